@@ -1,0 +1,53 @@
+// An MDI child window that holds one view of a document.
+#pragma once
+
+#include "framework/CommandTarget.h"
+#include "framework/MessageReceiver.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace framework {
+
+class Document;
+class View;
+
+// The frame owns its view and deletes itself when closed. Closing asks the document's CanCloseFrame;
+// closing the last frame of a document closes the document (see Document).
+class ChildFrame : public MessageWindow<QMdiSubWindow>, public CommandTarget
+{
+public:
+    explicit ChildFrame(QWidget* parent = nullptr);
+    // Destroys the view first, while the frame is still whole.
+    ~ChildFrame() override;
+
+    // Makes view the frame's content and active view; the frame owns it from now on.
+    void setView(View* view);
+    View* view() const { return m_view.data(); }
+
+    // The view commands go to first: the frame's own view unless another was made active.
+    View* GetActiveView() const;
+    void SetActiveView(View* view);
+    Document* GetActiveDocument() const;
+
+    // Sets the window title from the document's title, with ":n" when several frames show it.
+    virtual void OnUpdateFrameTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class Document;
+    // Called by the closing document: a frame inside its own close only loses its view (it deletes
+    // itself when the close ends); any other frame is deleted now.
+    void destroyForDocument();
+    // Before the view goes: when this is the active frame, activates the one used before it (or none),
+    // so that the view hears it is no longer active while its document still exists.
+    void handOverActivation();
+
+    QPointer<View> m_view;
+    QPointer<View> m_activeView;
+    bool m_closing = false;
+};
+
+} // namespace framework

@@ -1,0 +1,104 @@
+// The Prompter users see: a QMessageBox with the Windows button sets and Japanese button texts.
+#include "framework/QtPrompter.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+
+namespace framework {
+namespace {
+
+struct ButtonLook
+{
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+ButtonLook lookOf(int id)
+{
+    switch (id) {
+    case IDOK:
+        return {"OK", QMessageBox::AcceptRole};
+    case IDCANCEL:
+        return {"ｷｬﾝｾﾙ", QMessageBox::RejectRole};
+    case IDABORT:
+        return {"中止(&A)", QMessageBox::RejectRole};
+    case IDRETRY:
+        return {"再試行(&R)", QMessageBox::AcceptRole};
+    case IDIGNORE:
+        return {"無視(&I)", QMessageBox::AcceptRole};
+    case IDYES:
+        return {"はい(&Y)", QMessageBox::YesRole};
+    default:
+        return {"いいえ(&N)", QMessageBox::NoRole};
+    }
+}
+
+QMessageBox::Icon iconOf(unsigned flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+QtPrompter::QtPrompter(std::function<QWidget*()> parentOf) : m_parentOf(std::move(parentOf))
+{
+    if (!m_parentOf) {
+        m_parentOf = [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal ? modal : QApplication::activeWindow();
+        };
+    }
+}
+
+int QtPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    QMessageBox box(m_parentOf());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName()
+                                       : QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(iconOf(flags));
+
+    const PrompterButtons ids = prompterButtons(flags);
+    QPushButton* buttons[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < ids.count; ++i) {
+        const ButtonLook look = lookOf(ids.ids[i]);
+        buttons[i] = box.addButton(QString::fromUtf8(look.text), look.role);
+    }
+    int defaultIndex = static_cast<int>((flags & MB_DEFMASK) >> 8);
+    if (defaultIndex >= ids.count)
+        defaultIndex = 0;
+    box.setDefaultButton(buttons[defaultIndex]);
+    // Escape and the close box answer Cancel where there is one, OK on a lone OK button.
+    if (ids.contains(IDCANCEL)) {
+        for (int i = 0; i < ids.count; ++i)
+            if (ids.ids[i] == IDCANCEL)
+                box.setEscapeButton(buttons[i]);
+    } else if (ids.count == 1) {
+        box.setEscapeButton(buttons[0]);
+    }
+
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int i = 0; i < ids.count; ++i)
+        if (clicked == buttons[i])
+            return ids.ids[i];
+    return ids.contains(IDCANCEL) ? IDCANCEL : ids.ids[ids.count - 1];
+}
+
+} // namespace framework

@@ -1,0 +1,25 @@
+// The Prompter users see: a QMessageBox with the Windows button sets and Japanese button texts.
+#pragma once
+
+#include "framework/Prompter.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace framework {
+
+class QtPrompter : public Prompter
+{
+public:
+    // parentOf gives the window the box is modal over at the moment it is shown; by default the
+    // active modal window, else the active window (a box with no parent is modal to the application).
+    explicit QtPrompter(std::function<QWidget*()> parentOf = {});
+
+    int MessageBox(const std::string& text, const std::string& caption = {}, unsigned flags = MB_OK) override;
+
+private:
+    std::function<QWidget*()> m_parentOf;
+};
+
+} // namespace framework

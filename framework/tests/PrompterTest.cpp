@@ -1,0 +1,123 @@
+// Message boxes: the scripted prompter used by tests and the button semantics of the real one.
+#include "framework/QtPrompter.h"
+#include "framework/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace framework;
+
+TEST(ScriptedPrompter, answersInOrderAndRecordsEveryBox)
+{
+    ScriptedPrompter prompter;
+    prompter.answer({IDYES, IDCANCEL});
+    prompter.answer(IDOK);
+    EXPECT_EQ(prompter.MessageBox("保存しますか?", "保存の確認", MB_YESNOCANCEL | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(prompter.MessageBox("ｷｬﾝｾﾙしますか?", {}, MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(prompter.MessageBox("完了"), IDOK);
+    ASSERT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown()[0].text, "保存しますか?");
+    EXPECT_EQ(prompter.shown()[0].caption, "保存の確認");
+    EXPECT_EQ(prompter.shown()[0].flags, MB_YESNOCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(prompter.shown()[2].flags, MB_OK);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST(ScriptedPrompter, unexpectedBoxOrImpossibleAnswerFails)
+{
+    std::vector<std::string> failures;
+    ScriptedPrompter prompter([&failures](const std::string& what) { failures.push_back(what); });
+    EXPECT_EQ(prompter.MessageBox("思いがけない質問", "確認", MB_YESNOCANCEL), IDCANCEL);
+    prompter.answer(IDYES);
+    EXPECT_EQ(prompter.MessageBox("了解", {}, MB_OK), IDOK); // Yes is no button of an OK box
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("思いがけない質問"), std::string::npos);
+}
+
+TEST(ScriptedPrompterDeathTest, abortsByDefaultWhenNoAnswerIsQueued)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ScriptedPrompter prompter;
+            prompter.MessageBox("誰も答えない");
+        },
+        "unexpected message box");
+}
+
+// Clicks the button with text `click` as soon as the box shows, and reads the box.
+struct Clicker
+{
+    QString click;
+    QStringList texts;
+    QString defaultText;
+    QString title;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            texts.clear();
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                texts << button->text();
+                if (button->text() == click)
+                    target = button;
+            }
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            title = box->windowTitle();
+            if (target)
+                target->click();
+            else {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+            }
+        });
+    }
+};
+
+TEST(QtPrompter, buttonSetsAnswerWithTheWindowsIds)
+{
+    struct Case
+    {
+        unsigned flags;
+        QStringList texts; // in Windows order
+        int click;
+        int expected;
+        int defaultIndex;
+    };
+    const Case cases[] = {
+        {MB_OK, {"OK"}, 0, IDOK, 0},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {"OK", "ｷｬﾝｾﾙ"}, 1, IDCANCEL, 1},
+        {MB_YESNO | MB_ICONQUESTION, {"はい(&Y)", "いいえ(&N)"}, 1, IDNO, 0},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {"はい(&Y)", "いいえ(&N)", "ｷｬﾝｾﾙ"}, 0, IDYES, 2},
+        {MB_ABORTRETRYIGNORE, {"中止(&A)", "再試行(&R)", "無視(&I)"}, 2, IDIGNORE, 0},
+        {MB_RETRYCANCEL | MB_ICONERROR, {"再試行(&R)", "ｷｬﾝｾﾙ"}, 0, IDRETRY, 0},
+    };
+    QtPrompter prompter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Clicker clicker{c.texts.at(c.click), {}, {}, {}};
+        clicker.arm();
+        EXPECT_EQ(prompter.MessageBox("本文", "見出し", c.flags), c.expected);
+        QStringList shown = clicker.texts;
+        QStringList expected = c.texts;
+        shown.sort();
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(clicker.defaultText, c.texts.at(c.defaultIndex));
+        EXPECT_EQ(clicker.title, QStringLiteral("見出し"));
+    }
+
+    // Escape answers Cancel where there is one.
+    Clicker escape{QStringLiteral("none"), {}, {}, {}};
+    escape.arm();
+    EXPECT_EQ(prompter.MessageBox("本文", {}, MB_YESNOCANCEL), IDCANCEL);
+}
