@@ -95,6 +95,7 @@ function(qvx_embed_files target ns header)
     COMMAND ${CMAKE_COMMAND} -DOUT=${cpp} -DNS=${ns} -DHEADER=${header} "-DFILES=${abs_files}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
     DEPENDS ${abs_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
-    COMMENT "Embedding files into ${target}")
+    COMMENT "Embedding files into ${target}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${cpp})
 endfunction()

@@ -1,0 +1,512 @@
+// One SQLite connection per open database file, shared in the process.
+#include "platform/db/Database.h"
+
+#include "platform/db/Errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform::db {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;
+
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Open connections by canonical path. Weak, so a file is closed when its last user lets go.
+std::map<std::string, std::weak_ptr<Database>>& registry()
+{
+    static std::map<std::string, std::weak_ptr<Database>> map;
+    return map;
+}
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string quotedName(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+    return out;
+}
+
+// True when this path is held open by a live connection of this process.
+bool isOpenInProcess(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    if (ec)
+        return false;
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(canonical.string());
+    return it != registry().end() && !it->second.expired();
+}
+
+// A new empty file next to target for writing it atomically; returns its path.
+fs::path makeTempBeside(const fs::path& target)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string name = ".";
+    name.append(target.filename().string());
+    name.append(".tmp-XXXXXX");
+    std::string pattern = (folder / name).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw makeError(errno == ENOSPC ? DbError::DiskFull : DbError::CannotOpen, target.string());
+    // Same permissions as the file it replaces, else the usual ones for a new file.
+    struct stat st
+    {
+    };
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &st) == 0)
+        mode = st.st_mode & 0777;
+    ::fchmod(fd, mode);
+    ::close(fd);
+    return pattern;
+}
+
+void syncPath(const fs::path& path, bool directory)
+{
+    const int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        throw makeError(DbError::DiskIo, {}, path.string());
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0 && !directory)
+        throw makeError(DbError::DiskIo, {}, path.string());
+}
+
+// Syncs temp and renames it over target, then syncs the folder. Removes temp on failure.
+void commitTemp(const fs::path& temp, const fs::path& target)
+{
+    try {
+        syncPath(temp, false);
+        std::error_code ec;
+        fs::rename(temp, target, ec);
+        if (ec)
+            throw makeError(DbError::CannotOpen, target.string(), ec.message());
+        syncPath(target.has_parent_path() ? target.parent_path() : fs::path("."), true);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw;
+    }
+}
+
+void closeHandle(sqlite3* db)
+{
+    sqlite3_close_v2(db);
+}
+
+void execOrThrow(sqlite3* db, const char* sql, std::string_view subject = {})
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throwSqlite(db, rc, subject);
+}
+
+bool validAlias(std::string_view alias)
+{
+    if (alias.empty() || (alias[0] >= '0' && alias[0] <= '9'))
+        return false;
+    for (char c : alias)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Database::Database(PrivateTag, sqlite3* db, fs::path path, fs::path canonical, bool readOnly)
+    : m_db(db), m_path(std::move(path)), m_canonicalPath(std::move(canonical)), m_readOnly(readOnly)
+{
+}
+
+Database::~Database()
+{
+    {
+        std::lock_guard lock(registryMutex());
+        auto it = registry().find(m_canonicalPath.string());
+        if (it != registry().end() && it->second.expired())
+            registry().erase(it);
+    }
+    // Uncommitted work is rolled back by the close; statements still alive keep the handle as a zombie.
+    closeHandle(m_db);
+}
+
+std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        throw makeError(ec && ec != std::errc::no_such_file_or_directory ? DbError::CannotOpen
+                                                                         : DbError::FileNotFound,
+                        path.string());
+    if (fs::is_directory(path, ec))
+        throw makeError(DbError::CannotOpen, path.string());
+    const fs::path canonical = fs::canonical(path, ec);
+    if (ec)
+        throw makeError(DbError::CannotOpen, path.string(), ec.message());
+
+    std::lock_guard lock(registryMutex());
+    auto& map = registry();
+    if (auto it = map.find(canonical.string()); it != map.end()) {
+        if (auto existing = it->second.lock();
+            existing && (!existing->m_readOnly || mode == OpenMode::ReadOnly))
+            return existing;
+    }
+
+    // SQLite takes an empty file for an empty database; for us it is a file cut short.
+    if (fs::file_size(canonical, ec) == 0 && !ec)
+        throw makeError(DbError::NotADatabase, path.string());
+
+    const bool readOnly = mode == OpenMode::ReadOnly;
+    sqlite3* db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        closeHandle(db);
+        const int number = daoNumberFor(rc, {});
+        throw makeError(number == DbError::Generic ? DbError::CannotOpen : number, path.string());
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    try {
+        if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
+            throw makeError(DbError::CannotOpen, path.string());
+        // Reading the schema proves the file is a database (3049 otherwise) and not locked (3045).
+        char* message = nullptr;
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message);
+        sqlite3_free(message);
+        if (rc != SQLITE_OK) {
+            const int number = daoNumberFor(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+            throw makeError(number, path.string(), sqlite3_errmsg(db));
+        }
+        if (!readOnly)
+            execOrThrow(db, "PRAGMA journal_mode=DELETE", path.string());
+        execOrThrow(db, "PRAGMA foreign_keys=OFF");
+    } catch (...) {
+        closeHandle(db);
+        throw;
+    }
+    auto database = std::make_shared<Database>(PrivateTag{}, db, path, canonical, readOnly);
+    map[canonical.string()] = database;
+    return database;
+}
+
+void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bool replaceExisting)
+{
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        if (!replaceExisting)
+            throw makeError(DbError::AlreadyExists, path.string());
+        if (isOpenInProcess(path))
+            throw makeError(DbError::FileInUse, path.string());
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec))
+        throw makeError(DbError::CannotOpen, path.string());
+
+    const fs::path temp = makeTempBeside(path);
+    try {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            closeHandle(db);
+            throw makeError(DbError::CannotOpen, path.string());
+        }
+        sqlite3_extended_result_codes(db, 1);
+        try {
+            execOrThrow(db, "PRAGMA journal_mode=DELETE");
+            const std::string script(sqlText);
+            execOrThrow(db, script.c_str());
+            if (!sqlite3_get_autocommit(db))
+                throw makeError(DbError::Generic, {}, "seed left a transaction open");
+        } catch (...) {
+            closeHandle(db);
+            throw;
+        }
+        if (sqlite3_close(db) != SQLITE_OK) {
+            closeHandle(db);
+            throw makeError(DbError::DiskIo, path.string());
+        }
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+    commitTemp(temp, path);
+}
+
+std::int64_t Database::execute(std::string_view sql, std::initializer_list<Value> params)
+{
+    return execute(sql, std::span<const Value>(params.begin(), params.size()));
+}
+
+std::int64_t Database::execute(std::string_view sql, std::span<const Value> params)
+{
+    Statement statement(m_db, sql);
+    statement.bindAll(params);
+    return statement.run();
+}
+
+void Database::executeScript(std::string_view sql)
+{
+    const std::string script(sql);
+    execOrThrow(m_db, script.c_str());
+}
+
+std::optional<Value> Database::queryValue(std::string_view sql, std::initializer_list<Value> params)
+{
+    Statement statement(m_db, sql);
+    statement.bindAll(params);
+    if (!statement.step())
+        return std::nullopt;
+    Value value = statement.column(0);
+    statement.reset();
+    return value;
+}
+
+Statement Database::prepare(std::string_view sql)
+{
+    return Statement(m_db, sql);
+}
+
+std::int64_t Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+std::int64_t Database::changes() const
+{
+    return sqlite3_changes64(m_db);
+}
+
+std::uint64_t Database::changeCounter() const
+{
+    return static_cast<std::uint64_t>(sqlite3_total_changes64(m_db)) + m_rollbacks;
+}
+
+void Database::BeginTrans()
+{
+    if (m_depth == 0) {
+        // Read-only files cannot take the write lock BEGIN IMMEDIATE asks for.
+        execOrThrow(m_db, m_readOnly ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE", m_path.string());
+    } else {
+        const std::string sql = "SAVEPOINT qvx_sp" + std::to_string(m_depth);
+        execOrThrow(m_db, sql.c_str());
+    }
+    ++m_depth;
+}
+
+void Database::CommitTrans()
+{
+    if (m_depth == 0)
+        throw makeError(DbError::NoTransaction);
+    if (sqlite3_get_autocommit(m_db))
+        // The engine already rolled the whole transaction back (after a disk error, say):
+        // committing now would report lost changes as saved.
+        throw makeError(DbError::Generic, {}, "transaction was rolled back by the engine");
+    if (m_depth == 1) {
+        execOrThrow(m_db, "COMMIT", m_path.string());
+    } else {
+        const std::string sql = "RELEASE qvx_sp" + std::to_string(m_depth - 1);
+        execOrThrow(m_db, sql.c_str());
+    }
+    --m_depth;
+}
+
+void Database::Rollback()
+{
+    if (m_depth == 0)
+        throw makeError(DbError::NoTransaction);
+    ++m_rollbacks;
+    const int level = --m_depth;
+    if (sqlite3_get_autocommit(m_db))
+        return; // nothing left to undo: the engine rolled back already
+    if (level == 0) {
+        execOrThrow(m_db, "ROLLBACK");
+    } else {
+        const std::string name = "qvx_sp" + std::to_string(level);
+        const std::string sql = "ROLLBACK TO " + name + "; RELEASE " + name;
+        execOrThrow(m_db, sql.c_str());
+    }
+}
+
+void Database::copyTo(const fs::path& target)
+{
+    if (m_depth > 0)
+        throw makeError(DbError::NotSupported, {}, "copy inside a transaction");
+    std::error_code ec;
+    if (isOpenInProcess(target))
+        throw makeError(DbError::FileInUse, target.string());
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec))
+        throw makeError(DbError::CannotOpen, target.string());
+
+    const fs::path temp = makeTempBeside(target);
+    try {
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            closeHandle(dest);
+            throw makeError(DbError::CannotOpen, target.string());
+        }
+        sqlite3_extended_result_codes(dest, 1);
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", m_db, "main");
+        if (!backup) {
+            const int code = sqlite3_extended_errcode(dest);
+            const std::string message = sqlite3_errmsg(dest);
+            closeHandle(dest);
+            throw makeError(daoNumberFor(code, message), target.string(), message);
+        }
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            closeHandle(dest);
+            const int number = daoNumberFor(rc, {});
+            throw makeError(number, number == DbError::FileInUse ? m_path.string() : target.string(),
+                            sqlite3_errstr(rc));
+        }
+        if (sqlite3_close(dest) != SQLITE_OK) {
+            closeHandle(dest);
+            throw makeError(DbError::DiskIo, target.string());
+        }
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+    commitTemp(temp, target);
+}
+
+bool Database::integrityCheck(std::string* report)
+{
+    Statement statement(m_db, "PRAGMA integrity_check");
+    std::string text;
+    while (statement.step()) {
+        if (!text.empty())
+            text += '\n';
+        text += statement.columnText(0);
+    }
+    statement.reset();
+    if (report)
+        *report = text;
+    return text == "ok";
+}
+
+void Database::attach(const fs::path& path, std::string_view alias)
+{
+    if (!validAlias(alias))
+        throw makeError(DbError::SyntaxError, alias);
+    // ATTACH would create a missing file silently.
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        throw makeError(DbError::FileNotFound, path.string());
+    const std::string sql = "ATTACH DATABASE ?1 AS " + quotedName(alias);
+    execute(sql, {Value(path.string())});
+}
+
+void Database::detach(std::string_view alias)
+{
+    if (!validAlias(alias))
+        throw makeError(DbError::SyntaxError, alias);
+    execute("DETACH DATABASE " + quotedName(alias));
+}
+
+bool Database::tableExists(std::string_view table)
+{
+    return queryValue("SELECT name FROM main.sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
+                      {Value(table)})
+        .has_value();
+}
+
+std::string Database::tableName(std::string_view table)
+{
+    auto name = queryValue(
+        "SELECT name FROM main.sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", {Value(table)});
+    if (!name)
+        throw makeError(DbError::TableNotFound, table);
+    return name->toText();
+}
+
+void Database::checkSchemaVersion()
+{
+    const std::int64_t version = queryValue("PRAGMA main.schema_version")->toInt64();
+    if (version != m_schemaVersion) {
+        m_columnCache.clear();
+        m_schemaVersion = version;
+    }
+}
+
+const std::vector<ColumnInfo>& Database::columns(std::string_view table)
+{
+    checkSchemaVersion();
+    const std::string key = lower(table);
+    if (auto it = m_columnCache.find(key); it != m_columnCache.end())
+        return it->second;
+
+    const std::string name = tableName(table);
+    std::vector<ColumnInfo> result;
+    Statement info(m_db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, 'main')");
+    info.bind(0, Value(name));
+    while (info.step()) {
+        ColumnInfo column;
+        column.name = info.columnText(0);
+        column.declaredType = info.columnText(1);
+        column.notNull = info.columnInt64(2) != 0;
+        column.hasDefault = !info.isNull(3);
+        column.primaryKey = info.columnInt64(4) != 0;
+        if (column.hasDefault)
+            column.defaultValue = Value(info.columnText(3)); // evaluated below
+        result.push_back(std::move(column));
+    }
+    info.reset();
+    // The declared default is an SQL expression from the schema itself; let the engine evaluate it.
+    for (ColumnInfo& column : result) {
+        if (!column.hasDefault)
+            continue;
+        const std::string expression = column.defaultValue.asText();
+        column.defaultValue = queryValue("SELECT " + expression).value_or(Value());
+    }
+    return m_columnCache.emplace(key, std::move(result)).first->second;
+}
+
+bool Database::addColumnIfMissing(std::string_view table, std::string_view column,
+                                  std::string_view declaration)
+{
+    for (const ColumnInfo& existing : columns(table))
+        if (lower(existing.name) == lower(column))
+            return false;
+    if (declaration.find(';') != std::string_view::npos)
+        throw makeError(DbError::SyntaxError, declaration);
+    const std::string sql = "ALTER TABLE " + quotedName(tableName(table)) + " ADD COLUMN " +
+                            quotedName(column) + " " + std::string(declaration);
+    execute(sql);
+    m_columnCache.clear();
+    m_schemaVersion = -1;
+    return true;
+}
+
+} // namespace platform::db

@@ -1,0 +1,140 @@
+// One SQLite connection per open database file, shared in the process by every record set of that
+// file: nested transactions, bound-parameter execution, schema introspection, atomic copies.
+#pragma once
+
+#include "platform/db/Statement.h"
+#include "platform/db/Value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform::db {
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// One column as the table declares it (PRAGMA table_info).
+struct ColumnInfo
+{
+    std::string name;         // as declared (compare case-insensitively)
+    std::string declaredType; // e.g. "INTEGER", "TEXT", "" when none
+    bool notNull = false;
+    bool primaryKey = false;
+    bool hasDefault = false;
+    Value defaultValue; // the declared DEFAULT evaluated once; NULL when none
+};
+
+// Thread use: one thread at a time (the UI thread). All errors throw DbException (DbException.h).
+class Database : public std::enable_shared_from_this<Database>
+{
+public:
+    // Opens an existing database file. Within one process the same file (by canonical path) gives
+    // the same connection as long as anyone holds it. A ReadOnly request is served by an existing
+    // read-write connection; a ReadWrite request while only a read-only connection exists opens a new
+    // read-write one that later opens share. Never creates a file: missing -> 3024; zero-length,
+    // damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for ReadWrite -> 3051.
+    // Sets journal_mode=DELETE, a 5 s busy timeout and foreign_keys=OFF.
+    static std::shared_ptr<Database> open(const std::filesystem::path& path,
+                                          OpenMode mode = OpenMode::ReadWrite);
+
+    // Makes a new database file at path from SQL seed text (several statements), atomically: the
+    // seed runs on a temporary file in the same folder, which is synced and renamed over path.
+    // If path exists: 3204 unless replaceExisting. On failure the target is untouched and the temp
+    // file removed.
+    static void createFromSeed(const std::filesystem::path& path, std::string_view sqlText,
+                               bool replaceExisting = false);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The path as the caller spelled it at first open, and the canonical one used for identity.
+    const std::filesystem::path& path() const { return m_path; }
+    const std::filesystem::path& canonicalPath() const { return m_canonicalPath; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Runs one statement with bound parameters (?1..?n), returns the number of rows changed.
+    // Rows produced by a SELECT are discarded. Text with a second statement is refused (3000).
+    std::int64_t execute(std::string_view sql, std::initializer_list<Value> params = {});
+    std::int64_t execute(std::string_view sql, std::span<const Value> params);
+    // Runs several ';'-separated statements without parameters (schema scripts from our own seeds;
+    // never caller text).
+    void executeScript(std::string_view sql);
+    // First column of the first row, or nullopt when there is no row.
+    std::optional<Value> queryValue(std::string_view sql, std::initializer_list<Value> params = {});
+    Statement prepare(std::string_view sql);
+
+    std::int64_t lastInsertRowId() const;
+    std::int64_t changes() const; // rows changed by the last statement
+
+    // Nested transactions. Depth 0->1: BEGIN IMMEDIATE (writers of other processes queue on the busy
+    // timeout); deeper levels: SAVEPOINT. CommitTrans at depth 1 is COMMIT, deeper RELEASE. Rollback at
+    // depth 1 is ROLLBACK, deeper ROLLBACK TO + RELEASE (only the inner level's changes are undone).
+    // CommitTrans/Rollback at depth 0 -> 3034. A failed COMMIT leaves the depth unchanged, so the caller
+    // can still roll back.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Copies the database (main schema) through the backup API to target: written to a temporary file
+    // in target's folder, synced, renamed over target; never a half-written target. Refused (3251)
+    // inside a transaction, so the copy is always a committed state.
+    void copyTo(const std::filesystem::path& target);
+
+    // PRAGMA integrity_check: true when "ok"; otherwise false and the report (one problem a line).
+    bool integrityCheck(std::string* report = nullptr);
+
+    // ATTACH/DETACH another database file under an alias (alias: letters, digits, underscore).
+    void attach(const std::filesystem::path& path, std::string_view alias);
+    void detach(std::string_view alias);
+
+    // Schema of the main database. Names compare case-insensitively.
+    bool tableExists(std::string_view table);
+    // The table's canonical name as declared; 3078 when missing.
+    std::string tableName(std::string_view table);
+    // Columns in declaration order; cached until the schema changes (the reference is valid until the
+    // next schema call on this Database). 3078 when the table is missing.
+    const std::vector<ColumnInfo>& columns(std::string_view table);
+    // Adds the column unless the table has it. declaration is trusted schema text from our own code
+    // ("INTEGER NOT NULL DEFAULT 0"). Returns true when the column was added.
+    bool addColumnIfMissing(std::string_view table, std::string_view column, std::string_view declaration);
+
+    // Grows whenever rows may have changed through this connection (any statement that changed rows,
+    // any rollback); record sets use it to know when their keyset may hold deleted rows.
+    std::uint64_t changeCounter() const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    struct PrivateTag
+    {
+    };
+
+public:
+    Database(PrivateTag, sqlite3* db, std::filesystem::path path, std::filesystem::path canonical,
+             bool readOnly);
+
+private:
+    void checkSchemaVersion();
+
+    sqlite3* m_db = nullptr;
+    std::filesystem::path m_path;
+    std::filesystem::path m_canonicalPath;
+    bool m_readOnly = false;
+    int m_depth = 0;
+    std::uint64_t m_rollbacks = 0;
+    std::int64_t m_schemaVersion = -1;
+    std::map<std::string, std::vector<ColumnInfo>> m_columnCache; // key: lower-case table name
+};
+
+} // namespace platform::db

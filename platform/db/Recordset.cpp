@@ -1,0 +1,1117 @@
+// Keyset record set over one table (or a read-only snapshot of a SELECT).
+#include "platform/db/Recordset.h"
+
+#include "platform/db/CriteriaTranslator.h"
+#include "platform/db/Errors.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <list>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+namespace platform::db {
+
+namespace {
+
+constexpr std::size_t FindCacheSize = 8;
+// Rows fetched by one statement while walking: every statement outside a transaction takes and drops
+// the file lock, which would otherwise cost more than reading the row.
+constexpr int ReadAhead = 64;
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string quotedName(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+    return out;
+}
+
+struct FindStatement
+{
+    std::string sql; // the translated condition: criteria differing only in literals share it
+    Statement statement;
+    std::vector<Value> params;
+};
+
+} // namespace
+
+struct Recordset::Impl
+{
+    // Declared first so that it is destroyed last, after every statement.
+    std::shared_ptr<Database> db;
+    bool isOpen = false;
+    bool snapshot = false;
+    std::string table, filter, sort;
+    std::string snapshotSql;
+    std::vector<Value> snapshotParams;
+    std::vector<std::vector<Value>> snapshotRows;
+
+    std::vector<ColumnInfo> columns;
+    std::unordered_map<std::string, int> names; // lower-case name -> index
+
+    // Keyset. pos: -1 before the first row (BOF), keys.size() after the last (EOF).
+    std::vector<std::int64_t> keys;
+    std::vector<char> gone; // the row is known to be deleted
+    std::size_t goneCount = 0;
+    std::unordered_map<std::int64_t, std::size_t> keyIndex;
+    bool keyIndexBuilt = false;
+    std::ptrdiff_t pos = -1;
+    std::uint64_t validatedAt = 0; // Database::changeCounter() when `gone` was last known right
+
+    bool haveRow = false;
+    bool rowDeleted = false;
+    std::vector<Value> row;
+
+    EditMode mode = EditMode::None;
+    std::vector<Value> buffer;
+    std::vector<char> changed;
+    std::optional<Bookmark> lastModified;
+
+    Statement keysetStatement;
+    std::vector<Value> keysetParams;
+    Statement selectRow;
+    Statement selectBlock; // ReadAhead rowid placeholders
+    std::unordered_map<std::int64_t, std::vector<Value>> readAhead;
+    std::uint64_t readAheadAt = 0;         // Database::changeCounter() when readAhead was filled
+    std::size_t readAheadSize = ReadAhead; // shrinks while writes between moves waste the rows read ahead
+    Statement deleteRow;
+    Statement validateStatement;
+    std::map<std::string, Statement> writeStatements; // by kind and changed-field mask
+    std::list<FindStatement> findStatements;          // most recently used first
+
+    std::ptrdiff_t size() const { return static_cast<std::ptrdiff_t>(keys.size()); }
+
+    void requireOpen() const
+    {
+        if (!isOpen)
+            throw makeError(DbError::ObjectClosed);
+    }
+
+    void requireWritable() const
+    {
+        requireOpen();
+        if (snapshot || db->isReadOnly())
+            throw makeError(DbError::ReadOnly);
+    }
+
+    void cancelEdit()
+    {
+        mode = EditMode::None;
+        buffer.clear();
+        changed.clear();
+    }
+
+    void markGone(std::size_t i)
+    {
+        if (!gone[i]) {
+            gone[i] = 1;
+            ++goneCount;
+        }
+    }
+
+    void buildKeyIndex()
+    {
+        if (keyIndexBuilt)
+            return;
+        keyIndex.clear();
+        keyIndex.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keyIndex.emplace(keys[i], i);
+        keyIndexBuilt = true;
+    }
+
+    std::optional<std::size_t> indexOf(Bookmark key)
+    {
+        if (snapshot) {
+            if (key >= 0 && key < size())
+                return static_cast<std::size_t>(key);
+            return std::nullopt;
+        }
+        buildKeyIndex();
+        auto it = keyIndex.find(key);
+        if (it == keyIndex.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+    // Reads row i into `row` straight from the table; false when it no longer exists (then it is
+    // marked deleted).
+    bool loadFresh(std::size_t i)
+    {
+        if (snapshot) {
+            row = snapshotRows[i];
+            return true;
+        }
+        if (gone[i])
+            return false;
+        selectRow.bind(0, Value(keys[i]));
+        if (!selectRow.step()) {
+            selectRow.reset();
+            markGone(i);
+            return false;
+        }
+        const int n = static_cast<int>(columns.size());
+        row.resize(columns.size());
+        for (int c = 0; c < n; ++c)
+            row[static_cast<std::size_t>(c)] = selectRow.column(c);
+        selectRow.reset();
+        return true;
+    }
+
+    // As loadFresh, but served from rows read ahead in `direction` while nothing changed through the
+    // connection since they were read.
+    bool load(std::size_t i, int direction = +1)
+    {
+        if (snapshot || gone[i])
+            return loadFresh(i);
+        const std::uint64_t counter = db->changeCounter();
+        if (counter != readAheadAt) {
+            if (!readAhead.empty())
+                readAheadSize = std::max<std::size_t>(1, readAheadSize / 4);
+            readAhead.clear();
+            readAheadAt = counter;
+        } else if (readAhead.empty()) {
+            readAheadSize = std::min<std::size_t>(ReadAhead, readAheadSize * 2);
+        }
+        auto it = readAhead.find(keys[i]);
+        if (it == readAhead.end()) {
+            fetchBlock(i, direction);
+            it = readAhead.find(keys[i]);
+            if (it == readAhead.end()) {
+                markGone(i);
+                return false;
+            }
+        }
+        row = std::move(it->second);
+        readAhead.erase(it);
+        return true;
+    }
+
+    void fetchBlock(std::size_t i, int direction)
+    {
+        if (!selectBlock.isValid()) {
+            std::string sql = "SELECT rowid";
+            for (const ColumnInfo& column : columns)
+                sql += ", " + quotedName(column.name);
+            sql += " FROM " + quotedName(table) + " WHERE rowid IN (?1";
+            for (int p = 2; p <= ReadAhead; ++p)
+                sql += ", ?" + std::to_string(p);
+            sql += ")";
+            selectBlock = db->prepare(sql);
+        }
+        readAhead.clear();
+        std::vector<std::int64_t> wanted;
+        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(i);
+             k >= 0 && k < size() && wanted.size() < readAheadSize; k += direction)
+            if (!gone[static_cast<std::size_t>(k)])
+                wanted.push_back(keys[static_cast<std::size_t>(k)]);
+        for (int p = 0; p < ReadAhead; ++p)
+            selectBlock.bind(p, p < static_cast<int>(wanted.size())
+                                    ? Value(wanted[static_cast<std::size_t>(p)])
+                                    : Value());
+        const int n = static_cast<int>(columns.size());
+        while (selectBlock.step()) {
+            std::vector<Value> values(columns.size());
+            for (int c = 0; c < n; ++c)
+                values[static_cast<std::size_t>(c)] = selectBlock.column(c + 1);
+            readAhead.emplace(selectBlock.columnInt64(0), std::move(values));
+        }
+        selectBlock.reset();
+        // Asked for and not there: deleted.
+        for (std::int64_t key : wanted)
+            if (!readAhead.contains(key))
+                if (auto k = indexOf(key))
+                    markGone(*k);
+    }
+
+    void positionAt(std::ptrdiff_t i)
+    {
+        pos = i;
+        haveRow = true;
+        rowDeleted = false;
+    }
+
+    void positionOff(std::ptrdiff_t i)
+    {
+        pos = i;
+        haveRow = false;
+        rowDeleted = false;
+        row.clear();
+    }
+
+    // First existing row at or after i (forward) / at or before i (backward); false when none.
+    bool seek(std::ptrdiff_t i, int direction)
+    {
+        for (; i >= 0 && i < size(); i += direction) {
+            if (load(static_cast<std::size_t>(i), direction)) {
+                positionAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Brings `gone` up to date when rows may have been deleted through the connection since.
+    void validate()
+    {
+        if (snapshot)
+            return;
+        const std::uint64_t counter = db->changeCounter();
+        if (counter == validatedAt)
+            return;
+        if (!validateStatement.isValid())
+            validateStatement =
+                db->prepare("SELECT j.value FROM json_each(?1) AS j WHERE NOT EXISTS (SELECT 1 FROM " +
+                            quotedName(table) + " AS x WHERE x.rowid = j.value)");
+        std::string json = "[";
+        char digits[24];
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i)
+                json += ',';
+            const auto end = std::to_chars(digits, digits + sizeof digits, keys[i]).ptr;
+            json.append(digits, end);
+        }
+        json += ']';
+        std::fill(gone.begin(), gone.end(), 0);
+        goneCount = 0;
+        buildKeyIndex();
+        validateStatement.bind(0, Value(std::move(json)));
+        while (validateStatement.step())
+            if (auto i = indexOf(validateStatement.columnInt64(0)))
+                markGone(*i);
+        validateStatement.reset();
+        validatedAt = counter;
+    }
+
+    // After a write of our own: when `gone` was right before it, it still is (we track our changes).
+    void keepValidated(std::uint64_t before)
+    {
+        if (validatedAt == before)
+            validatedAt = db->changeCounter();
+    }
+
+    std::size_t existingCount()
+    {
+        validate();
+        return keys.size() - goneCount;
+    }
+
+    void loadKeyset()
+    {
+        keys.clear();
+        keyIndex.clear();
+        keyIndexBuilt = false;
+        if (snapshot) {
+            snapshotRows.clear();
+            Statement statement = db->prepare(snapshotSql);
+            statement.bindAll(snapshotParams);
+            const int n = statement.columnCount();
+            while (statement.step()) {
+                std::vector<Value> values(static_cast<std::size_t>(n));
+                for (int c = 0; c < n; ++c)
+                    values[static_cast<std::size_t>(c)] = statement.column(c);
+                snapshotRows.push_back(std::move(values));
+            }
+            statement.reset();
+            for (std::size_t i = 0; i < snapshotRows.size(); ++i)
+                keys.push_back(static_cast<std::int64_t>(i));
+        } else {
+            keysetStatement.bindAll(keysetParams);
+            while (keysetStatement.step())
+                keys.push_back(keysetStatement.columnInt64(0));
+            keysetStatement.reset();
+        }
+        gone.assign(keys.size(), 0);
+        goneCount = 0;
+        validatedAt = snapshot ? 0 : db->changeCounter();
+        cancelEdit();
+        positionOff(-1);
+        seek(0, +1);
+    }
+
+    const std::vector<Value>& current() const
+    {
+        requireOpen();
+        if (mode != EditMode::None)
+            return buffer;
+        if (!haveRow || rowDeleted)
+            throw makeError(DbError::NoCurrentRecord);
+        return row;
+    }
+
+    int index(std::string_view name) const
+    {
+        requireOpen();
+        auto it = names.find(lower(name));
+        if (it == names.end())
+            throw makeError(DbError::ItemNotFound, name);
+        return it->second;
+    }
+
+    void checkIndex(int i) const
+    {
+        requireOpen();
+        if (i < 0 || i >= static_cast<int>(columns.size()))
+            throw makeError(DbError::ItemNotFound, std::to_string(i));
+    }
+
+    const Value& field(int i) const
+    {
+        checkIndex(i);
+        return current()[static_cast<std::size_t>(i)];
+    }
+
+    void set(int i, Value value)
+    {
+        checkIndex(i);
+        if (mode == EditMode::None)
+            throw makeError(DbError::UpdateWithoutEdit);
+        buffer[static_cast<std::size_t>(i)] = std::move(value);
+        changed[static_cast<std::size_t>(i)] = 1;
+    }
+
+    FindStatement& findStatement(std::string_view criteria)
+    {
+        SqlCondition condition = CriteriaTranslator(columns).condition(criteria);
+        if (condition.sql.empty())
+            throw makeError(DbError::SyntaxError, criteria);
+        for (auto it = findStatements.begin(); it != findStatements.end(); ++it) {
+            if (it->sql == condition.sql) {
+                findStatements.splice(findStatements.begin(), findStatements, it);
+                findStatements.front().params = std::move(condition.params);
+                return findStatements.front();
+            }
+        }
+        Statement statement =
+            db->prepare("SELECT rowid FROM " + quotedName(table) + " WHERE " + condition.sql);
+        findStatements.push_front(
+            FindStatement{condition.sql, std::move(statement), std::move(condition.params)});
+        if (findStatements.size() > FindCacheSize)
+            findStatements.pop_back();
+        return findStatements.front();
+    }
+
+    enum class FindKind { First, Last, Next, Prev };
+
+    bool find(std::string_view criteria, FindKind kind)
+    {
+        requireOpen();
+        if (snapshot)
+            throw makeError(DbError::NotSupported);
+        FindStatement& find = findStatement(criteria);
+        find.statement.bindAll(find.params);
+        std::vector<std::size_t> hits;
+        buildKeyIndex();
+        while (find.statement.step())
+            if (auto i = indexOf(find.statement.columnInt64(0)))
+                hits.push_back(*i);
+        find.statement.reset();
+        std::sort(hits.begin(), hits.end());
+
+        const std::ptrdiff_t from = pos;
+        auto tryHit = [&](std::size_t i) {
+            // It matched just now, so it exists whatever was known before.
+            if (gone[i]) {
+                gone[i] = 0;
+                --goneCount;
+            }
+            if (!load(i))
+                return false;
+            cancelEdit();
+            positionAt(static_cast<std::ptrdiff_t>(i));
+            return true;
+        };
+        if (kind == FindKind::First || kind == FindKind::Next) {
+            for (std::size_t i : hits)
+                if ((kind == FindKind::First || static_cast<std::ptrdiff_t>(i) > from) && tryHit(i))
+                    return true;
+        } else {
+            for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+                if ((kind == FindKind::Last || static_cast<std::ptrdiff_t>(*it) < from) && tryHit(*it))
+                    return true;
+        }
+        return false;
+    }
+
+    Statement& writeStatement(bool insert)
+    {
+        std::string key = insert ? "I" : "U";
+        for (char c : changed)
+            key += c ? '1' : '0';
+        auto it = writeStatements.find(key);
+        if (it != writeStatements.end())
+            return it->second;
+        std::string sql;
+        if (insert) {
+            std::string fields, values;
+            int n = 0;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (!changed[i])
+                    continue;
+                if (n++) {
+                    fields += ", ";
+                    values += ", ";
+                }
+                fields += quotedName(columns[i].name);
+                values += "?" + std::to_string(n);
+            }
+            sql = "INSERT INTO " + quotedName(table) +
+                  (n ? " (" + fields + ") VALUES (" + values + ")" : std::string(" DEFAULT VALUES"));
+        } else {
+            std::string sets;
+            int n = 0;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (!changed[i])
+                    continue;
+                if (n++)
+                    sets += ", ";
+                sets += quotedName(columns[i].name) + " = ?" + std::to_string(n);
+            }
+            sql = "UPDATE " + quotedName(table) + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1);
+        }
+        return writeStatements.emplace(key, db->prepare(sql)).first->second;
+    }
+
+    void bindChanged(Statement& statement)
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (changed[i])
+                statement.bind(n++, buffer[i]);
+    }
+
+    void update()
+    {
+        requireOpen();
+        if (mode == EditMode::None)
+            throw makeError(DbError::UpdateWithoutEdit);
+        const std::uint64_t before = db->changeCounter();
+        if (mode == EditMode::AddNew) {
+            Statement& insert = writeStatement(true);
+            bindChanged(insert);
+            insert.run();
+            const std::int64_t rowid = db->lastInsertRowId();
+            const bool atEof = pos == size();
+            keys.push_back(rowid);
+            gone.push_back(0);
+            if (keyIndexBuilt)
+                keyIndex.emplace(rowid, keys.size() - 1);
+            if (atEof)
+                pos = size();
+            lastModified = rowid;
+        } else {
+            const bool any = std::find(changed.begin(), changed.end(), 1) != changed.end();
+            if (any) {
+                Statement& update = writeStatement(false);
+                bindChanged(update);
+                const auto n = std::count(changed.begin(), changed.end(), 1);
+                update.bind(static_cast<int>(n), Value(keys[static_cast<std::size_t>(pos)]));
+                if (update.run() == 0) {
+                    markGone(static_cast<std::size_t>(pos));
+                    rowDeleted = true;
+                    cancelEdit();
+                    throw makeError(DbError::RecordDeleted);
+                }
+            }
+            lastModified = keys[static_cast<std::size_t>(pos)];
+            if (!loadFresh(static_cast<std::size_t>(pos)))
+                rowDeleted = true;
+        }
+        keepValidated(before);
+        cancelEdit();
+    }
+
+    void close()
+    {
+        findStatements.clear();
+        writeStatements.clear();
+        validateStatement = Statement();
+        deleteRow = Statement();
+        selectRow = Statement();
+        selectBlock = Statement();
+        readAhead.clear();
+        keysetStatement = Statement();
+        keysetParams.clear();
+        db.reset();
+        isOpen = false;
+        snapshot = false;
+        table.clear();
+        filter.clear();
+        sort.clear();
+        snapshotSql.clear();
+        snapshotParams.clear();
+        snapshotRows.clear();
+        columns.clear();
+        names.clear();
+        keys.clear();
+        gone.clear();
+        goneCount = 0;
+        keyIndex.clear();
+        keyIndexBuilt = false;
+        positionOff(-1);
+        cancelEdit();
+        lastModified.reset();
+    }
+};
+
+Recordset::Recordset() : m_impl(std::make_unique<Impl>())
+{
+}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+// Moved-from record sets have no state; they act as closed ones.
+Recordset::Impl& Recordset::state() const
+{
+    if (!m_impl)
+        throw makeError(DbError::ObjectClosed);
+    return *m_impl;
+}
+
+void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::string_view filter,
+                     std::string_view sort)
+{
+    if (!m_impl)
+        m_impl = std::make_unique<Impl>();
+    Impl& m = *m_impl;
+    m.close();
+    if (!db)
+        throw makeError(DbError::ObjectClosed);
+    try {
+        m.db = std::move(db);
+        // "[EstItem]" as the system writes a table in its default SQL.
+        if (table.size() > 2 && table.front() == '[' && table.back() == ']')
+            table = table.substr(1, table.size() - 2);
+        m.table = m.db->tableName(table);
+        m.filter = filter;
+        m.sort = sort;
+        m.columns = m.db->columns(m.table);
+        std::string columnList;
+        for (std::size_t i = 0; i < m.columns.size(); ++i) {
+            m.names.emplace(lower(m.columns[i].name), static_cast<int>(i));
+            if (i)
+                columnList += ", ";
+            columnList += quotedName(m.columns[i].name);
+        }
+        CriteriaTranslator translator(m.columns);
+        SqlCondition condition = translator.condition(filter);
+        const std::string order = translator.orderBy(sort);
+        std::string sql = "SELECT rowid FROM " + quotedName(m.table);
+        if (!condition.sql.empty())
+            sql += " WHERE " + condition.sql;
+        sql += " ORDER BY " + (order.empty() ? std::string() : order + ", ") + "rowid";
+        m.keysetStatement = m.db->prepare(sql);
+        m.keysetParams = std::move(condition.params);
+        m.selectRow =
+            m.db->prepare("SELECT " + columnList + " FROM " + quotedName(m.table) + " WHERE rowid = ?1");
+        m.loadKeyset();
+        m.isOpen = true;
+    } catch (...) {
+        m.close();
+        throw;
+    }
+}
+
+void Recordset::openSql(std::shared_ptr<Database> db, std::string_view selectSql,
+                        std::initializer_list<Value> params)
+{
+    if (!m_impl)
+        m_impl = std::make_unique<Impl>();
+    Impl& m = *m_impl;
+    m.close();
+    if (!db)
+        throw makeError(DbError::ObjectClosed);
+    try {
+        m.db = std::move(db);
+        m.snapshot = true;
+        m.snapshotSql = selectSql;
+        m.snapshotParams.assign(params.begin(), params.end());
+        Statement probe = m.db->prepare(selectSql);
+        for (int c = 0; c < probe.columnCount(); ++c) {
+            ColumnInfo column;
+            column.name = probe.columnName(c);
+            m.names.emplace(lower(column.name), c);
+            m.columns.push_back(std::move(column));
+        }
+        m.loadKeyset();
+        m.isOpen = true;
+    } catch (...) {
+        m.close();
+        throw;
+    }
+}
+
+void Recordset::Close()
+{
+    if (m_impl)
+        m_impl->close();
+}
+
+bool Recordset::IsOpen() const
+{
+    return m_impl && m_impl->isOpen;
+}
+
+void Recordset::Requery()
+{
+    Impl& m = state();
+    m.requireOpen();
+    m.loadKeyset();
+}
+
+const std::shared_ptr<Database>& Recordset::database() const
+{
+    return state().db;
+}
+
+const std::string& Recordset::table() const
+{
+    return state().table;
+}
+
+const std::string& Recordset::filter() const
+{
+    return state().filter;
+}
+
+const std::string& Recordset::sort() const
+{
+    return state().sort;
+}
+
+bool Recordset::IsBOF() const
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (m.pos < 0)
+        return true;
+    return m.pos >= m.size() && m.existingCount() == 0;
+}
+
+bool Recordset::IsEOF() const
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (m.pos >= m.size())
+        return true;
+    return m.pos < 0 && m.existingCount() == 0;
+}
+
+void Recordset::MoveFirst()
+{
+    Impl& m = state();
+    m.requireOpen();
+    m.cancelEdit();
+    if (!m.seek(0, +1)) {
+        m.positionOff(-1);
+        throw makeError(DbError::NoCurrentRecord);
+    }
+}
+
+void Recordset::MoveLast()
+{
+    Impl& m = state();
+    m.requireOpen();
+    m.cancelEdit();
+    if (!m.seek(m.size() - 1, -1)) {
+        m.positionOff(-1);
+        throw makeError(DbError::NoCurrentRecord);
+    }
+}
+
+void Recordset::MoveNext()
+{
+    Move(1);
+}
+
+void Recordset::MovePrev()
+{
+    Move(-1);
+}
+
+void Recordset::Move(long rows)
+{
+    Impl& m = state();
+    m.requireOpen();
+    m.cancelEdit();
+    if (rows == 0) {
+        if (!m.haveRow || m.rowDeleted || !m.loadFresh(static_cast<std::size_t>(m.pos)))
+            throw makeError(DbError::NoCurrentRecord);
+        return;
+    }
+    const int direction = rows > 0 ? +1 : -1;
+    if ((direction > 0 && IsEOF()) || (direction < 0 && IsBOF()))
+        throw makeError(DbError::NoCurrentRecord);
+    unsigned long left = rows > 0 ? static_cast<unsigned long>(rows) : 0UL - static_cast<unsigned long>(rows);
+    for (; left > 0; --left) {
+        if (!m.seek(m.pos + direction, direction)) {
+            m.positionOff(direction > 0 ? m.size() : -1);
+            return;
+        }
+    }
+}
+
+long Recordset::GetRecordCount()
+{
+    Impl& m = state();
+    m.requireOpen();
+    return static_cast<long>(m.existingCount());
+}
+
+long Recordset::GetAbsolutePosition()
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (!m.haveRow || m.rowDeleted)
+        return -1;
+    m.validate();
+    long position = 0;
+    for (std::ptrdiff_t i = 0; i < m.pos; ++i)
+        if (!m.gone[static_cast<std::size_t>(i)])
+            ++position;
+    return position;
+}
+
+void Recordset::SetAbsolutePosition(long position)
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (position < 0)
+        throw makeError(DbError::NoCurrentRecord);
+    m.validate();
+    long seen = 0;
+    for (std::ptrdiff_t i = 0; i < m.size(); ++i) {
+        if (m.gone[static_cast<std::size_t>(i)])
+            continue;
+        if (seen++ == position) {
+            if (!m.load(static_cast<std::size_t>(i)))
+                break;
+            m.cancelEdit();
+            m.positionAt(i);
+            return;
+        }
+    }
+    throw makeError(DbError::NoCurrentRecord);
+}
+
+bool Recordset::FindFirst(std::string_view criteria)
+{
+    return state().find(criteria, Impl::FindKind::First);
+}
+
+bool Recordset::FindLast(std::string_view criteria)
+{
+    return state().find(criteria, Impl::FindKind::Last);
+}
+
+bool Recordset::FindNext(std::string_view criteria)
+{
+    return state().find(criteria, Impl::FindKind::Next);
+}
+
+bool Recordset::FindPrev(std::string_view criteria)
+{
+    return state().find(criteria, Impl::FindKind::Prev);
+}
+
+Bookmark Recordset::GetBookmark() const
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (!m.haveRow || m.rowDeleted)
+        throw makeError(DbError::NoCurrentRecord);
+    return m.keys[static_cast<std::size_t>(m.pos)];
+}
+
+void Recordset::SetBookmark(Bookmark bookmark)
+{
+    Impl& m = state();
+    m.requireOpen();
+    const auto i = m.indexOf(bookmark);
+    if (!i || !m.load(*i))
+        throw makeError(DbError::NoCurrentRecord);
+    m.cancelEdit();
+    m.positionAt(static_cast<std::ptrdiff_t>(*i));
+}
+
+Bookmark Recordset::LastModified() const
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (!m.lastModified)
+        throw makeError(DbError::NoCurrentRecord);
+    return *m.lastModified;
+}
+
+int Recordset::fieldCount() const
+{
+    return static_cast<int>(state().columns.size());
+}
+
+std::string Recordset::fieldName(int index) const
+{
+    Impl& m = state();
+    m.checkIndex(index);
+    return m.columns[static_cast<std::size_t>(index)].name;
+}
+
+int Recordset::fieldIndex(std::string_view name) const
+{
+    Impl& m = state();
+    auto it = m.names.find(lower(name));
+    return it == m.names.end() ? -1 : it->second;
+}
+
+Value Recordset::getValue(std::string_view name) const
+{
+    return getValue(state().index(name));
+}
+
+Value Recordset::getValue(int index) const
+{
+    return state().field(index);
+}
+
+bool Recordset::isNull(std::string_view name) const
+{
+    return isNull(state().index(name));
+}
+
+bool Recordset::isNull(int index) const
+{
+    return state().field(index).isNull();
+}
+
+long Recordset::getLong(std::string_view name) const
+{
+    return getLong(state().index(name));
+}
+
+long Recordset::getLong(int index) const
+{
+    return static_cast<long>(state().field(index).toInt64());
+}
+
+std::int64_t Recordset::getInt64(std::string_view name) const
+{
+    return getInt64(state().index(name));
+}
+
+std::int64_t Recordset::getInt64(int index) const
+{
+    return state().field(index).toInt64();
+}
+
+int Recordset::getInt(std::string_view name) const
+{
+    return getInt(state().index(name));
+}
+
+int Recordset::getInt(int index) const
+{
+    const std::int64_t value = state().field(index).toInt64();
+    if (value < INT_MIN || value > INT_MAX)
+        throw makeError(DbError::NumericOverflow);
+    return static_cast<int>(value);
+}
+
+bool Recordset::getBool(std::string_view name) const
+{
+    return getBool(state().index(name));
+}
+
+bool Recordset::getBool(int index) const
+{
+    const Value& value = state().field(index);
+    return value.type() == Value::Type::Real ? value.asDouble() != 0.0 : value.toInt64() != 0;
+}
+
+double Recordset::getDouble(std::string_view name) const
+{
+    return getDouble(state().index(name));
+}
+
+double Recordset::getDouble(int index) const
+{
+    return state().field(index).toDouble();
+}
+
+std::string Recordset::getText(std::string_view name) const
+{
+    return getText(state().index(name));
+}
+
+std::string Recordset::getText(int index) const
+{
+    return state().field(index).toText();
+}
+
+Blob Recordset::getBlob(std::string_view name) const
+{
+    return getBlob(state().index(name));
+}
+
+Blob Recordset::getBlob(int index) const
+{
+    return state().field(index).toBlob();
+}
+
+Currency Recordset::getCurrency(std::string_view name) const
+{
+    return getCurrency(state().index(name));
+}
+
+Currency Recordset::getCurrency(int index) const
+{
+    const Value& value = state().field(index);
+    switch (value.type()) {
+    case Value::Type::Null:
+        return Currency::null();
+    case Value::Type::Integer:
+        return Currency::fromUnits(value.asInt64());
+    case Value::Type::Real: {
+        const double units = std::round(value.asDouble() * Currency::UnitsPerWhole);
+        if (!(units > -9223372036854775808.0 && units < 9223372036854775807.0))
+            return Currency::invalid();
+        return Currency::fromUnits(static_cast<std::int64_t>(units));
+    }
+    case Value::Type::Text:
+    case Value::Type::Blob: {
+        Currency result;
+        result.parse(value.toText());
+        return result;
+    }
+    }
+    return Currency::invalid();
+}
+
+void Recordset::setValue(std::string_view name, Value value)
+{
+    Impl& m = state();
+    m.set(m.index(name), std::move(value));
+}
+
+void Recordset::setValue(int index, Value value)
+{
+    state().set(index, std::move(value));
+}
+
+void Recordset::setNull(std::string_view name)
+{
+    setValue(name, Value());
+}
+
+void Recordset::setLong(std::string_view name, std::int64_t value)
+{
+    setValue(name, Value(value));
+}
+
+void Recordset::setBool(std::string_view name, bool value)
+{
+    setValue(name, Value(value ? 1 : 0));
+}
+
+void Recordset::setDouble(std::string_view name, double value)
+{
+    setValue(name, Value(value));
+}
+
+void Recordset::setText(std::string_view name, std::string_view value)
+{
+    setValue(name, Value(value));
+}
+
+void Recordset::setBlob(std::string_view name, Blob value)
+{
+    setValue(name, Value(std::move(value)));
+}
+
+void Recordset::setCurrency(std::string_view name, const Currency& value)
+{
+    setValue(name, value.isValid() ? Value(value.units()) : Value());
+}
+
+void Recordset::AddNew()
+{
+    Impl& m = state();
+    m.requireWritable();
+    m.cancelEdit();
+    m.buffer.clear();
+    for (const ColumnInfo& column : m.columns)
+        m.buffer.push_back(column.defaultValue);
+    m.changed.assign(m.columns.size(), 0);
+    m.mode = EditMode::AddNew;
+}
+
+void Recordset::Edit()
+{
+    Impl& m = state();
+    m.requireWritable();
+    m.cancelEdit();
+    if (!m.haveRow || m.rowDeleted)
+        throw makeError(DbError::NoCurrentRecord);
+    // Start from the row as it is now, not as it was when we moved onto it.
+    if (!m.loadFresh(static_cast<std::size_t>(m.pos))) {
+        m.rowDeleted = true;
+        throw makeError(DbError::RecordDeleted);
+    }
+    m.buffer = m.row;
+    m.changed.assign(m.columns.size(), 0);
+    m.mode = EditMode::Edit;
+}
+
+void Recordset::Update()
+{
+    state().update();
+}
+
+void Recordset::CancelUpdate()
+{
+    Impl& m = state();
+    m.requireOpen();
+    if (m.mode == EditMode::None)
+        throw makeError(DbError::UpdateWithoutEdit);
+    m.cancelEdit();
+}
+
+EditMode Recordset::editMode() const
+{
+    return m_impl ? m_impl->mode : EditMode::None;
+}
+
+void Recordset::Delete()
+{
+    Impl& m = state();
+    m.requireWritable();
+    m.cancelEdit();
+    if (!m.haveRow || m.rowDeleted)
+        throw makeError(DbError::NoCurrentRecord);
+    if (!m.deleteRow.isValid())
+        m.deleteRow = m.db->prepare("DELETE FROM " + quotedName(m.table) + " WHERE rowid = ?1");
+    const std::uint64_t before = m.db->changeCounter();
+    m.deleteRow.bind(0, Value(m.keys[static_cast<std::size_t>(m.pos)]));
+    m.deleteRow.run();
+    m.markGone(static_cast<std::size_t>(m.pos));
+    m.rowDeleted = true;
+    m.keepValidated(before);
+}
+
+} // namespace platform::db

@@ -1,0 +1,231 @@
+// Database files: opening and its errors, shared connections, nested transactions, atomic copies.
+#include "platform/db/Database.h"
+
+#include "platform/db/DbException.h"
+#include "platform/db/tests/DbFixture.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::db::Database;
+using platform::db::DbException;
+using platform::db::OpenMode;
+using platform::db::Value;
+
+namespace {
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbException& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+std::int64_t count(Database& db, const char* table = "Names")
+{
+    return db.queryValue(std::string("SELECT count(*) FROM ") + table)->toInt64();
+}
+
+std::size_t filesIn(const fs::path& folder)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct DatabaseTest : dbtest::DbFixture, ::testing::Test
+{
+};
+
+TEST_F(DatabaseTest, OpenReportsDaoNumbers)
+{
+    writeFile(dir.file("empty.qvl"), "");
+    writeFile(dir.file("text.qvl"), std::string(4096, 'x'));
+    fs::create_directory(dir.file("folder.qvl"));
+    struct Case
+    {
+        const char* name;
+        int number;
+    };
+    for (const Case& c : {Case{"missing.qvl", 3024}, Case{"empty.qvl", 3049}, Case{"text.qvl", 3049},
+                          Case{"folder.qvl", 3051}}) {
+        EXPECT_EQ(errorOf([&] { Database::open(dir.file(c.name)); }), c.number) << c.name;
+        EXPECT_EQ(errorOf([&] { Database::open(dir.file(c.name), OpenMode::ReadOnly); }), c.number) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("missing.qvl"))); // never created by open
+
+    try {
+        Database::open(dir.file("missing.qvl"));
+    } catch (const DbException& e) {
+        EXPECT_NE(e.description().find("missing.qvl"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(" No.3024"), std::string::npos);
+    }
+}
+
+TEST_F(DatabaseTest, ReadOnlyFilesAndMode)
+{
+    const fs::path copy = dir.file("ro.qvl");
+    db->copyTo(copy);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read);
+    if (::geteuid() != 0) { // root may write anyway
+        EXPECT_EQ(errorOf([&] { Database::open(copy); }), 3051);
+    }
+    auto ro = Database::open(copy, OpenMode::ReadOnly);
+    EXPECT_TRUE(ro->isReadOnly());
+    EXPECT_EQ(count(*ro), 0);
+    EXPECT_EQ(errorOf([&] { ro->execute("INSERT INTO Names VALUES ('a', 1)"); }), 3027);
+    ro->BeginTrans(); // a transaction to read in is fine
+    ro->Rollback();
+    // A read-only request is served by an existing read-write connection.
+    EXPECT_EQ(Database::open(path, OpenMode::ReadOnly).get(), db.get());
+}
+
+TEST_F(DatabaseTest, SameFileSameConnectionUntilReleased)
+{
+    auto other = Database::open(dir.path() / "." / "est.qvl");
+    EXPECT_EQ(other.get(), db.get());
+    fs::create_symlink(path, dir.file("link.qvl"));
+    EXPECT_EQ(Database::open(dir.file("link.qvl")).get(), db.get());
+    other.reset();
+    db.reset();
+    auto fresh = Database::open(path);
+    EXPECT_EQ(count(*fresh, "EstItem"), 6);
+}
+
+TEST_F(DatabaseTest, NestedTransactionsRollBackTheirOwnLevel)
+{
+    EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
+    EXPECT_EQ(errorOf([&] { db->Rollback(); }), 3034);
+
+    db->BeginTrans();
+    db->execute("INSERT INTO Names VALUES (?1, ?2)", {Value("outer"), Value(1)});
+    db->BeginTrans();
+    db->execute("INSERT INTO Names VALUES (?1, ?2)", {Value("inner"), Value(2)});
+    db->BeginTrans();
+    db->execute("INSERT INTO Names VALUES (?1, ?2)", {Value("innermost"), Value(3)});
+    db->CommitTrans(); // into the middle level
+    EXPECT_EQ(db->transactionDepth(), 2);
+    db->Rollback(); // takes inner and innermost
+    EXPECT_EQ(db->transactionDepth(), 1);
+    EXPECT_EQ(count(*db), 1);
+    db->CommitTrans();
+    EXPECT_EQ(db->transactionDepth(), 0);
+
+    db->BeginTrans();
+    db->execute("DELETE FROM Names");
+    db->BeginTrans();
+    db->Rollback();
+    db->Rollback();
+    EXPECT_EQ(count(*db), 1);
+    EXPECT_EQ(db->queryValue("SELECT Name FROM Names")->toText(), "outer");
+}
+
+TEST_F(DatabaseTest, ConstraintFailuresMapToDaoNumbers)
+{
+    db->execute("INSERT INTO Names VALUES ('Key', 1)");
+    EXPECT_EQ(errorOf([&] { db->execute("INSERT INTO Names VALUES ('KEY', 2)"); }), 3022); // NOCASE key
+    EXPECT_EQ(errorOf([&] { db->execute("INSERT INTO EstItem (UpperID) VALUES (NULL)"); }), 3314);
+    EXPECT_EQ(errorOf([&] { db->execute("SELECT * FROM Nowhere"); }), 3078);
+    EXPECT_EQ(errorOf([&] { db->execute("SELEKT 1"); }), 3000);
+    EXPECT_EQ(errorOf([&] { db->execute("DELETE FROM Names WHERE Num = 5; DROP TABLE EstItem"); }), 3000);
+    EXPECT_TRUE(db->tableExists("EstItem"));
+    EXPECT_EQ(count(*db), 1);
+}
+
+TEST_F(DatabaseTest, CopyToGivesAnEqualIntactFileAndNeverAHalfOne)
+{
+    db->execute("INSERT INTO Names VALUES ('copied', 1)");
+    const fs::path target = dir.file("backup.qvl");
+    writeFile(target, "old contents");
+    const std::size_t before = filesIn(dir.path());
+    db->copyTo(target);
+    EXPECT_EQ(filesIn(dir.path()), before); // no temporary file left behind
+    {
+        auto copy = Database::open(target);
+        EXPECT_TRUE(copy->integrityCheck());
+        EXPECT_EQ(count(*copy), 1);
+        EXPECT_EQ(count(*copy, "EstItem"), 6);
+    }
+
+    // Inside a transaction the state is not committed: refused, target untouched.
+    db->BeginTrans();
+    db->execute("DELETE FROM EstItem");
+    EXPECT_EQ(errorOf([&] { db->copyTo(target); }), 3251);
+    db->Rollback();
+    EXPECT_EQ(count(*Database::open(target), "EstItem"), 6);
+
+    // Never over a file that is open in this process, nor into a missing folder.
+    EXPECT_EQ(errorOf([&] { db->copyTo(path); }), 3045);
+    EXPECT_EQ(errorOf([&] { db->copyTo(dir.file("nofolder/x.qvl")); }), 3051);
+}
+
+TEST_F(DatabaseTest, CreateFromSeedIsAtomic)
+{
+    const fs::path target = dir.file("new.qvl");
+    Database::createFromSeed(target, "CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);");
+    EXPECT_EQ(count(*Database::open(target), "T"), 1);
+
+    // Exists: refused unless told, contents untouched.
+    EXPECT_EQ(errorOf([&] { Database::createFromSeed(target, "CREATE TABLE U (B);"); }), 3204);
+    EXPECT_FALSE(Database::open(target)->tableExists("U"));
+
+    // A failing seed leaves neither a target nor a temporary file.
+    const std::size_t before = filesIn(dir.path());
+    const fs::path bad = dir.file("bad.qvl");
+    EXPECT_NE(
+        errorOf([&] { Database::createFromSeed(bad, "CREATE TABLE V (C); INSERT INTO Nope VALUES (1);"); }),
+        0);
+    EXPECT_FALSE(fs::exists(bad));
+    EXPECT_EQ(filesIn(dir.path()), before);
+
+    // Replacing works while the file is closed, never under an open connection.
+    Database::createFromSeed(target, "CREATE TABLE U (B);", true);
+    auto replaced = Database::open(target);
+    EXPECT_TRUE(replaced->tableExists("u"));
+    EXPECT_FALSE(replaced->tableExists("T"));
+    EXPECT_EQ(errorOf([&] { Database::createFromSeed(target, "CREATE TABLE W (D);", true); }), 3045);
+}
+
+TEST_F(DatabaseTest, SchemaHelpers)
+{
+    const auto& columns = db->columns("ESTITEM");
+    ASSERT_EQ(columns.size(), 10u);
+    EXPECT_EQ(columns[6].name, "Select");
+    EXPECT_EQ(columns[7].defaultValue, Value(-1));
+    EXPECT_EQ(columns[8].defaultValue, Value(" "));
+    EXPECT_TRUE(columns[0].primaryKey);
+    EXPECT_EQ(db->tableName("estitem"), "EstItem");
+    EXPECT_EQ(errorOf([&] { db->columns("Nope"); }), 3078);
+
+    EXPECT_TRUE(db->addColumnIfMissing("EstItem", "Kigou", "TEXT NOT NULL DEFAULT ''"));
+    EXPECT_FALSE(db->addColumnIfMissing("estitem", "KIGOU", "TEXT NOT NULL DEFAULT ''"));
+    EXPECT_EQ(db->columns("EstItem").size(), 11u);
+    EXPECT_EQ(db->columns("EstItem").back().name, "Kigou");
+}
+
+TEST_F(DatabaseTest, AttachAndDetach)
+{
+    const fs::path other = dir.file("undo.qvl");
+    Database::createFromSeed(other, "CREATE TABLE Steps (N INTEGER);");
+    db->attach(other, "undo");
+    db->execute("INSERT INTO undo.Steps SELECT ListID FROM main.EstItem");
+    db->detach("undo");
+    EXPECT_EQ(count(*Database::open(other), "Steps"), 6);
+    EXPECT_EQ(errorOf([&] { db->attach(other, "x; DROP TABLE EstItem"); }), 3075);
+    EXPECT_EQ(errorOf([&] { db->attach(dir.file("none.qvl"), "none"); }), 3024);
+    EXPECT_FALSE(fs::exists(dir.file("none.qvl")));
+}
+
+} // namespace

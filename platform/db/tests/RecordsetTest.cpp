@@ -1,0 +1,448 @@
+// Keyset record sets: filters and sorts, finds with Jet criteria, edits, deletes, bookmarks.
+#include "platform/db/Recordset.h"
+
+#include "platform/db/DbException.h"
+#include "platform/db/tests/DbFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using platform::Currency;
+using platform::db::Database;
+using platform::db::DbException;
+using platform::db::EditMode;
+using platform::db::Recordset;
+using platform::db::Value;
+
+namespace {
+
+// Number of the DbException that f throws, 0 when it throws none.
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbException& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Name1 of every row from the current one to EOF.
+std::string walk(Recordset& rs)
+{
+    std::string out;
+    while (!rs.IsEOF()) {
+        out += (out.empty() ? "" : ",") + rs.getText("Name1");
+        rs.MoveNext();
+    }
+    return out;
+}
+
+std::string findAll(Recordset& rs, const std::string& criteria)
+{
+    std::string out;
+    for (bool found = rs.FindFirst(criteria); found; found = rs.FindNext(criteria))
+        out += (out.empty() ? "" : ",") + rs.getText("Name1");
+    return out;
+}
+
+struct RecordsetTest : dbtest::DbFixture, ::testing::Test
+{
+};
+
+TEST_F(RecordsetTest, FilterAndSortGiveTheKeyset)
+{
+    struct Case
+    {
+        const char* filter;
+        const char* sort;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[UpperID] = 1", "[Order1],[Order2]", "alpha,it's,Beta,50%_off"},
+        {"UpperID = 2", "[Order1] DESC", "delta,gamma"},
+        {"", "[UpperID] DESC, [Order1]", "gamma,delta,alpha,it's,Beta,50%_off"},
+        {"[UpperID]=1 And [Order1] >= 2", "", "Beta,50%_off"},
+        {"[Name1] = 'BETA'", "", "Beta"}, // the column is NOCASE, as Jet compares text
+        {"[UpperID] = 99", "", ""},
+    };
+    for (const Case& c : cases) {
+        Recordset rs;
+        rs.open(db, "estitem", c.filter, c.sort);
+        EXPECT_EQ(walk(rs), c.expected) << c.filter << " / " << c.sort;
+    }
+}
+
+TEST_F(RecordsetTest, EmptySetIsAtBofAndEofAndMovesRaise3021)
+{
+    Recordset rs;
+    rs.open(db, "[EstItem]", "[UpperID] = 99");
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(rs.GetRecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs.MoveFirst(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.MoveLast(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.getLong("Order1"); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.Edit(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.Delete(); }), 3021);
+}
+
+TEST_F(RecordsetTest, MovesBookmarksAndErrorNumbers)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 1", "[Order1]");
+    EXPECT_EQ(rs.GetRecordCount(), 4);
+    rs.MoveLast();
+    EXPECT_EQ(rs.getText("name1"), "50%_off");
+    EXPECT_EQ(rs.GetAbsolutePosition(), 3);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.getText("Name1"); }), 3021);
+    rs.Move(-2);
+    EXPECT_EQ(rs.getText("Name1"), "Beta");
+    const auto mark = rs.GetBookmark();
+    rs.Move(-10);
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_EQ(errorOf([&] { rs.MovePrev(); }), 3021);
+    rs.SetBookmark(mark);
+    EXPECT_EQ(rs.getText("Name1"), "Beta");
+    rs.SetAbsolutePosition(1);
+    EXPECT_EQ(rs.getText("Name1"), "it's");
+
+    EXPECT_EQ(errorOf([&] { rs.getLong("NoSuchField"); }), 3265);
+    EXPECT_EQ(errorOf([&] { rs.getLong(99); }), 3265);
+    EXPECT_EQ(errorOf([&] { rs.setLong("Order1", 1); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs.SetBookmark(123456); }), 3021);
+    EXPECT_EQ(errorOf([&] {
+                  Recordset other;
+                  other.open(db, "NoTable");
+              }),
+              3078);
+}
+
+TEST_F(RecordsetTest, FindWithJetCriteria)
+{
+    struct Case
+    {
+        const char* criteria;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[Name1] = 'it''s'", "it's"},
+        {"Name1 = \"it's\"", "it's"},
+        {"[UpperID] = 1 AND [Order1] = 2", "Beta"},
+        {"[UpperID]=2 OR [Order1] = 0", "alpha,gamma,delta"},
+        {"[Select] = 1", "it's,gamma"},            // keyword-named column
+        {"[Select] = True", "it's,50%_off,gamma"}, // any non-zero is true (Jet's True is -1)
+        {"[Select] = False", "alpha,Beta,delta"},
+        {"[Suryo1] Is Null", "it's"},
+        {"NOT [Suryo1] IS NOT NULL", "it's"},
+        {"[Suryo1] < -1000", "delta"},
+        {"[Suryo1] >= 2.5", "alpha,Beta,50%_off"},
+        {"[Name1] Like 'a*'", "alpha"},
+        {"[Name1] Like '?eta'", "Beta"},
+        {"[Name1] Like '*[%]*'", "50%_off"}, // % and _ are not wildcards for Jet
+        {"[Name1] Like '*_*'", "50%_off"},
+        {"[Name1] Not Like '*a'", "it's,50%_off"},
+        {"([UpperID] = 1 OR [UpperID] = 2) AND NOT ([Order1] <> 1)", "it's,delta"},
+        {"[Name1] = 'nobody'", ""},
+    };
+    Recordset rs;
+    rs.open(db, "EstItem", "", "[UpperID],[Order1]");
+    for (const Case& c : cases)
+        EXPECT_EQ(findAll(rs, c.criteria), c.expected) << c.criteria;
+}
+
+TEST_F(RecordsetTest, FindDirectionsAndNoMatchKeepsPosition)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 1", "[Order1]");
+    ASSERT_TRUE(rs.FindLast("[Order1] < 3"));
+    EXPECT_EQ(rs.getText("Name1"), "Beta");
+    ASSERT_TRUE(rs.FindPrev("[Order1] < 3"));
+    EXPECT_EQ(rs.getText("Name1"), "it's");
+    EXPECT_FALSE(rs.FindNext("[Order1] = 0"));
+    EXPECT_EQ(rs.getText("Name1"), "it's");
+    EXPECT_FALSE(rs.FindFirst("[UpperID] = 2")); // outside the keyset
+    EXPECT_EQ(rs.getText("Name1"), "it's");
+}
+
+TEST_F(RecordsetTest, MalformedOrHostileCriteriaAreRejectedAndChangeNothing)
+{
+    struct Case
+    {
+        const char* text;
+        int number;
+    };
+    const Case cases[] = {
+        {"1=1; DROP TABLE EstItem", 3075},
+        {"[Name1]='' OR 1=1 --", 3075},
+        {"[Name1]='x' /* */", 3075},
+        {"[Name1] = 'unterminated", 3075},
+        {"[Name1] =", 3075},
+        {"[Order1] = 1 [Order2] = 2", 3075},
+        {"[Name1] Like [Name1]", 3075},
+        {"(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))"
+         "))))))))))))))))))))))))))))))))))))))))))))))))",
+         3075},
+        {"[Nope] = 1", 3070},
+        {"sqlite_master = 1", 3070},
+        {"[Name1]) OR (1=1", 3075},
+        {"", 3075},
+    };
+    Recordset rs;
+    rs.open(db, "EstItem");
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { rs.FindFirst(c.text); }), c.number) << c.text;
+        if (*c.text) {
+            EXPECT_EQ(errorOf([&] {
+                          Recordset other;
+                          other.open(db, "EstItem", c.text);
+                      }),
+                      c.number)
+                << c.text;
+        }
+    }
+    EXPECT_EQ(errorOf([&] {
+                  Recordset other;
+                  other.open(db, "EstItem", "", "[Order1]; DROP TABLE EstItem");
+              }),
+              3075);
+    EXPECT_EQ(errorOf([&] {
+                  Recordset other;
+                  other.open(db, "EstItem", "", "[Order1] DESC,");
+              }),
+              3075);
+    // A literal is only ever a literal.
+    EXPECT_FALSE(rs.FindFirst("[Name1] = ''' OR 1=1 --'"));
+    EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), 6);
+}
+
+TEST_F(RecordsetTest, AddNewUsesDefaultsJoinsKeysetAndKeepsPosition)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 2", "[Order1]");
+    ASSERT_EQ(rs.getText("Name1"), "gamma");
+    rs.AddNew();
+    EXPECT_EQ(rs.editMode(), EditMode::AddNew);
+    EXPECT_EQ(rs.getLong("SyokeiListID"), -1);
+    EXPECT_EQ(rs.getText("KakeFlag1"), " ");
+    EXPECT_TRUE(rs.isNull("ListID"));
+    rs.setLong("UpperID", 7); // does not match the filter: joins the keyset anyway
+    rs.setText("Name1", "新しい行");
+    rs.Update();
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    EXPECT_EQ(rs.getText("Name1"), "gamma");
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ(rs.getText("Name1"), "新しい行");
+    EXPECT_EQ(rs.getLong("ListID"), rs.LastModified());
+    EXPECT_EQ(rs.getLong("SyokeiListID"), -1); // default applied by the table
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+
+    // Adding at EOF stays at EOF; adding to an empty set makes it non-empty.
+    rs.AddNew();
+    rs.setLong("UpperID", 7);
+    rs.Update();
+    EXPECT_TRUE(rs.IsEOF());
+    Recordset empty;
+    empty.open(db, "EstItem", "[UpperID] = 99");
+    empty.AddNew();
+    empty.Update();
+    EXPECT_FALSE(empty.IsBOF() && empty.IsEOF());
+    EXPECT_EQ(empty.GetRecordCount(), 1);
+}
+
+TEST_F(RecordsetTest, UpdateWritesOnlyTheChangedFields)
+{
+    Recordset a, b;
+    a.open(db, "EstItem", "[Name1] = 'Beta'");
+    b.open(db, "EstItem", "[Name1] = 'Beta'");
+    a.Edit();
+    b.Edit();
+    b.setLong("Order2", 9);
+    b.Update();
+    a.setText("Name1", "Beta2");
+    a.Update();
+    EXPECT_EQ(a.getText("Name1"), "Beta2");
+    EXPECT_EQ(a.getLong("Order2"), 9); // b's change survived a's update
+    EXPECT_EQ(a.LastModified(), a.GetBookmark());
+    b.Move(0);
+    EXPECT_EQ(b.getText("Name1"), "Beta2"); // other record sets see it when they move
+}
+
+TEST_F(RecordsetTest, CancelUpdateAndMovesDropTheBuffer)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "", "[ListID]");
+    rs.Edit();
+    rs.setText("Name1", "changed");
+    EXPECT_EQ(rs.getText("Name1"), "changed"); // getters read the edit buffer
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.getText("Name1"), "alpha");
+    EXPECT_EQ(errorOf([&] { rs.CancelUpdate(); }), 3020);
+    rs.Edit();
+    rs.setText("Name1", "changed");
+    rs.MoveNext();
+    rs.MovePrev();
+    EXPECT_EQ(rs.getText("Name1"), "alpha");
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+}
+
+TEST_F(RecordsetTest, DeletedRowsAreSkippedAndNotCounted)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 1", "[Order1]");
+    rs.MoveNext(); // it's
+    rs.Delete();
+    EXPECT_EQ(errorOf([&] { rs.getText("Name1"); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.GetBookmark(); }), 3021);
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    rs.MoveNext();
+    EXPECT_EQ(rs.getText("Name1"), "Beta");
+
+    // Deleted through another path on the same connection.
+    db->execute("DELETE FROM EstItem WHERE Order1 = ?1 AND UpperID = 1", {Value(3)});
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    rs.MoveFirst();
+    EXPECT_EQ(walk(rs), "alpha,Beta");
+    rs.MoveLast();
+    EXPECT_EQ(rs.getText("Name1"), "Beta");
+
+    Recordset all;
+    all.open(db, "EstItem", "[UpperID] = 1");
+    db->execute("DELETE FROM EstItem");
+    EXPECT_EQ(all.GetRecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { all.MoveFirst(); }), 3021);
+    EXPECT_TRUE(all.IsBOF() && all.IsEOF());
+}
+
+TEST_F(RecordsetTest, RollbackUndoesAddsEditsAndDeletesOfTheTransaction)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 1", "[Order1]");
+    db->BeginTrans();
+    rs.AddNew();
+    rs.setLong("UpperID", 1);
+    rs.setLong("Order1", 4);
+    rs.Update();
+    rs.Edit();
+    rs.setText("Name1", "edited");
+    rs.Update();
+    rs.MoveLast();
+    rs.MovePrev();
+    rs.Delete();
+    EXPECT_EQ(rs.GetRecordCount(), 4);
+    db->Rollback();
+
+    EXPECT_EQ(rs.GetRecordCount(), 4); // the added row is gone, the deleted one is back
+    rs.Requery();
+    EXPECT_EQ(walk(rs), "alpha,it's,Beta,50%_off");
+}
+
+TEST_F(RecordsetTest, CurrencyFieldsWithNull)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "", "[ListID]");
+    EXPECT_EQ(rs.getCurrency("Suryo1"), Currency::fromUnits(10000));
+    rs.MoveNext();
+    EXPECT_EQ(rs.getCurrency("Suryo1").status(), Currency::Status::Null);
+    EXPECT_EQ(rs.getLong("Suryo1"), 0);
+
+    rs.Edit();
+    rs.setCurrency("Suryo1", Currency::fromUnits(-12345));
+    rs.Update();
+    EXPECT_EQ(db->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = 2")->toInt64(), -12345);
+    rs.Edit();
+    rs.setCurrency("Suryo1", Currency::invalid());
+    rs.Update();
+    EXPECT_TRUE(rs.isNull("Suryo1"));
+    rs.Edit();
+    rs.setDouble("Suryo1", 1.23456); // a REAL that found its way into the column
+    rs.Update();
+    EXPECT_EQ(rs.getCurrency("Suryo1"), Currency::fromUnits(12346));
+}
+
+TEST_F(RecordsetTest, KeywordNamedColumns)
+{
+    db->executeScript(R"(CREATE TABLE Words ("Order" INTEGER, "Select" INTEGER, "Group" TEXT, "Key" TEXT,
+                         "Level" INTEGER, "Where" TEXT))");
+    Recordset rs;
+    rs.open(db, "Words");
+    for (int i = 0; i < 3; ++i) {
+        rs.AddNew();
+        rs.setLong("Order", i);
+        rs.setBool("Select", i != 1);
+        rs.setText("Group", "g");
+        rs.setText("key", "k" + std::to_string(i));
+        rs.setLong("Level", 2 * i);
+        rs.Update();
+    }
+    Recordset sel;
+    sel.open(db, "Words", "[Select] = True AND Group = 'g' AND [Where] Is Null", "[Order] DESC");
+    EXPECT_EQ(sel.GetRecordCount(), 2);
+    EXPECT_EQ(sel.getText("Key"), "k2");
+    EXPECT_TRUE(sel.FindFirst("Level = 0"));
+    EXPECT_EQ(sel.getInt("Order"), 0);
+    EXPECT_TRUE(sel.getBool("SELECT"));
+}
+
+TEST_F(RecordsetTest, TwoRecordSetsShareTheConnectionAndSeeChanges)
+{
+    auto again = Database::open(dir.path() / "." / "est.qvl");
+    EXPECT_EQ(again.get(), db.get());
+    Recordset a, b;
+    a.open(db, "EstItem", "", "[ListID]");
+    b.open(again, "EstItem", "", "[ListID]");
+    again->BeginTrans(); // one transaction covers both (no deadlock inside one process)
+    a.Edit();
+    a.setText("Name1", "from a");
+    a.Update();
+    b.MoveNext();
+    b.MovePrev();
+    EXPECT_EQ(b.getText("Name1"), "from a");
+    db->CommitTrans();
+    EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+TEST_F(RecordsetTest, SnapshotOfSelectIsReadOnly)
+{
+    Recordset rs;
+    rs.openSql(
+        db,
+        "SELECT UpperID, count(*) AS N FROM EstItem WHERE UpperID >= ?1 GROUP BY UpperID ORDER BY UpperID",
+        {Value(1)});
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+    EXPECT_EQ(rs.getLong("n"), 4);
+    rs.MoveNext();
+    EXPECT_EQ(rs.getLong(1), 2);
+    EXPECT_EQ(errorOf([&] { rs.AddNew(); }), 3027);
+    EXPECT_EQ(errorOf([&] { rs.Delete(); }), 3027);
+    EXPECT_EQ(errorOf([&] { rs.FindFirst("N = 2"); }), 3251);
+    db->execute("DELETE FROM EstItem");
+    rs.MoveFirst(); // materialised: still there
+    EXPECT_EQ(rs.getLong("N"), 4);
+    rs.Requery();
+    EXPECT_TRUE(rs.IsEOF() && rs.IsBOF());
+}
+
+TEST_F(RecordsetTest, ClosedAndMovedFromRecordSetsRaise3420)
+{
+    Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.MoveFirst(); }), 3420);
+    rs.open(db, "EstItem");
+    Recordset moved = std::move(rs);
+    EXPECT_EQ(moved.GetRecordCount(), 6);
+    EXPECT_FALSE(rs.IsOpen()); // NOLINT(bugprone-use-after-move): checked on purpose
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), 3420);
+    moved.Close();
+    EXPECT_EQ(errorOf([&] { moved.GetRecordCount(); }), 3420);
+}
+
+} // namespace

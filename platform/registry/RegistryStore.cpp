@@ -1,0 +1,395 @@
+// The registry store on SQLite: a tree of keys (RegKeys) and typed values (RegValues) per root file.
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/registry/RegName.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using db::Database;
+using db::Value;
+
+// Key id 0 is the root's own key; it has no row. Names keep their spelling, `fold` is the folded form
+// that identity and uniqueness use.
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE RegKeys (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    parent INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    fold TEXT NOT NULL,
+    UNIQUE (parent, fold)
+);
+CREATE TABLE RegValues (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    key INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    fold TEXT NOT NULL,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    UNIQUE (key, fold)
+);
+PRAGMA user_version = 1;
+)sql";
+
+std::vector<std::string> splitPath(std::string_view path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = path.find('\\', start);
+        const auto piece =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!piece.empty())
+            parts.emplace_back(piece);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::optional<std::int64_t> findKeyId(Database& database, std::string_view path)
+{
+    std::int64_t id = 0;
+    for (const auto& part : splitPath(path)) {
+        auto found = database.queryValue("SELECT id FROM RegKeys WHERE parent = ?1 AND fold = ?2",
+                                         {id, foldRegName(part)});
+        if (!found)
+            return std::nullopt;
+        id = found->toInt64();
+    }
+    return id;
+}
+
+// Inside a transaction: the id of the key, creating the missing keys of the path.
+std::int64_t createKeyId(Database& database, std::string_view path)
+{
+    std::int64_t id = 0;
+    for (const auto& part : splitPath(path)) {
+        const std::string fold = foldRegName(part);
+        auto found =
+            database.queryValue("SELECT id FROM RegKeys WHERE parent = ?1 AND fold = ?2", {id, fold});
+        if (found) {
+            id = found->toInt64();
+        } else {
+            database.execute("INSERT INTO RegKeys (parent, name, fold) VALUES (?1, ?2, ?3)",
+                             {id, part, fold});
+            id = database.lastInsertRowId();
+        }
+    }
+    return id;
+}
+
+// Runs `work` as one transaction (nested in the caller's, if any). False when anything fails; the
+// work's changes are then undone.
+template <class Work> bool inTransaction(Database* database, Work&& work)
+{
+    if (database == nullptr || database->isReadOnly())
+        return false;
+    try {
+        database->BeginTrans();
+    } catch (const std::exception&) {
+        return false;
+    }
+    try {
+        const bool ok = work(*database);
+        if (ok) {
+            database->CommitTrans();
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        database->Rollback();
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& file)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = folder / file;
+    if (!fs::exists(path, ec)) {
+        // Made beside the target and linked into place, which fails when another process was quicker:
+        // a rename would replace a file that the other process has already opened and written.
+        const fs::path temp = folder / (file.string() + ".new-" + std::to_string(::getpid()));
+        try {
+            Database::createFromSeed(temp, kSchema, true);
+            if (::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+                fs::remove(temp, ec);
+                return nullptr;
+            }
+        } catch (const std::exception&) {
+        }
+        fs::remove(temp, ec);
+    }
+    std::shared_ptr<Database> database;
+    try {
+        database = Database::open(path, db::OpenMode::ReadWrite);
+    } catch (const std::exception&) {
+        try {
+            database = Database::open(path, db::OpenMode::ReadOnly);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    try {
+        if (!database->tableExists("RegKeys") || !database->tableExists("RegValues"))
+            return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return database;
+}
+
+} // namespace
+
+RegistryStore::RegistryStore() : RegistryStore(defaultFolder())
+{
+}
+
+RegistryStore::RegistryStore(std::filesystem::path folder) : m_folder(std::move(folder))
+{
+}
+
+RegistryStore::~RegistryStore() = default;
+
+std::filesystem::path RegistryStore::defaultFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && fs::path(config).is_absolute())
+        return fs::path(config) / "Norvane";
+    const char* home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : ".") / ".config" / "Norvane";
+}
+
+std::string RegistryStore::fileNameOf(RegRoot root)
+{
+    switch (root) {
+    case RegRoot::CurrentUser:
+        return "registry-hkcu.db";
+    case RegRoot::LocalMachine:
+        return "registry-hklm.db";
+    default:
+        return {};
+    }
+}
+
+std::shared_ptr<db::Database> RegistryStore::database(RegRoot root) const
+{
+    std::shared_ptr<Database>* slot = nullptr;
+    bool* tried = nullptr;
+    if (root == RegRoot::CurrentUser) {
+        slot = &m_hkcu;
+        tried = &m_hkcuTried;
+    } else if (root == RegRoot::LocalMachine) {
+        slot = &m_hklm;
+        tried = &m_hklmTried;
+    } else {
+        return nullptr;
+    }
+    if (!*tried) {
+        *tried = true;
+        *slot = openRootFile(m_folder, fileNameOf(root));
+    }
+    return *slot;
+}
+
+bool RegistryStore::isAvailable(RegRoot root) const
+{
+    return database(root) != nullptr;
+}
+
+bool RegistryStore::keyExists(const RegKey& key) const
+{
+    auto database = this->database(key.root);
+    if (!database)
+        return false;
+    try {
+        return findKeyId(*database, key.path).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool RegistryStore::createKey(const RegKey& key)
+{
+    return inTransaction(database(key.root).get(), [&](Database& database) {
+        createKeyId(database, key.path);
+        return true;
+    });
+}
+
+bool RegistryStore::deleteTree(const RegKey& key)
+{
+    return inTransaction(database(key.root).get(), [&](Database& database) {
+        const auto id = findKeyId(database, key.path);
+        if (!id)
+            return false;
+        if (*id == 0) {
+            database.execute("DELETE FROM RegValues");
+            database.execute("DELETE FROM RegKeys");
+            return true;
+        }
+        constexpr std::string_view kTree =
+            "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
+            "SELECT RegKeys.id FROM RegKeys JOIN tree ON RegKeys.parent = tree.id) ";
+        database.execute(std::string(kTree) + "DELETE FROM RegValues WHERE key IN (SELECT id FROM tree)",
+                         {*id});
+        database.execute(std::string(kTree) + "DELETE FROM RegKeys WHERE id IN (SELECT id FROM tree)", {*id});
+        return true;
+    });
+}
+
+std::optional<RegValue> RegistryStore::queryValue(const RegKey& key, std::string_view name) const
+{
+    auto database = this->database(key.root);
+    if (!database)
+        return std::nullopt;
+    try {
+        const auto id = findKeyId(*database, key.path);
+        if (!id)
+            return std::nullopt;
+        auto statement = database->prepare("SELECT type, data FROM RegValues WHERE key = ?1 AND fold = ?2");
+        statement.bindAll({*id, foldRegName(name)});
+        std::optional<RegValue> value;
+        if (statement.step()) {
+            value.emplace();
+            value->type = static_cast<std::uint32_t>(statement.columnInt64(0));
+            value->data = statement.column(1).toBlob();
+        }
+        statement.reset();
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool RegistryStore::setValue(const RegKey& key, std::string_view name, std::uint32_t type,
+                             std::span<const std::uint8_t> data)
+{
+    return inTransaction(database(key.root).get(), [&](Database& database) {
+        const std::int64_t id = createKeyId(database, key.path);
+        database.execute("INSERT INTO RegValues (key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
+                         "ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+                         {id, name, foldRegName(name), static_cast<std::int64_t>(type),
+                          db::Blob(data.begin(), data.end())});
+        return true;
+    });
+}
+
+bool RegistryStore::setString(const RegKey& key, std::string_view name, std::string_view value)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
+    return setValue(key, name, kRegSz, std::span<const std::uint8_t>(bytes, value.size()));
+}
+
+bool RegistryStore::setDword(const RegKey& key, std::string_view name, std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16),
+                                   static_cast<std::uint8_t>(value >> 24)};
+    return setValue(key, name, kRegDword, bytes);
+}
+
+bool RegistryStore::deleteValue(const RegKey& key, std::string_view name)
+{
+    return inTransaction(database(key.root).get(), [&](Database& database) {
+        const auto id = findKeyId(database, key.path);
+        if (!id)
+            return false;
+        return database.execute("DELETE FROM RegValues WHERE key = ?1 AND fold = ?2",
+                                {*id, foldRegName(name)}) > 0;
+    });
+}
+
+std::vector<std::string> RegistryStore::subKeyNames(const RegKey& key) const
+{
+    std::vector<std::string> names;
+    auto database = this->database(key.root);
+    if (!database)
+        return names;
+    try {
+        const auto id = findKeyId(*database, key.path);
+        if (!id)
+            return names;
+        auto statement = database->prepare("SELECT name FROM RegKeys WHERE parent = ?1 ORDER BY id");
+        statement.bindAll({*id});
+        while (statement.step())
+            names.push_back(statement.columnText(0));
+        statement.reset();
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+std::vector<std::string> RegistryStore::valueNames(const RegKey& key) const
+{
+    std::vector<std::string> names;
+    auto database = this->database(key.root);
+    if (!database)
+        return names;
+    try {
+        const auto id = findKeyId(*database, key.path);
+        if (!id)
+            return names;
+        auto statement = database->prepare("SELECT name FROM RegValues WHERE key = ?1 ORDER BY seq");
+        statement.bindAll({*id});
+        while (statement.step())
+            names.push_back(statement.columnText(0));
+        statement.reset();
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+RegistryStore::Transaction::Transaction(RegistryStore& store, RegRoot root) : m_db(store.database(root))
+{
+    if (!m_db)
+        return;
+    try {
+        if (m_db->isReadOnly())
+            throw db::DbException(db::DbError::ReadOnly, {});
+        m_db->BeginTrans();
+    } catch (const std::exception&) {
+        m_db.reset();
+    }
+}
+
+RegistryStore::Transaction::~Transaction()
+{
+    if (!m_db)
+        return;
+    try {
+        m_db->Rollback();
+    } catch (const std::exception&) {
+    }
+}
+
+bool RegistryStore::Transaction::commit()
+{
+    if (!m_db)
+        return false;
+    try {
+        m_db->CommitTrans();
+    } catch (const std::exception&) {
+        return false; // the destructor rolls back
+    }
+    m_db.reset();
+    return true;
+}
+
+} // namespace platform
