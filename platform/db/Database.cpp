@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
@@ -98,15 +99,27 @@ void syncPath(const fs::path& path, bool directory)
         throw makeError(DbError::DiskIo, {}, path.string());
 }
 
-// Syncs temp and renames it over target, then syncs the folder. Removes temp on failure.
-void commitTemp(const fs::path& temp, const fs::path& target)
+// Syncs temp and moves it to target, then syncs the folder. Removes temp on failure.
+// With `replace` false the move is a hard link, which fails when target exists: of two processes
+// creating the same file at once, the second never replaces a file the first has already opened.
+void commitTemp(const fs::path& temp, const fs::path& target, bool replace)
 {
     try {
         syncPath(temp, false);
         std::error_code ec;
-        fs::rename(temp, target, ec);
-        if (ec)
-            throw makeError(DbError::CannotOpen, target.string(), ec.message());
+        if (replace) {
+            fs::rename(temp, target, ec);
+            if (ec)
+                throw makeError(DbError::CannotOpen, target.string(), ec.message());
+        } else {
+            if (::link(temp.c_str(), target.c_str()) != 0) {
+                const int err = errno;
+                if (err == EEXIST)
+                    throw makeError(DbError::AlreadyExists, target.string());
+                throw makeError(DbError::CannotOpen, target.string(), std::strerror(err));
+            }
+            fs::remove(temp, ec);
+        }
         syncPath(target.has_parent_path() ? target.parent_path() : fs::path("."), true);
     } catch (...) {
         std::error_code ignored;
@@ -257,7 +270,7 @@ void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bo
         fs::remove(temp, ec);
         throw;
     }
-    commitTemp(temp, path);
+    commitTemp(temp, path, replaceExisting);
 }
 
 std::int64_t Database::execute(std::string_view sql, std::initializer_list<Value> params)
@@ -398,7 +411,7 @@ void Database::copyTo(const fs::path& target)
         fs::remove(temp, ec);
         throw;
     }
-    commitTemp(temp, target);
+    commitTemp(temp, target, true);
 }
 
 bool Database::integrityCheck(std::string* report)

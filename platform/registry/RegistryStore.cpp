@@ -5,11 +5,9 @@
 #include "platform/db/DbException.h"
 #include "platform/registry/RegName.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -121,18 +119,11 @@ std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& f
     fs::create_directories(folder, ec);
     const fs::path path = folder / file;
     if (!fs::exists(path, ec)) {
-        // Made beside the target and linked into place, which fails when another process was quicker:
-        // a rename would replace a file that the other process has already opened and written.
-        const fs::path temp = folder / (file.string() + ".new-" + std::to_string(::getpid()));
         try {
-            Database::createFromSeed(temp, kSchema, true);
-            if (::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
-                fs::remove(temp, ec);
-                return nullptr;
-            }
+            // Another process creating the same file at once wins; its file is then used.
+            Database::createFromSeed(path, kSchema, false);
         } catch (const std::exception&) {
         }
-        fs::remove(temp, ec);
     }
     std::shared_ptr<Database> database;
     try {
