@@ -1,0 +1,159 @@
+// CEstItemSet: the record set on table EstItem.
+#include "data/EstItemSet.h"
+
+#include "data/EstUpdateData.h"
+#include "platform/db/DbException.h"
+
+using platform::db::DbException;
+
+CEstItemSet::CEstItemSet(estdata::RecordsetHost& host) : BoundRecordset(host)
+{
+    m_strSort = "[Order1],[Order2]";
+    BindText("Code", &m_Code);
+    BindText("Name1", &m_Name1);
+    BindText("Name2", &m_Name2);
+    BindText("Type1", &m_Type1);
+    BindText("Type2", &m_Type2);
+    BindCurrency("Suryo1", &m_Suryo1);
+    BindCurrency("Suryo2", &m_Suryo2);
+    BindText("Tani1", &m_Tani1);
+    BindText("Tani2", &m_Tani2);
+    BindCurrency("Tanka1", &m_Tanka1);
+    BindCurrency("Tanka2", &m_Tanka2);
+    BindCurrency("Kingaku1", &m_Kingaku1);
+    BindCurrency("Kingaku2", &m_Kingaku2);
+    BindText("Bikou1", &m_Bikou1);
+    BindText("Bikou2", &m_Bikou2);
+    BindLong("NextID", &m_NextID);
+    BindLong("PreviousID", &m_PreviousID);
+    BindLong("UpperID", &m_UpperID);
+    BindText("LowerCode", &m_LowerCode);
+    BindLong("ListID", &m_ListID, true);
+    BindLong("LineFlag1", &m_LineFlag1);
+    BindLong("LineFlag2", &m_LineFlag2);
+    BindLong("LineFlag3", &m_LineFlag3);
+    BindLong("Order1", &m_Order1);
+    BindLong("Order2", &m_Order2);
+    BindLong("Select", &m_Select);
+    BindLong("Flags", &m_Flags);
+    BindLong("SyokeiListID", &m_SyokeiListID);
+    BindByte("KakeFlag1", &m_KakeFlag1);
+    BindByte("KakeFlag2", &m_KakeFlag2);
+    BindText("Kigou", &m_Kigou);
+    RememberDefaults();
+}
+
+std::string CEstItemSet::GetDefaultSQL() const
+{
+    return "[" + m_strTableName + "]";
+}
+
+void CEstItemSet::SetUpperIDFilter(long upperId)
+{
+    m_strFilter = "[UpperID] = " + std::to_string(upperId);
+}
+
+void CEstItemSet::AddFilter(const std::string& condition)
+{
+    m_strFilter = m_strFilter + " And " + condition;
+}
+
+int CEstItemSet::OpenAndCount()
+{
+    m_nRecordCount = 0;
+    Open();
+    return CountRecords();
+}
+
+std::optional<platform::db::Bookmark> CEstItemSet::GetCurrentBookmark() const
+{
+    if (m_nRecordCount <= 0 || IsBOF() || IsEOF())
+        return std::nullopt;
+    return GetBookmark();
+}
+
+void CEstItemSet::GotoBookmark(const std::optional<platform::db::Bookmark>& bookmark)
+{
+    if (bookmark)
+        SetBookmark(*bookmark);
+}
+
+int CEstItemSet::CountRecords()
+{
+    if (IsBOF() && IsEOF()) {
+        m_nRecordCount = 0;
+        return 0;
+    }
+    auto bookmark = GetCurrentBookmark();
+    try {
+        MoveLast();
+    } catch (const DbException& e) {
+        if (e.number() != platform::db::DbError::NoCurrentRecord)
+            host().messageBox(e.description(), "", estdata::kMbOkCancel);
+    }
+    m_nRecordCount = static_cast<int>(GetRecordCount());
+    GotoBookmark(bookmark);
+    return m_nRecordCount;
+}
+
+int CEstItemSet::FindOrder1(long position)
+{
+    std::string criteria = "[Order1] = " + std::to_string(position);
+    bool found = false;
+    if (m_Order1 < m_nRecordCount) {
+        try {
+            found = FindFirst(criteria);
+        } catch (const DbException& e) {
+            if (e.number() != platform::db::DbError::NoCurrentRecord)
+                host().messageBox(e.description(), "", estdata::kMbOkCancel);
+            return 0;
+        }
+    } else {
+        found = FindFirst(criteria);
+    }
+    return found && !IsEOF() ? 1 : 0;
+}
+
+std::shared_ptr<platform::db::Database> CEstItemSet::transactionDatabase()
+{
+    // Held while a level is open, so the connection (and its transaction) outlives a closed set.
+    if (!m_transDb)
+        m_transDb = database() ? database() : openDatabase(GetDefaultDBName());
+    return m_transDb;
+}
+
+void CEstItemSet::BeginTrans()
+{
+    transactionDatabase()->BeginTrans();
+    ++m_nTransDepth;
+}
+
+void CEstItemSet::CommitTrans()
+{
+    transactionDatabase()->CommitTrans();
+    if (--m_nTransDepth <= 0)
+        m_transDb.reset();
+}
+
+void CEstItemSet::Rollback()
+{
+    transactionDatabase()->Rollback();
+    if (--m_nTransDepth <= 0)
+        m_transDb.reset();
+    BroadcastRollback();
+}
+
+void CEstItemSet::BroadcastRollback()
+{
+    EstUpdateData notice;
+    notice.m_filePath = GetDefaultDBName();
+    notice.m_flags = EstUpdateData::ReloadCell;
+    host().sendToFileFrames(GetDefaultDBName(), notice);
+}
+
+void UpdateRecordset(estdata::BoundRecordset* set, int keepModified)
+{
+    set->Update();
+    if (!keepModified)
+        set->host().markModified(set->GetDefaultDBName());
+}

@@ -1,0 +1,92 @@
+// CEstItemSet: the record set on table EstItem of an estimate or master file (root row, work-type
+// rows and detail lines), with the cached record count and the transaction that edits run in.
+#pragma once
+
+#include "data/BoundRecordset.h"
+
+#include <optional>
+
+// Opened by SetDefaultDBName(path) and OpenAndCount(); sorted by "[Order1],[Order2]".
+// Texts are UTF-8 (limits in CP932 bytes are the writers'); currency members carry Null for an
+// empty quantity. ListID is assigned by the database and never written. Plain Update leaves the
+// modified flag alone; store through UpdateRecordset to raise it.
+class CEstItemSet : public estdata::BoundRecordset
+{
+public:
+    explicit CEstItemSet(estdata::RecordsetHost& host);
+
+    std::string GetDefaultSQL() const override;
+
+    // "[UpperID] = %ld": the lines of one node.
+    void SetUpperIDFilter(long upperId);
+    // Appends " And <condition>" to the current filter.
+    void AddFilter(const std::string& condition);
+    // Opens and counts; returns the count. The set then stands on its last row (or BOF/EOF when empty).
+    int OpenAndCount();
+    // Counts the rows into the cached count and returns to the row the set was on (on the last row
+    // when the cached count was 0). A failing move other than "no current record" is shown and the
+    // count goes on.
+    int CountRecords();
+    int GetCachedCount() const { return m_nRecordCount; }
+    // Moves to the line with Order1 == position: 1 when found, 0 otherwise (no message).
+    int FindOrder1(long position);
+
+    // The bookmark of the current row; empty while the cached count is 0 or there is no current row.
+    std::optional<platform::db::Bookmark> GetCurrentBookmark() const;
+    void GotoBookmark(const std::optional<platform::db::Bookmark>& bookmark);
+
+    // Transaction on the file's connection; the depth counts this set's open levels. Rollback
+    // tells every window of the file to reload its current cell (BroadcastRollback). Commit and
+    // rollback without a begun level throw DbException 3034.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int GetTransDepth() const { return m_nTransDepth; }
+    void BroadcastRollback();
+
+    // Table read instead of EstItem (an undo step's copy); "EstItem" by default.
+    std::string m_strTableName = "EstItem";
+
+    std::string m_Code;
+    std::string m_Name1;
+    std::string m_Name2;
+    std::string m_Type1;
+    std::string m_Type2;
+    platform::Currency m_Suryo1;
+    platform::Currency m_Suryo2;
+    std::string m_Tani1;
+    std::string m_Tani2;
+    platform::Currency m_Tanka1;
+    platform::Currency m_Tanka2;
+    platform::Currency m_Kingaku1;
+    platform::Currency m_Kingaku2;
+    std::string m_Bikou1;
+    std::string m_Bikou2;
+    long m_NextID = 0;
+    long m_PreviousID = 0;
+    long m_UpperID = 0;
+    std::string m_LowerCode;
+    long m_ListID = 0;
+    long m_LineFlag1 = 0;
+    long m_LineFlag2 = 0;
+    long m_LineFlag3 = 0;
+    long m_Order1 = 0;
+    long m_Order2 = 0;
+    long m_Select = 0;
+    long m_Flags = 0;
+    long m_SyokeiListID = -1;
+    std::uint8_t m_KakeFlag1 = ' ';
+    std::uint8_t m_KakeFlag2 = ' ';
+    std::string m_Kigou;
+
+private:
+    std::shared_ptr<platform::db::Database> transactionDatabase();
+
+    int m_nRecordCount = 0;
+    int m_nTransDepth = 0;
+    std::shared_ptr<platform::db::Database> m_transDb;
+};
+
+// Stores the current AddNew/Edit of an EstItem or TreeData set and raises the modified flag of
+// its file unless keepModified is non-zero (writes that are not edits, such as display state).
+void UpdateRecordset(estdata::BoundRecordset* set, int keepModified);

@@ -1,0 +1,43 @@
+// Our stand-in for a printer's DEVNAMES and DEVMODE pair: which printer, and how it is set up.
+// Stored as two versioned blobs in the columns where the system kept those blocks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace estdata {
+
+// Paper codes as the DEVMODE numbers the files store.
+inline constexpr int kPaperA4 = 9;
+inline constexpr int kPaperJisB5 = 13; // JIS B5 (182 x 257 mm), not ISO B5
+inline constexpr int kPaperA3 = 8;
+inline constexpr int kPaperUser = 256; // custom size from paperWidth / paperLength
+
+struct PrinterSettings
+{
+    std::string driver; // DEVNAMES driver name (may be empty)
+    std::string device; // printer name as the catalog lists it
+    std::string port;   // output port or URI (may be empty)
+    int paperSize = kPaperA4;
+    int orientation = 1; // 1 portrait, 2 landscape
+    int copies = 1;
+    int collate = 0;
+    int duplex = 1;      // 1 simplex, 2 long edge, 3 short edge
+    int resolution = 0;  // dots per inch; 0 = the printer's default
+    int paperWidth = 0;  // 0.1 mm, used with kPaperUser
+    int paperLength = 0; // 0.1 mm, used with kPaperUser
+
+    bool operator==(const PrinterSettings&) const = default;
+
+    // The stored forms: "QVDN"/"QVDM", a 16-bit version (1), then the fields little-endian
+    // (texts as a 32-bit byte count and UTF-8 bytes). Later versions only append fields.
+    std::vector<std::uint8_t> devNamesBlob() const;
+    std::vector<std::uint8_t> devModeBlob() const;
+    // Reads the two stored blocks; nullopt when either is empty, of another format or cut short.
+    static std::optional<PrinterSettings> fromBlobs(const std::vector<std::uint8_t>& devNames,
+                                                    const std::vector<std::uint8_t>& devMode);
+};
+
+} // namespace estdata

@@ -1,0 +1,58 @@
+// The application's printer state and page measurements.
+#include "data/PrinterState.h"
+
+#include <cstdint>
+
+namespace estdata {
+
+namespace {
+
+// Device pixels to MM_LOMETRIC units (254 per inch), rounded as MulDiv rounds.
+int toLoMetric(std::int64_t pixels, int dpi)
+{
+    if (dpi <= 0)
+        return 0;
+    std::int64_t n = pixels * 254;
+    std::int64_t q = (n >= 0 ? n + dpi / 2 : n - dpi / 2) / dpi;
+    return static_cast<int>(q);
+}
+
+} // namespace
+
+int PrinterState::UpdatePrinterMetrics()
+{
+    if (!m_current)
+        m_current = m_catalog.defaultPrinter();
+    if (!m_current)
+        return 0;
+    auto metrics = m_catalog.measure(*m_current);
+    if (!metrics)
+        return 0;
+    m_metricsPrinter = m_current;
+    m_ptPrintOffset = {toLoMetric(metrics->offsetX, metrics->dpiX),
+                       -toLoMetric(metrics->offsetY, metrics->dpiY)};
+    m_dDpiX = metrics->dpiX;
+    m_dDpiY = metrics->dpiY;
+    m_szPhysPage = {toLoMetric(metrics->physWidth, metrics->dpiX),
+                    -toLoMetric(metrics->physHeight, metrics->dpiY)};
+    // Printable area: millimetres to whole pixels (as the system did, through inches), then back.
+    auto widthPx = static_cast<std::int64_t>(metrics->horzSizeMm * 10 * 0.00393701 * m_dDpiX);
+    auto heightPx = static_cast<std::int64_t>(metrics->vertSizeMm * 10 * 0.00393701 * m_dDpiY);
+    m_dPrintWidth = toLoMetric(widthPx, metrics->dpiX);
+    m_dPrintHeight = toLoMetric(heightPx, metrics->dpiY);
+    return 1;
+}
+
+void PrinterState::PrinterSetup()
+{
+    auto result = m_catalog.printSetup(m_current);
+    if (result == PrinterCatalog::SetupResult::NoDefaultPrinter ||
+        result == PrinterCatalog::SetupResult::PrinterNotFound) {
+        m_current.reset();
+        if (result == PrinterCatalog::SetupResult::PrinterNotFound)
+            m_catalog.printSetup(m_current);
+    }
+    UpdatePrinterMetrics();
+}
+
+} // namespace estdata

@@ -1,0 +1,55 @@
+// The application's printer state: the current printer that printing uses, the standard printer
+// loaded at start-up, and the measurements of the current printer's page.
+#pragma once
+
+#include "data/PrinterCatalog.h"
+
+#include <optional>
+
+namespace estdata {
+
+// Owned by the application object; the catalog must outlive it. Measurements are in MM_LOMETRIC
+// units (0.1 mm); as on Windows, the y values of the offset and of the physical page are negative.
+class PrinterState
+{
+public:
+    explicit PrinterState(PrinterCatalog& catalog) : m_catalog(catalog) {}
+
+    // Measures the current printer (the catalog's default when none is selected, which then
+    // becomes the current one). 0 when there is no printer or it cannot be measured: the stored
+    // measurements stay as they were. 1 otherwise.
+    int UpdatePrinterMetrics();
+    // The print-setup dialog on the current printer, then UpdatePrinterMetrics. When the dialog
+    // reports that no default printer exists or the printer was not found, the current printer is
+    // dropped (falling back on the system's default); for a printer not found the dialog is shown
+    // once more.
+    void PrinterSetup();
+    // Makes printer the current one (nullopt: none, so the next use takes the default).
+    void SelectPrinter(const std::optional<PrinterSettings>& printer) { m_current = printer; }
+    const std::optional<PrinterSettings>& currentPrinter() const { return m_current; }
+
+    PrinterCatalog& catalog() const { return m_catalog; }
+
+    struct Point
+    {
+        int x = 0;
+        int y = 0;
+    };
+
+    Point m_ptPrintOffset; // printable offset, 0.1 mm (y negative)
+    Point m_szPhysPage;    // physical page, 0.1 mm (y negative)
+    double m_dDpiX = 0;    // dots per inch
+    double m_dDpiY = 0;
+    double m_dPrintWidth = 0; // printable area, 0.1 mm (both positive)
+    double m_dPrintHeight = 0;
+    std::optional<PrinterSettings> m_metricsPrinter; // printer of the last measurement
+    std::optional<PrinterSettings> m_std;            // standard printer ("標準ﾌﾟﾘﾝﾀｰ")
+    int m_nStdOffsetX = 0;
+    int m_nStdOffsetY = 0;
+
+private:
+    PrinterCatalog& m_catalog;
+    std::optional<PrinterSettings> m_current;
+};
+
+} // namespace estdata

@@ -1,0 +1,46 @@
+// What the record sets of estimate files and shared databases need from the application: the per-file
+// modified flag, message boxes, change notices to the windows of a file, the data folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct EstUpdateData;
+
+namespace estdata {
+
+// Message-box flags and answers with the Windows numeric values (the window side maps them).
+inline constexpr unsigned kMbOk = 0x0;
+inline constexpr unsigned kMbOkCancel = 0x1;
+inline constexpr unsigned kMbYesNo = 0x4;
+inline constexpr unsigned kMbIconError = 0x10;
+inline constexpr unsigned kMbIconQuestion = 0x20;
+inline constexpr unsigned kMbIconWarning = 0x30;
+inline constexpr unsigned kMbIconInformation = 0x40;
+inline constexpr unsigned kMbDefButton2 = 0x100;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+// Implemented by the application (and by fakes in tests). Record sets keep a reference; the host
+// must outlive them. All calls come from the one UI thread.
+class RecordsetHost
+{
+public:
+    virtual ~RecordsetHost() = default;
+
+    // A counted update changed the database at dbPath (the path the record set was opened on).
+    // The flag is kept per file; see ModifiedFlags.
+    virtual void markModified(const std::string& dbPath) = 0;
+    // A modal message box; flags are kMb* values, the result one of the kId* values.
+    virtual int messageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+    // Sends (synchronously) the change notice to the frame of every window showing the file at dbPath.
+    virtual void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) = 0;
+    // The data folder that holds Printer.mdb and CorpName.mdb.
+    virtual std::filesystem::path dataFolder() const = 0;
+    // Ends the program after showing text (a damaged shared file that cannot be repaired).
+    virtual void fatalExit(const std::string& text) = 0;
+};
+
+} // namespace estdata

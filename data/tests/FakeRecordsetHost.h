@@ -1,0 +1,72 @@
+// A record-set host for tests: per-file modified flags, scripted message-box answers, recorded
+// messages and change notices, a temporary data folder.
+#pragma once
+
+#include "data/EstUpdateData.h"
+#include "data/ModifiedFlags.h"
+#include "data/RecordsetHost.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+struct FakeRecordsetHost : estdata::RecordsetHost
+{
+    explicit FakeRecordsetHost(std::filesystem::path folder) : m_dataFolder(std::move(folder)) {}
+
+    void markModified(const std::string& dbPath) override { m_flags.raise(dbPath); }
+    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        m_messages.push_back({text, caption, flags});
+        if (m_answers.empty())
+            return estdata::kIdOk;
+        int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override
+    {
+        m_notices.push_back({dbPath, notice});
+    }
+    std::filesystem::path dataFolder() const override { return m_dataFolder; }
+    void fatalExit(const std::string& text) override { m_fatal.push_back(text); }
+
+    struct Message
+    {
+        std::string text;
+        std::string caption;
+        unsigned flags;
+    };
+    struct Notice
+    {
+        std::string path;
+        EstUpdateData data;
+    };
+
+    std::filesystem::path m_dataFolder;
+    estdata::ModifiedFlags m_flags;
+    std::deque<int> m_answers;
+    std::vector<Message> m_messages;
+    std::vector<Notice> m_notices;
+    std::vector<std::string> m_fatal;
+};
+
+// A fresh estimate file made from the template in a temporary folder that is also the data folder.
+#include "data/SeedFiles.h"
+#include "testsupport/TempDir.h"
+
+class EstFileTest : public ::testing::Test
+{
+protected:
+    std::string newFile(const std::string& name)
+    {
+        auto path = m_dir.file(name);
+        estdata::CreateFromSeed(path, "EstData.sql");
+        return path.string();
+    }
+
+    testsupport::TempDir m_dir;
+    FakeRecordsetHost m_host{m_dir.path()};
+    std::string m_path = newFile("test.qvl");
+};

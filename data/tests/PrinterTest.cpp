@@ -1,0 +1,185 @@
+// Printer records of Printer.mdb, print parameters of a file, the application's printer state and
+// the standard print parameters in the profile.
+#include "FakeRecordsetHost.h"
+#include "data/FixedPrinterCatalog.h"
+#include "data/PrintParamProfile.h"
+#include "data/PrinterSet.h"
+#include "data/PrinterState.h"
+#include "data/PrtParamSet.h"
+#include "platform/db/Database.h"
+
+using estdata::PrinterSettings;
+
+namespace {
+
+PrinterSettings fixedPrinter(int paper = estdata::kPaperA4, int orientation = 1)
+{
+    PrinterSettings p = *estdata::FixedPrinterCatalog().defaultPrinter();
+    p.paperSize = paper;
+    p.orientation = orientation;
+    return p;
+}
+
+} // namespace
+
+TEST(PrinterSettingsTest, SurviveTheirStoredFormAndRejectForeignBlocks)
+{
+    PrinterSettings p = fixedPrinter(estdata::kPaperJisB5, 2);
+    p.port = "ipp://host/printers/事務所";
+    p.copies = 3;
+    EXPECT_EQ(PrinterSettings::fromBlobs(p.devNamesBlob(), p.devModeBlob()), p);
+    auto cut = p.devModeBlob();
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(PrinterSettings::fromBlobs(p.devNamesBlob(), cut), std::nullopt);
+    EXPECT_EQ(PrinterSettings::fromBlobs(p.devModeBlob(), p.devNamesBlob()), std::nullopt);
+    EXPECT_EQ(PrinterSettings::fromBlobs({}, {}), std::nullopt);
+}
+
+TEST_F(EstFileTest, PrinterDatabaseIsMadeWhenMissingAndSavesByMode)
+{
+    CPrinterSet closed(m_host);
+    EXPECT_EQ(closed.SavePrinter("x", fixedPrinter(), 0, 0, 0), CPrinterSet::kSaveFailed);
+
+    CPrinterSet set(m_host);
+    set.OpenFile("");
+    ASSERT_TRUE(set.IsOpen());
+    ASSERT_EQ(m_host.m_messages.size(), 1u); // the user is told the file was made
+    EXPECT_NE(m_host.m_messages[0].text.find("Printer.mdb"), std::string::npos);
+
+    EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", std::nullopt, 1, 2, 0), CPrinterSet::kSaveFailed);
+    EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", fixedPrinter(), 5, -7, 0), CPrinterSet::kSaved);
+    m_host.m_answers.push_back(estdata::kIdNo);
+    EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", fixedPrinter(estdata::kPaperJisB5), 9, 9, 1),
+              CPrinterSet::kNotSaved);
+    EXPECT_EQ(m_host.m_messages.back().text, "[標準ﾌﾟﾘﾝﾀｰ]\n同一名が存在します。上書してよいですか？");
+    EXPECT_EQ(m_host.m_messages.back().caption, "確認");
+    EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", fixedPrinter(estdata::kPaperJisB5), 9, 9, 2),
+              CPrinterSet::kNotSaved);
+
+    std::optional<PrinterSettings> loaded;
+    long x = 0, y = 0;
+    EXPECT_EQ(set.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &loaded, &x, &y), 1);
+    EXPECT_EQ(loaded, fixedPrinter());
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, -7);
+    EXPECT_EQ(set.LoadPrinter("no such", &loaded, &x, &y), 0);
+
+    // The shipped row without a printer keeps the caller's printer.
+    std::optional<PrinterSettings> mine = fixedPrinter(estdata::kPaperA3);
+    EXPECT_EQ(set.LoadPrinter("表紙標準ﾌﾟﾘﾝﾀｰ", &mine, &x, &y), 1);
+    EXPECT_EQ(mine, fixedPrinter(estdata::kPaperA3));
+}
+
+TEST_F(EstFileTest, PrintParametersAndPrintersShareOneRowPerNameAndNeverMarkTheFile)
+{
+    CPrtParamSet set(m_host);
+    PrtParamData block;
+    block.PrtType = 2;
+    block.Discount = "1000";
+    EXPECT_EQ(set.SaveParam(m_path, "見積書", block, 0), 1);
+    EXPECT_FALSE(set.IsOpen());
+    PrtParamData other = block;
+    other.PrtType = 3;
+    EXPECT_EQ(set.SaveParam(m_path, "見積書", other, 0), 0); // kept
+    EXPECT_FALSE(set.IsOpen());
+    PrtParamData read;
+    EXPECT_EQ(set.LoadParam(m_path, "見積書", &read), 1);
+    EXPECT_EQ(read, block);
+
+    // A failed printer copy stores nothing.
+    EXPECT_EQ(set.SavePrinter(m_path, "表紙_A", std::nullopt, 1), -1);
+    EXPECT_EQ(set.LoadParam(m_path, "表紙_A", &read), 0);
+
+    EXPECT_EQ(set.SaveParam(m_path, "表紙_A", other, 1), 1);
+    EXPECT_EQ(set.SavePrinter(m_path, "表紙_A", fixedPrinter(estdata::kPaperJisB5), 1), 0);
+    EXPECT_EQ(set.RenamePrinter(m_path, "表紙_A", "表紙_B"), 1);
+    EXPECT_EQ(set.LoadParam(m_path, "表紙_A", &read), 0);
+    EXPECT_EQ(set.LoadParam(m_path, "表紙_B", &read), 1);
+    EXPECT_EQ(read, other);
+
+    estdata::FixedPrinterCatalog catalog;
+    estdata::PrinterState printers(catalog);
+    printers.m_std = fixedPrinter(estdata::kPaperA3);
+    EXPECT_EQ(set.LoadPrinter(m_path, "表紙_B", printers), 1);
+    EXPECT_EQ(printers.currentPrinter(), fixedPrinter(estdata::kPaperJisB5));
+    EXPECT_EQ(set.LoadPrinter(m_path, "原本", printers), 0); // no row: the standard printer
+    EXPECT_EQ(printers.currentPrinter(), fixedPrinter(estdata::kPaperA3));
+    EXPECT_EQ(set.DeleteParam(m_path, "表紙_B"), 1);
+    EXPECT_EQ(set.DeletePrinter(m_path, "表紙_B"), 0);
+    EXPECT_FALSE(m_host.m_flags.isModified(m_path));
+}
+
+TEST(PrinterStateTest, MeasuresTheCurrentPrinterInTenthsOfMillimetres)
+{
+    estdata::FixedPrinterCatalog catalog;
+    estdata::PrinterState printers(catalog);
+    ASSERT_EQ(printers.UpdatePrinterMetrics(), 1); // none selected: the default printer
+    EXPECT_EQ(printers.currentPrinter(), catalog.defaultPrinter());
+    EXPECT_EQ(printers.m_dDpiX, 600);
+    EXPECT_EQ(printers.m_ptPrintOffset.x, 42); // 100 px at 600 dpi
+    EXPECT_EQ(printers.m_ptPrintOffset.y, -42);
+    EXPECT_EQ(printers.m_szPhysPage.x, 2100);
+    EXPECT_EQ(printers.m_szPhysPage.y, -2970);
+    EXPECT_GT(printers.m_dPrintWidth, 0);
+
+    printers.SelectPrinter(fixedPrinter(estdata::kPaperJisB5, 1));
+    ASSERT_EQ(printers.UpdatePrinterMetrics(), 1);
+    EXPECT_EQ(printers.m_szPhysPage.x, 1820);
+    EXPECT_EQ(printers.m_szPhysPage.y, -2570);
+
+    // A printer that cannot be measured keeps the last measurements.
+    PrinterSettings gone = fixedPrinter();
+    gone.device = "Removed printer";
+    printers.SelectPrinter(gone);
+    EXPECT_EQ(printers.UpdatePrinterMetrics(), 0);
+    EXPECT_EQ(printers.m_szPhysPage.x, 1820);
+
+    // Print setup reporting a missing printer drops it and asks again.
+    catalog.m_setupAnswer = estdata::PrinterCatalog::SetupResult::PrinterNotFound;
+    printers.PrinterSetup();
+    EXPECT_EQ(catalog.m_setupCalls, 2);
+    EXPECT_EQ(printers.currentPrinter(), catalog.defaultPrinter());
+}
+
+TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
+{
+    testsupport::TempDir dir;
+    platform::RegistryStore store(dir.path());
+    platform::Profile profile(store, "Norvane", "Qvx5L");
+    PrtParamData block;
+    block.KosyuSelectSave = 5; // carried by no key
+    estdata::ReadPrintParams(profile, &block, "見積");
+    EXPECT_EQ(block.PrtSuryo, 1); // flags word 2: bit 1 is the quantity column
+    EXPECT_EQ(block.PrtPageNo, 0);
+    EXPECT_EQ(block.PrtType, 1);
+    EXPECT_EQ(block.PrtChk, 0);
+    EXPECT_EQ(block.PageNo, 1);
+    EXPECT_EQ(block.PrintCnt, 1);
+    EXPECT_EQ(block.StPage, 1);
+    EXPECT_EQ(block.EdPage, 32767);
+    EXPECT_EQ(block.Discount, "0");
+    EXPECT_EQ(block.HyosiMode, 0);
+    EXPECT_EQ(block.KosyuSelectSave, 5);
+
+    PrtParamData cover;
+    int bit = 0;
+    for (auto field : estdata::PrintParamFlagBits)
+        cover.*field = (bit++ % 3 == 0) ? 1 : 0;
+    cover.PrtType = 3;
+    cover.Discount = "出精値引12345678901"; // longer than 15 CP932 bytes
+    cover.HyosiMode = 1;
+    estdata::WritePrintParams(profile, cover, "表紙");
+    EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "表紙PRTPARAM_Flags", 0), 0b1001001001); // bits 0, 3, 6, 9
+
+    PrtParamData back;
+    estdata::ReadPrintParams(profile, &back, "表紙");
+    for (auto field : estdata::PrintParamFlagBits)
+        EXPECT_EQ(back.*field, cover.*field);
+    EXPECT_EQ(back.PrtType, 3);
+    EXPECT_EQ(back.HyosiMode, 1);
+    EXPECT_EQ(back.Discount, "出精値引1234567");
+
+    PrtParamData estimate;
+    estdata::ReadPrintParams(profile, &estimate, "見積");
+    EXPECT_EQ(estimate.PrtType, 1); // the other prefix is untouched
+}
