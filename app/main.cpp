@@ -1,18 +1,24 @@
 // Entry point of the estimating program.
+#include "app/Qvxm4WApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("見積"));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    CQvxm4WApp::Environment env;
+    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    CQvxm4WApp app(std::move(env));
+    std::vector<std::string> args;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    if (!app.InitInstance(args))
+        return app.ExitInstance();
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
 }

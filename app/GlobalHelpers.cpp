@@ -1,0 +1,197 @@
+// Global helpers of the windows.
+#include "app/GlobalHelpers.h"
+
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/Prompter.h"
+#include "platform/db/DbException.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/text/Format.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QUrl>
+#include <QVariant>
+
+#include <filesystem>
+
+namespace {
+
+int g_messageHelpContext = 0;
+
+int showBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    CQvxm4WApp* app = GetApp();
+    return app ? app->prompter().MessageBox(text, caption, flags) : framework::IDCANCEL;
+}
+
+QWidget* childWithId(QWidget* dlg, unsigned id)
+{
+    for (QWidget* w : dlg->findChildren<QWidget*>())
+        if (w->property("controlId").toUInt() == id)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+CMainFrame* GetMainFrame()
+{
+    CQvxm4WApp* app = GetApp();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+int GetModifierKeys()
+{
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+void SetMessageHelpContext(int id)
+{
+    g_messageHelpContext = id;
+}
+
+int GetMessageHelpContext()
+{
+    return g_messageHelpContext;
+}
+
+int MessageBoxWithHelp(const std::string& text, const std::string& caption, unsigned type, int helpId)
+{
+    SetMessageHelpContext(helpId);
+    const int answer = showBox(text, caption, type);
+    SetMessageHelpContext(0);
+    return answer;
+}
+
+void ReportDaoException(const platform::db::DbException& e)
+{
+    showBox(e.description(), {}, framework::MB_ICONWARNING);
+}
+
+void ShowFileExceptionMessage(const CFileException& e)
+{
+    showBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), FileErrorCauseText(e.m_cause).c_str()),
+            "Fileｴﾗｰ", framework::MB_ICONERROR);
+}
+
+int CopyFileChecked(const std::string& src, const std::string& dst, bool failIfExists, int showErrors)
+{
+    const int result = static_cast<int>(platform::shell::copyFileChecked(src, dst, failIfExists));
+    if (showErrors == 1 && result != 1) {
+        std::string text;
+        if (result == 0)
+            text = platform::Format("ファイルのコピーに失敗しました(%s : %s)", src.c_str(), dst.c_str());
+        else if (result == 2)
+            text = platform::Format("ドライブ %s の残量不足のためファイルを開けませんでした",
+                                    std::filesystem::path(dst).parent_path().c_str());
+        else
+            text = platform::Format("コピー元ファイルが見つかりませんでした(%s)", src.c_str());
+        showBox(text, {}, framework::MB_ICONERROR);
+    }
+    return result;
+}
+
+bool DeleteFileToRecycleBin(const std::string& path, bool confirm)
+{
+    if (path.empty())
+        return false;
+    if (confirm && showBox(platform::Format("%s\nをごみ箱に移動しますか?", path.c_str()), "削除テスト",
+                           framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
+        return false;
+    return platform::shell::moveToTrash(path);
+}
+
+bool OpenWithDesktopViewer(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        showBox(platform::Format("ファイル[%s]が見つかりませんでした", path.c_str()), {}, framework::MB_ICONERROR);
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+int ClipboardHasTableText()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return -1;
+    const QString text = data->text();
+    return text.contains('\t') || text.contains(QStringLiteral("\r\n")) || text.contains('\n') ? 1 : 0;
+}
+
+int FindComboItemByData(const QComboBox* box, unsigned data)
+{
+    for (int i = 0; box && i < box->count(); ++i)
+        if (box->itemData(i).toUInt() == data)
+            return i;
+    return -1;
+}
+
+void EnableDlgItems(QWidget* dlg, const unsigned* ids, int count, int enable, int show)
+{
+    if (!dlg || !ids)
+        return;
+    const int limit = count < 0 ? 1000 : count;
+    for (int i = 0; i < limit && ids[i] != 0; ++i) {
+        QWidget* w = childWithId(dlg, ids[i]);
+        if (!w)
+            continue;
+        if (enable != -1)
+            w->setEnabled(enable != 0);
+        if (show == 0)
+            w->hide();
+        else if (show != -1)
+            w->show();
+    }
+}
+
+void EnableDlgChildren(QDialog* dlg, bool enable)
+{
+    if (!dlg)
+        return;
+    for (QWidget* w : dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property("controlId").toUInt() != 2)
+            w->setEnabled(enable);
+}
+
+QSize GetAppFontTextExtent(const std::string& text)
+{
+    CQvxm4WApp* app = GetApp();
+    const QFontMetrics metrics(app ? app->appFont() : QApplication::font());
+    return metrics.size(Qt::TextSingleLine, QString::fromStdString(text));
+}
+
+void ApplyAppFont(QWidget* wnd)
+{
+    CQvxm4WApp* app = GetApp();
+    if (!wnd || !app)
+        return;
+    wnd->setFont(app->appFont());
+    for (QWidget* w : wnd->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->setFont(app->appFont());
+}
+
+QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text)
+{
+    if (!ctrl)
+        return {};
+    const QSize textSize = ctrl->fontMetrics().size(Qt::TextSingleLine, QString::fromStdString(text));
+    const QSize frame = ctrl->frameGeometry().size() - ctrl->geometry().size();
+    return textSize + frame;
+}
+
+void PumpMessages()
+{
+    framework::ProgressService::PumpMessages();
+}

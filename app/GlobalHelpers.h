@@ -1,0 +1,69 @@
+// The helpers every window calls: the application and its main window, modifier keys, message
+// boxes for file and database errors, checked copies and deletion into the trash, clipboard tests,
+// dialog-item switching, text extents with the application font, the desktop's viewer.
+// (Window-free helpers are in app/core/HelperFunctions.h.)
+#pragma once
+
+#include "app/core/FileErrorCause.h"
+
+#include <QSize>
+
+#include <string>
+
+class CMainFrame;
+class CQvxm4WApp;
+class QComboBox;
+class QDialog;
+class QWidget;
+
+namespace platform::db {
+class DbException;
+}
+
+// A failed file operation: its cause and the file concerned.
+struct CFileException
+{
+    int m_cause = static_cast<int>(FileErrorCause::None);
+    std::string m_strFileName;
+};
+
+CMainFrame* GetMainFrame();
+// Bit 0 Shift, bit 1 Ctrl, bit 2 Alt, each while held.
+int GetModifierKeys();
+void SetMessageHelpContext(int id);
+int GetMessageHelpContext();
+// A message box with a help id: the context is set while the box shows and reset afterwards.
+int MessageBoxWithHelp(const std::string& text, const std::string& caption, unsigned type, int helpId);
+
+// The database error's description (warning icon).
+void ReportDaoException(const platform::db::DbException& e);
+// "原因ﾌｧｲﾙ[<file>]\n<cause text>", caption "Fileｴﾗｰ", error icon.
+void ShowFileExceptionMessage(const CFileException& e);
+
+// 1 copied, 0 failed, 2 too little space, 3 source missing; with showErrors 1 a failure is shown.
+int CopyFileChecked(const std::string& src, const std::string& dst, bool failIfExists, int showErrors);
+// Moves path into the desktop's trash; confirm asks first ("削除テスト" as caption). False when
+// path is empty, the user declined, or the move failed.
+bool DeleteFileToRecycleBin(const std::string& path, bool confirm);
+// Opens path with the desktop's default viewer; a missing file gives a message. False on failure.
+bool OpenWithDesktopViewer(const std::string& path);
+
+// -1 the clipboard holds no text; 1 its text holds a TAB or CR LF; 0 otherwise.
+int ClipboardHasTableText();
+// Index of the first item whose data equals data; -1 when none.
+int FindComboItemByData(const QComboBox* box, unsigned data);
+// For each id of the list (ending after count ids, at an id 0, or with count -1 after 1000 ids):
+// enables (enable -1: unchanged) and shows (show 0 hides, -1 unchanged, else shows) the dialog's
+// widget of that control number (the widget's "controlId" property).
+void EnableDlgItems(QWidget* dlg, const unsigned* ids, int count, int enable, int show);
+// Enables or disables every direct child widget of dlg except the Cancel button (control id 2).
+void EnableDlgChildren(QDialog* dlg, bool enable);
+
+// Extent of text with the application font.
+QSize GetAppFontTextExtent(const std::string& text);
+// Sets the application font on wnd and on its direct children.
+void ApplyAppFont(QWidget* wnd);
+// Extent of text in ctrl's font plus ctrl's frame.
+QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text);
+// Dispatches every waiting event of the UI thread.
+void PumpMessages();

@@ -1,0 +1,11 @@
+// An empty view naming its kind.
+#include "app/PlaceholderView.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlaceholderView::PlaceholderView(const std::string& kind)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromStdString(kind), this));
+}

@@ -1,0 +1,427 @@
+// The application object: construction, the start-up sequence, the exit and the fatal stop.
+#include "app/Qvxm4WApp.h"
+
+#include "app/EstTreeDoc.h"
+#include "app/EstTreeView.h"
+#include "app/PlaceholderView.h"
+#include "app/QtPrinterCatalog.h"
+#include "cfgkit/MessageHook.h"
+#include "cfgkit/RegEdit.h"
+#include "data/CorpDataSet.h"
+#include "data/EstUpdateData.h"
+#include "data/PrintParamProfile.h"
+#include "data/PrinterSet.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/MessageEvent.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/QtPrompter.h"
+#include "platform/db/DbException.h"
+#include "platform/text/Format.h"
+#include "res/Resources.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+CQvxm4WApp* g_app = nullptr;
+
+constexpr const char* kSystemData = "SYSTEMDATA";
+constexpr const char* kTableFullText = "これ以上ファイルを開けません";
+
+std::filesystem::path homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && home[0] ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+}
+
+QFont fontOf(const platform::LogFont& lf)
+{
+    QFont font(QString::fromStdString(lf.faceName));
+    if (lf.height != 0)
+        font.setPixelSize(std::abs(static_cast<int>(lf.height)));
+    font.setWeight(lf.weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(lf.italic != 0);
+    font.setUnderline(lf.underline != 0);
+    font.setStrikeOut(lf.strikeOut != 0);
+    return font;
+}
+
+} // namespace
+
+CQvxm4WApp* GetApp()
+{
+    return g_app;
+}
+
+CQvxm4WApp::CQvxm4WApp(Environment env)
+    : m_env(std::move(env))
+    , m_paths(m_env.paths)
+    , m_store(m_env.registryFolder.empty() ? std::make_unique<platform::RegistryStore>()
+                                           : std::make_unique<platform::RegistryStore>(m_env.registryFolder))
+    , m_profile(std::make_unique<platform::Profile>(*m_store, "Norvane", "Qvx5L"))
+    , m_secrets(m_env.secretKeyFile.empty() ? std::make_unique<platform::SecretStore>()
+                                            : std::make_unique<platform::SecretStore>(m_env.secretKeyFile))
+    , m_settings(*m_secrets)
+    , m_openFiles(m_env.openFileTable.empty() ? platform::OpenFileTable::defaultFile() : m_env.openFileTable)
+    , m_crashList({})
+{
+    const AppPaths defaults = AppPaths::ForCurrentUser(m_env.executable);
+    if (m_paths.programFolder.empty())
+        m_paths.programFolder = defaults.programFolder;
+    if (m_paths.dataFolder.empty())
+        m_paths.dataFolder = defaults.dataFolder;
+    if (m_paths.workFolder.empty())
+        m_paths.workFolder = AppPaths::WorkFolderOf(m_paths.dataFolder, AppPaths::SafeUserName());
+    m_crashList = CrashRecoveryList(m_paths.workFolder);
+
+    if (m_env.prompter) {
+        m_prompter = m_env.prompter;
+    } else {
+        m_ownPrompter = std::make_unique<framework::QtPrompter>();
+        m_prompter = m_ownPrompter.get();
+    }
+    estdata::PrinterCatalog* catalog = m_env.printerCatalog;
+    if (!catalog) {
+        m_ownPrinterCatalog = std::make_unique<QtPrinterCatalog>();
+        catalog = m_ownPrinterCatalog.get();
+    }
+    m_printerState = std::make_unique<estdata::PrinterState>(*catalog);
+    m_progress = std::make_unique<framework::ProgressService>(*m_prompter, [this]() -> QWidget* { return m_pMainFrame.data(); });
+    if (!m_env.startInstance) {
+        const QString exe = QString::fromStdString(m_env.executable.string());
+        m_env.startInstance = [exe](const std::string& argument) {
+            return QProcess::startDetached(exe, {QString::fromStdString(argument)});
+        };
+    }
+    if (!m_env.terminate) {
+        m_env.terminate = [](int code) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        };
+    }
+    m_router.setApplication(this);
+    g_app = this;
+}
+
+CQvxm4WApp::~CQvxm4WApp()
+{
+    m_templates.CloseAllDocuments();
+    delete m_pMainFrame.data();
+    cfgkit::setMessageHook({});
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
+{
+    framework::Prompter& ask = *m_prompter;
+
+    // The table of open estimates, and the socket through which other instances reach this one.
+    m_channel = std::make_unique<platform::InstanceChannel>(m_openFiles.file().parent_path());
+    if (m_channel->listen([this](platform::InstanceMessage m) { OnInstanceMessage(m); }))
+        m_openFiles.setOwnEndpoint(m_channel->endpoint());
+    m_nOpenCountAtStart = m_openFiles.count();
+    if (m_nOpenCountAtStart >= platform::OpenFileTable::kMaxEntries) {
+        ask.MessageBox(kTableFullText, {}, framework::MB_ICONWARNING);
+        return false;
+    }
+
+    // Folders.
+    std::error_code ec;
+    std::filesystem::create_directories(m_paths.dataFolder, ec);
+    std::filesystem::create_directories(m_paths.workFolder, ec);
+
+    // Date check.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (now == static_cast<std::time_t>(-1) || !::localtime_r(&now, &local)) {
+        ask.MessageBox("処理できない日付が設定されてるので起動できません\nコンピュータの日付を正常な日付に設定後に起動して下さい。",
+                       {}, framework::MB_ICONERROR);
+        return false;
+    }
+
+    cfgkit::setMessageHook([this](const std::string& text, const std::string& caption, unsigned style) {
+        return m_prompter->MessageBox(text, caption, style);
+    });
+    m_bFirstRun = ImportFirstRunProfile();
+    m_bCustomVariant = m_profile->GetProfileInt(kSystemData, "TARNEX_CUSTOM_FLAG", 0);
+    if (m_profile->GetProfileInt(kSystemData, "PassWordInp", 0) == 1 && AskStartupPassword && !AskStartupPassword())
+        return false;
+    m_bAppOpen = false;
+
+    m_settings.LoadSystemSettings(*m_profile, m_env.folderRoot.empty() ? homeFolder() : m_env.folderRoot);
+    PrtParamData printParams = m_settings.Sys().Est.PrintParam;
+    estdata::ReadPrintParams(*m_profile, &printParams, "見積");
+    m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.PrintParam = printParams; });
+    m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
+    m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
+
+    if (!OpenSharedDatabases())
+        return false;
+
+    m_nMruMax = std::max(0, m_settings.Sys().Option.MruMax);
+    m_recentFiles = RecentFileList(m_nMruMax);
+    m_recentFiles.ReadList(*m_profile);
+    m_appFont = fontOf(m_settings.Sys().AppFont);
+    if (!LoadStandardPrinter())
+        return false;
+    StartupCommandLine cmd = StartupCommandLine::Parse(args);
+    m_bDeveloperMode = cmd.developerMode;
+
+    RegisterTemplates();
+    m_colors.LoadColorSettings(*m_profile);
+
+    m_pMainFrame = new CMainFrame(*this);
+    m_pMainFrame->setAttribute(Qt::WA_DeleteOnClose);
+    m_router.setMainFrame(m_pMainFrame);
+    m_router.setActiveFrameSource([this] { return m_pMainFrame ? m_pMainFrame->workspace().activeFrame() : nullptr; });
+    for (framework::DocTemplate* t : m_templates.templates())
+        t->setWorkspace(&m_pMainFrame->workspace());
+    if (m_nOpenCountAtStart == 0 && ShowSplash)
+        ShowSplash();
+
+    if (!ProcessCommandLine(cmd))
+        return false;
+
+    m_pMainFrame->show();
+    if (!m_printerState->catalog().defaultPrinter())
+        ask.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。\nﾌﾟﾘﾝﾀｰをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀｰを選ぶには、[ｽﾀｰﾄ] ﾒﾆｭｰの [設定] - "
+                       "[ﾌﾟﾘﾝﾀｰ] を選んで、[新しいﾌﾟﾘﾝﾀｰ] をﾀﾞﾌﾞﾙｸﾘｯｸしてください。\n(通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)",
+                       {}, framework::MB_ICONINFORMATION);
+    if (m_bFirstRun) {
+        ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
+        if (ShowSystemSettings)
+            ShowSystemSettings();
+    } else if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) && RestoreSession) {
+        RestoreSession();
+    }
+    m_bRestoringSession = false;
+    return true;
+}
+
+// First run: imports KrelInit.Reg (from the program folder, else the copy built into the program)
+// and writes "Init" = 1. True when this was the first run.
+bool CQvxm4WApp::ImportFirstRunProfile()
+{
+    CRegEdit reg(*m_store);
+    const std::string key = "Software\\Norvane\\Qvx5L\\SYSTEMDATA";
+    int status = 0;
+    if (reg.GetRegDWord(HKEY_CURRENT_USER, key.c_str(), "Init", 0, &status) != 0)
+        return false;
+    std::filesystem::path file = m_paths.programFolder.empty() ? std::filesystem::path() : m_paths.programFolder / "KrelInit.Reg";
+    std::filesystem::path temporary;
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+        std::string name = (m_paths.workFolder / "KrelInit.Reg.XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
+        if (fd >= 0) {
+            const std::string_view text = res::embeddedFile("KrelInit.Reg");
+            const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            ::close(fd);
+            temporary = name;
+            file = written ? temporary : std::filesystem::path();
+        }
+    }
+    if (!file.empty())
+        reg.RegTextSet(file.string());
+    if (!temporary.empty())
+        std::filesystem::remove(temporary, ec);
+    reg.WriteRegDWord(HKEY_CURRENT_USER, key, "Init", 1, &status);
+    return true;
+}
+
+// The company data (the standard setting is made when missing) and the check that the shared
+// databases exist: a missing one is made from its seed; one that cannot be made ends the start-up.
+bool CQvxm4WApp::OpenSharedDatabases()
+{
+    try {
+        CCorpDataSet corp(*this);
+        if (corp.NameExists(kStandardCorpName) == 0) {
+            if (!std::filesystem::exists(m_paths.dataFolder / "CorpName.mdb"))
+                return false; // could not be made; the user was told
+            corp.AddSetting(kStandardCorpName);
+            m_settings.Modify([](SysSetData& s, ProgramWideSettings&) {
+                s.DefCorpName = kStandardCorpName;
+                s.Est.CorpName = kStandardCorpName;
+            });
+        }
+        corp.Close();
+    } catch (const platform::db::DbException& e) {
+        m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+bool CQvxm4WApp::LoadStandardPrinter()
+{
+    estdata::PrinterState& state = *m_printerState;
+    if (auto printer = state.catalog().defaultPrinter())
+        state.m_std = printer;
+    try {
+        CPrinterSet set(*this);
+        set.OpenFile({});
+        if (!set.IsOpen())
+            return false; // Printer.mdb is missing and could not be made; the user was told
+        long x = 0, y = 0;
+        if (set.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &state.m_std, &x, &y)) {
+            state.m_nStdOffsetX = static_cast<int>(x);
+            state.m_nStdOffsetY = static_cast<int>(y);
+        }
+        set.Close();
+    } catch (const platform::db::DbException& e) {
+        m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+    }
+    return true;
+}
+
+void CQvxm4WApp::RegisterTemplates()
+{
+    framework::Prompter& ask = *m_prompter;
+    const auto placeholder = [&](const std::string& name) {
+        framework::DocTemplate::Parts parts;
+        parts.document = [] { return std::make_unique<framework::Document>(); };
+        parts.view = [name]() -> framework::View* { return new PlaceholderView(name); };
+        return &m_templates.add(std::make_unique<framework::DocTemplate>(name, std::move(parts), ask));
+    };
+    framework::DocTemplate::Parts tree;
+    tree.document = [this] { return std::make_unique<CEstTreeDoc>(*this); };
+    tree.view = [this]() -> framework::View* { return new CEstTreeView(*this); };
+    m_pTreeTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
+    m_pDetailTemplate = placeholder("EstDetail");
+    m_pMasterTemplate = placeholder("EstMaster");
+    m_pCoverTemplate = placeholder("Cover");
+    m_pCoverInputTemplate = placeholder("CoverInput");
+    m_pCoverViewTemplate = placeholder("CoverView");
+    m_pOleTemplate = placeholder("Ole");
+    m_pPaneTemplate = placeholder("EstPane");
+}
+
+// The command line, the crash-recovery offer and the new-file markers. False ends the start-up.
+bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
+{
+    if (cmd.crashReopen) {
+        m_bCrashReopen = true;
+        m_bOpenDirect = true;
+    }
+    bool answeredYes = false;
+    if (!m_bCrashReopen && !GetCrashRecoveryEntry(true).empty()) {
+        const int answer = m_prompter->MessageBox(
+            "前回の異常終了のため保存されなかったデータがります\nこのデータを復元しますか?\n複数のファイルがある場合があります",
+            "データの復元", framework::MB_YESNO | framework::MB_ICONEXCLAMATION);
+        std::vector<std::string> entries;
+        for (std::string e = GetCrashRecoveryEntry(false); !e.empty(); e = GetCrashRecoveryEntry(false))
+            entries.push_back(e);
+        if (answer == framework::IDYES) {
+            answeredYes = true;
+            for (const std::string& e : entries) {
+                ++m_nPendingReopen;
+                OpenDocumentFile(StartupCommandLine::kCrashReopenMarker + e);
+            }
+            if (!cmd.fileGiven)
+                return false; // the started instances show the reopened files
+            // The reopen instances were started directly (nothing to wait for here).
+            m_nPendingReopen = 0;
+        }
+    }
+    if (!answeredYes && cmd.fileGiven && cmd.newFileKind >= 0) {
+        m_bOpenDirect = true;
+        NewOrOpenFile(cmd.newFileKind);
+        return true;
+    }
+    if (!cmd.fileGiven)
+        return true;
+    if (!OpenDocumentFile(cmd.fileText)) {
+        if (!m_bOpenedElsewhere)
+            m_prompter->MessageBox(platform::Format("ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--",
+                                                    cmd.fileText.c_str()),
+                                   {}, framework::MB_ICONERROR);
+        return false;
+    }
+    m_bOpenedElsewhere = false;
+    return true;
+}
+
+bool CQvxm4WApp::OnMainFrameClose()
+{
+    if (m_bOpening)
+        return false;
+    if (!m_templates.SaveAllModified())
+        return false;
+    m_settings.SaveSystemSettings(*m_profile);
+    m_templates.CloseAllDocuments();
+    DeleteOldWorkFiles();
+    return true;
+}
+
+int CQvxm4WApp::ExitInstance()
+{
+    m_openFiles.unregisterAll();
+    m_channel.reset();
+    return 0;
+}
+
+void CQvxm4WApp::FatalExit(const std::string& text)
+{
+    FatalStop(platform::Format("致命的エラー\n%s\n強制終了します。", text.c_str()));
+}
+
+void CQvxm4WApp::FatalStop(const std::string& text, int exitCode)
+{
+    if (!text.empty())
+        m_prompter->MessageBox(text, {}, framework::MB_ICONERROR);
+    m_openFiles.unregisterAll();
+    for (const std::string& work : std::set<std::string>(m_ownCrashEntries))
+        RemoveCrashRecoveryEntry(work);
+    m_channel.reset();
+    m_env.terminate(exitCode);
+}
+
+void CQvxm4WApp::OnInstanceMessage(platform::InstanceMessage message)
+{
+    if (message == platform::InstanceMessage::ReloadRecentFiles) {
+        if (m_pMainFrame)
+            framework::postMessage(m_pMainFrame, CMainFrame::kReloadRecentFiles);
+        else
+            ReloadRecentFiles();
+    } else {
+        ActivateMainFrame();
+    }
+}
+
+void CQvxm4WApp::ActivateMainFrame()
+{
+    if (!m_pMainFrame)
+        return;
+    if (m_pMainFrame->isMinimized())
+        m_pMainFrame->showNormal();
+    m_pMainFrame->raise();
+    m_pMainFrame->activateWindow();
+}
+
+void CQvxm4WApp::markModified(const std::string& dbPath)
+{
+    m_modifiedFlags.raise(dbPath);
+}
+
+int CQvxm4WApp::messageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    return m_prompter->MessageBox(text, caption, flags);
+}
+
+void CQvxm4WApp::sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice)
+{
+    for (const CWindowMap* e : m_windowMap.WindowsOfFile(dbPath))
+        if (e->frame)
+            framework::sendMessage(e->frame.data(), WindowMap::kUpdateMessage, 0, 0, EstUpdateData(notice));
+}

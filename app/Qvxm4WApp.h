@@ -1,0 +1,219 @@
+// The application object: start-up and exit, the shared table of open estimates, the map of open
+// windows, opening files through work copies, the crash-recovery list and the recent files. It is
+// the composition root: it owns the services and hands them to the windows it creates.
+#pragma once
+
+#include "app/MainFrame.h"
+#include "app/WindowMap.h"
+#include "app/core/AppPaths.h"
+#include "app/core/ColorTable.h"
+#include "app/core/CrashRecoveryList.h"
+#include "app/core/RecentFileList.h"
+#include "app/core/StartupCommandLine.h"
+#include "app/core/SystemSettings.h"
+#include "data/ModifiedFlags.h"
+#include "data/PrinterState.h"
+#include "data/RecordsetHost.h"
+#include "framework/CommandRouter.h"
+#include "framework/CommandTarget.h"
+#include "framework/DocTemplateRegistry.h"
+#include "platform/instances/InstanceChannel.h"
+#include "platform/instances/OpenFileTable.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/secret/SecretStore.h"
+
+#include <QFont>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CEstTreeDoc;
+
+namespace framework {
+class DocTemplate;
+class Document;
+class ProgressService;
+class Prompter;
+} // namespace framework
+
+class CQvxm4WApp : public framework::CommandTarget, public estdata::RecordsetHost
+{
+public:
+    // Where the application finds its services. Empty or null members take the real ones (the
+    // user's folders, Qt message boxes and printers, starting the program's own executable).
+    struct Environment
+    {
+        std::filesystem::path executable;     // this program (for the program folder and new instances)
+        AppPaths paths;                       // empty members: AppPaths::ForCurrentUser(executable)
+        std::filesystem::path registryFolder; // the profile's store (empty: its default folder)
+        std::filesystem::path secretKeyFile;  // empty: SecretStore's default
+        std::filesystem::path folderRoot;     // root of the users' estimate folders (empty: $HOME)
+        std::filesystem::path openFileTable;  // empty: OpenFileTable::defaultFile()
+        framework::Prompter* prompter = nullptr;          // not owned
+        estdata::PrinterCatalog* printerCatalog = nullptr; // not owned
+        // Starts another instance of the program with one argument; false when it could not start.
+        std::function<bool(const std::string& argument)> startInstance;
+        // Ends the process after a fatal error (default: flush and _Exit). Tests record the call.
+        std::function<void(int exitCode)> terminate;
+    };
+
+    explicit CQvxm4WApp(Environment env);
+    ~CQvxm4WApp() override;
+    CQvxm4WApp(const CQvxm4WApp&) = delete;
+    CQvxm4WApp& operator=(const CQvxm4WApp&) = delete;
+
+    // Start-up in the program's order (docs/startup.md); args are the arguments after the program
+    // name. False: the program ends (the reason was shown, or the crash-recovery reopen handed all
+    // work to new instances).
+    bool InitInstance(const std::vector<std::string>& args);
+    // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
+    int ExitInstance();
+    // The main window's close: save prompts, settings saved, old work files removed, documents
+    // closed. False when the close is refused (a save was cancelled, or a file is being opened).
+    bool OnMainFrameClose();
+
+    // Hooks the later windows fill in (each may stay empty): the start-up password (false ends the
+    // start-up), the splash window, the system settings sheet of the first run, the session restore.
+    std::function<bool()> AskStartupPassword;
+    std::function<void()> ShowSplash;
+    std::function<void()> ShowSystemSettings;
+    std::function<void()> RestoreSession;
+
+    // Shows "致命的エラー\n<text>\n強制終了します。" and ends the process (FatalStop).
+    void FatalExit(const std::string& text);
+    // Ends the process after an unrecoverable error, after showing text when it is not empty: this
+    // instance's entries leave the table of open estimates and the crash-recovery list first.
+    void FatalStop(const std::string& text, int exitCode = 3);
+
+    // --- Table of open estimates (between instances) ---
+    platform::OpenFileTable::RegisterResult RegisterOpenFile(const std::string& path, const std::string& workPath);
+    // The owner of the first live entry holding path (as user path or work path).
+    std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const;
+    void UnregisterOpenFile(const std::string& path);
+    // Tells every instance holding an entry, and this one, to reload the recent files.
+    void NotifyAllInstances();
+
+    // --- Map of open windows ---
+    WindowMap& windowMap() { return m_windowMap; }
+
+    // --- Opening files ---
+    // Opens path here (through a work copy unless m_bOpenDirect), activates the instance that holds
+    // it, or starts a new instance for it. The document when it was opened here, else null.
+    framework::Document* OpenDocumentFile(const std::string& path);
+    // A new work-copy path for path (never the name of an existing file); with copy also the copy
+    // of the file. Empty after a failure (the user was told).
+    std::string MakeWorkCopy(const std::string& path, bool copy);
+    // Brings the instance that holds path to the front (this one included): true when one does.
+    bool ActivateInstanceHolding(const std::string& path);
+    // Makes a new estimate (kind 0) or master (1) in the work folder from the template and opens it
+    // directly. Null when that failed.
+    framework::Document* NewOrOpenFile(int kind);
+    void AddCrashRecoveryEntry(const std::string& workPath);
+    void RemoveCrashRecoveryEntry(const std::string& workPath);
+    std::string GetCrashRecoveryEntry(bool peek);
+    // The retry prompt for a failed operation on the work folder's files: IDRETRY or IDCANCEL.
+    int AskFileErrorRetry(int cause);
+    void AddRecentFile(const std::string& path);
+    void PurgeRecentFiles(const std::string& path);
+    void PurgeMastersFromRecentFiles() { PurgeRecentFiles({}); }
+    void ReloadRecentFiles();
+    const RecentFileList& recentFiles() const { return m_recentFiles; }
+    // Removes estimate and master files of the work folder older than the backup-days setting that
+    // no instance holds open and that are not waiting in the crash-recovery list.
+    void DeleteOldWorkFiles();
+
+    // --- Services ---
+    framework::Prompter& prompter() const { return *m_prompter; }
+    platform::Profile& profile() { return *m_profile; }
+    SystemSettings& settings() { return m_settings; }
+    const ColorTable& colors() const { return m_colors; }
+    const AppPaths& paths() const { return m_paths; }
+    estdata::PrinterState& printerState() { return *m_printerState; }
+    framework::ProgressService& progress() { return *m_progress; }
+    framework::CommandRouter& router() { return m_router; }
+    framework::DocTemplateRegistry& templates() { return m_templates; }
+    const QFont& appFont() const { return m_appFont; }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    estdata::ModifiedFlags& modifiedFlags() { return m_modifiedFlags; }
+
+    // estdata::RecordsetHost
+    void markModified(const std::string& dbPath) override;
+    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
+    std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
+    void fatalExit(const std::string& text) override { FatalExit(text); }
+
+    // Program-wide flags of the start-up and of opening files.
+    bool m_bOpening = false;
+    bool m_bOpenAsEstimate = true;
+    bool m_bOpenDirect = false;
+    std::string m_strOpenPath;
+    bool m_bAppOpen = false;
+    bool m_bUserOpen = false;
+    bool m_bRestoringSession = true;
+    bool m_bDeveloperMode = false;
+    int m_bCustomVariant = 0;
+    int m_nMruMax = 0;
+    bool m_bCrashReopen = false;
+    int m_nPendingReopen = 0;
+    bool m_bOpenedElsewhere = false;
+    bool m_bFirstRun = false;
+    bool m_bRibbonMode = false;
+    bool m_bMdiTabs = false;
+    int m_nOpenCountAtStart = 0;
+
+    // The eight document templates, in registration order.
+    framework::DocTemplate* m_pTreeTemplate = nullptr;
+    framework::DocTemplate* m_pDetailTemplate = nullptr;
+    framework::DocTemplate* m_pMasterTemplate = nullptr;
+    framework::DocTemplate* m_pCoverTemplate = nullptr;
+    framework::DocTemplate* m_pCoverInputTemplate = nullptr;
+    framework::DocTemplate* m_pCoverViewTemplate = nullptr;
+    framework::DocTemplate* m_pOleTemplate = nullptr;
+    framework::DocTemplate* m_pPaneTemplate = nullptr;
+
+private:
+    bool ImportFirstRunProfile();
+    bool OpenSharedDatabases();
+    bool LoadStandardPrinter();
+    void RegisterTemplates();
+    bool ProcessCommandLine(const StartupCommandLine& cmd);
+    void OnInstanceMessage(platform::InstanceMessage message);
+    // The estimate this instance shows (one per instance), or null.
+    CEstTreeDoc* OpenEstimate() const;
+    void ActivateMainFrame();
+
+    Environment m_env;
+    AppPaths m_paths;
+    std::unique_ptr<platform::RegistryStore> m_store;
+    std::unique_ptr<platform::Profile> m_profile;
+    std::unique_ptr<platform::SecretStore> m_secrets;
+    SystemSettings m_settings;
+    ColorTable m_colors;
+    estdata::ModifiedFlags m_modifiedFlags;
+    std::unique_ptr<framework::Prompter> m_ownPrompter;
+    framework::Prompter* m_prompter = nullptr;
+    std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;
+    std::unique_ptr<estdata::PrinterState> m_printerState;
+    platform::OpenFileTable m_openFiles;
+    std::unique_ptr<platform::InstanceChannel> m_channel;
+    CrashRecoveryList m_crashList;
+    std::set<std::string> m_ownCrashEntries;
+    RecentFileList m_recentFiles{0};
+    WindowMap m_windowMap;
+    QFont m_appFont;
+    framework::CommandRouter m_router;
+    std::unique_ptr<framework::ProgressService> m_progress;
+    QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
+    // Declared last so that documents still open go before the services their destructors use.
+    framework::DocTemplateRegistry m_templates;
+};
+
+// The application object while one exists (null otherwise). For windows only: headless code gets
+// what it needs through its constructor.
+CQvxm4WApp* GetApp();

@@ -1,0 +1,304 @@
+// The application object's files: the table of open estimates, opening files through work copies,
+// the crash-recovery list and the recent files.
+#include "app/Qvxm4WApp.h"
+
+#include "app/EstTreeDoc.h"
+#include "app/core/FileErrorCause.h"
+#include "app/core/HelperFunctions.h"
+#include "app/core/WorkCopyName.h"
+#include "data/SeedFiles.h"
+#include "framework/DocTemplate.h"
+#include "framework/Prompter.h"
+#include "platform/db/DbException.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/text/Format.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kOpenErrorCaption = "ファイルのオープンエラー";
+
+} // namespace
+
+// --- Table of open estimates ---
+
+platform::OpenFileTable::RegisterResult CQvxm4WApp::RegisterOpenFile(const std::string& path, const std::string& workPath)
+{
+    return m_openFiles.registerFile(path, workPath);
+}
+
+std::optional<platform::OpenFileEntry> CQvxm4WApp::FindOpenFile(const std::string& path) const
+{
+    return m_openFiles.findOpenFile(path);
+}
+
+void CQvxm4WApp::UnregisterOpenFile(const std::string& path)
+{
+    m_openFiles.unregisterFile(path);
+}
+
+void CQvxm4WApp::NotifyAllInstances()
+{
+    for (const std::string& endpoint : m_openFiles.ownerEndpoints())
+        if (!m_channel || endpoint != m_channel->endpoint())
+            platform::InstanceChannel::send(endpoint, platform::InstanceMessage::ReloadRecentFiles);
+    ReloadRecentFiles(); // this instance re-reads its list at once, whether it holds an entry or not
+}
+
+// --- Opening files ---
+
+CEstTreeDoc* CQvxm4WApp::OpenEstimate() const
+{
+    if (!m_pTreeTemplate)
+        return nullptr;
+    for (framework::Document* d : m_pTreeTemplate->documents())
+        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d))
+            return doc;
+    return nullptr;
+}
+
+bool CQvxm4WApp::ActivateInstanceHolding(const std::string& path)
+{
+    // An instance that has just ended no longer counts; one that does not answer is tried no further.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::optional<platform::OpenFileEntry> holder = m_openFiles.findOpenFile(path);
+        if (!holder)
+            return false;
+        if (holder->pid == ::getpid()) {
+            ActivateMainFrame();
+            return true;
+        }
+        if (platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront))
+            return true;
+        if (platform::OpenFileTable::isAlive(holder->pid, holder->started))
+            return true; // alive but not listening: it holds the file all the same
+    }
+    return false;
+}
+
+framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn)
+{
+    enum class Mode { OpenHere, ActivateElsewhere, StartInstance, Nothing };
+    m_bOpening = true;
+    std::string path = pathIn; // the user's spelling is kept for access
+    Mode mode = Mode::OpenHere;
+    if (m_bOpenAsEstimate) {
+        m_bAppOpen = true;
+        m_bUserOpen = true;
+        if (ActivateInstanceHolding(path))
+            mode = Mode::ActivateElsewhere;
+        else if (CEstTreeDoc* shown = OpenEstimate())
+            mode = PathIdentity(shown->openedPath()) != PathIdentity(path) ? Mode::StartInstance : Mode::Nothing;
+        else if (m_nPendingReopen > 0) {
+            --m_nPendingReopen;
+            mode = Mode::StartInstance;
+        }
+    }
+
+    framework::Document* document = nullptr;
+    switch (mode) {
+    case Mode::OpenHere: {
+        m_strOpenPath = path;
+        std::string workPath;
+        if (!m_bOpenDirect) {
+            workPath = MakeWorkCopy(path, true);
+            path = workPath;
+        }
+        if (!path.empty() && m_pTreeTemplate)
+            document = m_pTreeTemplate->OpenDocumentFile(path);
+        if (!document && !workPath.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(workPath, ec); // an unused copy of the user's file
+        }
+        if (document && !m_bOpenDirect) {
+            const std::string folder = std::filesystem::path(m_strOpenPath).parent_path().string();
+            const int kind = GetEstFileType(m_strOpenPath);
+            m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
+                if (kind == 0 && m_bUserOpen)
+                    s.DefaultPath = folder;
+                else if (kind == 1 || !m_bUserOpen)
+                    s.DefaultMatPath = folder;
+            });
+        }
+        break;
+    }
+    case Mode::ActivateElsewhere:
+        m_bOpenedElsewhere = true;
+        break;
+    case Mode::StartInstance:
+        m_env.startInstance(path);
+        break;
+    case Mode::Nothing:
+        break;
+    }
+    m_bOpenAsEstimate = true;
+    PurgeMastersFromRecentFiles();
+    m_bOpening = false;
+    return document;
+}
+
+std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
+{
+    std::error_code ec;
+    if (copy) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                m_prompter->MessageBox(platform::Format("%sは既に削除されているか、ほか場所に移動されているため開けません", path.c_str()),
+                                       kOpenErrorCaption, framework::MB_ICONERROR);
+            return {};
+        }
+        ::close(fd);
+    }
+    const std::filesystem::path work = ReserveWorkCopyPath(m_paths.workFolder, path, ec);
+    if (work.empty())
+        return {};
+    if (copy) {
+        const platform::shell::CopyResult result = platform::shell::copyFileChecked(path, work, false);
+        if (result != platform::shell::CopyResult::Copied) {
+            switch (result) {
+            case platform::shell::CopyResult::NoSpace:
+                m_prompter->MessageBox(platform::Format("ドライブ %s の残量不足のためファイルを開けませんでした",
+                                                        work.parent_path().c_str()),
+                                       {}, framework::MB_ICONERROR);
+                break;
+            case platform::shell::CopyResult::SourceMissing:
+                m_prompter->MessageBox(platform::Format("コピー元ファイルが見つかりませんでした(%s)", path.c_str()), {},
+                                       framework::MB_ICONERROR);
+                break;
+            default:
+                m_prompter->MessageBox(platform::Format("ファイルのコピーに失敗しました(%s : %s)", path.c_str(), work.c_str()),
+                                       {}, framework::MB_ICONERROR);
+            }
+            std::filesystem::remove(work, ec);
+            return {};
+        }
+    }
+    return work.string();
+}
+
+framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
+{
+    std::error_code ec;
+    const std::filesystem::path file = ReserveWorkCopyPath(m_paths.workFolder, kind == 1 ? ".QM2" : ".qvl", ec);
+    if (file.empty())
+        return nullptr;
+    try {
+        estdata::CreateFromSeed(file, "EstData.sql", true);
+    } catch (const platform::db::DbException& e) {
+        m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+        std::filesystem::remove(file, ec);
+        return nullptr;
+    }
+    const bool direct = m_bOpenDirect;
+    m_bOpenDirect = true;
+    framework::Document* doc = OpenDocumentFile(file.string());
+    m_bOpenDirect = direct;
+    return doc;
+}
+
+// --- Crash-recovery list ---
+
+int CQvxm4WApp::AskFileErrorRetry(int cause)
+{
+    return m_prompter->MessageBox(FileErrorRetryText(cause) +
+                                      "です。\nしばらく待って[再試行]ボタンをクリックしてください\n"
+                                      "何回かこの操作をしても同じ時は[キャンセル]ボタンをクリックして一旦終了してください",
+                                  {}, framework::MB_ICONWARNING | framework::MB_RETRYCANCEL);
+}
+
+void CQvxm4WApp::AddCrashRecoveryEntry(const std::string& workPath)
+{
+    for (;;) {
+        const std::error_code ec = m_crashList.Add(workPath);
+        if (!ec) {
+            m_ownCrashEntries.insert(workPath);
+            return;
+        }
+        if (AskFileErrorRetry(static_cast<int>(FileErrorCauseFromErrno(ec.value()))) != framework::IDRETRY)
+            return;
+    }
+}
+
+void CQvxm4WApp::RemoveCrashRecoveryEntry(const std::string& workPath)
+{
+    for (;;) {
+        const std::error_code ec = m_crashList.Remove(workPath);
+        if (!ec) {
+            m_ownCrashEntries.erase(workPath);
+            return;
+        }
+        if (AskFileErrorRetry(static_cast<int>(FileErrorCauseFromErrno(ec.value()))) != framework::IDRETRY)
+            return;
+    }
+}
+
+std::string CQvxm4WApp::GetCrashRecoveryEntry(bool peek)
+{
+    const auto held = [this](const std::string& work) { return m_openFiles.findOpenFile(work).has_value(); };
+    for (;;) {
+        std::error_code ec;
+        std::string entry = m_crashList.GetEntry(peek, held, ec);
+        if (!ec)
+            return entry;
+        if (AskFileErrorRetry(static_cast<int>(FileErrorCauseFromErrno(ec.value()))) != framework::IDRETRY)
+            return {};
+    }
+}
+
+// --- Recent files ---
+
+void CQvxm4WApp::AddRecentFile(const std::string& path)
+{
+    if (m_nMruMax <= 0)
+        return;
+    m_recentFiles.ReadList(*m_profile); // another instance may have changed it meanwhile
+    m_recentFiles.Add(path);
+    m_recentFiles.WriteList(*m_profile);
+    NotifyAllInstances();
+}
+
+void CQvxm4WApp::PurgeRecentFiles(const std::string& path)
+{
+    if (m_nMruMax <= 0)
+        return;
+    m_recentFiles.ReadList(*m_profile);
+    if (!m_recentFiles.Purge(path, [](const std::string& p) { return GetEstFileType(p) == 1; }))
+        return;
+    m_recentFiles.WriteList(*m_profile);
+    NotifyAllInstances();
+}
+
+void CQvxm4WApp::ReloadRecentFiles()
+{
+    m_recentFiles.ReadList(*m_profile);
+}
+
+// --- Work folder ---
+
+void CQvxm4WApp::DeleteOldWorkFiles()
+{
+    const int days = m_settings.Sys().Option.BackupDayCnt;
+    if (days <= 0)
+        return;
+    std::error_code ec;
+    const std::vector<std::string> listed = m_crashList.Entries(ec);
+    if (ec)
+        return;
+    const auto limit = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24) * days;
+    for (const auto& entry : std::filesystem::directory_iterator(m_paths.workFolder, ec)) {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file(ec) || GetEstFileType(path) < 0)
+            continue;
+        if (entry.last_write_time(ec) >= limit || ec)
+            continue;
+        const std::string id = PathIdentity(path);
+        const bool waiting = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) { return PathIdentity(l) == id; });
+        if (waiting || m_openFiles.findOpenFile(path))
+            continue;
+        std::filesystem::remove(entry.path(), ec);
+    }
+}

@@ -1,0 +1,43 @@
+// The forms of the start-up command line.
+#include "app/core/StartupCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartupCommandLine, ParsesEachForm)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool fileGiven;
+        std::string fileText;
+        bool crashReopen;
+        int newFileKind;
+        bool developer;
+    };
+    const Case cases[] = {
+        {{}, false, "", false, -1, false},
+        {{"/home/u/見積 A.qvl"}, true, "/home/u/見積 A.qvl", false, -1, false},
+        {{"\"/home/u/a.qvl\""}, true, "/home/u/a.qvl", false, -1, false}, // quoted = unquoted
+        {{"ERR_FILE_OPEN_FILE.QV1_DMY/w/5f_a.qvl"}, true, "/w/5f_a.qvl", true, -1, false},
+        {{"err_file_open_file.qv1_dmy/w/a.qvl"}, true, "err_file_open_file.qv1_dmy/w/a.qvl", false, -1, false},
+        {{"new_make_est_file.qv1_dmy"}, true, "new_make_est_file.qv1_dmy", false, 0, false},
+        {{"NEW_MAKE_MST_FILE.QV1_DMY"}, true, "NEW_MAKE_MST_FILE.QV1_DMY", false, 1, false},
+        {{"-EDIT"}, false, "", false, -1, true},
+        {{"-edit"}, false, "", false, -1, false},
+        {{"-EDIT", "x"}, true, "-EDIT x", false, -1, false},
+        {{"-EDITX"}, false, "", false, -1, false},
+    };
+    for (const Case& c : cases) {
+        const StartupCommandLine p = StartupCommandLine::Parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.front());
+        EXPECT_EQ(p.fileGiven, c.fileGiven);
+        EXPECT_EQ(p.fileText, c.fileText);
+        EXPECT_EQ(p.crashReopen, c.crashReopen);
+        EXPECT_EQ(p.newFileKind, c.newFileKind);
+        EXPECT_EQ(p.developerMode, c.developer);
+    }
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// The dialog base, the wait window of roll-backs and the file-error texts.
+#include "app/DialogX.h"
+#include "app/EditMsgDlg.h"
+#include "app/FileErrText.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Dialogs, DialogBaseHasTheCyanBackgroundFromItsFirstShow)
+{
+    struct Plain : CDialogX
+    {
+        Plain() : CDialogX(100) {}
+    };
+    Plain dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.palette().color(QPalette::Window), QColor(230, 255, 255));
+    EXPECT_TRUE(dlg.autoFillBackground());
+}
+
+TEST(Dialogs, WaitWindowKeepsItsFirstTextAndCauseTextsFallBack)
+{
+    QWidget owner;
+    CEditMsgDlg wait(&owner);
+    wait.ShowMessage(false, {}); // nothing to remove
+    EXPECT_FALSE(wait.isShown());
+    wait.ShowMessage(true, "再計算処理を元に戻しています。");
+    wait.ShowMessage(true, "別の文");
+    EXPECT_TRUE(wait.isShown());
+    EXPECT_EQ(wait.text(), "再計算処理を元に戻しています。");
+    wait.ShowMessage(false, {});
+    EXPECT_FALSE(wait.isShown());
+
+    const CFileErrText texts;
+    EXPECT_EQ(texts.GetCauseText({99, "x"}, false), "未定義エラー"); // no application: no box either way
+    EXPECT_EQ(texts.GetCauseText({13, "x"}, false), "ディスク フル");
+}
+
+} // namespace

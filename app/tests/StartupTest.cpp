@@ -1,0 +1,296 @@
+// Start-up, exit, opening files through work copies, the crash-recovery offer and a second instance.
+#include "app/EstTreeDoc.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "data/EstUpdateData.h"
+#include "data/FixedPrinterCatalog.h"
+#include "data/SeedFiles.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/ScriptedPrompter.h"
+#include "framework/View.h"
+#include "platform/db/Database.h"
+#include "testsupport/TempDir.h"
+
+#include <QApplication>
+#include <QProcess>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using framework::IDOK;
+using framework::IDYES;
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    StartupTest()
+        : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
+    {
+    }
+
+    // A new application on the test's folders (the same folders for every application of a test).
+    std::unique_ptr<CQvxm4WApp> makeApp(std::filesystem::path table = {})
+    {
+        CQvxm4WApp::Environment env;
+        env.executable = QCoreApplication::applicationFilePath().toStdString();
+        env.paths.dataFolder = m_dir.file("data");
+        env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
+        env.registryFolder = m_dir.file("config");
+        env.secretKeyFile = m_dir.file("config") / "secret.key";
+        env.folderRoot = m_dir.file("home");
+        env.openFileTable = table.empty() ? m_dir.file("run") / "open-estimates" : table;
+        env.prompter = &m_prompter;
+        env.printerCatalog = &m_printers;
+        env.startInstance = [this](const std::string& arg) {
+            m_started.push_back(arg);
+            return true;
+        };
+        env.terminate = [this](int code) { m_terminated = code; };
+        return std::make_unique<CQvxm4WApp>(std::move(env));
+    }
+
+    // Answers the notes of a first start: the two shared databases made from their seeds, the
+    // first-run request to check the settings.
+    void answerFirstStart() { m_prompter.answer({IDOK, IDOK, IDOK}); }
+
+    std::string makeEstimate(const std::string& name)
+    {
+        const auto path = m_dir.file(name);
+        estdata::CreateFromSeed(path, "EstData.sql");
+        return path.string();
+    }
+
+    static void closeMainFrame(CQvxm4WApp& app)
+    {
+        ASSERT_TRUE(app.GetMainFrame());
+        EXPECT_TRUE(app.GetMainFrame()->close());
+        QApplication::processEvents();
+        app.ExitInstance();
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::vector<std::string> m_started;
+    int m_terminated = -1;
+};
+
+TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
+{
+    {
+        auto app = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(app->InitInstance({}));
+        EXPECT_TRUE(app->m_bFirstRun);
+        EXPECT_EQ(m_prompter.shown().back().text, "システム設定を行ってください。");
+        EXPECT_EQ(m_prompter.shown().back().caption, "初期設定");
+        EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "Init", 0), 1);
+        EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "MRUMAX", -1), 5); // from KrelInit.Reg
+        EXPECT_TRUE(std::filesystem::exists(m_dir.file("data") / "CorpName.mdb"));
+        EXPECT_TRUE(std::filesystem::exists(m_dir.file("data") / "Printer.mdb"));
+        EXPECT_EQ(app->templates().templates().size(), 8u);
+        EXPECT_TRUE(app->GetMainFrame()->isVisible());
+        app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.MruMax = 7; });
+        closeMainFrame(*app);
+    }
+    const std::size_t shownBefore = m_prompter.shown().size();
+    auto again = makeApp();
+    ASSERT_TRUE(again->InitInstance({}));
+    EXPECT_FALSE(again->m_bFirstRun);
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore); // no note, no first-run request
+    EXPECT_EQ(again->settings().Sys().Option.MruMax, 7); // saved at the first exit
+    EXPECT_EQ(again->m_nMruMax, 7);
+    closeMainFrame(*again);
+}
+
+TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
+{
+    const std::string file = makeEstimate("見積 A.qvl");
+    auto app = makeApp();
+    answerFirstStart();
+    ASSERT_TRUE(app->InitInstance({file}));
+
+    auto docs = app->m_pTreeTemplate->documents();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_EQ(doc->GetTitle(), "見積 A.qvl");
+    const std::string work = doc->workPath();
+    EXPECT_EQ(std::filesystem::path(work).parent_path(), m_dir.file("data") / "TEMP" / "user");
+    EXPECT_NE(work, file);
+    ASSERT_TRUE(app->FindOpenFile(file));
+    EXPECT_EQ(app->FindOpenFile(file)->pid, ::getpid());
+    EXPECT_EQ(app->FindOpenFile(file)->workPath, work);
+    ASSERT_TRUE(app->windowMap().FindWindowEntry(work, "_Tre"));
+    EXPECT_EQ(app->recentFiles().entries(), std::vector<std::string>{file});
+    std::error_code ec;
+    EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec), std::vector<std::string>{work});
+
+    // Opening the same file again only brings this instance to the front; another file starts an instance.
+    EXPECT_EQ(app->OpenDocumentFile(file), nullptr);
+    EXPECT_EQ(app->m_pTreeTemplate->documents().size(), 1u);
+    const std::string other = makeEstimate("B.qvl");
+    EXPECT_EQ(app->OpenDocumentFile(other), nullptr);
+    EXPECT_EQ(m_started, std::vector<std::string>{other});
+
+    // A change in the work copy reaches the user's file only when saved.
+    doc->database()->execute("CREATE TABLE Probe(x INTEGER)");
+    doc->SetModifiedFlag(true);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(platform::db::Database::open(file)->tableExists("Probe"));
+
+    closeMainFrame(*app);
+    EXPECT_FALSE(app->FindOpenFile(file));
+    EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+}
+
+TEST_F(StartupTest, AFailedOpenLeavesNoTraceAndEndsTheStartUp)
+{
+    const auto notAnEstimate = m_dir.file("text.qvl");
+    std::ofstream(notAnEstimate) << "no database";
+    auto app = makeApp();
+    answerFirstStart();
+    m_prompter.answer({IDOK, IDOK}); // the open error, then the start-up's own message
+    EXPECT_FALSE(app->InitInstance({notAnEstimate.string()}));
+    const auto& shown = m_prompter.shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2].text, "エラーのため[" + notAnEstimate.string() + "]が開けませんでした。");
+    EXPECT_EQ(shown.back().text, "ファイル[" + notAnEstimate.string() + "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--");
+    EXPECT_FALSE(app->FindOpenFile(notAnEstimate.string()));
+    std::error_code ec;
+    EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+    // No work copy is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
+        EXPECT_NE(e.path().extension(), ".qvl") << e.path();
+}
+
+TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
+{
+    // What a crashed instance leaves: a work copy in the crash-recovery list that nobody holds.
+    {
+        auto first = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(first->InitInstance({}));
+        closeMainFrame(*first);
+    }
+    const auto workFolder = m_dir.file("data") / "TEMP" / "user";
+    const std::string left = (workFolder / "5f_1_0_A.qvl").string();
+    estdata::CreateFromSeed(left, "EstData.sql");
+    CrashRecoveryList list(workFolder);
+    ASSERT_FALSE(list.Add(left));
+
+    auto app = makeApp();
+    m_prompter.answer(IDYES);
+    EXPECT_FALSE(app->InitInstance({})); // this instance hands the files to new ones and ends
+    EXPECT_EQ(m_prompter.shown().back().caption, "データの復元");
+    EXPECT_EQ(m_started, std::vector<std::string>{"ERR_FILE_OPEN_FILE.QV1_DMY" + left});
+    std::error_code ec;
+    EXPECT_TRUE(list.Entries(ec).empty());
+    app->ExitInstance();
+    app.reset();
+
+    // The instance started for the entry opens the work copy itself, marked modified, offering nothing.
+    auto reopened = makeApp();
+    ASSERT_TRUE(reopened->InitInstance({m_started.front()}));
+    auto* doc = dynamic_cast<CEstTreeDoc*>(reopened->m_pTreeTemplate->documents().front());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->workPath(), left);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(list.Entries(ec), std::vector<std::string>{left});
+
+    // A fatal stop takes this instance out of the shared table and the list, and ends the process.
+    m_prompter.answer(IDOK);
+    reopened->FatalExit("テスト");
+    EXPECT_EQ(m_prompter.shown().back().text, "致命的エラー\nテスト\n強制終了します。");
+    EXPECT_EQ(m_terminated, 3);
+    EXPECT_FALSE(reopened->FindOpenFile(left));
+    EXPECT_TRUE(list.Entries(ec).empty());
+    doc->SetModifiedFlag(false);
+}
+
+TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefusesTheStart)
+{
+    auto first = makeApp();
+    answerFirstStart();
+    ASSERT_TRUE(first->InitInstance({}));
+    closeMainFrame(*first);
+    first.reset();
+
+    const std::string file = makeEstimate("held.qvl");
+    const auto table = m_dir.file("run") / "open-estimates";
+    QProcess peer;
+    peer.start(QVX_INSTANCES_PEER, {QString::fromStdString(table.string()), QString::fromStdString(file), "w"});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    ASSERT_TRUE(peer.waitForReadyRead(10000));
+    ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
+
+    auto app = makeApp();
+    EXPECT_FALSE(app->InitInstance({file})); // no message: the other instance shows the file
+    EXPECT_TRUE(app->m_bOpenedElsewhere);
+    while (!peer.canReadLine())
+        ASSERT_TRUE(peer.waitForReadyRead(10000));
+    EXPECT_EQ(peer.readLine().trimmed(), "got front");
+    app->ExitInstance();
+    app.reset();
+    peer.kill();
+    peer.waitForFinished(10000);
+
+    platform::OpenFileTable full(table);
+    for (int i = 0; i < platform::OpenFileTable::kMaxEntries; ++i)
+        ASSERT_EQ(full.registerFile("/nowhere/" + std::to_string(i) + ".qvl", "w"),
+                  platform::OpenFileTable::RegisterResult::Registered);
+    auto refused = makeApp();
+    m_prompter.answer(IDOK);
+    EXPECT_FALSE(refused->InitInstance({}));
+    EXPECT_EQ(m_prompter.shown().back().text, "これ以上ファイルを開けません");
+    full.unregisterAll();
+}
+
+TEST_F(StartupTest, ChangeNoticesReachTheWindowsTheirFlagsChoose)
+{
+    struct RecordingFrame : framework::ChildFrame
+    {
+        int received = 0;
+        std::intptr_t onMessage(framework::Message& m) override
+        {
+            received += m.id == WindowMap::kUpdateMessage && m.payload.get<EstUpdateData>() ? 1 : 0;
+            return 0;
+        }
+    };
+    RecordingFrame tree, detail5, detailOther, cover, otherFile;
+    WindowMap map;
+    EXPECT_EQ(map.AddWindowEntry("/e/a.qvl", "_Tre", &tree), 1);
+    EXPECT_EQ(map.AddWindowEntry("/e/x/../a.qvl", "_Tre", &tree), 0); // the same file spelt otherwise
+    map.AddWindowEntry("/e/a.qvl", "5", &detail5);
+    map.AddWindowEntry("/e/a.qvl", "9", &detailOther);
+    map.AddWindowEntry("/e/a.qvl", "_Hyo表紙", &cover);
+    map.AddWindowEntry("/e/b.qvl", "_Tre", &otherFile);
+    EXPECT_EQ(map.WindowsOfFile("/e/a.qvl").size(), 4u);
+
+    EstUpdateData notice;
+    notice.m_filePath = "/e/a.qvl";
+    notice.m_nodeIds = {1, 5};
+    notice.m_currentLevel = 1;
+    notice.m_flags = EstUpdateData::TotalsChanged;
+    map.SendUpdateToWindows(notice, 0);
+    EXPECT_EQ(tree.received, 1);
+    EXPECT_EQ(detail5.received, 1);
+    EXPECT_EQ(detailOther.received, 0); // not on the chain
+    EXPECT_EQ(cover.received, 1);
+    EXPECT_EQ(otherFile.received, 0);
+
+    notice.m_flags = EstUpdateData::KeepCursor;
+    map.SendUpdateToWindows(notice, 0);
+    EXPECT_EQ(detailOther.received, 1);
+    EXPECT_EQ(otherFile.received, 0);
+    EXPECT_EQ(map.RemoveWindowEntry("/e/a.qvl", "9"), 1);
+    EXPECT_EQ(map.RemoveWindowEntry("/e/a.qvl", "9"), 0);
+}
+
+} // namespace

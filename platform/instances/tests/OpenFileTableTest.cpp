@@ -1,0 +1,154 @@
+// The shared table of open estimates, within one process and against a second process.
+#include "platform/instances/InstanceChannel.h"
+#include "platform/instances/OpenFileTable.h"
+#include "testsupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::OpenFileTable;
+using Result = OpenFileTable::RegisterResult;
+
+class OpenFileTableTest : public ::testing::Test
+{
+protected:
+    testsupport::TempDir m_dir;
+    std::filesystem::path tableFile() const { return m_dir.file("run") / "open-estimates"; }
+    std::string touch(const std::string& name) const
+    {
+        const auto p = m_dir.file(name);
+        std::ofstream(p) << "x";
+        return p.string();
+    }
+};
+
+TEST_F(OpenFileTableTest, RegistersFindsAndFreesEntriesOfThisProcess)
+{
+    OpenFileTable table(tableFile(), "me");
+    EXPECT_EQ(table.count(), 0);
+    const std::string a = touch("A.qvl");
+    const std::string work = touch("5f_A.qvl");
+
+    EXPECT_EQ(table.registerFile("", "w"), Result::Registered); // nothing stored
+    EXPECT_EQ(table.count(), 0);
+    ASSERT_EQ(table.registerFile(a, work), Result::Registered);
+    EXPECT_EQ(table.count(), 1);
+
+    // Another spelling of the same file, and the work copy, find the entry.
+    const std::string other = (m_dir.path() / "run" / ".." / "A.qvl").string();
+    ASSERT_TRUE(table.findOpenFile(other));
+    EXPECT_EQ(table.findOpenFile(other)->pid, ::getpid());
+    EXPECT_EQ(table.findOpenFile(work)->path, a);
+    EXPECT_FALSE(table.findOpenFile(touch("B.qvl")));
+
+    // Only the user's path frees an entry; two entries of one path go one per call.
+    EXPECT_FALSE(table.unregisterFile(work));
+    ASSERT_EQ(table.registerFile(a, work), Result::Registered);
+    EXPECT_TRUE(table.unregisterFile(other));
+    EXPECT_EQ(table.count(), 1);
+    EXPECT_TRUE(table.unregisterFile(a));
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_FALSE(table.unregisterFile(a));
+}
+
+TEST_F(OpenFileTableTest, RefusesTheThirtyThirdEntryAndStoresLongPaths)
+{
+    OpenFileTable table(tableFile(), "me");
+    const std::string longName = "/nowhere/" + std::string(400, 'x') + "\tname\nwith breaks.qvl";
+    ASSERT_EQ(table.registerFile(longName, longName + ".work"), Result::Registered);
+    for (int i = 1; i < OpenFileTable::kMaxEntries; ++i)
+        ASSERT_EQ(table.registerFile("/nowhere/f" + std::to_string(i) + ".qvl", "w"), Result::Registered);
+    EXPECT_EQ(table.count(), 32);
+    EXPECT_EQ(table.registerFile("/nowhere/one-more.qvl", "w"), Result::Full);
+    EXPECT_EQ(table.entries().front().path, longName);
+    EXPECT_EQ(table.findOpenFile(longName + ".work")->path, longName);
+
+    table.unregisterAll();
+    EXPECT_EQ(table.count(), 0);
+}
+
+TEST_F(OpenFileTableTest, EntriesOfGoneOrReusedProcessesAreFree)
+{
+    // A child that has exited and been reaped: its PID is gone.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto started = OpenFileTable::startTimeOf(::getpid());
+    EXPECT_FALSE(OpenFileTable::isAlive(child, 0));
+    EXPECT_TRUE(OpenFileTable::isAlive(::getpid(), started));
+    EXPECT_FALSE(OpenFileTable::isAlive(::getpid(), started + 1)); // same PID, another process
+
+    std::filesystem::create_directories(tableFile().parent_path());
+    std::ofstream(tableFile()) << "QVX-OPEN-ESTIMATES 1\n"
+                               << child << "\t0\tdead\t/x/A.qvl\t/x/w\n"
+                               << ::getpid() << '\t' << started + 1 << "\treused\t/x/B.qvl\t/x/w2\n"
+                               << "garbage line\n";
+    OpenFileTable table(tableFile(), "me");
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_FALSE(table.findOpenFile("/x/A.qvl"));
+    EXPECT_EQ(table.registerFile("/x/A.qvl", "/x/w3"), Result::Registered);
+}
+
+class QtApp : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "platform_instances_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> m_app;
+};
+const auto* const kQtApp = ::testing::AddGlobalTestEnvironment(new QtApp);
+
+std::string readLine(QProcess& p)
+{
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(10000))
+            return {};
+    return p.readLine().trimmed().toStdString();
+}
+
+TEST_F(OpenFileTableTest, ASecondProcessHoldsTheFileUntilItIsKilledAndHearsMessages)
+{
+    const std::string a = touch("A.qvl");
+    QProcess peer;
+    peer.start(QVX_INSTANCES_PEER, {QString::fromStdString(tableFile().string()), QString::fromStdString(a),
+                                    QString::fromStdString(m_dir.file("peer-work.qvl").string())});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    ASSERT_EQ(readLine(peer), "ready 0");
+
+    OpenFileTable table(tableFile(), "me");
+    const auto holder = table.findOpenFile(a);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, static_cast<pid_t>(peer.processId()));
+    EXPECT_EQ(table.registerFile(a, "mine"), Result::HeldElsewhere);
+    EXPECT_EQ(table.ownerEndpoints(), std::vector<std::string>{holder->endpoint});
+
+    ASSERT_TRUE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ReloadRecentFiles));
+    EXPECT_EQ(readLine(peer), "got 0x413");
+    ASSERT_TRUE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront));
+    EXPECT_EQ(readLine(peer), "got front");
+
+    peer.kill();
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_FALSE(table.findOpenFile(a));
+    EXPECT_EQ(table.registerFile(a, "mine"), Result::Registered);
+    EXPECT_FALSE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront, 200));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// Checked copies, trash and free space on Linux.
+#include "platform/shell/FileOperations.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform::shell {
+namespace {
+
+bool copyInto(int in, int out)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<std::uint64_t> freeSpace(const std::filesystem::path& path)
+{
+    std::filesystem::path p = path.empty() ? std::filesystem::path(".") : path;
+    std::error_code ec;
+    while (!std::filesystem::exists(p, ec) && p.has_parent_path() && p.parent_path() != p)
+        p = p.parent_path();
+    struct statvfs fs {};
+    if (::statvfs(p.c_str(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst, bool failIfExists)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(src, ec))
+        return CopyResult::SourceMissing;
+    const std::uintmax_t size = std::filesystem::file_size(src, ec);
+    if (ec)
+        return CopyResult::Failed;
+    const std::filesystem::path folder = dst.has_parent_path() ? dst.parent_path() : std::filesystem::path(".");
+    const std::optional<std::uint64_t> free = freeSpace(folder);
+    if (free && *free <= size)
+        return CopyResult::NoSpace;
+    if (failIfExists && std::filesystem::exists(dst, ec))
+        return CopyResult::Failed;
+
+    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return CopyResult::Failed;
+    std::string tmp = (folder / ("." + dst.filename().string() + ".XXXXXX")).string();
+    const int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        ::close(in);
+        return CopyResult::Failed;
+    }
+    bool ok = copyInto(in, out) && ::fsync(out) == 0;
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (ok) {
+        struct stat st {};
+        if (::stat(src.c_str(), &st) == 0)
+            ::chmod(tmp.c_str(), st.st_mode & 07777);
+        if (failIfExists)
+            ok = ::link(tmp.c_str(), dst.c_str()) == 0;
+        else
+            ok = ::rename(tmp.c_str(), dst.c_str()) == 0;
+    }
+    if (failIfExists || !ok)
+        ::unlink(tmp.c_str());
+    return ok ? CopyResult::Copied : CopyResult::Failed;
+}
+
+bool moveToTrash(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return false;
+    return QFile::moveToTrash(QString::fromStdString(path.string()));
+}
+
+} // namespace platform::shell
