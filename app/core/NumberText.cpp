@@ -46,8 +46,14 @@ struct Magnitude
             digits.insert(0, static_cast<std::size_t>(scale) - digits.size() + 1, '0');
     }
 
-    std::string integerDigits() const { return digits.substr(0, digits.size() - static_cast<std::size_t>(scale)); }
-    std::string fractionDigits() const { return digits.substr(digits.size() - static_cast<std::size_t>(scale)); }
+    std::string integerDigits() const
+    {
+        return digits.substr(0, digits.size() - static_cast<std::size_t>(scale));
+    }
+    std::string fractionDigits() const
+    {
+        return digits.substr(digits.size() - static_cast<std::size_t>(scale));
+    }
 
     // Drops decimals beyond `decimals`, rounding half away from zero.
     void roundHalfUp(int decimals)
@@ -204,7 +210,8 @@ std::string InsertThousandsSeparators(std::string_view number)
     const std::string_view text = trimmed(number);
     const auto point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point);
     std::string grouped;
     grouped.reserve(whole.size() * 4 / 3 + fraction.size() + 1);
     for (std::size_t after = 0; after < whole.size(); ++after) {

@@ -19,31 +19,31 @@ TEST(NumberTextTest, RoundNumberTextFollowsThresholdAndDigit)
         {"1.25", -2, 9, "1.2"},
         {"1.25", -2, 5, "1.3"},
         {"1.25", -2, 0, "1.3"},
-        {"1.201", -2, 0, "1.2"},       // dropped 0.01 of a unit is below 0.1
+        {"1.201", -2, 0, "1.2"}, // dropped 0.01 of a unit is below 0.1
         {"1.211", -2, 0, "1.3"},
-        {"2.345", -3, 9, "2.34"},      // estimate modes 0/1/2 at two decimals
+        {"2.345", -3, 9, "2.34"}, // estimate modes 0/1/2 at two decimals
         {"2.345", -3, 5, "2.35"},
         {"2.345", -3, 0, "2.35"},
-        {"2.3401", -3, 0, "2.34"},     // mode 2 looks at the first dropped digit only
+        {"2.3401", -3, 0, "2.34"}, // mode 2 looks at the first dropped digit only
         {"2.3491", -3, 0, "2.35"},
-        {"0.285", -3, 5, "0.29"},      // exact in decimal, no binary drift
-        {"-1234.5", -1, 5, "-1235"},   // symmetric around zero
+        {"0.285", -3, 5, "0.29"},    // exact in decimal, no binary drift
+        {"-1234.5", -1, 5, "-1235"}, // symmetric around zero
         {"-1234.5", -1, 9, "-1234"},
-        {"-0.4", -1, 9, "0"},          // never "-0"
+        {"-0.4", -1, 9, "0"}, // never "-0"
         {"1234", 2, 5, "1200"},
         {"1250", 2, 5, "1300"},
-        {"1209", 2, 0, "1200"},        // threshold 0: the dropped part must reach 0.1 of the unit
+        {"1209", 2, 0, "1200"}, // threshold 0: the dropped part must reach 0.1 of the unit
         {"1210", 2, 0, "1300"},
-        {"1205", 1, 3, "1210"},        // any other threshold t: dropped part >= t/10
+        {"1205", 1, 3, "1210"}, // any other threshold t: dropped part >= t/10
         {"1202", 1, 3, "1200"},
         {"0.0999999999999", -1, 0, "1"}, // judged at twelve decimals
         {"99999999999.9", -1, 5, "100000000000"},
-        {"  12.5kg", -1, 5, "13"},     // read like atof
+        {"  12.5kg", -1, 5, "13"}, // read like atof
         {"abc", -1, 5, "0"},
         {"", -1, 5, "0"},
         {"1.5e2", -1, 5, "150"},
         {"1.25", 0, 5, "1.25"},
-        {" 1.250 ", 0, 5, " 1.250 "},  // position 0 leaves the text alone
+        {" 1.250 ", 0, 5, " 1.250 "}, // position 0 leaves the text alone
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundNumberText(c.number, c.digitPos, c.threshold), c.expected)
@@ -108,8 +108,8 @@ TEST(NumberTextTest, MbcsCutsNeverSplitACharacter)
     EXPECT_EQ(LeftMbcs("A見積", 3), "A見");
     EXPECT_EQ(LeftMbcs("A見積", 9), "A見積");
     EXPECT_EQ(LeftMbcs("A見積", -1), "");
-    EXPECT_EQ(MidMbcs("A見積B", 2, 3), "積");  // start on a trail byte moves past it
-    EXPECT_EQ(MidMbcs("A見積B", 1, 3), "見");  // the lead byte at the end is left out
+    EXPECT_EQ(MidMbcs("A見積B", 2, 3), "積"); // start on a trail byte moves past it
+    EXPECT_EQ(MidMbcs("A見積B", 1, 3), "見"); // the lead byte at the end is left out
     EXPECT_EQ(MidMbcs("A見積B", 1, -1), "見積B");
     EXPECT_EQ(MidMbcs("A見積B", 6, 2), "");
     EXPECT_EQ(MidMbcs("A見積B", 1, -2), "");

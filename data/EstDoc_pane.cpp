@@ -1,0 +1,6 @@
+// CEstDoc_pane: the pane's detail document.
+#include "data/EstDoc_pane.h"
+
+void CEstDoc_pane::SelectNodeInTree()
+{
+}

@@ -1,0 +1,642 @@
+// CEstLineEngine: the line-mark lookups and the operations that set and clear marks (annotation,
+// sub-subtotal and unit-price ranges, discount, page break) while keeping every sum true.
+#include "data/CalcException.h"
+#include "data/CurrencyHelpers.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/LineMarkTable.h"
+#include "framework/ProgressSink.h"
+
+#include <optional>
+
+using platform::Currency;
+
+namespace {
+
+constexpr const char* kBadPosition = "設定位置が不正なので設定出来ません。";
+
+Currency orZero(const Currency& value)
+{
+    return value.isValid() ? value : Currency();
+}
+
+std::string quotedTable(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+std::string lineCriteria(long upperId, long order1)
+{
+    return "[UpperID]=" + std::to_string(upperId) + " AND [Order1] = " + std::to_string(order1);
+}
+
+// LineFlag1 of the line at order1 of the node, read without moving the set; nothing when missing.
+std::optional<long> markAt(CEstItemSet* set, long upperId, long order1)
+{
+    if (!set->database())
+        return std::nullopt;
+    auto value = set->database()->queryValue("SELECT LineFlag1 FROM " + quotedTable(set->m_strTableName) +
+                                                 " WHERE UpperID = ?1 AND Order1 = ?2",
+                                             {upperId, order1});
+    if (!value)
+        return std::nullopt;
+    return static_cast<long>(value->toInt64());
+}
+
+} // namespace
+
+// ---- Lookups ----
+
+int CEstLineEngine::GetLineFlagAttributes(long lineFlag1, long lineFlag2, long lineFlag3)
+{
+    if (lineFlag1 < 0 || lineFlag1 > 15 || lineFlag2 < 0 || lineFlag2 > 240 || lineFlag3 < 0 ||
+        lineFlag3 > 3840)
+        return -1;
+    return kLineMarks[static_cast<std::size_t>(lineFlag1)].attributes |
+           kLineMarks[static_cast<std::size_t>(lineFlag2 / 16 + 15)].attributes |
+           kLineMarks[static_cast<std::size_t>(lineFlag3 / 256 + 30)].attributes;
+}
+
+int CEstLineEngine::MarkIndexOf(int value, int kind)
+{
+    switch (kind) {
+    case 1:
+        return value;
+    case 2:
+        return value / 16 + 15;
+    case 3:
+        return value / 256 + 30;
+    default:
+        return 0;
+    }
+}
+
+int CEstLineEngine::DecodeMarkFlags(int packed, int kind)
+{
+    const int low = packed & 0xF;
+    const int second = (packed >> 4) & 0xF;
+    const int third = (packed >> 8) & 0xF;
+    const int secondCode = second != 0 ? second + 0x10 : 0;
+    switch (kind) {
+    case 1:
+        return low;
+    case 2:
+        return secondCode;
+    case 3: {
+        const int withoutAmountBits = third & ~((kMarkAmountInput1 | kMarkAmountInput2) >> 8);
+        return withoutAmountBits != 0 ? withoutAmountBits + 30 : 0;
+    }
+    case 0:
+        return low | secondCode | (third != 0 ? (third | 0x20) : 0);
+    default:
+        return 0;
+    }
+}
+
+int CEstLineEngine::markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below)
+{
+    if (!set->database())
+        return -1;
+    const std::string sql = std::string(below ? "SELECT MIN(Order1)" : "SELECT MAX(Order1)") + " FROM " +
+                            quotedTable(set->m_strTableName) + " WHERE UpperID = ?1 AND Order1 " +
+                            (below ? ">" : "<") + " ?2 AND LineFlag1 = ?3";
+    auto value = set->database()->queryValue(sql, {upperId, order1, mark});
+    return value && !value->isNull() ? static_cast<int>(value->toInt64()) : -1;
+}
+
+int CEstLineEngine::HasMarkedRows(CEstItemSet* set, long upperId, long firstOrder1, long lastOrder1)
+{
+    if (!set->database())
+        return 0;
+    auto value = set->database()->queryValue("SELECT COUNT(*) FROM " + quotedTable(set->m_strTableName) +
+                                                 " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3"
+                                                 " AND LineFlag1 <> 0",
+                                             {upperId, firstOrder1, lastOrder1});
+    return value && value->toInt64() > 0 ? 1 : 0;
+}
+
+int CEstLineEngine::CheckUnitPricePosition(CEstItemSet* set, long upperId, long order1)
+{
+    const auto mark = markAt(set, upperId, order1);
+    if (!mark)
+        return 1;
+    if (*mark == kMarkUnitPriceLine)
+        return 0;
+    if (*mark == kMarkUnitPriceStart) {
+        const auto next = markAt(set, upperId, order1 + 1);
+        if (!next || *next == kMarkUnitPriceLine || *next == kMarkUnitPriceEnd)
+            return 0;
+    }
+    if (*mark == kMarkUnitPriceEnd) {
+        const auto previous = order1 > 0 ? markAt(set, upperId, order1 - 1) : std::nullopt;
+        if (!previous || *previous == kMarkUnitPriceLine || *previous == kMarkUnitPriceEnd)
+            return 0;
+    }
+    return 1;
+}
+
+long CEstLineEngine::FindSubtotalEnd(CEstItemSet* set, long upperId, long order1)
+{
+    const int end = markedNeighbour(set, upperId, order1, kMarkSubtotalEnd, true);
+    const int start = markedNeighbour(set, upperId, order1, kMarkSubtotalStart, true);
+    return end >= 0 && (start < 0 || start > end) ? end : -1;
+}
+
+long CEstLineEngine::FindSubtotalStart(CEstItemSet* set, long upperId, long order1, int both)
+{
+    long start = -1;
+    long end = -1;
+    const long nearest = FindPrevSubtotalMark(set, upperId, order1, &start, &end);
+    if (both == 1 && (start < 0 || end < 0))
+        return -1;
+    return nearest;
+}
+
+long CEstLineEngine::FindPrevSubtotalMark(CEstItemSet* set, long upperId, long order1, long* start, long* end)
+{
+    *start = markedNeighbour(set, upperId, order1, kMarkSubtotalStart, false);
+    *end = markedNeighbour(set, upperId, order1, kMarkSubtotalEnd, false);
+    return std::max(*start, *end);
+}
+
+long CEstLineEngine::FindUnitPriceEnd(CEstItemSet* set, long upperId, long order1)
+{
+    const int end = markedNeighbour(set, upperId, order1, kMarkUnitPriceEnd, true);
+    const int start = markedNeighbour(set, upperId, order1, kMarkUnitPriceStart, true);
+    return end >= 0 && (start < 0 || start > end) ? end : -1;
+}
+
+long CEstLineEngine::FindUnitPriceStart(CEstItemSet* set, long upperId, long order1)
+{
+    const int start = markedNeighbour(set, upperId, order1, kMarkUnitPriceStart, false);
+    const int end = markedNeighbour(set, upperId, order1, kMarkUnitPriceEnd, false);
+    return start >= 0 && start > end ? start : -1;
+}
+
+// ---- Helpers ----
+
+void CEstLineEngine::stepProgress(bool pollCancel)
+{
+    framework::ProgressSink* progress = m_host.progress();
+    if (!progress)
+        return;
+    progress->step();
+    if (pollCancel && progress->isCancelled())
+        throw CCalcException(CCalcException::Cancelled);
+}
+
+bool CEstLineEngine::findLine(CEstItemSet* set, long upperId, long order1)
+{
+    return set->FindFirst(lineCriteria(upperId, order1));
+}
+
+bool CEstLineEngine::loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line)
+{
+    if (!findLine(set, upperId, order1))
+        return false;
+    line->LoadFromSet(set);
+    return true;
+}
+
+// ---- Annotation and discount ----
+
+int CEstLineEngine::SetAnnotationMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
+{
+    delta->Clear();
+    CEstItemData line;
+    if (!loadLine(set, upperId, order1, &line))
+        return 0;
+    line.m_LineFlag1 = on ? kMarkAnnotation : 0;
+    StoreRow(set, &line, delta, 0);
+    return 1;
+}
+
+int CEstLineEngine::SetAnnotationMarks(CEstItemSet* set, long upperId, long first, long last,
+                                       AmountDelta* delta, int on)
+{
+    delta->Clear();
+    for (long order1 = first; order1 <= last; ++order1) {
+        AmountDelta line;
+        SetAnnotationMark(set, upperId, order1, &line, on);
+        delta->Add(line);
+        stepProgress();
+    }
+    return 1;
+}
+
+int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
+{
+    delta->Clear();
+    CEstItemData line;
+    if (!loadLine(set, upperId, order1, &line))
+        return 0;
+    const Currency minusOne = Currency::fromWhole(-1);
+    // Setting and clearing both negate, so clearing restores the sign.
+    if (!(line.m_LineFlag3 & kMarkAmountInput1) || HasDetails(line.m_LineFlag3))
+        MultiplyValues(line.m_Tanka1, minusOne, &line.m_Tanka1, ColumnUnitPrice);
+    else
+        MultiplyValues(line.m_Kingaku1, minusOne, &line.m_Kingaku1, ColumnAmount);
+    if (!(line.m_LineFlag3 & kMarkAmountInput2) || HasDetails(line.m_LineFlag3))
+        MultiplyValues(line.m_Tanka2, minusOne, &line.m_Tanka2, ColumnUnitPrice);
+    else
+        MultiplyValues(line.m_Kingaku2, minusOne, &line.m_Kingaku2, ColumnAmount);
+    line.m_LineFlag1 = on ? kMarkDiscount : 0;
+    StoreRow(set, &line, delta, 0);
+    repaintIfDetail(upperId, order1);
+    return 1;
+}
+
+int CEstLineEngine::SetDiscountMarks(CEstItemSet* set, long upperId, long first, long last,
+                                     AmountDelta* delta, int on)
+{
+    delta->Clear();
+    for (long order1 = first; order1 <= last; ++order1) {
+        AmountDelta line;
+        SetDiscountMark(set, upperId, order1, &line, on);
+        delta->Add(line);
+        stepProgress();
+    }
+    return 1;
+}
+
+// ---- Sub-subtotal ranges ----
+
+int CEstLineEngine::SetSubtotalStart(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
+{
+    delta->Clear();
+    if (!CheckUnitPricePosition(set, upperId, order1)) {
+        m_host.messageBox(kBadPosition, estdata::kMbIconError);
+        return 0;
+    }
+    CEstItemData line;
+    if (!loadLine(set, upperId, order1, &line))
+        return 0;
+    line.m_LineFlag1 = on ? kMarkSubtotalStart : 0;
+    StoreRow(set, &line, delta, 0);
+
+    const long end = FindSubtotalEnd(set, upperId, order1);
+    if (end < 0)
+        return 1;
+    const long start = FindSubtotalStart(set, upperId, order1, 0);
+    if (on) {
+        if (start >= 0)
+            LinkSubtotalRange(set, upperId, start, order1, 0);
+        LinkSubtotalRange(set, upperId, order1, end, 1);
+    } else if (start >= 0) {
+        LinkSubtotalRange(set, upperId, start, end, 1);
+    } else {
+        LinkSubtotalRange(set, upperId, order1, end, 0);
+    }
+    return 1;
+}
+
+int CEstLineEngine::SetSubtotalEnd(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on,
+                                   int mode)
+{
+    delta->Clear();
+    if (!CheckUnitPricePosition(set, upperId, order1)) {
+        m_host.messageBox(kBadPosition, estdata::kMbIconError);
+        return 0;
+    }
+    CEstItemData line;
+    if (!loadLine(set, upperId, order1, &line))
+        return 0;
+    if (on) {
+        line.m_LineFlag1 = kMarkSubtotalEnd;
+        line.m_Suryo1 = line.m_Suryo2 = Currency();
+        line.m_Tanka1 = line.m_Tanka2 = Currency();
+    } else {
+        line.m_LineFlag1 = 0;
+    }
+    line.m_Kingaku1 = line.m_Kingaku2 = Currency();
+    StoreRow(set, &line, delta, 0);
+
+    long first = -1;
+    if (mode == 1) {
+        long start = -1;
+        long end = -1;
+        first = FindPrevSubtotalMark(set, upperId, order1, &start, &end);
+        if (start < 0)
+            return 1;
+    } else {
+        first = FindSubtotalStart(set, upperId, order1, 0);
+        if (first < 0)
+            return 1;
+    }
+    if (on) {
+        LinkSubtotalRange(set, upperId, first, order1, 1);
+    } else if (line.m_SyokeiListID != -1) {
+        const long enclosingEnd = FindSubtotalEnd(set, upperId, order1);
+        if (enclosingEnd >= 0)
+            LinkSubtotalRange(set, upperId, first, enclosingEnd, 1);
+    } else {
+        LinkSubtotalRange(set, upperId, first, order1, 0);
+    }
+    return 1;
+}
+
+int CEstLineEngine::LinkSubtotalRange(CEstItemSet* set, long upperId, long firstOrder1, long endOrder1,
+                                      int link)
+{
+    // Ranges chain forward only (each step starts at a later end), so this loop ends.
+    while (firstOrder1 < endOrder1) {
+        if (!findLine(set, upperId, endOrder1))
+            return 1;
+        const long endId = set->m_ListID;
+        const auto endBookmark = set->GetBookmark();
+        Currency sum1;
+        Currency sum2;
+        for (long order1 = firstOrder1; order1 < endOrder1; ++order1) {
+            if (!findLine(set, upperId, order1))
+                continue;
+            set->Edit();
+            const bool inUnitPriceRange =
+                set->m_LineFlag1 == kMarkUnitPriceStart || set->m_LineFlag1 == kMarkUnitPriceLine;
+            if (!inUnitPriceRange)
+                set->m_SyokeiListID = link ? endId : -1;
+            const int attributes =
+                GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
+            if (link && (!(attributes & kMarkNotCounted) || set->m_LineFlag1 == kMarkSubtotalEnd)) {
+                sum1 += orZero(set->m_Kingaku1);
+                sum2 += orZero(set->m_Kingaku2);
+            }
+            UpdateRecordset(set, 0);
+            stepProgress(false);
+        }
+        set->SetBookmark(endBookmark);
+        if (set->m_LineFlag1 == kMarkSubtotalEnd) {
+            set->Edit();
+            set->m_Kingaku1 = sum1;
+            set->m_Kingaku2 = sum2;
+            UpdateRecordset(set, 0);
+        }
+
+        long next = -1;
+        if (link) {
+            next = FindSubtotalEnd(set, upperId, endOrder1);
+        } else {
+            const long nextId = set->m_SyokeiListID;
+            set->Edit();
+            set->m_SyokeiListID = -1;
+            UpdateRecordset(set, 0);
+            if (nextId != -1 && set->FindFirst("[UpperID]=" + std::to_string(upperId) +
+                                               " AND [ListID] = " + std::to_string(nextId)))
+                next = set->m_Order1;
+        }
+        if (next <= endOrder1)
+            return 1;
+        firstOrder1 = endOrder1;
+        endOrder1 = next;
+    }
+    return 1;
+}
+
+// ---- Unit-price ranges ----
+
+int CEstLineEngine::SetUnitPriceStart(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on,
+                                      int findEnd)
+{
+    delta->Clear();
+    long endOrder1 = order1;
+    long endId = -1;
+    long endRangeEnd = -1;
+    if (findEnd == 1) {
+        const long end = FindUnitPriceEnd(set, upperId, order1);
+        if (end >= 0 && findLine(set, upperId, end)) {
+            endOrder1 = end;
+            endId = set->m_ListID;
+            endRangeEnd = set->m_SyokeiListID;
+        }
+    }
+    const bool lone = endOrder1 == order1;
+    if (lone && findLine(set, upperId, order1))
+        endRangeEnd = set->m_SyokeiListID;
+    if (on && findEnd == 1 && HasMarkedRows(set, upperId, order1, endOrder1 - 1))
+        return 1;
+
+    Currency sum1;
+    Currency sum2;
+    for (long current = order1; current <= endOrder1; ++current) {
+        CEstItemData line;
+        if (!loadLine(set, upperId, current, &line))
+            continue;
+        const bool rangeLine = current < endOrder1 || lone;
+        if (on && rangeLine) {
+            sum1 += orZero(line.m_Kingaku1);
+            sum2 += orZero(line.m_Kingaku2);
+            line.m_LineFlag1 = current == order1 ? kMarkUnitPriceStart : kMarkUnitPriceLine;
+            if (!lone)
+                line.m_SyokeiListID = endId;
+            AmountDelta stored;
+            StoreRow(set, &line, &stored, -1);
+            if (lone) {
+                delta->m_change1 -= sum1;
+                delta->m_change2 -= sum2;
+                UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
+            }
+        } else if (on) {
+            line.m_Tanka1 = sum1;
+            line.m_Tanka2 = sum2;
+            line.m_Kingaku1 = line.m_Kingaku2 = Currency();
+            delta->Clear();
+            StoreRow(set, &line, delta, -1);
+            delta->m_change1 -= sum1;
+            delta->m_change2 -= sum2;
+            UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
+        } else if (rangeLine) {
+            line.m_LineFlag1 = 0;
+            line.m_SyokeiListID = endRangeEnd;
+            sum1 += orZero(line.m_Kingaku1);
+            sum2 += orZero(line.m_Kingaku2);
+            AmountDelta stored;
+            StoreRow(set, &line, &stored, 0);
+            if (lone) {
+                delta->m_change1 += sum1;
+                delta->m_change2 += sum2;
+                UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
+            }
+        } else {
+            line.m_Tanka1 = line.m_Tanka2 = Currency();
+            line.m_Kingaku1 = line.m_Kingaku2 = Currency();
+            delta->Clear();
+            StoreRow(set, &line, delta, -1);
+            delta->m_change1 += sum1;
+            delta->m_change2 += sum2;
+            UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
+        }
+        repaintIfDetail(upperId, current);
+        stepProgress();
+    }
+    return 1;
+}
+
+int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on,
+                                    int checkMarks)
+{
+    delta->Clear();
+    if (!findLine(set, upperId, order1))
+        return 0;
+    const long endId = set->m_ListID;
+    const long formerRangeEnd = set->m_SyokeiListID;
+    long start = FindUnitPriceStart(set, upperId, order1);
+    const bool hasStart = start >= 0;
+    if (!hasStart)
+        start = order1;
+    if (on && checkMarks == 1 && HasMarkedRows(set, upperId, hasStart ? start + 1 : order1, order1))
+        return 1;
+
+    Currency all1, all2;     // A: every line of the range, the start included
+    Currency after1, after2; // B: the lines after the start
+    for (long current = start; current <= order1; ++current) {
+        CEstItemData line;
+        if (!loadLine(set, upperId, current, &line))
+            continue;
+        if (current < order1) {
+            if (current > start) {
+                line.m_LineFlag1 = on ? kMarkUnitPriceLine : 0;
+                after1 += orZero(line.m_Kingaku1);
+                after2 += orZero(line.m_Kingaku2);
+            }
+            AmountDelta stored;
+            if (on) {
+                all1 += orZero(line.m_Kingaku1);
+                all2 += orZero(line.m_Kingaku2);
+                line.m_SyokeiListID = endId;
+                StoreRow(set, &line, &stored, -1);
+            } else {
+                line.m_SyokeiListID = formerRangeEnd;
+                StoreRow(set, &line, &stored, 0);
+            }
+        } else if (on) {
+            line.m_Tanka1 = all1;
+            line.m_Tanka2 = all2;
+            line.m_LineFlag1 = kMarkUnitPriceEnd;
+            StoreRow(set, &line, delta, -1);
+            // The start line left the sums when it was marked; the lines after it leave them now.
+            delta->m_change1 -= after1;
+            delta->m_change2 -= after2;
+            if (line.m_SyokeiListID != -1)
+                UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
+        } else {
+            line.m_Suryo1 = line.m_Suryo2 = Currency();
+            line.m_Tanka1 = line.m_Tanka2 = Currency();
+            line.m_Kingaku1 = line.m_Kingaku2 = Currency();
+            line.m_LineFlag1 = 0;
+            line.m_SyokeiListID = formerRangeEnd;
+            StoreRow(set, &line, delta, -1);
+            delta->m_change1 += after1;
+            delta->m_change2 += after2;
+            UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
+        }
+        repaintIfDetail(upperId, current);
+        stepProgress();
+    }
+    return 1;
+}
+
+// ---- Clearing any mark ----
+
+int CEstLineEngine::ClearRowMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta,
+                                 int keepRangeLines)
+{
+    delta->Clear();
+    if (!findLine(set, upperId, order1))
+        return 0;
+    switch (set->m_LineFlag1) {
+    case kMarkAnnotation:
+        SetAnnotationMark(set, upperId, order1, delta, 0);
+        break;
+    case kMarkSubtotalStart:
+        SetSubtotalStart(set, upperId, order1, delta, 0);
+        break;
+    case kMarkSubtotalEnd:
+        SetSubtotalEnd(set, upperId, order1, delta, 0, 0);
+        break;
+    case kMarkUnitPriceEnd:
+        SetUnitPriceEnd(set, upperId, order1, delta, 0, 0);
+        break;
+    case kMarkDiscount:
+        SetDiscountMark(set, upperId, order1, delta, 0);
+        break;
+    case kMarkUnitPriceStart:
+        SetUnitPriceStart(set, upperId, order1, delta, 0, 1);
+        break;
+    case kMarkUnitPriceLine:
+        if (!keepRangeLines) {
+            // Both steps' changes are kept: each setter clears the delta it is given.
+            AmountDelta step;
+            const long end = FindUnitPriceEnd(set, upperId, order1);
+            if (end >= 0) {
+                SetUnitPriceEnd(set, upperId, end, &step, 0, 0);
+                delta->Add(step);
+            }
+            const long start = FindUnitPriceStart(set, upperId, order1);
+            if (start >= 0) {
+                SetUnitPriceStart(set, upperId, start, &step, 0, 1);
+                delta->Add(step);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CEstLineEngine::ClearRowMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta,
+                                  int keepRangeLines)
+{
+    delta->Clear();
+    for (long order1 = first; order1 <= last; ++order1) {
+        AmountDelta line;
+        ClearRowMark(set, upperId, order1, &line, keepRangeLines);
+        delta->Add(line);
+        stepProgress();
+    }
+    return 1;
+}
+
+// ---- Page breaks (never change sums) ----
+
+int CEstLineEngine::SetPageBreak(CEstItemSet* set, long upperId, long order1, int on)
+{
+    if (!findLine(set, upperId, order1))
+        return 0;
+    set->Edit();
+    set->m_LineFlag2 = on ? kMarkPageBreak : 0;
+    UpdateRecordset(set, 0);
+    repaintIfDetail(upperId, order1);
+    return 1;
+}
+
+int CEstLineEngine::SetPageBreaks(CEstItemSet* set, long upperId, long first, long last, int on)
+{
+    for (long order1 = first; order1 <= last; ++order1) {
+        SetPageBreak(set, upperId, order1, on);
+        stepProgress();
+    }
+    return 1;
+}
+
+int CEstLineEngine::ClearPageBreak(CEstItemSet* set, long upperId, long order1)
+{
+    if (!findLine(set, upperId, order1))
+        return 0;
+    if (set->m_LineFlag2 == kMarkPageBreak)
+        return SetPageBreak(set, upperId, order1, 0);
+    return 1;
+}
+
+int CEstLineEngine::ClearPageBreaks(CEstItemSet* set, long upperId, long first, long last)
+{
+    for (long order1 = first; order1 <= last; ++order1)
+        ClearPageBreak(set, upperId, order1);
+    return 1;
+}

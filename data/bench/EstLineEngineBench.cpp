@@ -1,0 +1,133 @@
+// Speed of the line engine on an estimate of about 20,000 lines in 8 levels: storing one changed line
+// at the deepest level with the climb to "_Top" and the commit, and recalculating a 2,000-line work type.
+#include "app/core/SysSetData.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/ModifiedFlags.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/FakeEngineHost.h"
+#include "testsupport/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct BenchRecordsetHost : estdata::RecordsetHost
+{
+    explicit BenchRecordsetHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    void markModified(const std::string& path) override { m_flags.raise(path); }
+    int messageBox(const std::string&, const std::string&, unsigned) override { return estdata::kIdOk; }
+    void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
+    std::filesystem::path dataFolder() const override { return m_folder; }
+    void fatalExit(const std::string&) override {}
+
+    std::filesystem::path m_folder;
+    estdata::ModifiedFlags m_flags;
+};
+
+// Nine top-level work types of 2,000 lines each, and a chain of eight nested work types whose
+// deepest holds 2,000 more lines.
+std::string description()
+{
+    std::string text;
+    for (int t = 0; t < 9; ++t) {
+        text += "W T" + std::to_string(t) + "\n";
+        for (int i = 0; i < 2000; ++i)
+            text += "  L t" + std::to_string(t) + "_" + std::to_string(i) +
+                    " q=" + std::to_string(1 + i % 7) + ".5 p=" + std::to_string(100 + i) +
+                    " p2=" + std::to_string(80 + i) + "\n";
+    }
+    std::string indent;
+    for (int level = 1; level <= 8; ++level) {
+        text += indent + "W L" + std::to_string(level) + "\n";
+        indent += "  ";
+    }
+    for (int i = 0; i < 2000; ++i)
+        text += indent + "L d" + std::to_string(i) + " q=" + std::to_string(1 + i % 5) +
+                " p=" + std::to_string(50 + i) + "\n";
+    return text;
+}
+
+struct Estimate
+{
+    Estimate()
+    {
+        path = dir.file("bench.qvl").string();
+        settings.Est.WorkPath = path;
+        built = testsupport::BuildEstimate(path, description(), settings.Est);
+        set.SetDefaultDBName(path);
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+    }
+
+    testsupport::TempDir dir{"qvx-bench"};
+    BenchRecordsetHost records{dir.path()};
+    testsupport::FakeEngineHost host;
+    SysSetData settings;
+    std::string path;
+    testsupport::BuiltEstimate built;
+    CEstItemSet set{records};
+};
+
+Estimate& estimate()
+{
+    static Estimate e;
+    return e;
+}
+
+void StoreDeepLineWithClimbAndCommit(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    CEstLineEngine engine(e.host, nullptr, &e.settings);
+    const long lineId = e.built.id("d1000");
+    long quantity = 1;
+    for (auto _ : state) {
+        e.set.BeginTrans();
+        e.set.FindFirst("[ListID]=" + std::to_string(lineId));
+        CEstItemData line;
+        line.LoadFromSet(&e.set);
+        quantity = quantity % 9 + 1;
+        line.m_Suryo1 = platform::Currency::fromWhole(quantity);
+        AmountDelta delta;
+        engine.StoreRow(&e.set, &line, &delta, 1);
+        e.set.CommitTrans();
+        e.host.m_notices.clear();
+    }
+}
+BENCHMARK(StoreDeepLineWithClimbAndCommit)->Unit(benchmark::kMicrosecond);
+
+void RecalculateWorkTypeOf2000Lines(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    CEstLineEngine engine(e.host, nullptr, &e.settings);
+    const long node = e.built.id("L8");
+    CEstItemSet lines(e.records);
+    lines.SetDefaultDBName(e.path);
+    lines.SetUpperIDFilter(node);
+    lines.Open();
+    for (auto _ : state) {
+        CEstLineEngine::ScopedViewUpdate quiet(engine, 0);
+        lines.BeginTrans();
+        engine.ClearTotals();
+        int count = 0;
+        for (lines.MoveFirst(); !lines.IsEOF(); lines.MoveNext()) {
+            engine.RecalcCurrentRow(&lines);
+            ++count;
+        }
+        const platform::Currency total1 = engine.RunningTotals().m_Amount1;
+        const platform::Currency total2 = engine.RunningTotals().m_Amount2;
+        e.set.FindFirst("[ListID]=" + std::to_string(node));
+        const platform::Currency change1 = total1 - e.set.m_Tanka1;
+        const platform::Currency change2 = total2 - e.set.m_Tanka2;
+        e.set.MoveFirst();
+        engine.PropagateToParent(&e.set, node, change1, change2);
+        lines.CommitTrans();
+        state.counters["lines"] = count;
+    }
+}
+BENCHMARK(RecalculateWorkTypeOf2000Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

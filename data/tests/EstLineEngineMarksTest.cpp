@@ -1,0 +1,159 @@
+// Setting and clearing line marks keeps range ends, range links and every total true.
+#include "data/LineMarkTable.h"
+#include "data/tests/EngineFixture.h"
+
+using platform::Currency;
+
+namespace {
+
+constexpr const char* kFiveLines = R"(
+W N
+  L l0 q=1 p=10
+  L l1 q=1 p=20
+  L l2 q=1 p=30
+  L l3 q=2 p=20
+  L l4
+L other q=1 p=5
+)";
+
+TEST_F(EngineTest, SubtotalRangeSumsItsLinesAndLeavesTheNodeTotal)
+{
+    build(kFiveLines);
+    const long n = id("N");
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetSubtotalStart(m_set.get(), n, 1, d, 1); });
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetSubtotalEnd(m_set.get(), n, 4, d, 1, 0); });
+    EXPECT_EQ(line("l4").m_Kingaku1, money("90"));
+    for (const char* name : {"l1", "l2", "l3"})
+        EXPECT_EQ(line(name).m_SyokeiListID, id("l4")) << name;
+    EXPECT_EQ(line("l0").m_SyokeiListID, -1);
+    EXPECT_EQ(line("N").m_Tanka1, money("100"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // A change inside the range reaches the end once and the node once.
+    edit("l2", [&](CEstItemData& l) { l.m_Tanka1 = money("31"); });
+    EXPECT_EQ(line("l4").m_Kingaku1, money("91"));
+    EXPECT_EQ(line("N").m_Tanka1, money("101"));
+
+    // Clearing the end unlinks the range.
+    markCommand(n, [&](AmountDelta* d) { EXPECT_EQ(m_engine.ClearRowMark(m_set.get(), n, 4, d, 0), 1); });
+    EXPECT_EQ(line("l4").m_LineFlag1, 0);
+    EXPECT_EQ(line("l2").m_SyokeiListID, -1);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(EngineTest, UnitPriceRangeAndClearingItFromAUnitPriceLine)
+{
+    build(kFiveLines);
+    const long n = id("N");
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetUnitPriceStart(m_set.get(), n, 1, d, 1, 1); });
+    EXPECT_EQ(line("N").m_Tanka1, money("80")); // a lone start leaves the sums
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetUnitPriceEnd(m_set.get(), n, 3, d, 1, 1); });
+    EXPECT_EQ(line("l2").m_LineFlag1, kMarkUnitPriceLine);
+    EXPECT_EQ(line("l3").m_LineFlag1, kMarkUnitPriceEnd);
+    EXPECT_EQ(line("l3").m_Tanka1, money("50"));
+    EXPECT_EQ(line("l3").m_Kingaku1, money("100"));
+    EXPECT_EQ(line("N").m_Tanka1, money("110")); // 10 + 2 x 50; lines 1 and 2 count through the end
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    EXPECT_EQ(m_engine.HasMarkedRows(m_set.get(), n, 0, 0), 0);
+    EXPECT_EQ(m_engine.HasMarkedRows(m_set.get(), n, 0, 1), 1);
+    EXPECT_EQ(m_engine.FindUnitPriceEnd(m_set.get(), n, 1), 3);
+    EXPECT_EQ(m_engine.FindUnitPriceStart(m_set.get(), n, 3), 1);
+    EXPECT_EQ(m_engine.FindUnitPriceStart(m_set.get(), n, 4), -1); // the range above is closed
+
+    // Clearing the unit-price line clears start, lines and end.
+    markCommand(n, [&](AmountDelta* d) { m_engine.ClearRowMark(m_set.get(), n, 2, d, 0); });
+    for (const char* name : {"l1", "l2", "l3"}) {
+        EXPECT_EQ(line(name).m_LineFlag1, 0) << name;
+        EXPECT_EQ(line(name).m_SyokeiListID, -1) << name;
+    }
+    EXPECT_EQ(line("l3").m_Kingaku1, money("0")); // the end's figures go with its mark
+    EXPECT_EQ(line("N").m_Tanka1, money("60"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(EngineTest, DiscountMarkNegatesAndClearingRestores)
+{
+    build(R"(
+W N
+  L a q=2 p=500 p2=400
+  L b q=1 p=100
+)");
+    const long n = id("N");
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetDiscountMark(m_set.get(), n, 0, d, 1); });
+    EXPECT_EQ(line("a").m_Tanka1, money("-500"));
+    EXPECT_EQ(line("a").m_Kingaku1, money("-1000"));
+    EXPECT_EQ(line("a").m_Kingaku2, money("-800"));
+    EXPECT_EQ(line("N").m_Tanka1, money("-900"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    markCommand(n, [&](AmountDelta* d) { m_engine.ClearRowMark(m_set.get(), n, 0, d, 0); });
+    EXPECT_EQ(line("a").m_Tanka1, money("500"));
+    EXPECT_EQ(line("a").m_LineFlag1, 0);
+    EXPECT_EQ(line("N").m_Tanka1, money("1100"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(EngineTest, SubtotalMarkOnAUnitPriceLineIsRefused)
+{
+    build(R"(
+W N
+  L u0 q=1 p=5 m=4
+  L u1 q=1 p=7 m=14
+  L ue q=1 m=5
+  L after q=1 p=1
+)");
+    const long n = id("N");
+    for (int end = 0; end <= 1; ++end) {
+        markCommand(n, [&](AmountDelta* d) {
+            EXPECT_EQ(end ? m_engine.SetSubtotalEnd(m_set.get(), n, 1, d, 1, 0)
+                          : m_engine.SetSubtotalStart(m_set.get(), n, 1, d, 1),
+                      0);
+        });
+    }
+    ASSERT_EQ(m_host.m_messages.size(), 2u);
+    EXPECT_EQ(m_host.m_messages[0].text, "設定位置が不正なので設定出来ません。");
+    EXPECT_EQ(line("u1").m_LineFlag1, kMarkUnitPriceLine);
+    EXPECT_EQ(m_engine.CheckUnitPricePosition(m_set.get(), n, 0), 0); // start followed by a range line
+    EXPECT_EQ(m_engine.CheckUnitPricePosition(m_set.get(), n, 2), 0); // end after a range line
+    EXPECT_EQ(m_engine.CheckUnitPricePosition(m_set.get(), n, 3), 1);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(EngineTest, RangeOperationsStepProgressAndCancelRollsBack)
+{
+    build(kFiveLines);
+    const long n = id("N");
+    testsupport::FakeProgress progress(2);
+    m_host.m_progress = &progress;
+    try {
+        markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 3, d, 1); });
+        ADD_FAILURE() << "not cancelled";
+    } catch (const CCalcException& e) {
+        EXPECT_EQ(e.index(), CCalcException::Cancelled);
+    }
+    EXPECT_EQ(progress.m_steps, 2);
+    EXPECT_EQ(line("l0").m_LineFlag1, 0);
+    EXPECT_EQ(line("N").m_Tanka1, money("100"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    m_host.m_progress = nullptr;
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 1, d, 1); });
+    EXPECT_EQ(line("N").m_Tanka1, money("70"));
+    markCommand(n, [&](AmountDelta* d) { m_engine.ClearRowMarks(m_set.get(), n, 0, 4, d, 0); });
+    EXPECT_EQ(line("N").m_Tanka1, money("100"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(EngineTest, PageBreaksNeverChangeSums)
+{
+    build(kFiveLines);
+    const long n = id("N");
+    inTransaction([&] { m_engine.SetPageBreaks(m_set.get(), n, 1, 2, 1); });
+    EXPECT_EQ(line("l1").m_LineFlag2, kMarkPageBreak);
+    inTransaction([&] { m_engine.ClearPageBreaks(m_set.get(), n, 0, 4); });
+    EXPECT_EQ(line("l2").m_LineFlag2, 0);
+    EXPECT_EQ(m_engine.ClearPageBreak(m_set.get(), n, 99), 0);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The invariant checker of the test kit. It reads the tables with plain SQL and recomputes every
+// derived figure with EstimateFigures.h, never with the line engine.
+#include "testsupport/EstimateChecker.h"
+
+#include "data/LineMarkTable.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateFigures.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using platform::Currency;
+
+namespace testsupport {
+
+namespace {
+
+struct Line
+{
+    long id = 0;
+    std::string code;
+    std::string name;
+    long upper = 0;
+    long order1 = 0;
+    long flag1 = 0, flag2 = 0, flag3 = 0;
+    long syokei = -1;
+    Currency q1, q2, p1, p2, k1, k2;
+};
+
+Currency orZero(const Currency& c)
+{
+    return c.isValid() ? c : Currency();
+}
+
+std::string show(const Currency& c)
+{
+    return c.isValid() ? c.format() : c.status() == Currency::Status::Null ? "Null" : "Invalid";
+}
+
+int attributesOf(const Line& l)
+{
+    if (l.flag1 < 0 || l.flag1 > 15 || l.flag2 < 0 || l.flag2 > 240 || l.flag3 < 0 || l.flag3 > 3840)
+        return -1;
+    return kLineMarks[static_cast<std::size_t>(l.flag1)].attributes |
+           kLineMarks[static_cast<std::size_t>(l.flag2 / 16 + 15)].attributes |
+           kLineMarks[static_cast<std::size_t>(l.flag3 / 256 + 30)].attributes;
+}
+
+bool counted(const Line& l)
+{
+    const int a = attributesOf(l);
+    return a != -1 && !(a & kMarkNotCounted);
+}
+
+std::string label(const Line& l)
+{
+    return "line " + std::to_string(l.id) + " (" + l.name + ", node " + std::to_string(l.upper) + " #" +
+           std::to_string(l.order1) + ")";
+}
+
+} // namespace
+
+std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const EstSetData& settings)
+{
+    std::vector<std::string> problems;
+    auto db = platform::db::Database::open(path);
+    std::map<long, Line> lines;
+    std::map<long, std::vector<long>> lists; // UpperID -> ListIDs by Order1
+    {
+        auto s = db->prepare("SELECT ListID, Code, Name1, UpperID, Order1, LineFlag1, LineFlag2, LineFlag3,"
+                             " SyokeiListID, Suryo1, Suryo2, Tanka1, Tanka2, Kingaku1, Kingaku2 FROM EstItem"
+                             " ORDER BY UpperID, Order1");
+        const auto money = [&](int c) {
+            return s.isNull(c) ? Currency::null() : Currency::fromUnits(s.columnInt64(c));
+        };
+        while (s.step()) {
+            Line l;
+            l.id = static_cast<long>(s.columnInt64(0));
+            l.code = s.columnText(1);
+            l.name = s.columnText(2);
+            l.upper = static_cast<long>(s.columnInt64(3));
+            l.order1 = static_cast<long>(s.columnInt64(4));
+            l.flag1 = static_cast<long>(s.columnInt64(5));
+            l.flag2 = static_cast<long>(s.columnInt64(6));
+            l.flag3 = static_cast<long>(s.columnInt64(7));
+            l.syokei = s.isNull(8) ? -1 : static_cast<long>(s.columnInt64(8));
+            l.q1 = money(9);
+            l.q2 = money(10);
+            l.p1 = money(11);
+            l.p2 = money(12);
+            l.k1 = money(13);
+            l.k2 = money(14);
+            lines[l.id] = l;
+            lists[l.upper].push_back(l.id);
+        }
+        s.reset();
+    }
+    std::set<long> treeNodes;
+    std::map<long, long> treeUpper;
+    {
+        auto s = db->prepare("SELECT KosyuID, UpperID FROM TreeData");
+        while (s.step()) {
+            treeNodes.insert(static_cast<long>(s.columnInt64(0)));
+            treeUpper[static_cast<long>(s.columnInt64(0))] = static_cast<long>(s.columnInt64(1));
+        }
+        s.reset();
+    }
+
+    long topId = 0;
+    for (const auto& [id, l] : lines) {
+        if (l.code == "_Top") {
+            if (topId != 0)
+                problems.push_back("more than one _Top line: " + std::to_string(topId) + ", " +
+                                   std::to_string(id));
+            topId = id;
+        }
+    }
+    if (topId == 0)
+        problems.push_back("no _Top line");
+
+    // Dense Order1 from 0 in every list.
+    for (const auto& [upper, ids] : lists) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (lines[ids[i]].order1 != static_cast<long>(i)) {
+                problems.push_back("node " + std::to_string(upper) + ": Order1 " +
+                                   std::to_string(lines[ids[i]].order1) + " at position " +
+                                   std::to_string(i));
+                break;
+            }
+        }
+    }
+
+    const auto sumOfList = [&](long node, Currency& sum1, Currency& sum2) {
+        sum1 = sum2 = Currency();
+        for (long id : lists[node]) {
+            if (counted(lines[id])) {
+                sum1 += orZero(lines[id].k1);
+                sum2 += orZero(lines[id].k2);
+            }
+        }
+    };
+
+    for (auto& [id, l] : lines) {
+        const bool top = id == topId;
+        if (!top && l.upper != topId && (!lines.count(l.upper) || !HasDetails(lines[l.upper].flag3)))
+            problems.push_back(label(l) + ": its UpperID names no work-type line");
+        const int attributes = attributesOf(l);
+        if (attributes == -1)
+            problems.push_back(label(l) + ": mark fields out of range");
+
+        // Amount = quantity x unit price, unless typed in or a sum.
+        if (!top && attributes != -1 && !(attributes & kMarkAmountIsSum)) {
+            if (!(l.flag3 & kMarkAmountInput1)) {
+                const Currency want = AmountOf(l.q1, l.p1, settings);
+                if (orZero(l.k1) != want)
+                    problems.push_back(label(l) + ": Kingaku1 " + show(l.k1) + ", quantity x unit price " +
+                                       want.format());
+            }
+            if (!(l.flag3 & kMarkAmountInput2)) {
+                const Currency q = orZero(l.q2).units() != 0 ? l.q2 : l.q1;
+                const Currency want = AmountOf(q, l.p2, settings);
+                if (orZero(l.k2) != want)
+                    problems.push_back(label(l) + ": Kingaku2 " + show(l.k2) + ", quantity x unit price " +
+                                       want.format());
+            }
+        }
+
+        // Work-type lines and _Top carry the sum of their list.
+        if (top || HasDetails(l.flag3)) {
+            Currency sum1, sum2;
+            sumOfList(id, sum1, sum2);
+            if (top) {
+                if (orZero(l.k1) != sum1 || orZero(l.p1) != sum1 || orZero(l.k2) != sum2 ||
+                    orZero(l.p2) != sum2)
+                    problems.push_back("_Top: Tanka/Kingaku " + show(l.p1) + "/" + show(l.k1) + ", " +
+                                       show(l.p2) + "/" + show(l.k2) + "; sums of the top list " +
+                                       sum1.format() + ", " + sum2.format());
+            } else {
+                const bool discount = l.flag1 == kMarkDiscount;
+                const Currency want1 = discount ? -sum1 : sum1;
+                const Currency want2 = discount ? -sum2 : sum2;
+                if (orZero(l.p1) != want1 || orZero(l.p2) != want2)
+                    problems.push_back(label(l) + ": unit prices " + show(l.p1) + ", " + show(l.p2) +
+                                       "; sums below " + want1.format() + ", " + want2.format());
+            }
+            if (!treeNodes.count(id))
+                problems.push_back(label(l) + ": no TreeData row");
+            else if (treeUpper[id] != (top ? 0 : l.upper))
+                problems.push_back(label(l) + ": TreeData UpperID " + std::to_string(treeUpper[id]));
+        }
+
+        // Range links.
+        if (l.syokei != -1) {
+            auto target = lines.find(l.syokei);
+            if (target == lines.end() || target->second.upper != l.upper ||
+                target->second.order1 <= l.order1) {
+                problems.push_back(label(l) + ": SyokeiListID " + std::to_string(l.syokei) +
+                                   " is no later line of the same node");
+            } else {
+                const bool unitPriceMember = l.flag1 == kMarkUnitPriceStart || l.flag1 == kMarkUnitPriceLine;
+                const long want = unitPriceMember ? kMarkUnitPriceEnd : kMarkSubtotalEnd;
+                if (target->second.flag1 != want)
+                    problems.push_back(label(l) + ": linked to line " + std::to_string(l.syokei) +
+                                       " with mark " + std::to_string(target->second.flag1));
+            }
+        } else if (l.flag1 == kMarkUnitPriceLine) {
+            problems.push_back(label(l) + ": unit-price line outside a range");
+        }
+    }
+
+    // Range ends hold the sums of their ranges.
+    for (const auto& [id, end] : lines) {
+        if (end.flag1 != kMarkSubtotalEnd && end.flag1 != kMarkUnitPriceEnd)
+            continue;
+        Currency sum1, sum2;
+        for (long member : lists[end.upper]) {
+            const Line& m = lines[member];
+            if (m.syokei != id)
+                continue;
+            const bool unitPriceMember = m.flag1 == kMarkUnitPriceStart || m.flag1 == kMarkUnitPriceLine;
+            const bool adds = end.flag1 == kMarkUnitPriceEnd ? unitPriceMember
+                                                             : (counted(m) || m.flag1 == kMarkSubtotalEnd);
+            if (adds) {
+                sum1 += orZero(m.k1);
+                sum2 += orZero(m.k2);
+            }
+        }
+        const Currency& have1 = end.flag1 == kMarkSubtotalEnd ? end.k1 : end.p1;
+        const Currency& have2 = end.flag1 == kMarkSubtotalEnd ? end.k2 : end.p2;
+        if (orZero(have1) != sum1 || orZero(have2) != sum2)
+            problems.push_back(label(end) + ": range end holds " + show(have1) + ", " + show(have2) +
+                               "; its range sums to " + sum1.format() + ", " + sum2.format());
+    }
+    return problems;
+}
+
+std::string JoinProblems(const std::vector<std::string>& problems)
+{
+    std::string text;
+    for (const auto& p : problems)
+        text += p + "\n";
+    return text;
+}
+
+} // namespace testsupport

@@ -1,0 +1,18 @@
+// The figure rules of an estimate, written independently of the line engine so that the builder and
+// the checker of the test kit can recompute what the engine should have stored.
+#pragma once
+
+#include "app/core/SysSetData.h"
+#include "platform/currency/Currency.h"
+
+namespace testsupport {
+
+// A value rounded as a column (decimals and mode 0 truncate, 1 half up, 2 up on the first dropped
+// digit); Null and Invalid count as 0.
+platform::Currency RoundAsColumn(const platform::Currency& value, const DigitSpec& column);
+// Quantity times unit price, each rounded as its column, the product kept to six decimals and
+// rounded as an amount.
+platform::Currency AmountOf(const platform::Currency& quantity, const platform::Currency& unitPrice,
+                            const EstSetData& settings);
+
+} // namespace testsupport

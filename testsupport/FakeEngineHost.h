@@ -1,0 +1,113 @@
+// Fakes of what the line engine and the detail document ask of windows: recorded messages, notices,
+// repaints and refreshes, and a progress sink that can cancel after a number of steps.
+#pragma once
+
+#include "data/EngineHost.h"
+#include "data/EstDocView.h"
+#include "data/EstItemData.h"
+#include "framework/ProgressSink.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class FakeProgress : public framework::ProgressSink
+{
+public:
+    // Cancels from the poll after `cancelAfterSteps` steps; -1 never cancels.
+    explicit FakeProgress(int cancelAfterSteps = -1) : m_cancelAfter(cancelAfterSteps) {}
+    void setText(std::string_view text) override { m_text = std::string(text); }
+    void setRange(int lower, int upper) override { m_lower = lower, m_upper = upper; }
+    void addRange(int count) override { m_upper += count; }
+    void step() override { ++m_steps; }
+    bool isCancelled() override { return m_cancelAfter >= 0 && m_steps >= m_cancelAfter; }
+
+    std::string m_text;
+    int m_lower = 0, m_upper = 0, m_steps = 0;
+    int m_cancelAfter;
+};
+
+struct FakeEngineHost : estdata::EngineHost
+{
+    struct Message
+    {
+        std::string text;
+        unsigned flags;
+    };
+    struct Repaint
+    {
+        std::string path;
+        long node;
+        long order1;
+    };
+
+    int messageBox(const std::string& text, unsigned flags) override
+    {
+        m_messages.push_back({text, flags});
+        return 1;
+    }
+    void postUpdateData(std::unique_ptr<EstUpdateData> notice) override { m_notices.push_back(*notice); }
+    void repaintLine(const std::string& path, long node, long order1) override
+    {
+        m_repaints.push_back({path, node, order1});
+    }
+    void updateFileViews(const std::string& path) override { m_fileViewUpdates.push_back(path); }
+    void refreshTree(const std::string& path) override { m_treeRefreshes.push_back(path); }
+    framework::ProgressSink* progress() override { return m_progress; }
+
+    std::vector<Message> m_messages;
+    std::vector<EstUpdateData> m_notices;
+    std::vector<Repaint> m_repaints;
+    std::vector<std::string> m_fileViewUpdates;
+    std::vector<std::string> m_treeRefreshes;
+    framework::ProgressSink* m_progress = nullptr;
+};
+
+struct FakeEngineView : estdata::EngineView
+{
+    Kind viewKind() const override { return m_kind; }
+    std::uintptr_t frameId() const override { return m_frame; }
+    long shownNodeId() const override { return m_node; }
+
+    Kind m_kind = Kind::Detail;
+    std::uintptr_t m_frame = 0x5100;
+    long m_node = 0;
+};
+
+struct FakeDocView : estdata::EstDocView
+{
+    CEstItemData& lineBuffer() override { return m_buffer; }
+    int nodeLevel() const override { return m_level; }
+    void setTreeFrameState(int state) override { m_treeFrameState = state; }
+    void updateScrollBars(long count) override { m_scrollCount = count; }
+    void invalidateLines(long first, long last) override { m_invalidated.push_back({first, last}); }
+    void visibleLines(long* first, long* last) const override
+    {
+        *first = m_firstVisible;
+        *last = m_lastVisible;
+    }
+    void showAmountTotals(const platform::Currency& rootEstimate, const platform::Currency& rootCost,
+                          const platform::Currency& nodeEstimate, const platform::Currency& nodeCost) override
+    {
+        m_totals = {rootEstimate, rootCost, nodeEstimate, nodeCost};
+    }
+    void selectTreeNode(long listId) override { m_selectedNode = listId; }
+    void requeryTreeLineSet() override { ++m_treeRequeries; }
+    bool hideOnClose() const override { return m_hideOnClose; }
+    void hideFrame() override { m_hidden = true; }
+
+    CEstItemData m_buffer;
+    int m_level = 0;
+    int m_treeFrameState = -1;
+    long m_scrollCount = -1;
+    std::vector<std::pair<long, long>> m_invalidated;
+    long m_firstVisible = 0, m_lastVisible = 50;
+    std::vector<platform::Currency> m_totals;
+    long m_selectedNode = 0;
+    int m_treeRequeries = 0;
+    bool m_hideOnClose = false;
+    bool m_hidden = false;
+};
+
+} // namespace testsupport
