@@ -1,5 +1,6 @@
 // Jet-style filter, criteria and sort strings to SQL with bound literals and checked, quoted names.
 #include "platform/db/CriteriaTranslator.h"
+#include "platform/db/SqlNames.h"
 
 #include "platform/db/Errors.h"
 
@@ -34,34 +35,6 @@ bool isNameChar(unsigned char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string quotedName(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    out += '"';
-    return out;
 }
 
 class Lexer

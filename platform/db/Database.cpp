@@ -1,5 +1,6 @@
 // One SQLite connection per open database file, shared in the process.
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 
 #include "platform/db/Errors.h"
 
@@ -30,27 +31,6 @@ std::map<std::string, std::weak_ptr<Database>>& registry()
 {
     static std::map<std::string, std::weak_ptr<Database>> map;
     return map;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string quotedName(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    out += '"';
-    return out;
 }
 
 // True when this path is held open by a live connection of this process.
@@ -476,7 +456,7 @@ void Database::checkSchemaVersion()
 const std::vector<ColumnInfo>& Database::columns(std::string_view table)
 {
     checkSchemaVersion();
-    const std::string key = lower(table);
+    const std::string key = lowerAscii(table);
     if (auto it = m_columnCache.find(key); it != m_columnCache.end())
         return it->second;
 
@@ -510,7 +490,7 @@ bool Database::addColumnIfMissing(std::string_view table, std::string_view colum
                                   std::string_view declaration)
 {
     for (const ColumnInfo& existing : columns(table))
-        if (lower(existing.name) == lower(column))
+        if (lowerAscii(existing.name) == lowerAscii(column))
             return false;
     if (declaration.find(';') != std::string_view::npos)
         throw makeError(DbError::SyntaxError, declaration);

@@ -1,5 +1,6 @@
 // Keyset record set over one table (or a read-only snapshot of a SELECT).
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 
 #include "platform/db/CriteriaTranslator.h"
 #include "platform/db/Errors.h"
@@ -21,27 +22,6 @@ constexpr std::size_t FindCacheSize = 8;
 // Rows fetched by one statement while walking: every statement outside a transaction takes and drops
 // the file lock, which would otherwise cost more than reading the row.
 constexpr int ReadAhead = 64;
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string quotedName(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    out += '"';
-    return out;
-}
 
 struct FindStatement
 {
@@ -359,7 +339,7 @@ struct Recordset::Impl
     int index(std::string_view name) const
     {
         requireOpen();
-        auto it = names.find(lower(name));
+        auto it = names.find(lowerAscii(name));
         if (it == names.end())
             throw makeError(DbError::ItemNotFound, name);
         return it->second;
@@ -606,7 +586,7 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
         m.columns = m.db->columns(m.table);
         std::string columnList;
         for (std::size_t i = 0; i < m.columns.size(); ++i) {
-            m.names.emplace(lower(m.columns[i].name), static_cast<int>(i));
+            m.names.emplace(lowerAscii(m.columns[i].name), static_cast<int>(i));
             if (i)
                 columnList += ", ";
             columnList += quotedName(m.columns[i].name);
@@ -648,7 +628,7 @@ void Recordset::openSql(std::shared_ptr<Database> db, std::string_view selectSql
         for (int c = 0; c < probe.columnCount(); ++c) {
             ColumnInfo column;
             column.name = probe.columnName(c);
-            m.names.emplace(lower(column.name), c);
+            m.names.emplace(lowerAscii(column.name), c);
             m.columns.push_back(std::move(column));
         }
         m.loadKeyset();
@@ -876,7 +856,7 @@ std::string Recordset::fieldName(int index) const
 int Recordset::fieldIndex(std::string_view name) const
 {
     Impl& m = state();
-    auto it = m.names.find(lower(name));
+    auto it = m.names.find(lowerAscii(name));
     return it == m.names.end() ? -1 : it->second;
 }
 
