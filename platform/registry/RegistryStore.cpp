@@ -305,7 +305,7 @@ bool RegistryStore::deleteValue(const RegKey& key, std::string_view name)
     });
 }
 
-std::vector<std::string> RegistryStore::subKeyNames(const RegKey& key) const
+std::vector<std::string> RegistryStore::namesUnder(const RegKey& key, const char* sql) const
 {
     std::vector<std::string> names;
     auto database = this->database(key.root);
@@ -315,7 +315,7 @@ std::vector<std::string> RegistryStore::subKeyNames(const RegKey& key) const
         const auto id = findKeyId(*database, key.path);
         if (!id)
             return names;
-        auto statement = database->prepare("SELECT name FROM RegKeys WHERE parent = ?1 ORDER BY id");
+        auto statement = database->prepare(sql);
         statement.bindAll({*id});
         while (statement.step())
             names.push_back(statement.columnText(0));
@@ -326,25 +326,14 @@ std::vector<std::string> RegistryStore::subKeyNames(const RegKey& key) const
     return names;
 }
 
+std::vector<std::string> RegistryStore::subKeyNames(const RegKey& key) const
+{
+    return namesUnder(key, "SELECT name FROM RegKeys WHERE parent = ?1 ORDER BY id");
+}
+
 std::vector<std::string> RegistryStore::valueNames(const RegKey& key) const
 {
-    std::vector<std::string> names;
-    auto database = this->database(key.root);
-    if (!database)
-        return names;
-    try {
-        const auto id = findKeyId(*database, key.path);
-        if (!id)
-            return names;
-        auto statement = database->prepare("SELECT name FROM RegValues WHERE key = ?1 ORDER BY seq");
-        statement.bindAll({*id});
-        while (statement.step())
-            names.push_back(statement.columnText(0));
-        statement.reset();
-    } catch (const std::exception&) {
-        names.clear();
-    }
-    return names;
+    return namesUnder(key, "SELECT name FROM RegValues WHERE key = ?1 ORDER BY seq");
 }
 
 RegistryStore::Transaction::Transaction(RegistryStore& store, RegRoot root) : m_db(store.database(root))

@@ -102,6 +102,8 @@ public:
 
 private:
     std::shared_ptr<db::Database> database(RegRoot root) const;
+    // Names of the rows `sql` selects under the key whose id it binds as ?1; empty on any failure.
+    std::vector<std::string> namesUnder(const RegKey& key, const char* sql) const;
 
     std::filesystem::path m_folder;
     mutable std::shared_ptr<db::Database> m_hkcu;
