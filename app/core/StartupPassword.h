@@ -24,8 +24,7 @@ public:
     static constexpr std::string_view kEntry = "data1";
     static constexpr std::string_view kNotSet = "mulberry";
 
-    enum class Kind
-    {
+    enum class Kind {
         NotSet,
         Hashed,
         Legacy,

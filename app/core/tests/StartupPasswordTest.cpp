@@ -1,5 +1,6 @@
 // The start-up password in the profile: hashed storage, full comparison, legacy take-over.
 #include "app/core/StartupPassword.h"
+
 #include "platform/registry/RegistryStore.h"
 #include "testsupport/TempDir.h"
 
