@@ -3,13 +3,12 @@
 
 #include "app/EstTreeDoc.h"
 #include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-CEstTreeView::CEstTreeView(CQvxm4WApp& app)
-    : m_app(app)
-    , m_label(new QLabel(this))
+CEstTreeView::CEstTreeView(CQvxm4WApp& app) : m_app(app), m_label(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
@@ -30,4 +29,6 @@ void CEstTreeView::OnInitialUpdate()
         m_label->setText(QString::fromStdString(doc->realPath().empty() ? doc->workPath() : doc->realPath()));
     }
     View::OnInitialUpdate();
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        frame->treePane().AttachView(this);
 }

@@ -1,51 +1,403 @@
-// The main window.
+// The main window: creation and layout in menu-bar or ribbon mode, the docking panes, the looks,
+// the first placement and the status bar's operations.
 #include "app/MainFrame.h"
 
+#include "app/CommandIds.h"
+#include "app/EstRibbonBar.h"
+#include "app/MainFrameFactory.h"
+#include "app/MainStatusBar.h"
+#include "app/PaneHostedView.h"
 #include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "framework/ChildFrame.h"
+#include "framework/Document.h"
+#include "framework/View.h"
 
-#include <QCloseEvent>
-#include <QFileDialog>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace {
+
+constexpr const char* kAppTitle = "Quovex ライト版";
+constexpr const char* kLookSection = "Workspace";
+constexpr const char* kBarSection = "MainFrameTool";
+
+QDockWidget* makeLedgerPane(const char* caption, const char* name, int controlId, QWidget* parent)
+{
+    auto* pane = new QDockWidget(QString::fromUtf8(caption), parent);
+    pane->setObjectName(QString::fromUtf8(name));
+    pane->setProperty("controlId", controlId);
+    auto* content = new QLabel(pane); // the ledger's own window replaces it
+    content->setAutoFillBackground(true);
+    content->setBackgroundRole(QPalette::Base);
+    pane->setWidget(content);
+    return pane;
+}
+
+QPalette lookPalette(int id, const QPalette& current)
+{
+    const auto tinted = [](QColor window, QColor button, QColor highlight) {
+        QPalette p = QApplication::style()->standardPalette();
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::Button, button);
+        p.setColor(QPalette::Highlight, highlight);
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        return p;
+    };
+    switch (id) {
+    case 205:
+        return QApplication::style()->standardPalette();
+    case 206:
+        return tinted(QColor(240, 240, 240), QColor(246, 246, 246), QColor(49, 106, 197));
+    case 207:
+        return tinted(QColor(236, 233, 216), QColor(243, 241, 232), QColor(49, 106, 197));
+    case 208:
+        return tinted(QColor(195, 218, 249), QColor(221, 236, 254), QColor(75, 120, 202));
+    case 209:
+        return tinted(QColor(238, 237, 229), QColor(245, 244, 238), QColor(49, 106, 197));
+    case 210:
+        return tinted(QColor(233, 236, 244), QColor(242, 244, 249), QColor(51, 153, 255));
+    case 215:
+        return tinted(QColor(213, 228, 242), QColor(227, 239, 255), QColor(43, 87, 151));
+    case 216: {
+        QPalette p = tinted(QColor(83, 83, 83), QColor(105, 105, 105), QColor(232, 142, 52));
+        p.setColor(QPalette::WindowText, QColor(240, 240, 240));
+        p.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 150, 150));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
+        return p;
+    }
+    case 217:
+        return tinted(QColor(229, 233, 238), QColor(240, 242, 245), QColor(64, 110, 170));
+    case 218:
+        return tinted(QColor(221, 235, 235), QColor(235, 245, 245), QColor(40, 130, 140));
+    case 219:
+        return tinted(QColor(220, 230, 244), QColor(233, 240, 250), QColor(51, 153, 255));
+    default:
+        return current; // Office 2007 with its style unchanged
+    }
+}
+
+} // namespace
 
 CMainFrame::CMainFrame(CQvxm4WApp& app)
-    : m_app(app)
-    , m_workspace(new QMdiArea(this))
+    : m_app(app), m_bRibbonMode(app.m_bRibbonMode), m_bMdiTabs(app.m_bMdiTabs),
+      m_workspace(new QMdiArea(this)), m_actions(app.router(), this),
+      m_timers(this, [this](unsigned id) { onTimer(id); })
 {
-    setWindowTitle(QStringLiteral("Quovex ライト版"));
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    m_nLookId = m_app.profile().GetProfileInt(kLookSection, "ApplicationLook", kDefaultLook);
     setCentralWidget(m_workspace.area());
+    m_workspace.area()->setBackground(QColor(171, 171, 171));
     resize(1024, 720);
-    buildFileMenu();
-}
 
-CMainFrame::~CMainFrame() = default;
+    AddMainCommands(m_actions);
+    for (int id = ID_VIEW_APPLOOK_FIRST; id <= ID_VIEW_APPLOOK_LAST; ++id)
+        if (const char* text = ApplicationLookText(id))
+            m_actions.add({id, text, nullptr, nullptr, nullptr});
+    buildCommandMap();
 
-void CMainFrame::buildFileMenu()
-{
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->addAction(QStringLiteral("開く(&O)..."), this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(m_app.settings().Sys().DefaultPath),
-                                                          QStringLiteral("見積書ファイル (*.qvl *.QVL);;見積書ﾏｽﾀｰ (*.QM2 *.qm2)"));
-        if (!path.isEmpty())
-            m_app.OpenDocumentFile(path.toStdString());
-    });
-    file->addSeparator();
-    file->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close);
-}
+    OnApplicationLook(m_nLookId);
+    applyMdiTabs();
 
-std::intptr_t CMainFrame::onMessage(framework::Message& message)
-{
-    if (message.id == kReloadRecentFiles) {
-        m_app.ReloadRecentFiles();
-        return 1;
+    m_lookMenu = new QMenu(QStringLiteral("アプリケーションの外観"), this);
+    fillDynamicMenu(m_lookMenu, nullptr, "looks");
+    m_actions.watchMenu(m_lookMenu);
+    if (m_bRibbonMode) {
+        m_fileMenu = new QMenu(QStringLiteral("ファイル(&F)"), this);
+        BuildMenu(m_fileMenu, MainMenus().front().children, m_actions,
+                  [this](QMenu* menu, QAction* marker, const std::string& kind) {
+                      fillDynamicMenu(menu, marker, kind);
+                  });
+        QObject::connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { OnInitMenuPopup(m_fileMenu); });
+        m_wndRibbonBar = new CEstRibbonBar(m_actions, m_fileMenu, m_lookMenu, this);
+        m_wndRibbonBar->onUserMinimize = [this](bool minimized) {
+            m_app.settings().SetShowRibbon(m_app.profile(), minimized ? 0 : 1);
+        };
+        setMenuWidget(m_wndRibbonBar);
+        setMinimumSize(320, 120); // the window may get low enough for the ribbon to fold away
+    } else {
+        createMenuBarMode();
     }
+
+    m_wndStatusBar = new MainStatusBar(this);
+    setStatusBar(m_wndStatusBar);
+    EditModeIndicator::SetMainFrame(this);
+
+    createDockingWindows();
+    restoreBarState();
+    m_actions.startIdleUpdates(200);
+    m_timers.setSingleShot(FocusTimer, 200);
+    m_bCreated = true;
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (EditModeIndicator::MainFrame() == this)
+        EditModeIndicator::SetMainFrame(nullptr);
+    delete m_pSplash.data();
+}
+
+void CMainFrame::applyMdiTabs()
+{
+    QMdiArea* area = m_workspace.area();
+    if (!m_bMdiTabs)
+        return;
+    area->setViewMode(QMdiArea::TabbedView);
+    area->setTabsClosable(true);
+    area->setTabsMovable(true);
+    area->setDocumentMode(true);
+    area->setTabShape(QTabWidget::Rounded);
+}
+
+void CMainFrame::createMenuBarMode()
+{
+    const auto fill = [this](QMenu* menu, QAction* marker, const std::string& kind) {
+        fillDynamicMenu(menu, marker, kind);
+    };
+    for (const MenuNode& top : MainMenus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(top.title));
+        if (!m_fileMenu)
+            m_fileMenu = menu;
+        BuildMenu(menu, top.children, m_actions, fill);
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnInitMenuPopup(menu); });
+    }
+    const std::vector<ToolBarSpec>& bars = MainToolBars();
+    const std::size_t count = m_app.m_bDeveloperMode ? bars.size() : bars.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* bar = new QToolBar(QString::fromUtf8(bars[i].title), this);
+        bar->setObjectName(QStringLiteral("ToolBar%1").arg(bars[i].controlId));
+        bar->setProperty("controlId", bars[i].controlId);
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        FillToolBar(bar, bars[i].ids, m_actions);
+        addToolBar(Qt::TopToolBarArea, bar);
+        m_wndToolBar.push_back(bar);
+    }
+}
+
+void CMainFrame::createDockingWindows()
+{
+    m_wndTreePane = new CTreeViewPane(*this, m_app.prompter(), this);
+    m_wndTreePane->onHostChanged = [this] { updateCaption(); };
+    m_wndMstPane = makeLedgerPane("原本台帳", "MstPane", 133, this);
+    m_wndTaniPane = makeLedgerPane("単位台帳", "TaniPane", 365, this);
+    m_wndStrPane = makeLedgerPane("単語台帳", "StrPane", 366, this);
+    const QStyle* style = QApplication::style();
+    m_wndTreePane->setWindowIcon(style->standardIcon(QStyle::SP_DirIcon));
+    m_wndMstPane->setWindowIcon(style->standardIcon(QStyle::SP_FileDialogListView));
+    m_wndTaniPane->setWindowIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_wndStrPane->setWindowIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndMstPane);
+    tabifyDockWidget(m_wndMstPane, m_wndTreePane);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndTaniPane);
+    tabifyDockWidget(m_wndTaniPane, m_wndStrPane);
+    m_wndTreePane->show();
+    m_wndTreePane->raise();
+    m_wndTaniPane->raise();
+    resizeDocks({m_wndTreePane, m_wndTaniPane}, {440, 200}, Qt::Vertical);
+    resizeDocks({m_wndTreePane}, {260}, Qt::Horizontal);
+    setTabPosition(Qt::LeftDockWidgetArea, QTabWidget::South);
+}
+
+void CMainFrame::restoreBarState()
+{
+    std::vector<std::uint8_t> state;
+    if (m_app.profile().GetProfileBinary(kBarSection, "State", state) && !state.empty())
+        restoreState(
+            QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())),
+            m_bRibbonMode ? 2 : 1);
+}
+
+void CMainFrame::saveBarState()
+{
+    const QByteArray state = saveState(m_bRibbonMode ? 2 : 1);
+    m_app.profile().WriteProfileBinary(kBarSection, "State",
+                                       std::vector<std::uint8_t>(state.begin(), state.end()));
+}
+
+void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string& kind)
+{
+    if (kind == "looks") {
+        if (!menu->property("filled").toBool()) {
+            auto* group = new QActionGroup(menu);
+            for (int id = ID_VIEW_APPLOOK_FIRST; id <= ID_VIEW_APPLOOK_LAST; ++id)
+                if (QAction* a = m_actions.action(id)) {
+                    a->setCheckable(true);
+                    group->addAction(a);
+                    menu->insertAction(nullptr, a);
+                }
+            menu->setProperty("filled", true);
+        }
+        return;
+    }
+    if (kind == "bars") {
+        if (!menu->property("filled").toBool()) {
+            for (QToolBar* bar : m_wndToolBar)
+                menu->addAction(bar->toggleViewAction());
+            menu->addSeparator();
+            for (QDockWidget* pane :
+                 {static_cast<QDockWidget*>(m_wndTreePane), m_wndMstPane, m_wndTaniPane, m_wndStrPane})
+                menu->addAction(pane->toggleViewAction());
+            menu->setProperty("filled", true);
+        }
+        return;
+    }
+    if (kind == "recent" && marker) {
+        for (QAction* a : menu->actions())
+            if (a->property("recentEntry").toBool())
+                delete a;
+        const QList<QAction*> all = menu->actions();
+        const qsizetype at = all.indexOf(marker);
+        QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
+        const std::vector<std::string>& entries = m_app.recentFiles().entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(entries[i])),
+                                  menu);
+            a->setProperty("recentEntry", true);
+            const std::string path = entries[i];
+            QObject::connect(a, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+            menu->insertAction(before, a);
+        }
+        if (!entries.empty()) {
+            QAction* sep = new QAction(menu);
+            sep->setSeparator(true);
+            sep->setProperty("recentEntry", true);
+            menu->insertAction(before, sep);
+        }
+    }
+}
+
+framework::View* CMainFrame::activeTreeView() const
+{
+    return m_wndTreePane ? m_wndTreePane->treeView() : nullptr;
+}
+
+void CMainFrame::updateCaption()
+{
+    framework::View* tree = activeTreeView();
+    const framework::Document* doc = tree ? tree->GetDocument() : nullptr;
+    if (doc && !doc->GetTitle().empty())
+        setWindowTitle(QString::fromStdString(doc->GetTitle()) + QStringLiteral(" - ") +
+                       QString::fromUtf8(kAppTitle));
+    else
+        setWindowTitle(QString::fromUtf8(kAppTitle));
+}
+
+void CMainFrame::OnApplicationLook(int id)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_nLookId = id;
+    QApplication::setPalette(lookPalette(id, QApplication::palette()));
+    update();
+    QApplication::restoreOverrideCursor();
+    m_app.profile().WriteProfileInt(kLookSection, "ApplicationLook", id);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    MessageWindow<QMainWindow>::showEvent(event);
+    if (m_bPlacementApplied || event->spontaneous())
+        return;
+    m_bPlacementApplied = true;
+    const platform::WindowPlacement& wp = m_app.settings().Sys().MainWndPlacement;
+    if (wp.length == 0)
+        return;
+    const QRect normal(QPoint(wp.rcNormalPosition_left, wp.rcNormalPosition_top),
+                       QPoint(wp.rcNormalPosition_right - 1, wp.rcNormalPosition_bottom - 1));
+    if (normal.width() > 100 && normal.height() > 100)
+        setGeometry(normal);
+    if (wp.showCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (m_wndStatusBar)
+            m_wndStatusBar->setPrompt(tip.isEmpty() ? QStringLiteral("レディ") : tip);
+        return true;
+    }
+    return MessageWindow<QMainWindow>::event(event);
+}
+
+// --- Ribbon ---
+
+bool CMainFrame::IsRibbonExpanded() const
+{
+    return m_wndRibbonBar && !m_wndRibbonBar->IsMinimized();
+}
+
+int CMainFrame::SetRibbonExpanded(bool expanded)
+{
+    if (m_wndRibbonBar && IsRibbonExpanded() != expanded)
+        m_wndRibbonBar->SetMinimized(!expanded);
     return 0;
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event)
+void CMainFrame::resizeEvent(QResizeEvent* event)
 {
-    if (m_app.OnMainFrameClose())
-        event->accept();
-    else
-        event->ignore();
+    MessageWindow<QMainWindow>::resizeEvent(event);
+    if (!m_wndRibbonBar)
+        return;
+    // A very low window keeps the ribbon minimised; the user's own choice ("SHOWRIBON") decides
+    // whether it comes back when the window grows again.
+    if (frameGeometry().height() < kMinimizeRibbonHeight) {
+        if (IsRibbonExpanded())
+            SetRibbonExpanded(false);
+    } else if (!IsRibbonExpanded() && m_app.settings().Sys().Est.ShowRibbon == 1) {
+        SetRibbonExpanded(true);
+    }
+}
+
+void CMainFrame::UpdateRibbonUndoLabel()
+{
+    if (!m_wndRibbonBar)
+        return;
+    QString text;
+    if (PaneHostedView* hosted = m_wndTreePane->hostedTree(); hosted && !hosted->GetUndoText().empty())
+        text = QStringLiteral("└ ") + QString::fromStdString(hosted->GetUndoText());
+    m_wndRibbonBar->SetUndoLabelText(text);
+}
+
+// --- Status bar ---
+
+void CMainFrame::SetEditModeIndicator(int mode)
+{
+    if (m_wndStatusBar)
+        m_wndStatusBar->SetEditModeIndicator(mode);
+}
+
+void CMainFrame::ShowStatusProgress(bool show, const std::string& caption)
+{
+    m_wndStatusBar->ShowStatusProgress(show, caption);
+}
+
+void CMainFrame::SetStatusProgressRange(int max)
+{
+    m_wndStatusBar->SetStatusProgressRange(max);
+}
+
+int CMainFrame::GetStatusProgressMax() const
+{
+    return m_wndStatusBar->GetStatusProgressMax();
+}
+
+void CMainFrame::StepStatusProgress()
+{
+    m_wndStatusBar->StepStatusProgress();
 }

@@ -1,33 +1,206 @@
-// The main window: the MDI area the estimate windows live in. Menus, bars and panes come with
-// their own windows; this frame answers the messages other instances send.
+// The main window: the MDI area, the menu bar with six toolbars or the ribbon, the four docking
+// panes, the status bar, the command map of the program level and the messages between windows.
+// Construction and layout are in MainFrame.cpp, the command map in MainFrameCommands.cpp, timers,
+// menus, messages and closing in MainFrameMessages.cpp.
 #pragma once
 
+#include "app/dialogs/WindowListHost.h"
+#include "app/edit/EditModeIndicator.h"
+#include "framework/CommandActions.h"
 #include "framework/CommandTarget.h"
 #include "framework/MdiWorkspace.h"
 #include "framework/MessageReceiver.h"
+#include "framework/WindowTimers.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
+class CEstRibbonBar;
 class CQvxm4WApp;
+class CTreeViewPane;
+class MainStatusBar;
+class QDockWidget;
+class QMenu;
+class QToolBar;
 
-class CMainFrame : public framework::MessageWindow<QMainWindow>, public framework::CommandTarget
+namespace framework {
+class ChildFrame;
+}
+
+class CMainFrame : public framework::MessageWindow<QMainWindow>,
+                   public framework::CommandTarget,
+                   public EditModeIndicator,
+                   public WindowListHost
 {
 public:
+    static constexpr unsigned kNotifyFileWindows = 0x40B; // WM_USER + 11, payload EstUpdateData
+    static constexpr unsigned kOpenCoverMaster = 0x40D;   // WM_USER + 13
     static constexpr unsigned kReloadRecentFiles = 0x413; // WM_USER + 19
+    static constexpr unsigned kPreviewEnded = 0x414;      // WM_USER + 20
 
+    // Timers of the frame (each fires once: the handler kills it first).
+    enum Timer : unsigned {
+        FocusTimer = 2,
+        CustomizeTimer = 3,
+        ActivateChildTimer = 4,
+        SplashTimer = 201,
+        ForegroundTimer = 205
+    };
+
+    static constexpr int kMinimizeRibbonHeight = 200; // pixels of the frame's window height
+    static constexpr int kDefaultLook = 217;
+
+    // The mode (ribbon or menu bar) and the MDI tabs are taken from the application's settings once,
+    // here; they hold for the life of the window.
     explicit CMainFrame(CQvxm4WApp& app);
     ~CMainFrame() override;
 
+    CQvxm4WApp& app() const { return m_app; }
+    bool IsRibbonMode() const { return m_bRibbonMode; }
+    bool IsMdiTabbed() const { return m_bMdiTabs; }
     framework::MdiWorkspace& workspace() { return m_workspace; }
+    framework::CommandActions& actions() { return m_actions; }
+    CTreeViewPane& treePane() const { return *m_wndTreePane; }
+    QDockWidget* masterPane() const { return m_wndMstPane; }
+    QDockWidget* unitPane() const { return m_wndTaniPane; }
+    QDockWidget* wordPane() const { return m_wndStrPane; }
+    CEstRibbonBar* ribbonBar() const { return m_wndRibbonBar; }
+    const std::vector<QToolBar*>& toolBars() const { return m_wndToolBar; }
+    MainStatusBar& statusPanes() const { return *m_wndStatusBar; }
+    // The estimate tree view hosted in the tree pane, or null.
+    framework::View* activeTreeView() const;
+
+    // --- Commands of later subsystems ---
+    // The file commands, ledger windows, settings sheet and dialogs bind their handlers to the frame's
+    // command rows here (a later call replaces an earlier one). A row whose command nobody provided
+    // is disabled by its update handler. update may be empty: the command is then enabled.
+    void ProvideCommand(int id, std::function<void()> run,
+                        std::function<void(framework::CommandUi&)> update = {});
+    bool IsCommandProvided(int id) const { return m_provided.count(id) != 0; }
+
+    // --- Public operations of the command map ---
+    void ToggleMasterPane();
+    void ActivateMasterLedger();
+    void ActivateUnitLedger();
+    void ActivateWordLedger();
+    void ShowSystemSettings();
+    // Visible MDI children (the tree's own hidden frame does not count).
+    int CountMdiChildren() const;
+    // The visual style 205..219 as a palette; stored as "ApplicationLook".
+    void OnApplicationLook(int id);
+    int lookId() const { return m_nLookId; }
+
+    // --- Timers, messages, menus, closing ---
+    // Activates child after "DropActWindowTimer" ms; a second request before then replaces the first.
+    void ActivateChildDelayed(framework::ChildFrame* child);
+    // Takes the splash window (the frame deletes it) and closes it after a second (timers 201, 205).
+    void SetSplashWindow(QWidget* splash);
+    // Records the context-help target of a dialog; returns 1.
+    int SetHelpTarget(QWidget* dialog, QWidget* control);
+    // The dialogs' context-help entry: records the control under the cursor (or controlId's widget) as
+    // the help target; returns 0, so the caller shows its ordinary context menu.
+    int ShowControlHelpMenu(QWidget* dialog, int controlId, QMenu* menu);
+    QWidget* helpDialog() const { return m_pHelpDlg; }
+    QWidget* helpControl() const { return m_pHelpCtrl; }
+    int helpControlId() const { return m_nHelpCtrlId; }
+    // The status bar's context menu ("ツールバーカスタマイズ" and the toolbar items), or null elsewhere.
+    QMenu* makeContextMenu(QWidget* window);
+    bool IsClosing() const { return m_bClosing; }
+    // The files kept for message 0x40D (written by the cover-master command).
+    std::string m_strCoverFile;
+    std::string m_strCoverName;
+    // Opens a cover master in a cover window (0x40D with wParam 1); unset: nothing happens.
+    std::function<void(const std::string& file, const std::string& cover)> OpenCoverMaster;
+    // The exit dialog: false cancels the close; saveState receives its save-state check box.
+    // Unset: the close goes on without saving the window state.
+    std::function<bool(bool& saveState)> ConfirmExit;
+    // Saves (1) or clears (0) the window state for the next start.
+    std::function<void(int save)> SaveSessionState;
+
+    // --- Ribbon ---
+    bool IsRibbonExpanded() const;
+    int SetRibbonExpanded(bool expanded);
+    void UpdateRibbonUndoLabel();
+
+    // --- Status bar ---
+    void SetEditModeIndicator(int mode) override;
+    void ShowStatusProgress(bool show, const std::string& caption);
+    void SetStatusProgressRange(int max);
+    int GetStatusProgressMax() const;
+    void StepStatusProgress();
+
+    // --- The window list (WindowListHost) ---
+    std::vector<WindowListRow> WindowRows() const override;
+    void ActivateWindow(QWidget* window) override;
+    void CloseWindow(QWidget* window) override;
 
     std::intptr_t onMessage(framework::Message& message) override;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void buildFileMenu();
+    // MainFrame.cpp
+    void createMenuBarMode();
+    void createDockingWindows();
+    void applyMdiTabs();
+    void restoreBarState();
+    void saveBarState();
+    void fillDynamicMenu(QMenu* menu, QAction* marker, const std::string& kind);
+    void updateCaption();
+    // MainFrameCommands.cpp
+    void buildCommandMap();
+    void forwardToTree(int id);
+    void updateNeedTreeView(framework::CommandUi& ui);
+    void updateTreeDecides(framework::CommandUi& ui);
+    void runProvided(int id);
+    void updateProvided(framework::CommandUi& ui);
+    void togglePane(QDockWidget* pane, bool focus);
+    void arrangeTiled(bool horizontal);
+    void openHelpFile(const char* name);
+    void runCalculator();
+    // MainFrameMessages.cpp
+    void onTimer(unsigned id);
+    void OnInitMenuPopup(QMenu* menu);
+    bool OnClose();
+    void OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message);
 
     CQvxm4WApp& m_app;
+    bool m_bRibbonMode = false;
+    bool m_bMdiTabs = false;
+    int m_nLookId = kDefaultLook;
+    bool m_bPlacementApplied = false;
+    bool m_bCreated = false;
+    bool m_bClosing = false;
     framework::MdiWorkspace m_workspace;
+    framework::CommandActions m_actions;
+    framework::WindowTimers m_timers;
+    QMenu* m_fileMenu = nullptr; // the menu bar's first menu, also the ribbon's application menu
+    QMenu* m_lookMenu = nullptr;
+    std::vector<QToolBar*> m_wndToolBar;
+    CEstRibbonBar* m_wndRibbonBar = nullptr;
+    MainStatusBar* m_wndStatusBar = nullptr;
+    CTreeViewPane* m_wndTreePane = nullptr;
+    QDockWidget* m_wndMstPane = nullptr;
+    QDockWidget* m_wndTaniPane = nullptr;
+    QDockWidget* m_wndStrPane = nullptr;
+    QPointer<QWidget> m_pHelpDlg;
+    QPointer<QWidget> m_pHelpCtrl;
+    int m_nHelpCtrlId = 0;
+    QPointer<framework::ChildFrame> m_pDelayedChild;
+    QPointer<QWidget> m_pSplash;
+    struct Provided
+    {
+        std::function<void()> run;
+        std::function<void(framework::CommandUi&)> update;
+    };
+    std::map<int, Provided> m_provided;
 };

@@ -2,6 +2,7 @@
 #include "app/Qvxm4WApp.h"
 
 #include "app/EstTreeDoc.h"
+#include "app/EstTreeFrame.h"
 #include "app/EstTreeView.h"
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
@@ -110,6 +111,7 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
         };
     }
     m_router.setApplication(this);
+    ConnectWindows();
     g_app = this;
 }
 
@@ -187,6 +189,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_router.setActiveFrameSource([this] { return m_pMainFrame ? m_pMainFrame->workspace().activeFrame() : nullptr; });
     for (framework::DocTemplate* t : m_templates.templates())
         t->setWorkspace(&m_pMainFrame->workspace());
+    m_pMainFrame->SetRibbonExpanded(m_settings.Sys().Est.ShowRibbon == 1);
+    ConnectMainFrame(*m_pMainFrame);
     if (m_nOpenCountAtStart == 0 && ShowSplash)
         ShowSplash();
 
@@ -297,6 +301,7 @@ void CQvxm4WApp::RegisterTemplates()
     framework::DocTemplate::Parts tree;
     tree.document = [this] { return std::make_unique<CEstTreeDoc>(*this); };
     tree.view = [this]() -> framework::View* { return new CEstTreeView(*this); };
+    tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
     m_pTreeTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
     m_pDetailTemplate = placeholder("EstDetail");
     m_pMasterTemplate = placeholder("EstMaster");
@@ -354,13 +359,9 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
 
 bool CQvxm4WApp::OnMainFrameClose()
 {
-    if (m_bOpening)
-        return false;
     if (!m_templates.SaveAllModified())
         return false;
-    m_settings.SaveSystemSettings(*m_profile);
     m_templates.CloseAllDocuments();
-    DeleteOldWorkFiles();
     return true;
 }
 

@@ -73,8 +73,8 @@ public:
     bool InitInstance(const std::vector<std::string>& args);
     // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
     int ExitInstance();
-    // The main window's close: save prompts, settings saved, old work files removed, documents
-    // closed. False when the close is refused (a save was cancelled, or a file is being opened).
+    // The last step of the main window's close (after the frame's own ordered close work): the
+    // documents still open ask to save, then close. False when a save was cancelled.
     bool OnMainFrameClose();
 
     // Hooks the later windows fill in (each may stay empty): the start-up password (false ends the
@@ -187,6 +187,10 @@ private:
     // The estimate this instance shows (one per instance), or null.
     CEstTreeDoc* OpenEstimate() const;
     void ActivateMainFrame();
+    // The application's own commands (about, recent-file delete, exit) and the start-up password.
+    void ConnectWindows();
+    // Binds the dialogs and the file commands that exist so far to the new main window.
+    void ConnectMainFrame(CMainFrame& frame);
 
     Environment m_env;
     AppPaths m_paths;

@@ -1,0 +1,309 @@
+// The main frame's command map, in message-map order (the first entry for an id wins), and the
+// handlers that belong to the frame. Commands of later subsystems reach the frame through
+// ProvideCommand; commands on the hosted estimate go to its tree view. Either kind is disabled by its
+// update handler while nobody can run it, so no item is ever a dead click.
+#include "app/CommandIds.h"
+#include "app/GlobalHelpers.h"
+#include "app/MainFrame.h"
+#include "app/PaneHostedView.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "framework/ChildFrame.h"
+#include "framework/Prompter.h"
+#include "framework/View.h"
+#include "platform/text/Format.h"
+
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kCalcDefaults[] = {"gnome-calculator", "kcalc",         "galculator",
+                                         "mate-calc",        "qalculate-gtk", "xcalc"};
+
+} // namespace
+
+void CMainFrame::buildCommandMap()
+{
+    auto& map = commandMap();
+    const auto empty = [] {};
+    const auto provided = [this](int id) {
+        commandMap().on(id, [this, id] { runProvided(id); });
+        commandMap().onUpdate(id, [this](framework::CommandUi& ui) { updateProvided(ui); });
+    };
+    const auto forwarded = [this](int id) {
+        commandMap().on(id, [this, id] { forwardToTree(id); });
+        commandMap().onUpdate(id, [this](framework::CommandUi& ui) { updateNeedTreeView(ui); });
+    };
+
+    // Rows 2-6: help and the window manager.
+    map.on(ID_HELP_FINDER, empty);
+    map.on(ID_HELP, [this] { openHelpFile("qvx5_help.pdf"); });
+    map.on(ID_HELP_57669, empty);
+    map.on(ID_HELP_57671, empty);
+    provided(ID_WINDOW_MANAGER); // the windows dialog: the window list dialog provides it
+    // Rows 7-9: looks, toolbar customisation (no customisation dialog exists on this platform).
+    map.onRange(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST, [this](int id) { OnApplicationLook(id); });
+    map.onUpdateRange(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST,
+                      [this](framework::CommandUi& ui) { ui.setRadio(ui.id() == m_nLookId); });
+    provided(ID_VIEW_CUSTOMIZE);
+    // Rows 13-14: open and new.
+    provided(ID_FILE_OPEN);
+    provided(ID_FILE_NEW);
+    // Rows 15-17: master pane, unit and word ledger windows.
+    map.on(ID_ESTMSTSHOW, [this] { ToggleMasterPane(); });
+    provided(ID_TOGGLE_UNIT_LEDGER);
+    provided(ID_TOGGLE_WORD_LEDGER);
+    // Rows 19-22.
+    map.on(ID_SHOW_MASTER_LEDGER, [this] { ActivateMasterLedger(); });
+    map.onUpdate(ID_SHOW_MASTER_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
+    map.on(ID_SHOW_UNIT_LEDGER, [this] { ActivateUnitLedger(); });
+    map.onUpdate(ID_SHOW_UNIT_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
+    map.on(ID_SHOW_WORD_LEDGER, [this] { ActivateWordLedger(); });
+    map.onUpdate(ID_SHOW_WORD_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
+    map.on(IDM_SYSTEMSET, [this] { ShowSystemSettings(); });
+    // Rows 23-31.
+    map.on(ID_MF_TANIDLGSHOW_N, [this] { togglePane(m_wndTaniPane, false); });
+    provided(ID_ESTEDIT);
+    provided(ID_ESTMSTEDIT);
+    provided(ID_OPTIMIZE_EST);
+    provided(ID_OPTIMIZE_MST);
+    provided(ID_REPAIR_EST);
+    provided(ID_REPAIR_MST);
+    // Rows 32-35: toolbar settings and the word pane.
+    provided(ID_TOOLBAR_SETTINGS);
+    map.on(ID_MF_STRDLGSHOW, [this] { togglePane(m_wndStrPane, false); });
+    // The ledger panes' rows act only while their embedded ledger drives the item; until the ledgers
+    // exist the items keep their state (enabled: the toggle works on the pane).
+    map.onUpdate(ID_MF_STRDLGSHOW, [](framework::CommandUi&) {});
+    provided(ID_TOOLBAR_CUSTOM);
+    // Rows 44-47: item settings, calculator, guide book.
+    provided(ID_LTABCOPYSET);
+    provided(ID_LTABPASTSET);
+    map.on(ID_CALC, [this] { runCalculator(); });
+    map.on(ID_HELP_INDEX, [this] { openHelpFile("ガイドブック-ライト.pdf"); });
+    // Rows 49-53: pane check marks, tree pane, open.
+    map.onUpdate(ID_ESTMSTSHOW,
+                 [this](framework::CommandUi& ui) { ui.setCheck(m_wndMstPane->isVisible() ? 1 : 0); });
+    map.onUpdate(ID_MF_TANIDLGSHOW_N, [](framework::CommandUi&) {});
+    map.on(IDM_SHOWTREEWINDOW, [this] { togglePane(m_wndTreePane, true); });
+    map.onUpdate(IDM_SHOWTREEWINDOW,
+                 [this](framework::CommandUi& ui) { ui.setCheck(m_wndTreePane->isVisible() ? 1 : 0); });
+    provided(ID_FILE_OPEN_MENU);
+    // Rows 54-61: print, preview, CSV, close.
+    forwarded(ID_EST_FILE_PRINT);
+    forwarded(ID_EST_FILE_PRINT_PREVIEW);
+    forwarded(ID_FILE_CSV);
+    map.on(ID_FILE_CLOSE, [this] { m_wndTreePane->CloseEstimate(); });
+    map.onUpdate(ID_FILE_CLOSE, [this](framework::CommandUi& ui) { ui.enable(activeTreeView() != nullptr); });
+    // Row 62: the system settings only while no estimate is hosted.
+    map.onUpdate(IDM_SYSTEMSET, [this](framework::CommandUi& ui) {
+        if (activeTreeView())
+            ui.enable(false);
+        else
+            updateProvided(ui);
+    });
+    // Rows 63-74.
+    forwarded(IDM_ESTTREESYSTEMSET);
+    for (const int id : {ID_SIM_RIEKICALC, ID_SIM_TANKACALC, ID_TREERECALC}) {
+        map.on(id, [this, id] { forwardToTree(id); });
+        map.onUpdate(id, [this](framework::CommandUi& ui) { updateTreeDecides(ui); });
+    }
+    map.on(IDM_NEWLOWERLIST, empty);
+    map.onUpdate(IDM_NEWLOWERLIST, [](framework::CommandUi& ui) { ui.enable(false); });
+    forwarded(ID_HYOSINEWMAKE);
+    // Rows 75-82: window list and arrangement.
+    map.on(IDM_WINDOW_SLT, [this] { runProvided(IDM_WINDOW_SLT); });
+    map.onUpdate(IDM_WINDOW_SLT, [this](framework::CommandUi& ui) {
+        if (CountMdiChildren() > 1)
+            updateProvided(ui);
+        else
+            ui.enable(false);
+    });
+    map.on(ID_WINDOW_CASCADE_N, [this] { m_workspace.area()->cascadeSubWindows(); });
+    map.on(ID_WINDOW_TILE_HORZ_N, [this] { arrangeTiled(true); });
+    map.on(ID_WINDOW_TILE_VERT_N, [this] { arrangeTiled(false); });
+    for (const int id : {ID_WINDOW_CASCADE_N, ID_WINDOW_TILE_HORZ_N, ID_WINDOW_TILE_VERT_N})
+        map.onUpdate(id,
+                     [this](framework::CommandUi& ui) { ui.enable(CountMdiChildren() >= 2 && !m_bMdiTabs); });
+    // Rows 83-92: save, new estimate or master, the instance message, the empty open item.
+    provided(ID_FILE_SAVE_AS);
+    provided(ID_FILE_SAVE);
+    provided(ID_FILE_NEW_EST);
+    provided(ID_FILE_NEW_MST);
+    map.on(ID_ESTFILE_OPEN_EMPTY, empty);
+    // Rows 93-101.
+    forwarded(ID_EDIT_COPY);
+    provided(ID_EDIT_COVER_MASTER);
+    map.onUpdate(ID_INDICATOR_OVR, [](framework::CommandUi& ui) { ui.enable(true); });
+    map.onUpdate(ID_LINE_UNDO, [this](framework::CommandUi& ui) {
+        PaneHostedView* hosted = m_wndTreePane->hostedTree();
+        ui.enable(hosted && hosted->CanUndo() && activeTreeView()->hasCommandHandler(ID_LINE_UNDO));
+        if (m_bRibbonMode)
+            UpdateRibbonUndoLabel();
+    });
+    map.on(ID_LINE_UNDO, [this] { forwardToTree(ID_LINE_UNDO); });
+    forwarded(ID_FILE_PDF);
+    forwarded(ID_PDF_TEST_OUTPUT);
+    // The developer items, bound for whoever provides them.
+    for (const int id : {ID_DEV_SQL_STATEMENT, ID_DEV_COVER_TEST, ID_DEV_COVER_ITEM_DIALOG,
+                         ID_DEV_PASTE_REPEAT, ID_DEV_GRID_SETTINGS})
+        provided(id);
+}
+
+void CMainFrame::ProvideCommand(int id, std::function<void()> run,
+                                std::function<void(framework::CommandUi&)> update)
+{
+    m_provided[id] = Provided{std::move(run), std::move(update)};
+}
+
+void CMainFrame::runProvided(int id)
+{
+    const auto it = m_provided.find(id);
+    if (it == m_provided.end() || !it->second.run)
+        return;
+    const std::function<void()> run = it->second.run; // the handler may replace itself
+    run();
+}
+
+void CMainFrame::updateProvided(framework::CommandUi& ui)
+{
+    const auto it = m_provided.find(ui.id());
+    if (it == m_provided.end() || !it->second.run) {
+        ui.enable(false);
+        return;
+    }
+    if (it->second.update)
+        it->second.update(ui);
+    else
+        ui.enable(true);
+}
+
+void CMainFrame::forwardToTree(int id)
+{
+    if (framework::View* tree = activeTreeView())
+        tree->onCommand(id);
+}
+
+void CMainFrame::updateNeedTreeView(framework::CommandUi& ui)
+{
+    framework::View* tree = activeTreeView();
+    ui.enable(tree && tree->hasCommandHandler(ui.id()));
+}
+
+void CMainFrame::updateTreeDecides(framework::CommandUi& ui)
+{
+    framework::View* tree = activeTreeView();
+    if (!tree) {
+        ui.enable(false);
+        return;
+    }
+    if (!tree->onUpdateCommand(ui))
+        ui.enable(tree->hasCommandHandler(ui.id()));
+}
+
+void CMainFrame::togglePane(QDockWidget* pane, bool focus)
+{
+    if (!pane->isVisible()) {
+        pane->show();
+        pane->raise();
+        if (focus)
+            pane->setFocus();
+    } else {
+        pane->hide();
+    }
+}
+
+void CMainFrame::ToggleMasterPane()
+{
+    togglePane(m_wndMstPane, false);
+}
+
+void CMainFrame::ActivateMasterLedger()
+{
+    runProvided(ID_SHOW_MASTER_LEDGER);
+}
+
+void CMainFrame::ActivateUnitLedger()
+{
+    runProvided(ID_SHOW_UNIT_LEDGER);
+}
+
+void CMainFrame::ActivateWordLedger()
+{
+    runProvided(ID_SHOW_WORD_LEDGER);
+}
+
+void CMainFrame::ShowSystemSettings()
+{
+    runProvided(IDM_SYSTEMSET);
+}
+
+int CMainFrame::CountMdiChildren() const
+{
+    int count = 0;
+    for (const QMdiSubWindow* window : m_workspace.area()->subWindowList())
+        if (window->isVisible() || (m_bMdiTabs && !window->isHidden()))
+            ++count;
+    return count;
+}
+
+void CMainFrame::arrangeTiled(bool horizontal)
+{
+    QMdiArea* area = m_workspace.area();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.push_back(w);
+    if (windows.empty())
+        return;
+    const QRect space = area->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[static_cast<std::size_t>(i)];
+        w->showNormal();
+        if (horizontal) // one above the other
+            w->setGeometry(0, space.height() * i / n, space.width(),
+                           space.height() * (i + 1) / n - space.height() * i / n);
+        else // side by side
+            w->setGeometry(space.width() * i / n, 0, space.width() * (i + 1) / n - space.width() * i / n,
+                           space.height());
+    }
+}
+
+void CMainFrame::openHelpFile(const char* name)
+{
+    // The help files live in the data folder; an installation may also ship them in the program folder.
+    std::filesystem::path path = m_app.paths().dataFolder / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !m_app.paths().programFolder.empty() &&
+        std::filesystem::exists(m_app.paths().programFolder / name, ec))
+        path = m_app.paths().programFolder / name;
+    OpenWithDesktopViewer(path.string()); // a missing file is reported there
+}
+
+void CMainFrame::runCalculator()
+{
+    // The calculator is configurable: SYSTEMDATA "CalcCommand" (a program and its arguments, run
+    // without a shell); unset, the first desktop calculator found on the PATH.
+    QString command = QString::fromStdString(m_app.profile().GetProfileString("SYSTEMDATA", "CalcCommand"));
+    if (command.trimmed().isEmpty())
+        for (const char* candidate : kCalcDefaults)
+            if (!QStandardPaths::findExecutable(QString::fromUtf8(candidate)).isEmpty()) {
+                command = QString::fromUtf8(candidate);
+                break;
+            }
+    QStringList args = QProcess::splitCommand(command);
+    if (!args.isEmpty()) {
+        const QString program = args.takeFirst();
+        if (QProcess::startDetached(program, args))
+            return;
+    }
+    m_app.prompter().MessageBox(
+        platform::Format("電卓を起動できませんでした。\n[%s]", command.toStdString().c_str()), "電卓",
+        framework::MB_ICONEXCLAMATION);
+}

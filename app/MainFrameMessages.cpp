@@ -1,0 +1,323 @@
+// The main frame's timers, menu adjustments, context menus, the messages between windows and
+// instances (0x40B, 0x40D, 0x413) and the ordered close.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/MainStatusBar.h"
+#include "app/PaneHostedView.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "data/EstUpdateData.h"
+#include "framework/ChildFrame.h"
+#include "framework/Document.h"
+#include "framework/View.h"
+#include "platform/text/Format.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+constexpr const char* kUndoMenuText = "[行]元に戻す(&U)";
+
+QAction* findAction(QMenu* menu, const framework::CommandActions& actions, int id)
+{
+    for (QAction* a : menu->actions())
+        if (actions.idOf(a) == id)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// --- Timers ---
+
+void CMainFrame::onTimer(unsigned id)
+{
+    m_timers.killTimer(id);
+    switch (id) {
+    case FocusTimer:
+        setFocus();
+        break;
+    case ActivateChildTimer:
+        raise();
+        activateWindow();
+        if (m_pDelayedChild) {
+            m_workspace.activate(m_pDelayedChild.data());
+            m_pDelayedChild->setFocus();
+        }
+        m_pDelayedChild = nullptr;
+        break;
+    case SplashTimer:
+        delete m_pSplash.data();
+        raise();
+        activateWindow();
+        m_timers.setSingleShot(ForegroundTimer, 500);
+        break;
+    case ForegroundTimer:
+        raise();
+        activateWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::ActivateChildDelayed(framework::ChildFrame* child)
+{
+    m_timers.killTimer(ActivateChildTimer);
+    m_pDelayedChild = child;
+    m_timers.setSingleShot(ActivateChildTimer, std::max(0, m_app.settings().Globals().DropActWindowTimer));
+}
+
+void CMainFrame::SetSplashWindow(QWidget* splash)
+{
+    delete m_pSplash.data();
+    m_pSplash = splash;
+    m_timers.setSingleShot(SplashTimer, 1000);
+}
+
+// --- Context help and context menus ---
+
+int CMainFrame::SetHelpTarget(QWidget* dialog, QWidget* control)
+{
+    m_pHelpDlg = dialog;
+    m_pHelpCtrl = control;
+    m_nHelpCtrlId = control ? control->property("controlId").toInt() : 0;
+    return 1;
+}
+
+int CMainFrame::ShowControlHelpMenu(QWidget* dialog, int controlId, QMenu* menu)
+{
+    if (!dialog)
+        return 0;
+    QWidget* control = nullptr;
+    if (controlId == 0) {
+        control = dialog->childAt(dialog->mapFromGlobal(QCursor::pos()));
+        // A label without a number of its own stands for the field after it.
+        while (control && control != dialog && !control->property("controlId").isValid())
+            control = control->parentWidget();
+        if (!control || control == dialog)
+            return 0;
+        if (control->property("controlId").toInt() == 0xFFFF)
+            control = control->nextInFocusChain();
+    } else {
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->property("controlId").toInt() == controlId) {
+                control = w;
+                break;
+            }
+    }
+    const int id = control ? control->property("controlId").toInt() : 0;
+    if (id == 0 || id == 0xFFFF)
+        return 0;
+    SetHelpTarget(dialog, control);
+    (void)menu;
+    // The control-help menu holds no popup, so the caller shows its ordinary context menu.
+    return 0;
+}
+
+QMenu* CMainFrame::makeContextMenu(QWidget* window)
+{
+    if (window != m_wndStatusBar && (!window || !m_wndStatusBar->isAncestorOf(window)))
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->addAction(m_actions.action(ID_TOOLBAR_CUSTOM));
+    menu->addSeparator();
+    for (int id = ID_TOOLBAR_SHOW_FIRST; id <= ID_TOOLBAR_SHOW_LAST; ++id)
+        menu->addAction(m_actions.action(id));
+    m_actions.updateMenu(menu);
+    return menu;
+}
+
+void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    QWidget* window = childAt(mapFromGlobal(event->globalPos()));
+    if (QMenu* menu = makeContextMenu(window)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5))
+                                                                   : event->globalPos());
+    }
+    event->accept();
+}
+
+// --- Menus ---
+
+void CMainFrame::OnInitMenuPopup(QMenu* menu)
+{
+    m_app.ReloadRecentFiles();
+    if (QAction* undo = findAction(menu, m_actions, ID_LINE_UNDO)) {
+        // The pending undo step of the active child window, else of the hosted estimate.
+        std::string text;
+        if (framework::ChildFrame* frame = m_workspace.activeFrame())
+            if (auto* hosted = dynamic_cast<PaneHostedView*>(frame->GetActiveView()))
+                text = hosted->GetUndoText();
+        if (text.empty())
+            if (PaneHostedView* tree = m_wndTreePane->hostedTree())
+                text = tree->GetUndoText();
+        undo->setText(text.empty() ? QString::fromUtf8(kUndoMenuText)
+                                   : QString::fromStdString(
+                                         platform::Format("[行]元に戻す→[%s](&U)\tCtrl+Z", text.c_str())));
+    }
+    if (m_app.m_bDeveloperMode) {
+        QAction* close = findAction(menu, m_actions, ID_FILE_CLOSE);
+        if (close && !findAction(menu, m_actions, ID_EDIT_COVER_MASTER)) {
+            QAction* cover = m_actions.action(ID_EDIT_COVER_MASTER);
+            menu->insertAction(close, cover);
+            for (const int id : {ID_DEV_SQL_STATEMENT, ID_DEV_COVER_TEST, ID_DEV_COVER_ITEM_DIALOG,
+                                 ID_DEV_PASTE_REPEAT, ID_DEV_GRID_SETTINGS})
+                menu->insertAction(cover, m_actions.action(id));
+        }
+    }
+    m_actions.updateMenu(menu);
+}
+
+// --- Messages ---
+
+std::intptr_t CMainFrame::onMessage(framework::Message& message)
+{
+    switch (message.id) {
+    case kNotifyFileWindows:
+        if (const EstUpdateData* notice = message.payload.get<EstUpdateData>())
+            m_app.windowMap().SendUpdateToWindows(*notice, message.lParam);
+        return 0;
+    case kOpenCoverMaster:
+        OnOpenCoverMaster(message.wParam, message);
+        return 1;
+    case kReloadRecentFiles:
+        m_app.ReloadRecentFiles();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CMainFrame::OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message)
+{
+    if (wParam == 1) {
+        if (OpenCoverMaster)
+            OpenCoverMaster(m_strCoverFile, m_strCoverName);
+        return;
+    }
+    if (const QPointer<framework::ChildFrame>* child = message.payload.get<QPointer<framework::ChildFrame>>())
+        if (*child)
+            m_workspace.activate(child->data());
+}
+
+// --- Closing ---
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (OnClose()) {
+        m_app.colors().SaveColorSettings(m_app.profile()); // as the window goes
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool CMainFrame::OnClose()
+{
+    if (m_app.m_bOpening)
+        return false; // ignored, not queued
+    framework::View* tree = activeTreeView();
+    framework::Document* document = tree ? tree->GetDocument() : nullptr;
+    if (document) {
+        // Every window of the file stores what it is editing before anything closes.
+        EstUpdateData notice;
+        notice.m_filePath = document->GetPathName();
+        notice.m_flags = EstUpdateData::KeepCursor;
+        notice.m_currentLevel = EstUpdateData::LevelCount - 1; // every level of the chain
+        m_app.windowMap().SendUpdateToWindows(notice, 0);
+    }
+    bool saveState = false;
+    if (document && (document->IsModified() || m_app.modifiedFlags().isModified(document->GetPathName()))) {
+        document->SetModifiedFlag(true); // so that its close asks to save
+        if (m_wndTreePane->CloseEstimate() == 0)
+            return false;
+    } else if (ConfirmExit && !ConfirmExit(saveState)) {
+        return false;
+    }
+
+    m_bClosing = true;
+    m_wndTreePane->setClosing(true);
+    m_actions.stopIdleUpdates();
+    m_wndTreePane->hide();
+    setUpdatesEnabled(false);
+    m_app.windowMap().ClearTreeModifiedFlags();
+    if (saveState)
+        m_app.m_bRestoringSession = true;
+    if (SaveSessionState)
+        SaveSessionState(saveState ? 1 : 0);
+    m_wndTreePane->DetachViews();
+
+    saveBarState();
+    m_app.settings().Modify([this](SysSetData& s, ProgramWideSettings&) {
+        const QRect normal = normalGeometry();
+        platform::WindowPlacement& wp = s.MainWndPlacement;
+        wp.length = 44;
+        wp.flags = 0;
+        wp.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+        wp.rcNormalPosition_left = normal.left();
+        wp.rcNormalPosition_top = normal.top();
+        wp.rcNormalPosition_right = normal.right() + 1;
+        wp.rcNormalPosition_bottom = normal.bottom() + 1;
+    });
+    m_app.settings().SaveSystemSettings(m_app.profile());
+    m_app.windowMap().CloseAllTreeWindows();
+    setUpdatesEnabled(true);
+    m_app.DeleteOldWorkFiles();
+    // What is left (documents of other kinds) closes with its own save prompts.
+    return m_app.OnMainFrameClose();
+}
+
+// --- The window list ---
+
+std::vector<WindowListRow> CMainFrame::WindowRows() const
+{
+    std::vector<WindowListRow> rows;
+    QMdiArea* area = m_workspace.area();
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    const qsizetype active = windows.indexOf(area->activeSubWindow());
+    if (active < 0)
+        return rows;
+    // Window order starting with the active child, as the siblings follow it.
+    for (qsizetype k = 0; k < windows.size(); ++k) {
+        QMdiSubWindow* window = windows[(active + k) % windows.size()];
+        if (window->isHidden())
+            continue;
+        WindowListRow row;
+        row.title = window->windowTitle();
+        row.window = window;
+        for (const CWindowMap* e : m_app.windowMap().AllWindows()) {
+            if (e->frame.data() != window)
+                continue;
+            row.filePath = e->path;
+            row.kind = e->kind == "_Tre"             ? WindowListRow::Kind::EstimateTree
+                       : e->kind.starts_with("_Hyo") ? WindowListRow::Kind::Cover
+                                                     : WindowListRow::Kind::Detail;
+            break;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void CMainFrame::ActivateWindow(QWidget* window)
+{
+    if (auto* frame = dynamic_cast<framework::ChildFrame*>(window))
+        m_workspace.activate(frame);
+    else if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
+        m_workspace.area()->setActiveSubWindow(sub);
+}
+
+void CMainFrame::CloseWindow(QWidget* window)
+{
+    if (window)
+        window->close();
+}

@@ -1,0 +1,75 @@
+// The main window's command table and the layouts built from it: the menus of menu-bar mode, the six
+// toolbars, the ribbon's categories and the tree pane's toolbar. Windows are made from these tables
+// by the small factories in MainFrameFactory.h, so the frame itself holds no layout.
+#pragma once
+
+#include "framework/CommandActions.h"
+
+#include <string>
+#include <vector>
+
+// One command: its id, menu text (with & mnemonic), shortcut, the short name used on bar buttons and
+// ribbon elements, and the icon name for the icon resolver ("sp:<name>" a style icon, anything else
+// a one- or two-character glyph drawn as the icon).
+struct MainCommand
+{
+    int id = 0;
+    const char* text = nullptr;
+    const char* shortcut = nullptr;
+    const char* button = nullptr;
+    const char* icon = nullptr;
+};
+
+// A menu entry: a command (id != 0), a popup (title and children), a separator (neither), or a
+// placeholder for entries made at run time (dynamic != nullptr: "looks", "recent", "bars").
+struct MenuNode
+{
+    int id = 0;
+    const char* title = nullptr;
+    std::vector<MenuNode> children;
+    const char* dynamic = nullptr;
+};
+
+struct ToolBarSpec
+{
+    int controlId = 0;
+    const char* title = nullptr;
+    std::vector<int> ids; // 0 = separator
+};
+
+struct RibbonElementSpec
+{
+    enum class Kind { Large, Small, UndoLabel, LookMenu };
+    Kind kind = Kind::Small;
+    int id = 0;
+};
+
+struct RibbonPanelSpec
+{
+    const char* title = nullptr;
+    std::vector<RibbonElementSpec> elements;
+};
+
+struct RibbonCategorySpec
+{
+    const char* title = nullptr;
+    std::vector<RibbonPanelSpec> panels;
+};
+
+// Every command of the main window's menus, bars and ribbon, each id once.
+const std::vector<MainCommand>& MainCommandTable();
+// The entry of id in MainCommandTable, or null.
+const MainCommand* FindMainCommand(int id);
+std::vector<framework::CommandSpec> MainCommandSpecs();
+
+// The menu bar of menu-bar mode; its first popup ("ファイル") is also the ribbon's application menu.
+const std::vector<MenuNode>& MainMenus();
+// The six toolbars of menu-bar mode in creation order, then the developer toolbar (index 6).
+const std::vector<ToolBarSpec>& MainToolBars();
+// The ribbon's categories; the application button (the file menu) counts as category 0, so the
+// first entry here is category 1.
+const std::vector<RibbonCategorySpec>& RibbonCategories();
+// The toolbar of the tree pane (0 = separator).
+const std::vector<int>& TreePaneToolBar();
+// Texts of the application looks 205..219 (null for the ids that have no menu item).
+const char* ApplicationLookText(int id);

@@ -1,0 +1,89 @@
+// The application's own commands and the wiring of the dialogs to the application and its main window.
+#include "app/CommandIds.h"
+#include "app/Qvxm4WApp.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/MRUDelDlg.h"
+#include "app/dialogs/PasswordDlg.h"
+#include "app/dialogs/SplashDlg.h"
+#include "app/dialogs/WindSltDlg.h"
+
+#include <QFileDialog>
+
+namespace {
+
+constexpr const char* kSystemData = "SYSTEMDATA";
+
+} // namespace
+
+void CQvxm4WApp::ConnectWindows()
+{
+    auto& map = commandMap();
+    map.on(ID_APP_ABOUT, [this] {
+        CAboutDlg dlg(m_bCustomVariant != 0, m_pMainFrame.data());
+        dlg.exec();
+    });
+    map.on(ID_MRU_DELETE, [this] {
+        ReloadRecentFiles();
+        CMRUDelDlg dlg(m_recentFiles.entries(), m_settings.Sys().Option.ShowToolTip == 1, {},
+                       m_pMainFrame.data());
+        if (m_pMainFrame)
+            dlg.setControlHelpMenu([this](QWidget* dialog, int controlId, const QPoint&) {
+                return m_pMainFrame && m_pMainFrame->ShowControlHelpMenu(dialog, controlId, nullptr) != 0;
+            });
+        if (dlg.exec() != QDialog::Accepted || dlg.RemovedEntries().empty())
+            return;
+        ReloadRecentFiles(); // another instance may have changed the list meanwhile
+        for (const std::size_t index : dlg.RemovedEntries())
+            if (index < m_recentFiles.entries().size())
+                PurgeRecentFiles(m_recentFiles.entries()[index]);
+    });
+    map.onUpdate(ID_MRU_DELETE,
+                 [this](framework::CommandUi& ui) { ui.enable(!m_recentFiles.entries().empty()); });
+    map.on(ID_APP_EXIT, [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->close();
+    });
+
+    AskStartupPassword = [this] {
+        return ::AskStartupPassword(*m_profile, *m_prompter,
+                                    m_profile->GetProfileInt(kSystemData, "ShowToolTip", 1) == 1);
+    };
+}
+
+void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
+{
+    const auto windowList = [this] {
+        if (!m_pMainFrame)
+            return;
+        CWindSltDlg dlg(*m_pMainFrame, *m_profile, m_settings.Sys().Option.ShowToolTip == 1,
+                        m_pMainFrame.data());
+        dlg.setControlHelpMenu([this](QWidget* dialog, int controlId, const QPoint&) {
+            return m_pMainFrame && m_pMainFrame->ShowControlHelpMenu(dialog, controlId, nullptr) != 0;
+        });
+        dlg.exec();
+    };
+    frame.ProvideCommand(IDM_WINDOW_SLT, windowList);
+    frame.ProvideCommand(ID_WINDOW_MANAGER, windowList, [this](framework::CommandUi& ui) {
+        ui.enable(m_pMainFrame && m_pMainFrame->CountMdiChildren() > 0);
+    });
+
+    // Opening a file by the file dialog, until the file commands bring their own.
+    const auto open = [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            m_pMainFrame.data(), QString(), QString::fromStdString(m_settings.Sys().DefaultPath),
+            QStringLiteral("見積書ファイル (*.qvl *.QVL);;見積書ﾏｽﾀｰ (*.QM2 *.qm2)"));
+        if (!path.isEmpty())
+            OpenDocumentFile(path.toStdString());
+    };
+    frame.ProvideCommand(ID_FILE_OPEN_MENU, open);
+    frame.ProvideCommand(ID_FILE_OPEN, open);
+
+    if (!ShowSplash)
+        ShowSplash = [this] {
+            if (!m_pMainFrame)
+                return;
+            auto* splash = new CSplashDlg();
+            splash->show();
+            m_pMainFrame->SetSplashWindow(splash);
+        };
+}

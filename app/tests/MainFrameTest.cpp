@@ -1,0 +1,565 @@
+// The main window in both modes: its commands and update handlers, the tree pane, the messages it
+// routes, the ordered close, the ribbon's minimised state and the status bar.
+#include "app/MainFrame.h"
+
+#include "app/CommandIds.h"
+#include "app/EstRibbonBar.h"
+#include "app/EstTreeDoc.h"
+#include "app/MainStatusBar.h"
+#include "app/PaneHostedView.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "data/EstUpdateData.h"
+#include "data/FixedPrinterCatalog.h"
+#include "data/SeedFiles.h"
+#include "framework/ChildFrame.h"
+#include "framework/Document.h"
+#include "framework/MessageEvent.h"
+#include "framework/ScriptedPrompter.h"
+#include "framework/View.h"
+#include "testsupport/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using framework::IDCANCEL;
+using framework::IDNO;
+using framework::IDOK;
+
+// A stand-in for the estimate's tree or detail view: records the commands it receives, handles the
+// ones it is given, and may veto one through its update handler.
+class StandInView : public framework::View, public PaneHostedView
+{
+public:
+    StandInView(Kind kind, std::vector<int> handled, int vetoed = 0) : m_kind(kind)
+    {
+        for (const int id : handled)
+            commandMap().on(id, [this, id] { received.push_back(id); });
+        if (vetoed)
+            commandMap().onUpdate(vetoed, [](framework::CommandUi& ui) { ui.enable(false); });
+    }
+    Kind paneViewKind() const override { return m_kind; }
+    std::string GetUndoText() const override { return undoText; }
+    bool CanUndo() const override { return !undoText.empty(); }
+
+    std::vector<int> received;
+    std::string undoText;
+
+private:
+    Kind m_kind;
+};
+
+// A document with one frame and one stand-in view, as a template would make them.
+struct StandInWindow
+{
+    StandInWindow(PaneHostedView::Kind kind, std::vector<int> handled = {}, int vetoed = 0)
+        : frame(new framework::ChildFrame), view(new StandInView(kind, std::move(handled), vetoed))
+    {
+        frame->setView(view);
+        document.AddView(view);
+        document.SetPathName("/e/stand-in.qvl");
+    }
+    ~StandInWindow() { delete frame.data(); }
+
+    framework::Document document;
+    QPointer<framework::ChildFrame> frame;
+    StandInView* view;
+};
+
+void processEventsFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    MainFrameTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+
+    ~MainFrameTest() override
+    {
+        if (m_app) {
+            if (CMainFrame* frame = m_app->GetMainFrame()) {
+                frame->ConfirmExit = {};
+                frame->close();
+            }
+            QApplication::processEvents();
+            m_app->ExitInstance();
+        }
+    }
+
+    // Starts the program (not its first run) in menu-bar mode (toolBarOn 1) or ribbon mode.
+    CMainFrame& start(int toolBarOn, std::vector<std::string> args = {})
+    {
+        CQvxm4WApp::Environment env;
+        env.executable = QCoreApplication::applicationFilePath().toStdString();
+        env.paths.dataFolder = m_dir.file("data");
+        env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
+        env.registryFolder = m_dir.file("config");
+        env.secretKeyFile = m_dir.file("config") / "secret.key";
+        env.folderRoot = m_dir.file("home");
+        env.openFileTable = m_dir.file("run") / "open-estimates";
+        env.prompter = &m_prompter;
+        env.printerCatalog = &m_printers;
+        env.startInstance = [](const std::string&) { return true; };
+        env.terminate = [](int) {};
+        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", toolBarOn);
+        m_app->ShowSplash = [] {};
+        m_prompter.answer({IDOK, IDOK}); // the shared databases made from their seeds
+        EXPECT_TRUE(m_app->InitInstance(args));
+        return *m_app->GetMainFrame();
+    }
+
+    std::string makeEstimate(const std::string& name)
+    {
+        const auto path = m_dir.file(name);
+        estdata::CreateFromSeed(path, "EstData.sql");
+        return path.string();
+    }
+
+    bool enabled(CMainFrame&, int id) { return m_app->router().isEnabled(id); }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<CQvxm4WApp> m_app;
+};
+
+// Every row of the program-level command map, by id.
+const int kMapCommands[] = {
+    ID_HELP_FINDER, ID_HELP, ID_HELP_57669, ID_HELP_57671, ID_WINDOW_MANAGER, 205, 210, 219,
+    ID_VIEW_CUSTOMIZE, ID_FILE_OPEN, ID_FILE_NEW, ID_ESTMSTSHOW, ID_TOGGLE_UNIT_LEDGER, ID_TOGGLE_WORD_LEDGER,
+    ID_SHOW_MASTER_LEDGER, ID_SHOW_UNIT_LEDGER, ID_SHOW_WORD_LEDGER, IDM_SYSTEMSET, ID_MF_TANIDLGSHOW_N,
+    ID_ESTEDIT, ID_ESTMSTEDIT, ID_OPTIMIZE_EST, ID_OPTIMIZE_MST, ID_REPAIR_EST, ID_REPAIR_MST,
+    ID_TOOLBAR_SETTINGS, ID_MF_STRDLGSHOW, ID_TOOLBAR_CUSTOM, ID_LTABCOPYSET, ID_LTABPASTSET, ID_CALC,
+    ID_HELP_INDEX, IDM_SHOWTREEWINDOW, ID_FILE_OPEN_MENU, ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,
+    ID_FILE_CSV, ID_FILE_CLOSE, IDM_ESTTREESYSTEMSET, ID_SIM_RIEKICALC, ID_SIM_TANKACALC, ID_TREERECALC,
+    IDM_NEWLOWERLIST, ID_HYOSINEWMAKE, IDM_WINDOW_SLT, ID_WINDOW_CASCADE_N, ID_WINDOW_TILE_HORZ_N,
+    ID_WINDOW_TILE_VERT_N, ID_FILE_SAVE_AS, ID_FILE_SAVE, ID_FILE_NEW_EST, ID_FILE_NEW_MST,
+    ID_ESTFILE_OPEN_EMPTY, ID_EDIT_COPY, ID_EDIT_COVER_MASTER, ID_LINE_UNDO, ID_FILE_PDF, ID_PDF_TEST_OUTPUT,
+    // the application's
+    ID_APP_ABOUT, ID_MRU_DELETE, ID_APP_EXIT};
+
+// Rows whose handlers come with later subsystems: disabled until one is provided.
+const int kAwaitingProvider[] = {
+    ID_FILE_NEW,     ID_ESTEDIT,          ID_ESTMSTEDIT,         ID_FILE_SAVE,          ID_FILE_SAVE_AS,
+    ID_OPTIMIZE_EST, ID_REPAIR_MST,       ID_TOGGLE_UNIT_LEDGER, ID_SHOW_MASTER_LEDGER, ID_SHOW_WORD_LEDGER,
+    ID_LTABCOPYSET,  ID_TOOLBAR_SETTINGS, ID_VIEW_CUSTOMIZE,     IDM_SYSTEMSET,         ID_EDIT_COVER_MASTER};
+
+// Commands on the hosted estimate: disabled while none is hosted.
+const int kNeedTreeView[] = {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,
+                             ID_FILE_CSV,       ID_FILE_PDF,
+                             ID_FILE_CLOSE,     IDM_ESTTREESYSTEMSET,
+                             ID_HYOSINEWMAKE,   ID_SIM_RIEKICALC,
+                             ID_SIM_TANKACALC,  ID_TREERECALC,
+                             ID_LINE_UNDO,      ID_EDIT_COPY};
+
+TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
+{
+    for (const int toolBarOn : {1, 0}) {
+        SCOPED_TRACE(toolBarOn);
+        CMainFrame& frame = start(toolBarOn);
+        const bool ribbon = toolBarOn != 1;
+        EXPECT_EQ(frame.IsRibbonMode(), ribbon);
+        EXPECT_EQ(frame.ribbonBar() != nullptr, ribbon);
+        EXPECT_EQ(frame.toolBars().size(), ribbon ? 0u : 6u);
+        if (!ribbon) {
+            const QList<QAction*> menus = frame.menuBar()->actions();
+            ASSERT_EQ(menus.size(), 8);
+            EXPECT_EQ(menus.front()->text(), "ファイル(&F)");
+            QStringList titles;
+            for (const QToolBar* bar : frame.toolBars())
+                titles << bar->windowTitle();
+            EXPECT_EQ(titles, QStringList({"標準", "計算", "特殊", "編集", "表示", "ウインドウ"}));
+        } else {
+            EXPECT_EQ(frame.menuWidget(), frame.ribbonBar());
+            EXPECT_EQ(frame.ribbonBar()->categoryTitle(2), "編集");
+            // Ribbon buttons run the same actions as the menus.
+            const auto buttons = frame.ribbonBar()->buttonsFor(ID_FILE_SAVE);
+            ASSERT_FALSE(buttons.empty());
+            EXPECT_EQ(buttons.front()->defaultAction(), frame.actions().action(ID_FILE_SAVE));
+        }
+        EXPECT_TRUE(frame.statusBar());
+        EXPECT_EQ(frame.treePane().windowTitle(), "工種階層");
+        EXPECT_EQ(frame.masterPane()->windowTitle(), "原本台帳");
+        EXPECT_EQ(frame.unitPane()->windowTitle(), "単位台帳");
+        EXPECT_EQ(frame.wordPane()->windowTitle(), "単語台帳");
+        EXPECT_TRUE(frame.tabifiedDockWidgets(&frame.treePane()).contains(frame.masterPane()));
+        EXPECT_EQ(frame.windowTitle(), "Quovex ライト版");
+
+        for (const int id : kMapCommands) {
+            EXPECT_TRUE(frame.actions().action(id)) << id;
+            EXPECT_TRUE(frame.hasCommandHandler(id) || m_app->hasCommandHandler(id)) << id;
+        }
+        for (const int id : kAwaitingProvider)
+            EXPECT_FALSE(enabled(frame, id)) << id;
+        for (const int id : kNeedTreeView)
+            EXPECT_FALSE(enabled(frame, id)) << id;
+        // Commands of windows not built yet have no handler anywhere: disabled too.
+        for (const int id : {ID_SAI_LINE_DEL, IDM_FREELINE, ID_SP_TANKACALC, ID_FIND_STR})
+            EXPECT_FALSE(enabled(frame, id)) << id;
+        // No action is enabled without a handler on its route.
+        frame.actions().updateAll();
+        for (const MainCommand& c : MainCommandTable()) {
+            const QAction* action = frame.actions().action(c.id);
+            if (action && action->isEnabled()) {
+                bool handled = false;
+                for (framework::CommandTarget* target : m_app->router().route())
+                    handled = handled || target->hasCommandHandler(c.id);
+                EXPECT_TRUE(handled) << c.id;
+            }
+        }
+        EXPECT_TRUE(enabled(frame, ID_FILE_OPEN_MENU));
+        EXPECT_TRUE(enabled(frame, IDM_SHOWTREEWINDOW));
+        EXPECT_FALSE(enabled(frame, IDM_NEWLOWERLIST));
+        EXPECT_FALSE(enabled(frame, IDM_WINDOW_SLT));
+        EXPECT_FALSE(enabled(frame, ID_WINDOW_CASCADE_N));
+
+        // A provided command works; the system settings only while no estimate is hosted.
+        int runs = 0;
+        frame.ProvideCommand(IDM_SYSTEMSET, [&runs] { ++runs; });
+        EXPECT_TRUE(m_app->router().execute(IDM_SYSTEMSET));
+        EXPECT_EQ(runs, 1);
+
+        // The master pane's command toggles the pane and its check mark follows.
+        frame.masterPane()->show();
+        m_app->router().execute(ID_ESTMSTSHOW);
+        EXPECT_FALSE(frame.masterPane()->isVisible());
+        EXPECT_EQ(m_app->router().update(ID_ESTMSTSHOW).check(), 0);
+        m_app->router().execute(ID_ESTMSTSHOW);
+        EXPECT_TRUE(frame.masterPane()->isVisible());
+        EXPECT_EQ(m_app->router().update(ID_ESTMSTSHOW).check(), 1);
+
+        // The look is a radio item and is kept in the profile.
+        m_app->router().execute(216);
+        EXPECT_EQ(frame.lookId(), 216);
+        EXPECT_EQ(m_app->router().update(216).check(), 1);
+        EXPECT_EQ(m_app->router().update(217).check(), 0);
+        EXPECT_EQ(m_app->profile().GetProfileInt("Workspace", "ApplicationLook", 0), 216);
+        m_app->router().execute(217);
+
+        frame.close();
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+}
+
+TEST_F(MainFrameTest, CommandsOnTheEstimateReachTheHostedTreeViewOnly)
+{
+    CMainFrame& frame = start(1);
+    StandInWindow tree(PaneHostedView::Kind::Tree,
+                       {ID_EST_FILE_PRINT, ID_SIM_TANKACALC, ID_TREERECALC, ID_LINE_UNDO}, ID_SIM_TANKACALC);
+    frame.ProvideCommand(IDM_SYSTEMSET, [] {});
+    EXPECT_TRUE(enabled(frame, IDM_SYSTEMSET));
+
+    frame.treePane().AttachView(tree.view);
+    EXPECT_EQ(frame.activeTreeView(), tree.view);
+    EXPECT_EQ(frame.windowTitle(), "stand-in.qvl - Quovex ライト版");
+    EXPECT_FALSE(enabled(frame, IDM_SYSTEMSET));
+    EXPECT_TRUE(enabled(frame, ID_EST_FILE_PRINT));
+    EXPECT_FALSE(enabled(frame, ID_FILE_CSV));      // the tree view cannot do it
+    EXPECT_FALSE(enabled(frame, ID_SIM_TANKACALC)); // the tree view's own update handler decides
+    EXPECT_TRUE(enabled(frame, ID_TREERECALC));
+    EXPECT_TRUE(enabled(frame, ID_FILE_CLOSE));
+    EXPECT_FALSE(enabled(frame, ID_LINE_UNDO)); // no undo step yet
+    tree.view->undoText = "行削除";
+    EXPECT_TRUE(enabled(frame, ID_LINE_UNDO));
+
+    EXPECT_TRUE(m_app->router().execute(ID_EST_FILE_PRINT));
+    EXPECT_TRUE(m_app->router().execute(ID_LINE_UNDO));
+    EXPECT_FALSE(m_app->router().execute(ID_FILE_CSV));
+    EXPECT_EQ(tree.view->received, (std::vector<int>{ID_EST_FILE_PRINT, ID_LINE_UNDO}));
+
+    // The menu's undo item names the pending step.
+    QMenu* edit = frame.menuBar()->actions().at(1)->menu();
+    ASSERT_TRUE(edit);
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    EXPECT_EQ(frame.actions().action(ID_LINE_UNDO)->text(), "[行]元に戻す→[行削除](&U)\tCtrl+Z");
+
+    frame.treePane().DetachViews();
+}
+
+TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
+{
+    CMainFrame& frame = start(1);
+    CTreeViewPane& pane = frame.treePane();
+    EXPECT_EQ(pane.mode(), CTreeViewPane::NothingShown);
+    EXPECT_EQ(pane.placeholder()->text(), "　現在、見積書が開かれていません");
+    EXPECT_FALSE(pane.placeholder()->isHidden());
+    for (const int id : {IDM_UPPERWINDOW, IDM_LOWERWINDOW, ID_OPEN_SELECTED, ID_LINECOPY, ID_FILE_CLOSE,
+                         ID_WORKTYPE_INSIDE, ID_UNDO_ALL})
+        EXPECT_FALSE(pane.router().isEnabled(id)) << id;
+
+    StandInWindow tree(PaneHostedView::Kind::Tree, {IDM_UPPERWINDOW, ID_WORKTYPE_ABOVE});
+    StandInWindow detail(PaneHostedView::Kind::Detail, {IDM_UPPERWINDOW, ID_LINECOPY});
+    pane.AttachView(tree.view);
+    pane.AttachView(tree.view); // again: nothing but the mode changes
+    EXPECT_EQ(pane.mode(), CTreeViewPane::TreeShown);
+    EXPECT_TRUE(pane.placeholder()->isHidden());
+    EXPECT_TRUE(tree.view->isInPane());
+    EXPECT_EQ(tree.view->parentWidget(), pane.widget());
+    EXPECT_TRUE(pane.router().isEnabled(IDM_UPPERWINDOW));
+    EXPECT_TRUE(pane.router().isEnabled(ID_WORKTYPE_ABOVE));
+    EXPECT_FALSE(pane.router().isEnabled(ID_LINECOPY)); // detail mode only
+
+    pane.AttachView(detail.view);
+    EXPECT_EQ(pane.mode(), CTreeViewPane::DetailShown);
+    EXPECT_TRUE(tree.view->isHidden());
+    EXPECT_FALSE(detail.view->isHidden());
+    EXPECT_TRUE(pane.router().execute(IDM_UPPERWINDOW));
+    EXPECT_TRUE(pane.router().execute(ID_LINECOPY));
+    EXPECT_EQ(detail.view->received, (std::vector<int>{IDM_UPPERWINDOW, ID_LINECOPY}));
+    EXPECT_TRUE(tree.view->received.empty());
+
+    EXPECT_TRUE(pane.router().execute(ID_PANE_SHOW_TREE)); // back to the tree
+    EXPECT_EQ(pane.mode(), CTreeViewPane::TreeShown);
+    EXPECT_TRUE(detail.view->isHidden());
+
+    pane.DetachViews();
+    EXPECT_EQ(tree.view->parentWidget(), tree.frame.data());
+    EXPECT_EQ(detail.view->parentWidget(), detail.frame.data());
+    EXPECT_FALSE(tree.view->isInPane());
+
+    // Closing an unchanged estimate needs no prompt: the pane empties, the result is 0.
+    pane.AttachView(tree.view);
+    EXPECT_EQ(pane.CloseEstimate(), 0);
+    EXPECT_FALSE(pane.treeView());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tree.frame);
+    EXPECT_EQ(pane.mode(), CTreeViewPane::NothingShown);
+    EXPECT_FALSE(pane.placeholder()->isHidden());
+    EXPECT_EQ(frame.windowTitle(), "Quovex ライト版");
+}
+
+TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCancel)
+{
+    const std::string file = makeEstimate("見積 A.qvl");
+    CMainFrame& frame = start(1, {file});
+    ASSERT_TRUE(frame.activeTreeView());
+    EXPECT_EQ(frame.treePane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_EQ(frame.windowTitle(), "見積 A.qvl - Quovex ライト版");
+    EXPECT_EQ(frame.CountMdiChildren(), 0); // the tree's own frame stays hidden
+    framework::Document* doc = frame.activeTreeView()->GetDocument();
+    ASSERT_TRUE(doc);
+    doc->SetModifiedFlag(true);
+
+    int exitDialogs = 0;
+    frame.ConfirmExit = [&exitDialogs](bool& saveState) {
+        ++exitDialogs;
+        saveState = false;
+        return true;
+    };
+    m_prompter.answer(IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(m_prompter.shown().back().text.ends_with("見積 A.qvl への変更を保存しますか?"));
+    EXPECT_FALSE(frame.IsClosing());
+    EXPECT_TRUE(frame.activeTreeView()); // still hosted
+    EXPECT_EQ(frame.activeTreeView()->parentWidget(), frame.treePane().widget());
+    EXPECT_EQ(exitDialogs, 0);
+
+    m_prompter.answer(IDNO);
+    QPointer<CMainFrame> watched(&frame);
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(exitDialogs, 0); // the estimate's own question replaced the exit dialog
+    QApplication::processEvents();
+    EXPECT_FALSE(watched);
+    EXPECT_FALSE(m_app->FindOpenFile(file));
+    std::vector<std::uint8_t> state;
+    EXPECT_TRUE(m_app->profile().GetProfileBinary("MainFrameTool", "State", state));
+    EXPECT_EQ(m_app->settings().Sys().MainWndPlacement.length, 44);
+}
+
+TEST_F(MainFrameTest, ClosingWithoutChangesGoesThroughTheExitDialog)
+{
+    CMainFrame& frame = start(1);
+    int asked = 0;
+    frame.ConfirmExit = [&asked](bool&) { return ++asked > 1; };
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(frame.IsClosing());
+}
+
+TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
+{
+    CMainFrame& frame = start(1);
+    struct RecordingFrame : framework::ChildFrame
+    {
+        int received = 0;
+        std::intptr_t onMessage(framework::Message& m) override
+        {
+            received += m.id == CMainFrame::kNotifyFileWindows ? 1 : 0;
+            return 0;
+        }
+    };
+    RecordingFrame tree, onChain, offChain, otherFile;
+    m_app->windowMap().AddWindowEntry("/e/a.qvl", "_Tre", &tree);
+    m_app->windowMap().AddWindowEntry("/e/a.qvl", "7", &onChain);
+    m_app->windowMap().AddWindowEntry("/e/a.qvl", "9", &offChain);
+    m_app->windowMap().AddWindowEntry("/e/b.qvl", "_Tre", &otherFile);
+    const auto post = [&frame](int flags) {
+        EstUpdateData notice;
+        notice.m_filePath = "/e/a.qvl";
+        notice.m_nodeIds = {1, 7};
+        notice.m_currentLevel = 1;
+        notice.m_flags = flags;
+        framework::postMessage(&frame, CMainFrame::kNotifyFileWindows, 0, 0, std::move(notice));
+    };
+    post(EstUpdateData::TotalsChanged);
+    EXPECT_EQ(tree.received, 0); // posted: handled after the sender returns
+    QApplication::processEvents();
+    EXPECT_EQ(tree.received, 1);
+    EXPECT_EQ(onChain.received, 1);
+    EXPECT_EQ(offChain.received, 0);
+    post(EstUpdateData::KeepCursor);
+    QApplication::processEvents();
+    EXPECT_EQ(offChain.received, 1);
+    EXPECT_EQ(otherFile.received, 0);
+    for (const char* kind : {"_Tre", "7", "9"})
+        m_app->windowMap().RemoveWindowEntry("/e/a.qvl", kind);
+    m_app->windowMap().RemoveWindowEntry("/e/b.qvl", "_Tre");
+
+    // 0x40D activates the child it carries, once the sender has returned.
+    auto* first = new framework::ChildFrame;
+    auto* second = new framework::ChildFrame;
+    frame.workspace().addFrame(first);
+    frame.workspace().addFrame(second);
+    frame.workspace().activate(first);
+    frame.workspace().activate(second);
+    framework::postMessage(&frame, CMainFrame::kOpenCoverMaster, 0, 0,
+                           QPointer<framework::ChildFrame>(first));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.workspace().activeFrame(), first);
+
+    // Two delayed activations within the period activate only the second window.
+    m_app->settings().Modify([](SysSetData&, ProgramWideSettings& g) { g.DropActWindowTimer = 50; });
+    frame.ActivateChildDelayed(first);
+    frame.ActivateChildDelayed(second);
+    frame.workspace().activate(first);
+    processEventsFor(150);
+    EXPECT_EQ(frame.workspace().activeFrame(), second);
+
+    // The window list keeps each row's own window, also when titles are equal.
+    first->setWindowTitle("同じ");
+    second->setWindowTitle("同じ");
+    const std::vector<WindowListRow> rows = frame.WindowRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].window, second);
+    EXPECT_EQ(rows[1].window, first);
+    frame.ActivateWindow(rows[1].window);
+    EXPECT_EQ(frame.workspace().activeFrame(), first);
+    EXPECT_TRUE(enabled(frame, IDM_WINDOW_SLT));
+    EXPECT_TRUE(enabled(frame, ID_WINDOW_CASCADE_N) != frame.IsMdiTabbed());
+}
+
+TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
+{
+    CMainFrame& frame = start(0);
+    CEstRibbonBar* ribbon = frame.ribbonBar();
+    ASSERT_TRUE(ribbon);
+    frame.show();
+    EXPECT_TRUE(frame.IsRibbonExpanded());
+
+    const auto resize = [&frame](int height) {
+        frame.resize(800, height);
+        QApplication::processEvents();
+    };
+    resize(150);
+    EXPECT_FALSE(frame.IsRibbonExpanded());
+    resize(600);
+    EXPECT_TRUE(frame.IsRibbonExpanded()); // "SHOWRIBON" is 1
+    EXPECT_EQ(m_app->settings().Sys().Est.ShowRibbon, 1);
+
+    // The user minimises through the quick-access menu: remembered, and kept when the window grows.
+    std::unique_ptr<QMenu> menu(ribbon->makeQuickAccessMenu(nullptr));
+    QAction* minimize = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == CEstRibbonBar::kMinimize)
+            minimize = a;
+    ASSERT_TRUE(minimize);
+    minimize->trigger();
+    EXPECT_FALSE(frame.IsRibbonExpanded());
+    EXPECT_EQ(m_app->profile().GetProfileInt("SYSTEMDATA", "SHOWRIBON", -1), 0);
+    resize(150);
+    resize(650);
+    EXPECT_FALSE(frame.IsRibbonExpanded());
+
+    // The undo label names the hosted estimate's pending step.
+    ASSERT_TRUE(ribbon->undoLabel());
+    EXPECT_EQ(ribbon->undoLabel()->property("ribbonPosition").toString(), "2,1,1");
+    m_app->router().update(ID_LINE_UNDO);
+    EXPECT_EQ(ribbon->undoLabel()->text(), "");
+    StandInWindow tree(PaneHostedView::Kind::Tree, {ID_LINE_UNDO});
+    tree.view->undoText = "利益率掛率シミュレート";
+    frame.treePane().AttachView(tree.view);
+    m_app->router().update(ID_LINE_UNDO);
+    EXPECT_EQ(ribbon->undoLabel()->text(), "└ 利益率掛率シミュレート");
+    frame.treePane().DetachViews();
+}
+
+TEST_F(MainFrameTest, TheStatusBarShowsTheInputModeAndAProgressThatNeverPassesItsMaximum)
+{
+    CMainFrame& frame = start(1);
+    MainStatusBar& bar = frame.statusPanes();
+    QLabel* mode = bar.pane(bar.CommandToIndex(ID_INDICATOR_OVR));
+    const std::pair<int, const char*> modes[] = {{0, "上書"}, {1, "挿入"}, {2, "数値"},
+                                                 {3, "書禁"}, {4, ""},     {-1, ""}};
+    for (const auto& [m, text] : modes) {
+        EditModeIndicator::MainFrame()->SetEditModeIndicator(m);
+        EXPECT_EQ(mode->text(), QString::fromUtf8(text)) << m;
+    }
+
+    EXPECT_EQ(frame.GetStatusProgressMax(), -1);
+    frame.SetStatusProgressRange(5); // ignored while hidden
+    EXPECT_EQ(frame.GetStatusProgressMax(), -1);
+    frame.show();
+    const std::string caption = "再計算中です。しばらくお待ちください";
+    frame.ShowStatusProgress(true, caption);
+    ASSERT_TRUE(bar.progressBar());
+    EXPECT_EQ(bar.pane(1)->text().toStdString(), caption);
+    EXPECT_EQ(bar.pane(1)->width(),
+              QFontMetrics(bar.pane(1)->font()).horizontalAdvance(QString::fromStdString(caption)) + 10);
+    EXPECT_EQ(bar.pane(0)->width(), 0);
+    frame.ShowStatusProgress(true, "別"); // a second show is ignored
+    EXPECT_EQ(bar.pane(1)->text().toStdString(), caption);
+
+    frame.SetStatusProgressRange(3);
+    EXPECT_EQ(frame.GetStatusProgressMax(), 3);
+    std::vector<int> values;
+    for (int i = 0; i < 3; ++i) {
+        frame.StepStatusProgress();
+        values.push_back(bar.progressBar()->value());
+    }
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 2}));
+
+    frame.ShowStatusProgress(false, {});
+    EXPECT_FALSE(bar.progressBar());
+    EXPECT_EQ(frame.GetStatusProgressMax(), -1);
+    EXPECT_EQ(bar.pane(1)->text(), "");
+
+    // The status bar's context menu offers the toolbar items; elsewhere there is none.
+    std::unique_ptr<QMenu> menu(frame.makeContextMenu(&bar));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().front()->text(), "ツールバーカスタマイズ");
+    EXPECT_EQ(frame.makeContextMenu(frame.centralWidget()), nullptr);
+}
+
+} // namespace
