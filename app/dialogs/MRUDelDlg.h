@@ -2,7 +2,7 @@
 // the dialog's list first; the caller applies them to the recent-file list only after OK.
 #pragma once
 
-#include "app/DialogX.h"
+#include "app/dialogs/DialogX.h"
 #include "app/core/RecentFileList.h"
 #include "app/dialogs/DialogControls.h"
 

@@ -2,7 +2,7 @@
 // a confirmation, when none is set. AskStartupPassword shows it before the program starts.
 #pragma once
 
-#include "app/DialogX.h"
+#include "app/dialogs/DialogX.h"
 #include "app/core/StartupPassword.h"
 #include "framework/Prompter.h"
 

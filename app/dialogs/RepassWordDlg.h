@@ -2,7 +2,7 @@
 // the system settings sheet. Its effect is the stored password alone.
 #pragma once
 
-#include "app/DialogX.h"
+#include "app/dialogs/DialogX.h"
 #include "app/core/StartupPassword.h"
 #include "framework/Prompter.h"
 

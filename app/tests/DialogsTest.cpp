@@ -1,5 +1,5 @@
 // The dialog base, the wait window of roll-backs and the file-error texts.
-#include "app/DialogX.h"
+#include "app/dialogs/DialogX.h"
 #include "app/EditMsgDlg.h"
 #include "app/FileErrText.h"
 

@@ -1,5 +1,5 @@
 // The dialog base.
-#include "app/DialogX.h"
+#include "app/dialogs/DialogX.h"
 
 #include <QPalette>
 
