@@ -1,4 +1,4 @@
-// The five fixed texts of CCalcException.
+// The six fixed texts of CCalcException.
 #include "data/CalcException.h"
 
 #include <iterator>
@@ -11,6 +11,7 @@ constexpr const char* kMessages[] = {
     "入力された金額がｵｰﾊﾞｰﾌﾛｰしました。",       // AmountOverflow
     "処理がｷｬﾝｾﾙされました。",                  // Cancelled
     "階層が深くなりすぎるので処理できません。", // HierarchyTooDeep
+    "掛率値が不正です。0以上 100未満の掛率を入力してください。", // RateOutOfRange
 };
 
 } // namespace

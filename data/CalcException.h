@@ -1,5 +1,6 @@
 // The exception the calculation engine throws when a figure overflows its column, the user cancels
-// a long run, or a paste would make the hierarchy too deep. Callers roll back and show what().
+// a long run, a paste would make the hierarchy too deep, or a rate cannot be applied. Callers roll
+// back and show what().
 #pragma once
 
 #include <exception>
@@ -14,9 +15,10 @@ public:
         AmountOverflow = 2,
         Cancelled = 3,
         HierarchyTooDeep = 4,
+        RateOutOfRange = 5,
     };
 
-    // An index outside 0..4 keeps the index and has an empty text.
+    // An index outside 0..5 keeps the index and has an empty text.
     explicit CCalcException(int index) noexcept;
 
     int index() const noexcept { return m_index; }

@@ -5,16 +5,28 @@
 #include "data/AmountDelta.h"
 #include "data/EngineHost.h"
 #include "data/EstUpdateData.h"
+#include "data/LineFlagData.h"
 #include "data/LineTotals.h"
 #include "platform/currency/Currency.h"
 #include "platform/currency/Decimal6.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CEstItemData;
 class CEstItemSet;
 struct EstSetData;
+// Used by the paste operations:
+struct ProgramWideSettings;
+namespace estdata {
+class CopyReference;
+class PasteSource;
+struct CopyEntry;
+} // namespace estdata
+struct KakeCalcParam;
 struct SysSetData;
 
 // Figures are platform::Currency (ten-thousandths); every rounding is exact decimal (no binary
@@ -193,7 +205,204 @@ public:
     int ClearPageBreak(CEstItemSet* set, long upperId, long order1);
     int ClearPageBreaks(CEstItemSet* set, long upperId, long first, long last);
 
+    // ---- Whole-file recalculation and its undo (EstLineEngine_Recalc.cpp) ----
+    // Recomputes every figure of the engine's file from its detail lines up: the work-type nodes of
+    // TreeData are walked from "_Top" children first, each node's lines with a figure or a mark are
+    // recalculated (RecalcCurrentRow) and the node line takes their sums. First the undo store of the
+    // host (when there is one) takes the whole-file snapshot. The run is one transaction of its own:
+    // a cancel (CCalcException 3), an overflow (0..2) or a database error rolls it back and is
+    // rethrown, so the file is as before; the caller then calls UndoRecalc for the windows. Progress:
+    // one step per node, a cancel poll per line. View updates are off during the run. Returns 1.
+    int RecalcAll();
+    // Recalculates the lines of node listId (set: opened here on the file, filtered to the node) and
+    // sets the node line (whole-file set `nodeLines`) from the running totals. Returns 1.
+    int RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, long listId);
+    // The detail frames show their totals again and the cover frames recompute their amounts.
+    void RefreshFileViews(const std::string& filePath);
+    // Restores the whole-file snapshot of the file and refreshes every window of it (views reload,
+    // totals shown, tree rebuilt). Nothing happens when the file has no snapshot.
+    void UndoRecalc(const std::string& filePath);
+    // Recalculates every line of node listId with a fresh engine (set: a whole-file set; its filter
+    // and position change) and carries the change to the node line's unit price and up to "_Top".
+    // Runs in the caller's transaction. 1 when the node had lines, 0 when it had none.
+    int RecalcChildren(CEstItemSet* set, long listId);
+    // The number of EstItem lines directly below node listId in the engine's file.
+    int CountRows(long listId);
+
+    // ---- Deleting, erasing and inserting lines (EstLineEngine_Delete.cpp) ----
+    // Positions are Order1 values of node upperId, numbered densely from 0; every operation keeps
+    // them dense. Amounts of removed or emptied lines leave their range ends, the node line and every
+    // ancestor. The caller wraps the call in a transaction (rolled back on any exception), and
+    // requeries its sets afterwards. Lower levels are found from the data (UpperID), never a window.
+    //
+    // Deletes lines first..last with every line below them on all levels, the TreeData and KoSyuWinDt
+    // rows of the removed work types, and closes their detail windows; later lines move up. Returns
+    // 0 (no change) when first..last is not a range of existing lines. ListIDs are never reused.
+    int DeleteRows(CEstItemSet* set, long upperId, long first, long last);
+    // Deletes every line below node nodeListId on all levels, with the TreeData and KoSyuWinDt rows of
+    // the work types among them, and closes the detail windows of the node and those work types.
+    // The node's own line and its TreeData row stay.
+    int DeleteSubtree(CEstItemSet* set, long nodeListId);
+    // Empties lines first..last in place (ListID, Order1 and range link kept; a unit-price line stays
+    // one). A line with lower levels: ask 1 asks once (EngineHost::askEraseLowerLevels) and the answer
+    // holds for the call; ask 0 erases without asking. "消去しない" leaves those lines as they are;
+    // "ｷｬﾝｾﾙ" throws CCalcException 3.
+    int EraseRows(CEstItemSet* set, long upperId, long first, long last, int ask);
+    // Deletes the TreeData row and the window placement row of work type kosyuId of the engine's file.
+    int DeleteTreeNode(long kosyuId);
+    // Inserts count empty lines at position; inside a range they join it (after a unit-price start
+    // or line they become unit-price lines). ListIDs come from the database.
+    int InsertRows(CEstItemSet* set, long upperId, long position, long count);
+    // Adds delta to Order1 of the node's lines from `from` on (from..last): one UPDATE statement.
+    // The set is not requeried.
+    int ShiftOrder(CEstItemSet* set, long upperId, long from, int delta);
+    int ShiftOrderRange(CEstItemSet* set, long upperId, long first, long last, int delta);
+    // Appends empty lines until the node has a line at position: 1 when lines were added, else 0.
+    int EnsureRows(CEstItemSet* set, long upperId, long position);
+    // The erase before an overwriting paste: when a line of first..last has lower levels, asks
+    // "下の階層を持つ行が消去されます。\n実行しますか？" ("編集"); "いいえ" gives 0 and no change.
+    // Otherwise EnsureRows(last), EraseRows(first, last, 0) and 1.
+    int EraseForPaste(CEstItemSet* set, long upperId, long first, long last);
+
+    // ---- Range marks off and on, moving lines (EstLineEngine_Move.cpp) ----
+    // Takes the range marks (2, 3, 4, 5) off lines first..last, appending one element (key = ListID)
+    // per mark to marks; change receives the summed amount change of the clearing.
+    int StripRangeMarks(CEstItemSet* set, long upperId, long first, long last,
+                        std::vector<CLineFlagData>* marks, AmountDelta* change);
+    // Sets each remembered mark again on the line with the remembered ListID, in list order (flag is
+    // the unit-price start's findEnd). Elements whose line is gone are skipped. Empties the list.
+    int RestoreRangeMarks(CEstItemSet* set, long upperId, std::vector<CLineFlagData>* marks, int flag);
+    // Sets each remembered mark again on the line at the remembered position of the remembered node
+    // (upperId is not used). Empties the list; returns 1.
+    int ReapplyLineMarks(CEstItemSet* set, long upperId, std::vector<CLineFlagData>* marks);
+    // Moves lines first..last so that they stand before the line that stood at target (target = the
+    // line count: to the end). Ranges are relinked and their sums rebuilt at the new place; every total
+    // stays true. A target inside the block (first <= target <= last) or positions outside the node:
+    // 0 and no change. Otherwise 1.
+    int MoveRows(CEstItemSet* set, long upperId, long first, long last, long target);
+
+    // ---- Rate and rounding runs (EstLineEngine_Rate.cpp, job in KakeCalcParam.h) ----
+    // Kinds: 1 unit-price rate, 2 profit rate, 3 rounding, 4 quantity rate. Every run writes inside
+    // the caller's transaction; a trial run is the same run rolled back. Figures are computed in exact
+    // decimal. Overflow throws CCalcException 0..2, cancel 3; a profit rate of 100 or more towards
+    // the estimate side throws CCalcException 5 (RateOutOfRange) before any line changes.
+    //
+    // Runs kind over the lines of node nodeListId (and its lower levels when the job asks), stores
+    // them, carries the summed change up from the node line; sum receives that change.
+    int ApplyRateCalc(CEstItemSet* set, long nodeListId, const KakeCalcParam* job, AmountDelta* sum, int kind,
+                      int refresh);
+    int CalcUnitPriceRate(CEstItemSet* set, long nodeListId, const KakeCalcParam* job, AmountDelta* sum);
+    int CalcProfitRate(CEstItemSet* set, long nodeListId, const KakeCalcParam* job, AmountDelta* sum);
+    int CalcQuantityRate(CEstItemSet* set, long nodeListId, const KakeCalcParam* job, AmountDelta* sum);
+    // Runs kind on every node of job->m_Nodes from entry 0 (whole nodes, no lower-level walk); the
+    // views refresh once at the end. sum holds the change of the last node run.
+    int ApplyRateCalcToTree(CEstItemSet* set, const KakeCalcParam* job, AmountDelta* sum, int kind);
+    int ApplyRateCalcToNodes(CEstItemSet* set, int entry, const KakeCalcParam* job, AmountDelta* sum,
+                             int kind, int refresh);
+    // The new figures of one line (not stored): kind 3 rounds, other kinds apply the job's formula.
+    // Lines whose category does not match are left unchanged.
+    int CalcRowRate(CEstItemData* line, const KakeCalcParam* job, int kind);
+    // Stores an exact decimal value (text such as "1100.000000") into target with the job's rounding
+    // selection (side: the side for automatic rules), then checks the column's overflow.
+    void RoundRateResult(std::string_view value, const KakeCalcParam* job, platform::Currency* target,
+                         int column, int side);
+
+    // ==== Paste of text lines, copied lines and work types (EstLineEngine_Paste.cpp,
+    // ==== EstLineEngine_CopyTree.cpp). ====
+    // Paste options: a bit set. The caller sets 0x01..0x20 and 0x400; PasteCopiedRows adds the
+    // file-kind bits 0x40..0x200 itself.
+    enum PasteOption {
+        PasteFlat = 0x01,              // a line with lower levels arrives as a plain line, without them
+        PasteClearQuantity = 0x02,     // quantities 0 (and amounts 0 unless typed)
+        PasteClearEstimatePrice = 0x04, // Tanka1 and Kingaku1 0
+        PasteClearCostPrice = 0x08,    // Tanka2 and Kingaku2 0
+        PasteSkipLowerLevels = 0x10,   // lines with lower levels are left out
+        PasteInsert = 0x20,            // insert the lines (else overwrite from the position on)
+        PasteFromEstimate = 0x40,
+        PasteFromMaster = 0x80,
+        PasteToEstimate = 0x100,
+        PasteToMaster = 0x200,
+        PasteInsideWorkType = 0x400,   // paste the lines inside the one copied work type
+    };
+    // The paste-column table, "ParentSuryo" and "PaetTaniFlag" come from these program-wide settings
+    // (nullptr: the defaults). The record must outlive the engine or the next call.
+    void SetPasteSettings(const ProgramWideSettings* settings) { m_pPasteSettings = settings; }
+
+    // Every operation below writes inside the caller's transaction (the caller saves an undo step
+    // first, rolls back on any exception and requeries). Positions are Order1 values of node upperId;
+    // a position beyond the node's lines is reached by appending empty lines first. Overwriting asks
+    // EraseForPaste's question; "いいえ" throws CCalcException 4 before anything is written. A cancel in
+    // the progress window throws 3, an overflow 0..2, a work type that would stand below level 8 shows
+    // "階層が深くなりすぎるので処理できません。" ("編集") and throws 4. The node's ancestors receive the
+    // summed change once at the end; range marks of pasted lines are taken off while copying and set
+    // again at the end (ReapplyLineMarks), which relinks the ranges and rebuilds their sums.
+    //
+    // Pastes text (UTF-8): one estimate line per row; rows end in CR LF or LF, text after the last
+    // line end is ignored. Fields go to line fields by the paste-column table (PasteColumnTable.h).
+    // 0 when the text holds no line end (nothing changed), else 1.
+    int PasteTextRows(CEstItemSet* set, long upperId, std::string_view text, long position, int options);
+    // Writes one parsed row over the line at position; returns its ListID (0 when there is none).
+    // out's amount pair receives the change to carry to the node.
+    long PasteTextRow(std::string_view row, CEstItemSet* set, long upperId, long position, LineTotals* out,
+                      std::vector<CLineFlagData>* marks, int options);
+    // Fills the record from the row's tab-separated fields; numbers are rounded as their column.
+    void ParseTextRow(std::string_view row, CEstItemData* line);
+
+    // Pastes what a copy reference names (source file read first, read-only; see PasteSource.h):
+    // 1 done, 0 nothing pasted. A reference whose lines the source does not hold shows
+    // "貼り付け元のデータが見つからないため、貼り付けできません。"; a source that cannot be opened shows
+    // the database's error text; both before anything is written. The byte form is parsed first and
+    // a malformed one refused with "クリップボードのデータが正しくないため、貼り付けできません。".
+    int PasteCopiedRows(CEstItemSet* target, long upperId, const estdata::CopyReference& block, long position,
+                        int options);
+    int PasteCopiedRows(CEstItemSet* target, long upperId, std::span<const std::uint8_t> block, long position,
+                        int options);
+    int PasteCopiedNodes(CEstItemSet* target, long upperId, const estdata::CopyReference& block,
+                         const estdata::PasteSource& source, long position, int options);
+    int PasteCopiedRange(CEstItemSet* target, long upperId, const estdata::CopyReference& block,
+                         const estdata::PasteSource& source, long position, int options);
+    // Writes source line sourceListId over the target line at position: the result is the target
+    // line's ListID, 0 when the line was left out (PasteSkipLowerLevels) or is unknown. out's amount
+    // pair receives the change of this store (for a work type, PasteSubtree adds the rest).
+    long PasteRowFromSet(const estdata::PasteSource& source, CEstItemSet* target, long upperId, long position,
+                         long sourceListId, LineTotals* out, std::vector<CLineFlagData>* marks, int options);
+    // Copies the lines below source node sourceNode into target node newNode, in Order1 order, with
+    // their lower levels (all 1: every work type; all 0: only those found by FindCopyEntry). The node
+    // line then takes the sum of its lines as unit price (negated for a discount work type); out's
+    // amount pair receives the change of that store. Returns 1.
+    int PasteSubtree(const estdata::PasteSource& source, CEstItemSet* target, long sourceNode, long newNode,
+                     const std::vector<estdata::CopyEntry>* entries, int entryIndex, int all, LineTotals* out,
+                     std::vector<CLineFlagData>* marks, int options);
+    // Among the siblings of entry entryIndex, the index of the entry with the ListID; -1 when none,
+    // when entryIndex is -1 or out of range.
+    static int FindCopyEntry(const std::vector<estdata::CopyEntry>* entries, int entryIndex, long listId);
+    // Adds the TreeData row of the new work type that is the target's current line, with the print
+    // settings of source work type sourceListId.
+    void CopyTreeDataRow(const estdata::PasteSource& source, long sourceListId, CEstItemSet* target);
+    // Name1 and Name2 of the edit buffer become " " when empty.
+    static void FillEmptyNames(CEstItemSet* set);
+
 private:
+    void preparePasteRows(CEstItemSet* set, long upperId, long position, long count, int options);
+    void applyFigureOptions(CEstItemData* line, int options) const;
+    [[noreturn]] void refuseDepth();
+    void startPasteProgress(int count);
+
+    const ProgramWideSettings* m_pPasteSettings = nullptr;
+    // ==== end of paste ====
+
+private:
+    void deleteLowerLevels(CEstItemSet* set, const std::string& seed, const std::vector<long>& seedParams,
+                           long extraWindow);
+    void calcRateFormula(CEstItemData* line, const KakeCalcParam* job, int kind);
+    void roundRowValues(CEstItemData* line, const KakeCalcParam* job);
+    int applyRateCalc(CEstItemSet* set, long nodeListId, const KakeCalcParam* job, AmountDelta* sum, int kind,
+                      int refresh, int depth);
+    int applyRateCalcToNodes(CEstItemSet* set, int entry, const KakeCalcParam* job, AmountDelta* sum,
+                             int kind, int refresh, int depth);
+    void storeRateResult(std::string_view value, const KakeCalcParam* job, int selection,
+                         platform::Currency* target, int column, int side);
+
     template <typename Row> void calcFigures(Row& row);
     int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate, int level,
                  bool entry, int depth);

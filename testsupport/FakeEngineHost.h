@@ -7,6 +7,7 @@
 #include "data/EstItemData.h"
 #include "framework/ProgressSink.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,48 @@ struct FakeEngineHost : estdata::EngineHost
     void updateFileViews(const std::string& path) override { m_fileViewUpdates.push_back(path); }
     void refreshTree(const std::string& path) override { m_treeRefreshes.push_back(path); }
     framework::ProgressSink* progress() override { return m_progress; }
+    int askQuestion(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        m_questions.push_back({caption + ": " + text, flags});
+        return m_questionAnswer;
+    }
+    int askEraseLowerLevels() override
+    {
+        ++m_eraseQuestions;
+        return m_eraseAnswer;
+    }
+
+    // ---- Undo store and whole-file recalculation ----
+    estdata::RecordsetHost& recordsetHost() override { return *m_records; }
+    CEstUndoBuf* undoStore() override { return m_undo; }
+    std::vector<estdata::FileWindow> fileWindows(const std::string&) override { return m_windows; }
+    void closeWindow(std::uintptr_t id) override
+    {
+        m_closed.push_back(id);
+        std::erase_if(m_windows, [id](const estdata::FileWindow& w) { return w.id == id; });
+    }
+    void refreshCoverWindow(std::uintptr_t id) override { m_coverRefreshes.push_back(id); }
+    void showTreeNodeBusy(const std::string&, long node, bool busy) override
+    {
+        m_busyNodes.push_back(busy ? node : -node);
+    }
+    void setTreeItemAmounts(const std::string&, long node, const platform::Currency& amount1,
+                            const platform::Currency&) override
+    {
+        m_treeAmounts[node] = amount1;
+    }
+    void updateNodeViews(const std::string&, long node) override { m_nodeViewUpdates.push_back(node); }
+    void refreshFileAmounts(const std::string& path) override { m_amountRefreshes.push_back(path); }
+
+    estdata::RecordsetHost* m_records = nullptr; // set by tests that run operations opening their own sets
+    CEstUndoBuf* m_undo = nullptr;
+    std::vector<estdata::FileWindow> m_windows;
+    std::vector<std::uintptr_t> m_closed;
+    std::vector<std::uintptr_t> m_coverRefreshes;
+    std::vector<long> m_busyNodes; // +id when marked busy, -id when put back
+    std::map<long, platform::Currency> m_treeAmounts;
+    std::vector<long> m_nodeViewUpdates;
+    std::vector<std::string> m_amountRefreshes;
 
     std::vector<Message> m_messages;
     std::vector<EstUpdateData> m_notices;
@@ -62,6 +105,10 @@ struct FakeEngineHost : estdata::EngineHost
     std::vector<std::string> m_fileViewUpdates;
     std::vector<std::string> m_treeRefreshes;
     framework::ProgressSink* m_progress = nullptr;
+    std::vector<Message> m_questions; // text is "caption: text"
+    int m_questionAnswer = estdata::kIdYes;
+    int m_eraseQuestions = 0;
+    int m_eraseAnswer = estdata::kIdOk;
 };
 
 struct FakeEngineView : estdata::EngineView

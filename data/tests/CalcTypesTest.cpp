@@ -27,7 +27,7 @@ TEST(CalcTypesTest, CalcExceptionTexts)
         }
     }
     EXPECT_STREQ(CCalcException(CCalcException::AmountOverflow).what(), expected[2]);
-    EXPECT_STREQ(CCalcException(5).what(), "");
+    EXPECT_STREQ(CCalcException(6).what(), "");
     EXPECT_STREQ(CCalcException(-1).what(), "");
 }
 

@@ -1,0 +1,316 @@
+// CEstLineEngine: deleting, erasing and inserting lines of one node, keeping Order1 dense and every
+// sum true. Lower levels are found from the data (UpperID), so no window is needed.
+#include "data/CalcException.h"
+#include "data/CurrencyHelpers.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/LineMarkTable.h"
+#include "data/RecordsetHost.h"
+#include "framework/ProgressSink.h"
+#include "platform/db/Database.h"
+
+#include <set>
+#include <span>
+#include <vector>
+
+using platform::Currency;
+using platform::db::Value;
+
+namespace {
+
+constexpr const char* kEraseQuestion = "下の階層を持つ行が消去されます。\n実行しますか？";
+constexpr const char* kEraseCaption = "編集";
+
+Currency orZero(const Currency& value)
+{
+    return value.isValid() ? value : Currency();
+}
+
+std::string quotedTable(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+// A line with lower levels: LineFlag3 without the two amount-input bits is 0x300.
+bool hasLowerLevels(long lineFlag3)
+{
+    return (lineFlag3 & ~static_cast<long>(kMarkAmountInput1 | kMarkAmountInput2)) == kMarkHasDetails;
+}
+
+long countLines(platform::db::Database& db, const std::string& table, long upperId)
+{
+    auto value =
+        db.queryValue("SELECT COUNT(*) FROM " + quotedTable(table) + " WHERE UpperID = ?1", {upperId});
+    return value ? static_cast<long>(value->toInt64()) : 0;
+}
+
+// The rows of the file that belong to the lines of `ids` as work types: tree row and window placement.
+void deleteNodeRows(platform::db::Database& db, const std::string& idQuery, std::span<const Value> params)
+{
+    db.execute("DELETE FROM TreeData WHERE KosyuID IN (" + idQuery + ")", params);
+    if (db.tableExists("KoSyuWinDt"))
+        db.execute("DELETE FROM KoSyuWinDt WHERE (NameID IS NULL OR NameID = '') AND KosyuID IN (" + idQuery +
+                       ")",
+                   params);
+}
+
+} // namespace
+
+// Deletes the lines chosen by `seed` (a SELECT of ListIDs with parameters ?1..?3) and every line below
+// them, with the tree and placement rows of those work types, after closing their detail windows.
+// extraWindow: a node whose window closes too (DeleteSubtree's own node), 0 for none.
+void CEstLineEngine::deleteLowerLevels(CEstItemSet* set, const std::string& seed,
+                                       const std::vector<long>& seedParams, long extraWindow)
+{
+    platform::db::Database& db = *set->database();
+    std::vector<Value> params;
+    for (long value : seedParams)
+        params.emplace_back(static_cast<std::int64_t>(value));
+    const std::string table = quotedTable(set->m_strTableName);
+    // UNION (not UNION ALL) ends the walk even on a file whose UpperID chain loops.
+    const std::string ids = "WITH RECURSIVE sub(id) AS (" + seed + " UNION SELECT e.ListID FROM " + table +
+                            " e JOIN sub ON e.UpperID = sub.id) SELECT id FROM sub";
+
+    std::set<long> nodes;
+    if (extraWindow != 0)
+        nodes.insert(extraWindow);
+    {
+        // Work-type lines, and any line that has lines below it.
+        auto statement =
+            db.prepare("SELECT ListID FROM " + table + " WHERE ListID IN (" + ids + ") AND ((LineFlag3 & " +
+                       std::to_string(kMarkHasDetails) + ") = " + std::to_string(kMarkHasDetails) +
+                       " OR ListID IN (SELECT UpperID FROM " + table + "))");
+        statement.bindAll(params);
+        while (statement.step())
+            nodes.insert(static_cast<long>(statement.columnInt64(0)));
+        statement.reset();
+    }
+    if (!nodes.empty()) {
+        for (const estdata::FileWindow& window : m_host.fileWindows(FilePath())) {
+            if (window.kind == estdata::FileWindow::Kind::Detail && nodes.count(window.nodeId))
+                m_host.closeWindow(window.id);
+        }
+    }
+    // Tree and placement rows exist for the file's own table only (not for an undo step's copy).
+    if (set->m_strTableName == "EstItem")
+        deleteNodeRows(db, ids, params);
+    db.execute("DELETE FROM " + table + " WHERE ListID IN (" + ids + ")", params);
+}
+
+int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long last)
+{
+    if (!set->database() || first < 0 || last < first ||
+        last >= countLines(*set->database(), set->m_strTableName, upperId))
+        return 0;
+    const long n = last - first + 1;
+    if (framework::ProgressSink* progress = m_host.progress())
+        progress->addRange(static_cast<int>(n));
+
+    // Taking the marks off first: afterwards only unit-price lines are left uncounted, and their
+    // amounts reach the node through their range end.
+    AmountDelta marks;
+    ClearRowMarks(set, upperId, first, last, &marks, 1);
+    Currency change1 = marks.m_change1;
+    Currency change2 = marks.m_change2;
+    set->m_strFilter.clear();
+    set->Requery();
+
+    for (long order1 = first; order1 <= last; ++order1) {
+        stepProgress();
+        if (!findLine(set, upperId, order1))
+            continue;
+        Currency amount1 = -orZero(set->m_Kingaku1);
+        Currency amount2 = -orZero(set->m_Kingaku2);
+        const long link = set->m_SyokeiListID;
+        const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
+        UpdateRangeEndRow(set, link, amount1, amount2);
+        const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
+        if (!(notCounted && link == -1)) {
+            change1 += amount1;
+            change2 += amount2;
+        }
+    }
+
+    deleteLowerLevels(set,
+                      "SELECT ListID FROM " + quotedTable(set->m_strTableName) +
+                          " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3",
+                      {upperId, first, last}, 0);
+    ShiftOrder(set, upperId, last + 1, static_cast<int>(-n));
+    PropagateToParent(set, upperId, change1, change2);
+    return 1;
+}
+
+int CEstLineEngine::DeleteSubtree(CEstItemSet* set, long nodeListId)
+{
+    if (!set->database())
+        return 0;
+    deleteLowerLevels(set, "SELECT ListID FROM " + quotedTable(set->m_strTableName) + " WHERE UpperID = ?1",
+                      {nodeListId}, nodeListId);
+    return 1;
+}
+
+int CEstLineEngine::DeleteTreeNode(long kosyuId)
+{
+    if (FilePath().empty())
+        return 0;
+    auto db = estdata::BoundRecordset::openDatabase(FilePath());
+    const Value id[] = {Value(static_cast<std::int64_t>(kosyuId))};
+    deleteNodeRows(*db, "SELECT ?1", id);
+    return 1;
+}
+
+int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long last, int ask)
+{
+    if (!set->database() || first < 0 || last < first)
+        return 0;
+    if (framework::ProgressSink* progress = m_host.progress())
+        progress->addRange(static_cast<int>(last - first + 1));
+    AmountDelta marks;
+    ClearRowMarks(set, upperId, first, last, &marks, 1);
+    set->m_strFilter.clear();
+    set->Requery();
+
+    int answer = 0; // the first line with lower levels fixes it for the whole call
+    for (long order1 = first; order1 <= last; ++order1) {
+        stepProgress();
+        if (!findLine(set, upperId, order1))
+            continue;
+        if (hasLowerLevels(set->m_LineFlag3)) {
+            if (answer == 0)
+                answer = ask == 1 ? m_host.askEraseLowerLevels() : estdata::kIdOk;
+            if (answer == estdata::kIdCancel)
+                throw CCalcException(CCalcException::Cancelled);
+            if (answer != estdata::kIdOk)
+                continue; // "消去しない": the work-type line stays as it is
+            const long node = set->m_ListID;
+            DeleteSubtree(set, node);
+            const Value id[] = {Value(static_cast<std::int64_t>(node))};
+            deleteNodeRows(*set->database(), "SELECT ?1", id);
+            if (!findLine(set, upperId, order1))
+                continue;
+        }
+        CEstItemData line;
+        line.LoadFromSet(set);
+        const long link = line.m_SyokeiListID;
+        // A unit-price line stays one: it is linked to its range's end, which sums it.
+        const bool unitPriceLine = line.m_LineFlag1 == kMarkUnitPriceLine;
+        line.InitNewLine(upperId, order1);
+        line.m_SyokeiListID = link;
+        if (unitPriceLine)
+            line.m_LineFlag1 = kMarkUnitPriceLine;
+        AmountDelta stored;
+        StoreRow(set, &line, &stored, 1);
+    }
+    PropagateToParent(set, upperId, marks.m_change1, marks.m_change2);
+    return 1;
+}
+
+namespace {
+
+// Whether the line listId of the set's table is a unit-price range end.
+bool isUnitPriceEnd(CEstItemSet* set, long listId)
+{
+    if (listId == -1)
+        return false;
+    auto value = set->database()->queryValue(
+        "SELECT LineFlag1 FROM " + quotedTable(set->m_strTableName) + " WHERE ListID = ?1", {listId});
+    return value && value->toInt64() == kMarkUnitPriceEnd;
+}
+
+} // namespace
+
+int CEstLineEngine::InsertRows(CEstItemSet* set, long upperId, long position, long count)
+{
+    if (!set->database() || position < 0 || count <= 0)
+        return 0;
+    ShiftOrder(set, upperId, position, static_cast<int>(count));
+    long link = -1;
+    bool unitPrice = false;
+    if (position > 0 && findLine(set, upperId, position - 1)) {
+        link = set->m_SyokeiListID;
+        // After a unit-price start or line of a closed range the new lines belong to that range.
+        unitPrice = (set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart) &&
+                    isUnitPriceEnd(set, link);
+    }
+    if (framework::ProgressSink* progress = m_host.progress())
+        progress->addRange(static_cast<int>(count));
+    CEstItemData empty;
+    empty.InitNewLine(upperId, 0);
+    for (long order1 = position; order1 < position + count; ++order1) {
+        stepProgress();
+        set->AddNew();
+        empty.StoreToSet(set);
+        set->m_UpperID = upperId;
+        set->m_SyokeiListID = link;
+        set->m_LineFlag1 = unitPrice ? kMarkUnitPriceLine : 0;
+        set->m_Order1 = order1;
+        UpdateRecordset(set, 0);
+    }
+    return 1;
+}
+
+int CEstLineEngine::ShiftOrder(CEstItemSet* set, long upperId, long from, int delta)
+{
+    if (!set->database())
+        return 0;
+    set->database()->execute("UPDATE " + quotedTable(set->m_strTableName) +
+                                 " SET Order1 = Order1 + ?1 WHERE UpperID = ?2 AND Order1 >= ?3",
+                             {delta, upperId, from});
+    return 1;
+}
+
+int CEstLineEngine::ShiftOrderRange(CEstItemSet* set, long upperId, long first, long last, int delta)
+{
+    if (!set->database())
+        return 0;
+    set->database()->execute(
+        "UPDATE " + quotedTable(set->m_strTableName) +
+            " SET Order1 = Order1 + ?1 WHERE UpperID = ?2 AND Order1 >= ?3 AND Order1 <= ?4",
+        {delta, upperId, first, last});
+    return 1;
+}
+
+int CEstLineEngine::EnsureRows(CEstItemSet* set, long upperId, long position)
+{
+    if (!set->database())
+        return 0;
+    const long count = countLines(*set->database(), set->m_strTableName, upperId);
+    if (position < count)
+        return 0;
+    CEstItemData empty;
+    for (long order1 = count; order1 <= position; ++order1) {
+        empty.InitNewLine(upperId, order1);
+        set->AddNew();
+        empty.StoreToSet(set);
+        set->m_UpperID = upperId;
+        set->m_Order1 = order1;
+        UpdateRecordset(set, 0);
+        stepProgress(false);
+    }
+    return 1;
+}
+
+int CEstLineEngine::EraseForPaste(CEstItemSet* set, long upperId, long first, long last)
+{
+    if (!set->database())
+        return 0;
+    auto lower = set->database()->queryValue(
+        "SELECT COUNT(*) FROM " + quotedTable(set->m_strTableName) +
+            " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3 AND LineFlag3 IN (?4, ?5, ?6, ?7)",
+        {upperId, first, last, kMarkHasDetails, kMarkHasDetails | kMarkAmountInput1,
+         kMarkHasDetails | kMarkAmountInput2, kMarkHasDetails | kMarkBothAmountInput});
+    if (lower && lower->toInt64() > 0 &&
+        m_host.askQuestion(kEraseQuestion, kEraseCaption, estdata::kMbIconQuestion | estdata::kMbYesNo) !=
+            estdata::kIdYes)
+        return 0;
+    EnsureRows(set, upperId, last);
+    EraseRows(set, upperId, first, last, 0);
+    return 1;
+}

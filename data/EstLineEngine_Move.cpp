@@ -1,0 +1,240 @@
+// CEstLineEngine: taking range marks off lines and setting them again, and moving a block of lines
+// inside one node with its ranges relinked and every sum kept true.
+#include "data/CurrencyHelpers.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/LineMarkTable.h"
+#include "framework/ProgressSink.h"
+#include "platform/db/Database.h"
+
+using platform::Currency;
+
+namespace {
+
+Currency orZero(const Currency& value)
+{
+    return value.isValid() ? value : Currency();
+}
+
+std::string quotedTable(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+bool isRangeMark(long mark)
+{
+    return mark == kMarkSubtotalStart || mark == kMarkSubtotalEnd || mark == kMarkUnitPriceStart ||
+           mark == kMarkUnitPriceEnd;
+}
+
+bool hasChange(const AmountDelta& delta)
+{
+    return CurrencySign(delta.m_change1) != 0 || CurrencySign(delta.m_change2) != 0;
+}
+
+} // namespace
+
+int CEstLineEngine::StripRangeMarks(CEstItemSet* set, long upperId, long first, long last,
+                                    std::vector<CLineFlagData>* marks, AmountDelta* change)
+{
+    change->Clear();
+    for (long order1 = first; order1 <= last; ++order1) {
+        if (!findLine(set, upperId, order1) || !isRangeMark(set->m_LineFlag1))
+            continue;
+        marks->push_back(CLineFlagData{set->m_ListID, set->m_LineFlag1, 0});
+        AmountDelta cleared;
+        ClearRowMark(set, upperId, order1, &cleared, 1);
+        change->Add(cleared);
+        stepProgress();
+    }
+    return 1;
+}
+
+int CEstLineEngine::RestoreRangeMarks(CEstItemSet* set, long upperId, std::vector<CLineFlagData>* marks,
+                                      int flag)
+{
+    for (const CLineFlagData& element : *marks) {
+        // A line that is gone (or now lives in another node) has nothing to take the mark.
+        if (!set->FindFirst("[ListID]=" + std::to_string(element.m_key)) || set->m_UpperID != upperId)
+            continue;
+        const long position = set->m_Order1;
+        AmountDelta delta;
+        switch (element.m_mark) {
+        case kMarkSubtotalStart:
+            SetSubtotalStart(set, upperId, position, &delta, 1);
+            break;
+        case kMarkSubtotalEnd:
+            SetSubtotalEnd(set, upperId, position, &delta, 1, 0);
+            break;
+        case kMarkUnitPriceStart:
+            SetUnitPriceStart(set, upperId, position, &delta, 1, flag);
+            break;
+        case kMarkUnitPriceEnd:
+            SetUnitPriceEnd(set, upperId, position, &delta, 1, 0);
+            break;
+        default:
+            break;
+        }
+        if ((element.m_mark == kMarkUnitPriceStart || element.m_mark == kMarkUnitPriceEnd) &&
+            hasChange(delta))
+            PropagateToParent(set, upperId, delta.m_change1, delta.m_change2);
+    }
+    marks->clear();
+    return 1;
+}
+
+int CEstLineEngine::ReapplyLineMarks(CEstItemSet* set, long /*upperId*/, std::vector<CLineFlagData>* marks)
+{
+    for (const CLineFlagData& element : *marks) {
+        AmountDelta delta;
+        switch (element.m_mark) {
+        case kMarkSubtotalStart:
+            SetSubtotalStart(set, element.m_node, element.m_key, &delta, 1);
+            break;
+        case kMarkSubtotalEnd:
+            SetSubtotalEnd(set, element.m_node, element.m_key, &delta, 1, 0);
+            break;
+        case kMarkUnitPriceStart:
+        case kMarkUnitPriceEnd:
+            if (element.m_mark == kMarkUnitPriceStart)
+                SetUnitPriceStart(set, element.m_node, element.m_key, &delta, 1, 0);
+            else
+                SetUnitPriceEnd(set, element.m_node, element.m_key, &delta, 1, 0);
+            if (hasChange(delta))
+                PropagateToParent(set, element.m_node, delta.m_change1, delta.m_change2);
+            break;
+        default:
+            break;
+        }
+    }
+    marks->clear();
+    return 1;
+}
+
+int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long last, long target)
+{
+    if (!set->database())
+        return 0;
+    auto counted = set->database()->queryValue(
+        "SELECT COUNT(*) FROM " + quotedTable(set->m_strTableName) + " WHERE UpperID = ?1", {upperId});
+    const long count = counted ? static_cast<long>(counted->toInt64()) : 0;
+    // A target inside the block is no move (and would break the numbering below).
+    if (first < 0 || last < first || last >= count || target < 0 || target > count ||
+        (target >= first && target <= last))
+        return 0;
+    const long n = last - first + 1;
+    if (framework::ProgressSink* progress = m_host.progress())
+        progress->addRange(static_cast<int>(n));
+
+    // Taking a unit-price end's mark off empties its quantities; they are put back after the move.
+    struct EndQuantities
+    {
+        long listId;
+        Currency quantity1, quantity2;
+    };
+    std::vector<EndQuantities> ends;
+    for (long order1 = first; order1 <= last; ++order1) {
+        if (findLine(set, upperId, order1) && set->m_LineFlag1 == kMarkUnitPriceEnd)
+            ends.push_back({set->m_ListID, set->m_Suryo1, set->m_Suryo2});
+    }
+
+    std::vector<CLineFlagData> marks;
+    AmountDelta stripped;
+    StripRangeMarks(set, upperId, first, last, &marks, &stripped);
+    Currency change1 = stripped.m_change1;
+    Currency change2 = stripped.m_change2;
+    set->m_strFilter.clear();
+    set->Requery();
+
+    // The block's amounts leave their range ends, the node and its ancestors.
+    for (long order1 = first; order1 <= last; ++order1) {
+        stepProgress();
+        if (!findLine(set, upperId, order1))
+            continue;
+        const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
+        const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
+        if (notCounted && set->m_LineFlag1 != kMarkUnitPriceLine)
+            continue;
+        Currency amount1 = -orZero(set->m_Kingaku1);
+        Currency amount2 = -orZero(set->m_Kingaku2);
+        const long link = set->m_SyokeiListID;
+        UpdateRangeEndRow(set, link, amount1, amount2);
+        if (!(notCounted && link == -1)) {
+            change1 += amount1;
+            change2 += amount2;
+        }
+    }
+    PropagateToParent(set, upperId, change1, change2);
+
+    // Renumber: make room at the target, put the block there, close the old gap.
+    long placed = 0;
+    ShiftOrder(set, upperId, target, static_cast<int>(n));
+    if (target < first) {
+        ShiftOrderRange(set, upperId, first + n, last + n, static_cast<int>(target - (first + n)));
+        ShiftOrder(set, upperId, last + 1 + n, static_cast<int>(-n));
+        placed = target;
+    } else {
+        ShiftOrderRange(set, upperId, first, last, static_cast<int>(target - first));
+        ShiftOrder(set, upperId, last + 1, static_cast<int>(-n));
+        placed = target - n;
+    }
+    set->Requery();
+
+    // The range of the new place: the line before the block tells it.
+    long link = -1;
+    bool unitPrice = false;
+    if (placed > 0 && findLine(set, upperId, placed - 1)) {
+        link = set->m_SyokeiListID;
+        unitPrice = set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart;
+        if (unitPrice) {
+            auto end = set->database()->queryValue(
+                "SELECT LineFlag1 FROM " + quotedTable(set->m_strTableName) + " WHERE ListID = ?1", {link});
+            unitPrice = end && end->toInt64() == kMarkUnitPriceEnd; // a start without an end opens no range
+        }
+    }
+
+    // Each moved line is stored with zero figures and then stored again through the engine, so its
+    // whole amount goes to its new range end and up the ancestors.
+    for (long order1 = placed; order1 < placed + n; ++order1) {
+        if (!findLine(set, upperId, order1))
+            continue;
+        set->Edit();
+        set->m_SyokeiListID = link;
+        if (set->m_LineFlag1 == kMarkUnitPriceLine)
+            set->m_LineFlag1 = 0;
+        if (unitPrice)
+            set->m_LineFlag1 = kMarkUnitPriceLine;
+        CEstItemData line;
+        line.LoadFromSet(set);
+        set->m_Suryo1 = set->m_Suryo2 = Currency();
+        set->m_Tanka1 = set->m_Tanka2 = Currency();
+        set->m_Kingaku1 = set->m_Kingaku2 = Currency();
+        UpdateRecordset(set, 0);
+        if (!findLine(set, upperId, order1))
+            continue;
+        AmountDelta stored;
+        StoreRow(set, &line, &stored, 1);
+    }
+
+    RestoreRangeMarks(set, upperId, &marks, 1);
+    for (const EndQuantities& end : ends) {
+        if (!set->FindFirst("[ListID]=" + std::to_string(end.listId)) ||
+            set->m_LineFlag1 != kMarkUnitPriceEnd)
+            continue;
+        CEstItemData line;
+        line.LoadFromSet(set);
+        line.m_Suryo1 = end.quantity1;
+        line.m_Suryo2 = end.quantity2;
+        AmountDelta stored;
+        StoreRow(set, &line, &stored, 1);
+    }
+    NotifyNodeChanged(upperId, 0);
+    return 1;
+}

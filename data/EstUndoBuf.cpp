@@ -1,0 +1,186 @@
+// CEstUndoBuf: the undo database of the run, undo steps per file and the whole-file snapshot.
+#include "data/EstUndoBuf.h"
+
+#include "app/core/AppPaths.h"
+#include "app/core/WorkCopyName.h"
+#include "data/BoundRecordset.h"
+#include "data/SeedFiles.h"
+#include "data/UndoDataSet.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlNames.h"
+
+#include <filesystem>
+
+using platform::db::Database;
+using platform::db::DbException;
+using platform::db::Value;
+
+namespace {
+
+constexpr const char* kUndoCopyFailed = "アンドゥファイル(UnDoDt)のコピーができませんでした。\n"
+                                        "ディスクの残量不足の可能性が有ります。\nQuovexを終了します。";
+
+} // namespace
+
+CEstUndoBuf::CEstUndoBuf(estdata::RecordsetHost& records, estdata::EngineHost* windowHost)
+    : m_records(records), m_pWindows(windowHost)
+{
+}
+
+CEstUndoBuf::~CEstUndoBuf()
+{
+    if (!m_pSet)
+        return;
+    m_pSet->Close();
+    m_pSet.reset();
+    std::error_code ec;
+    std::filesystem::remove(m_strUndoPath, ec);
+}
+
+std::string CEstUndoBuf::GetWorkFolder()
+{
+    const std::filesystem::path folder =
+        AppPaths::WorkFolderOf(m_records.dataFolder(), AppPaths::SafeUserName());
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder.string();
+}
+
+std::string CEstUndoBuf::OpenUndoDb()
+{
+    if (!m_pSet) {
+        std::error_code ec;
+        const std::filesystem::path path = ReserveWorkCopyPath(GetWorkFolder(), "UnDoDt.$$$", ec);
+        try {
+            if (ec)
+                throw DbException(platform::db::DbError::CannotOpen, ec.message());
+            estdata::CreateFromSeed(path, "EstData.sql", true);
+        } catch (const DbException&) {
+            if (!path.empty())
+                std::filesystem::remove(path, ec);
+            m_records.fatalExit(kUndoCopyFailed);
+            throw;
+        }
+        m_strUndoPath = path.string();
+        m_pSet = std::make_unique<CUndoDataSet>(m_records);
+    }
+    if (!m_pSet->IsOpen()) {
+        m_pSet->SetDefaultDBName(m_strUndoPath);
+        m_pSet->Open();
+    }
+    return m_strUndoPath;
+}
+
+std::shared_ptr<Database> CEstUndoBuf::fileDatabase(estdata::BoundRecordset* set, const std::string& path)
+{
+    if (set && set->IsOpen())
+        return set->database();
+    return estdata::BoundRecordset::openDatabase(path);
+}
+
+std::string CEstUndoBuf::SaveUndoStep(estdata::BoundRecordset* source, const std::string& path,
+                                      const std::string& key, int kind)
+{
+    const std::string undoPath = OpenUndoDb();
+    m_pSet->SaveStep(*fileDatabase(source, path), path, key, kind);
+    return undoPath;
+}
+
+std::string CEstUndoBuf::SaveUndoStepById(estdata::BoundRecordset* source, const std::string& path, long key,
+                                          int kind)
+{
+    return SaveUndoStep(source, path, std::to_string(key), kind);
+}
+
+int CEstUndoBuf::GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step)
+{
+    if (!m_pSet || !m_pSet->IsOpen())
+        return 0;
+    long k = 0;
+    long n = 0;
+    if (!m_pSet->FindLastStep(path, key, &k, &n))
+        return 0;
+    *kind = static_cast<int>(k);
+    *step = static_cast<int>(n);
+    return 1;
+}
+
+int CEstUndoBuf::GetLastUndoStepById(const std::string& path, long key, int* kind, int* step)
+{
+    return GetLastUndoStep(path, std::to_string(key), kind, step);
+}
+
+int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, const std::string& key)
+{
+    int kind = 0;
+    int step = 0;
+    if (!GetLastUndoStep(path, key, &kind, &step))
+        return 1;
+    CloseWindowsMissingFromStep(path, kind, step);
+    m_pSet->RestoreStep(*fileDatabase(target, path), path, key, kind, step);
+    return 1;
+}
+
+int CEstUndoBuf::UndoById(estdata::BoundRecordset* target, const std::string& path, long key)
+{
+    return Undo(target, path, std::to_string(key));
+}
+
+std::string CEstUndoBuf::SaveFileSnapshot(const std::string& path)
+{
+    OpenUndoDb();
+    m_pSet->SaveStep(*estdata::BoundRecordset::openDatabase(path), path, "0", estdata::kUndoFileSnapshot);
+    return path;
+}
+
+int CEstUndoBuf::RestoreFileSnapshot(const std::string& path)
+{
+    if (!m_pSet || !m_pSet->IsOpen())
+        return 0;
+    long kind = 0;
+    long step = 0;
+    if (!m_pSet->FindStepByOrder(path, estdata::kUndoSnapshotOrder, &kind, &step))
+        return 0;
+    m_pSet->RestoreStep(*estdata::BoundRecordset::openDatabase(path), path, "0", estdata::kUndoFileSnapshot,
+                        step);
+    return 1;
+}
+
+void CEstUndoBuf::CloseWindowsMissingFromStep(const std::string& path, int kind, long step)
+{
+    if (!m_pWindows || !m_pSet || !m_pSet->IsOpen())
+        return;
+    Database& undo = *m_pSet->database();
+    const bool covers = (estdata::UndoTableMask(kind) & estdata::kUndoCoverMask) != 0;
+    const std::string suffix = "_" + std::to_string(step);
+    for (const estdata::FileWindow& window : m_pWindows->fileWindows(path)) {
+        if (covers && window.kind == estdata::FileWindow::Kind::Cover) {
+            const std::string snapshot = platform::db::quotedName("HyosiTable" + suffix);
+            bool present =
+                undo.queryValue("SELECT 1 FROM " + snapshot + " WHERE HyosiName = ?1 COLLATE NOCASE",
+                                {Value(window.coverName)})
+                    .has_value();
+            if (!present) {
+                // Renamed since the step: the sheet of the same TableID is still there.
+                auto file = estdata::BoundRecordset::openDatabase(path, true);
+                const auto id = file->queryValue("SELECT TableID FROM HyosiTable WHERE HyosiName = ?1",
+                                                 {Value(window.coverName)});
+                present =
+                    id &&
+                    undo.queryValue("SELECT 1 FROM " + snapshot + " WHERE TableID = ?1", {*id}).has_value();
+            }
+            if (present)
+                m_pWindows->refreshCoverWindow(window.id);
+            else
+                m_pWindows->closeWindow(window.id);
+        } else if (!covers && window.kind == estdata::FileWindow::Kind::Detail) {
+            const bool present =
+                undo.queryValue("SELECT 1 FROM " + platform::db::quotedName("TreeData" + suffix) +
+                                    " WHERE KosyuID = ?1",
+                                {Value(static_cast<std::int64_t>(window.nodeId))})
+                    .has_value();
+            if (!present)
+                m_pWindows->closeWindow(window.id);
+        }
+    }
+}

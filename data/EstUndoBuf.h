@@ -1,0 +1,83 @@
+// CEstUndoBuf: the program's undo store: the undo database in the work folder, one stack of steps per
+// estimate file, and one whole-file snapshot per file for the recalculation.
+#pragma once
+
+#include "data/EngineHost.h"
+#include "data/RecordsetHost.h"
+
+#include <memory>
+#include <string>
+
+class CUndoDataSet;
+namespace estdata {
+class BoundRecordset;
+}
+namespace platform::db {
+class Database;
+}
+
+// One instance serves every open file (the main window owns it). The undo database is made on the
+// first OpenUndoDb of the run from the estimate template, under an exclusive work-copy name
+// ("<time>_<pid>_<n>_UnDoDt.$$$") in the work folder, and deleted by the destructor.
+//
+// Keys: a detail view's node id written "%ld"; "_Tree" for the tree's cover-sheet commands and rate
+// simulations; "_ALL" (asking only) matches the newest step of the file whatever its key; "0" is the
+// whole-file snapshot's. Kinds and table masks: see UndoDataSet.h.
+//
+// `source`/`target` sets stand for the file's connection (any set on the file, open or not); the
+// path identifies the file's steps exactly as written. Saving and restoring attach the undo database
+// to the file's connection, so they must be called outside the file's transactions. Database errors
+// reach the caller as platform::db::DbException (see CUndoDataSet for what each leaves behind).
+// windowHost may be nullptr (then no window is closed before a restore).
+class CEstUndoBuf
+{
+public:
+    CEstUndoBuf(estdata::RecordsetHost& records, estdata::EngineHost* windowHost);
+    ~CEstUndoBuf();
+    CEstUndoBuf(const CEstUndoBuf&) = delete;
+    CEstUndoBuf& operator=(const CEstUndoBuf&) = delete;
+
+    // <data folder>/TEMP/<user> (or TEMP without a readable user name), created when missing.
+    std::string GetWorkFolder();
+    // The undo database's path, made on first use. When it cannot be made, the fatal exit is asked
+    // for ("アンドゥファイル(UnDoDt)のコピーができませんでした。…") and the DbException is rethrown.
+    std::string OpenUndoDb();
+
+    // Records a step of the kind for the key before an edit; returns the undo database's path.
+    std::string SaveUndoStep(estdata::BoundRecordset* source, const std::string& path, const std::string& key,
+                             int kind);
+    std::string SaveUndoStepById(estdata::BoundRecordset* source, const std::string& path, long key,
+                                 int kind);
+    // 1 with the newest step's kind and number when the key may undo it (see Keys); 0 when none or
+    // while the undo database is not open.
+    int GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step);
+    int GetLastUndoStepById(const std::string& path, long key, int* kind, int* step);
+    // Undoes the newest step the key may undo: closes the windows the restored state has no place
+    // for, then restores and drops the step. Always 1 (nothing happens without a step).
+    int Undo(estdata::BoundRecordset* target, const std::string& path, const std::string& key);
+    int UndoById(estdata::BoundRecordset* target, const std::string& path, long key);
+
+    // The whole-file snapshot (EstItem, TreeData, KoSyuWinDt, EstData, AtMarume; no cover sheets),
+    // replacing the file's previous one. Returns the path.
+    std::string SaveFileSnapshot(const std::string& path);
+    // Restores and drops the file's snapshot: 1 when it was restored, 0 when the file has none.
+    int RestoreFileSnapshot(const std::string& path);
+
+    // Before step `step` of the kind is restored: detail windows whose node the step's TreeData lacks
+    // (line kinds) or cover windows whose sheet the step's HyosiTable lacks (cover kinds) close
+    // without saving; the other cover windows reload. A sheet renamed since the step (same TableID)
+    // counts as present.
+    void CloseWindowsMissingFromStep(const std::string& path, int kind, long step);
+
+    // The open undo set (nullptr before the first OpenUndoDb); for tests and diagnostics.
+    CUndoDataSet* UndoSet() const { return m_pSet.get(); }
+
+private:
+    std::shared_ptr<platform::db::Database> fileDatabase(estdata::BoundRecordset* set,
+                                                         const std::string& path);
+
+    estdata::RecordsetHost& m_records;
+    estdata::EngineHost* m_pWindows;
+    std::unique_ptr<CUndoDataSet> m_pSet;
+    std::string m_strUndoPath;
+};

@@ -1,0 +1,300 @@
+// CUndoDataSet: the steps of the undo database and the copies of their tables.
+#include "data/UndoDataSet.h"
+
+#include "data/JetText.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlNames.h"
+
+#include <algorithm>
+
+using platform::db::Database;
+using platform::db::DbException;
+using platform::db::quotedName;
+
+namespace estdata {
+
+int UndoTableMask(int kind)
+{
+    return kind >= 15 && kind <= 19 ? kUndoCoverMask : kUndoLineMask;
+}
+
+const char* UndoKindName(int kind)
+{
+    static constexpr const char* kNames[] = {"行削除",
+                                             "行挿入",
+                                             "行貼り付け",
+                                             "行切取り",
+                                             "行消去",
+                                             "行移動",
+                                             "ドラッグ操作",
+                                             "ドロップ操作",
+                                             "不用行削除",
+                                             "利益率掛率計算",
+                                             "単価掛率計算",
+                                             "丸め処理",
+                                             "貼り付け(回数指定)",
+                                             "利益率掛率シミュレート",
+                                             "単価率掛率シミュレート",
+                                             "表紙の削除",
+                                             "表紙の貼り付け",
+                                             "表紙の切取り",
+                                             "表紙新規作成",
+                                             "表紙名の変更",
+                                             "工種の新規作成",
+                                             "数量価掛率計算"};
+    return kind >= 0 && kind < static_cast<int>(std::size(kNames)) ? kNames[kind] : "";
+}
+
+} // namespace estdata
+
+namespace {
+
+constexpr const char* kAlias = "qvx_undo";
+
+std::string stepTable(const char* table, long step)
+{
+    return std::string(table) + "_" + std::to_string(step);
+}
+
+// Column names of a table in one schema of the connection, in declaration order.
+std::vector<std::string> columnsOf(Database& db, const std::string& schema, const std::string& table)
+{
+    std::vector<std::string> names;
+    auto statement = db.prepare("PRAGMA " + quotedName(schema) + ".table_info(" + quotedName(table) + ")");
+    while (statement.step())
+        names.push_back(statement.columnText(1));
+    statement.reset();
+    if (names.empty())
+        throw DbException(platform::db::DbError::TableNotFound, "テーブル'" + table + "'が見つかりません。");
+    return names;
+}
+
+std::string columnList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + quotedName(name);
+    return list;
+}
+
+// Attaches the undo database to the file's connection for one operation and detaches it again,
+// so that the file's later transactions never hold a lock on the undo database.
+class UndoAttachment
+{
+public:
+    UndoAttachment(Database& file, const std::string& undoPath) : m_file(file)
+    {
+        m_file.attach(undoPath, kAlias);
+        // A scratch file deleted at exit: a crash may lose it, so it need not wait for the disk.
+        m_file.execute(std::string("PRAGMA ") + kAlias + ".synchronous = OFF");
+    }
+    ~UndoAttachment()
+    {
+        try {
+            m_file.detach(kAlias);
+        } catch (const DbException&) {
+            // Detaching fails only while a statement is still running; the connection stays usable.
+        }
+    }
+    UndoAttachment(const UndoAttachment&) = delete;
+    UndoAttachment& operator=(const UndoAttachment&) = delete;
+
+private:
+    Database& m_file;
+};
+
+template <typename Body> void inTransaction(Database& db, Body body)
+{
+    db.BeginTrans();
+    try {
+        body();
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+CUndoDataSet::CUndoDataSet(estdata::RecordsetHost& host) : BoundRecordset(host)
+{
+    BindLong("TableNameID", &m_TableNameID, true);
+    BindText("FilePath", &m_FilePath);
+    BindText("Edit", &m_Edit);
+    BindLong("Order", &m_Order);
+    BindLong("EditID", &m_EditID);
+    BindText("UpperID", &m_UpperID);
+    RememberDefaults();
+    m_strSort = "[FilePath],[Order],[UpperID]";
+}
+
+void CUndoDataSet::requeryWith(const std::string& filter)
+{
+    SetFilter(filter);
+    Requery();
+}
+
+long CUndoDataSet::AddStep(const std::string& path, const std::string& key, int kind)
+{
+    const std::string ofFile = "[FilePath]=" + estdata::JetQuote(path);
+    long order = estdata::kUndoFirstStepOrder;
+    if (kind == estdata::kUndoFileSnapshot) {
+        const std::string filter = ofFile + " AND [Order]=" + std::to_string(estdata::kUndoSnapshotOrder);
+        requeryWith(filter);
+        if (GetRecordCount() > 0) {
+            MoveFirst();
+            DropStep(path, m_UpperID, static_cast<int>(m_EditID), m_TableNameID);
+            requeryWith(filter);
+        }
+        order = estdata::kUndoSnapshotOrder;
+    } else {
+        requeryWith(ofFile + " AND [Order]>=" + std::to_string(estdata::kUndoFirstStepOrder));
+        if (GetRecordCount() > 0) {
+            MoveLast();
+            order = m_Order + 1;
+        }
+    }
+    AddNew();
+    m_Order = order;
+    m_FilePath = path;
+    m_UpperID = key;
+    m_EditID = kind;
+    Update();
+    SetBookmark(LastModified());
+    return m_TableNameID;
+}
+
+int CUndoDataSet::FindLastStep(const std::string& path, const std::string& key, long* kind, long* step)
+{
+    requeryWith("[FilePath]=" + estdata::JetQuote(path) +
+                " AND [Order]>=" + std::to_string(estdata::kUndoFirstStepOrder));
+    if (GetRecordCount() == 0)
+        return 0;
+    MoveLast();
+    if (key != "_ALL" && key != m_UpperID)
+        return 0;
+    *kind = m_EditID;
+    *step = m_TableNameID;
+    return 1;
+}
+
+int CUndoDataSet::FindStepByOrder(const std::string& path, long order, long* kind, long* step)
+{
+    requeryWith("[FilePath]=" + estdata::JetQuote(path) + " AND [Order]=" + std::to_string(order));
+    if (GetRecordCount() == 0)
+        return 0;
+    MoveFirst();
+    *kind = m_EditID;
+    *step = m_TableNameID;
+    return 1;
+}
+
+int CUndoDataSet::SaveStep(Database& file, const std::string& path, const std::string& key, int kind)
+{
+    const long step = AddStep(path, key, kind);
+    const int mask = estdata::UndoTableMask(kind);
+    try {
+        UndoAttachment attachment(file, GetDefaultDBName());
+        inTransaction(file, [&] {
+            for (int i = 0; i < estdata::kUndoTableCount; ++i) {
+                if (!(mask & (1 << i)))
+                    continue;
+                const char* table = estdata::kUndoTables[i];
+                file.execute("CREATE TABLE " + quotedName(kAlias) + "." + quotedName(stepTable(table, step)) +
+                             " AS SELECT " + columnList(columnsOf(file, "main", table)) + " FROM main." +
+                             quotedName(table));
+            }
+        });
+    } catch (const DbException&) {
+        requeryWith("");
+        if (FindFirst("[TableNameID]=" + std::to_string(step))) {
+            Delete();
+            Requery();
+        }
+        throw;
+    }
+    return 1;
+}
+
+int CUndoDataSet::SaveStepById(Database& file, const std::string& path, long key, int kind)
+{
+    return SaveStep(file, path, std::to_string(key), kind);
+}
+
+int CUndoDataSet::RestoreStep(Database& file, const std::string& path, const std::string& key, int kind,
+                              long step)
+{
+    long foundKind = 0;
+    long foundStep = 0;
+    const int found = kind == estdata::kUndoFileSnapshot
+                          ? FindStepByOrder(path, estdata::kUndoSnapshotOrder, &foundKind, &foundStep)
+                          : FindLastStep(path, key, &foundKind, &foundStep);
+    if (!found || foundKind != kind || foundStep != step)
+        return 1;
+
+    const int mask = estdata::UndoTableMask(kind);
+    {
+        UndoAttachment attachment(file, GetDefaultDBName());
+        inTransaction(file, [&] {
+            for (int i = 0; i < estdata::kUndoTableCount; ++i) {
+                if (!(mask & (1 << i)))
+                    continue;
+                const std::string table = estdata::kUndoTables[i];
+                const std::string copy = stepTable(estdata::kUndoTables[i], step);
+                // The columns both have: a column the file gained since the step keeps its default.
+                const std::vector<std::string> saved = columnsOf(file, kAlias, copy);
+                std::vector<std::string> shared;
+                for (const std::string& name : columnsOf(file, "main", table))
+                    if (std::any_of(saved.begin(), saved.end(), [&](const std::string& s) {
+                            return platform::db::equalsNoCase(s, name);
+                        }))
+                        shared.push_back(name);
+                const std::string columns = columnList(shared);
+                file.execute("DELETE FROM main." + quotedName(table));
+                file.execute("INSERT INTO main." + quotedName(table) + " (" + columns + ") SELECT " +
+                             columns + " FROM " + quotedName(kAlias) + "." + quotedName(copy));
+            }
+        });
+    }
+    DropStep(path, key, kind, step);
+    return 1;
+}
+
+int CUndoDataSet::RestoreStepById(Database& file, const std::string& path, long key, int kind, long step)
+{
+    return RestoreStep(file, path, std::to_string(key), kind, step);
+}
+
+int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int kind, long step)
+{
+    const std::string ofFile = "[FilePath]=" + estdata::JetQuote(path);
+    if (kind == estdata::kUndoFileSnapshot)
+        requeryWith(ofFile + " AND [Order]=" + std::to_string(estdata::kUndoSnapshotOrder));
+    else if (key == "_ALL")
+        requeryWith(ofFile);
+    else
+        requeryWith(ofFile + " AND [UpperID]=" + estdata::JetQuote(key));
+    if (GetRecordCount() == 0)
+        return 0;
+    MoveLast();
+    if (m_EditID != kind || m_TableNameID != step)
+        return 0;
+    try {
+        Database& undo = *database();
+        const int mask = estdata::UndoTableMask(kind);
+        inTransaction(undo, [&] {
+            for (int i = 0; i < estdata::kUndoTableCount; ++i)
+                if (mask & (1 << i))
+                    undo.execute("DROP TABLE IF EXISTS " +
+                                 quotedName(stepTable(estdata::kUndoTables[i], step)));
+            Delete();
+        });
+        Requery();
+        return 1;
+    } catch (const DbException& e) {
+        Requery();
+        host().messageBox(e.description(), "", estdata::kMbIconWarning);
+        return 0;
+    }
+}

@@ -1,0 +1,79 @@
+// Speed of deleting lines with everything below them: a work-type line whose subtree holds 1,000
+// lines, in an estimate of about 20,000 lines. Each run is rolled back, so every run deletes the same.
+#include "app/core/SysSetData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/ModifiedFlags.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/FakeEngineHost.h"
+#include "testsupport/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct BenchRecordsetHost : estdata::RecordsetHost
+{
+    explicit BenchRecordsetHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    void markModified(const std::string& path) override { m_flags.raise(path); }
+    int messageBox(const std::string&, const std::string&, unsigned) override { return estdata::kIdOk; }
+    void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
+    std::filesystem::path dataFolder() const override { return m_folder; }
+    void fatalExit(const std::string&) override {}
+
+    std::filesystem::path m_folder;
+    estdata::ModifiedFlags m_flags;
+};
+
+std::string lines(const std::string& indent, const std::string& prefix, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += indent + "L " + prefix + std::to_string(i) + " q=" + std::to_string(1 + i % 7) +
+                ".5 p=" + std::to_string(100 + i) + " p2=" + std::to_string(80 + i) + "\n";
+    return text;
+}
+
+// Ten top-level work types of 1,900 lines each; the first also holds the subtree "Sub": 500 lines
+// and a work type "Sub2" of 500 more.
+std::string description()
+{
+    std::string text = "W T0\n" + lines("  ", "a", 950) + "  W Sub\n" + lines("    ", "s", 500) +
+                       "    W Sub2\n" + lines("      ", "t", 500) + lines("  ", "b", 950);
+    for (int t = 1; t < 10; ++t)
+        text += "W T" + std::to_string(t) + "\n" + lines("  ", "c" + std::to_string(t) + "_", 1900);
+    return text;
+}
+
+void DeleteWorkTypeWith1000LinesBelow(benchmark::State& state)
+{
+    testsupport::TempDir dir{"qvx-bench"};
+    BenchRecordsetHost records{dir.path()};
+    testsupport::FakeEngineHost host;
+    SysSetData settings;
+    const std::string path = dir.file("bench.qvl").string();
+    settings.Est.WorkPath = path;
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(path, description(), settings.Est);
+    CEstItemSet set{records};
+    set.SetDefaultDBName(path);
+    set.m_strSort = "[UpperID],[Order1],[Order2]";
+    set.Open();
+    CEstLineEngine engine(host, nullptr, &settings);
+    const long node = built.id("T0");
+    const long position = built.order1.at(built.id("Sub"));
+
+    for (auto _ : state) {
+        set.BeginTrans();
+        engine.DeleteRows(&set, node, position, position);
+        state.PauseTiming();
+        set.Rollback();
+        set.Requery();
+        host.m_notices.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DeleteWorkTypeWith1000LinesBelow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

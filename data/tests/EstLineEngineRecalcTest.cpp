@@ -1,0 +1,172 @@
+// The whole-file recalculation, its undo after a cancel or an overflow, the recalculation of one node's
+// lines, and the line count of a node.
+#include "data/LineMarkTable.h"
+#include "data/tests/UndoFixture.h"
+
+using platform::Currency;
+using platform::db::Value;
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W A
+  W B m=6
+    L x q=2 p=100 p2=80
+    L y q=1 p=50 p2=40
+  L z q=3 p=7
+  L brk pb=1
+  L s1 q=1 p=10 m=2
+  L s2 q=2 p=20
+  L se m=3
+W C
+  W E
+L w q=3 p=5
+)";
+
+class RecalcTest : public UndoEngineTest
+{
+protected:
+    // Stale figures everywhere: amounts that are not quantity x unit price, wrong work-type sums.
+    void makeStale()
+    {
+        execute("UPDATE EstItem SET Kingaku1 = Kingaku1 + 1230000 WHERE Name1 IN ('x', 'z', 'w', 's2')");
+        execute("UPDATE EstItem SET Tanka1 = 990000, Kingaku2 = 5 WHERE Name1 IN ('A', 'B', 'C', 'E')");
+        execute("UPDATE EstItem SET Tanka1 = 10000, Kingaku1 = 10000 WHERE Code = '_Top'");
+    }
+    std::string row(const std::string& name)
+    {
+        const auto dump = DumpUndoTables(m_path);
+        for (const std::string& text : dump.at("EstItem"))
+            if (text.find("|" + name + "|") != std::string::npos)
+                return text;
+        return {};
+    }
+};
+
+TEST_F(RecalcTest, StaleFiguresAreRecomputedFromTheLinesUp)
+{
+    build(kEstimate);
+    makeStale();
+    ASSERT_FALSE(testsupport::CheckEstimate(m_path, m_settings.Est).empty());
+    const std::string pageBreakOnly = row("brk");
+
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    m_set->Requery();
+    EXPECT_EQ(line("B").m_Tanka1, money("-250")); // discount: the negated sum of its lines
+    EXPECT_EQ(line("A").m_Tanka1, money("-250") + money("21") + money("50"));
+    EXPECT_EQ(line("E").m_Tanka1, money("0"));
+    EXPECT_EQ(line("_Top").m_Kingaku1, line("A").m_Kingaku1 + line("C").m_Kingaku1 + money("15"));
+    EXPECT_EQ(line("_Top").m_Tanka1, line("_Top").m_Kingaku1);
+    EXPECT_EQ(row("brk"), pageBreakOnly);
+
+    // Children before parents, every node shown busy and put back, amounts on the tree items.
+    const std::vector<long> busy = m_host.m_busyNodes;
+    ASSERT_EQ(busy.size(), 10u);
+    EXPECT_EQ(busy.front(), id("B"));
+    EXPECT_EQ(busy.back(), -m_est.topId);
+    EXPECT_EQ(m_host.m_treeAmounts.at(id("A")), line("A").m_Tanka1);
+    EXPECT_EQ(m_host.m_amountRefreshes, (std::vector<std::string>{m_path}));
+    EXPECT_EQ(m_engine.GetViewUpdate(), 1);
+    // The snapshot stays after a completed run, out of reach of the undo command.
+    int kind = 0, step = 0;
+    EXPECT_EQ(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step), 0);
+    long snapshotKind = 0, snapshotStep = 0;
+    EXPECT_EQ(m_undo.UndoSet()->FindStepByOrder(m_path, 1, &snapshotKind, &snapshotStep), 1);
+    EXPECT_EQ(snapshotKind, estdata::kUndoFileSnapshot);
+}
+
+struct FailureCase
+{
+    const char* name;
+    int cancelAfterSteps; // -1: no cancel
+    bool overflow;        // a unit price too long for its column in the last list walked
+};
+
+class RecalcFailureTest : public RecalcTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(RecalcFailureTest, LeavesTheFileExactlyAsBeforeAndUndoRefreshesTheWindows)
+{
+    const FailureCase& c = GetParam();
+    build(kEstimate);
+    makeStale();
+    if (c.overflow)
+        execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = 'w'",
+                {Value(std::int64_t{1'000'000'000'000} * 10000)});
+    const auto before = DumpUndoTables(m_path);
+    testsupport::FakeProgress progress(c.cancelAfterSteps);
+    m_host.m_progress = &progress;
+
+    try {
+        m_engine.RecalcAll();
+        FAIL() << "no exception";
+    } catch (const CCalcException& e) {
+        EXPECT_EQ(e.index() == CCalcException::Cancelled, !c.overflow) << e.index();
+    }
+    EXPECT_GE(m_host.m_busyNodes.size(), 2u); // nodes were worked on before the end
+    EXPECT_EQ(DumpUndoTables(m_path), before);
+    EXPECT_EQ(m_engine.GetViewUpdate(), 1);
+    EXPECT_EQ(c.overflow, !m_host.m_messages.empty());
+
+    m_engine.UndoRecalc(m_path);
+    EXPECT_EQ(DumpUndoTables(m_path), before);
+    EXPECT_EQ(m_host.m_treeRefreshes, (std::vector<std::string>{m_path}));
+    EXPECT_EQ(m_host.m_fileViewUpdates, (std::vector<std::string>{m_path}));
+    EXPECT_EQ(m_undo.RestoreFileSnapshot(m_path), 0); // the snapshot is used up
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RecalcFailureTest,
+                         ::testing::Values(FailureCase{"CancelAtThirdNode", 3, false},
+                                           FailureCase{"CancelAtLastNode", 5, false},
+                                           FailureCase{"OverflowInTopList", -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ChildrenCase
+{
+    const char* name;
+    const char* nodeKeys;       // keys of work type B
+    const char* unitPrice;      // B's unit price afterwards
+    const char* ancestorChange; // change of A and "_Top"
+};
+
+class RecalcChildrenTest : public RecalcTest, public ::testing::WithParamInterface<ChildrenCase>
+{
+};
+
+TEST_P(RecalcChildrenTest, CarriesTheNewSumToTheNodeAndEveryAncestor)
+{
+    const ChildrenCase& c = GetParam();
+    build(std::string("W A\n  W B ") + c.nodeKeys + "\n    L x q=1 p=1000\n  L z q=1 p=10\nL w q=1 p=5\n");
+    // The line changed without carrying its change up: the node still holds 1,000.
+    execute("UPDATE EstItem SET Tanka1 = 12000000, Kingaku1 = 12000000 WHERE Name1 = 'x'");
+    const Currency a = line("A").m_Kingaku1;
+    const Currency top = line("_Top").m_Kingaku1;
+
+    inTransaction([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("B")), 1); });
+
+    m_set->Requery();
+    EXPECT_EQ(line("B").m_Tanka1, money(c.unitPrice));
+    EXPECT_EQ(line("A").m_Kingaku1, a + money(c.ancestorChange));
+    EXPECT_EQ(line("_Top").m_Kingaku1, top + money(c.ancestorChange));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, RecalcChildrenTest,
+                         ::testing::Values(ChildrenCase{"QuantityOne", "", "1200", "200"},
+                                           ChildrenCase{"QuantityTwo", "q=2", "1200", "400"},
+                                           ChildrenCase{"Discount", "m=6", "-1200", "-200"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecalcTest, CountRowsAndANodeWithoutLines)
+{
+    build(kEstimate);
+    EXPECT_EQ(m_engine.CountRows(id("A")), 6);
+    EXPECT_EQ(m_engine.CountRows(id("E")), 0);
+    EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("E")), 0);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+} // namespace
