@@ -1,6 +1,7 @@
 // CEstLineEngine: set-up, column rounding, automatic rounding rules, overflow checks and the
 // calculation of one line. Every figure is rounded in exact decimal (app/core/NumberText.h).
 #include "data/EstLineEngine.h"
+#include "data/EngineValues.h"
 
 #include "app/core/NumberText.h"
 #include "app/core/SysSetData.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 
+using estdata::orZero;
 using platform::Currency;
 using platform::Decimal6;
 using platform::Rounding;
@@ -20,11 +22,6 @@ namespace {
 
 // Rounding mode 0 truncate, 1 half up, 2 up, as thresholds of the number functions.
 constexpr int kThresholds[] = {9, 5, 0};
-
-Currency orZero(const Currency& value)
-{
-    return value.isValid() ? value : Currency();
-}
 
 Currency parsed(std::string_view text)
 {

@@ -5,6 +5,8 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/EngineValues.h"
+#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "data/RecordsetHost.h"
 #include "framework/ProgressSink.h"
@@ -14,6 +16,7 @@
 #include <span>
 #include <vector>
 
+using estdata::orZero;
 using platform::Currency;
 using platform::db::Value;
 
@@ -21,22 +24,6 @@ namespace {
 
 constexpr const char* kEraseQuestion = "下の階層を持つ行が消去されます。\n実行しますか？";
 constexpr const char* kEraseCaption = "編集";
-
-Currency orZero(const Currency& value)
-{
-    return value.isValid() ? value : Currency();
-}
-
-std::string quotedTable(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
 
 // A line with lower levels: LineFlag3 without the two amount-input bits is 0x300.
 bool hasLowerLevels(long lineFlag3)
@@ -47,7 +34,7 @@ bool hasLowerLevels(long lineFlag3)
 long countLines(platform::db::Database& db, const std::string& table, long upperId)
 {
     auto value =
-        db.queryValue("SELECT COUNT(*) FROM " + quotedTable(table) + " WHERE UpperID = ?1", {upperId});
+        db.queryValue("SELECT COUNT(*) FROM " + platform::db::quotedName(table) + " WHERE UpperID = ?1", {upperId});
     return value ? static_cast<long>(value->toInt64()) : 0;
 }
 
@@ -73,7 +60,7 @@ void CEstLineEngine::deleteLowerLevels(CEstItemSet* set, const std::string& seed
     std::vector<Value> params;
     for (long value : seedParams)
         params.emplace_back(static_cast<std::int64_t>(value));
-    const std::string table = quotedTable(set->m_strTableName);
+    const std::string table = platform::db::quotedName(set->m_strTableName);
     // UNION (not UNION ALL) ends the walk even on a file whose UpperID chain loops.
     const std::string ids = "WITH RECURSIVE sub(id) AS (" + seed + " UNION SELECT e.ListID FROM " + table +
                             " e JOIN sub ON e.UpperID = sub.id) SELECT id FROM sub";
@@ -139,7 +126,7 @@ int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long 
     }
 
     deleteLowerLevels(set,
-                      "SELECT ListID FROM " + quotedTable(set->m_strTableName) +
+                      "SELECT ListID FROM " + platform::db::quotedName(set->m_strTableName) +
                           " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3",
                       {upperId, first, last}, 0);
     ShiftOrder(set, upperId, last + 1, static_cast<int>(-n));
@@ -151,7 +138,7 @@ int CEstLineEngine::DeleteSubtree(CEstItemSet* set, long nodeListId)
 {
     if (!set->database())
         return 0;
-    deleteLowerLevels(set, "SELECT ListID FROM " + quotedTable(set->m_strTableName) + " WHERE UpperID = ?1",
+    deleteLowerLevels(set, "SELECT ListID FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
                       {nodeListId}, nodeListId);
     return 1;
 }
@@ -220,7 +207,7 @@ bool isUnitPriceEnd(CEstItemSet* set, long listId)
     if (listId == -1)
         return false;
     auto value = set->database()->queryValue(
-        "SELECT LineFlag1 FROM " + quotedTable(set->m_strTableName) + " WHERE ListID = ?1", {listId});
+        "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1", {listId});
     return value && value->toInt64() == kMarkUnitPriceEnd;
 }
 
@@ -260,7 +247,7 @@ int CEstLineEngine::ShiftOrder(CEstItemSet* set, long upperId, long from, int de
 {
     if (!set->database())
         return 0;
-    set->database()->execute("UPDATE " + quotedTable(set->m_strTableName) +
+    set->database()->execute("UPDATE " + platform::db::quotedName(set->m_strTableName) +
                                  " SET Order1 = Order1 + ?1 WHERE UpperID = ?2 AND Order1 >= ?3",
                              {delta, upperId, from});
     return 1;
@@ -271,7 +258,7 @@ int CEstLineEngine::ShiftOrderRange(CEstItemSet* set, long upperId, long first, 
     if (!set->database())
         return 0;
     set->database()->execute(
-        "UPDATE " + quotedTable(set->m_strTableName) +
+        "UPDATE " + platform::db::quotedName(set->m_strTableName) +
             " SET Order1 = Order1 + ?1 WHERE UpperID = ?2 AND Order1 >= ?3 AND Order1 <= ?4",
         {delta, upperId, first, last});
     return 1;
@@ -302,7 +289,7 @@ int CEstLineEngine::EraseForPaste(CEstItemSet* set, long upperId, long first, lo
     if (!set->database())
         return 0;
     auto lower = set->database()->queryValue(
-        "SELECT COUNT(*) FROM " + quotedTable(set->m_strTableName) +
+        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) +
             " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3 AND LineFlag3 IN (?4, ?5, ?6, ?7)",
         {upperId, first, last, kMarkHasDetails, kMarkHasDetails | kMarkAmountInput1,
          kMarkHasDetails | kMarkAmountInput2, kMarkHasDetails | kMarkBothAmountInput});

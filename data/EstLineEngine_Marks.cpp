@@ -5,32 +5,19 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/EngineValues.h"
+#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "framework/ProgressSink.h"
 
 #include <optional>
 
+using estdata::orZero;
 using platform::Currency;
 
 namespace {
 
 constexpr const char* kBadPosition = "設定位置が不正なので設定出来ません。";
-
-Currency orZero(const Currency& value)
-{
-    return value.isValid() ? value : Currency();
-}
-
-std::string quotedTable(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
 
 std::string lineCriteria(long upperId, long order1)
 {
@@ -42,7 +29,7 @@ std::optional<long> markAt(CEstItemSet* set, long upperId, long order1)
 {
     if (!set->database())
         return std::nullopt;
-    auto value = set->database()->queryValue("SELECT LineFlag1 FROM " + quotedTable(set->m_strTableName) +
+    auto value = set->database()->queryValue("SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) +
                                                  " WHERE UpperID = ?1 AND Order1 = ?2",
                                              {upperId, order1});
     if (!value)
@@ -105,7 +92,7 @@ int CEstLineEngine::markedNeighbour(CEstItemSet* set, long upperId, long order1,
     if (!set->database())
         return -1;
     const std::string sql = std::string(below ? "SELECT MIN(Order1)" : "SELECT MAX(Order1)") + " FROM " +
-                            quotedTable(set->m_strTableName) + " WHERE UpperID = ?1 AND Order1 " +
+                            platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1 AND Order1 " +
                             (below ? ">" : "<") + " ?2 AND LineFlag1 = ?3";
     auto value = set->database()->queryValue(sql, {upperId, order1, mark});
     return value && !value->isNull() ? static_cast<int>(value->toInt64()) : -1;
@@ -115,7 +102,7 @@ int CEstLineEngine::HasMarkedRows(CEstItemSet* set, long upperId, long firstOrde
 {
     if (!set->database())
         return 0;
-    auto value = set->database()->queryValue("SELECT COUNT(*) FROM " + quotedTable(set->m_strTableName) +
+    auto value = set->database()->queryValue("SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) +
                                                  " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3"
                                                  " AND LineFlag1 <> 0",
                                              {upperId, firstOrder1, lastOrder1});

@@ -4,29 +4,16 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/EngineValues.h"
+#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "framework/ProgressSink.h"
 #include "platform/db/Database.h"
 
+using estdata::orZero;
 using platform::Currency;
 
 namespace {
-
-Currency orZero(const Currency& value)
-{
-    return value.isValid() ? value : Currency();
-}
-
-std::string quotedTable(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
 
 bool isRangeMark(long mark)
 {
@@ -123,7 +110,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
     if (!set->database())
         return 0;
     auto counted = set->database()->queryValue(
-        "SELECT COUNT(*) FROM " + quotedTable(set->m_strTableName) + " WHERE UpperID = ?1", {upperId});
+        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1", {upperId});
     const long count = counted ? static_cast<long>(counted->toInt64()) : 0;
     // A target inside the block is no move (and would break the numbering below).
     if (first < 0 || last < first || last >= count || target < 0 || target > count ||
@@ -195,7 +182,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         unitPrice = set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart;
         if (unitPrice) {
             auto end = set->database()->queryValue(
-                "SELECT LineFlag1 FROM " + quotedTable(set->m_strTableName) + " WHERE ListID = ?1", {link});
+                "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1", {link});
             unitPrice = end && end->toInt64() == kMarkUnitPriceEnd; // a start without an end opens no range
         }
     }

@@ -5,6 +5,8 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/EngineValues.h"
+#include "platform/db/SqlNames.h"
 #include "data/KakeCalcParam.h"
 #include "data/LineMarkTable.h"
 #include "framework/ProgressSink.h"
@@ -12,6 +14,7 @@
 
 #include <cctype>
 
+using estdata::orZero;
 using platform::Currency;
 
 namespace {
@@ -20,22 +23,6 @@ __extension__ typedef __int128 Wide;
 
 constexpr int kMaxDepth = 64;      // deeper than any real hierarchy: the UpperID chain loops
 constexpr Wide kPercent = 1000000; // 100 in ten-thousandths
-
-Currency orZero(const Currency& value)
-{
-    return value.isValid() ? value : Currency();
-}
-
-std::string quotedTable(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
 
 // The rate read like atof: the longest leading number; no number at all is 0.
 Currency parseRate(const std::string& text)
@@ -308,7 +295,7 @@ int CEstLineEngine::applyRateCalc(CEstItemSet* set, long nodeListId, const KakeC
     checkRate(job, kind); // before any line changes
     if (!set->database() || depth > kMaxDepth || !set->FindFirst("[ListID] = " + std::to_string(nodeListId)))
         return 0;
-    const std::string table = quotedTable(set->m_strTableName);
+    const std::string table = platform::db::quotedName(set->m_strTableName);
     auto counted =
         set->database()->queryValue("SELECT COUNT(*) FROM " + table + " WHERE UpperID = ?1", {nodeListId});
     const long count = counted ? static_cast<long>(counted->toInt64()) : 0;

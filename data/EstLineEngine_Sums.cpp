@@ -5,34 +5,21 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/EngineValues.h"
+#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "platform/db/DbException.h"
 
 #include <algorithm>
 #include <optional>
 
+using estdata::orZero;
 using platform::Currency;
 
 namespace {
 
 // More steps than this from a line to "_Top" means the UpperID chain loops; the walk stops there.
 constexpr int kMaxChain = 64;
-
-Currency orZero(const Currency& value)
-{
-    return value.isValid() ? value : Currency();
-}
-
-std::string quotedTable(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
 
 struct Depth
 {
@@ -44,7 +31,7 @@ struct Depth
 Depth walkToTop(platform::db::Database& db, const std::string& table, long listId)
 {
     Depth depth;
-    auto statement = db.prepare("SELECT UpperID, Code FROM " + quotedTable(table) + " WHERE ListID = ?1");
+    auto statement = db.prepare("SELECT UpperID, Code FROM " + platform::db::quotedName(table) + " WHERE ListID = ?1");
     long id = listId;
     while (depth.rows < kMaxChain) {
         statement.reset();

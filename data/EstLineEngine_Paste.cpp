@@ -1,0 +1,378 @@
+// CEstLineEngine: pasting tab-separated text lines, and the entry of the paste of copied lines and work
+// types (the reference block, the source read up front, the file-kind bits, the two forms).
+#include "app/core/HelperFunctions.h"
+#include "app/core/ProgramWideSettings.h"
+#include "app/core/SysSetData.h"
+#include "data/CalcException.h"
+#include "data/CopyBuffer.h"
+#include "data/CopyReference.h"
+#include "data/CurrencyHelpers.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/LineMarkTable.h"
+#include "data/PasteColumnTable.h"
+#include "data/PasteSource.h"
+#include "data/RecordsetHost.h"
+#include "framework/ProgressSink.h"
+#include "platform/db/DbException.h"
+
+using platform::Currency;
+
+namespace {
+
+constexpr const char* kPasteProgress = "行貼り付け中です。";
+constexpr const char* kMalformedBlock = "クリップボードのデータが正しくないため、貼り付けできません。";
+constexpr const char* kSourceLinesMissing = "貼り付け元のデータが見つからないため、貼り付けできません。";
+
+// The rows of a text, each without its line end (CR LF or LF); text after the last line end is not a row.
+std::vector<std::string_view> textRows(std::string_view text)
+{
+    std::vector<std::string_view> rows;
+    std::size_t start = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
+        std::string_view row = text.substr(start, lf - start);
+        if (!row.empty() && row.back() == '\r')
+            row.remove_suffix(1);
+        rows.push_back(row);
+        start = lf + 1;
+    }
+    return rows;
+}
+
+bool hasAmounts(const LineTotals& totals)
+{
+    return CurrencySign(totals.m_Amount1) != 0 || CurrencySign(totals.m_Amount2) != 0;
+}
+
+bool hasLowerLevels(const CEstItemData& line)
+{
+    return line.m_LowerCode == "Yes" || line.m_Code == "_Top";
+}
+
+// A line that PasteRowFromSet writes as a work type, whose lower levels PasteSubtree then copies.
+bool keepsLowerLevels(const CEstItemData& line, int options)
+{
+    return hasLowerLevels(line) && !(options & CEstLineEngine::PasteFlat);
+}
+
+bool isWorkTypeFlag3(long lineFlag3)
+{
+    return lineFlag3 == 0x300 || lineFlag3 == 0x700 || lineFlag3 == 0xB00 || lineFlag3 == 0xF00;
+}
+
+} // namespace
+
+void CEstLineEngine::startPasteProgress(int count)
+{
+    if (framework::ProgressSink* progress = m_host.progress()) {
+        progress->setText(kPasteProgress);
+        progress->setRange(0, count);
+    }
+}
+
+void CEstLineEngine::preparePasteRows(CEstItemSet* set, long upperId, long position, long count, int options)
+{
+    if (options & PasteInsert) {
+        InsertRows(set, upperId, position, count);
+        set->Requery();
+    } else if (!EraseForPaste(set, upperId, position, position + count - 1)) {
+        throw CCalcException(CCalcException::HierarchyTooDeep);
+    }
+}
+
+// ---- Text lines ----
+
+int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_view text, long position, int options)
+{
+    const std::vector<std::string_view> rows = textRows(text);
+    if (rows.empty())
+        return 0;
+    const long n = static_cast<long>(rows.size());
+    if (position > 0)
+        EnsureRows(set, upperId, position - 1);
+    preparePasteRows(set, upperId, position, n, options);
+    startPasteProgress(static_cast<int>(n));
+    set->m_strFilter.clear();
+    set->Requery();
+
+    LineTotals row, sum;
+    std::vector<CLineFlagData> marks;
+    {
+        ScopedViewUpdate quiet(*this, 0);
+        for (long j = 0; j < n; ++j) {
+            stepProgress();
+            row.Clear();
+            PasteTextRow(rows[static_cast<std::size_t>(j)], set, upperId, position + j, &row, &marks, options);
+            sum.Add(row);
+        }
+    }
+    if (hasAmounts(sum))
+        PropagateToParent(set, upperId, sum.m_Amount1, sum.m_Amount2);
+    ReapplyLineMarks(set, upperId, &marks);
+    return 1;
+}
+
+long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long upperId, long position,
+                                  LineTotals* out, std::vector<CLineFlagData>* /*marks*/, int options)
+{
+    CEstItemData line;
+    line.InitNewLine(upperId, 0);
+    ParseTextRow(text, &line);
+    // An amount without a unit price is kept as typed.
+    if (CurrencySign(line.m_Kingaku1) != 0 && CurrencySign(line.m_Tanka1) == 0)
+        line.m_LineFlag3 |= kMarkAmountInput1;
+    if (CurrencySign(line.m_Kingaku2) != 0 && CurrencySign(line.m_Tanka2) == 0)
+        line.m_LineFlag3 |= kMarkAmountInput2;
+
+    if (!findLine(set, upperId, position))
+        return 0;
+    const long listId = set->m_ListID;
+    const long targetLink = set->m_SyokeiListID;
+    const long targetMark = set->m_LineFlag1;
+
+    // A text line never has lower levels: the flat, skip and file-kind bits change nothing.
+    applyFigureOptions(&line, options & (PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
+    line.m_SyokeiListID = targetLink;
+    if (targetLink >= 0 && targetMark == kMarkUnitPriceLine)
+        line.m_LineFlag1 = kMarkUnitPriceLine;
+    line.m_Order1 = position;
+    line.m_UpperID = upperId;
+
+    AmountDelta delta;
+    StoreRow(set, &line, &delta, 0);
+    if (out) {
+        out->m_Amount1 = delta.m_change1;
+        out->m_Amount2 = delta.m_change2;
+    }
+    return listId;
+}
+
+void CEstLineEngine::ParseTextRow(std::string_view text, CEstItemData* line)
+{
+    const PasteColumnTable table =
+        m_pPasteSettings ? PasteColumnTable(m_pPasteSettings->PasteList) : PasteColumnTable();
+    const bool centreUnits = m_pPasteSettings && m_pPasteSettings->PaetTaniFlag == 1;
+    const PastedTextRow row = table.Parse(text, centreUnits);
+
+    auto setText = [](const std::optional<std::string>& value, std::string& field) {
+        if (value)
+            field = *value;
+    };
+    setText(row.m_Kigou, line->m_Kigou);
+    setText(row.m_Name1, line->m_Name1);
+    setText(row.m_Name2, line->m_Name2);
+    setText(row.m_Type1, line->m_Type1);
+    setText(row.m_Type2, line->m_Type2);
+    setText(row.m_Tani1, line->m_Tani1);
+    setText(row.m_Tani2, line->m_Tani2);
+    setText(row.m_Bikou1, line->m_Bikou1);
+    setText(row.m_Bikou2, line->m_Bikou2);
+
+    // Numbers: rounded as the column (overflow: message and CCalcException), unreadable ones as 0.
+    auto number = [this](const std::optional<std::string>& value, Currency& field, int column) {
+        if (!value)
+            return;
+        if (!TextToCurrency(field, RoundColumnText(*value, column)))
+            field = Currency();
+    };
+    number(row.m_Suryo1, line->m_Suryo1, ColumnQuantity);
+    number(row.m_Suryo2, line->m_Suryo2, ColumnQuantity);
+    number(row.m_Tanka1, line->m_Tanka1, ColumnUnitPrice);
+    number(row.m_Tanka2, line->m_Tanka2, ColumnUnitPrice);
+    number(row.m_Kingaku1, line->m_Kingaku1, ColumnAmount);
+    number(row.m_Kingaku2, line->m_Kingaku2, ColumnAmount);
+}
+
+// ---- Copied lines and work types ----
+
+int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, std::span<const std::uint8_t> block,
+                                    long position, int options)
+{
+    std::optional<estdata::CopyReference> reference = estdata::CopyReference::Parse(block);
+    if (!reference) {
+        m_host.messageBox(kMalformedBlock, estdata::kMbIconError);
+        return 0;
+    }
+    return PasteCopiedRows(target, upperId, *reference, position, options);
+}
+
+int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const estdata::CopyReference& block,
+                                    long position, int options)
+{
+    const std::vector<estdata::CopyEntry>& entries = block.Entries();
+    // The source is read before anything is written, and every line the block names must be there.
+    estdata::PasteSource source(target->host(), block.SourcePath());
+    try {
+        bool found = true;
+        if (block.IsNodeList()) {
+            for (const estdata::CopyEntry& entry : entries)
+                found = source.LoadLine(entry.m_listId, true) && found;
+        } else {
+            const long node = entries[0].m_parent;
+            found = source.LoadLine(entries[0].m_listId, false) && source.LoadLine(entries[1].m_listId, false) &&
+                    source.Line(entries[0].m_listId)->m_UpperID == node &&
+                    source.Line(entries[1].m_listId)->m_UpperID == node;
+            if (found) {
+                source.LoadNodeLines(node);
+                const long first = source.Line(entries[0].m_listId)->m_Order1;
+                const long last = source.Line(entries[1].m_listId)->m_Order1;
+                for (long id : source.LinesOf(node)) {
+                    const CEstItemData* line = source.Line(id);
+                    if (line->m_Order1 >= first && line->m_Order1 <= last && hasLowerLevels(*line))
+                        source.LoadLine(id, true);
+                }
+            }
+        }
+        if (!found) {
+            m_host.messageBox(kSourceLinesMissing, estdata::kMbIconError);
+            return 0;
+        }
+        source.LoadNodeSettings();
+    } catch (const platform::db::DbException& e) {
+        m_host.messageBox(e.description(), estdata::kMbOkCancel);
+        return 0;
+    }
+
+    if (position > 0)
+        EnsureRows(target, upperId, position - 1);
+    const estdata::BoundRecordset* targetSet = target;
+    const int sourceKind = GetEstFileType(block.SourcePath(), &estdata::CopyBuffer::ReadSourceOf);
+    if (sourceKind == 1) {
+        options |= PasteFromMaster;
+        if (!HasDetailColumn(ColumnQuantity, 1))
+            options |= PasteClearQuantity;
+    } else {
+        options |= PasteFromEstimate;
+    }
+    options |= GetEstFileType(targetSet->GetDefaultDBName(), &estdata::CopyBuffer::ReadSourceOf) == 1
+                   ? PasteToMaster
+                   : PasteToEstimate;
+
+    const int result = block.IsNodeList() ? PasteCopiedNodes(target, upperId, block, source, position, options)
+                                          : PasteCopiedRange(target, upperId, block, source, position, options);
+    NotifyNodeChanged(upperId, 0);
+    return result;
+}
+
+int CEstLineEngine::PasteCopiedNodes(CEstItemSet* target, long upperId, const estdata::CopyReference& block,
+                                     const estdata::PasteSource& source, long position, int options)
+{
+    const std::vector<estdata::CopyEntry>& entries = block.Entries();
+    auto entry = [&entries](int index) -> const estdata::CopyEntry& { return entries[static_cast<std::size_t>(index)]; };
+    startPasteProgress(block.Count());
+    target->m_strFilter.clear();
+    target->Requery();
+    LineTotals row, sum;
+    std::vector<CLineFlagData> marks;
+
+    if (!(options & PasteInsideWorkType)) {
+        long k = 0;
+        for (int e = 0; e != -1; e = entry(e).m_nextSibling)
+            ++k;
+        preparePasteRows(target, upperId, position, k, options);
+        ScopedViewUpdate quiet(*this, 0);
+        long j = 0;
+        for (int e = 0; e != -1; e = entry(e).m_nextSibling, ++j) {
+            stepProgress();
+            const long sourceId = entry(e).m_listId;
+            row.Clear();
+            const long id = PasteRowFromSet(source, target, upperId, position + j, sourceId, &row, &marks, options);
+            sum.Add(row);
+            if (id != 0 && keepsLowerLevels(*source.Line(sourceId), options)) {
+                row.Clear();
+                PasteSubtree(source, target, sourceId, id, &entries, entry(e).m_firstChild, 0, &row, &marks, options);
+                sum.Add(row);
+            }
+        }
+    } else {
+        // The lines inside the one copied work type (entry 0): its plain lines and its selected work types.
+        const long node = entry(0).m_listId;
+        const std::vector<long>& lines = source.LinesOf(node);
+        auto selectedChild = [&](long listId) { return FindCopyEntry(&entries, entry(0).m_firstChild, listId); };
+        long plain = 0, selected = 0;
+        for (long id : lines) {
+            if (!hasLowerLevels(*source.Line(id)))
+                ++plain;
+            else if (selectedChild(id) != -1)
+                ++selected;
+        }
+        const long n = (options & PasteSkipLowerLevels) ? plain : plain + selected;
+        if (n == 0)
+            return 0;
+        preparePasteRows(target, upperId, position, n, options);
+        ScopedViewUpdate quiet(*this, 0);
+        long j = 0;
+        for (long sourceId : lines) {
+            stepProgress();
+            const CEstItemData& line = *source.Line(sourceId);
+            const int child = hasLowerLevels(line) ? selectedChild(sourceId) : -1;
+            if (hasLowerLevels(line) && child == -1)
+                continue;
+            row.Clear();
+            const long id = PasteRowFromSet(source, target, upperId, position + j, sourceId, &row, &marks, options);
+            sum.Add(row);
+            // Each work type's own selected children (matched by ListID, not by chain position).
+            if (id != 0 && keepsLowerLevels(line, options)) {
+                row.Clear();
+                PasteSubtree(source, target, sourceId, id, &entries, entry(child).m_firstChild, 0, &row, &marks,
+                             options);
+                sum.Add(row);
+            }
+            if (id != 0)
+                ++j;
+        }
+    }
+
+    if (hasAmounts(sum))
+        PropagateToParent(target, upperId, sum.m_Amount1, sum.m_Amount2);
+    ReapplyLineMarks(target, upperId, &marks);
+    return 1;
+}
+
+int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const estdata::CopyReference& block,
+                                     const estdata::PasteSource& source, long position, int options)
+{
+    const std::vector<estdata::CopyEntry>& entries = block.Entries();
+    const long node = entries[0].m_parent;
+    const long first = source.Line(entries[0].m_listId)->m_Order1;
+    const long last = source.Line(entries[1].m_listId)->m_Order1;
+    std::vector<long> lines;
+    for (long id : source.LinesOf(node)) {
+        const CEstItemData& line = *source.Line(id);
+        if (line.m_Order1 < first || line.m_Order1 > last)
+            continue;
+        if ((options & PasteSkipLowerLevels) && (hasLowerLevels(line) || isWorkTypeFlag3(line.m_LineFlag3)))
+            continue;
+        lines.push_back(id);
+    }
+    if (lines.empty())
+        return 0;
+    const long n = static_cast<long>(lines.size());
+    preparePasteRows(target, upperId, position, n, options);
+    startPasteProgress(static_cast<int>(n));
+    target->m_strFilter.clear();
+    target->Requery();
+
+    LineTotals row, sum;
+    std::vector<CLineFlagData> marks;
+    {
+        ScopedViewUpdate quiet(*this, 0);
+        for (long i = 0; i < n; ++i) {
+            stepProgress();
+            const long sourceId = lines[static_cast<std::size_t>(i)];
+            row.Clear();
+            const long id = PasteRowFromSet(source, target, upperId, position + i, sourceId, &row, &marks, options);
+            sum.Add(row);
+            if (id != 0 && keepsLowerLevels(*source.Line(sourceId), options)) {
+                row.Clear();
+                PasteSubtree(source, target, sourceId, id, nullptr, 0, 1, &row, &marks, options);
+                sum.Add(row);
+            }
+        }
+    }
+    if (hasAmounts(sum))
+        PropagateToParent(target, upperId, sum.m_Amount1, sum.m_Amount2);
+    ReapplyLineMarks(target, upperId, &marks);
+    return 1;
+}
