@@ -4,7 +4,7 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/ModifiedFlags.h"
+#include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"
 #include "testsupport/TempDir.h"
@@ -13,56 +13,20 @@
 
 namespace {
 
-struct BenchRecordsetHost : estdata::RecordsetHost
-{
-    explicit BenchRecordsetHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    void markModified(const std::string& path) override { m_flags.raise(path); }
-    int messageBox(const std::string&, const std::string&, unsigned) override { return estdata::kIdOk; }
-    void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
-    std::filesystem::path dataFolder() const override { return m_folder; }
-    void fatalExit(const std::string&) override {}
-
-    std::filesystem::path m_folder;
-    estdata::ModifiedFlags m_flags;
-};
-
-// Nine top-level work types of 2,000 lines each, and a chain of eight nested work types whose
-// deepest holds 2,000 more lines.
-std::string description()
-{
-    std::string text;
-    for (int t = 0; t < 9; ++t) {
-        text += "W T" + std::to_string(t) + "\n";
-        for (int i = 0; i < 2000; ++i)
-            text += "  L t" + std::to_string(t) + "_" + std::to_string(i) +
-                    " q=" + std::to_string(1 + i % 7) + ".5 p=" + std::to_string(100 + i) +
-                    " p2=" + std::to_string(80 + i) + "\n";
-    }
-    std::string indent;
-    for (int level = 1; level <= 8; ++level) {
-        text += indent + "W L" + std::to_string(level) + "\n";
-        indent += "  ";
-    }
-    for (int i = 0; i < 2000; ++i)
-        text += indent + "L d" + std::to_string(i) + " q=" + std::to_string(1 + i % 5) +
-                " p=" + std::to_string(50 + i) + "\n";
-    return text;
-}
-
 struct Estimate
 {
     Estimate()
     {
         path = dir.file("bench.qvl").string();
         settings.Est.WorkPath = path;
-        built = testsupport::BuildEstimate(path, description(), settings.Est);
+        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
         set.SetDefaultDBName(path);
         set.m_strSort = "[UpperID],[Order1],[Order2]";
         set.Open();
     }
 
     testsupport::TempDir dir{"qvx-bench"};
-    BenchRecordsetHost records{dir.path()};
+    testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
     SysSetData settings;
     std::string path;

@@ -3,7 +3,7 @@
 #include "app/core/SysSetData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/ModifiedFlags.h"
+#include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"
 #include "testsupport/TempDir.h"
@@ -11,19 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct BenchRecordsetHost : estdata::RecordsetHost
-{
-    explicit BenchRecordsetHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    void markModified(const std::string& path) override { m_flags.raise(path); }
-    int messageBox(const std::string&, const std::string&, unsigned) override { return estdata::kIdOk; }
-    void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
-    std::filesystem::path dataFolder() const override { return m_folder; }
-    void fatalExit(const std::string&) override {}
-
-    std::filesystem::path m_folder;
-    estdata::ModifiedFlags m_flags;
-};
 
 std::string lines(const std::string& indent, const std::string& prefix, int count)
 {
@@ -48,7 +35,7 @@ std::string description()
 void DeleteWorkTypeWith1000LinesBelow(benchmark::State& state)
 {
     testsupport::TempDir dir{"qvx-bench"};
-    BenchRecordsetHost records{dir.path()};
+    testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
     SysSetData settings;
     const std::string path = dir.file("bench.qvl").string();
