@@ -147,6 +147,7 @@ public:
     void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
     std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
     void fatalExit(const std::string& text) override { FatalExit(text); }
+    bool isFirstRun() const override { return m_bFirstRun; }
 
     // Program-wide flags of the start-up and of opening files.
     bool m_bOpening = false;

@@ -41,6 +41,9 @@ public:
     virtual std::filesystem::path dataFolder() const = 0;
     // Ends the program after showing text (a damaged shared file that cannot be repaired).
     virtual void fatalExit(const std::string& text) = 0;
+    // True while the program sets itself up on its first run: a shared database made then is part of
+    // the installation, not a lost file, so it is made without a note.
+    virtual bool isFirstRun() const { return false; }
 };
 
 } // namespace estdata

@@ -33,10 +33,11 @@ bool EnsureSharedDatabase(RecordsetHost& host, const std::filesystem::path& path
                         "", kMbOk | kMbIconError);
         return false;
     }
-    host.messageBox(name + "が見つからなかったため、初期状態の" + name +
-                        "を作成しました。\n"
-                        "以前の設定は引き継がれていません。",
-                    "", kMbOk | kMbIconWarning);
+    if (!host.isFirstRun())
+        host.messageBox(name + "が見つからなかったため、初期状態の" + name +
+                            "を作成しました。\n"
+                            "以前の設定は引き継がれていません。",
+                        "", kMbOk | kMbIconWarning);
     return true;
 }
 

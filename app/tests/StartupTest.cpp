@@ -53,9 +53,9 @@ protected:
         return std::make_unique<CQvxm4WApp>(std::move(env));
     }
 
-    // Answers the notes of a first start: the two shared databases made from their seeds, the
-    // first-run request to check the settings.
-    void answerFirstStart() { m_prompter.answer({IDOK, IDOK, IDOK}); }
+    // Answers the one note of a first start, the request to check the settings (the shared
+    // databases are made from their seeds without a note then).
+    void answerFirstStart() { m_prompter.answer(IDOK); }
 
     std::string makeEstimate(const std::string& name)
     {
@@ -88,6 +88,7 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
         EXPECT_TRUE(app->m_bFirstRun);
         EXPECT_EQ(m_prompter.shown().back().text, "システム設定を行ってください。");
         EXPECT_EQ(m_prompter.shown().back().caption, "初期設定");
+        EXPECT_EQ(m_prompter.shown().size(), 1u);
         EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "Init", 0), 1);
         EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "MRUMAX", -1), 5); // from KrelInit.Reg
         EXPECT_TRUE(std::filesystem::exists(m_dir.file("data") / "CorpName.mdb"));

@@ -31,6 +31,7 @@ struct FakeRecordsetHost : estdata::RecordsetHost
     }
     std::filesystem::path dataFolder() const override { return m_dataFolder; }
     void fatalExit(const std::string& text) override { m_fatal.push_back(text); }
+    bool isFirstRun() const override { return m_firstRun; }
 
     struct Message
     {
@@ -50,6 +51,7 @@ struct FakeRecordsetHost : estdata::RecordsetHost
     std::vector<Message> m_messages;
     std::vector<Notice> m_notices;
     std::vector<std::string> m_fatal;
+    bool m_firstRun = false;
 };
 
 // A fresh estimate file made from the template in a temporary folder that is also the data folder.

@@ -70,6 +70,15 @@ TEST_F(EstFileTest, PrinterDatabaseIsMadeWhenMissingAndSavesByMode)
     EXPECT_EQ(mine, fixedPrinter(estdata::kPaperA3));
 }
 
+TEST_F(EstFileTest, SharedDatabasesAreMadeWithoutANoteOnTheFirstRun)
+{
+    m_host.m_firstRun = true;
+    CPrinterSet set(m_host);
+    set.OpenFile("");
+    EXPECT_TRUE(set.IsOpen());
+    EXPECT_TRUE(m_host.m_messages.empty());
+}
+
 TEST_F(EstFileTest, PrintParametersAndPrintersShareOneRowPerNameAndNeverMarkTheFile)
 {
     CPrtParamSet set(m_host);
