@@ -61,7 +61,8 @@ void CEstLineEngine::refuseDepth()
 void CEstLineEngine::applyFigureOptions(CEstItemData* line, int options) const
 {
     const bool lowerLevels =
-        line->m_LowerCode == "Yes" || (line->m_LineFlag3 & ~static_cast<long>(kMarkBothAmountInput)) == kMarkHasDetails;
+        line->m_LowerCode == "Yes" ||
+        (line->m_LineFlag3 & ~static_cast<long>(kMarkBothAmountInput)) == kMarkHasDetails;
     if (options & PasteFlat) {
         if (lowerLevels) {
             if (options & PasteClearQuantity) {
@@ -237,19 +238,22 @@ int CEstLineEngine::FindCopyEntry(const std::vector<estdata::CopyEntry>* entries
     return -1;
 }
 
-void CEstLineEngine::CopyTreeDataRow(const estdata::PasteSource& source, long sourceListId, CEstItemSet* target)
+void CEstLineEngine::CopyTreeDataRow(const estdata::PasteSource& source, long sourceListId,
+                                     CEstItemSet* target)
 {
     const estdata::SourceNodeSettings node = source.NodeSettings(sourceListId);
     const int barPosition = m_pSettings ? m_pSettings->EstHSBarPos : 3;
     target->database()->execute(
-        "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, UpperID, Order1, Order2, Kingaku1, Kingaku2, Flags,"
+        "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, UpperID, Order1, Order2, Kingaku1, Kingaku2, "
+        "Flags,"
         " TopDispNo, CurPos_x, CurPos_y, CurPos_pos, EstHSBarPos, PrintFlag, TotalStr, UchiwakeStr,"
         " TotalStrFlag, UchiwakeStrFlag, LineNoFlag, LineNoStr, LineFlag1)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, 2, 0, 0, ?10, 1351, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
-        {target->m_ListID, target->m_Code, target->m_Name1, target->m_Name2, target->m_UpperID, target->m_Order1,
-         target->m_Order2, money(target->m_Tanka1), money(target->m_Tanka2), barPosition, node.m_TotalStr,
-         node.m_UchiwakeStr, node.m_TotalStrFlag, node.m_UchiwakeStrFlag, node.m_LineNoFlag, node.m_LineNoStr,
-         node.m_LineFlag1});
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, 2, 0, 0, ?10, 1351, ?11, ?12, ?13, ?14, ?15, "
+        "?16, ?17)",
+        {target->m_ListID, target->m_Code, target->m_Name1, target->m_Name2, target->m_UpperID,
+         target->m_Order1, target->m_Order2, money(target->m_Tanka1), money(target->m_Tanka2), barPosition,
+         node.m_TotalStr, node.m_UchiwakeStr, node.m_TotalStrFlag, node.m_UchiwakeStrFlag, node.m_LineNoFlag,
+         node.m_LineNoStr, node.m_LineFlag1});
 }
 
 void CEstLineEngine::FillEmptyNames(CEstItemSet* set)

@@ -15,7 +15,11 @@
 #include "data/PasteSource.h"
 #include "data/RecordsetHost.h"
 #include "framework/ProgressSink.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/db/SqlNames.h"
+
+#include <algorithm>
 
 using platform::Currency;
 
@@ -76,14 +80,23 @@ void CEstLineEngine::preparePasteRows(CEstItemSet* set, long upperId, long posit
     if (options & PasteInsert) {
         InsertRows(set, upperId, position, count);
         set->Requery();
-    } else if (!EraseForPaste(set, upperId, position, position + count - 1)) {
-        throw CCalcException(CCalcException::HierarchyTooDeep);
+        return;
     }
+    // Only lines that exist need erasing (and the question); the rest are appended empty.
+    const long last = position + count - 1;
+    auto counted = set->database()->queryValue(
+        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
+        {upperId});
+    const long lines = counted ? static_cast<long>(counted->toInt64()) : 0;
+    if (position < lines && !EraseForPaste(set, upperId, position, std::min(last, lines - 1)))
+        throw CCalcException(CCalcException::HierarchyTooDeep);
+    EnsureRows(set, upperId, last);
 }
 
 // ---- Text lines ----
 
-int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_view text, long position, int options)
+int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_view text, long position,
+                                  int options)
 {
     const std::vector<std::string_view> rows = textRows(text);
     if (rows.empty())
@@ -103,7 +116,8 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
         for (long j = 0; j < n; ++j) {
             stepProgress();
             row.Clear();
-            PasteTextRow(rows[static_cast<std::size_t>(j)], set, upperId, position + j, &row, &marks, options);
+            PasteTextRow(rows[static_cast<std::size_t>(j)], set, upperId, position + j, &row, &marks,
+                         options);
             sum.Add(row);
         }
     }
@@ -210,7 +224,8 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
                 found = source.LoadLine(entry.m_listId, true) && found;
         } else {
             const long node = entries[0].m_parent;
-            found = source.LoadLine(entries[0].m_listId, false) && source.LoadLine(entries[1].m_listId, false) &&
+            found = source.LoadLine(entries[0].m_listId, false) &&
+                    source.LoadLine(entries[1].m_listId, false) &&
                     source.Line(entries[0].m_listId)->m_UpperID == node &&
                     source.Line(entries[1].m_listId)->m_UpperID == node;
             if (found) {
@@ -249,8 +264,9 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
                    ? PasteToMaster
                    : PasteToEstimate;
 
-    const int result = block.IsNodeList() ? PasteCopiedNodes(target, upperId, block, source, position, options)
-                                          : PasteCopiedRange(target, upperId, block, source, position, options);
+    const int result = block.IsNodeList()
+                           ? PasteCopiedNodes(target, upperId, block, source, position, options)
+                           : PasteCopiedRange(target, upperId, block, source, position, options);
     NotifyNodeChanged(upperId, 0);
     return result;
 }
@@ -259,7 +275,9 @@ int CEstLineEngine::PasteCopiedNodes(CEstItemSet* target, long upperId, const es
                                      const estdata::PasteSource& source, long position, int options)
 {
     const std::vector<estdata::CopyEntry>& entries = block.Entries();
-    auto entry = [&entries](int index) -> const estdata::CopyEntry& { return entries[static_cast<std::size_t>(index)]; };
+    auto entry = [&entries](int index) -> const estdata::CopyEntry& {
+        return entries[static_cast<std::size_t>(index)];
+    };
     startPasteProgress(block.Count());
     target->m_strFilter.clear();
     target->Requery();
@@ -277,11 +295,13 @@ int CEstLineEngine::PasteCopiedNodes(CEstItemSet* target, long upperId, const es
             stepProgress();
             const long sourceId = entry(e).m_listId;
             row.Clear();
-            const long id = PasteRowFromSet(source, target, upperId, position + j, sourceId, &row, &marks, options);
+            const long id =
+                PasteRowFromSet(source, target, upperId, position + j, sourceId, &row, &marks, options);
             sum.Add(row);
             if (id != 0 && keepsLowerLevels(*source.Line(sourceId), options)) {
                 row.Clear();
-                PasteSubtree(source, target, sourceId, id, &entries, entry(e).m_firstChild, 0, &row, &marks, options);
+                PasteSubtree(source, target, sourceId, id, &entries, entry(e).m_firstChild, 0, &row, &marks,
+                             options);
                 sum.Add(row);
             }
         }
@@ -289,7 +309,9 @@ int CEstLineEngine::PasteCopiedNodes(CEstItemSet* target, long upperId, const es
         // The lines inside the one copied work type (entry 0): its plain lines and its selected work types.
         const long node = entry(0).m_listId;
         const std::vector<long>& lines = source.LinesOf(node);
-        auto selectedChild = [&](long listId) { return FindCopyEntry(&entries, entry(0).m_firstChild, listId); };
+        auto selectedChild = [&](long listId) {
+            return FindCopyEntry(&entries, entry(0).m_firstChild, listId);
+        };
         long plain = 0, selected = 0;
         for (long id : lines) {
             if (!hasLowerLevels(*source.Line(id)))
@@ -310,13 +332,14 @@ int CEstLineEngine::PasteCopiedNodes(CEstItemSet* target, long upperId, const es
             if (hasLowerLevels(line) && child == -1)
                 continue;
             row.Clear();
-            const long id = PasteRowFromSet(source, target, upperId, position + j, sourceId, &row, &marks, options);
+            const long id =
+                PasteRowFromSet(source, target, upperId, position + j, sourceId, &row, &marks, options);
             sum.Add(row);
             // Each work type's own selected children (matched by ListID, not by chain position).
             if (id != 0 && keepsLowerLevels(line, options)) {
                 row.Clear();
-                PasteSubtree(source, target, sourceId, id, &entries, entry(child).m_firstChild, 0, &row, &marks,
-                             options);
+                PasteSubtree(source, target, sourceId, id, &entries, entry(child).m_firstChild, 0, &row,
+                             &marks, options);
                 sum.Add(row);
             }
             if (id != 0)
@@ -362,7 +385,8 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
             stepProgress();
             const long sourceId = lines[static_cast<std::size_t>(i)];
             row.Clear();
-            const long id = PasteRowFromSet(source, target, upperId, position + i, sourceId, &row, &marks, options);
+            const long id =
+                PasteRowFromSet(source, target, upperId, position + i, sourceId, &row, &marks, options);
             sum.Add(row);
             if (id != 0 && keepsLowerLevels(*source.Line(sourceId), options)) {
                 row.Clear();
