@@ -23,4 +23,13 @@ std::string LargeEstimateText()
     return text;
 }
 
+std::string BenchLines(const std::string& indent, const std::string& prefix, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += indent + "L " + prefix + std::to_string(i) + " q=" + std::to_string(1 + i % 7) +
+                ".5 p=" + std::to_string(100 + i) + " p2=" + std::to_string(80 + i) + "\n";
+    return text;
+}
+
 } // namespace testsupport

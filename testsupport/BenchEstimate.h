@@ -26,5 +26,7 @@ struct BenchRecordsetHost : estdata::RecordsetHost
 // Nine top-level work types "T0".."T8" of 2,000 lines each, and a chain of eight nested work types
 // "L1".."L8" whose deepest holds 2,000 more lines (EstimateBuilder text).
 std::string LargeEstimateText();
+// `count` lines "L <prefix><n>" with estimate and cost figures, each line starting with `indent`.
+std::string BenchLines(const std::string& indent, const std::string& prefix, int count);
 
 } // namespace testsupport

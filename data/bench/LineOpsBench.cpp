@@ -12,23 +12,14 @@
 
 namespace {
 
-std::string lines(const std::string& indent, const std::string& prefix, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += indent + "L " + prefix + std::to_string(i) + " q=" + std::to_string(1 + i % 7) +
-                ".5 p=" + std::to_string(100 + i) + " p2=" + std::to_string(80 + i) + "\n";
-    return text;
-}
-
 // Ten top-level work types of 1,900 lines each; the first also holds the subtree "Sub": 500 lines
 // and a work type "Sub2" of 500 more.
 std::string description()
 {
-    std::string text = "W T0\n" + lines("  ", "a", 950) + "  W Sub\n" + lines("    ", "s", 500) +
-                       "    W Sub2\n" + lines("      ", "t", 500) + lines("  ", "b", 950);
+    std::string text = "W T0\n" + testsupport::BenchLines("  ", "a", 950) + "  W Sub\n" + testsupport::BenchLines("    ", "s", 500) +
+                       "    W Sub2\n" + testsupport::BenchLines("      ", "t", 500) + testsupport::BenchLines("  ", "b", 950);
     for (int t = 1; t < 10; ++t)
-        text += "W T" + std::to_string(t) + "\n" + lines("  ", "c" + std::to_string(t) + "_", 1900);
+        text += "W T" + std::to_string(t) + "\n" + testsupport::BenchLines("  ", "c" + std::to_string(t) + "_", 1900);
     return text;
 }
 

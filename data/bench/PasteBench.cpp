@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string lines(const std::string& indent, const std::string& prefix, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += indent + "L " + prefix + std::to_string(i) + " q=" + std::to_string(1 + i % 7) +
-                ".5 p=" + std::to_string(100 + i) + " p2=" + std::to_string(80 + i) + "\n";
-    return text;
-}
-
 // A file opened as the detail view keeps it, with an engine on it.
 struct Target
 {
@@ -67,10 +58,10 @@ BENCHMARK(PasteFiveThousandTextRows)->Unit(benchmark::kMillisecond);
 
 void CopyWorkTypeOfTwoThousandLinesInThreeLevels(benchmark::State& state)
 {
-    Target t("W Here\n" + lines("  ", "h", 20));
+    Target t("W Here\n" + testsupport::BenchLines("  ", "h", 20));
     const std::string sourcePath = t.dir.file("source.qvl").string();
-    const std::string description = "W Big\n" + lines("  ", "a", 600) + "  W Mid\n" +
-                                    lines("    ", "b", 600) + "    W Deep\n" + lines("      ", "c", 797);
+    const std::string description = "W Big\n" + testsupport::BenchLines("  ", "a", 600) + "  W Mid\n" +
+                                    testsupport::BenchLines("    ", "b", 600) + "    W Deep\n" + testsupport::BenchLines("      ", "c", 797);
     const testsupport::BuiltEstimate source =
         testsupport::BuildEstimate(sourcePath, description, t.settings.Est);
     const estdata::CopyReference block = estdata::CopyReference::ForNodes(
