@@ -16,10 +16,12 @@ namespace {
 // and a work type "Sub2" of 500 more.
 std::string description()
 {
-    std::string text = "W T0\n" + testsupport::BenchLines("  ", "a", 950) + "  W Sub\n" + testsupport::BenchLines("    ", "s", 500) +
-                       "    W Sub2\n" + testsupport::BenchLines("      ", "t", 500) + testsupport::BenchLines("  ", "b", 950);
+    std::string text = "W T0\n" + testsupport::BenchLines("  ", "a", 950) + "  W Sub\n" +
+                       testsupport::BenchLines("    ", "s", 500) + "    W Sub2\n" +
+                       testsupport::BenchLines("      ", "t", 500) + testsupport::BenchLines("  ", "b", 950);
     for (int t = 1; t < 10; ++t)
-        text += "W T" + std::to_string(t) + "\n" + testsupport::BenchLines("  ", "c" + std::to_string(t) + "_", 1900);
+        text += "W T" + std::to_string(t) + "\n" +
+                testsupport::BenchLines("  ", "c" + std::to_string(t) + "_", 1900);
     return text;
 }
 

@@ -61,7 +61,8 @@ void CopyWorkTypeOfTwoThousandLinesInThreeLevels(benchmark::State& state)
     Target t("W Here\n" + testsupport::BenchLines("  ", "h", 20));
     const std::string sourcePath = t.dir.file("source.qvl").string();
     const std::string description = "W Big\n" + testsupport::BenchLines("  ", "a", 600) + "  W Mid\n" +
-                                    testsupport::BenchLines("    ", "b", 600) + "    W Deep\n" + testsupport::BenchLines("      ", "c", 797);
+                                    testsupport::BenchLines("    ", "b", 600) + "    W Deep\n" +
+                                    testsupport::BenchLines("      ", "c", 797);
     const testsupport::BuiltEstimate source =
         testsupport::BuildEstimate(sourcePath, description, t.settings.Est);
     const estdata::CopyReference block = estdata::CopyReference::ForNodes(
