@@ -1,12 +1,12 @@
 // CEstLineEngine: set-up, column rounding, automatic rounding rules, overflow checks and the
 // calculation of one line. Every figure is rounded in exact decimal (app/core/NumberText.h).
 #include "data/EstLineEngine.h"
-#include "data/EngineValues.h"
 
 #include "app/core/NumberText.h"
 #include "app/core/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/LineMarkTable.h"

@@ -11,6 +11,7 @@
 #include "platform/currency/Decimal6.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -410,6 +411,9 @@ private:
     void post(const EstUpdateData& notice);
     void repaintIfDetail(long upperId, long order1);
     void stepProgress(bool pollCancel = true);
+    // Runs markOne on each line from first to last of a node, summing every line's change into delta.
+    int markEachLine(long first, long last, AmountDelta* delta,
+                     const std::function<void(long order1, AmountDelta* line)>& markOne);
     bool findLine(CEstItemSet* set, long upperId, long order1);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);

@@ -2,15 +2,15 @@
 // sum true. Lower levels are found from the data (UpperID), so no window is needed.
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EngineValues.h"
-#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "data/RecordsetHost.h"
 #include "framework/ProgressSink.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 
 #include <set>
 #include <span>
@@ -33,8 +33,8 @@ bool hasLowerLevels(long lineFlag3)
 
 long countLines(platform::db::Database& db, const std::string& table, long upperId)
 {
-    auto value =
-        db.queryValue("SELECT COUNT(*) FROM " + platform::db::quotedName(table) + " WHERE UpperID = ?1", {upperId});
+    auto value = db.queryValue(
+        "SELECT COUNT(*) FROM " + platform::db::quotedName(table) + " WHERE UpperID = ?1", {upperId});
     return value ? static_cast<long>(value->toInt64()) : 0;
 }
 
@@ -138,8 +138,9 @@ int CEstLineEngine::DeleteSubtree(CEstItemSet* set, long nodeListId)
 {
     if (!set->database())
         return 0;
-    deleteLowerLevels(set, "SELECT ListID FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
-                      {nodeListId}, nodeListId);
+    deleteLowerLevels(
+        set, "SELECT ListID FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
+        {nodeListId}, nodeListId);
     return 1;
 }
 
@@ -207,7 +208,8 @@ bool isUnitPriceEnd(CEstItemSet* set, long listId)
     if (listId == -1)
         return false;
     auto value = set->database()->queryValue(
-        "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1", {listId});
+        "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1",
+        {listId});
     return value && value->toInt64() == kMarkUnitPriceEnd;
 }
 

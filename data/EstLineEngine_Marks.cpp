@@ -2,13 +2,13 @@
 // sub-subtotal and unit-price ranges, discount, page break) while keeping every sum true.
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EngineValues.h"
-#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "framework/ProgressSink.h"
+#include "platform/db/SqlNames.h"
 
 #include <optional>
 
@@ -29,9 +29,10 @@ std::optional<long> markAt(CEstItemSet* set, long upperId, long order1)
 {
     if (!set->database())
         return std::nullopt;
-    auto value = set->database()->queryValue("SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) +
-                                                 " WHERE UpperID = ?1 AND Order1 = ?2",
-                                             {upperId, order1});
+    auto value =
+        set->database()->queryValue("SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) +
+                                        " WHERE UpperID = ?1 AND Order1 = ?2",
+                                    {upperId, order1});
     if (!value)
         return std::nullopt;
     return static_cast<long>(value->toInt64());
@@ -92,8 +93,9 @@ int CEstLineEngine::markedNeighbour(CEstItemSet* set, long upperId, long order1,
     if (!set->database())
         return -1;
     const std::string sql = std::string(below ? "SELECT MIN(Order1)" : "SELECT MAX(Order1)") + " FROM " +
-                            platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1 AND Order1 " +
-                            (below ? ">" : "<") + " ?2 AND LineFlag1 = ?3";
+                            platform::db::quotedName(set->m_strTableName) +
+                            " WHERE UpperID = ?1 AND Order1 " + (below ? ">" : "<") +
+                            " ?2 AND LineFlag1 = ?3";
     auto value = set->database()->queryValue(sql, {upperId, order1, mark});
     return value && !value->isNull() ? static_cast<int>(value->toInt64()) : -1;
 }
@@ -102,10 +104,11 @@ int CEstLineEngine::HasMarkedRows(CEstItemSet* set, long upperId, long firstOrde
 {
     if (!set->database())
         return 0;
-    auto value = set->database()->queryValue("SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) +
-                                                 " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3"
-                                                 " AND LineFlag1 <> 0",
-                                             {upperId, firstOrder1, lastOrder1});
+    auto value =
+        set->database()->queryValue("SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) +
+                                        " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3"
+                                        " AND LineFlag1 <> 0",
+                                    {upperId, firstOrder1, lastOrder1});
     return value && value->toInt64() > 0 ? 1 : 0;
 }
 
@@ -192,6 +195,19 @@ bool CEstLineEngine::loadLine(CEstItemSet* set, long upperId, long order1, CEstI
     return true;
 }
 
+int CEstLineEngine::markEachLine(long first, long last, AmountDelta* delta,
+                                 const std::function<void(long order1, AmountDelta* line)>& markOne)
+{
+    delta->Clear();
+    for (long order1 = first; order1 <= last; ++order1) {
+        AmountDelta line;
+        markOne(order1, &line);
+        delta->Add(line);
+        stepProgress();
+    }
+    return 1;
+}
+
 // ---- Annotation and discount ----
 
 int CEstLineEngine::SetAnnotationMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
@@ -208,14 +224,8 @@ int CEstLineEngine::SetAnnotationMark(CEstItemSet* set, long upperId, long order
 int CEstLineEngine::SetAnnotationMarks(CEstItemSet* set, long upperId, long first, long last,
                                        AmountDelta* delta, int on)
 {
-    delta->Clear();
-    for (long order1 = first; order1 <= last; ++order1) {
-        AmountDelta line;
-        SetAnnotationMark(set, upperId, order1, &line, on);
-        delta->Add(line);
-        stepProgress();
-    }
-    return 1;
+    return markEachLine(first, last, delta,
+                        [&](long o, AmountDelta* d) { SetAnnotationMark(set, upperId, o, d, on); });
 }
 
 int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
@@ -243,14 +253,8 @@ int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1,
 int CEstLineEngine::SetDiscountMarks(CEstItemSet* set, long upperId, long first, long last,
                                      AmountDelta* delta, int on)
 {
-    delta->Clear();
-    for (long order1 = first; order1 <= last; ++order1) {
-        AmountDelta line;
-        SetDiscountMark(set, upperId, order1, &line, on);
-        delta->Add(line);
-        stepProgress();
-    }
-    return 1;
+    return markEachLine(first, last, delta,
+                        [&](long o, AmountDelta* d) { SetDiscountMark(set, upperId, o, d, on); });
 }
 
 // ---- Sub-subtotal ranges ----
@@ -580,14 +584,8 @@ int CEstLineEngine::ClearRowMark(CEstItemSet* set, long upperId, long order1, Am
 int CEstLineEngine::ClearRowMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta,
                                   int keepRangeLines)
 {
-    delta->Clear();
-    for (long order1 = first; order1 <= last; ++order1) {
-        AmountDelta line;
-        ClearRowMark(set, upperId, order1, &line, keepRangeLines);
-        delta->Add(line);
-        stepProgress();
-    }
-    return 1;
+    return markEachLine(first, last, delta,
+                        [&](long o, AmountDelta* d) { ClearRowMark(set, upperId, o, d, keepRangeLines); });
 }
 
 // ---- Page breaks (never change sums) ----

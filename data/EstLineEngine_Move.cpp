@@ -1,14 +1,14 @@
 // CEstLineEngine: taking range marks off lines and setting them again, and moving a block of lines
 // inside one node with its ranges relinked and every sum kept true.
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EngineValues.h"
-#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "framework/ProgressSink.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 
 using estdata::orZero;
 using platform::Currency;
@@ -110,7 +110,8 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
     if (!set->database())
         return 0;
     auto counted = set->database()->queryValue(
-        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1", {upperId});
+        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
+        {upperId});
     const long count = counted ? static_cast<long>(counted->toInt64()) : 0;
     // A target inside the block is no move (and would break the numbering below).
     if (first < 0 || last < first || last >= count || target < 0 || target > count ||
@@ -181,8 +182,10 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         link = set->m_SyokeiListID;
         unitPrice = set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart;
         if (unitPrice) {
-            auto end = set->database()->queryValue(
-                "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1", {link});
+            auto end = set->database()->queryValue("SELECT LineFlag1 FROM " +
+                                                       platform::db::quotedName(set->m_strTableName) +
+                                                       " WHERE ListID = ?1",
+                                                   {link});
             unitPrice = end && end->toInt64() == kMarkUnitPriceEnd; // a start without an end opens no range
         }
     }

@@ -2,15 +2,15 @@
 // nodes. Every formula is evaluated as an exact fraction and cut once to six decimals.
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EngineValues.h"
-#include "platform/db/SqlNames.h"
 #include "data/KakeCalcParam.h"
 #include "data/LineMarkTable.h"
 #include "framework/ProgressSink.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 
 #include <cctype>
 

@@ -2,13 +2,13 @@
 // to "_Top", the running totals of a list walk, node levels and change notices.
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EngineValues.h"
-#include "platform/db/SqlNames.h"
 #include "data/LineMarkTable.h"
 #include "platform/db/DbException.h"
+#include "platform/db/SqlNames.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,7 +31,8 @@ struct Depth
 Depth walkToTop(platform::db::Database& db, const std::string& table, long listId)
 {
     Depth depth;
-    auto statement = db.prepare("SELECT UpperID, Code FROM " + platform::db::quotedName(table) + " WHERE ListID = ?1");
+    auto statement =
+        db.prepare("SELECT UpperID, Code FROM " + platform::db::quotedName(table) + " WHERE ListID = ?1");
     long id = listId;
     while (depth.rows < kMaxChain) {
         statement.reset();
