@@ -182,10 +182,10 @@ void CMainFrame::createMenuBarMode()
         bar->setProperty("controlId", bars[i].controlId);
         bar->setIconSize(QSize(16, 16));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        FillToolBar(bar, bars[i].ids, m_actions);
         addToolBar(Qt::TopToolBarArea, bar);
         m_wndToolBar.push_back(bar);
     }
+    initToolbarLayout(); // fills the bars, from the stored layout where there is one
 }
 
 void CMainFrame::createDockingWindows()

@@ -4,6 +4,7 @@
 // menus, messages and closing in MainFrameMessages.cpp.
 #pragma once
 
+#include "app/ToolbarLayout.h"
 #include "app/dialogs/WindowListHost.h"
 #include "app/edit/EditModeIndicator.h"
 #include "framework/CommandActions.h"
@@ -70,6 +71,8 @@ public:
     QDockWidget* wordPane() const { return m_wndStrPane; }
     CEstRibbonBar* ribbonBar() const { return m_wndRibbonBar; }
     const std::vector<QToolBar*>& toolBars() const { return m_wndToolBar; }
+    // The user-defined toolbars of menu-bar mode, in layout order.
+    const std::vector<QToolBar*>& userToolBars() const { return m_userToolBars; }
     MainStatusBar& statusPanes() const { return *m_wndStatusBar; }
     // The estimate tree view hosted in the tree pane, or null.
     framework::View* activeTreeView() const;
@@ -93,6 +96,15 @@ public:
     // The visual style 205..219 as a palette; stored as "ApplicationLook".
     void OnApplicationLook(int id);
     int lookId() const { return m_nLookId; }
+
+    // --- Toolbar customisation (menu-bar mode; MainFrameToolbars.cpp) ---
+    // Command 126: the modal dialog "ツールバーの変更", showing bar first when given (its name then
+    // follows in the caption). OK applies the layout. Does nothing in ribbon mode.
+    void OnViewCustomize(QToolBar* bar = nullptr);
+    // Rebuilds the toolbars from layout (creating and removing user toolbars; the buttons are the
+    // shared command actions) and stores it in the profile for the next start.
+    void ApplyToolbarLayout(const ToolbarLayout& layout);
+    const ToolbarLayout& toolbarLayout() const { return m_toolbarLayout; }
 
     // --- Timers, messages, menus, closing ---
     // Activates child after "DropActWindowTimer" ms; a second request before then replaces the first.
@@ -153,6 +165,10 @@ private:
     void createDockingWindows();
     void applyMdiTabs();
     void restoreBarState();
+    // MainFrameToolbars.cpp
+    void initToolbarLayout();
+    void syncToolBars();
+    void attachCustomizeMenu(QToolBar* bar);
     void saveBarState();
     void fillDynamicMenu(QMenu* menu, QAction* marker, const std::string& kind);
     void updateCaption();
@@ -186,6 +202,8 @@ private:
     QMenu* m_fileMenu = nullptr; // the menu bar's first menu, also the ribbon's application menu
     QMenu* m_lookMenu = nullptr;
     std::vector<QToolBar*> m_wndToolBar;
+    std::vector<QToolBar*> m_userToolBars;
+    ToolbarLayout m_toolbarLayout;
     CEstRibbonBar* m_wndRibbonBar = nullptr;
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;

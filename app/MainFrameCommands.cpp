@@ -46,11 +46,12 @@ void CMainFrame::buildCommandMap()
     map.on(ID_HELP_57669, empty);
     map.on(ID_HELP_57671, empty);
     provided(ID_WINDOW_MANAGER); // the windows dialog: the window list dialog provides it
-    // Rows 7-9: looks, toolbar customisation (no customisation dialog exists on this platform).
+    // Rows 7-9: looks, toolbar customisation (menu-bar mode only).
     map.onRange(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST, [this](int id) { OnApplicationLook(id); });
     map.onUpdateRange(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST,
                       [this](framework::CommandUi& ui) { ui.setRadio(ui.id() == m_nLookId); });
-    provided(ID_VIEW_CUSTOMIZE);
+    map.on(ID_VIEW_CUSTOMIZE, [this] { OnViewCustomize(); });
+    map.onUpdate(ID_VIEW_CUSTOMIZE, [this](framework::CommandUi& ui) { ui.enable(!m_bRibbonMode); });
     // Rows 13-14: open and new.
     provided(ID_FILE_OPEN);
     provided(ID_FILE_NEW);

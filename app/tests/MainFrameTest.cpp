@@ -8,6 +8,7 @@
 #include "app/MainStatusBar.h"
 #include "app/PaneHostedView.h"
 #include "app/Qvxm4WApp.h"
+#include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
@@ -24,11 +25,13 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -161,7 +164,7 @@ const int kMapCommands[] = {
 const int kAwaitingProvider[] = {
     ID_FILE_NEW,     ID_ESTEDIT,          ID_ESTMSTEDIT,         ID_FILE_SAVE,          ID_FILE_SAVE_AS,
     ID_OPTIMIZE_EST, ID_REPAIR_MST,       ID_TOGGLE_UNIT_LEDGER, ID_SHOW_MASTER_LEDGER, ID_SHOW_WORD_LEDGER,
-    ID_LTABCOPYSET,  ID_TOOLBAR_SETTINGS, ID_VIEW_CUSTOMIZE,     IDM_SYSTEMSET,         ID_EDIT_COVER_MASTER};
+    ID_LTABCOPYSET,  ID_TOOLBAR_SETTINGS, IDM_SYSTEMSET,         ID_EDIT_COVER_MASTER};
 
 // Commands on the hosted estimate: disabled while none is hosted.
 const int kNeedTreeView[] = {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,
@@ -563,3 +566,77 @@ TEST_F(MainFrameTest, TheStatusBarShowsTheInputModeAndAProgressThatNeverPassesIt
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, ToolbarCustomisationAppliesToTheLiveBarsAndSurvivesARestart)
+{
+    CMainFrame& frame = start(1);
+    EXPECT_TRUE(enabled(frame, ID_VIEW_CUSTOMIZE));
+    QToolBar* standard = frame.toolBars().front();
+    const int before = static_cast<int>(standard->actions().size());
+
+    // Through the dialog of command 126: a button added to 標準, a user toolbar made and filled.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CToolbarCustomizeDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), "ツールバーの変更");
+        dialog->selectBar(0);
+        dialog->buttonList()->setCurrentRow(-1);
+        for (int i = 0; i < dialog->commandList()->count(); ++i)
+            if (dialog->commandList()->item(i)->data(Qt::UserRole).toInt() == ID_CALC)
+                dialog->commandList()->setCurrentRow(i);
+        dialog->addSelected();
+        dialog->createBar();
+        dialog->addSelected();
+        dialog->accept();
+    });
+    m_app->router().execute(ID_VIEW_CUSTOMIZE);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(standard->actions().size(), before + 1);
+    EXPECT_EQ(standard->actions().back(), frame.actions().action(ID_CALC)); // the shared action
+    ASSERT_EQ(frame.userToolBars().size(), 1u);
+    EXPECT_EQ(frame.userToolBars().front()->windowTitle(), "ユーザー定義1");
+
+    // Cancel changes nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = dynamic_cast<CToolbarCustomizeDlg*>(QApplication::activeModalWidget())) {
+            dialog->selectBar(6);
+            dialog->deleteBar();
+            dialog->reject();
+        }
+    });
+    frame.OnViewCustomize(frame.toolBars()[1]);
+    EXPECT_EQ(frame.userToolBars().size(), 1u);
+
+    // Stored, then restored at the next start, with an id no longer known dropped.
+    m_app->profile().WriteProfileString(ToolbarLayout::kSection, "UserToolBar0",
+                                        "99999," + std::to_string(ID_CALC));
+    frame.close();
+    QApplication::processEvents();
+    m_app->ExitInstance();
+    m_app.reset();
+    CMainFrame& again = start(1);
+    ASSERT_EQ(again.userToolBars().size(), 1u);
+    QToolBar* user = again.userToolBars().front();
+    EXPECT_EQ(user->windowTitle(), "ユーザー定義1");
+    ASSERT_EQ(user->actions().size(), 1);
+    EXPECT_EQ(user->actions().front(), again.actions().action(ID_CALC));
+    EXPECT_EQ(again.toolBars().front()->actions().size(), before + 1);
+
+    // Deleting the user toolbar removes its window and its stored entries.
+    ToolbarLayout layout = again.toolbarLayout();
+    ASSERT_TRUE(layout.deleteUserBar(layout.indexOfKey("UserToolBar0")));
+    again.ApplyToolbarLayout(layout);
+    EXPECT_TRUE(again.userToolBars().empty());
+    EXPECT_TRUE(again.findChildren<QToolBar*>("UserToolBar0").isEmpty());
+    EXPECT_EQ(m_app->profile().GetProfileString(ToolbarLayout::kSection, "UserToolBar0Name", "none"), "none");
+}
+
+TEST_F(MainFrameTest, ToolbarCustomisationIsDisabledInRibbonMode)
+{
+    CMainFrame& frame = start(0);
+    EXPECT_FALSE(enabled(frame, ID_VIEW_CUSTOMIZE));
+    frame.OnViewCustomize(); // nothing opens (a modal dialog would block here)
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}

@@ -1,0 +1,97 @@
+// Toolbar customisation of menu-bar mode: the layout read at start, the dialog of command 126, the
+// customise entry of each toolbar's context menu, and applying a layout to the live toolbars.
+#include "app/MainFrame.h"
+
+#include "app/MainFrameFactory.h"
+#include "app/Qvxm4WApp.h"
+#include "app/ToolbarCustomizeDlg.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <algorithm>
+
+void CMainFrame::initToolbarLayout()
+{
+    const std::vector<ToolBarSpec>& specs = MainToolBars();
+    for (std::size_t i = 0; i < m_wndToolBar.size(); ++i)
+        m_toolbarLayout.addStandard(m_wndToolBar[i]->objectName().toStdString(), specs[i].title, specs[i].ids);
+    m_toolbarLayout.load(m_app.profile(), [this](int id) { return m_actions.action(id) != nullptr; });
+    for (QToolBar* bar : m_wndToolBar)
+        attachCustomizeMenu(bar);
+    syncToolBars();
+}
+
+void CMainFrame::syncToolBars()
+{
+    std::vector<QToolBar*> users;
+    for (const ToolbarEntry& entry : m_toolbarLayout.bars()) {
+        const QString key = QString::fromStdString(entry.key);
+        QToolBar* bar = nullptr;
+        for (QToolBar* b : entry.isUser() ? m_userToolBars : m_wndToolBar)
+            if (b->objectName() == key)
+                bar = b;
+        if (!bar && !entry.isUser())
+            continue; // a standard bar this mode did not create (the developer toolbar)
+        if (!bar) {
+            bar = new QToolBar(this);
+            bar->setObjectName(key);
+            bar->setIconSize(QSize(16, 16));
+            bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            attachCustomizeMenu(bar);
+            addToolBar(Qt::TopToolBarArea, bar);
+        }
+        if (entry.isUser()) {
+            bar->setWindowTitle(QString::fromStdString(entry.name));
+            users.push_back(bar);
+        }
+        // The separators belong to the bar; the command actions are shared and stay.
+        const QList<QAction*> old = bar->actions();
+        bar->clear();
+        for (QAction* a : old)
+            if (a->parent() == bar)
+                delete a;
+        FillToolBar(bar, entry.ids, m_actions);
+    }
+    for (QToolBar* bar : m_userToolBars)
+        if (std::find(users.begin(), users.end(), bar) == users.end()) {
+            removeToolBar(bar);
+            delete bar;
+        }
+    m_userToolBars = std::move(users);
+}
+
+void CMainFrame::attachCustomizeMenu(QToolBar* bar)
+{
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& pos) {
+        QMenu menu(this);
+        for (QToolBar* b : m_wndToolBar)
+            menu.addAction(b->toggleViewAction());
+        for (QToolBar* b : m_userToolBars)
+            menu.addAction(b->toggleViewAction());
+        menu.addSeparator();
+        QAction* customize = menu.addAction(QStringLiteral("カスタマイズ..."));
+        if (menu.exec(bar->mapToGlobal(pos)) == customize)
+            OnViewCustomize(bar);
+    });
+}
+
+void CMainFrame::OnViewCustomize(QToolBar* bar)
+{
+    if (m_bRibbonMode)
+        return;
+    const int index = bar ? m_toolbarLayout.indexOfKey(bar->objectName().toStdString()) : -1;
+    CToolbarCustomizeDlg dialog(m_toolbarLayout, index, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyToolbarLayout(dialog.layout());
+}
+
+void CMainFrame::ApplyToolbarLayout(const ToolbarLayout& layout)
+{
+    if (m_bRibbonMode)
+        return;
+    m_toolbarLayout = layout;
+    syncToolBars();
+    m_toolbarLayout.save(m_app.profile());
+}

@@ -1,0 +1,140 @@
+// The toolbar layout model and the customisation dialog that edits it.
+#include "app/CommandIds.h"
+#include "app/MainFrameTables.h"
+#include "app/ToolbarCustomizeDlg.h"
+#include "app/ToolbarLayout.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
+#include "testsupport/TempDir.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> idsIn(const QListWidget* list)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < list->count(); ++i)
+        ids.push_back(list->item(i)->data(Qt::UserRole).toInt());
+    return ids;
+}
+
+ToolbarLayout twoBars()
+{
+    ToolbarLayout layout;
+    layout.addStandard("ToolBar1", "標準", {ID_FILE_NEW, ID_FILE_OPEN, 0, ID_FILE_SAVE});
+    layout.addStandard("ToolBar2", "計算", {ID_CALC});
+    return layout;
+}
+
+} // namespace
+
+TEST(ToolbarLayoutTest, ButtonsAreAddedRemovedAndMovedWithinTheBar)
+{
+    ToolbarLayout layout = twoBars();
+    EXPECT_EQ(layout.insertButton(0, 1, ID_HELP), 1);
+    EXPECT_EQ(layout.insertButton(0, -1, 0), 5); // a separator at the end
+    EXPECT_EQ(layout.bar(0)->ids, (std::vector<int>{ID_FILE_NEW, ID_HELP, ID_FILE_OPEN, 0, ID_FILE_SAVE, 0}));
+    EXPECT_EQ(layout.moveButton(0, 1, -5), 0); // clamped to the front
+    EXPECT_EQ(layout.moveButton(0, 0, 1), 1);
+    EXPECT_TRUE(layout.removeButton(0, 5));
+    EXPECT_EQ(layout.bar(0)->ids, (std::vector<int>{ID_FILE_NEW, ID_HELP, ID_FILE_OPEN, 0, ID_FILE_SAVE}));
+    // Out of range: nothing changes.
+    EXPECT_FALSE(layout.removeButton(0, 5));
+    EXPECT_EQ(layout.moveButton(0, 9, 1), -1);
+    EXPECT_EQ(layout.insertButton(7, 0, ID_HELP), -1);
+    EXPECT_TRUE(layout.resetBar(0));
+    EXPECT_EQ(layout.bar(0)->ids, layout.bar(0)->defaults);
+}
+
+TEST(ToolbarLayoutTest, UserBarsTakeTheLowestFreeNumberUpToTen)
+{
+    ToolbarLayout layout = twoBars();
+    EXPECT_EQ(layout.createUserBar(), 2);
+    EXPECT_EQ(layout.bar(2)->name, "ユーザー定義1");
+    EXPECT_EQ(layout.bar(2)->key, "UserToolBar0");
+    EXPECT_FALSE(layout.deleteUserBar(0)); // standard bars stay
+    EXPECT_FALSE(layout.resetBar(2));
+    EXPECT_FALSE(layout.renameUserBar(0, "x"));
+    EXPECT_FALSE(layout.renameUserBar(2, ""));
+    for (int n = 1; n < ToolbarLayout::kMaxUserBars; ++n)
+        EXPECT_GE(layout.createUserBar(), 0);
+    EXPECT_EQ(layout.createUserBar(), -1);
+    EXPECT_TRUE(layout.deleteUserBar(layout.indexOfKey("UserToolBar3")));
+    const int again = layout.createUserBar();
+    EXPECT_EQ(layout.bar(again)->name, "ユーザー定義4");
+}
+
+TEST(ToolbarLayoutTest, TheStoredLayoutComesBackAndUnknownIdsAreSkipped)
+{
+    testsupport::TempDir dir;
+    platform::RegistryStore store(dir.file("reg"));
+    platform::Profile profile(store, "Company", "App");
+    ToolbarLayout layout = twoBars();
+    layout.removeButton(0, 0);
+    const int user = layout.createUserBar();
+    layout.renameUserBar(user, "私の道具");
+    layout.insertButton(user, -1, ID_CALC);
+    layout.save(profile);
+    // A bar equal to its defaults is not stored.
+    EXPECT_EQ(profile.GetProfileString(ToolbarLayout::kSection, "ToolBar2", "none"), "none");
+
+    const auto known = [](int id) { return FindMainCommand(id) != nullptr; };
+    ToolbarLayout restored = twoBars();
+    restored.load(profile, known);
+    ASSERT_EQ(restored.barCount(), 3);
+    EXPECT_EQ(restored.bar(0)->ids, layout.bar(0)->ids);
+    EXPECT_EQ(restored.bar(1)->ids, layout.bar(1)->ids);
+    EXPECT_EQ(restored.bar(2)->name, "私の道具");
+    EXPECT_EQ(restored.bar(2)->ids, std::vector<int>{ID_CALC});
+
+    // Hand-edited or older entries: unknown ids, text and negative numbers are skipped.
+    profile.WriteProfileString(ToolbarLayout::kSection, "ToolBar1", "99999,abc,,-5,57600, 0,0");
+    restored.load(profile, known);
+    EXPECT_EQ(restored.bar(0)->ids, (std::vector<int>{ID_FILE_NEW, 0}));
+    // An empty stored bar stays empty.
+    profile.WriteProfileString(ToolbarLayout::kSection, "ToolBar1", "");
+    restored.load(profile, known);
+    EXPECT_TRUE(restored.bar(0)->ids.empty());
+}
+
+TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
+{
+    ToolbarLayout layout = twoBars();
+    CToolbarCustomizeDlg dialog(layout, 1);
+    EXPECT_EQ(dialog.windowTitle(), "ツールバーの変更(計算)");
+    EXPECT_EQ(CToolbarCustomizeDlg(layout, -1).windowTitle(), "ツールバーの変更");
+    EXPECT_EQ(dialog.commandList()->property("controlId").toInt(), 201);
+    EXPECT_EQ(dialog.buttonList()->property("controlId").toInt(), 203);
+    // Every command of the table, by its button name.
+    ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(MainCommandTable().size()));
+    EXPECT_EQ(dialog.commandList()->item(0)->text(),
+              QString::fromUtf8(MainCommandTable().front().button));
+    EXPECT_EQ(idsIn(dialog.buttonList()), std::vector<int>{ID_CALC});
+
+    for (int i = 0; i < dialog.commandList()->count(); ++i)
+        if (dialog.commandList()->item(i)->data(Qt::UserRole).toInt() == ID_HELP)
+            dialog.commandList()->setCurrentRow(i);
+    dialog.addSelected(); // before the selected ID_CALC
+    dialog.addSeparator();
+    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{0, ID_HELP, ID_CALC}));
+    dialog.buttonList()->setCurrentRow(2);
+    dialog.moveSelected(-1);
+    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{0, ID_CALC, ID_HELP}));
+    dialog.buttonList()->setCurrentRow(0);
+    dialog.removeSelected();
+    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{ID_CALC, ID_HELP}));
+
+    dialog.createBar();
+    EXPECT_EQ(dialog.currentBar(), 2);
+    dialog.renameBar("新しい名前");
+    EXPECT_EQ(dialog.layout().bar(2)->name, "新しい名前");
+    dialog.selectBar(0);
+    dialog.deleteBar(); // a standard bar: refused
+    dialog.resetBar();
+    EXPECT_EQ(dialog.layout().barCount(), 3);
+    // The caller's layout is untouched until it takes the dialog's.
+    EXPECT_EQ(layout.bar(1)->ids, std::vector<int>{ID_CALC});
+    EXPECT_EQ(dialog.layout().bar(1)->ids, (std::vector<int>{ID_CALC, ID_HELP}));
+}
