@@ -2,7 +2,7 @@
 #include "app/EstTreeDoc.h"
 
 #include "app/Qvxm4WApp.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"

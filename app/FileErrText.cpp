@@ -2,7 +2,7 @@
 #include "app/FileErrText.h"
 
 #include "app/Qvxm4WApp.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 
 std::string CFileErrText::GetCauseText(const CFileException& e, bool showBox) const

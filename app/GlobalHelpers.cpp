@@ -5,7 +5,7 @@
 #include "app/Qvxm4WApp.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"

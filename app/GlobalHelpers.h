@@ -4,7 +4,7 @@
 // (Window-free helpers are in app/core/HelperFunctions.h.)
 #pragma once
 
-#include "app/core/FileErrorCause.h"
+#include "settings/FileErrorCause.h"
 
 #include <QSize>
 

@@ -9,7 +9,7 @@
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "framework/ChildFrame.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 #include "framework/View.h"
 #include "platform/text/Format.h"
 

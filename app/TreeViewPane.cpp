@@ -7,7 +7,7 @@
 #include "app/PaneHostedView.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 #include "framework/View.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The map of open windows and the change notices sent through it.
 #include "app/WindowMap.h"
 
-#include "app/core/HelperFunctions.h"
+#include "settings/HelperFunctions.h"
 #include "data/EstUpdateData.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"

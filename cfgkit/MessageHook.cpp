@@ -24,7 +24,7 @@ int showMessage(const std::string& text, const std::string& caption, unsigned st
     if (hook())
         return hook()(text, caption, style);
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return (style & 0x0F) == kMbOk ? kIdOk : kIdCancel;
+    return (style & 0x0F) == framework::MB_OK ? framework::IDOK : framework::IDCANCEL;
 }
 
 } // namespace cfgkit

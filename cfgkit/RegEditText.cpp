@@ -31,7 +31,7 @@ constexpr const char* kCrLf = "\r\n";
 
 void showError(const std::string& text)
 {
-    cfgkit::showMessage(text, kCaptionSet, cfgkit::kMbOk | cfgkit::kMbIconError);
+    cfgkit::showMessage(text, kCaptionSet, framework::MB_OK | framework::MB_ICONERROR);
 }
 
 // Whole file content; nothing when it cannot be opened. Throws std::ios_base::failure on a read error.
@@ -348,15 +348,15 @@ int CRegEdit::RegTextGet(std::string templatePath, std::string outputPath, int f
         return 0;
     }
     const bool exists = files.FindFileChk(outputPath, 0, nullptr) == 1;
-    int answer = cfgkit::kIdOk;
-    const unsigned question = cfgkit::kMbOkCancel | cfgkit::kMbIconQuestion;
+    int answer = framework::IDOK;
+    const unsigned question = framework::MB_OKCANCEL | framework::MB_ICONQUESTION;
     if ((flags & 1) != 0 && !exists)
         answer =
             cfgkit::showMessage(platform::Format(kAskCreate, outputPath.c_str()), kCaptionSave, question);
     if ((flags & 2) != 0 && exists)
         answer =
             cfgkit::showMessage(platform::Format(kAskOverwrite, outputPath.c_str()), kCaptionSave, question);
-    if (answer == cfgkit::kIdOk)
+    if (answer == framework::IDOK)
         RegTextGet_sub(templatePath, outputPath);
     return 0;
 }

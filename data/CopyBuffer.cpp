@@ -133,7 +133,7 @@ std::string CopyBuffer::WriteCopyBuffer(const std::string& sourcePath, const std
     auto failed = [&]() {
         std::error_code ec;
         std::filesystem::remove(stagedFlag, ec);
-        m_host.messageBox(kCopyFailed, "", kMbIconError);
+        m_host.messageBox(kCopyFailed, "", framework::MB_ICONERROR);
         return std::string();
     };
 

@@ -14,8 +14,8 @@ bool ConfirmCorpSave(RecordsetHost& host, const std::string& name)
     std::string text = exists ? "保存名[" + name + "]で上書保存します。よろしいですか？"
                               : "保存名[" + name + "]で新規保存します。よろしいですか？";
     int answer = host.messageBox(text, exists ? "上書保存確認" : "新規保存確認",
-                                 kMbYesNo | kMbIconQuestion | kMbDefButton2);
-    return answer != kIdNo;
+                                 framework::MB_YESNO | framework::MB_ICONQUESTION | framework::MB_DEFBUTTON2);
+    return answer != framework::IDNO;
 }
 
 std::optional<CorpTexts> LoadCorpTexts(RecordsetHost& host, const std::string& name)

@@ -91,9 +91,9 @@ public:
     // A modal question with a caption (flags and result as messageBox). The progress window, when
     // one is shown, is hidden while the question is up.
     virtual int askQuestion(const std::string& text, const std::string& caption, unsigned flags) = 0;
-    // The "消去確認" dialog: lines with lower levels are about to be erased. Returns kIdOk ("はい":
+    // The "消去確認" dialog: lines with lower levels are about to be erased. Returns framework::IDOK ("はい":
     // erase them with their lower levels), kIdKeepLowerLevels ("消去しない": leave those lines) or
-    // kIdCancel ("ｷｬﾝｾﾙ": end the operation).
+    // framework::IDCANCEL ("ｷｬﾝｾﾙ": end the operation).
     virtual int askEraseLowerLevels() = 0;
 };
 

@@ -4,7 +4,7 @@
 
 #include "data/EstSettingsFile.h"
 #include "data/LineMarkTable.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/DbException.h"
 
 using platform::Currency;
@@ -119,7 +119,7 @@ int CEstDoc::StoreLine(CEstItemData* buffer, long order1)
     else
         set->AddNew();
     if (set->IsReadOnly())
-        m_records.messageBox("ﾚｺｰﾄﾞのｱｯﾌﾟﾃﾞｰﾄは出来ません", "", estdata::kMbOkCancel);
+        m_records.messageBox("ﾚｺｰﾄﾞのｱｯﾌﾟﾃﾞｰﾄは出来ません", "", framework::MB_OKCANCEL);
     buffer->StoreToSet(set);
     const bool wasNew = m_nLineState == 1;
     UpdateRecordset(set, 0);
@@ -147,7 +147,7 @@ int CEstDoc::StoreLine(CEstItemData* buffer, long order1)
             RequeryAll();
         } catch (const DbException& e) {
             m_records.messageBox(e.description() + " code = " + std::to_string(e.number()), "",
-                                 estdata::kMbOk);
+                                 framework::MB_OK);
         }
     }
     set->FindFirst("ListID = " + std::to_string(storedId));
@@ -249,7 +249,7 @@ int CEstDoc::OnLineUpdated(const EstUpdateData* notice)
         }
     } catch (const DbException& e) {
         if (e.number() != platform::db::DbError::NoCurrentRecord)
-            m_records.messageBox(e.description(), "", estdata::kMbOkCancel);
+            m_records.messageBox(e.description(), "", framework::MB_OKCANCEL);
     }
     return 1;
 }

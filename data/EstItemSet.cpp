@@ -89,7 +89,7 @@ int CEstItemSet::CountRecords()
         MoveLast();
     } catch (const DbException& e) {
         if (e.number() != platform::db::DbError::NoCurrentRecord)
-            host().messageBox(e.description(), "", estdata::kMbOkCancel);
+            host().messageBox(e.description(), "", framework::MB_OKCANCEL);
     }
     m_nRecordCount = static_cast<int>(GetRecordCount());
     GotoBookmark(bookmark);
@@ -105,7 +105,7 @@ int CEstItemSet::FindOrder1(long position)
             found = FindFirst(criteria);
         } catch (const DbException& e) {
             if (e.number() != platform::db::DbError::NoCurrentRecord)
-                host().messageBox(e.description(), "", estdata::kMbOkCancel);
+                host().messageBox(e.description(), "", framework::MB_OKCANCEL);
             return 0;
         }
     } else {

@@ -2,8 +2,8 @@
 // calculation of one line. Every figure is rounded in exact decimal (app/core/NumberText.h).
 #include "data/EstLineEngine.h"
 
-#include "app/core/NumberText.h"
-#include "app/core/SysSetData.h"
+#include "platform/currency/NumberText.h"
+#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EngineValues.h"
@@ -132,7 +132,7 @@ int CEstLineEngine::CheckOverflowText(std::string_view value, int column, int sh
     if (static_cast<int>(RemoveSeparators(value).size()) <= limit)
         return 1;
     if (show == 1)
-        m_host.messageBox(overflowMessage(column), estdata::kMbIconError);
+        m_host.messageBox(overflowMessage(column), framework::MB_ICONERROR);
     throw CCalcException(index);
 }
 

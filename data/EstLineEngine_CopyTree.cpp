@@ -1,7 +1,7 @@
 // CEstLineEngine: copying one line of another file over a prepared target line, and the lines below a
 // copied work type into the target as new lines and new work types, keeping every sum true.
-#include "app/core/ProgramWideSettings.h"
-#include "app/core/SysSetData.h"
+#include "settings/ProgramWideSettings.h"
+#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
@@ -10,7 +10,7 @@
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
 #include "data/PasteSource.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 #include "platform/text/Cp932.h"
 
@@ -54,7 +54,7 @@ Value money(const Currency& value)
 
 void CEstLineEngine::refuseDepth()
 {
-    m_host.askQuestion(kTooDeep, kEditCaption, estdata::kMbOk | estdata::kMbIconError);
+    m_host.askQuestion(kTooDeep, kEditCaption, framework::MB_OK | framework::MB_ICONERROR);
     throw CCalcException(CCalcException::HierarchyTooDeep);
 }
 

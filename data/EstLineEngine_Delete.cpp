@@ -8,7 +8,7 @@
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
 #include "data/RecordsetHost.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
 
@@ -172,10 +172,10 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
             continue;
         if (hasLowerLevels(set->m_LineFlag3)) {
             if (answer == 0)
-                answer = ask == 1 ? m_host.askEraseLowerLevels() : estdata::kIdOk;
-            if (answer == estdata::kIdCancel)
+                answer = ask == 1 ? m_host.askEraseLowerLevels() : framework::IDOK;
+            if (answer == framework::IDCANCEL)
                 throw CCalcException(CCalcException::Cancelled);
-            if (answer != estdata::kIdOk)
+            if (answer != framework::IDOK)
                 continue; // "消去しない": the work-type line stays as it is
             const long node = set->m_ListID;
             DeleteSubtree(set, node);
@@ -296,8 +296,8 @@ int CEstLineEngine::EraseForPaste(CEstItemSet* set, long upperId, long first, lo
         {upperId, first, last, kMarkHasDetails, kMarkHasDetails | kMarkAmountInput1,
          kMarkHasDetails | kMarkAmountInput2, kMarkHasDetails | kMarkBothAmountInput});
     if (lower && lower->toInt64() > 0 &&
-        m_host.askQuestion(kEraseQuestion, kEraseCaption, estdata::kMbIconQuestion | estdata::kMbYesNo) !=
-            estdata::kIdYes)
+        m_host.askQuestion(kEraseQuestion, kEraseCaption, framework::MB_ICONQUESTION | framework::MB_YESNO) !=
+            framework::IDYES)
         return 0;
     EnsureRows(set, upperId, last);
     EraseRows(set, upperId, first, last, 0);

@@ -7,7 +7,7 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/SqlNames.h"
 
 #include <optional>
@@ -263,7 +263,7 @@ int CEstLineEngine::SetSubtotalStart(CEstItemSet* set, long upperId, long order1
 {
     delta->Clear();
     if (!CheckUnitPricePosition(set, upperId, order1)) {
-        m_host.messageBox(kBadPosition, estdata::kMbIconError);
+        m_host.messageBox(kBadPosition, framework::MB_ICONERROR);
         return 0;
     }
     CEstItemData line;
@@ -293,7 +293,7 @@ int CEstLineEngine::SetSubtotalEnd(CEstItemSet* set, long upperId, long order1, 
 {
     delta->Clear();
     if (!CheckUnitPricePosition(set, upperId, order1)) {
-        m_host.messageBox(kBadPosition, estdata::kMbIconError);
+        m_host.messageBox(kBadPosition, framework::MB_ICONERROR);
         return 0;
     }
     CEstItemData line;

@@ -6,7 +6,7 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
 

@@ -1,8 +1,8 @@
 // CEstLineEngine: pasting tab-separated text lines, and the entry of the paste of copied lines and work
 // types (the reference block, the source read up front, the file-kind bits, the two forms).
-#include "app/core/HelperFunctions.h"
-#include "app/core/ProgramWideSettings.h"
-#include "app/core/SysSetData.h"
+#include "settings/HelperFunctions.h"
+#include "settings/ProgramWideSettings.h"
+#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
@@ -14,7 +14,7 @@
 #include "data/PasteColumnTable.h"
 #include "data/PasteSource.h"
 #include "data/RecordsetHost.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
@@ -205,7 +205,7 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, std::span
 {
     std::optional<estdata::CopyReference> reference = estdata::CopyReference::Parse(block);
     if (!reference) {
-        m_host.messageBox(kMalformedBlock, estdata::kMbIconError);
+        m_host.messageBox(kMalformedBlock, framework::MB_ICONERROR);
         return 0;
     }
     return PasteCopiedRows(target, upperId, *reference, position, options);
@@ -240,12 +240,12 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
             }
         }
         if (!found) {
-            m_host.messageBox(kSourceLinesMissing, estdata::kMbIconError);
+            m_host.messageBox(kSourceLinesMissing, framework::MB_ICONERROR);
             return 0;
         }
         source.LoadNodeSettings();
     } catch (const platform::db::DbException& e) {
-        m_host.messageBox(e.description(), estdata::kMbOkCancel);
+        m_host.messageBox(e.description(), framework::MB_OKCANCEL);
         return 0;
     }
 

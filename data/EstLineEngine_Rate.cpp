@@ -8,7 +8,7 @@
 #include "data/EstLineEngine.h"
 #include "data/KakeCalcParam.h"
 #include "data/LineMarkTable.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
 

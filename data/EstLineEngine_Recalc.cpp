@@ -5,7 +5,7 @@
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
 #include "data/LineMarkTable.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 
 #include <map>
 #include <set>

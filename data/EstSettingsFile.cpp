@@ -197,7 +197,7 @@ bool loadCaptions(RecordsetHost& host, const std::string& path, EstSetData* s, C
         captions.OpenFile();
         if (restored == 1)
             host.messageBox("項目名設定ファイルに不具合が発生した為、項目設定を初期化しました", "",
-                            kMbOk | kMbIconWarning);
+                            framework::MB_OK | framework::MB_ICONWARNING);
     }
     auto set = captions.FindSet(s->KoumokuSetName);
     if (!set) {
@@ -206,7 +206,7 @@ bool loadCaptions(RecordsetHost& host, const std::string& path, EstSetData* s, C
             host.messageBox("見積書(原本) [" + std::filesystem::path(path).stem().string() +
                                 "] の項目名設定[" + s->KoumokuSetName + "]が未登録です、\n項目名の設定を[" +
                                 set->name + "]に設定を変更しました。",
-                            "", kMbOk | kMbIconWarning);
+                            "", framework::MB_OK | framework::MB_ICONWARNING);
             s->KoumokuSetName = set->name;
         }
     }
@@ -230,7 +230,7 @@ int LoadEstSettings(RecordsetHost& host, const std::string& path, EstSetData* s,
             if (set.IsEOF())
                 set.GetBookmark(); // no header row: the "no current record" error
         } catch (const DbException& e) {
-            host.messageBox(e.description(), "", kMbOk | kMbIconWarning);
+            host.messageBox(e.description(), "", framework::MB_OK | framework::MB_ICONWARNING);
             return 0;
         }
         s->WorkPath = path;

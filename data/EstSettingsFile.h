@@ -2,7 +2,7 @@
 // estimate or master file: EstData, AtMarume, PrintStr and the print-parameter row.
 #pragma once
 
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 #include "data/CaptionSetSource.h"
 #include "data/RecordsetHost.h"
 

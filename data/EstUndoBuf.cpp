@@ -1,8 +1,8 @@
 // CEstUndoBuf: the undo database of the run, undo steps per file and the whole-file snapshot.
 #include "data/EstUndoBuf.h"
 
-#include "app/core/AppPaths.h"
-#include "app/core/WorkCopyName.h"
+#include "settings/AppPaths.h"
+#include "settings/WorkCopyName.h"
 #include "data/BoundRecordset.h"
 #include "data/SeedFiles.h"
 #include "data/UndoDataSet.h"

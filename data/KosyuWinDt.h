@@ -2,7 +2,7 @@
 // (a work type's detail window by node id, the tree window, each cover window by name).
 #pragma once
 
-#include "app/core/WindowPlacement.h"
+#include "platform/window/WindowPlacement.h"
 #include "data/BoundRecordset.h"
 
 // Plain Update: window placement never marks the file as modified.

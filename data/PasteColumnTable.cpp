@@ -1,8 +1,8 @@
 // PasteColumnTable: the field assignment of pasted text lines and its text rules.
 #include "data/PasteColumnTable.h"
 
-#include "app/core/HelperFunctions.h"
-#include "app/core/NumberText.h"
+#include "settings/HelperFunctions.h"
+#include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
 
 namespace cp932 = platform::cp932;

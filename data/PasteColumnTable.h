@@ -2,7 +2,7 @@
 // the text rules of that assignment (CP932 byte cuts, number cleaning).
 #pragma once
 
-#include "app/core/ProgramWideSettings.h"
+#include "settings/ProgramWideSettings.h"
 
 #include <array>
 #include <optional>

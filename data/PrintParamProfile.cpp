@@ -1,7 +1,7 @@
 // The standard print parameters kept in the profile.
 #include "data/PrintParamProfile.h"
 
-#include "app/core/BoundedText.h"
+#include "settings/BoundedText.h"
 
 namespace estdata {
 

@@ -2,7 +2,7 @@
 // "見積" (estimate printing) and "表紙" (cover printing).
 #pragma once
 
-#include "app/core/PrtParamData.h"
+#include "settings/PrtParamData.h"
 #include "platform/registry/Profile.h"
 
 #include <string>

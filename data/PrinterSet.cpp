@@ -33,8 +33,8 @@ int CPrinterSet::SavePrinter(const std::string& name, const std::optional<estdat
     if (FindFirst("[Name]=" + estdata::JetQuote(name))) {
         if (mode == 1) {
             int answer = host().messageBox("[" + name + "]\n同一名が存在します。上書してよいですか？", "確認",
-                                           estdata::kMbYesNo | estdata::kMbIconQuestion);
-            if (answer == estdata::kIdNo)
+                                           framework::MB_YESNO | framework::MB_ICONQUESTION);
+            if (answer == framework::IDNO)
                 return kNotSaved;
         } else if (mode == 2) {
             return kNotSaved;

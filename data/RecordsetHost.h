@@ -2,6 +2,8 @@
 // modified flag, message boxes, change notices to the windows of a file, the data folder.
 #pragma once
 
+#include "framework/core/Prompter.h"
+
 #include <filesystem>
 #include <string>
 
@@ -9,19 +11,6 @@ struct EstUpdateData;
 
 namespace estdata {
 
-// Message-box flags and answers with the Windows numeric values (the window side maps them).
-inline constexpr unsigned kMbOk = 0x0;
-inline constexpr unsigned kMbOkCancel = 0x1;
-inline constexpr unsigned kMbYesNo = 0x4;
-inline constexpr unsigned kMbIconError = 0x10;
-inline constexpr unsigned kMbIconQuestion = 0x20;
-inline constexpr unsigned kMbIconWarning = 0x30;
-inline constexpr unsigned kMbIconInformation = 0x40;
-inline constexpr unsigned kMbDefButton2 = 0x100;
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
 
 // Implemented by the application (and by fakes in tests). Record sets keep a reference; the host
 // must outlive them. All calls come from the one UI thread.

@@ -30,14 +30,14 @@ bool EnsureSharedDatabase(RecordsetHost& host, const std::filesystem::path& path
     } catch (const std::exception&) {
         host.messageBox(name + "がないため、プログラムを開始できません、この問題を解決するには、"
                                "プログラムを再インストールしてみてください",
-                        "", kMbOk | kMbIconError);
+                        "", framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     if (!host.isFirstRun())
         host.messageBox(name + "が見つからなかったため、初期状態の" + name +
                             "を作成しました。\n"
                             "以前の設定は引き継がれていません。",
-                        "", kMbOk | kMbIconWarning);
+                        "", framework::MB_OK | framework::MB_ICONWARNING);
     return true;
 }
 

@@ -294,7 +294,7 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
         return 1;
     } catch (const DbException& e) {
         Requery();
-        host().messageBox(e.description(), "", estdata::kMbIconWarning);
+        host().messageBox(e.description(), "", framework::MB_ICONWARNING);
         return 0;
     }
 }

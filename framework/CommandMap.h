@@ -1,7 +1,7 @@
 // A window's table of command handlers and update handlers, searched in the order written.
 #pragma once
 
-#include "framework/CommandUi.h"
+#include "framework/core/CommandUi.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 // in that order, and works out the state of a command's items the same way.
 #pragma once
 
-#include "framework/CommandUi.h"
+#include "framework/core/CommandUi.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/CommandMap.h"
-#include "framework/CommandUi.h"
+#include "framework/core/CommandUi.h"
 
 namespace framework {
 

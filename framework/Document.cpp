@@ -3,7 +3,7 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 #include "framework/View.h"
 
 #include <QPointer>

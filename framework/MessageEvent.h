@@ -1,7 +1,7 @@
 // Posted window messages as Qt events; sent messages as direct calls.
 #pragma once
 
-#include "framework/Message.h"
+#include "framework/core/Message.h"
 
 #include <QEvent>
 #include <cstdint>

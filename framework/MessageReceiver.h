@@ -1,7 +1,7 @@
 // The interface of a window that handles messages by number, and a mixin that receives posted ones.
 #pragma once
 
-#include "framework/Message.h"
+#include "framework/core/Message.h"
 
 #include <QEvent>
 #include <cstdint>

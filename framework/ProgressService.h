@@ -2,7 +2,7 @@
 // calls below, each of which does nothing while no window is shown.
 #pragma once
 
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 
 #include <QPointer>
 #include <functional>

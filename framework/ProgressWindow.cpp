@@ -2,7 +2,7 @@
 #include "framework/ProgressWindow.h"
 
 #include "framework/MessageEvent.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>

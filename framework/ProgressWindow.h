@@ -2,8 +2,8 @@
 // bar with a percentage and, for operations that can be cancelled, a Cancel button.
 #pragma once
 
-#include "framework/Message.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/Message.h"
+#include "framework/core/ProgressSink.h"
 
 #include <QDialog>
 #include <QPointer>

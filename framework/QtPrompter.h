@@ -1,7 +1,7 @@
 // The Prompter users see: a QMessageBox with the Windows button sets and Japanese button texts.
 #pragma once
 
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 
 #include <functional>
 

@@ -14,7 +14,7 @@ struct BenchRecordsetHost : estdata::RecordsetHost
 {
     explicit BenchRecordsetHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
     void markModified(const std::string& path) override { m_flags.raise(path); }
-    int messageBox(const std::string&, const std::string&, unsigned) override { return estdata::kIdOk; }
+    int messageBox(const std::string&, const std::string&, unsigned) override { return framework::IDOK; }
     void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
     std::filesystem::path dataFolder() const override { return m_folder; }
     void fatalExit(const std::string&) override {}

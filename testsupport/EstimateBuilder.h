@@ -2,7 +2,7 @@
 // range link and tree row in place, for tests and benchmarks of the line engine.
 #pragma once
 
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 
 #include <filesystem>
 #include <map>

@@ -3,7 +3,7 @@
 // range links that match the marks, and a tree row for every work type.
 #pragma once
 
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 
 #include <filesystem>
 #include <string>

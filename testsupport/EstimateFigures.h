@@ -2,7 +2,7 @@
 // the checker of the test kit can recompute what the engine should have stored.
 #pragma once
 
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 #include "platform/currency/Currency.h"
 
 namespace testsupport {

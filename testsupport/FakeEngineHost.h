@@ -5,7 +5,7 @@
 #include "data/EngineHost.h"
 #include "data/EstDocView.h"
 #include "data/EstItemData.h"
-#include "framework/ProgressSink.h"
+#include "framework/core/ProgressSink.h"
 
 #include <map>
 #include <string>
@@ -106,9 +106,9 @@ struct FakeEngineHost : estdata::EngineHost
     std::vector<std::string> m_treeRefreshes;
     framework::ProgressSink* m_progress = nullptr;
     std::vector<Message> m_questions; // text is "caption: text"
-    int m_questionAnswer = estdata::kIdYes;
+    int m_questionAnswer = framework::IDYES;
     int m_eraseQuestions = 0;
-    int m_eraseAnswer = estdata::kIdOk;
+    int m_eraseAnswer = framework::IDOK;
 };
 
 struct FakeEngineView : estdata::EngineView

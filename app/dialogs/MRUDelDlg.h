@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/dialogs/DialogX.h"
-#include "app/core/RecentFileList.h"
+#include "settings/RecentFileList.h"
 #include "app/dialogs/DialogControls.h"
 
 #include <cstddef>

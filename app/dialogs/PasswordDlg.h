@@ -4,7 +4,7 @@
 
 #include "app/dialogs/DialogX.h"
 #include "app/core/StartupPassword.h"
-#include "framework/Prompter.h"
+#include "framework/core/Prompter.h"
 
 class QLabel;
 class QLineEdit;

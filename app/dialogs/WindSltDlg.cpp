@@ -1,7 +1,7 @@
 // The window list dialog.
 #include "app/dialogs/WindSltDlg.h"
 
-#include "app/core/HelperFunctions.h"
+#include "settings/HelperFunctions.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

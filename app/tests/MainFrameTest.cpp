@@ -16,7 +16,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
-#include "framework/ScriptedPrompter.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "framework/View.h"
 #include "testsupport/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
-#include "framework/ScriptedPrompter.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "framework/View.h"
 #include "platform/db/Database.h"
 #include "testsupport/TempDir.h"

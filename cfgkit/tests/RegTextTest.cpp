@@ -58,7 +58,7 @@ struct RegTextTest : ::testing::Test
         cfgkit::setMessageHook([this](const std::string& text, const std::string& caption, unsigned style) {
             shown.push_back({text, caption, style});
             if (answers.empty())
-                return cfgkit::kIdOk;
+                return framework::IDOK;
             const int answer = answers.front();
             answers.pop_front();
             return answer;
@@ -187,7 +187,7 @@ TEST_F(RegTextTest, MalformedInputGivesMessagesNotCrashes)
         ASSERT_EQ(shown.size(), 1u) << bad.name;
         EXPECT_EQ(shown[0].text, "ﾚｼﾞｽﾄﾘーﾌｧｲﾙのが不正です。");
         EXPECT_EQ(shown[0].caption, "ﾚｼﾞｽﾄﾘの登録");
-        EXPECT_EQ(shown[0].style, cfgkit::kMbOk | cfgkit::kMbIconError);
+        EXPECT_EQ(shown[0].style, framework::MB_OK | framework::MB_ICONERROR);
     }
     EXPECT_FALSE(store.keyExists(RegKey(RegRoot::CurrentUser, "X")));
 
@@ -253,7 +253,7 @@ TEST_F(RegTextTest, ExportAsksAsTheFlagsSay)
     const std::string existing = writeReg("existing.reg", "old");
     const std::string fresh = file("fresh.reg");
     const std::string exported = crlf("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\A]\n\"v\"=dword:00000000\n");
-    const unsigned question = cfgkit::kMbOkCancel | cfgkit::kMbIconQuestion;
+    const unsigned question = framework::MB_OKCANCEL | framework::MB_ICONQUESTION;
 
     reg.RegTextGet(templ, existing, 1); // only new files are asked about
     EXPECT_TRUE(shown.empty());
@@ -264,7 +264,7 @@ TEST_F(RegTextTest, ExportAsksAsTheFlagsSay)
     EXPECT_EQ(readBytes(fresh), exported);
 
     writeReg("existing.reg", "old");
-    answers = {cfgkit::kIdCancel};
+    answers = {framework::IDCANCEL};
     reg.RegTextGet(templ, existing, 3);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "環境保存ﾌｧｲﾙ[" + existing + "]を上書します。");
@@ -273,7 +273,7 @@ TEST_F(RegTextTest, ExportAsksAsTheFlagsSay)
     EXPECT_EQ(readBytes(existing), crlf("old"));
 
     shown.clear();
-    answers = {cfgkit::kIdCancel};
+    answers = {framework::IDCANCEL};
     reg.RegTextGet(templ, file("new2.reg"), 3);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "環境保存ﾌｧｲﾙ[" + file("new2.reg") + "]を新規作成します。");

@@ -1,6 +1,6 @@
 // Speed of deleting lines with everything below them: a work-type line whose subtree holds 1,000
 // lines, in an estimate of about 20,000 lines. Each run is rolled back, so every run deletes the same.
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "testsupport/BenchEstimate.h"

@@ -1,6 +1,6 @@
 // Speed of the whole-file recalculation (with its snapshot) and of one undo step saved and restored, on
 // the estimate of data_engine_bench: about 20,000 lines in 8 levels.
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"

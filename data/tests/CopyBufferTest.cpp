@@ -2,7 +2,7 @@
 // copy leaves the previous buffer and flag file as they were.
 #include "data/CopyBuffer.h"
 
-#include "app/core/HelperFunctions.h"
+#include "settings/HelperFunctions.h"
 #include "data/tests/FakeRecordsetHost.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
@@ -88,7 +88,7 @@ TEST(CopyBufferTest, CopiesReplaceTheBufferAndAFailedCopyKeepsThePreviousOne)
     EXPECT_EQ(buffer.WriteCopyBuffer(dir.file("missing.QM2").string(), "1"), "");
     ASSERT_EQ(host.m_messages.size(), 1u);
     EXPECT_EQ(host.m_messages[0].text, CopyBuffer::kCopyFailed);
-    EXPECT_EQ(host.m_messages[0].flags, estdata::kMbIconError);
+    EXPECT_EQ(host.m_messages[0].flags, framework::MB_ICONERROR);
     EXPECT_EQ(firstLineName(path), "second");
     EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
     EXPECT_EQ(source, estimate);

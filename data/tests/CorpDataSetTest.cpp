@@ -61,19 +61,19 @@ TEST_F(EstFileTest, CompanySettingsAreAddedSavedAndDeletedByName)
 
 TEST_F(EstFileTest, SaveDialogAsksNewOrOverwriteAndKeepsOpenOnEmptyName)
 {
-    m_host.m_answers = {estdata::kIdOk}; // the note that CorpName.mdb was made
+    m_host.m_answers = {framework::IDOK}; // the note that CorpName.mdb was made
     EXPECT_FALSE(estdata::ConfirmCorpSave(m_host, ""));
     EXPECT_TRUE(m_host.m_messages.empty());
 
-    m_host.m_answers = {estdata::kIdOk, estdata::kIdYes};
+    m_host.m_answers = {framework::IDOK, framework::IDYES};
     EXPECT_TRUE(estdata::ConfirmCorpSave(m_host, kStandardCorpName));
     ASSERT_EQ(m_host.m_messages.size(), 2u);
     EXPECT_EQ(m_host.m_messages[1].text, "保存名[標準社名(削除不可)]で上書保存します。よろしいですか？");
     EXPECT_EQ(m_host.m_messages[1].caption, "上書保存確認");
     EXPECT_EQ(m_host.m_messages[1].flags,
-              estdata::kMbYesNo | estdata::kMbIconQuestion | estdata::kMbDefButton2);
+              framework::MB_YESNO | framework::MB_ICONQUESTION | framework::MB_DEFBUTTON2);
 
-    m_host.m_answers = {estdata::kIdNo};
+    m_host.m_answers = {framework::IDNO};
     EXPECT_FALSE(estdata::ConfirmCorpSave(m_host, "新しい社名"));
     EXPECT_EQ(m_host.m_messages.back().text, "保存名[新しい社名]で新規保存します。よろしいですか？");
     EXPECT_EQ(m_host.m_messages.back().caption, "新規保存確認");

@@ -2,7 +2,7 @@
 // engine attached to a fake detail view, and the transaction a view wraps around each operation.
 #pragma once
 
-#include "app/core/SysSetData.h"
+#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"

@@ -153,7 +153,7 @@ TEST_F(LineOpsTest, EraseRowsAsksOnceAboutLowerLevels)
     };
     const Case cases[] = {
         {estdata::kIdKeepLowerLevels, "1207", 2}, // S (1200) and U (7) stay, a, b, c are emptied
-        {estdata::kIdOk, "0", 0},
+        {framework::IDOK, "0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -170,7 +170,7 @@ TEST_F(LineOpsTest, EraseRowsAsksOnceAboutLowerLevels)
         EXPECT_EQ(linesUnder(n), 5);
         for (long i = 0; i < 5; ++i)
             EXPECT_EQ(CountRows(m_path, "SELECT Order1 FROM EstItem WHERE ListID = ?1", ids[i]), i);
-        if (c.answer == estdata::kIdOk) {
+        if (c.answer == framework::IDOK) {
             EXPECT_EQ(rowsOf("TreeData", s), 0);
             EXPECT_EQ(rowsOf("TreeData", t), 0);
             EXPECT_EQ(linesUnder(t), 0);
@@ -185,7 +185,7 @@ TEST_F(LineOpsTest, EraseRowsAsksOnceAboutLowerLevels)
     // "ｷｬﾝｾﾙ" ends the operation; the caller's rollback restores every row.
     m_set.reset();
     build(kNested);
-    m_host.m_eraseAnswer = estdata::kIdCancel;
+    m_host.m_eraseAnswer = framework::IDCANCEL;
     const auto before = DumpLineTables(m_path);
     try {
         inTransaction([&] { m_engine.EraseRows(m_set.get(), id("N"), 0, 4, 1); });
@@ -202,14 +202,14 @@ TEST_F(LineOpsTest, EraseForPasteAsksAboutAWorkTypeWithATypedAmount)
     const long n = id("N");
     ASSERT_EQ(line("U").m_LineFlag3, kMarkHasDetails | kMarkAmountInput1); // 0x700
     const auto before = DumpLineTables(m_path);
-    m_host.m_questionAnswer = estdata::kIdNo;
+    m_host.m_questionAnswer = framework::IDNO;
     inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 4), 0); });
     ASSERT_EQ(m_host.m_questions.size(), 1u);
     EXPECT_EQ(m_host.m_questions[0].text, "編集: 下の階層を持つ行が消去されます。\n実行しますか？");
-    EXPECT_EQ(m_host.m_questions[0].flags, estdata::kMbIconQuestion | estdata::kMbYesNo);
+    EXPECT_EQ(m_host.m_questions[0].flags, framework::MB_ICONQUESTION | framework::MB_YESNO);
     EXPECT_EQ(DumpLineTables(m_path), before);
 
-    m_host.m_questionAnswer = estdata::kIdYes;
+    m_host.m_questionAnswer = framework::IDYES;
     inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 6), 1); });
     EXPECT_EQ(m_host.m_eraseQuestions, 0); // no second question
     EXPECT_EQ(linesUnder(n), 7);           // grown to position 6

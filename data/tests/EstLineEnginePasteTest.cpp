@@ -1,6 +1,6 @@
 // Pasting text rows, copied lines and copied work types: positions, figures, marks, depth, file kinds,
 // refused blocks and undo. The invariant checker runs after every paste.
-#include "app/core/ProgramWideSettings.h"
+#include "settings/ProgramWideSettings.h"
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
@@ -128,7 +128,7 @@ TEST_F(PasteTest, InsertedRowsJoinAUnitPriceRangeAndAmountsWithoutPriceAreTyped)
 TEST_F(PasteTest, DecliningTheEraseOfAWorkTypeEndsThePasteUnchanged)
 {
     build("W N\n  L l0 q=1 p=1\n  W sub\n    L s0 q=1 p=2\n");
-    m_host.m_questionAnswer = estdata::kIdNo;
+    m_host.m_questionAnswer = framework::IDNO;
     const auto before = DumpLineTables(m_path);
     try {
         pasteText(id("N"), "a\r\nb\r\n", 0, 0);
@@ -372,7 +372,7 @@ TEST_F(PasteTest, MalformedStaleOrUnreadableBlocksAreRefusedBeforeAnyWrite)
     ASSERT_EQ(m_host.m_messages.size(), 3u);
     EXPECT_EQ(m_host.m_messages[0].text, "クリップボードのデータが正しくないため、貼り付けできません。");
     EXPECT_EQ(m_host.m_messages[1].text, "貼り付け元のデータが見つからないため、貼り付けできません。");
-    EXPECT_EQ(m_host.m_messages[2].flags, estdata::kMbOkCancel); // the database's error text
+    EXPECT_EQ(m_host.m_messages[2].flags, framework::MB_OKCANCEL); // the database's error text
 }
 
 TEST_F(PasteTest, UndoRestoresTheStateBeforeEachPaste)

@@ -68,7 +68,7 @@ TEST_F(EngineTest, OverflowCheckCountsCharactersWithoutSeparators)
         const char* expected[] = {"数量がｵｰﾊﾞｰﾌﾛｰしました。", "単価がｵｰﾊﾞｰﾌﾛｰしました。",
                                   "金額がｵｰﾊﾞｰﾌﾛｰしました。"};
         EXPECT_EQ(m_host.m_messages[0].text, expected[c.index]);
-        EXPECT_EQ(m_host.m_messages[0].flags, estdata::kMbIconError);
+        EXPECT_EQ(m_host.m_messages[0].flags, framework::MB_ICONERROR);
     }
     // With the message flag off the check stays silent but still throws.
     m_host.m_messages.clear();

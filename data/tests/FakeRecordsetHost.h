@@ -20,7 +20,7 @@ struct FakeRecordsetHost : estdata::RecordsetHost
     {
         m_messages.push_back({text, caption, flags});
         if (m_answers.empty())
-            return estdata::kIdOk;
+            return framework::IDOK;
         int answer = m_answers.front();
         m_answers.pop_front();
         return answer;

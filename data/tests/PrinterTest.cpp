@@ -48,7 +48,7 @@ TEST_F(EstFileTest, PrinterDatabaseIsMadeWhenMissingAndSavesByMode)
 
     EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", std::nullopt, 1, 2, 0), CPrinterSet::kSaveFailed);
     EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", fixedPrinter(), 5, -7, 0), CPrinterSet::kSaved);
-    m_host.m_answers.push_back(estdata::kIdNo);
+    m_host.m_answers.push_back(framework::IDNO);
     EXPECT_EQ(set.SavePrinter("標準ﾌﾟﾘﾝﾀｰ", fixedPrinter(estdata::kPaperJisB5), 9, 9, 1),
               CPrinterSet::kNotSaved);
     EXPECT_EQ(m_host.m_messages.back().text, "[標準ﾌﾟﾘﾝﾀｰ]\n同一名が存在します。上書してよいですか？");

@@ -5,7 +5,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/DocTemplateRegistry.h"
 #include "framework/MdiWorkspace.h"
-#include "framework/ScriptedPrompter.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "framework/View.h"
 
 #include <QCoreApplication>

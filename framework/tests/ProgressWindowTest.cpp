@@ -5,7 +5,7 @@
 #include "framework/MessageEvent.h"
 #include "framework/MessageReceiver.h"
 #include "framework/ProgressService.h"
-#include "framework/ScriptedPrompter.h"
+#include "framework/core/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Message boxes: the scripted prompter used by tests and the button semantics of the real one.
 #include "framework/QtPrompter.h"
-#include "framework/ScriptedPrompter.h"
+#include "framework/core/ScriptedPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/RepassWordDlg.h"
-#include "framework/ScriptedPrompter.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "platform/registry/RegistryStore.h"
 #include "testsupport/TempDir.h"
 

@@ -1,0 +1,70 @@
+// The live system settings: the settings record and the program-wide values, loaded from and saved
+// to the profile section "SYSTEMDATA" through one key table, with the settings-changed flag.
+#pragma once
+
+#include "settings/ProgramWideSettings.h"
+#include "settings/SysSetData.h"
+#include "platform/registry/Profile.h"
+#include "platform/secret/SecretStore.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// The application owns one instance and hands it (or copies of Sys()) to whoever needs settings;
+// there is no global. Not thread-safe.
+//
+// SysSetChangeFlag: 0 after construction and load, raised to 1 by ApplySettings, SetPdfPasswords,
+// RaiseChangeFlag and by every Modify that changes a value of the flagged groups; never lowered.
+// The save writes the flagged groups only while it is 1, so a change made any other way than
+// through these members would be lost at exit - which is why the record is only reachable read-only.
+//
+// PDF passwords are kept in memory in clear and in the profile only in protected form (SecretStore).
+// A stored value without the protected prefix is read as a plain password from an older profile and
+// written protected at the next save (even while the flag is down). A protected value that cannot be
+// decrypted reads as empty with Option.PDF...PasswordUnreadable set, and the stored value is written
+// back unchanged until a new password is set, so the protection of PDF output is never dropped
+// silently. If protecting fails (no key file can be made), the save leaves that entry as it was.
+class SystemSettings
+{
+public:
+    // secrets must outlive this object.
+    explicit SystemSettings(platform::SecretStore& secrets);
+
+    const SysSetData& Sys() const { return m_sys; }
+    const ProgramWideSettings& Globals() const { return m_globals; }
+    int SysSetChangeFlag() const { return m_changeFlag; }
+    void RaiseChangeFlag() { m_changeFlag = 1; }
+
+    // Reads every key in the order of the key table (never fails; missing values take their
+    // defaults) and returns 1. An empty "DEFAULTPATH" becomes folderRoot/見積書 and that folder is
+    // created (errors ignored); likewise "DEFAULTMATPATH" with 原本; an empty "CsvCnvFolder" becomes
+    // folderRoot/見積書 without creating it. The application passes the user's home folder as
+    // folderRoot, the place where users keep their own folders.
+    int LoadSystemSettings(const platform::Profile& profile, const std::filesystem::path& folderRoot);
+    // Writes "Qvxm4WCfgkit" = 1, the always-saved keys, and the flagged keys while the flag is 1, as
+    // one transaction. Returns 1; write failures are not reported.
+    int SaveSystemSettings(platform::Profile& profile);
+    // Stores show in Est.ShowRibbon and writes "SHOWRIBON" at once.
+    void SetShowRibbon(platform::Profile& profile, int show);
+
+    // The settings sheet's confirmation: takes the edited record and raises the flag.
+    void ApplySettings(const SysSetData& edited);
+    // Any other change: edit the record and the program-wide values in place. The flag is raised
+    // when a value of a flagged group changed (placements, list widths and the like do not raise it).
+    void Modify(const std::function<void(SysSetData&, ProgramWideSettings&)>& edit);
+    // The PDF security dialog's confirmation: new passwords (empty = none), the unreadable marks
+    // cleared, the flag raised.
+    void SetPdfPasswords(const std::string& openPassword, const std::string& securityPassword);
+
+private:
+    platform::SecretStore& m_secrets;
+    SysSetData m_sys;
+    ProgramWideSettings m_globals;
+    int m_changeFlag = 0;
+    // Per PDF password (0 open, 1 security): the stored value that could not be decrypted, and
+    // whether the stored value was in clear.
+    std::array<std::string, 2> m_unreadableStored;
+    std::array<bool, 2> m_storedInClear{};
+};

@@ -1,0 +1,39 @@
+// The recent-file list in the profile.
+#include "settings/HelperFunctions.h"
+#include "settings/RecentFileList.h"
+#include "platform/registry/RegistryStore.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RecentFileList, AddsPurgesAndRoundTripsThroughTheProfile)
+{
+    testsupport::TempDir dir;
+    platform::RegistryStore store(dir.file("reg"));
+    platform::Profile profile(store, "Norvane", "Qvx5L");
+    const auto isMaster = [](const std::string& p) { return GetEstFileType(p) == 1; };
+
+    RecentFileList list(4);
+    for (const char* p : {"/d/a.qvl", "/d/m1.QM2", "/d/m2.qm2", "/d/b.qvl", "/d/a.qvl"})
+        list.Add(p);
+    EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.qvl", "/d/b.qvl", "/d/m2.qm2", "/d/m1.QM2"}));
+
+    // Two masters in a row go, and so does the entry of the given file.
+    EXPECT_TRUE(list.Purge("/d/x/../b.qvl", isMaster));
+    EXPECT_EQ(list.entries(), std::vector<std::string>{"/d/a.qvl"});
+
+    list.Add("/d/c.qvl");
+    list.WriteList(profile);
+    RecentFileList other(4);
+    other.ReadList(profile);
+    EXPECT_EQ(other.entries(), (std::vector<std::string>{"/d/c.qvl", "/d/a.qvl"}));
+    EXPECT_EQ(profile.GetProfileString(RecentFileList::kSection, "File3", "none"), "none");
+
+    RecentFileList off(0);
+    off.Add("/d/a.qvl");
+    EXPECT_TRUE(off.entries().empty());
+}
+
+} // namespace
