@@ -4,8 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-CDlgPopupHelp::CDlgPopupHelp(QWidget* parent)
-    : QWidget(parent)
+CDlgPopupHelp::CDlgPopupHelp(QWidget* parent) : QWidget(parent)
 {
 }
 

@@ -8,8 +8,7 @@
 #include <QLabel>
 #include <QStyle>
 
-CEditMsgDlg::CEditMsgDlg(QWidget* parent)
-    : m_parent(parent)
+CEditMsgDlg::CEditMsgDlg(QWidget* parent) : m_parent(parent)
 {
 }
 

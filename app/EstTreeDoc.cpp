@@ -9,8 +9,7 @@
 
 #include <filesystem>
 
-CEstTreeDoc::CEstTreeDoc(CQvxm4WApp& app)
-    : m_app(app)
+CEstTreeDoc::CEstTreeDoc(CQvxm4WApp& app) : m_app(app)
 {
 }
 
@@ -27,7 +26,8 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
     m_realPath = m_direct ? path : m_app.m_strOpenPath;
     const std::string shownPath = m_app.m_strOpenPath.empty() ? path : m_app.m_strOpenPath;
     const auto fail = [&] {
-        m_app.prompter().MessageBox(platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()));
+        m_app.prompter().MessageBox(
+            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()));
         return false;
     };
     try {
@@ -48,7 +48,8 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
     case Result::HeldElsewhere:
         // Another instance took the file a moment ago: it is brought to the front, as when it had
         // held the file before the open began.
-        m_app.m_bOpenedElsewhere = m_app.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
+        m_app.m_bOpenedElsewhere =
+            m_app.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
         return false;
     case Result::Unwritable:
         return fail();

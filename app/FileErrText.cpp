@@ -12,8 +12,9 @@ std::string CFileErrText::GetCauseText(const CFileException& e, bool showBox) co
         text = FileErrorCauseText(static_cast<int>(FileErrorCause::Generic));
     if (showBox) {
         if (CQvxm4WApp* app = GetApp())
-            app->prompter().MessageBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), text.c_str()),
-                                       "Fileｴﾗｰ", framework::MB_ICONERROR);
+            app->prompter().MessageBox(
+                platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), text.c_str()), "Fileｴﾗｰ",
+                framework::MB_ICONERROR);
     }
     return text;
 }

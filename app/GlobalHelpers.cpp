@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QVariant>
-
 #include <filesystem>
 
 namespace {
@@ -52,7 +51,8 @@ CMainFrame* GetMainFrame()
 int GetModifierKeys()
 {
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
 }
 
 void SetMessageHelpContext(int id)
@@ -80,8 +80,9 @@ void ReportDaoException(const platform::db::DbException& e)
 
 void ShowFileExceptionMessage(const CFileException& e)
 {
-    showBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), FileErrorCauseText(e.m_cause).c_str()),
-            "Fileｴﾗｰ", framework::MB_ICONERROR);
+    showBox(
+        platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), FileErrorCauseText(e.m_cause).c_str()),
+        "Fileｴﾗｰ", framework::MB_ICONERROR);
 }
 
 int CopyFileChecked(const std::string& src, const std::string& dst, bool failIfExists, int showErrors)
@@ -115,7 +116,8 @@ bool OpenWithDesktopViewer(const std::string& path)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        showBox(platform::Format("ファイル[%s]が見つかりませんでした", path.c_str()), {}, framework::MB_ICONERROR);
+        showBox(platform::Format("ファイル[%s]が見つかりませんでした", path.c_str()), {},
+                framework::MB_ICONERROR);
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -7,7 +7,6 @@
 #include "settings/FileErrorCause.h"
 
 #include <QSize>
-
 #include <string>
 
 class CMainFrame;

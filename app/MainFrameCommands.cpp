@@ -9,8 +9,8 @@
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "framework/ChildFrame.h"
-#include "framework/core/Prompter.h"
 #include "framework/View.h"
+#include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 
 #include <QDockWidget>

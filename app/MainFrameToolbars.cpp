@@ -1,7 +1,6 @@
 // Toolbar customisation of menu-bar mode: the layout read at start, the dialog of command 126, the
 // customise entry of each toolbar's context menu, and applying a layout to the live toolbars.
 #include "app/MainFrame.h"
-
 #include "app/MainFrameFactory.h"
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
@@ -15,7 +14,8 @@ void CMainFrame::initToolbarLayout()
 {
     const std::vector<ToolBarSpec>& specs = MainToolBars();
     for (std::size_t i = 0; i < m_wndToolBar.size(); ++i)
-        m_toolbarLayout.addStandard(m_wndToolBar[i]->objectName().toStdString(), specs[i].title, specs[i].ids);
+        m_toolbarLayout.addStandard(m_wndToolBar[i]->objectName().toStdString(), specs[i].title,
+                                    specs[i].ids);
     m_toolbarLayout.load(m_app.profile(), [this](int id) { return m_actions.action(id) != nullptr; });
     for (QToolBar* bar : m_wndToolBar)
         attachCustomizeMenu(bar);

@@ -3,8 +3,7 @@
 
 #include <QEvent>
 
-CMsgDlg::CMsgDlg(QWidget* parent)
-    : QDialog(parent)
+CMsgDlg::CMsgDlg(QWidget* parent) : QDialog(parent)
 {
 }
 

@@ -5,7 +5,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-
 #include <memory>
 
 namespace {
@@ -111,7 +110,8 @@ std::optional<estdata::PrinterSettings> QtPrinterCatalog::defaultPrinter() const
     return s;
 }
 
-std::optional<estdata::PrinterMetrics> QtPrinterCatalog::measure(const estdata::PrinterSettings& printer) const
+std::optional<estdata::PrinterMetrics>
+QtPrinterCatalog::measure(const estdata::PrinterSettings& printer) const
 {
     if (QPrinterInfo::printerInfo(QString::fromStdString(printer.device)).isNull())
         return std::nullopt;

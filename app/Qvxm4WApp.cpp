@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -65,16 +64,15 @@ CQvxm4WApp* GetApp()
 }
 
 CQvxm4WApp::CQvxm4WApp(Environment env)
-    : m_env(std::move(env))
-    , m_paths(m_env.paths)
-    , m_store(m_env.registryFolder.empty() ? std::make_unique<platform::RegistryStore>()
-                                           : std::make_unique<platform::RegistryStore>(m_env.registryFolder))
-    , m_profile(std::make_unique<platform::Profile>(*m_store, "Norvane", "Qvx5L"))
-    , m_secrets(m_env.secretKeyFile.empty() ? std::make_unique<platform::SecretStore>()
-                                            : std::make_unique<platform::SecretStore>(m_env.secretKeyFile))
-    , m_settings(*m_secrets)
-    , m_openFiles(m_env.openFileTable.empty() ? platform::OpenFileTable::defaultFile() : m_env.openFileTable)
-    , m_crashList({})
+    : m_env(std::move(env)), m_paths(m_env.paths),
+      m_store(m_env.registryFolder.empty() ? std::make_unique<platform::RegistryStore>()
+                                           : std::make_unique<platform::RegistryStore>(m_env.registryFolder)),
+      m_profile(std::make_unique<platform::Profile>(*m_store, "Norvane", "Qvx5L")),
+      m_secrets(m_env.secretKeyFile.empty() ? std::make_unique<platform::SecretStore>()
+                                            : std::make_unique<platform::SecretStore>(m_env.secretKeyFile)),
+      m_settings(*m_secrets),
+      m_openFiles(m_env.openFileTable.empty() ? platform::OpenFileTable::defaultFile() : m_env.openFileTable),
+      m_crashList({})
 {
     const AppPaths defaults = AppPaths::ForCurrentUser(m_env.executable);
     if (m_paths.programFolder.empty())
@@ -97,7 +95,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
         catalog = m_ownPrinterCatalog.get();
     }
     m_printerState = std::make_unique<estdata::PrinterState>(*catalog);
-    m_progress = std::make_unique<framework::ProgressService>(*m_prompter, [this]() -> QWidget* { return m_pMainFrame.data(); });
+    m_progress = std::make_unique<framework::ProgressService>(
+        *m_prompter, [this]() -> QWidget* { return m_pMainFrame.data(); });
     if (!m_env.startInstance) {
         const QString exe = QString::fromStdString(m_env.executable.string());
         m_env.startInstance = [exe](const std::string& argument) {
@@ -147,7 +146,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (now == static_cast<std::time_t>(-1) || !::localtime_r(&now, &local)) {
-        ask.MessageBox("処理できない日付が設定されてるので起動できません\nコンピュータの日付を正常な日付に設定後に起動して下さい。",
+        ask.MessageBox("処理できない日付が設定されてるので起動できません\nコンピュータの日付を正常な日付に設"
+                       "定後に起動して下さい。",
                        {}, framework::MB_ICONERROR);
         return false;
     }
@@ -157,7 +157,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     });
     m_bFirstRun = ImportFirstRunProfile();
     m_bCustomVariant = m_profile->GetProfileInt(kSystemData, "TARNEX_CUSTOM_FLAG", 0);
-    if (m_profile->GetProfileInt(kSystemData, "PassWordInp", 0) == 1 && AskStartupPassword && !AskStartupPassword())
+    if (m_profile->GetProfileInt(kSystemData, "PassWordInp", 0) == 1 && AskStartupPassword &&
+        !AskStartupPassword())
         return false;
     m_bAppOpen = false;
 
@@ -186,7 +187,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_pMainFrame = new CMainFrame(*this);
     m_pMainFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_router.setMainFrame(m_pMainFrame);
-    m_router.setActiveFrameSource([this] { return m_pMainFrame ? m_pMainFrame->workspace().activeFrame() : nullptr; });
+    m_router.setActiveFrameSource(
+        [this] { return m_pMainFrame ? m_pMainFrame->workspace().activeFrame() : nullptr; });
     for (framework::DocTemplate* t : m_templates.templates())
         t->setWorkspace(&m_pMainFrame->workspace());
     m_pMainFrame->SetRibbonExpanded(m_settings.Sys().Est.ShowRibbon == 1);
@@ -199,8 +201,11 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
 
     m_pMainFrame->show();
     if (!m_printerState->catalog().defaultPrinter())
-        ask.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。\nﾌﾟﾘﾝﾀｰをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀｰを選ぶには、[ｽﾀｰﾄ] ﾒﾆｭｰの [設定] - "
-                       "[ﾌﾟﾘﾝﾀｰ] を選んで、[新しいﾌﾟﾘﾝﾀｰ] をﾀﾞﾌﾞﾙｸﾘｯｸしてください。\n(通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)",
+        ask.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。\nﾌﾟﾘﾝﾀｰをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀｰを選ぶには、["
+                       "ｽﾀｰﾄ] ﾒﾆｭｰの [設定] - "
+                       "[ﾌﾟﾘﾝﾀｰ] を選んで、[新しいﾌﾟﾘﾝﾀｰ] "
+                       "をﾀﾞﾌﾞﾙｸﾘｯｸしてください。\n("
+                       "通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)",
                        {}, framework::MB_ICONINFORMATION);
     if (m_bFirstRun) {
         ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
@@ -222,7 +227,8 @@ bool CQvxm4WApp::ImportFirstRunProfile()
     int status = 0;
     if (reg.GetRegDWord(HKEY_CURRENT_USER, key.c_str(), "Init", 0, &status) != 0)
         return false;
-    std::filesystem::path file = m_paths.programFolder.empty() ? std::filesystem::path() : m_paths.programFolder / "KrelInit.Reg";
+    std::filesystem::path file =
+        m_paths.programFolder.empty() ? std::filesystem::path() : m_paths.programFolder / "KrelInit.Reg";
     std::filesystem::path temporary;
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
@@ -302,7 +308,8 @@ void CQvxm4WApp::RegisterTemplates()
     tree.document = [this] { return std::make_unique<CEstTreeDoc>(*this); };
     tree.view = [this]() -> framework::View* { return new CEstTreeView(*this); };
     tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
-    m_pTreeTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
+    m_pTreeTemplate =
+        &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
     m_pDetailTemplate = placeholder("EstDetail");
     m_pMasterTemplate = placeholder("EstMaster");
     m_pCoverTemplate = placeholder("Cover");
@@ -321,9 +328,10 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
     }
     bool answeredYes = false;
     if (!m_bCrashReopen && !GetCrashRecoveryEntry(true).empty()) {
-        const int answer = m_prompter->MessageBox(
-            "前回の異常終了のため保存されなかったデータがります\nこのデータを復元しますか?\n複数のファイルがある場合があります",
-            "データの復元", framework::MB_YESNO | framework::MB_ICONEXCLAMATION);
+        const int answer =
+            m_prompter->MessageBox("前回の異常終了のため保存されなかったデータがります\nこのデータを復元しま"
+                                   "すか?\n複数のファイルがある場合があります",
+                                   "データの復元", framework::MB_YESNO | framework::MB_ICONEXCLAMATION);
         std::vector<std::string> entries;
         for (std::string e = GetCrashRecoveryEntry(false); !e.empty(); e = GetCrashRecoveryEntry(false))
             entries.push_back(e);
@@ -348,9 +356,12 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         return true;
     if (!OpenDocumentFile(cmd.fileText)) {
         if (!m_bOpenedElsewhere)
-            m_prompter->MessageBox(platform::Format("ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--",
-                                                    cmd.fileText.c_str()),
-                                   {}, framework::MB_ICONERROR);
+            m_prompter->MessageBox(
+                platform::Format(
+                    "ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります-"
+                    "-",
+                    cmd.fileText.c_str()),
+                {}, framework::MB_ICONERROR);
         return false;
     }
     m_bOpenedElsewhere = false;

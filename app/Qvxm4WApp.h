@@ -5,12 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "app/WindowMap.h"
-#include "settings/AppPaths.h"
-#include "settings/ColorTable.h"
-#include "settings/CrashRecoveryList.h"
-#include "settings/RecentFileList.h"
 #include "app/core/StartupCommandLine.h"
-#include "settings/SystemSettings.h"
 #include "data/ModifiedFlags.h"
 #include "data/PrinterState.h"
 #include "data/RecordsetHost.h"
@@ -22,10 +17,14 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "settings/AppPaths.h"
+#include "settings/ColorTable.h"
+#include "settings/CrashRecoveryList.h"
+#include "settings/RecentFileList.h"
+#include "settings/SystemSettings.h"
 
 #include <QFont>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -48,13 +47,13 @@ public:
     // user's folders, Qt message boxes and printers, starting the program's own executable).
     struct Environment
     {
-        std::filesystem::path executable;     // this program (for the program folder and new instances)
-        AppPaths paths;                       // empty members: AppPaths::ForCurrentUser(executable)
-        std::filesystem::path registryFolder; // the profile's store (empty: its default folder)
-        std::filesystem::path secretKeyFile;  // empty: SecretStore's default
-        std::filesystem::path folderRoot;     // root of the users' estimate folders (empty: $HOME)
-        std::filesystem::path openFileTable;  // empty: OpenFileTable::defaultFile()
-        framework::Prompter* prompter = nullptr;          // not owned
+        std::filesystem::path executable;        // this program (for the program folder and new instances)
+        AppPaths paths;                          // empty members: AppPaths::ForCurrentUser(executable)
+        std::filesystem::path registryFolder;    // the profile's store (empty: its default folder)
+        std::filesystem::path secretKeyFile;     // empty: SecretStore's default
+        std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: $HOME)
+        std::filesystem::path openFileTable;     // empty: OpenFileTable::defaultFile()
+        framework::Prompter* prompter = nullptr; // not owned
         estdata::PrinterCatalog* printerCatalog = nullptr; // not owned
         // Starts another instance of the program with one argument; false when it could not start.
         std::function<bool(const std::string& argument)> startInstance;
@@ -91,7 +90,8 @@ public:
     void FatalStop(const std::string& text, int exitCode = 3);
 
     // --- Table of open estimates (between instances) ---
-    platform::OpenFileTable::RegisterResult RegisterOpenFile(const std::string& path, const std::string& workPath);
+    platform::OpenFileTable::RegisterResult RegisterOpenFile(const std::string& path,
+                                                             const std::string& workPath);
     // The owner of the first live entry holding path (as user path or work path).
     std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const;
     void UnregisterOpenFile(const std::string& path);

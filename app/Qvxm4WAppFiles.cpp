@@ -1,17 +1,16 @@
 // The application object's files: the table of open estimates, opening files through work copies,
 // the crash-recovery list and the recent files.
-#include "app/Qvxm4WApp.h"
-
 #include "app/EstTreeDoc.h"
-#include "settings/FileErrorCause.h"
-#include "settings/HelperFunctions.h"
-#include "settings/WorkCopyName.h"
+#include "app/Qvxm4WApp.h"
 #include "data/SeedFiles.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
+#include "settings/FileErrorCause.h"
+#include "settings/HelperFunctions.h"
+#include "settings/WorkCopyName.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,7 +24,8 @@ constexpr const char* kOpenErrorCaption = "ファイルのオープンエラー"
 
 // --- Table of open estimates ---
 
-platform::OpenFileTable::RegisterResult CQvxm4WApp::RegisterOpenFile(const std::string& path, const std::string& workPath)
+platform::OpenFileTable::RegisterResult CQvxm4WApp::RegisterOpenFile(const std::string& path,
+                                                                     const std::string& workPath)
 {
     return m_openFiles.registerFile(path, workPath);
 }
@@ -91,7 +91,8 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn)
         if (ActivateInstanceHolding(path))
             mode = Mode::ActivateElsewhere;
         else if (CEstTreeDoc* shown = OpenEstimate())
-            mode = PathIdentity(shown->openedPath()) != PathIdentity(path) ? Mode::StartInstance : Mode::Nothing;
+            mode =
+                PathIdentity(shown->openedPath()) != PathIdentity(path) ? Mode::StartInstance : Mode::Nothing;
         else if (m_nPendingReopen > 0) {
             --m_nPendingReopen;
             mode = Mode::StartInstance;
@@ -147,8 +148,10 @@ std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT || errno == ENOTDIR)
-                m_prompter->MessageBox(platform::Format("%sは既に削除されているか、ほか場所に移動されているため開けません", path.c_str()),
-                                       kOpenErrorCaption, framework::MB_ICONERROR);
+                m_prompter->MessageBox(
+                    platform::Format("%sは既に削除されているか、ほか場所に移動されているため開けません",
+                                     path.c_str()),
+                    kOpenErrorCaption, framework::MB_ICONERROR);
             return {};
         }
         ::close(fd);
@@ -161,17 +164,20 @@ std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
         if (result != platform::shell::CopyResult::Copied) {
             switch (result) {
             case platform::shell::CopyResult::NoSpace:
-                m_prompter->MessageBox(platform::Format("ドライブ %s の残量不足のためファイルを開けませんでした",
-                                                        work.parent_path().c_str()),
-                                       {}, framework::MB_ICONERROR);
+                m_prompter->MessageBox(
+                    platform::Format("ドライブ %s の残量不足のためファイルを開けませんでした",
+                                     work.parent_path().c_str()),
+                    {}, framework::MB_ICONERROR);
                 break;
             case platform::shell::CopyResult::SourceMissing:
-                m_prompter->MessageBox(platform::Format("コピー元ファイルが見つかりませんでした(%s)", path.c_str()), {},
-                                       framework::MB_ICONERROR);
+                m_prompter->MessageBox(
+                    platform::Format("コピー元ファイルが見つかりませんでした(%s)", path.c_str()), {},
+                    framework::MB_ICONERROR);
                 break;
             default:
-                m_prompter->MessageBox(platform::Format("ファイルのコピーに失敗しました(%s : %s)", path.c_str(), work.c_str()),
-                                       {}, framework::MB_ICONERROR);
+                m_prompter->MessageBox(
+                    platform::Format("ファイルのコピーに失敗しました(%s : %s)", path.c_str(), work.c_str()),
+                    {}, framework::MB_ICONERROR);
             }
             std::filesystem::remove(work, ec);
             return {};
@@ -183,7 +189,8 @@ std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
 framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
 {
     std::error_code ec;
-    const std::filesystem::path file = ReserveWorkCopyPath(m_paths.workFolder, kind == 1 ? ".QM2" : ".qvl", ec);
+    const std::filesystem::path file =
+        ReserveWorkCopyPath(m_paths.workFolder, kind == 1 ? ".QM2" : ".qvl", ec);
     if (file.empty())
         return nullptr;
     try {
@@ -204,10 +211,11 @@ framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
 
 int CQvxm4WApp::AskFileErrorRetry(int cause)
 {
-    return m_prompter->MessageBox(FileErrorRetryText(cause) +
-                                      "です。\nしばらく待って[再試行]ボタンをクリックしてください\n"
-                                      "何回かこの操作をしても同じ時は[キャンセル]ボタンをクリックして一旦終了してください",
-                                  {}, framework::MB_ICONWARNING | framework::MB_RETRYCANCEL);
+    return m_prompter->MessageBox(
+        FileErrorRetryText(cause) +
+            "です。\nしばらく待って[再試行]ボタンをクリックしてください\n"
+            "何回かこの操作をしても同じ時は[キャンセル]ボタンをクリックして一旦終了してください",
+        {}, framework::MB_ICONWARNING | framework::MB_RETRYCANCEL);
 }
 
 void CQvxm4WApp::AddCrashRecoveryEntry(const std::string& workPath)
@@ -296,7 +304,8 @@ void CQvxm4WApp::DeleteOldWorkFiles()
         if (entry.last_write_time(ec) >= limit || ec)
             continue;
         const std::string id = PathIdentity(path);
-        const bool waiting = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) { return PathIdentity(l) == id; });
+        const bool waiting = std::any_of(listed.begin(), listed.end(),
+                                         [&](const std::string& l) { return PathIdentity(l) == id; });
         if (waiting || m_openFiles.findOpenFile(path))
             continue;
         std::filesystem::remove(entry.path(), ec);

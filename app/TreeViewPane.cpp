@@ -7,8 +7,8 @@
 #include "app/PaneHostedView.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
-#include "framework/core/Prompter.h"
 #include "framework/View.h"
+#include "framework/core/Prompter.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,12 +1,12 @@
 // The map of open windows and the change notices sent through it.
 #include "app/WindowMap.h"
 
-#include "settings/HelperFunctions.h"
 #include "data/EstUpdateData.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
+#include "settings/HelperFunctions.h"
 
 #include <algorithm>
 
@@ -88,7 +88,9 @@ void WindowMap::SendUpdateToWindows(const EstUpdateData& notice, std::intptr_t l
         const CWindowMap* e = FindWindowEntry(notice.m_filePath, kind);
         return e ? e->frame : QPointer<framework::ChildFrame>();
     };
-    const auto detailKind = [&notice](int level) { return std::to_string(notice.m_nodeIds[static_cast<std::size_t>(level)]); };
+    const auto detailKind = [&notice](int level) {
+        return std::to_string(notice.m_nodeIds[static_cast<std::size_t>(level)]);
+    };
     const int current = std::clamp(notice.m_currentLevel, 0, EstUpdateData::LevelCount - 1);
 
     std::vector<QPointer<framework::ChildFrame>> targets;
@@ -98,7 +100,8 @@ void WindowMap::SendUpdateToWindows(const EstUpdateData& notice, std::intptr_t l
         targets.push_back(frameOf("_Tre"));
         targets.push_back(frameOf(detailKind(current)));
     }
-    const int walkFlags = EstUpdateData::TotalsChanged | EstUpdateData::KeepCursor | EstUpdateData::ResetEditor;
+    const int walkFlags =
+        EstUpdateData::TotalsChanged | EstUpdateData::KeepCursor | EstUpdateData::ResetEditor;
     if (notice.m_flags & walkFlags) {
         const bool everyWindow = notice.m_flags & (EstUpdateData::KeepCursor | EstUpdateData::ResetEditor);
         for (const CWindowMap* e : WindowsOfFile(notice.m_filePath)) {

@@ -1,15 +1,13 @@
 // Where CRegEdit's messages go: the program sets a hook that shows a message box; tests record them.
 #pragma once
 
-#include "framework/core/Prompter.h"
-
 #include "cfgkit/CfgkitExport.h"
+#include "framework/core/Prompter.h"
 
 #include <functional>
 #include <string>
 
 namespace cfgkit {
-
 
 // Shows `text` (UTF-8) with `caption` and `style` (framework::MB_* button and icon bits) and returns the
 // answer (framework::IDOK, framework::IDCANCEL). The box has no owner window.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "data/EstUpdateData.h"
-
 #include "platform/currency/Currency.h"
 
 #include <cstdint>
@@ -26,9 +25,9 @@ struct FileWindow
 {
     enum class Kind { Detail, Cover };
     Kind kind = Kind::Detail;
-    std::uintptr_t id = 0;  // opaque window id for closeWindow / refreshCoverWindow
-    long nodeId = 0;        // Detail: ListID of the node whose lines it shows
-    std::string coverName;  // Cover: the cover sheet's HyosiName
+    std::uintptr_t id = 0; // opaque window id for closeWindow / refreshCoverWindow
+    long nodeId = 0;       // Detail: ListID of the node whose lines it shows
+    std::string coverName; // Cover: the cover sheet's HyosiName
 };
 
 // The view an engine is attached to (a detail view or the tree view of the file). The engine reads

@@ -2,14 +2,14 @@
 // calculation of one line. Every figure is rounded in exact decimal (app/core/NumberText.h).
 #include "data/EstLineEngine.h"
 
-#include "platform/currency/NumberText.h"
-#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/LineMarkTable.h"
+#include "platform/currency/NumberText.h"
+#include "settings/SysSetData.h"
 
 #include <algorithm>
 

@@ -313,17 +313,17 @@ public:
     // Paste options: a bit set. The caller sets 0x01..0x20 and 0x400; PasteCopiedRows adds the
     // file-kind bits 0x40..0x200 itself.
     enum PasteOption {
-        PasteFlat = 0x01,              // a line with lower levels arrives as a plain line, without them
-        PasteClearQuantity = 0x02,     // quantities 0 (and amounts 0 unless typed)
+        PasteFlat = 0x01,               // a line with lower levels arrives as a plain line, without them
+        PasteClearQuantity = 0x02,      // quantities 0 (and amounts 0 unless typed)
         PasteClearEstimatePrice = 0x04, // Tanka1 and Kingaku1 0
-        PasteClearCostPrice = 0x08,    // Tanka2 and Kingaku2 0
-        PasteSkipLowerLevels = 0x10,   // lines with lower levels are left out
-        PasteInsert = 0x20,            // insert the lines (else overwrite from the position on)
+        PasteClearCostPrice = 0x08,     // Tanka2 and Kingaku2 0
+        PasteSkipLowerLevels = 0x10,    // lines with lower levels are left out
+        PasteInsert = 0x20,             // insert the lines (else overwrite from the position on)
         PasteFromEstimate = 0x40,
         PasteFromMaster = 0x80,
         PasteToEstimate = 0x100,
         PasteToMaster = 0x200,
-        PasteInsideWorkType = 0x400,   // paste the lines inside the one copied work type
+        PasteInsideWorkType = 0x400, // paste the lines inside the one copied work type
     };
     // The paste-column table, "ParentSuryo" and "PaetTaniFlag" come from these program-wide settings
     // (nullptr: the defaults). The record must outlive the engine or the next call.

@@ -1,7 +1,5 @@
 // CEstLineEngine: copying one line of another file over a prepared target line, and the lines below a
 // copied work type into the target as new lines and new work types, keeping every sum true.
-#include "settings/ProgramWideSettings.h"
-#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
@@ -13,6 +11,8 @@
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 #include "platform/text/Cp932.h"
+#include "settings/ProgramWideSettings.h"
+#include "settings/SysSetData.h"
 
 using platform::Currency;
 using platform::db::Value;

@@ -1,8 +1,5 @@
 // CEstLineEngine: pasting tab-separated text lines, and the entry of the paste of copied lines and work
 // types (the reference block, the source read up front, the file-kind bits, the two forms).
-#include "settings/HelperFunctions.h"
-#include "settings/ProgramWideSettings.h"
-#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
@@ -18,6 +15,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
+#include "settings/HelperFunctions.h"
+#include "settings/ProgramWideSettings.h"
+#include "settings/SysSetData.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // estimate or master file: EstData, AtMarume, PrintStr and the print-parameter row.
 #pragma once
 
-#include "settings/SysSetData.h"
 #include "data/CaptionSetSource.h"
 #include "data/RecordsetHost.h"
+#include "settings/SysSetData.h"
 
 #include <array>
 #include <string>

@@ -1,13 +1,13 @@
 // CEstUndoBuf: the undo database of the run, undo steps per file and the whole-file snapshot.
 #include "data/EstUndoBuf.h"
 
-#include "settings/AppPaths.h"
-#include "settings/WorkCopyName.h"
 #include "data/BoundRecordset.h"
 #include "data/SeedFiles.h"
 #include "data/UndoDataSet.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
+#include "settings/AppPaths.h"
+#include "settings/WorkCopyName.h"
 
 #include <filesystem>
 

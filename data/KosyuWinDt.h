@@ -2,8 +2,8 @@
 // (a work type's detail window by node id, the tree window, each cover window by name).
 #pragma once
 
-#include "platform/window/WindowPlacement.h"
 #include "data/BoundRecordset.h"
+#include "platform/window/WindowPlacement.h"
 
 // Plain Update: window placement never marks the file as modified.
 class CKosyuWinDt : public estdata::BoundRecordset

@@ -1,9 +1,9 @@
 // PasteColumnTable: the field assignment of pasted text lines and its text rules.
 #include "data/PasteColumnTable.h"
 
-#include "settings/HelperFunctions.h"
 #include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
+#include "settings/HelperFunctions.h"
 
 namespace cp932 = platform::cp932;
 

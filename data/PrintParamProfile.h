@@ -2,8 +2,8 @@
 // "見積" (estimate printing) and "表紙" (cover printing).
 #pragma once
 
-#include "settings/PrtParamData.h"
 #include "platform/registry/Profile.h"
+#include "settings/PrtParamData.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // "原本", "表紙_<cover>") the 132-byte print-parameter block and the printer chosen for it.
 #pragma once
 
-#include "settings/PrtParamData.h"
 #include "data/BoundRecordset.h"
 #include "data/PrinterSettings.h"
+#include "settings/PrtParamData.h"
 
 #include <optional>
 

@@ -11,7 +11,6 @@ struct EstUpdateData;
 
 namespace estdata {
 
-
 // Implemented by the application (and by fakes in tests). Record sets keep a reference; the host
 // must outlive them. All calls come from the one UI thread.
 class RecordsetHost

@@ -3,8 +3,8 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
-#include "framework/core/Prompter.h"
 #include "framework/View.h"
+#include "framework/core/Prompter.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -20,5 +20,6 @@ struct AppPaths
     // The login name made safe as a file name; empty when it cannot be read.
     static std::string SafeUserName();
     // dataFolder/TEMP/<user>, or dataFolder/TEMP without a user name.
-    static std::filesystem::path WorkFolderOf(const std::filesystem::path& dataFolder, const std::string& user);
+    static std::filesystem::path WorkFolderOf(const std::filesystem::path& dataFolder,
+                                              const std::string& user);
 };

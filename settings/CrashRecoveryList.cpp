@@ -1,8 +1,8 @@
 // The crash-recovery list file, read and rewritten under a lock.
 #include "settings/CrashRecoveryList.h"
 
-#include "settings/HelperFunctions.h"
 #include "platform/text/Format.h"
+#include "settings/HelperFunctions.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -110,8 +110,7 @@ std::error_code writeList(const std::filesystem::path& file, const std::vector<s
 
 } // namespace
 
-CrashRecoveryList::CrashRecoveryList(std::filesystem::path workFolder)
-    : m_folder(std::move(workFolder))
+CrashRecoveryList::CrashRecoveryList(std::filesystem::path workFolder) : m_folder(std::move(workFolder))
 {
 }
 

@@ -29,7 +29,8 @@ public:
     std::error_code Remove(const std::string& workPath);
     // The first entry for which isHeld is false (no running instance holds it open); empty when
     // there is none or no list. Without peek that entry is also removed, in the same locked step.
-    std::string GetEntry(bool peek, const std::function<bool(const std::string&)>& isHeld, std::error_code& ec);
+    std::string GetEntry(bool peek, const std::function<bool(const std::string&)>& isHeld,
+                         std::error_code& ec);
     // Every entry, in order.
     std::vector<std::string> Entries(std::error_code& ec) const;
 

@@ -4,8 +4,7 @@
 
 #include <string>
 
-enum class FileErrorCause
-{
+enum class FileErrorCause {
     None = 0,
     Generic = 1,
     FileNotFound = 2,

@@ -80,7 +80,8 @@ std::string MakeSafeFileName(const std::string& s)
                   {'?', "？"},  {'"', "”"},  {'<', "＜"}, {'>', "＞"}, {'|', "｜"}, {'\'', "’"}};
     std::string out;
     for (char c : s) {
-        const auto* hit = std::find_if(std::begin(kTable), std::end(kTable), [c](const auto& r) { return r.from == c; });
+        const auto* hit =
+            std::find_if(std::begin(kTable), std::end(kTable), [c](const auto& r) { return r.from == c; });
         if (hit != std::end(kTable))
             out += hit->to;
         else

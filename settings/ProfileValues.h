@@ -2,9 +2,9 @@
 // split integers, window placements and the new-file wizard's defaults.
 #pragma once
 
-#include "settings/NewFileDefaults.h"
-#include "platform/window/WindowPlacement.h"
 #include "platform/registry/Profile.h"
+#include "platform/window/WindowPlacement.h"
+#include "settings/NewFileDefaults.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 // The byte layout of the print parameter record.
 #include "settings/PrtParamData.h"
 
-#include "settings/BoundedText.h"
 #include "platform/text/Cp932.h"
+#include "settings/BoundedText.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // (EstSetData) that each estimate file also stores, and their small sub-records.
 #pragma once
 
-#include "settings/BoundedText.h"
 #include "platform/window/LogFont.h"
-#include "settings/PrtParamData.h"
 #include "platform/window/WindowPlacement.h"
+#include "settings/BoundedText.h"
+#include "settings/PrtParamData.h"
 
 #include <array>
 #include <chrono>

@@ -2,10 +2,10 @@
 // to the profile section "SYSTEMDATA" through one key table, with the settings-changed flag.
 #pragma once
 
-#include "settings/ProgramWideSettings.h"
-#include "settings/SysSetData.h"
 #include "platform/registry/Profile.h"
 #include "platform/secret/SecretStore.h"
+#include "settings/ProgramWideSettings.h"
+#include "settings/SysSetData.h"
 
 #include <array>
 #include <filesystem>

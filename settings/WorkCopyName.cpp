@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolder, const std::string& userPath,
-                                          std::error_code& ec)
+std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolder,
+                                          const std::string& userPath, std::error_code& ec)
 {
     static std::atomic<unsigned> counter{0};
     ec.clear();
@@ -24,7 +24,8 @@ std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolde
     const auto now = static_cast<unsigned>(static_cast<unsigned long long>(std::time(nullptr)) & 0xFFFFFFFFu);
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const std::filesystem::path candidate =
-            workFolder / platform::Format("%x_%x_%u_%s", now, static_cast<unsigned>(::getpid()), counter++, name.c_str());
+            workFolder /
+            platform::Format("%x_%x_%u_%s", now, static_cast<unsigned>(::getpid()), counter++, name.c_str());
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

@@ -11,5 +11,5 @@
 // control characters replaced by '_'. The name is taken with O_CREAT|O_EXCL and retried with the
 // next counter while it exists, so a work copy in use is never overwritten. An empty path and ec
 // set when no name could be taken.
-std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolder, const std::string& userPath,
-                                          std::error_code& ec);
+std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolder,
+                                          const std::string& userPath, std::error_code& ec);

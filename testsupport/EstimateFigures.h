@@ -2,8 +2,8 @@
 // the checker of the test kit can recompute what the engine should have stored.
 #pragma once
 
-#include "settings/SysSetData.h"
 #include "platform/currency/Currency.h"
+#include "settings/SysSetData.h"
 
 namespace testsupport {
 

@@ -5,8 +5,7 @@
 
 namespace testsupport {
 
-TestEnvironment::TestEnvironment()
-    : m_root("qvx-env")
+TestEnvironment::TestEnvironment() : m_root("qvx-env")
 {
     const struct
     {

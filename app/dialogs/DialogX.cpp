@@ -3,9 +3,7 @@
 
 #include <QPalette>
 
-CDialogX::CDialogX(int templateId, QWidget* parent)
-    : QDialog(parent)
-    , m_templateId(templateId)
+CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
 {
 }
 

@@ -2,8 +2,8 @@
 // a confirmation, when none is set. AskStartupPassword shows it before the program starts.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "app/core/StartupPassword.h"
+#include "app/dialogs/DialogX.h"
 #include "framework/core/Prompter.h"
 
 class QLabel;

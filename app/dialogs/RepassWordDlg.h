@@ -2,8 +2,8 @@
 // the system settings sheet. Its effect is the stored password alone.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "app/core/StartupPassword.h"
+#include "app/dialogs/DialogX.h"
 #include "framework/core/Prompter.h"
 
 class QLineEdit;

@@ -3,8 +3,8 @@
 // titles are told apart.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "app/dialogs/DialogControls.h"
+#include "app/dialogs/DialogX.h"
 #include "app/dialogs/WindowListHost.h"
 #include "platform/registry/Profile.h"
 

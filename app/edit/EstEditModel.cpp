@@ -1,8 +1,8 @@
 // The input field's rules on a CP932 byte text: typing by input type, mask editing, own undo, text access.
 #include "app/edit/EstEditModel.h"
 
-#include "platform/currency/NumberText.h"
 #include "app/edit/VirtualKeys.h"
+#include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
 
 #include <cstring>

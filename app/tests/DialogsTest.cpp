@@ -1,10 +1,9 @@
 // The dialog base, the wait window of roll-backs and the file-error texts.
-#include "app/dialogs/DialogX.h"
 #include "app/EditMsgDlg.h"
 #include "app/FileErrText.h"
+#include "app/dialogs/DialogX.h"
 
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -16,8 +16,8 @@
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
-#include "framework/core/ScriptedPrompter.h"
 #include "framework/View.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "testsupport/TempDir.h"
 
 #include <QAction>
@@ -30,8 +30,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 

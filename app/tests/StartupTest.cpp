@@ -7,14 +7,13 @@
 #include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
-#include "framework/core/ScriptedPrompter.h"
 #include "framework/View.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
 #include <QProcess>
-
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,10 +26,7 @@ using framework::IDYES;
 class StartupTest : public ::testing::Test
 {
 protected:
-    StartupTest()
-        : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
-    {
-    }
+    StartupTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
 
     // A new application on the test's folders (the same folders for every application of a test).
     std::unique_ptr<CQvxm4WApp> makeApp(std::filesystem::path table = {})
@@ -102,7 +98,7 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     auto again = makeApp();
     ASSERT_TRUE(again->InitInstance({}));
     EXPECT_FALSE(again->m_bFirstRun);
-    EXPECT_EQ(m_prompter.shown().size(), shownBefore); // no note, no first-run request
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);   // no note, no first-run request
     EXPECT_EQ(again->settings().Sys().Option.MruMax, 7); // saved at the first exit
     EXPECT_EQ(again->m_nMruMax, 7);
     closeMainFrame(*again);
@@ -130,7 +126,8 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     ASSERT_TRUE(app->windowMap().FindWindowEntry(work, "_Tre"));
     EXPECT_EQ(app->recentFiles().entries(), std::vector<std::string>{file});
     std::error_code ec;
-    EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec), std::vector<std::string>{work});
+    EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec),
+              std::vector<std::string>{work});
 
     // Opening the same file again only brings this instance to the front; another file starts an instance.
     EXPECT_EQ(app->OpenDocumentFile(file), nullptr);
@@ -161,8 +158,11 @@ TEST_F(StartupTest, AFailedOpenLeavesNoTraceAndEndsTheStartUp)
     EXPECT_FALSE(app->InitInstance({notAnEstimate.string()}));
     const auto& shown = m_prompter.shown();
     ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[shown.size() - 2].text, "エラーのため[" + notAnEstimate.string() + "]が開けませんでした。");
-    EXPECT_EQ(shown.back().text, "ファイル[" + notAnEstimate.string() + "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--");
+    EXPECT_EQ(shown[shown.size() - 2].text,
+              "エラーのため[" + notAnEstimate.string() + "]が開けませんでした。");
+    EXPECT_EQ(shown.back().text,
+              "ファイル[" + notAnEstimate.string() +
+                  "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--");
     EXPECT_FALSE(app->FindOpenFile(notAnEstimate.string()));
     std::error_code ec;
     EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
@@ -226,7 +226,8 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     const std::string file = makeEstimate("held.qvl");
     const auto table = m_dir.file("run") / "open-estimates";
     QProcess peer;
-    peer.start(QVX_INSTANCES_PEER, {QString::fromStdString(table.string()), QString::fromStdString(file), "w"});
+    peer.start(QVX_INSTANCES_PEER,
+               {QString::fromStdString(table.string()), QString::fromStdString(file), "w"});
     ASSERT_TRUE(peer.waitForStarted(10000));
     ASSERT_TRUE(peer.waitForReadyRead(10000));
     ASSERT_EQ(peer.readLine().trimmed(), "ready 0");

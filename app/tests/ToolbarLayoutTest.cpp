@@ -1,8 +1,9 @@
 // The toolbar layout model and the customisation dialog that edits it.
+#include "app/ToolbarLayout.h"
+
 #include "app/CommandIds.h"
 #include "app/MainFrameTables.h"
 #include "app/ToolbarCustomizeDlg.h"
-#include "app/ToolbarLayout.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "testsupport/TempDir.h"
@@ -109,8 +110,7 @@ TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
     EXPECT_EQ(dialog.buttonList()->property("controlId").toInt(), 203);
     // Every command of the table, by its button name.
     ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(MainCommandTable().size()));
-    EXPECT_EQ(dialog.commandList()->item(0)->text(),
-              QString::fromUtf8(MainCommandTable().front().button));
+    EXPECT_EQ(dialog.commandList()->item(0)->text(), QString::fromUtf8(MainCommandTable().front().button));
     EXPECT_EQ(idsIn(dialog.buttonList()), std::vector<int>{ID_CALC});
 
     for (int i = 0; i < dialog.commandList()->count(); ++i)

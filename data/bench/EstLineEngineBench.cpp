@@ -1,9 +1,9 @@
 // Speed of the line engine on an estimate of about 20,000 lines in 8 levels: storing one changed line
 // at the deepest level with the climb to "_Top" and the commit, and recalculating a 2,000-line work type.
-#include "settings/SysSetData.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"

@@ -1,8 +1,8 @@
 // Speed of deleting lines with everything below them: a work-type line whose subtree holds 1,000
 // lines, in an estimate of about 20,000 lines. Each run is rolled back, so every run deletes the same.
-#include "settings/SysSetData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"

@@ -1,9 +1,9 @@
 // Speed of pasting: 5,000 tab-separated text rows into an empty work type of a ~20,000-line estimate,
 // and a copied 2,000-line work type with three levels into another file. Each run is rolled back.
-#include "settings/SysSetData.h"
 #include "data/CopyReference.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"

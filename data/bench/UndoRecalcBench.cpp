@@ -1,9 +1,9 @@
 // Speed of the whole-file recalculation (with its snapshot) and of one undo step saved and restored, on
 // the estimate of data_engine_bench: about 20,000 lines in 8 levels.
-#include "settings/SysSetData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
+#include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"

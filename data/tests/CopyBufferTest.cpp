@@ -2,9 +2,9 @@
 // copy leaves the previous buffer and flag file as they were.
 #include "data/CopyBuffer.h"
 
-#include "settings/HelperFunctions.h"
 #include "data/tests/FakeRecordsetHost.h"
 #include "platform/db/Database.h"
+#include "settings/HelperFunctions.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 

@@ -2,12 +2,12 @@
 // engine attached to a fake detail view, and the transaction a view wraps around each operation.
 #pragma once
 
-#include "settings/SysSetData.h"
 #include "data/CalcException.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/tests/FakeRecordsetHost.h"
+#include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/FakeEngineHost.h"

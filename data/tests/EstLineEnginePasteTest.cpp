@@ -1,12 +1,12 @@
 // Pasting text rows, copied lines and copied work types: positions, figures, marks, depth, file kinds,
 // refused blocks and undo. The invariant checker runs after every paste.
-#include "settings/ProgramWideSettings.h"
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
 #include "data/LineMarkTable.h"
 #include "data/tests/TableDump.h"
 #include "data/tests/UndoFixture.h"
+#include "settings/ProgramWideSettings.h"
 
 using estdata::CopyEntry;
 using estdata::CopyReference;

@@ -1,9 +1,9 @@
 // The undo store: the undo database of the run, per-file step stacks and keys, the whole-file
 // snapshot, closing windows the restored state has no place for, and failures that change nothing.
-#include "settings/AppPaths.h"
 #include "data/LineMarkTable.h"
 #include "data/tests/UndoFixture.h"
 #include "platform/db/DbException.h"
+#include "settings/AppPaths.h"
 
 #include <filesystem>
 

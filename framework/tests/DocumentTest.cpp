@@ -5,8 +5,8 @@
 #include "framework/DocTemplate.h"
 #include "framework/DocTemplateRegistry.h"
 #include "framework/MdiWorkspace.h"
-#include "framework/core/ScriptedPrompter.h"
 #include "framework/View.h"
+#include "framework/core/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 // Jet-style filter, criteria and sort strings to SQL with bound literals and checked, quoted names.
 #include "platform/db/CriteriaTranslator.h"
-#include "platform/db/SqlNames.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
 #include <cerrno>
 #include <cstdlib>

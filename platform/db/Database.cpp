@@ -1,8 +1,8 @@
 // One SQLite connection per open database file, shared in the process.
 #include "platform/db/Database.h"
-#include "platform/db/SqlNames.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Keyset record set over one table (or a read-only snapshot of a SELECT).
 #include "platform/db/Recordset.h"
-#include "platform/db/SqlNames.h"
 
 #include "platform/db/CriteriaTranslator.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
 #include <algorithm>
 #include <charconv>

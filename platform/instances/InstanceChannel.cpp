@@ -2,7 +2,6 @@
 #include "platform/instances/InstanceChannel.h"
 
 #include <QLocalSocket>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,13 @@ namespace {
 
 QByteArray wireOf(InstanceMessage m)
 {
-    return m == InstanceMessage::ReloadRecentFiles ? QByteArrayLiteral("0x413\n") : QByteArrayLiteral("front\n");
+    return m == InstanceMessage::ReloadRecentFiles ? QByteArrayLiteral("0x413\n")
+                                                   : QByteArrayLiteral("front\n");
 }
 
 } // namespace
 
-InstanceChannel::InstanceChannel(std::filesystem::path folder)
-    : m_folder(std::move(folder))
+InstanceChannel::InstanceChannel(std::filesystem::path folder) : m_folder(std::move(folder))
 {
     std::error_code ec;
     if (!std::filesystem::exists(m_folder, ec)) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QLocalServer>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,8 +10,7 @@
 
 namespace platform {
 
-enum class InstanceMessage
-{
+enum class InstanceMessage {
     ReloadRecentFiles, // 0x413: the recent-file list in the profile changed
     ComeToFront,       // another instance wanted to open a file this one holds
 };

@@ -46,11 +46,20 @@ std::string escapeField(const std::string& s)
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -128,8 +137,8 @@ bool writeAll(const std::filesystem::path& file, const std::vector<OpenFileEntry
     std::ostringstream text;
     text << kHeader << '\n';
     for (const OpenFileEntry& e : entries)
-        text << e.pid << '\t' << e.started << '\t' << escapeField(e.endpoint) << '\t'
-             << escapeField(e.path) << '\t' << escapeField(e.workPath) << '\n';
+        text << e.pid << '\t' << e.started << '\t' << escapeField(e.endpoint) << '\t' << escapeField(e.path)
+             << '\t' << escapeField(e.workPath) << '\n';
     const std::string data = text.str();
 
     std::string tmp = file.string() + ".XXXXXX";
@@ -166,11 +175,8 @@ bool samePathAs(const OpenFileEntry& e, const std::string& id, bool alsoWork)
 } // namespace
 
 OpenFileTable::OpenFileTable(std::filesystem::path tableFile, std::string ownEndpoint)
-    : m_file(std::move(tableFile))
-    , m_lockFile(m_file.string() + ".lock")
-    , m_endpoint(std::move(ownEndpoint))
-    , m_pid(::getpid())
-    , m_started(startTimeOf(m_pid))
+    : m_file(std::move(tableFile)), m_lockFile(m_file.string() + ".lock"), m_endpoint(std::move(ownEndpoint)),
+      m_pid(::getpid()), m_started(startTimeOf(m_pid))
 {
     std::error_code ec;
     if (m_file.has_parent_path() && !std::filesystem::exists(m_file.parent_path(), ec)) {
@@ -198,7 +204,8 @@ std::vector<OpenFileEntry> OpenFileTable::entries() const
     return liveOnly(readAll(m_file));
 }
 
-OpenFileTable::RegisterResult OpenFileTable::registerFile(const std::string& path, const std::string& workPath)
+OpenFileTable::RegisterResult OpenFileTable::registerFile(const std::string& path,
+                                                          const std::string& workPath)
 {
     if (path.empty())
         return RegisterResult::Registered;

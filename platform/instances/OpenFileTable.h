@@ -51,12 +51,11 @@ public:
     int count() const;
     std::vector<OpenFileEntry> entries() const;
 
-    enum class RegisterResult
-    {
-        Registered,   // added (an empty path adds nothing and also reports Registered)
-        HeldElsewhere,// another live instance holds path (or has it as its work copy): not added
-        Full,         // kMaxEntries live entries: not added
-        Unwritable,   // the table could not be written: not added
+    enum class RegisterResult {
+        Registered,    // added (an empty path adds nothing and also reports Registered)
+        HeldElsewhere, // another live instance holds path (or has it as its work copy): not added
+        Full,          // kMaxEntries live entries: not added
+        Unwritable,    // the table could not be written: not added
     };
     // Adds an entry of this process for path with its work copy, in one locked step with the
     // check that no other live instance holds the file.

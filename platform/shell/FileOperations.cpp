@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,13 +44,16 @@ std::optional<std::uint64_t> freeSpace(const std::filesystem::path& path)
     std::error_code ec;
     while (!std::filesystem::exists(p, ec) && p.has_parent_path() && p.parent_path() != p)
         p = p.parent_path();
-    struct statvfs fs {};
+    struct statvfs fs
+    {
+    };
     if (::statvfs(p.c_str(), &fs) != 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
-CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst, bool failIfExists)
+CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
+                           bool failIfExists)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(src, ec))
@@ -59,7 +61,8 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
     const std::uintmax_t size = std::filesystem::file_size(src, ec);
     if (ec)
         return CopyResult::Failed;
-    const std::filesystem::path folder = dst.has_parent_path() ? dst.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder =
+        dst.has_parent_path() ? dst.parent_path() : std::filesystem::path(".");
     const std::optional<std::uint64_t> free = freeSpace(folder);
     if (free && *free <= size)
         return CopyResult::NoSpace;
@@ -79,7 +82,9 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
     ::close(in);
     ok = ::close(out) == 0 && ok;
     if (ok) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(src.c_str(), &st) == 0)
             ::chmod(tmp.c_str(), st.st_mode & 07777);
         if (failIfExists)

@@ -8,11 +8,10 @@
 
 namespace platform::shell {
 
-enum class CopyResult
-{
-    Failed = 0,       // the copy itself failed (target left as it was)
+enum class CopyResult {
+    Failed = 0, // the copy itself failed (target left as it was)
     Copied = 1,
-    NoSpace = 2,      // the target's file system has no more free bytes than the source's size
+    NoSpace = 2, // the target's file system has no more free bytes than the source's size
     SourceMissing = 3,
 };
 
@@ -20,7 +19,8 @@ enum class CopyResult
 // then renamed over dst (or, with failIfExists, linked to dst, which fails when dst exists), so dst
 // is never half written. The free space (bytes available to the user) of dst's folder must be larger
 // than src's size.
-CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst, bool failIfExists);
+CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
+                           bool failIfExists);
 
 // Bytes available to the user on the file system holding path (or its nearest existing parent);
 // nullopt when it cannot be asked.

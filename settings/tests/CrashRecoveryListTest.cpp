@@ -1,5 +1,6 @@
 // The crash-recovery list and the names of work copies.
 #include "settings/CrashRecoveryList.h"
+
 #include "settings/WorkCopyName.h"
 #include "testsupport/TempDir.h"
 

@@ -1,6 +1,7 @@
 // Window-free global helpers.
-#include "settings/FileErrorCause.h"
 #include "settings/HelperFunctions.h"
+
+#include "settings/FileErrorCause.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -1,6 +1,4 @@
 // The first-run profile file shipped in res/ must hold exactly the defaults of the settings load.
-#include "settings/ColorTable.h"
-#include "settings/SystemSettings.h"
 #include "cfgkit/MessageHook.h"
 #include "cfgkit/RegEdit.h"
 #include "platform/registry/Profile.h"
@@ -9,6 +7,8 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "res/Resources.h"
+#include "settings/ColorTable.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/TempDir.h"
 
 #include <cstdlib>

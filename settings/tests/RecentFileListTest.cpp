@@ -1,7 +1,8 @@
 // The recent-file list in the profile.
-#include "settings/HelperFunctions.h"
 #include "settings/RecentFileList.h"
+
 #include "platform/registry/RegistryStore.h"
+#include "settings/HelperFunctions.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "settings/SystemSettings.h"
 
-#include "settings/ColorTable.h"
-#include "settings/ProfileValues.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "settings/ColorTable.h"
+#include "settings/ProfileValues.h"
 #include "testsupport/TempDir.h"
 
 #include <fstream>

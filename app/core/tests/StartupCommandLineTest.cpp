@@ -21,7 +21,12 @@ TEST(StartupCommandLine, ParsesEachForm)
         {{"/home/u/見積 A.qvl"}, true, "/home/u/見積 A.qvl", false, -1, false},
         {{"\"/home/u/a.qvl\""}, true, "/home/u/a.qvl", false, -1, false}, // quoted = unquoted
         {{"ERR_FILE_OPEN_FILE.QV1_DMY/w/5f_a.qvl"}, true, "/w/5f_a.qvl", true, -1, false},
-        {{"err_file_open_file.qv1_dmy/w/a.qvl"}, true, "err_file_open_file.qv1_dmy/w/a.qvl", false, -1, false},
+        {{"err_file_open_file.qv1_dmy/w/a.qvl"},
+         true,
+         "err_file_open_file.qv1_dmy/w/a.qvl",
+         false,
+         -1,
+         false},
         {{"new_make_est_file.qv1_dmy"}, true, "new_make_est_file.qv1_dmy", false, 0, false},
         {{"NEW_MAKE_MST_FILE.QV1_DMY"}, true, "NEW_MAKE_MST_FILE.QV1_DMY", false, 1, false},
         {{"-EDIT"}, false, "", false, -1, true},

@@ -4,7 +4,6 @@
 #include "platform/instances/OpenFileTable.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char** argv)

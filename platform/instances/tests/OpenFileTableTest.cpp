@@ -1,11 +1,11 @@
 // The shared table of open estimates, within one process and against a second process.
-#include "platform/instances/InstanceChannel.h"
 #include "platform/instances/OpenFileTable.h"
+
+#include "platform/instances/InstanceChannel.h"
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -139,7 +139,8 @@ TEST_F(OpenFileTableTest, ASecondProcessHoldsTheFileUntilItIsKilledAndHearsMessa
     EXPECT_EQ(table.registerFile(a, "mine"), Result::HeldElsewhere);
     EXPECT_EQ(table.ownerEndpoints(), std::vector<std::string>{holder->endpoint});
 
-    ASSERT_TRUE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ReloadRecentFiles));
+    ASSERT_TRUE(
+        platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ReloadRecentFiles));
     EXPECT_EQ(readLine(peer), "got 0x413");
     ASSERT_TRUE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront));
     EXPECT_EQ(readLine(peer), "got front");
@@ -148,7 +149,8 @@ TEST_F(OpenFileTableTest, ASecondProcessHoldsTheFileUntilItIsKilledAndHearsMessa
     ASSERT_TRUE(peer.waitForFinished(10000));
     EXPECT_FALSE(table.findOpenFile(a));
     EXPECT_EQ(table.registerFile(a, "mine"), Result::Registered);
-    EXPECT_FALSE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront, 200));
+    EXPECT_FALSE(
+        platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront, 200));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Checked copies and the trash.
 #include "platform/shell/FileOperations.h"
+
 #include "testsupport/TempDir.h"
 
 #include <cstdlib>
@@ -33,7 +34,8 @@ TEST(FileOperations, CopyFileCheckedReportsEachOutcome)
     EXPECT_EQ(platform::shell::copyFileChecked(src, dst, false), CopyResult::Copied);
     EXPECT_EQ(contents(dst), "new data");
     EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("c.qvl"), true), CopyResult::Copied);
-    EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("missing-folder") / "d.qvl", false), CopyResult::Failed);
+    EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("missing-folder") / "d.qvl", false),
+              CopyResult::Failed);
     // Nothing but the three files is left behind (no temporary files).
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }

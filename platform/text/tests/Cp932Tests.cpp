@@ -1,10 +1,9 @@
 // Encoding, decoding, byte lengths, cuts and width conversion of the CP932 helpers.
 #include "platform/text/Cp932.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
