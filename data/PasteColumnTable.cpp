@@ -3,6 +3,7 @@
 
 #include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Utf8.h"
 #include "settings/HelperFunctions.h"
 
 namespace cp932 = platform::cp932;
@@ -27,20 +28,6 @@ constexpr InitialEntry kInitial[] = {
     {PasteColumnTable::ItemKingaku2, "金額(下)", 6}, {PasteColumnTable::ItemBikou, "備考", -1},
     {PasteColumnTable::ItemBikou1, "備考(上)", -1},  {PasteColumnTable::ItemBikou2, "備考(下)", -1},
 };
-
-// Length of the UTF-8 sequence that starts with lead (1 for a byte that starts none).
-std::size_t sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
 
 // Two pieces of one field: the first `width` bytes, then the next `width` bytes after what the first kept.
 std::pair<std::string, std::string> splitHalves(const std::string& text, std::size_t width)
@@ -102,18 +89,13 @@ std::string PasteColumnTable::Representable(std::string_view text)
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t length = sequenceLength(static_cast<unsigned char>(text[i]));
-        bool whole = length <= text.size() - i;
-        for (std::size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!whole)
-            length = 1;
-        const std::string_view piece = text.substr(i, length);
-        if (whole && cp932::isRepresentable(piece))
+        const platform::utf8::Char c = platform::utf8::next(text, i);
+        const std::string_view piece = text.substr(i, c.len);
+        if (c.cp != platform::utf8::kInvalid && cp932::isRepresentable(piece))
             out += piece;
         else
             out += cp932::kSubstitute;
-        i += length;
+        i += c.len;
     }
     return out;
 }

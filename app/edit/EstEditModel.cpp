@@ -4,10 +4,12 @@
 #include "app/edit/VirtualKeys.h"
 #include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Utf8.h"
 
 #include <cstring>
 
 namespace cp932 = platform::cp932;
+namespace utf8 = platform::utf8;
 
 namespace {
 
@@ -27,65 +29,10 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-std::string encodeUtf8(char32_t ch)
-{
-    std::string out;
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-    return out;
-}
-
-// The code points of a UTF-8 text; an invalid byte gives U+FFFD.
-std::u32string decodeUtf8(std::string_view s)
-{
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        char32_t ch = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k < n; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            ch = (ch << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += ch;
-        i += n;
-    }
-    return out;
-}
-
 // The CP932 bytes of one character, or empty when it has none.
 std::string charBytes(char32_t ch)
 {
-    auto bytes = cp932::fromUtf8Strict(encodeUtf8(ch));
+    auto bytes = cp932::fromUtf8Strict(utf8::encode(ch));
     return bytes ? *bytes : std::string();
 }
 
@@ -651,7 +598,7 @@ bool EstEditModel::FormulaRule(char32_t ch)
 int EstEditModel::ToHalfWidth(char32_t ch, std::string& out)
 {
     out.clear();
-    const std::string utf8 = encodeUtf8(ch);
+    const std::string utf8 = utf8::encode(ch);
     const auto bytes = cp932::fromUtf8Strict(utf8);
     if (!bytes)
         return 0;
@@ -888,7 +835,7 @@ int EstEditModel::SetText(std::string_view utf8)
 {
     switch (m_rules.inputType) {
     case EditInputType::Mask: {
-        const std::u32string given = decodeUtf8(utf8);
+        const std::u32string given = utf8::decode(utf8);
         std::size_t g = 0;
         std::string out;
         const int size = static_cast<int>(m_displayTemplate.size());
@@ -985,7 +932,7 @@ void EstEditModel::TypeText(std::string_view utf8, int insertMode)
 {
     const bool ignore = m_ignoreChars;
     m_ignoreChars = false;
-    for (char32_t ch : decodeUtf8(utf8)) {
+    for (char32_t ch : utf8::decode(utf8)) {
         m_insertMode = insertMode;
         Char(ch, 0);
     }
@@ -1011,7 +958,7 @@ void EstEditModel::DefaultPaste(std::string_view utf8)
         return;
     const std::size_t lineEnd = utf8.find_first_of("\r\n");
     std::string bytes;
-    for (char32_t ch : decodeUtf8(utf8.substr(0, lineEnd))) {
+    for (char32_t ch : utf8::decode(utf8.substr(0, lineEnd))) {
         const std::string b = charBytes(ch);
         if (b.empty())
             m_beepPending = true;

@@ -1,6 +1,8 @@
 // Case folding of registry names over UTF-8, covering the letters a CP932 text can hold.
 #include "platform/registry/RegName.h"
 
+#include "platform/text/Utf8.h"
+
 #include <cstdint>
 
 namespace platform {
@@ -31,25 +33,6 @@ char32_t upper(char32_t c)
     return c;
 }
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string foldRegName(std::string_view name)
@@ -64,34 +47,14 @@ std::string foldRegName(std::string_view name)
             ++i;
             continue;
         }
-        // Only two- and three-byte sequences can hold a foldable letter; decode those strictly and
-        // copy anything else byte for byte.
-        std::size_t len = 0;
-        char32_t c = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            c = b & 0x0F;
-        }
-        bool valid = len != 0 && i + len <= name.size();
-        for (std::size_t k = 1; valid && k < len; ++k) {
-            const auto t = static_cast<unsigned char>(name[i + k]);
-            if ((t & 0xC0) != 0x80)
-                valid = false;
-            else
-                c = (c << 6) | (t & 0x3F);
-        }
-        if (valid && len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            out += name[i];
-            ++i;
-            continue;
-        }
-        appendUtf8(out, upper(c));
-        i += len;
+        // Only two- and three-byte characters can be foldable letters; anything else (a four-byte
+        // character, an invalid byte) is copied as it is.
+        const utf8::Char c = utf8::next(name, i);
+        if (c.cp == utf8::kInvalid || c.len == 4)
+            out.append(name.substr(i, c.len));
+        else
+            utf8::append(out, upper(c.cp));
+        i += c.len;
     }
     return out;
 }

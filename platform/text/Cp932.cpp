@@ -2,6 +2,8 @@
 // calls (byte lengths, cuts, encoding) cost no converter round trips.
 #include "platform/text/Cp932.h"
 
+#include "platform/text/Utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <iconv.h>
@@ -12,8 +14,8 @@
 namespace platform::cp932 {
 namespace {
 
-constexpr std::uint16_t kNone = 0xFFFF;   // no mapping (never a CP932 code, never a decode result)
-constexpr char32_t kInvalid = 0xFFFFFFFF; // an invalid UTF-8 byte
+constexpr std::uint16_t kNone = 0xFFFF; // no mapping (never a CP932 code, never a decode result)
+using utf8::kInvalid;
 constexpr char32_t kReplacement = 0xFFFD;
 
 class Iconv
@@ -109,62 +111,6 @@ const Tables& tables()
     return *s_tables;
 }
 
-// One UTF-8 character: its code point (kInvalid for an invalid byte) and its length in bytes.
-struct Utf8Char
-{
-    char32_t cp;
-    std::size_t len;
-};
-
-Utf8Char nextUtf8(std::string_view s, std::size_t i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80)
-        return {b0, 1};
-    std::size_t len;
-    char32_t cp;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return {kInvalid, 1};
-    }
-    if (i + len > s.size())
-        return {kInvalid, 1};
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return {kInvalid, 1};
-        cp = cp << 6 | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {kInvalid, 1};
-    return {cp, len};
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // CP932 code of a code point, kNone when it has none.
 std::uint16_t codeOf(const Tables& t, char32_t cp)
 {
@@ -185,7 +131,7 @@ std::string cut(std::string_view utf8, std::size_t first, std::size_t last)
     std::size_t from = utf8.size();
     std::size_t to = utf8.size();
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Char c = nextUtf8(utf8, i);
+        const utf8::Char c = utf8::next(utf8, i);
         const std::size_t w = widthOf(t, c.cp);
         if (pos >= first && from == utf8.size())
             from = i;
@@ -208,7 +154,7 @@ std::string encode(std::string_view utf8, bool* lossy, bool strict, bool& failed
     out.reserve(utf8.size());
     failed = false;
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Char c = nextUtf8(utf8, i);
+        const utf8::Char c = utf8::next(utf8, i);
         i += c.len;
         const std::uint16_t code = codeOf(t, c.cp);
         if (code == kNone) {
@@ -375,13 +321,13 @@ std::string toUtf8(std::string_view cp932)
             if (trail >= 0x40 && trail <= 0xFC && trail != 0x7F) {
                 cp = t.decode[b << 8 | trail];
                 i += 2;
-                appendUtf8(out, cp == kNone ? kReplacement : cp);
+                utf8::append(out, cp == kNone ? kReplacement : cp);
                 continue;
             }
         }
         cp = isLeadByte(b) ? kNone : t.decode[b];
         ++i;
-        appendUtf8(out, cp == kNone ? kReplacement : cp);
+        utf8::append(out, cp == kNone ? kReplacement : cp);
     }
     return out;
 }
@@ -391,7 +337,7 @@ std::size_t byteLength(std::string_view utf8)
     const Tables& t = tables();
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Char c = nextUtf8(utf8, i);
+        const utf8::Char c = utf8::next(utf8, i);
         n += widthOf(t, c.cp);
         i += c.len;
     }
@@ -402,7 +348,7 @@ bool isRepresentable(std::string_view utf8)
 {
     const Tables& t = tables();
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Char c = nextUtf8(utf8, i);
+        const utf8::Char c = utf8::next(utf8, i);
         if (codeOf(t, c.cp) == kNone)
             return false;
         i += c.len;
@@ -431,7 +377,7 @@ std::string toHalfWidth(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Char c = nextUtf8(utf8, i);
+        const utf8::Char c = utf8::next(utf8, i);
         char32_t cp = c.cp;
         if (cp >= 0xFF01 && cp <= 0xFF5E) {
             out += static_cast<char>(cp - 0xFF01 + 0x21);
@@ -446,9 +392,9 @@ std::string toHalfWidth(std::string_view utf8)
                 cp += 0x60;
             const KanaPair* k = cp == kInvalid ? nullptr : kanaByFull(cp);
             if (k) {
-                appendUtf8(out, k->half);
+                utf8::append(out, k->half);
                 if (k->mark)
-                    appendUtf8(out, k->mark);
+                    utf8::append(out, k->mark);
             } else {
                 out.append(utf8.substr(i, c.len));
             }
@@ -463,15 +409,15 @@ std::string toFullWidth(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size() * 3);
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Char c = nextUtf8(utf8, i);
+        const utf8::Char c = utf8::next(utf8, i);
         if (c.cp >= 0x21 && c.cp <= 0x7E) {
-            appendUtf8(out, c.cp - 0x21 + 0xFF01);
+            utf8::append(out, c.cp - 0x21 + 0xFF01);
         } else if (c.cp == 0x20) {
-            appendUtf8(out, 0x3000);
+            utf8::append(out, 0x3000);
         } else if (c.cp >= 0xFF61 && c.cp <= 0xFF9F) {
             const KanaPair* k = nullptr;
             if (i + c.len < utf8.size()) {
-                const Utf8Char next = nextUtf8(utf8, i + c.len);
+                const utf8::Char next = utf8::next(utf8, i + c.len);
                 if (next.cp == 0xFF9E || next.cp == 0xFF9F) {
                     k = kanaByHalf(c.cp, next.cp);
                     if (k)
@@ -480,7 +426,7 @@ std::string toFullWidth(std::string_view utf8)
             }
             if (!k)
                 k = kanaByHalf(c.cp, 0);
-            appendUtf8(out, k->full);
+            utf8::append(out, k->full);
         } else {
             out.append(utf8.substr(i, c.len));
         }

@@ -1,0 +1,38 @@
+// The UTF-8 codec: valid characters of every length, and each kind of invalid byte as one character.
+#include "platform/text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace utf8 = platform::utf8;
+
+TEST(Utf8, DecodesValidAndInvalidBytesOneCharacterAtATime)
+{
+    struct Case
+    {
+        std::string_view text;
+        char32_t cp;
+        std::size_t len;
+    };
+    const Case cases[] = {
+        {"A", U'A', 1},
+        {"\xC3\xA9", U'é', 2},
+        {"\xE4\xBA\x9C", U'亜', 3},
+        {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"\x80", utf8::kInvalid, 1},             // stray continuation byte
+        {"\xC0\xAF", utf8::kInvalid, 1},         // overlong
+        {"\xE0\x80\xAF", utf8::kInvalid, 1},     // overlong three-byte form
+        {"\xED\xA0\x80", utf8::kInvalid, 1},     // surrogate
+        {"\xF4\x90\x80\x80", utf8::kInvalid, 1}, // above U+10FFFF
+        {"\xE4\xBA", utf8::kInvalid, 1},         // cut at the end
+        {"\xE4" "A" "\x9C", utf8::kInvalid, 1},  // continuation missing
+    };
+    for (const Case& c : cases) {
+        const utf8::Char ch = utf8::next(c.text, 0);
+        EXPECT_EQ(ch.cp, c.cp) << c.text;
+        EXPECT_EQ(ch.len, c.len) << c.text;
+        if (c.cp != utf8::kInvalid) {
+            EXPECT_EQ(utf8::encode(c.cp), c.text);
+        }
+    }
+    EXPECT_EQ(utf8::decode("a\xFF\xE4\xBA\x9C"), U"a\uFFFD亜");
+}
