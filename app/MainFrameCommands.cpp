@@ -284,7 +284,7 @@ void CMainFrame::openHelpFile(const char* name)
     if (!std::filesystem::exists(path, ec) && !m_app.paths().programFolder.empty() &&
         std::filesystem::exists(m_app.paths().programFolder / name, ec))
         path = m_app.paths().programFolder / name;
-    OpenWithDesktopViewer(path.string()); // a missing file is reported there
+    OpenWithDesktopViewer(m_app.prompter(), path.string()); // a missing file is reported there
 }
 
 void CMainFrame::runCalculator()
