@@ -6,8 +6,7 @@
 
 namespace framework {
 
-// Callers describe the open with designated initializers ({.direct = true}); the defaults are an
-// ordinary open for editing in a window of its own.
+// The defaults are an ordinary open for editing, in a window of its own.
 struct OpenContext
 {
     // The user's file (UTF-8, the user's spelling). A work copy is opened in its place unless direct;

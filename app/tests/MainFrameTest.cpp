@@ -6,7 +6,6 @@
 #include "app/EstRibbonBar.h"
 #include "app/EstTreeDoc.h"
 #include "app/MainStatusBar.h"
-#include "app/PaneHostedView.h"
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
@@ -18,6 +17,7 @@
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "services/PaneHostedView.h"
 #include "testsupport/TempDir.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ using framework::IDOK;
 
 // A stand-in for the estimate's tree or detail view: records the commands it receives, handles the
 // ones it is given, and may veto one through its update handler.
-class StandInView : public framework::View, public PaneHostedView
+class StandInView : public framework::View, public services::PaneHostedView
 {
 public:
     StandInView(Kind kind, std::vector<int> handled, int vetoed = 0) : m_kind(kind)
@@ -67,7 +67,7 @@ private:
 // A document with one frame and one stand-in view, as a template would make them.
 struct StandInWindow
 {
-    StandInWindow(PaneHostedView::Kind kind, std::vector<int> handled = {}, int vetoed = 0)
+    StandInWindow(services::PaneHostedView::Kind kind, std::vector<int> handled = {}, int vetoed = 0)
         : frame(new framework::ChildFrame), view(new StandInView(kind, std::move(handled), vetoed))
     {
         frame->setView(view);
@@ -268,7 +268,7 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
 TEST_F(MainFrameTest, CommandsOnTheEstimateReachTheHostedTreeViewOnly)
 {
     CMainFrame& frame = start(1);
-    StandInWindow tree(PaneHostedView::Kind::Tree,
+    StandInWindow tree(services::PaneHostedView::Kind::Tree,
                        {ID_EST_FILE_PRINT, ID_SIM_TANKACALC, ID_TREERECALC, ID_LINE_UNDO}, ID_SIM_TANKACALC);
     frame.ProvideCommand(IDM_SYSTEMSET, [] {});
     EXPECT_TRUE(enabled(frame, IDM_SYSTEMSET));
@@ -311,8 +311,8 @@ TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
                          ID_WORKTYPE_INSIDE, ID_UNDO_ALL})
         EXPECT_FALSE(pane.router().isEnabled(id)) << id;
 
-    StandInWindow tree(PaneHostedView::Kind::Tree, {IDM_UPPERWINDOW, ID_WORKTYPE_ABOVE});
-    StandInWindow detail(PaneHostedView::Kind::Detail, {IDM_UPPERWINDOW, ID_LINECOPY});
+    StandInWindow tree(services::PaneHostedView::Kind::Tree, {IDM_UPPERWINDOW, ID_WORKTYPE_ABOVE});
+    StandInWindow detail(services::PaneHostedView::Kind::Detail, {IDM_UPPERWINDOW, ID_LINECOPY});
     pane.AttachView(tree.view);
     pane.AttachView(tree.view); // again: nothing but the mode changes
     EXPECT_EQ(pane.mode(), CTreeViewPane::TreeShown);
@@ -510,7 +510,7 @@ TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
     EXPECT_EQ(ribbon->undoLabel()->property("ribbonPosition").toString(), "2,1,1");
     m_app->router().update(ID_LINE_UNDO);
     EXPECT_EQ(ribbon->undoLabel()->text(), "");
-    StandInWindow tree(PaneHostedView::Kind::Tree, {ID_LINE_UNDO});
+    StandInWindow tree(services::PaneHostedView::Kind::Tree, {ID_LINE_UNDO});
     tree.view->undoText = "利益率掛率シミュレート";
     frame.treePane().AttachView(tree.view);
     m_app->router().update(ID_LINE_UNDO);
