@@ -155,7 +155,7 @@ public:
     const QFont& appFont() const { return m_appFont; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     estdata::ModifiedFlags& modifiedFlags() { return m_modifiedFlags; }
-    // 1 while the start-up runs, and again from the main window's close on once the user chose to
+    // True while the start-up runs, and again from the main window's close on once the user chose to
     // keep the window state for the next start.
     bool IsRestoringSession() const { return m_bRestoringSession; }
 
