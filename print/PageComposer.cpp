@@ -292,7 +292,7 @@ bool PageComposer::ComposePage(int sequence, PageSink& sink)
     return NextPage(sink);
 }
 
-void PageComposer::emit(PageSink& sink, bool cover)
+void PageComposer::deliver(PageSink& sink, bool cover)
 {
     const CEstPrtInfo& job = *m_job;
     ComposedPage page;
@@ -348,7 +348,7 @@ int PageComposer::composeCoverPage(PageSink& sink)
         } else {
             if (m_input.mode.preview)
                 m_pageStarts.emplace(m_output + 1, start);
-            emit(sink, true);
+            deliver(sink, true);
             result = 1;
         }
     }
@@ -500,7 +500,7 @@ int PageComposer::composeWorkTypePage(PageSink& sink)
         }
         // The range is tested on the printed page number, as its end below.
         if (p.PageRange == 0 || (numberBefore >= p.StPage && numberBefore <= p.EdPage)) {
-            emit(sink, false);
+            deliver(sink, false);
             output = true;
         }
         ++page.m_printedPages;

@@ -102,7 +102,7 @@ private:
     int nextPrintableItem();
     int numberingCount() const;
     void endPass();
-    void emit(PageSink& sink, bool cover);
+    void deliver(PageSink& sink, bool cover);
     void fail(int code, const std::string& text, bool shown);
     PageStart snapshot() const;
 

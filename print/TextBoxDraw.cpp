@@ -116,7 +116,8 @@ void CTextBoxDraw::layoutLine(std::string_view line, const Rect& box, unsigned f
         const int kind = GetCharAt(line, i, ch, &length);
         i += std::max<std::size_t>(length, 1);
         const int bytes = kind > 0 ? kind : 1;
-        if (kind > 0)
+        // Blanks take their cells but leave no ink: no glyph for them.
+        if (kind > 0 && ch != " " && ch != "\u3000")
             out.glyphs.push_back({ch, c});
         c.left += pitch * bytes;
         c.right += pitch * bytes;
@@ -169,6 +170,8 @@ int CTextBoxDraw::DrawTextBox(std::string_view text, const Rect& box, unsigned f
         m_canvas->drawTextBox(box, text, flags);
         return 1;
     }
+    if (layout.glyphs.empty() && layout.underlines.empty())
+        return 1;
     if (layout.clip)
         m_canvas->setClip(*layout.clip);
     if (!layout.glyphs.empty())

@@ -32,8 +32,8 @@ struct TextMetrics
     bool fixedPitch = true;
 };
 
-// The result of laying out one text: the glyphs on the grid, the underlines, and the clip; or, for a
-// proportional font, the box to hand to the device.
+// The result of laying out one text: the glyphs on the grid (blanks take their cells but have no
+// glyph), the underlines, and the clip; or, for a proportional font, the box to hand to the device.
 struct TextBoxLayout
 {
     bool proportional = false;
