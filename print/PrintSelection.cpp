@@ -70,6 +70,9 @@ PrintSelection PrintSelection::FromFile(estdata::RecordsetHost& host, const std:
     rows.reset();
     if (root == 0)
         return PrintSelection(std::move(nodes));
+    // The root shows the estimate's code in brackets and its name, as in the estimate window.
+    if (auto header = db->prepare("SELECT Code, Name FROM EstData"); header.step())
+        rootName = "[" + header.columnText(0) + "]" + header.columnText(1);
 
     const auto marked = [&](long kosyuId, long flags) {
         return options.onlyKosyuId != 0 ? kosyuId == options.onlyKosyuId : (flags & kMarkedFlag) != 0;

@@ -17,7 +17,7 @@ struct SelectionNode
 
     Kind kind = Kind::WorkType;
     int coverKind = 2; // covers: 0 estimate cover (見積書表紙), 1 invoice cover (請求書表紙); others 2
-    std::string name;      // cover: its HyosiName; work type: its name
+    std::string name;      // cover: its HyosiName; root: "[<code>]<name>" of the estimate; work type: Name1
     long kosyuId = 0;      // work types: KosyuID (the estimate root's is that of "_Top"); others 0
     int level = 0;         // ancestors in the selection: the two roots 0, a top-level work type 1, ...
     bool marked = false;   // marked for printing (node flag 0x40)

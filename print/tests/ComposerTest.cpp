@@ -430,3 +430,20 @@ TEST_F(ComposerTest, CollatedCopiesPrintTheWholeJobEachTime)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComposerTest, CsvWithoutPageSeparationPutsOneBlankLineBeforeTheEndBlock)
+{
+    auto built = build("W w\n  L x q=1 p=1\n  L y q=1 p=2\n");
+    const auto paper = run(input(built));
+    const auto csv = run(input(built, TestSettings(), print::RunMode::Csv(false)));
+    ASSERT_EQ(csv.size(), paper.size());
+    EXPECT_EQ(paper[1].lines.size(), 14u) << "blank lines fill the page";
+    ASSERT_EQ(csv[1].lines.size(), 5u) << "name line, two lines, one blank line, total";
+    EXPECT_EQ(rows(csv[1])[3], "|||0");
+    EXPECT_EQ(rows(csv[1])[4], "||" + std::string(kTotalDefaults[9].Text) + "|3");
+    EXPECT_EQ(run(input(built, TestSettings(), print::RunMode::Csv(true)))[1].lines.size(), 14u);
+}
+
+} // namespace

@@ -245,3 +245,22 @@ TEST_F(FieldValuesTest, GrossProfit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FieldValuesTest, TheExportsProfitOfTheEstimateAlwaysSubtractsTheDiscount)
+{
+    PrintTreeRow root;
+    root.m_KosyuID = 1;
+    root.m_Kingaku1 = money("1000");
+    root.m_Kingaku2 = money("800");
+    m_job.m_tree.emplace(1, root);
+    m_job.m_params.PrtDiscount = 0;
+    m_job.m_params.Discount = "100";
+    EXPECT_EQ(fill(cell(95)), "200");
+    m_mode = print::RunMode::Pdf();
+    EXPECT_EQ(fill(cell(95)), "100");
+    EXPECT_EQ(fill(cell(96)), "11.11");
+}
+
+} // namespace
