@@ -312,8 +312,8 @@ private:
         if (text.size() < 3)
             return;
         const auto hex = [](char c) {
-            const int v =
-                std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
+            const unsigned char u = static_cast<unsigned char>(c);
+            const int v = std::isdigit(u) ? u - '0' : std::isxdigit(u) ? std::tolower(u) - 'a' + 10 : 0;
             return std::clamp(v, 0, 15);
         };
         const int flag1 = hex(text[text.size() - 1]);

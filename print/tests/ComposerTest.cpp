@@ -447,3 +447,27 @@ TEST_F(ComposerTest, CsvWithoutPageSeparationPutsOneBlankLineBeforeTheEndBlock)
 }
 
 } // namespace
+
+namespace {
+
+// The firm edition ("TARNEX_CUSTOM_FLAG") keeps the last row of the last work type's pages for the
+// estimate's grand total.
+TEST_F(ComposerTest, TheFirmEditionPrintsTheGrandTotalOnTheLastPage)
+{
+    auto built = build("W a\n  L x q=1 p=100\nW b\n" + lines("  L y", 1, 20));
+    print::JobInput in = input(built);
+    in.customVariant = true;
+    const auto pages = run(in);
+    ASSERT_EQ(pages.size(), 4u) << "root, a, two pages of b";
+    const auto last = rows(pages[3]);
+    ASSERT_EQ(last.size(), 14u);
+    EXPECT_EQ(last[12], "||" + std::string(kTotalDefaults[9].Text) + "|21000") << "b's total one row higher";
+    EXPECT_EQ(last[13], "||" + std::string(kTotalDefaults[14].Text) + "|21100")
+        << "the estimate's grand total";
+
+    EXPECT_EQ(rows(pages[1]).back(), "||" + std::string(kTotalDefaults[9].Text) + "|100")
+        << "a's total on its last row";
+    EXPECT_EQ(rows(pages[1]).size(), 14u);
+}
+
+} // namespace

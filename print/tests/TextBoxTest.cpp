@@ -1,4 +1,5 @@
 // The character-grid layout of cell texts: positions follow from the pitch alone.
+#include "print/FontTable.h"
 #include "print/RecordingCanvas.h"
 #include "print/TextBoxDraw.h"
 
@@ -164,6 +165,39 @@ TEST(TextBox, SpacingIsSetAndReturned)
     EXPECT_EQ(draw.SetCharSpace(5), 20);
     EXPECT_EQ(draw.GetCharSpace(), 5);
     EXPECT_EQ(draw.DrawTextBox("A", {0, 0, 10, -10}, 0, nullptr), 1) << "no canvas: nothing drawn";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontTable, WindowsFacesMapToTheIpaFamilies)
+{
+    struct Case
+    {
+        const char* face;
+        const char* family;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"ＭＳ ゴシック", "IPAGothic", true}, {"ＭＳ Ｐゴシック", "IPAPGothic", false},
+        {"ＭＳ 明朝", "IPAMincho", true},     {"ＭＳ Ｐ明朝", "IPAPMincho", false},
+        {"HG行書体", "IPAMincho", true},      {"", "IPAMincho", true},
+    };
+    for (const Case& c : cases) {
+        platform::LogFont font;
+        font.faceName = c.face;
+        font.height = -210;
+        font.weight = 700;
+        font.underline = 1;
+        const Font f = FontTable::FromLogFont(font, false);
+        EXPECT_EQ(f.family, c.family) << c.face;
+        EXPECT_EQ(f.fixedPitch, c.fixed) << c.face;
+        EXPECT_EQ(f.height, 210);
+        EXPECT_EQ(f.width, 105) << "half the height when the width is left to the font";
+        EXPECT_FALSE(f.underline);
+        EXPECT_TRUE(FontTable::FromLogFont(font, true).underline);
+    }
 }
 
 } // namespace
