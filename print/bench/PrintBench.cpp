@@ -1,0 +1,106 @@
+// Speed and memory of printing the estimate of the engine benchmarks (about 20,000 lines in 8 levels)
+// with every work type selected: the page count, and composing and drawing every page on a
+// recording canvas. Reports the pages and the process's peak memory.
+#include "data/SeedFiles.h"
+#include "print/FormDatabase.h"
+#include "print/PageComposer.h"
+#include "print/PageRenderer.h"
+#include "print/RecordingCanvas.h"
+#include "settings/SysSetData.h"
+#include "testsupport/BenchEstimate.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+struct Estimate
+{
+    Estimate()
+    {
+        path = dir.file("bench.qvl").string();
+        estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
+        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
+        settings.Est.WorkPath = path;
+        settings.Est.PrintParam.PrtType = 1;
+        settings.Est.PrintParam.PrtPageNo = 1;
+        settings.Est.PrintParam.PageNo = 1;
+        settings.Est.PrintParam.PrintCnt = 1;
+        settings.Est.PrintParam.EdPage = 32767;
+        settings.Est.PrintParam.PrtTax = 1;
+        settings.Est.Caption = {"No.", "名称", "摘要", "数量", "単位", "単価", "金額", "備考"};
+    }
+
+    print::JobInput input(print::RunMode mode)
+    {
+        print::JobInput in;
+        in.estimatePath = path;
+        in.formDatabasePath = (dir.path() / print::kFormDatabaseName).string();
+        in.settings = settings;
+        in.selection = print::PrintSelection::FromFile(host, path, {});
+        in.selection.markAll(true);
+        in.mode = mode;
+        return in;
+    }
+
+    testsupport::TempDir dir{"qvx-bench"};
+    testsupport::BenchRecordsetHost host{dir.path()};
+    SysSetData settings;
+    std::string path;
+    testsupport::BuiltEstimate built;
+};
+
+Estimate& estimate()
+{
+    static Estimate e;
+    return e;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void CountPages(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    int pages = 0;
+    for (auto _ : state) {
+        print::PageComposer composer(e.host, e.input(print::RunMode::Count()));
+        print::CountSink sink;
+        pages = print::RunJob(composer, sink);
+        if (composer.Error().code != 0)
+            state.SkipWithError(composer.Error().text.c_str());
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(CountPages)->Unit(benchmark::kMillisecond);
+
+void ComposeAndRecordEveryPage(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    int pages = 0;
+    std::size_t operations = 0;
+    for (auto _ : state) {
+        print::PageComposer composer(e.host, e.input(print::RunMode::Paper()));
+        print::RecordingCanvas canvas;
+        print::RenderSink sink(canvas, composer.Input().mode, print::PageMetrics::ForPaper(13, 2));
+        pages = print::RunJob(composer, sink);
+        operations = canvas.lines().size();
+        if (composer.Error().code != 0)
+            state.SkipWithError(composer.Error().text.c_str());
+    }
+    state.counters["pages"] = pages;
+    state.counters["canvas_calls"] = static_cast<double>(operations);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(ComposeAndRecordEveryPage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
