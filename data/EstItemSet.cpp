@@ -143,6 +143,17 @@ void CEstItemSet::Rollback()
     BroadcastRollback();
 }
 
+CEstItemSet::ScopedTransaction::~ScopedTransaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_set.Rollback();
+    } catch (const DbException&) {
+        // The connection counted the level off; the exception already on its way is the one to report.
+    }
+}
+
 void CEstItemSet::BroadcastRollback()
 {
     EstUpdateData notice;

@@ -44,6 +44,34 @@ public:
     int GetTransDepth() const { return m_nTransDepth; }
     void BroadcastRollback();
 
+    // A transaction level of the set held for a scope: BeginTrans in the constructor, CommitTrans
+    // in commit(), Rollback (with its notice to the windows) when the scope is left without a
+    // commit. Nests as BeginTrans does. A rollback failing in the destructor is swallowed (the scope
+    // is being left by an exception already). The set must outlive the object.
+    class ScopedTransaction
+    {
+    public:
+        explicit ScopedTransaction(CEstItemSet& set) : m_set(set)
+        {
+            m_set.BeginTrans();
+            m_open = true;
+        }
+        ~ScopedTransaction();
+        ScopedTransaction(const ScopedTransaction&) = delete;
+        ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+        // Once only; a failed commit leaves the level to the destructor.
+        void commit()
+        {
+            m_set.CommitTrans();
+            m_open = false;
+        }
+        bool isOpen() const { return m_open; }
+
+    private:
+        CEstItemSet& m_set;
+        bool m_open = false;
+    };
+
     // Table read instead of EstItem (an undo step's copy); "EstItem" by default.
     std::string m_strTableName = "EstItem";
 

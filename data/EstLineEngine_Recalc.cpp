@@ -83,25 +83,19 @@ int CEstLineEngine::RecalcAll()
     CEstItemSet nodeLines(records);
     nodeLines.SetDefaultDBName(path);
     nodeLines.Open();
+    // One transaction for the run: a cancel or an overflow half way leaves no node changed. The line
+    // set is declared inside it, so it is closed before a rollback.
+    CEstItemSet::ScopedTransaction transaction(nodeLines);
     CEstItemSet lines(records);
     lines.SetDefaultDBName(path);
-
-    // One transaction for the run: a cancel or an overflow half way leaves no node changed.
-    nodeLines.BeginTrans();
-    try {
-        for (long node : nodesChildrenFirst(*nodeLines.database())) {
-            m_host.showTreeNodeBusy(path, node, true);
-            RecalcNodeRows(&lines, &nodeLines, node);
-            m_host.updateNodeViews(path, node);
-            m_host.showTreeNodeBusy(path, node, false);
-        }
-        lines.Close();
-        nodeLines.CommitTrans();
-    } catch (...) {
-        lines.Close();
-        nodeLines.Rollback();
-        throw;
+    for (long node : nodesChildrenFirst(*nodeLines.database())) {
+        m_host.showTreeNodeBusy(path, node, true);
+        RecalcNodeRows(&lines, &nodeLines, node);
+        m_host.updateNodeViews(path, node);
+        m_host.showTreeNodeBusy(path, node, false);
     }
+    lines.Close();
+    transaction.commit();
     RefreshFileViews(path);
     return 1;
 }
