@@ -145,8 +145,10 @@ long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long 
     const long targetLink = set->m_SyokeiListID;
     const long targetMark = set->m_LineFlag1;
 
-    // A text line never has lower levels: the flat, skip and file-kind bits change nothing.
-    applyFigureOptions(&line, options & (PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
+    // A text line never has lower levels: the skip and file-kind bits change nothing, and with the
+    // flat bit on, clearing quantities has no line to act on (it acts on plain lines only without it).
+    applyFigureOptions(
+        &line, options & (PasteFlat | PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
     line.m_SyokeiListID = targetLink;
     if (targetLink >= 0 && targetMark == kMarkUnitPriceLine)
         line.m_LineFlag1 = kMarkUnitPriceLine;

@@ -3,6 +3,7 @@
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/LineMarkTable.h"
 #include "data/tests/TableDump.h"
 #include "data/tests/UndoFixture.h"
@@ -86,6 +87,36 @@ TEST_F(PasteTest, TextRowsFromASpreadsheetBecomeLines)
     const auto before = DumpLineTables(m_path);
     EXPECT_EQ(pasteText(a, "x\ty", 0, 0), 0);
     EXPECT_EQ(DumpLineTables(m_path), before);
+}
+
+TEST_F(PasteTest, ClearingQuantitiesActsOnTextRowsOnlyWithoutTheFlatOption)
+{
+    // A text row has no lower levels: with 0x01 on, 0x02 has nothing to act on.
+    struct Case
+    {
+        int options;
+        const char* quantity;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {0, "3", "300"},
+        {CEstLineEngine::PasteFlat, "3", "300"},
+        {CEstLineEngine::PasteClearQuantity, "0", "0"},
+        {CEstLineEngine::PasteFlat | CEstLineEngine::PasteClearQuantity, "3", "300"},
+        {CEstLineEngine::PasteFlat | CEstLineEngine::PasteClearQuantity | CEstLineEngine::PasteClearCostPrice,
+         "3", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        m_set.reset();
+        build("W N\n  L l0 q=1 p=1\n");
+        const long n = id("N");
+        EXPECT_EQ(pasteText(n, "n\t\t3\t\t100\t\r\n", 0, c.options), 1);
+        const CEstItemData pasted = at(n, 0);
+        EXPECT_EQ(estdata::orZero(pasted.m_Suryo1), money(c.quantity));
+        EXPECT_EQ(estdata::orZero(pasted.m_Kingaku2), money(c.amount));
+        EXPECT_EQ(line("N").m_Tanka2, money(c.amount));
+    }
 }
 
 TEST_F(PasteTest, OverwriteBeyondTheLastLineWithMixedLineEnds)
