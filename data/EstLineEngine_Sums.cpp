@@ -120,6 +120,11 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
     case kMarkSubtotalStart:
         m_subtotalSum1 = m_subtotalSum2 = Currency();
         break;
+    case kMarkUnitPriceStart:
+        // A start whose end mark was taken off keeps its mark: its amount must not reach the end of
+        // the next range.
+        m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        break;
     case kMarkSubtotalEnd:
         RoundValue(&set->m_Kingaku1, m_subtotalSum1, ColumnAmount);
         RoundValue(&set->m_Kingaku2, m_subtotalSum2, ColumnAmount);
