@@ -60,9 +60,7 @@ void CEstLineEngine::refuseDepth()
 
 void CEstLineEngine::applyFigureOptions(CEstItemData* line, int options) const
 {
-    const bool lowerLevels =
-        line->m_LowerCode == "Yes" ||
-        (line->m_LineFlag3 & ~static_cast<long>(kMarkBothAmountInput)) == kMarkHasDetails;
+    const bool lowerLevels = line->m_LowerCode == "Yes" || MarksLowerLevels(line->m_LineFlag3);
     if (options & PasteFlat) {
         if (lowerLevels) {
             if (options & PasteClearQuantity) {

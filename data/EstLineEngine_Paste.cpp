@@ -60,11 +60,6 @@ bool keepsLowerLevels(const CEstItemData& line, int options)
     return hasLowerLevels(line) && !(options & CEstLineEngine::PasteFlat);
 }
 
-bool isWorkTypeFlag3(long lineFlag3)
-{
-    return lineFlag3 == 0x300 || lineFlag3 == 0x700 || lineFlag3 == 0xB00 || lineFlag3 == 0xF00;
-}
-
 } // namespace
 
 void CEstLineEngine::startPasteProgress(int count)
@@ -367,7 +362,7 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
         const CEstItemData& line = *source.Line(id);
         if (line.m_Order1 < first || line.m_Order1 > last)
             continue;
-        if ((options & PasteSkipLowerLevels) && (hasLowerLevels(line) || isWorkTypeFlag3(line.m_LineFlag3)))
+        if ((options & PasteSkipLowerLevels) && (hasLowerLevels(line) || MarksLowerLevels(line.m_LineFlag3)))
             continue;
         lines.push_back(id);
     }

@@ -359,6 +359,38 @@ TEST_F(PasteTest, FlatSkipAndInsideOptions)
     EXPECT_EQ(line("T").m_Tanka1, money("34")); // 20 + 3 + 2 x 5 + 1
 }
 
+TEST_F(PasteTest, FlatPasteKnowsLowerLevelsByTheDetailsMarkToo)
+{
+    // A line marked "has details" (LineFlag3 0x300, here with a typed estimate amount: 0x700) whose
+    // LowerCode says nothing is still a line with lower levels.
+    const testsupport::BuiltEstimate src = source("W A\n  W B q=2\n    L b1 q=1 p=5\n");
+    platform::db::Database::open(src.path)->execute(
+        "UPDATE EstItem SET LowerCode = '0000', LineFlag3 = 1792 WHERE ListID = ?1", {src.id("B")});
+    const CopyReference block =
+        CopyReference::ForNodes(src.path, {{static_cast<std::int32_t>(src.id("B")), -1, -1, -1, -1}});
+    struct Case
+    {
+        int options;
+        const char* quantity;
+        const char* unitPrice;
+    };
+    const Case cases[] = {
+        {CEstLineEngine::PasteFlat, "2", "5"},
+        {CEstLineEngine::PasteFlat | CEstLineEngine::PasteClearQuantity, "0", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        m_set.reset();
+        build("W T\n");
+        EXPECT_EQ(paste(block, id("T"), 0, c.options), 1);
+        const CEstItemData b = at(id("T"), 0);
+        EXPECT_EQ(b.m_LineFlag3, 0);
+        EXPECT_EQ(b.m_LowerCode, "0000");
+        EXPECT_EQ(estdata::orZero(b.m_Suryo1), money(c.quantity));
+        EXPECT_EQ(b.m_Tanka1, money(c.unitPrice));
+    }
+}
+
 TEST_F(PasteTest, EveryLineIsCopiedDespiteAGapAndAWorkTypeIntoItsOwnSubtreeOnce)
 {
     // A gap in the source's numbering (0, 1, 5) loses no line.
