@@ -9,6 +9,7 @@
 #include "data/EstItemSet.h"
 #include "data/LineMarkTable.h"
 #include "platform/currency/NumberText.h"
+#include "settings/RoundingMode.h"
 #include "settings/SysSetData.h"
 
 #include <algorithm>
@@ -19,9 +20,6 @@ using platform::Decimal6;
 using platform::Rounding;
 
 namespace {
-
-// Rounding mode 0 truncate, 1 half up, 2 up, as thresholds of the number functions.
-constexpr int kThresholds[] = {9, 5, 0};
 
 Currency parsed(std::string_view text)
 {
@@ -93,8 +91,7 @@ std::string CEstLineEngine::TrimTrailingZeros(std::string_view number)
 
 int CEstLineEngine::threshold(int mode) const
 {
-    // Modes outside 0..2 do not come from the settings dialogs; they round half up like mode 1.
-    return mode >= 0 && mode <= 2 ? kThresholds[mode] : kThresholds[1];
+    return RoundingThreshold(mode);
 }
 
 const char* CEstLineEngine::overflowMessage(int column) const
