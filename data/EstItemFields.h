@@ -16,37 +16,37 @@
 //   Key       long, assigned by the database: read, never written
 //   Byte      std::uint8_t (a category character)
 // The initial value is the member's value at construction and in a new empty line.
-#define QVX_ESTITEM_FIELDS(X)                                                                                     \
-    X(Text, Code, {})                                                                                              \
-    X(Text, Name1, {})                                                                                             \
-    X(Text, Name2, {})                                                                                             \
-    X(Text, Type1, {})                                                                                             \
-    X(Text, Type2, {})                                                                                             \
-    X(Quantity, Suryo1, {})                                                                                        \
-    X(Quantity, Suryo2, {})                                                                                        \
-    X(Text, Tani1, {})                                                                                             \
-    X(Text, Tani2, {})                                                                                             \
-    X(Money, Tanka1, {})                                                                                           \
-    X(Money, Tanka2, {})                                                                                           \
-    X(Money, Kingaku1, {})                                                                                         \
-    X(Money, Kingaku2, {})                                                                                         \
-    X(Text, Bikou1, {})                                                                                            \
-    X(Text, Bikou2, {})                                                                                            \
-    X(Long, NextID, 0)                                                                                             \
-    X(Long, PreviousID, 0)                                                                                         \
-    X(Long, UpperID, 0)                                                                                            \
-    X(Text, LowerCode, {})                                                                                         \
-    X(Key, ListID, 0)                                                                                              \
-    X(Long, LineFlag1, 0)                                                                                          \
-    X(Long, LineFlag2, 0)                                                                                          \
-    X(Long, LineFlag3, 0)                                                                                          \
-    X(Long, Order1, 0)                                                                                             \
-    X(Long, Order2, 0)                                                                                             \
-    X(Long, Select, 0)                                                                                             \
-    X(Long, Flags, 0)                                                                                              \
-    X(Long, SyokeiListID, -1)                                                                                      \
-    X(Byte, KakeFlag1, ' ')                                                                                        \
-    X(Byte, KakeFlag2, ' ')                                                                                        \
+#define QVX_ESTITEM_FIELDS(X)                                                                                \
+    X(Text, Code, {})                                                                                        \
+    X(Text, Name1, {})                                                                                       \
+    X(Text, Name2, {})                                                                                       \
+    X(Text, Type1, {})                                                                                       \
+    X(Text, Type2, {})                                                                                       \
+    X(Quantity, Suryo1, {})                                                                                  \
+    X(Quantity, Suryo2, {})                                                                                  \
+    X(Text, Tani1, {})                                                                                       \
+    X(Text, Tani2, {})                                                                                       \
+    X(Money, Tanka1, {})                                                                                     \
+    X(Money, Tanka2, {})                                                                                     \
+    X(Money, Kingaku1, {})                                                                                   \
+    X(Money, Kingaku2, {})                                                                                   \
+    X(Text, Bikou1, {})                                                                                      \
+    X(Text, Bikou2, {})                                                                                      \
+    X(Long, NextID, 0)                                                                                       \
+    X(Long, PreviousID, 0)                                                                                   \
+    X(Long, UpperID, 0)                                                                                      \
+    X(Text, LowerCode, {})                                                                                   \
+    X(Key, ListID, 0)                                                                                        \
+    X(Long, LineFlag1, 0)                                                                                    \
+    X(Long, LineFlag2, 0)                                                                                    \
+    X(Long, LineFlag3, 0)                                                                                    \
+    X(Long, Order1, 0)                                                                                       \
+    X(Long, Order2, 0)                                                                                       \
+    X(Long, Select, 0)                                                                                       \
+    X(Long, Flags, 0)                                                                                        \
+    X(Long, SyokeiListID, -1)                                                                                \
+    X(Byte, KakeFlag1, ' ')                                                                                  \
+    X(Byte, KakeFlag2, ' ')                                                                                  \
     X(Text, Kigou, {})
 
 namespace estdata::estitem {

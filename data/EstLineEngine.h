@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/AmountDelta.h"
+#include "data/ColumnRounding.h"
 #include "data/EngineHost.h"
 #include "data/EstUpdateData.h"
 #include "data/LineFlagData.h"
@@ -28,7 +29,6 @@ class PasteSource;
 struct CopyEntry;
 } // namespace estdata
 struct KakeCalcParam;
-struct SysSetData;
 
 // Figures are platform::Currency (ten-thousandths); every rounding is exact decimal (no binary
 // floating point, no process-wide rounding mode). Column codes: 5 quantity, 7 unit price, 8 amount.
@@ -49,16 +49,18 @@ class CEstLineEngine
 public:
     enum Column { ColumnQuantity = 5, ColumnUnitPrice = 7, ColumnAmount = 8 };
 
+    // Without settings the defaults of a new estimate apply.
     explicit CEstLineEngine(estdata::EngineHost& host);
-    CEstLineEngine(estdata::EngineHost& host, estdata::EngineView* view, const SysSetData* settings);
+    CEstLineEngine(estdata::EngineHost& host, estdata::EngineView* view, const EstSetData& settings);
     CEstLineEngine(const CEstLineEngine&) = delete;
     CEstLineEngine& operator=(const CEstLineEngine&) = delete;
 
-    // The view (nullptr: none) and the file's settings record used by every later calculation.
-    // Without settings the defaults of a new estimate apply.
-    void Attach(estdata::EngineView* view, const SysSetData* settings);
+    // The view (nullptr: none) and the file's settings used by every later calculation.
+    void Attach(estdata::EngineView* view, const EstSetData& settings);
     estdata::EngineView* GetView() const { return m_pView; }
     const EstSetData& Settings() const;
+    // The rounding of the file's figures (reads the attached settings at every call).
+    const estdata::ColumnRounding& Rounding() const { return m_rounding; }
     // The estimate file's path (the settings' work path).
     const std::string& FilePath() const;
 
@@ -328,6 +330,8 @@ public:
     // The paste-column table, "ParentSuryo" and "PaetTaniFlag" come from these program-wide settings
     // (nullptr: the defaults). The record must outlive the engine or the next call.
     void SetPasteSettings(const ProgramWideSettings* settings) { m_pPasteSettings = settings; }
+    // The program setting EstHSBarPos (3 by default), given to the TreeData rows of pasted work types.
+    void SetEstHSBarPos(int position) { m_nEstHSBarPos = position; }
 
     // Every operation below writes inside the caller's transaction (the caller saves an undo step
     // first, rolls back on any exception and requeries). Positions are Order1 values of node upperId;
@@ -390,6 +394,7 @@ private:
     void startPasteProgress(int count);
 
     const ProgramWideSettings* m_pPasteSettings = nullptr;
+    int m_nEstHSBarPos = 3;
     // ==== end of paste ====
 
 private:
@@ -418,17 +423,17 @@ private:
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
     int nodeDepth(CEstItemSet* set, long listId);
-    int threshold(int mode) const;
-    const char* overflowMessage(int column) const;
+    estdata::ColumnRounding::Report overflowReport();
 
     estdata::EngineHost& m_host;
-    const SysSetData* m_pSettings = nullptr;
+    const EstSetData* m_pSettings;
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators
     int m_nMessageFlag = 1;
     estdata::EngineView* m_pView = nullptr;
     int m_nViewUpdate = 1;
+    estdata::ColumnRounding m_rounding;
     EstUpdateData m_notice;  // node notices (NotifyNodeChanged)
     EstUpdateData m_pending; // filled by the storing operations, posted at the end of the entry call
     LineTotals m_rowRecord;  // the figures RecalcCurrentRow returns

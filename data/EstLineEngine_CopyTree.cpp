@@ -152,7 +152,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
     if (GetRowDepth(target, target->m_UpperID) >= kMaxNodeLevel)
         refuseDepth();
 
-    CEstLineEngine lines(m_host, m_pView, m_pSettings);
+    CEstLineEngine lines(m_host, m_pView, *m_pSettings);
     lines.SetMessageFlag(m_nMessageFlag);
     lines.ClearTotals();
     long order1 = 0;
@@ -240,7 +240,7 @@ void CEstLineEngine::CopyTreeDataRow(const estdata::PasteSource& source, long so
                                      CEstItemSet* target)
 {
     const estdata::SourceNodeSettings node = source.NodeSettings(sourceListId);
-    const int barPosition = m_pSettings ? m_pSettings->EstHSBarPos : 3;
+    const int barPosition = m_nEstHSBarPos;
     target->database()->execute(
         "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, UpperID, Order1, Order2, Kingaku1, Kingaku2, "
         "Flags,"

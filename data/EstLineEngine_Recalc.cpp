@@ -165,7 +165,7 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
     if (count == 0)
         return 0;
 
-    CEstLineEngine fresh(m_host, m_pView, m_pSettings);
+    CEstLineEngine fresh(m_host, m_pView, *m_pSettings);
     fresh.ClearTotals();
     for (set->MoveFirst(); !set->IsEOF(); set->MoveNext()) {
         stepProgress();

@@ -45,7 +45,7 @@ Estimate& estimate()
 void RecalculateWholeFileWithSnapshot(benchmark::State& state)
 {
     Estimate& e = estimate();
-    CEstLineEngine engine(e.host, nullptr, &e.settings);
+    CEstLineEngine engine(e.host, nullptr, e.settings.Est);
     for (auto _ : state) {
         engine.RecalcAll();
         e.host.m_busyNodes.clear();

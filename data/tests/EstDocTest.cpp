@@ -26,7 +26,7 @@ protected:
         auto doc = std::make_unique<CEstDoc>(m_records, m_host,
                                              estdata::DetailOpenContext{m_path, nodeName, id(nodeName)});
         doc->SetView(&m_docView);
-        doc->AttachEngine(&m_view, &m_settings);
+        doc->AttachEngine(&m_view, m_settings.Est);
         EXPECT_TRUE(doc->OnNewDocument());
         return doc;
     }
