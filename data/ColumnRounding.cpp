@@ -320,8 +320,9 @@ Currency ColumnRounding::amount(const Currency& quantity, const Currency& unitPr
     p.units = roundMagnitude(p.units, -(pricePlaces + 1), threshold(Column::UnitPrice));
     if (textLength(p, pricePlaces) > limit(Column::UnitPrice))
         overflow(Column::UnitPrice);
-    return round(Decimal6::product(currencyOf(q), currencyOf(p), Decimal6::Decimals, Rounding::HalfAwayFromZero),
-                 Column::Amount);
+    return round(
+        Decimal6::product(currencyOf(q), currencyOf(p), Decimal6::Decimals, Rounding::HalfAwayFromZero),
+        Column::Amount);
 }
 
 Currency ColumnRounding::sum(const Currency& a, const Currency& b, Column column) const
@@ -336,7 +337,8 @@ Currency ColumnRounding::difference(const Currency& a, const Currency& b, Column
 
 Currency ColumnRounding::product(const Currency& a, const Currency& b, Column column) const
 {
-    return round(Decimal6::product(orZero(a), orZero(b), Decimal6::Decimals, Rounding::HalfAwayFromZero), column);
+    return round(Decimal6::product(orZero(a), orZero(b), Decimal6::Decimals, Rounding::HalfAwayFromZero),
+                 column);
 }
 
 // ---- Texts ----

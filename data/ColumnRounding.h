@@ -70,7 +70,8 @@ public:
     platform::Currency amount(const platform::Currency& quantity, const platform::Currency& unitPrice) const;
     // a + b, a - b, a * b (six decimals, half away from zero) rounded as the column.
     platform::Currency sum(const platform::Currency& a, const platform::Currency& b, Column column) const;
-    platform::Currency difference(const platform::Currency& a, const platform::Currency& b, Column column) const;
+    platform::Currency difference(const platform::Currency& a, const platform::Currency& b,
+                                  Column column) const;
     platform::Currency product(const platform::Currency& a, const platform::Currency& b, Column column) const;
 
     // ---- Texts ----

@@ -275,7 +275,7 @@ void CEstDoc::MakeLowerLevelLine(long order1)
     if (!set->FindFirst("[UpperID]=" + std::to_string(m_nListID) + " AND [Order1]=" + std::to_string(order1)))
         return;
     AmountDelta delta;
-    m_engine.StoreRow(set, &line, &delta, 1);
+    m_engine.StoreRow(set, &line, &delta, CEstLineEngine::Propagate::ToTop);
 }
 
 bool CEstDoc::CanCloseFrame()

@@ -150,13 +150,19 @@ public:
     // range marks, recalculates and stores the current line, adds it to the running totals. Returns
     // the line's figures (quantity, unit price, new and old amount), valid until the next call.
     const LineTotals* RecalcCurrentRow(CEstItemSet* set, int flags = 1);
+    // How far a stored line's change is carried (the values are the ones the system passed).
+    enum class Propagate {
+        StoreOnly = -1, // the line only
+        RangeEnd = 0,   // and the end line of the line's range
+        ToTop = 1,      // and every parent up to "_Top", with one change notice (view update on)
+    };
     // StoreRowAtLevel with level -1.
-    int StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate);
+    int StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate);
     // Recalculates the line record and stores it over the set's current record (which must be that
-    // line); adds the amount change to delta. propagate -1 stores only; 0 also updates the end line
-    // of the line's range; 1 also carries the change up every parent to "_Top" and (view update on)
-    // posts one change notice with the chain's node ids and totals.
-    int StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate, int level);
+    // line); adds the amount change to delta and carries it as far as propagate says. With ToTop the
+    // notice holds the chain's node ids and totals.
+    int StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate,
+                        int level);
     // Adds a change to a range end line (and to the ends of enclosing ranges). A unit-price end
     // passes on the change of its own amount: change1/change2 are replaced by it.
     int UpdateRangeEndRow(CEstItemSet* set, long endListId, platform::Currency& change1,
@@ -410,7 +416,7 @@ private:
                          platform::Currency* target, int column, int side);
 
     template <typename Row> void calcFigures(Row& row);
-    int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate, int level,
+    int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,
                  bool entry, int depth);
     void beginPendingNotice(CEstItemSet* set, long upperId, int* level);
     void post(const EstUpdateData& notice);

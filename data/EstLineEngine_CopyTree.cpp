@@ -130,7 +130,7 @@ long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstIte
         line.m_Name2 = " ";
 
     AmountDelta delta;
-    StoreRow(target, &line, &delta, 0);
+    StoreRow(target, &line, &delta, Propagate::RangeEnd);
     if (out) {
         out->m_Amount1 = delta.m_change1;
         out->m_Amount2 = delta.m_change2;
@@ -210,7 +210,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
     node.m_Tanka1 = discount ? -sum.m_Amount1 : sum.m_Amount1;
     node.m_Tanka2 = discount ? -sum.m_Amount2 : sum.m_Amount2;
     AmountDelta delta;
-    StoreRow(target, &node, &delta, 0);
+    StoreRow(target, &node, &delta, Propagate::RangeEnd);
     if (out) {
         out->m_Amount1 = delta.m_change1;
         out->m_Amount2 = delta.m_change2;

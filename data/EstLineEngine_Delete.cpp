@@ -194,7 +194,7 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
         if (unitPriceLine)
             line.m_LineFlag1 = kMarkUnitPriceLine;
         AmountDelta stored;
-        StoreRow(set, &line, &stored, 1);
+        StoreRow(set, &line, &stored, Propagate::ToTop);
     }
     PropagateToParent(set, upperId, marks.m_change1, marks.m_change2);
     return 1;

@@ -210,7 +210,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         if (!findLine(set, upperId, order1))
             continue;
         AmountDelta stored;
-        StoreRow(set, &line, &stored, 1);
+        StoreRow(set, &line, &stored, Propagate::ToTop);
     }
 
     RestoreRangeMarks(set, upperId, &marks, 1);
@@ -223,7 +223,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         line.m_Suryo1 = end.quantity1;
         line.m_Suryo2 = end.quantity2;
         AmountDelta stored;
-        StoreRow(set, &line, &stored, 1);
+        StoreRow(set, &line, &stored, Propagate::ToTop);
     }
     NotifyNodeChanged(upperId, 0);
     return 1;

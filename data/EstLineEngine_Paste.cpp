@@ -151,7 +151,7 @@ long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long 
     line.m_UpperID = upperId;
 
     AmountDelta delta;
-    StoreRow(set, &line, &delta, 0);
+    StoreRow(set, &line, &delta, Propagate::RangeEnd);
     if (out) {
         out->m_Amount1 = delta.m_change1;
         out->m_Amount2 = delta.m_change2;

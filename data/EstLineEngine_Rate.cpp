@@ -318,7 +318,7 @@ int CEstLineEngine::applyRateCalc(CEstItemSet* set, long nodeListId, const KakeC
                 line.LoadFromSet(set);
                 CalcRowRate(&line, job, kind);
                 AmountDelta stored;
-                StoreRow(set, &line, &stored, 0);
+                StoreRow(set, &line, &stored, Propagate::RangeEnd);
                 node.Add(stored);
                 if (m_nViewUpdate == 1 && m_pView &&
                     m_pView->viewKind() == estdata::EngineView::Kind::Detail &&

@@ -171,13 +171,13 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
     return &m_rowRecord;
 }
 
-int CEstLineEngine::StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate)
+int CEstLineEngine::StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate)
 {
     return StoreRowAtLevel(set, line, delta, propagate, -1);
 }
 
-int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate,
-                                    int level)
+int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta,
+                                    Propagate propagate, int level)
 {
     return storeRow(set, line, delta, propagate, level, level == -1, 0);
 }
@@ -195,7 +195,7 @@ bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
 
 } // namespace
 
-int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate,
+int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate,
                              int level, bool entry, int depth)
 {
     if (entry)
@@ -221,10 +221,10 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
     delta->m_change1 += delta->m_new1 - delta->m_old1;
     delta->m_change2 += delta->m_new2 - delta->m_old2;
 
-    if (propagate == -1)
+    if (propagate == Propagate::StoreOnly)
         return 1;
     UpdateRangeEndRow(set, line->m_SyokeiListID, delta->m_change1, delta->m_change2);
-    if (propagate == 0)
+    if (propagate == Propagate::RangeEnd)
         return 1;
 
     // Climb: the parent line takes the change in its unit price and passes on its own amount change.
@@ -359,7 +359,7 @@ int CEstLineEngine::PropagateToParent(CEstItemSet* set, long parentListId, Curre
         }
         ScopedViewUpdate quiet(*this, 0);
         AmountDelta delta;
-        StoreRowAtLevel(set, &parent, &delta, 1, -1);
+        StoreRowAtLevel(set, &parent, &delta, Propagate::ToTop, -1);
     } else {
         set->Edit();
         AddValues(set->m_Kingaku1, change1, &set->m_Kingaku1, ColumnAmount);

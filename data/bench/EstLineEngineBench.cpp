@@ -54,7 +54,7 @@ void StoreDeepLineWithClimbAndCommit(benchmark::State& state)
         quantity = quantity % 9 + 1;
         line.m_Suryo1 = platform::Currency::fromWhole(quantity);
         AmountDelta delta;
-        engine.StoreRow(&e.set, &line, &delta, 1);
+        engine.StoreRow(&e.set, &line, &delta, CEstLineEngine::Propagate::ToTop);
         e.set.CommitTrans();
         e.host.m_notices.clear();
     }

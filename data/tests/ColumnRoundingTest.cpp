@@ -120,7 +120,8 @@ public:
         const Currency rq = parsed(roundColumnText(CurrencyToText(q), Column::Quantity));
         const Currency rp = parsed(roundColumnText(CurrencyToText(p), Column::UnitPrice));
         const std::string text = roundColumnText(
-            Decimal6::product(rq, rp, Decimal6::Decimals, Rounding::HalfAwayFromZero).format(), Column::Amount);
+            Decimal6::product(rq, rp, Decimal6::Decimals, Rounding::HalfAwayFromZero).format(),
+            Column::Amount);
         checkText(text, Column::Amount);
         return parsed(text);
     }
@@ -251,11 +252,11 @@ TEST_F(ColumnRoundingTest, ColumnRoundingIsTheTextRoadForEveryDecimalsAndMode)
                 for (const Currency& v : m_values) {
                     const Outcome exact = outcome([&] { return m_rounding.round(v, column); });
                     const Outcome text = outcome([&] { return m_road.round(v, column); });
-                    ASSERT_EQ(exact, text) << CurrencyToText(v) << " decimals " << decimals << " mode " << mode
-                                           << " column " << static_cast<int>(column) << ": " << show(exact)
-                                           << " / " << show(text);
-                    const Decimal6 product =
-                        Decimal6::product(v, Currency::fromUnits(3333), Decimal6::Decimals, Rounding::Truncate);
+                    ASSERT_EQ(exact, text)
+                        << CurrencyToText(v) << " decimals " << decimals << " mode " << mode << " column "
+                        << static_cast<int>(column) << ": " << show(exact) << " / " << show(text);
+                    const Decimal6 product = Decimal6::product(v, Currency::fromUnits(3333),
+                                                               Decimal6::Decimals, Rounding::Truncate);
                     ASSERT_EQ(outcome([&] { return m_rounding.round(product, column); }),
                               outcome([&] { return m_road.decimal(product, column); }))
                         << product.format() << " decimals " << decimals << " mode " << mode;
@@ -272,8 +273,9 @@ TEST_F(ColumnRoundingTest, DigitPositionsAndAutomaticRulesAreTheTextRoad)
     for (int position = -8; position <= 20; ++position) {
         for (int mode : {0, 1, 2}) {
             for (const Currency& v : m_values) {
-                ASSERT_EQ(outcome([&] { return m_rounding.roundAtPosition(v, position, mode, Column::Amount); }),
-                          outcome([&] { return m_road.atPosition(v, position, mode, Column::Amount); }))
+                ASSERT_EQ(
+                    outcome([&] { return m_rounding.roundAtPosition(v, position, mode, Column::Amount); }),
+                    outcome([&] { return m_road.atPosition(v, position, mode, Column::Amount); }))
                     << CurrencyToText(v) << " position " << position << " mode " << mode;
             }
         }
@@ -308,8 +310,10 @@ TEST_F(ColumnRoundingTest, AmountsOfQuantityAndUnitPriceAreTheTextRoad)
         m_settings.Kingaku.Marume = (mode + 2) % 3;
         for (int i = 0; i < 20000; ++i) {
             const Currency q = m_values[random() % m_values.size()];
-            const Currency p = Currency::fromUnits(static_cast<std::int64_t>(random() % 100000000000) - 50000000000);
-            ASSERT_EQ(outcome([&] { return m_rounding.amount(q, p); }), outcome([&] { return m_road.amount(q, p); }))
+            const Currency p =
+                Currency::fromUnits(static_cast<std::int64_t>(random() % 100000000000) - 50000000000);
+            ASSERT_EQ(outcome([&] { return m_rounding.amount(q, p); }),
+                      outcome([&] { return m_road.amount(q, p); }))
                 << CurrencyToText(q) << " x " << CurrencyToText(p);
         }
     }
@@ -320,8 +324,9 @@ TEST_F(ColumnRoundingTest, TextsAndTheReportBeforeAnOverflow)
     std::vector<Column> reported;
     ColumnRounding reporting(m_settings, [&](Column c) { reported.push_back(c); });
     m_settings.Kingaku.MKeta = 2;
-    EXPECT_EQ(reporting.columnText(reporting.round(Currency::fromUnits(123456), Column::Amount), Column::Amount),
-              "12.35");
+    EXPECT_EQ(
+        reporting.columnText(reporting.round(Currency::fromUnits(123456), Column::Amount), Column::Amount),
+        "12.35");
     EXPECT_EQ(reporting.columnText(Decimal6::product(Currency::fromWhole(3), Currency::fromUnits(12345),
                                                      Decimal6::Decimals, Rounding::Truncate),
                                    Column::Amount),

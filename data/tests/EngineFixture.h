@@ -58,7 +58,9 @@ protected:
 
     // What the detail view does with a line whose figures were typed: store it through the engine
     // inside a transaction; on CCalcException roll back and rethrow.
-    template <typename Change> AmountDelta edit(const std::string& name, Change change, int propagate = 1)
+    template <typename Change>
+    AmountDelta edit(const std::string& name, Change change,
+                     CEstLineEngine::Propagate propagate = CEstLineEngine::Propagate::ToTop)
     {
         CEstItemData data = line(name);
         change(data);

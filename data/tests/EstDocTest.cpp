@@ -42,7 +42,7 @@ protected:
         try {
             ASSERT_TRUE(set->FindFirst("[ListID]=" + std::to_string(buffer.m_ListID)));
             AmountDelta delta;
-            doc.GetEngine().StoreRow(set, &buffer, &delta, 1);
+            doc.GetEngine().StoreRow(set, &buffer, &delta, CEstLineEngine::Propagate::ToTop);
             set->CommitTrans();
         } catch (const CCalcException&) {
             set->Rollback();

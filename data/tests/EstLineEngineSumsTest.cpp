@@ -126,7 +126,7 @@ W N
   L e m=3
 )");
     edit(
-        "s", [&](CEstItemData& l) { l.m_Tanka1 = money("15"); }, 0);
+        "s", [&](CEstItemData& l) { l.m_Tanka1 = money("15"); }, CEstLineEngine::Propagate::RangeEnd);
     EXPECT_EQ(line("e").m_Kingaku1, money("15"));
     EXPECT_EQ(line("N").m_Tanka1, money("10"));
     EXPECT_TRUE(m_host.m_notices.empty());
