@@ -141,9 +141,8 @@ public:
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     estdata::ModifiedFlags& modifiedFlags() { return m_modifiedFlags; }
 
-    // estdata::RecordsetHost
+    // estdata::RecordsetHost (its prompter() is the one above)
     void markModified(const std::string& dbPath) override;
-    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
     std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
     void fatalExit(const std::string& text) override { FatalExit(text); }

@@ -45,13 +45,14 @@ bool isFigureColumn(int column)
 
 } // namespace
 
-CEstLineEngine::CEstLineEngine(estdata::EngineHost& host) : CEstLineEngine(host, nullptr, defaultSettings())
+CEstLineEngine::CEstLineEngine(const estdata::EngineServices& services)
+    : CEstLineEngine(services, nullptr, defaultSettings())
 {
 }
 
-CEstLineEngine::CEstLineEngine(estdata::EngineHost& host, estdata::EngineView* view,
+CEstLineEngine::CEstLineEngine(const estdata::EngineServices& services, estdata::EngineView* view,
                                const EstSetData& settings)
-    : m_host(host), m_pSettings(&settings), m_pView(view), m_rounding(settings, overflowReport())
+    : m_services(services), m_pSettings(&settings), m_pView(view), m_rounding(settings, overflowReport())
 {
 }
 
@@ -59,7 +60,8 @@ estdata::ColumnRounding::Report CEstLineEngine::overflowReport()
 {
     return [this](FigureColumn column) {
         if (m_nMessageFlag == 1)
-            m_host.messageBox(estdata::ColumnRounding::overflowMessage(column), framework::MB_ICONERROR);
+            m_services.prompter.MessageBox(estdata::ColumnRounding::overflowMessage(column), {},
+                                           framework::MB_ICONERROR);
     };
 }
 
@@ -89,7 +91,7 @@ void CEstLineEngine::ClearTotals()
 
 void CEstLineEngine::UpdateFileViews()
 {
-    m_host.updateFileViews(FilePath());
+    m_services.views.updateFileViews(FilePath());
 }
 
 std::string CEstLineEngine::TrimTrailingZeros(std::string_view number)
@@ -114,8 +116,8 @@ int CEstLineEngine::CheckOverflowText(std::string_view value, int column, int sh
     if (!isFigureColumn(column) || estdata::ColumnRounding::fitsText(value, columnOf(column)))
         return 1;
     if (show == 1)
-        m_host.messageBox(estdata::ColumnRounding::overflowMessage(columnOf(column)),
-                          framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(estdata::ColumnRounding::overflowMessage(columnOf(column)), {},
+                                       framework::MB_ICONERROR);
     throw CCalcException(estdata::ColumnRounding::overflowIndex(columnOf(column)));
 }
 
@@ -124,8 +126,8 @@ int CEstLineEngine::CheckOverflow(const Currency& value, int column, int show)
     if (!isFigureColumn(column) || estdata::ColumnRounding::fits(value, columnOf(column)))
         return 1;
     if (show == 1)
-        m_host.messageBox(estdata::ColumnRounding::overflowMessage(columnOf(column)),
-                          framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(estdata::ColumnRounding::overflowMessage(columnOf(column)), {},
+                                       framework::MB_ICONERROR);
     throw CCalcException(estdata::ColumnRounding::overflowIndex(columnOf(column)));
 }
 

@@ -4,7 +4,8 @@
 
 #include "data/AmountDelta.h"
 #include "data/ColumnRounding.h"
-#include "data/EngineHost.h"
+#include "data/EngineServices.h"
+#include "data/EngineView.h"
 #include "data/EstUpdateData.h"
 #include "data/LineFlagData.h"
 #include "data/LineTotals.h"
@@ -42,7 +43,7 @@ struct KakeCalcParam;
 // inside the caller's transaction, and the caller rolls back.
 //
 // Record sets given to the storing and mark operations cover the whole EstItem table (no filter),
-// because the climb finds lines of other nodes. The engine keeps references to its host, view and
+// because the climb finds lines of other nodes. The engine keeps references to its services, view and
 // settings; they must outlive it (or the next Attach).
 class CEstLineEngine
 {
@@ -50,8 +51,9 @@ public:
     enum Column { ColumnQuantity = 5, ColumnUnitPrice = 7, ColumnAmount = 8 };
 
     // Without settings the defaults of a new estimate apply.
-    explicit CEstLineEngine(estdata::EngineHost& host);
-    CEstLineEngine(estdata::EngineHost& host, estdata::EngineView* view, const EstSetData& settings);
+    explicit CEstLineEngine(const estdata::EngineServices& services);
+    CEstLineEngine(const estdata::EngineServices& services, estdata::EngineView* view,
+                   const EstSetData& settings);
     CEstLineEngine(const CEstLineEngine&) = delete;
     CEstLineEngine& operator=(const CEstLineEngine&) = delete;
 
@@ -59,6 +61,7 @@ public:
     void Attach(estdata::EngineView* view, const EstSetData& settings);
     estdata::EngineView* GetView() const { return m_pView; }
     const EstSetData& Settings() const;
+    const estdata::EngineServices& Services() const { return m_services; }
     // The rounding of the file's figures (reads the attached settings at every call).
     const estdata::ColumnRounding& Rounding() const { return m_rounding; }
     // The estimate file's path (the settings' work path).
@@ -174,7 +177,7 @@ public:
     // Tells the file's windows that work-type node listId changed: a posted notice (post 1) or a
     // direct rebuild of the file's tree (post 0).
     void NotifyNodeChanged(long listId, int post);
-    // The notice the last storing operation filled (posted copies go to the host).
+    // The notice the last storing operation filled (posted copies go to the change notices).
     const EstUpdateData& PendingNotice() const { return m_pending; }
 
     // ---- Line marks (see LineMarkTable.h). ----
@@ -218,7 +221,7 @@ public:
     // Recomputes every figure of the engine's file from its detail lines up: the work-type nodes of
     // TreeData are walked from "_Top" children first, each node's lines with a figure or a mark are
     // recalculated (RecalcCurrentRow) and the node line takes their sums. First the undo store of the
-    // host (when there is one) takes the whole-file snapshot. The run is one transaction of its own:
+    // services (when there is one) takes the whole-file snapshot. The run is one transaction of its own:
     // a cancel (CCalcException 3), an overflow (0..2) or a database error rolls it back and is
     // rethrown, so the file is as before; the caller then calls UndoRecalc for the windows. Progress:
     // one step per node, a cancel poll per line. View updates are off during the run. Returns 1.
@@ -253,7 +256,7 @@ public:
     // The node's own line and its TreeData row stay.
     int DeleteSubtree(CEstItemSet* set, long nodeListId);
     // Empties lines first..last in place (ListID, Order1 and range link kept; a unit-price line stays
-    // one). A line with lower levels: ask 1 asks once (EngineHost::askEraseLowerLevels) and the answer
+    // one). A line with lower levels: ask 1 asks once (LineQuestions::askEraseLowerLevels) and the answer
     // holds for the call; ask 0 erases without asking. "消去しない" leaves those lines as they are;
     // "ｷｬﾝｾﾙ" throws CCalcException 3.
     int EraseRows(CEstItemSet* set, long upperId, long first, long last, int ask);
@@ -431,7 +434,7 @@ private:
     int nodeDepth(CEstItemSet* set, long listId);
     estdata::ColumnRounding::Report overflowReport();
 
-    estdata::EngineHost& m_host;
+    estdata::EngineServices m_services;
     const EstSetData* m_pSettings;
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators

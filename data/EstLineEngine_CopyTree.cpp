@@ -54,7 +54,7 @@ Value money(const Currency& value)
 
 void CEstLineEngine::refuseDepth()
 {
-    m_host.askQuestion(kTooDeep, kEditCaption, framework::MB_OK | framework::MB_ICONERROR);
+    m_services.prompter.MessageBox(kTooDeep, kEditCaption, framework::MB_OK | framework::MB_ICONERROR);
     throw CCalcException(CCalcException::HierarchyTooDeep);
 }
 
@@ -152,7 +152,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
     if (GetRowDepth(target, target->m_UpperID) >= kMaxNodeLevel)
         refuseDepth();
 
-    CEstLineEngine lines(m_host, m_pView, *m_pSettings);
+    CEstLineEngine lines(m_services, m_pView, *m_pSettings);
     lines.SetMessageFlag(m_nMessageFlag);
     lines.ClearTotals();
     long order1 = 0;
@@ -190,7 +190,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
 
         if (workType) {
             CopyTreeDataRow(source, sourceId, target);
-            if (framework::ProgressSink* progress = m_host.progress())
+            if (framework::ProgressSink* progress = m_services.progress.progress())
                 progress->setText(sourceLine.m_Name1 + "を処理中です。");
             stepProgress();
             PasteSubtree(source, target, sourceId, id, entries, childIndex, all, nullptr, marks, options);

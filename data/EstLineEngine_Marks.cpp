@@ -174,7 +174,7 @@ long CEstLineEngine::FindUnitPriceStart(CEstItemSet* set, long upperId, long ord
 
 void CEstLineEngine::stepProgress(bool pollCancel)
 {
-    framework::ProgressSink* progress = m_host.progress();
+    framework::ProgressSink* progress = m_services.progress.progress();
     if (!progress)
         return;
     progress->step();
@@ -263,7 +263,7 @@ int CEstLineEngine::SetSubtotalStart(CEstItemSet* set, long upperId, long order1
 {
     delta->Clear();
     if (!CheckUnitPricePosition(set, upperId, order1)) {
-        m_host.messageBox(kBadPosition, framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kBadPosition, {}, framework::MB_ICONERROR);
         return 0;
     }
     CEstItemData line;
@@ -293,7 +293,7 @@ int CEstLineEngine::SetSubtotalEnd(CEstItemSet* set, long upperId, long order1, 
 {
     delta->Clear();
     if (!CheckUnitPricePosition(set, upperId, order1)) {
-        m_host.messageBox(kBadPosition, framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kBadPosition, {}, framework::MB_ICONERROR);
         return 0;
     }
     CEstItemData line;

@@ -118,7 +118,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         (target >= first && target <= last))
         return 0;
     const long n = last - first + 1;
-    if (framework::ProgressSink* progress = m_host.progress())
+    if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(n));
 
     // Taking a unit-price end's mark off empties its quantities; they are put back after the move.

@@ -64,7 +64,7 @@ bool keepsLowerLevels(const CEstItemData& line, int options)
 
 void CEstLineEngine::startPasteProgress(int count)
 {
-    if (framework::ProgressSink* progress = m_host.progress()) {
+    if (framework::ProgressSink* progress = m_services.progress.progress()) {
         progress->setText(kPasteProgress);
         progress->setRange(0, count);
     }
@@ -202,7 +202,7 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, std::span
 {
     std::optional<estdata::CopyReference> reference = estdata::CopyReference::Parse(block);
     if (!reference) {
-        m_host.messageBox(kMalformedBlock, framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kMalformedBlock, {}, framework::MB_ICONERROR);
         return 0;
     }
     return PasteCopiedRows(target, upperId, *reference, position, options);
@@ -237,12 +237,12 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
             }
         }
         if (!found) {
-            m_host.messageBox(kSourceLinesMissing, framework::MB_ICONERROR);
+            m_services.prompter.MessageBox(kSourceLinesMissing, {}, framework::MB_ICONERROR);
             return 0;
         }
         source.LoadNodeSettings();
     } catch (const platform::db::DbException& e) {
-        m_host.messageBox(e.description(), framework::MB_OKCANCEL);
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OKCANCEL);
         return 0;
     }
 

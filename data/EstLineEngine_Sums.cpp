@@ -89,13 +89,13 @@ void CEstLineEngine::post(const EstUpdateData& notice)
 {
     // A notice whose level lies outside the slots cannot be read by its receivers.
     if (inSlotRange(notice.m_currentLevel))
-        m_host.postUpdateData(std::make_unique<EstUpdateData>(notice));
+        m_services.notices.postUpdateData(std::make_unique<EstUpdateData>(notice));
 }
 
 void CEstLineEngine::repaintIfDetail(long upperId, long order1)
 {
     if (m_nViewUpdate == 1 && m_pView && m_pView->viewKind() == estdata::EngineView::Kind::Detail)
-        m_host.repaintLine(FilePath(), upperId, order1);
+        m_services.views.repaintLine(FilePath(), upperId, order1);
 }
 
 void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* level)
@@ -398,7 +398,7 @@ void CEstLineEngine::NotifyNodeChanged(long listId, int post)
         m_notice.m_nodeIds[static_cast<std::size_t>(level + 1)] = listId;
     m_notice.m_flags = EstUpdateData::NodeChanged;
     if (post == 1)
-        m_host.postUpdateData(std::make_unique<EstUpdateData>(m_notice));
+        m_services.notices.postUpdateData(std::make_unique<EstUpdateData>(m_notice));
     else
-        m_host.refreshTree(FilePath());
+        m_services.tree.refreshTree(FilePath());
 }

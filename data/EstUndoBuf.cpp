@@ -22,8 +22,8 @@ constexpr const char* kUndoCopyFailed = "アンドゥファイル(UnDoDt)のコ�
 
 } // namespace
 
-CEstUndoBuf::CEstUndoBuf(estdata::RecordsetHost& records, estdata::EngineHost* windowHost)
-    : m_records(records), m_pWindows(windowHost)
+CEstUndoBuf::CEstUndoBuf(estdata::RecordsetHost& records, estdata::FileWindows* windows)
+    : m_records(records), m_pWindows(windows)
 {
 }
 

@@ -2,7 +2,7 @@
 // estimate file, and one whole-file snapshot per file for the recalculation.
 #pragma once
 
-#include "data/EngineHost.h"
+#include "data/FileWindows.h"
 #include "data/RecordsetHost.h"
 
 #include <memory>
@@ -28,11 +28,11 @@ class Database;
 // path identifies the file's steps exactly as written. Saving and restoring attach the undo database
 // to the file's connection, so they must be called outside the file's transactions. Database errors
 // reach the caller as platform::db::DbException (see CUndoDataSet for what each leaves behind).
-// windowHost may be nullptr (then no window is closed before a restore).
+// windows may be nullptr (then no window is closed before a restore).
 class CEstUndoBuf
 {
 public:
-    CEstUndoBuf(estdata::RecordsetHost& records, estdata::EngineHost* windowHost);
+    CEstUndoBuf(estdata::RecordsetHost& records, estdata::FileWindows* windows);
     ~CEstUndoBuf();
     CEstUndoBuf(const CEstUndoBuf&) = delete;
     CEstUndoBuf& operator=(const CEstUndoBuf&) = delete;
@@ -77,7 +77,7 @@ private:
                                                          const std::string& path);
 
     estdata::RecordsetHost& m_records;
-    estdata::EngineHost* m_pWindows;
+    estdata::FileWindows* m_pWindows;
     std::unique_ptr<CUndoDataSet> m_pSet;
     std::string m_strUndoPath;
 };

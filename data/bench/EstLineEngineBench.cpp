@@ -43,7 +43,7 @@ Estimate& estimate()
 void StoreDeepLineWithClimbAndCommit(benchmark::State& state)
 {
     Estimate& e = estimate();
-    CEstLineEngine engine(e.host, nullptr, e.settings.Est);
+    CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     const long lineId = e.built.id("d1000");
     long quantity = 1;
     for (auto _ : state) {
@@ -64,7 +64,7 @@ BENCHMARK(StoreDeepLineWithClimbAndCommit)->Unit(benchmark::kMicrosecond);
 void RecalculateWorkTypeOf2000Lines(benchmark::State& state)
 {
     Estimate& e = estimate();
-    CEstLineEngine engine(e.host, nullptr, e.settings.Est);
+    CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     const long node = e.built.id("L8");
     CEstItemSet lines(e.records);
     lines.SetDefaultDBName(e.path);

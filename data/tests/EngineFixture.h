@@ -106,5 +106,5 @@ protected:
     std::string m_path;
     testsupport::BuiltEstimate m_est;
     std::unique_ptr<CEstItemSet> m_set;
-    CEstLineEngine m_engine{m_host, &m_view, m_settings.Est};
+    CEstLineEngine m_engine{m_host.services(m_records), &m_view, m_settings.Est};
 };

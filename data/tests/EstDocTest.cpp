@@ -23,7 +23,7 @@ class EstDocTest : public EngineTest
 protected:
     std::unique_ptr<CEstDoc> open(const std::string& nodeName)
     {
-        auto doc = std::make_unique<CEstDoc>(m_records, m_host,
+        auto doc = std::make_unique<CEstDoc>(m_host.services(m_records),
                                              estdata::DetailOpenContext{m_path, nodeName, id(nodeName)});
         doc->SetView(&m_docView);
         doc->AttachEngine(&m_view, m_settings.Est);
@@ -141,7 +141,7 @@ TEST_F(EstDocTest, MakeLowerLevelLineTakesItsAmountOutOfEveryTotal)
 TEST_F(EstDocTest, PaneDocumentLeavesTheTreeAloneAndHiddenFramesStay)
 {
     build(kEstimate);
-    CEstDoc_pane pane(m_records, m_host, estdata::DetailOpenContext{m_path, "B", id("B")});
+    CEstDoc_pane pane(m_host.services(m_records), estdata::DetailOpenContext{m_path, "B", id("B")});
     pane.SetView(&m_docView);
     pane.OnNewDocument();
     EXPECT_EQ(m_docView.m_selectedNode, 0);

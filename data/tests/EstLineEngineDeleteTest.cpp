@@ -204,9 +204,10 @@ TEST_F(LineOpsTest, EraseForPasteAsksAboutAWorkTypeWithATypedAmount)
     const auto before = DumpLineTables(m_path);
     m_host.m_questionAnswer = framework::IDNO;
     inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 4), 0); });
-    ASSERT_EQ(m_host.m_questions.size(), 1u);
-    EXPECT_EQ(m_host.m_questions[0].text, "編集: 下の階層を持つ行が消去されます。\n実行しますか？");
-    EXPECT_EQ(m_host.m_questions[0].flags, framework::MB_ICONQUESTION | framework::MB_YESNO);
+    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    EXPECT_EQ(m_host.m_messages[0].text, "下の階層を持つ行が消去されます。\n実行しますか？");
+    EXPECT_EQ(m_host.m_messages[0].caption, "編集");
+    EXPECT_EQ(m_host.m_messages[0].flags, framework::MB_ICONQUESTION | framework::MB_YESNO);
     EXPECT_EQ(DumpLineTables(m_path), before);
 
     m_host.m_questionAnswer = framework::IDYES;
@@ -219,7 +220,7 @@ TEST_F(LineOpsTest, EraseForPasteAsksAboutAWorkTypeWithATypedAmount)
 
     // Without lines with lower levels nothing is asked.
     inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 0, 0), 1); });
-    EXPECT_EQ(m_host.m_questions.size(), 2u);
+    EXPECT_EQ(m_host.m_messages.size(), 2u);
 }
 
 TEST_F(LineOpsTest, InsertRowsJoinsTheRangeOfThePrecedingLine)

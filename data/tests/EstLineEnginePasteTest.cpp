@@ -261,8 +261,9 @@ TEST_F(PasteTest, WorkTypeWithThreeLevelsFitsAtLevelTwoButNotAtLevelSeven)
     } catch (const CCalcException& e) {
         EXPECT_EQ(e.index(), CCalcException::HierarchyTooDeep);
     }
-    ASSERT_EQ(m_host.m_questions.size(), 1u);
-    EXPECT_EQ(m_host.m_questions[0].text, "編集: 階層が深くなりすぎるので処理できません。");
+    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    EXPECT_EQ(m_host.m_messages[0].text, "階層が深くなりすぎるので処理できません。");
+    EXPECT_EQ(m_host.m_messages[0].caption, "編集");
     EXPECT_EQ(DumpLineTables(m_path), before);
 
     const long trees = countWhere(m_path, "SELECT COUNT(*) FROM TreeData");
