@@ -126,6 +126,13 @@ int CEstUndoBuf::UndoById(estdata::BoundRecordset* target, const std::string& pa
     return Undo(target, path, std::to_string(key));
 }
 
+int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, int kind, int step)
+{
+    if (!m_pSet || !m_pSet->IsOpen())
+        return 0;
+    return m_pSet->DropStep(path, key, kind, step);
+}
+
 std::string CEstUndoBuf::SaveFileSnapshot(const std::string& path)
 {
     OpenUndoDb();

@@ -56,6 +56,10 @@ public:
     // for, then restores and drops the step. Always 1 (nothing happens without a step).
     int Undo(estdata::BoundRecordset* target, const std::string& path, const std::string& key);
     int UndoById(estdata::BoundRecordset* target, const std::string& path, long key);
+    // Drops step `step` of the kind when it is the file's newest step for the key (an edit that was
+    // rolled back leaves the state the step holds): 1; otherwise, or while the undo database is not
+    // open, 0. A database error shows a warning and keeps the step (0).
+    int DropUndoStep(const std::string& path, const std::string& key, int kind, int step);
 
     // The whole-file snapshot (EstItem, TreeData, KoSyuWinDt, EstData, AtMarume; no cover sheets),
     // replacing the file's previous one. Returns the path.

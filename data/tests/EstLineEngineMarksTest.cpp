@@ -152,12 +152,9 @@ TEST_F(EngineTest, RangeOperationsStepProgressAndCancelRollsBack)
     const long n = id("N");
     testsupport::FakeProgress progress(2);
     m_host.m_progress = &progress;
-    try {
-        markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 3, d, 1); });
-        ADD_FAILURE() << "not cancelled";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::Cancelled);
-    }
+    EXPECT_EQ(
+        markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 3, d, 1); }).code,
+        CCalcException::Cancelled);
     EXPECT_EQ(progress.m_steps, 2);
     EXPECT_EQ(line("l0").m_LineFlag1, 0);
     EXPECT_EQ(line("N").m_Tanka1, money("100"));
@@ -175,9 +172,9 @@ TEST_F(EngineTest, PageBreaksNeverChangeSums)
 {
     build(kFiveLines);
     const long n = id("N");
-    inTransaction([&] { m_engine.SetPageBreaks(m_set.get(), n, 1, 2, 1); });
+    runCommand([&] { m_engine.SetPageBreaks(m_set.get(), n, 1, 2, 1); });
     EXPECT_EQ(line("l1").m_LineFlag2, kMarkPageBreak);
-    inTransaction([&] { m_engine.ClearPageBreaks(m_set.get(), n, 0, 4); });
+    runCommand([&] { m_engine.ClearPageBreaks(m_set.get(), n, 0, 4); });
     EXPECT_EQ(line("l2").m_LineFlag2, 0);
     EXPECT_EQ(m_engine.ClearPageBreak(m_set.get(), n, 99), 0);
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);

@@ -37,7 +37,7 @@ protected:
     int pasteText(long node, std::string_view text, long position, int options)
     {
         int result = 0;
-        inTransaction([&] { result = m_engine.PasteTextRows(m_set.get(), node, text, position, options); });
+        runCommand([&] { result = m_engine.PasteTextRows(m_set.get(), node, text, position, options); });
         EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
         return result;
     }
@@ -45,8 +45,7 @@ protected:
     int paste(const CopyReference& block, long node, long position, int options)
     {
         int result = 0;
-        inTransaction(
-            [&] { result = m_engine.PasteCopiedRows(m_set.get(), node, block, position, options); });
+        runCommand([&] { result = m_engine.PasteCopiedRows(m_set.get(), node, block, position, options); });
         EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
         return result;
     }
@@ -161,12 +160,9 @@ TEST_F(PasteTest, DecliningTheEraseOfAWorkTypeEndsThePasteUnchanged)
     build("W N\n  L l0 q=1 p=1\n  W sub\n    L s0 q=1 p=2\n");
     m_host.m_questionAnswer = framework::IDNO;
     const auto before = DumpLineTables(m_path);
-    try {
-        pasteText(id("N"), "a\r\nb\r\n", 0, 0);
-        FAIL() << "no exception";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::HierarchyTooDeep);
-    }
+    pasteText(id("N"), "a\r\nb\r\n", 0, 0);
+    EXPECT_EQ(m_result.code, CCalcException::HierarchyTooDeep);
+    EXPECT_EQ(m_host.m_messages.size(), 1u); // the question only: declining needs no further message
     EXPECT_EQ(DumpLineTables(m_path), before);
 }
 
@@ -255,13 +251,9 @@ TEST_F(PasteTest, WorkTypeWithThreeLevelsFitsAtLevelTwoButNotAtLevelSeven)
     build(kDeepTarget);
 
     const auto before = DumpLineTables(m_path);
-    try {
-        paste(block, id("L7"), 1, 0);
-        FAIL() << "no exception";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::HierarchyTooDeep);
-    }
-    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    paste(block, id("L7"), 1, 0);
+    EXPECT_EQ(m_result.code, CCalcException::HierarchyTooDeep);
+    ASSERT_EQ(m_host.m_messages.size(), 1u); // shown where the depth was found, not again by the runner
     EXPECT_EQ(m_host.m_messages[0].text, "階層が深くなりすぎるので処理できません。");
     EXPECT_EQ(m_host.m_messages[0].caption, "編集");
     EXPECT_EQ(DumpLineTables(m_path), before);
@@ -428,7 +420,7 @@ TEST_F(PasteTest, MalformedStaleOrUnreadableBlocksAreRefusedBeforeAnyWrite)
         CopyReference::ForRange(src.path, src.id("s"), src.id("s"), src.topId).Serialize();
     bytes.resize(bytes.size() - 3);
     int result = -1;
-    inTransaction([&] { result = m_engine.PasteCopiedRows(m_set.get(), t, bytes, 0, 0); });
+    runCommand([&] { result = m_engine.PasteCopiedRows(m_set.get(), t, bytes, 0, 0); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(paste(CopyReference::ForRange(src.path, 999, src.id("s"), src.topId), t, 0, 0), 0);
     EXPECT_EQ(paste(CopyReference::ForRange(m_dir.file("gone.qvl").string(), 1, 1, 1), t, 0, 0), 0);

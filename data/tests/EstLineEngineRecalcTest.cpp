@@ -103,7 +103,7 @@ W N
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
     // So does the check command over the node's lines.
-    inTransaction([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), n), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), n), 1); });
     m_set->Requery();
     EXPECT_EQ(line("e").m_Tanka1, money("30"));
     EXPECT_EQ(line("N").m_Tanka1, money("30"));
@@ -177,7 +177,7 @@ TEST_P(RecalcChildrenTest, CarriesTheNewSumToTheNodeAndEveryAncestor)
     const Currency a = line("A").m_Kingaku1;
     const Currency top = line("_Top").m_Kingaku1;
 
-    inTransaction([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("B")), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("B")), 1); });
 
     m_set->Requery();
     EXPECT_EQ(line("B").m_Tanka1, money(c.unitPrice));
