@@ -1,32 +1,35 @@
 // The estimate document's open, save and close.
 #include "app/EstTreeDoc.h"
 
-#include "app/Qvxm4WApp.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
+#include "services/OpenFileRegistry.h"
+#include "services/RecentFiles.h"
+#include "services/WindowServices.h"
 
 #include <filesystem>
 
-CEstTreeDoc::CEstTreeDoc(CQvxm4WApp& app) : m_app(app)
+CEstTreeDoc::CEstTreeDoc(services::WindowServices& services) : m_services(services)
 {
 }
 
 CEstTreeDoc::~CEstTreeDoc()
 {
     if (m_inCrashList)
-        m_app.RemoveCrashRecoveryEntry(m_workPath);
+        m_services.openFiles.RemoveCrashRecoveryEntry(m_workPath);
 }
 
 bool CEstTreeDoc::OnOpenDocument(const std::string& path)
 {
+    framework::OpenContext& context = openContext();
     m_workPath = path;
-    m_direct = m_app.m_bOpenDirect;
-    m_realPath = m_direct ? path : m_app.m_strOpenPath;
-    const std::string shownPath = m_app.m_strOpenPath.empty() ? path : m_app.m_strOpenPath;
+    m_direct = context.direct;
+    m_realPath = m_direct ? path : context.realPath;
+    const std::string shownPath = context.realPath.empty() ? path : context.realPath;
     const auto fail = [&] {
-        m_app.prompter().MessageBox(
+        m_services.prompter.MessageBox(
             platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()));
         return false;
     };
@@ -38,32 +41,35 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
         return fail();
     }
 
-    using Result = platform::OpenFileTable::RegisterResult;
-    switch (m_app.RegisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath, m_workPath)) {
-    case Result::Registered:
-        break;
-    case Result::Full:
-        m_app.prompter().MessageBox("これ以上ファイルを開けません", {}, framework::MB_ICONWARNING);
-        return false;
-    case Result::HeldElsewhere:
-        // Another instance took the file a moment ago: it is brought to the front, as when it had
-        // held the file before the open began.
-        m_app.m_bOpenedElsewhere =
-            m_app.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
-        return false;
-    case Result::Unwritable:
-        return fail();
+    services::OpenFileRegistry& openFiles = m_services.openFiles;
+    if (context.forEdit) {
+        using Result = platform::OpenFileTable::RegisterResult;
+        switch (openFiles.RegisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath, m_workPath)) {
+        case Result::Registered:
+            break;
+        case Result::Full:
+            m_services.prompter.MessageBox("これ以上ファイルを開けません", {}, framework::MB_ICONWARNING);
+            return false;
+        case Result::HeldElsewhere:
+            // Another instance took the file a moment ago: it is brought to the front, as when it had
+            // held the file before the open began.
+            context.openedElsewhere =
+                openFiles.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
+            return false;
+        case Result::Unwritable:
+            return fail();
+        }
+        m_registered = true;
     }
-    m_registered = true;
     if (!m_direct && !m_realPath.empty())
-        m_app.AddRecentFile(m_realPath);
-    if (m_app.m_bOpenAsEstimate) {
-        m_app.AddCrashRecoveryEntry(m_workPath);
+        m_services.recentFiles.AddRecentFile(m_realPath);
+    if (context.normal) {
+        openFiles.AddCrashRecoveryEntry(m_workPath);
         m_inCrashList = true;
     }
     Document::OnOpenDocument(path);
-    if (m_app.m_bCrashReopen && m_direct)
-        SetModifiedFlag(true); // a reopened crash copy holds changes nobody saved
+    if (context.recovered)
+        SetModifiedFlag(true); // a recovered work copy holds changes nobody saved
     return true;
 }
 
@@ -77,7 +83,7 @@ bool CEstTreeDoc::OnSaveDocument(const std::string& path)
         try {
             m_db->copyTo(target);
         } catch (const platform::db::DbException& e) {
-            m_app.prompter().MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+            m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
             return false;
         }
     }
@@ -88,7 +94,7 @@ void CEstTreeDoc::OnCloseDocument()
 {
     if (m_registered) {
         m_registered = false;
-        m_app.UnregisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath);
+        m_services.openFiles.UnregisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath);
     }
     Document::OnCloseDocument();
 }

@@ -1,6 +1,6 @@
 // The document of an open estimate or master file, as far as the start-up needs it: it opens the
 // work copy as a database, registers the file with the other instances, the recent files and the
-// crash-recovery list, and saves the work copy back over the user's file.
+// crash-recovery list as its open context says, and saves the work copy back over the user's file.
 #pragma once
 
 #include "framework/Document.h"
@@ -8,22 +8,27 @@
 #include <memory>
 #include <string>
 
-class CQvxm4WApp;
-
 namespace platform::db {
 class Database;
+}
+
+namespace services {
+struct WindowServices;
 }
 
 class CEstTreeDoc : public framework::Document
 {
 public:
-    explicit CEstTreeDoc(CQvxm4WApp& app);
+    explicit CEstTreeDoc(services::WindowServices& services);
     // Takes the work copy out of the crash-recovery list.
     ~CEstTreeDoc() override;
 
-    // path is the work copy, or the file itself when the application opens it directly. Fails
-    // (after telling the user, unregistering and leaving no trace in the lists) when the file is no
-    // estimate database, another instance holds it, or the table of open estimates is full.
+    // path is the work copy of openContext().realPath, or the file itself when the context is direct.
+    // Opened for editing, the file enters the table of open estimates; an ordinary open enters the
+    // work copy in the crash-recovery list; a recovered copy opens marked modified. Fails (after
+    // telling the user, unregistering and leaving no trace in the lists) when the file is no estimate
+    // database, another instance holds it (openContext().openedElsewhere tells when that instance
+    // came to the front instead: no message), or the table of open estimates is full.
     bool OnOpenDocument(const std::string& path) override;
     // Saving to the work path copies the work copy over the user's file (atomically); another path
     // gets a copy. The user's file is untouched when the copy fails.
@@ -42,7 +47,7 @@ public:
     std::shared_ptr<platform::db::Database> database() const { return m_db; }
 
 private:
-    CQvxm4WApp& m_app;
+    services::WindowServices& m_services;
     std::shared_ptr<platform::db::Database> m_db;
     std::string m_workPath;
     std::string m_realPath;

@@ -2,13 +2,15 @@
 #include "app/EstTreeView.h"
 
 #include "app/EstTreeDoc.h"
-#include "app/Qvxm4WApp.h"
-#include "app/TreeViewPane.h"
+#include "services/PaneHost.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-CEstTreeView::CEstTreeView(CQvxm4WApp& app) : m_app(app), m_label(new QLabel(this))
+CEstTreeView::CEstTreeView(services::WindowServices& services)
+    : m_services(services), m_label(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
@@ -18,17 +20,19 @@ CEstTreeView::CEstTreeView(CQvxm4WApp& app) : m_app(app), m_label(new QLabel(thi
 CEstTreeView::~CEstTreeView()
 {
     if (!m_filePath.empty())
-        m_app.windowMap().RemoveWindowEntry(m_filePath, "_Tre");
+        m_services.windowMap.RemoveWindowEntry(m_filePath, "_Tre");
 }
 
 void CEstTreeView::OnInitialUpdate()
 {
+    bool inPane = false;
     if (auto* doc = dynamic_cast<CEstTreeDoc*>(GetDocument())) {
         m_filePath = doc->workPath();
-        m_app.windowMap().AddWindowEntry(m_filePath, "_Tre", GetParentFrame());
+        m_services.windowMap.AddWindowEntry(m_filePath, "_Tre", GetParentFrame());
         m_label->setText(QString::fromStdString(doc->realPath().empty() ? doc->workPath() : doc->realPath()));
+        inPane = doc->openContext().inPane;
     }
     View::OnInitialUpdate();
-    if (CMainFrame* frame = m_app.GetMainFrame())
-        frame->treePane().AttachView(this);
+    if (inPane)
+        m_services.panes.AttachToTreePane(this);
 }

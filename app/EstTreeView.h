@@ -1,20 +1,23 @@
 // The window of an open estimate, for now a placeholder that names the file; it registers its frame
-// in the map of open windows as the file's tree window ("_Tre") and moves itself into the main
-// window's tree pane.
+// in the map of open windows as the file's tree window ("_Tre") and, when its document was opened
+// for the pane, moves itself into the main window's tree pane.
 #pragma once
 
-#include "app/PaneHostedView.h"
 #include "framework/View.h"
+#include "services/PaneHostedView.h"
 
 #include <string>
 
-class CQvxm4WApp;
 class QLabel;
 
-class CEstTreeView : public framework::View, public PaneHostedView
+namespace services {
+struct WindowServices;
+}
+
+class CEstTreeView : public framework::View, public services::PaneHostedView
 {
 public:
-    explicit CEstTreeView(CQvxm4WApp& app);
+    explicit CEstTreeView(services::WindowServices& services);
     ~CEstTreeView() override;
 
     void OnInitialUpdate() override;
@@ -24,7 +27,7 @@ public:
     const std::string& filePath() const { return m_filePath; }
 
 private:
-    CQvxm4WApp& m_app;
+    services::WindowServices& m_services;
     QLabel* m_label;
     std::string m_filePath;
 };

@@ -5,15 +5,20 @@
 
 #include <string>
 
+namespace framework {
+class Prompter;
+}
+
 class CFileErrText
 {
 public:
-    explicit CFileErrText(QWidget* owner = nullptr) : m_owner(owner) {}
+    // prompter shows the message of GetCauseText; without one no message is shown.
+    explicit CFileErrText(framework::Prompter* prompter = nullptr) : m_prompter(prompter) {}
 
     // The cause text ("未定義エラー" for an unknown cause); with showBox also the message
     // "原因ﾌｧｲﾙ[<file>]\n<text>" (caption "Fileｴﾗｰ", error icon).
     std::string GetCauseText(const CFileException& e, bool showBox) const;
 
 private:
-    QWidget* m_owner;
+    framework::Prompter* m_prompter;
 };

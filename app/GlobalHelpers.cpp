@@ -1,8 +1,6 @@
 // Global helpers of the windows.
 #include "app/GlobalHelpers.h"
 
-#include "app/MainFrame.h"
-#include "app/Qvxm4WApp.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
@@ -26,12 +24,6 @@ namespace {
 
 int g_messageHelpContext = 0;
 
-int showBox(const std::string& text, const std::string& caption, unsigned flags)
-{
-    CQvxm4WApp* app = GetApp();
-    return app ? app->prompter().MessageBox(text, caption, flags) : framework::IDCANCEL;
-}
-
 QWidget* childWithId(QWidget* dlg, unsigned id)
 {
     for (QWidget* w : dlg->findChildren<QWidget*>())
@@ -41,12 +33,6 @@ QWidget* childWithId(QWidget* dlg, unsigned id)
 }
 
 } // namespace
-
-CMainFrame* GetMainFrame()
-{
-    CQvxm4WApp* app = GetApp();
-    return app ? app->GetMainFrame() : nullptr;
-}
 
 int GetModifierKeys()
 {
@@ -65,27 +51,29 @@ int GetMessageHelpContext()
     return g_messageHelpContext;
 }
 
-int MessageBoxWithHelp(const std::string& text, const std::string& caption, unsigned type, int helpId)
+int MessageBoxWithHelp(framework::Prompter& prompter, const std::string& text, const std::string& caption,
+                       unsigned type, int helpId)
 {
     SetMessageHelpContext(helpId);
-    const int answer = showBox(text, caption, type);
+    const int answer = prompter.MessageBox(text, caption, type);
     SetMessageHelpContext(0);
     return answer;
 }
 
-void ReportDaoException(const platform::db::DbException& e)
+void ReportDaoException(framework::Prompter& prompter, const platform::db::DbException& e)
 {
-    showBox(e.description(), {}, framework::MB_ICONWARNING);
+    prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
 }
 
-void ShowFileExceptionMessage(const CFileException& e)
+void ShowFileExceptionMessage(framework::Prompter& prompter, const CFileException& e)
 {
-    showBox(
+    prompter.MessageBox(
         platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), FileErrorCauseText(e.m_cause).c_str()),
         "Fileｴﾗｰ", framework::MB_ICONERROR);
 }
 
-int CopyFileChecked(const std::string& src, const std::string& dst, bool failIfExists, int showErrors)
+int CopyFileChecked(framework::Prompter& prompter, const std::string& src, const std::string& dst,
+                    bool failIfExists, int showErrors)
 {
     const int result = static_cast<int>(platform::shell::copyFileChecked(src, dst, failIfExists));
     if (showErrors == 1 && result != 1) {
@@ -97,27 +85,28 @@ int CopyFileChecked(const std::string& src, const std::string& dst, bool failIfE
                                     std::filesystem::path(dst).parent_path().c_str());
         else
             text = platform::Format("コピー元ファイルが見つかりませんでした(%s)", src.c_str());
-        showBox(text, {}, framework::MB_ICONERROR);
+        prompter.MessageBox(text, {}, framework::MB_ICONERROR);
     }
     return result;
 }
 
-bool DeleteFileToRecycleBin(const std::string& path, bool confirm)
+bool DeleteFileToRecycleBin(framework::Prompter& prompter, const std::string& path, bool confirm)
 {
     if (path.empty())
         return false;
-    if (confirm && showBox(platform::Format("%s\nをごみ箱に移動しますか?", path.c_str()), "削除テスト",
-                           framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
+    if (confirm &&
+        prompter.MessageBox(platform::Format("%s\nをごみ箱に移動しますか?", path.c_str()), "削除テスト",
+                            framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
         return false;
     return platform::shell::moveToTrash(path);
 }
 
-bool OpenWithDesktopViewer(const std::string& path)
+bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& path)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        showBox(platform::Format("ファイル[%s]が見つかりませんでした", path.c_str()), {},
-                framework::MB_ICONERROR);
+        prompter.MessageBox(platform::Format("ファイル[%s]が見つかりませんでした", path.c_str()), {},
+                            framework::MB_ICONERROR);
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -167,21 +156,19 @@ void EnableDlgChildren(QDialog* dlg, bool enable)
             w->setEnabled(enable);
 }
 
-QSize GetAppFontTextExtent(const std::string& text)
+QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text)
 {
-    CQvxm4WApp* app = GetApp();
-    const QFontMetrics metrics(app ? app->appFont() : QApplication::font());
+    const QFontMetrics metrics(appFont);
     return metrics.size(Qt::TextSingleLine, QString::fromStdString(text));
 }
 
-void ApplyAppFont(QWidget* wnd)
+void ApplyAppFont(QWidget* wnd, const QFont& appFont)
 {
-    CQvxm4WApp* app = GetApp();
-    if (!wnd || !app)
+    if (!wnd)
         return;
-    wnd->setFont(app->appFont());
+    wnd->setFont(appFont);
     for (QWidget* w : wnd->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        w->setFont(app->appFont());
+        w->setFont(appFont);
 }
 
 QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text)

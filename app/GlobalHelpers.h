@@ -1,7 +1,8 @@
-// The helpers every window calls: the application and its main window, modifier keys, message
-// boxes for file and database errors, checked copies and deletion into the trash, clipboard tests,
-// dialog-item switching, text extents with the application font, the desktop's viewer.
-// (Window-free helpers are in app/core/HelperFunctions.h.)
+// The helpers every window calls: modifier keys, message boxes for file and database errors, checked
+// copies and deletion into the trash, clipboard tests, dialog-item switching, text extents with the
+// application font, the desktop's viewer. They reach no application object: a window passes the
+// prompter and the application font from its services::WindowServices.
+// (Window-free helpers are in settings/HelperFunctions.h.)
 #pragma once
 
 #include "settings/FileErrorCause.h"
@@ -9,11 +10,14 @@
 #include <QSize>
 #include <string>
 
-class CMainFrame;
-class CQvxm4WApp;
 class QComboBox;
 class QDialog;
+class QFont;
 class QWidget;
+
+namespace framework {
+class Prompter;
+}
 
 namespace platform::db {
 class DbException;
@@ -26,26 +30,27 @@ struct CFileException
     std::string m_strFileName;
 };
 
-CMainFrame* GetMainFrame();
 // Bit 0 Shift, bit 1 Ctrl, bit 2 Alt, each while held.
 int GetModifierKeys();
 void SetMessageHelpContext(int id);
 int GetMessageHelpContext();
 // A message box with a help id: the context is set while the box shows and reset afterwards.
-int MessageBoxWithHelp(const std::string& text, const std::string& caption, unsigned type, int helpId);
+int MessageBoxWithHelp(framework::Prompter& prompter, const std::string& text, const std::string& caption,
+                       unsigned type, int helpId);
 
 // The database error's description (warning icon).
-void ReportDaoException(const platform::db::DbException& e);
+void ReportDaoException(framework::Prompter& prompter, const platform::db::DbException& e);
 // "原因ﾌｧｲﾙ[<file>]\n<cause text>", caption "Fileｴﾗｰ", error icon.
-void ShowFileExceptionMessage(const CFileException& e);
+void ShowFileExceptionMessage(framework::Prompter& prompter, const CFileException& e);
 
 // 1 copied, 0 failed, 2 too little space, 3 source missing; with showErrors 1 a failure is shown.
-int CopyFileChecked(const std::string& src, const std::string& dst, bool failIfExists, int showErrors);
+int CopyFileChecked(framework::Prompter& prompter, const std::string& src, const std::string& dst,
+                    bool failIfExists, int showErrors);
 // Moves path into the desktop's trash; confirm asks first ("削除テスト" as caption). False when
 // path is empty, the user declined, or the move failed.
-bool DeleteFileToRecycleBin(const std::string& path, bool confirm);
+bool DeleteFileToRecycleBin(framework::Prompter& prompter, const std::string& path, bool confirm);
 // Opens path with the desktop's default viewer; a missing file gives a message. False on failure.
-bool OpenWithDesktopViewer(const std::string& path);
+bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& path);
 
 // -1 the clipboard holds no text; 1 its text holds a TAB or CR LF; 0 otherwise.
 int ClipboardHasTableText();
@@ -58,10 +63,10 @@ void EnableDlgItems(QWidget* dlg, const unsigned* ids, int count, int enable, in
 // Enables or disables every direct child widget of dlg except the Cancel button (control id 2).
 void EnableDlgChildren(QDialog* dlg, bool enable);
 
-// Extent of text with the application font.
-QSize GetAppFontTextExtent(const std::string& text);
-// Sets the application font on wnd and on its direct children.
-void ApplyAppFont(QWidget* wnd);
+// Extent of text with the application font appFont.
+QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text);
+// Sets the application font appFont on wnd and on its direct children.
+void ApplyAppFont(QWidget* wnd, const QFont& appFont);
 // Extent of text in ctrl's font plus ctrl's frame.
 QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text);
 // Dispatches every waiting event of the UI thread.

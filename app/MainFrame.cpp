@@ -6,12 +6,16 @@
 #include "app/EstRibbonBar.h"
 #include "app/MainFrameFactory.h"
 #include "app/MainStatusBar.h"
-#include "app/PaneHostedView.h"
-#include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/View.h"
+#include "platform/registry/Profile.h"
+#include "services/FileOpener.h"
+#include "services/PaneHostedView.h"
+#include "services/RecentFiles.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -91,14 +95,15 @@ QPalette lookPalette(int id, const QPalette& current)
 
 } // namespace
 
-CMainFrame::CMainFrame(CQvxm4WApp& app)
-    : m_app(app), m_bRibbonMode(app.m_bRibbonMode), m_bMdiTabs(app.m_bMdiTabs),
-      m_workspace(new QMdiArea(this)), m_actions(app.router(), this),
-      m_timers(this, [this](unsigned id) { onTimer(id); })
+CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
+    : m_services(windowServices), m_bRibbonMode(setup.ribbonMode), m_bMdiTabs(setup.mdiTabs),
+      m_bDeveloperMode(setup.developerMode), m_keepSession(std::move(setup.keepSession)),
+      m_finishClose(std::move(setup.finishClose)), m_workspace(new QMdiArea(this)),
+      m_actions(m_services.router, this), m_timers(this, [this](unsigned id) { onTimer(id); })
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
-    m_nLookId = m_app.profile().GetProfileInt(kLookSection, "ApplicationLook", kDefaultLook);
+    m_nLookId = m_services.profile.GetProfileInt(kLookSection, "ApplicationLook", kDefaultLook);
     setCentralWidget(m_workspace.area());
     m_workspace.area()->setBackground(QColor(171, 171, 171));
     resize(1024, 720);
@@ -124,7 +129,7 @@ CMainFrame::CMainFrame(CQvxm4WApp& app)
         QObject::connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { OnInitMenuPopup(m_fileMenu); });
         m_wndRibbonBar = new CEstRibbonBar(m_actions, m_fileMenu, m_lookMenu, this);
         m_wndRibbonBar->onUserMinimize = [this](bool minimized) {
-            m_app.settings().SetShowRibbon(m_app.profile(), minimized ? 0 : 1);
+            m_services.settings.SetShowRibbon(m_services.profile, minimized ? 0 : 1);
         };
         setMenuWidget(m_wndRibbonBar);
         setMinimumSize(320, 120); // the window may get low enough for the ribbon to fold away
@@ -175,7 +180,7 @@ void CMainFrame::createMenuBarMode()
         QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnInitMenuPopup(menu); });
     }
     const std::vector<ToolBarSpec>& bars = MainToolBars();
-    const std::size_t count = m_app.m_bDeveloperMode ? bars.size() : bars.size() - 1;
+    const std::size_t count = m_bDeveloperMode ? bars.size() : bars.size() - 1;
     for (std::size_t i = 0; i < count; ++i) {
         auto* bar = new QToolBar(QString::fromUtf8(bars[i].title), this);
         bar->setObjectName(QStringLiteral("ToolBar%1").arg(bars[i].controlId));
@@ -190,7 +195,7 @@ void CMainFrame::createMenuBarMode()
 
 void CMainFrame::createDockingWindows()
 {
-    m_wndTreePane = new CTreeViewPane(*this, m_app.prompter(), this);
+    m_wndTreePane = new CTreeViewPane(*this, m_services.prompter, this);
     m_wndTreePane->onHostChanged = [this] { updateCaption(); };
     m_wndMstPane = makeLedgerPane("原本台帳", "MstPane", 133, this);
     m_wndTaniPane = makeLedgerPane("単位台帳", "TaniPane", 365, this);
@@ -216,7 +221,7 @@ void CMainFrame::createDockingWindows()
 void CMainFrame::restoreBarState()
 {
     std::vector<std::uint8_t> state;
-    if (m_app.profile().GetProfileBinary(kBarSection, "State", state) && !state.empty())
+    if (m_services.profile.GetProfileBinary(kBarSection, "State", state) && !state.empty())
         restoreState(
             QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())),
             m_bRibbonMode ? 2 : 1);
@@ -225,8 +230,8 @@ void CMainFrame::restoreBarState()
 void CMainFrame::saveBarState()
 {
     const QByteArray state = saveState(m_bRibbonMode ? 2 : 1);
-    m_app.profile().WriteProfileBinary(kBarSection, "State",
-                                       std::vector<std::uint8_t>(state.begin(), state.end()));
+    m_services.profile.WriteProfileBinary(kBarSection, "State",
+                                          std::vector<std::uint8_t>(state.begin(), state.end()));
 }
 
 void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string& kind)
@@ -263,13 +268,16 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
         const QList<QAction*> all = menu->actions();
         const qsizetype at = all.indexOf(marker);
         QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
-        const std::vector<std::string>& entries = m_app.recentFiles().entries();
+        const std::vector<std::string>& entries = m_services.recentFiles.RecentFileEntries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(entries[i])),
                                   menu);
             a->setProperty("recentEntry", true);
             const std::string path = entries[i];
-            QObject::connect(a, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+            QObject::connect(a, &QAction::triggered, this, [this, path] {
+                framework::OpenContext context = services::FileOpener::UserOpen();
+                m_services.opener.OpenDocumentFile(path, context);
+            });
             menu->insertAction(before, a);
         }
         if (!entries.empty()) {
@@ -304,7 +312,7 @@ void CMainFrame::OnApplicationLook(int id)
     QApplication::setPalette(lookPalette(id, QApplication::palette()));
     update();
     QApplication::restoreOverrideCursor();
-    m_app.profile().WriteProfileInt(kLookSection, "ApplicationLook", id);
+    m_services.profile.WriteProfileInt(kLookSection, "ApplicationLook", id);
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -313,7 +321,7 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (m_bPlacementApplied || event->spontaneous())
         return;
     m_bPlacementApplied = true;
-    const platform::WindowPlacement& wp = m_app.settings().Sys().MainWndPlacement;
+    const platform::WindowPlacement& wp = m_services.settings.Sys().MainWndPlacement;
     if (wp.length == 0)
         return;
     const QRect normal(QPoint(wp.rcNormalPosition_left, wp.rcNormalPosition_top),
@@ -359,7 +367,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
     if (frameGeometry().height() < kMinimizeRibbonHeight) {
         if (IsRibbonExpanded())
             SetRibbonExpanded(false);
-    } else if (!IsRibbonExpanded() && m_app.settings().Sys().Est.ShowRibbon == 1) {
+    } else if (!IsRibbonExpanded() && m_services.settings.Sys().Est.ShowRibbon == 1) {
         SetRibbonExpanded(true);
     }
 }
@@ -369,7 +377,8 @@ void CMainFrame::UpdateRibbonUndoLabel()
     if (!m_wndRibbonBar)
         return;
     QString text;
-    if (PaneHostedView* hosted = m_wndTreePane->hostedTree(); hosted && !hosted->GetUndoText().empty())
+    if (services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
+        hosted && !hosted->GetUndoText().empty())
         text = QStringLiteral("└ ") + QString::fromStdString(hosted->GetUndoText());
     m_wndRibbonBar->SetUndoLabelText(text);
 }

@@ -21,7 +21,6 @@
 #include <vector>
 
 class CEstRibbonBar;
-class CQvxm4WApp;
 class CTreeViewPane;
 class MainStatusBar;
 class QDockWidget;
@@ -30,6 +29,10 @@ class QToolBar;
 
 namespace framework {
 class ChildFrame;
+}
+
+namespace services {
+struct WindowServices;
 }
 
 class CMainFrame : public framework::MessageWindow<QMainWindow>,
@@ -55,12 +58,24 @@ public:
     static constexpr int kMinimizeRibbonHeight = 200; // pixels of the frame's window height
     static constexpr int kDefaultLook = 217;
 
-    // The mode (ribbon or menu bar) and the MDI tabs are taken from the application's settings once,
-    // here; they hold for the life of the window.
-    explicit CMainFrame(CQvxm4WApp& app);
+    // What the program decides once, at the window's creation; it holds for the life of the window.
+    struct Setup
+    {
+        bool ribbonMode = false;    // the ribbon instead of the menu bar with its toolbars
+        bool mdiTabs = false;       // MDI children as tabs
+        bool developerMode = false; // started with "-EDIT": the developer toolbar and menu items
+        // The close from the exit dialog on: keepSession runs when the user chose to keep the window
+        // state for the next start (before SaveSessionState); finishClose is the last step, after the
+        // frame's own, and false cancels the close (a document refused). Either may be unset.
+        std::function<void()> keepSession;
+        std::function<bool()> finishClose;
+    };
+
+    // windowServices must outlive the window.
+    CMainFrame(services::WindowServices& windowServices, Setup setup);
     ~CMainFrame() override;
 
-    CQvxm4WApp& app() const { return m_app; }
+    services::WindowServices& windowServices() const { return m_services; }
     bool IsRibbonMode() const { return m_bRibbonMode; }
     bool IsMdiTabbed() const { return m_bMdiTabs; }
     framework::MdiWorkspace& workspace() { return m_workspace; }
@@ -189,9 +204,12 @@ private:
     bool OnClose();
     void OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message);
 
-    CQvxm4WApp& m_app;
+    services::WindowServices& m_services;
     bool m_bRibbonMode = false;
     bool m_bMdiTabs = false;
+    bool m_bDeveloperMode = false;
+    std::function<void()> m_keepSession;
+    std::function<bool()> m_finishClose;
     int m_nLookId = kDefaultLook;
     bool m_bPlacementApplied = false;
     bool m_bCreated = false;

@@ -5,13 +5,15 @@
 #include "app/CommandIds.h"
 #include "app/GlobalHelpers.h"
 #include "app/MainFrame.h"
-#include "app/PaneHostedView.h"
-#include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
+#include "services/PaneHostedView.h"
+#include "services/WindowServices.h"
+#include "settings/AppPaths.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
@@ -142,7 +144,7 @@ void CMainFrame::buildCommandMap()
     provided(ID_EDIT_COVER_MASTER);
     map.onUpdate(ID_INDICATOR_OVR, [](framework::CommandUi& ui) { ui.enable(true); });
     map.onUpdate(ID_LINE_UNDO, [this](framework::CommandUi& ui) {
-        PaneHostedView* hosted = m_wndTreePane->hostedTree();
+        services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
         ui.enable(hosted && hosted->CanUndo() && activeTreeView()->hasCommandHandler(ID_LINE_UNDO));
         if (m_bRibbonMode)
             UpdateRibbonUndoLabel();
@@ -279,19 +281,20 @@ void CMainFrame::arrangeTiled(bool horizontal)
 void CMainFrame::openHelpFile(const char* name)
 {
     // The help files live in the data folder; an installation may also ship them in the program folder.
-    std::filesystem::path path = m_app.paths().dataFolder / name;
+    std::filesystem::path path = m_services.paths.dataFolder / name;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !m_app.paths().programFolder.empty() &&
-        std::filesystem::exists(m_app.paths().programFolder / name, ec))
-        path = m_app.paths().programFolder / name;
-    OpenWithDesktopViewer(path.string()); // a missing file is reported there
+    if (!std::filesystem::exists(path, ec) && !m_services.paths.programFolder.empty() &&
+        std::filesystem::exists(m_services.paths.programFolder / name, ec))
+        path = m_services.paths.programFolder / name;
+    OpenWithDesktopViewer(m_services.prompter, path.string()); // a missing file is reported there
 }
 
 void CMainFrame::runCalculator()
 {
     // The calculator is configurable: SYSTEMDATA "CalcCommand" (a program and its arguments, run
     // without a shell); unset, the first desktop calculator found on the PATH.
-    QString command = QString::fromStdString(m_app.profile().GetProfileString("SYSTEMDATA", "CalcCommand"));
+    QString command =
+        QString::fromStdString(m_services.profile.GetProfileString("SYSTEMDATA", "CalcCommand"));
     if (command.trimmed().isEmpty())
         for (const char* candidate : kCalcDefaults)
             if (!QStandardPaths::findExecutable(QString::fromUtf8(candidate)).isEmpty()) {
@@ -304,7 +307,7 @@ void CMainFrame::runCalculator()
         if (QProcess::startDetached(program, args))
             return;
     }
-    m_app.prompter().MessageBox(
+    m_services.prompter.MessageBox(
         platform::Format("電卓を起動できませんでした。\n[%s]", command.toStdString().c_str()), "電卓",
         framework::MB_ICONEXCLAMATION);
 }

@@ -3,14 +3,21 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
-#include "app/PaneHostedView.h"
-#include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "data/EstUpdateData.h"
+#include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/View.h"
+#include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
+#include "services/FileOpener.h"
+#include "services/PaneHostedView.h"
+#include "services/RecentFiles.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/ColorTable.h"
+#include "settings/SystemSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +79,7 @@ void CMainFrame::ActivateChildDelayed(framework::ChildFrame* child)
 {
     m_timers.killTimer(ActivateChildTimer);
     m_pDelayedChild = child;
-    m_timers.setSingleShot(ActivateChildTimer, std::max(0, m_app.settings().Globals().DropActWindowTimer));
+    m_timers.setSingleShot(ActivateChildTimer, std::max(0, m_services.settings.Globals().DropActWindowTimer));
 }
 
 void CMainFrame::SetSplashWindow(QWidget* splash)
@@ -150,21 +157,21 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
 
 void CMainFrame::OnInitMenuPopup(QMenu* menu)
 {
-    m_app.ReloadRecentFiles();
+    m_services.recentFiles.ReloadRecentFiles();
     if (QAction* undo = findAction(menu, m_actions, ID_LINE_UNDO)) {
         // The pending undo step of the active child window, else of the hosted estimate.
         std::string text;
         if (framework::ChildFrame* frame = m_workspace.activeFrame())
-            if (auto* hosted = dynamic_cast<PaneHostedView*>(frame->GetActiveView()))
+            if (auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->GetActiveView()))
                 text = hosted->GetUndoText();
         if (text.empty())
-            if (PaneHostedView* tree = m_wndTreePane->hostedTree())
+            if (services::PaneHostedView* tree = m_wndTreePane->hostedTree())
                 text = tree->GetUndoText();
         undo->setText(text.empty() ? QString::fromUtf8(kUndoMenuText)
                                    : QString::fromStdString(
                                          platform::Format("[行]元に戻す→[%s](&U)\tCtrl+Z", text.c_str())));
     }
-    if (m_app.m_bDeveloperMode) {
+    if (m_bDeveloperMode) {
         QAction* close = findAction(menu, m_actions, ID_FILE_CLOSE);
         if (close && !findAction(menu, m_actions, ID_EDIT_COVER_MASTER)) {
             QAction* cover = m_actions.action(ID_EDIT_COVER_MASTER);
@@ -184,13 +191,13 @@ std::intptr_t CMainFrame::onMessage(framework::Message& message)
     switch (message.id) {
     case kNotifyFileWindows:
         if (const EstUpdateData* notice = message.payload.get<EstUpdateData>())
-            m_app.windowMap().SendUpdateToWindows(*notice, message.lParam);
+            m_services.windowMap.SendUpdateToWindows(*notice, message.lParam);
         return 0;
     case kOpenCoverMaster:
         OnOpenCoverMaster(message.wParam, message);
         return 1;
     case kReloadRecentFiles:
-        m_app.ReloadRecentFiles();
+        m_services.recentFiles.ReloadRecentFiles();
         return 0;
     default:
         return 0;
@@ -214,7 +221,7 @@ void CMainFrame::OnOpenCoverMaster(std::intptr_t wParam, framework::Message& mes
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (OnClose()) {
-        m_app.colors().SaveColorSettings(m_app.profile()); // as the window goes
+        m_services.colors.SaveColorSettings(m_services.profile); // as the window goes
         event->accept();
     } else {
         event->ignore();
@@ -223,7 +230,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 bool CMainFrame::OnClose()
 {
-    if (m_app.m_bOpening)
+    if (m_services.opener.IsOpening())
         return false; // ignored, not queued
     framework::View* tree = activeTreeView();
     framework::Document* document = tree ? tree->GetDocument() : nullptr;
@@ -233,10 +240,11 @@ bool CMainFrame::OnClose()
         notice.m_filePath = document->GetPathName();
         notice.m_flags = EstUpdateData::KeepCursor;
         notice.m_currentLevel = EstUpdateData::LevelCount - 1; // every level of the chain
-        m_app.windowMap().SendUpdateToWindows(notice, 0);
+        m_services.windowMap.SendUpdateToWindows(notice, 0);
     }
     bool saveState = false;
-    if (document && (document->IsModified() || m_app.modifiedFlags().isModified(document->GetPathName()))) {
+    if (document &&
+        (document->IsModified() || m_services.modifiedFlags.isModified(document->GetPathName()))) {
         document->SetModifiedFlag(true); // so that its close asks to save
         if (m_wndTreePane->CloseEstimate() == 0)
             return false;
@@ -249,15 +257,15 @@ bool CMainFrame::OnClose()
     m_actions.stopIdleUpdates();
     m_wndTreePane->hide();
     setUpdatesEnabled(false);
-    m_app.windowMap().ClearTreeModifiedFlags();
-    if (saveState)
-        m_app.m_bRestoringSession = true;
+    m_services.windowMap.ClearTreeModifiedFlags();
+    if (saveState && m_keepSession)
+        m_keepSession();
     if (SaveSessionState)
         SaveSessionState(saveState ? 1 : 0);
     m_wndTreePane->DetachViews();
 
     saveBarState();
-    m_app.settings().Modify([this](SysSetData& s, ProgramWideSettings&) {
+    m_services.settings.Modify([this](SysSetData& s, ProgramWideSettings&) {
         const QRect normal = normalGeometry();
         platform::WindowPlacement& wp = s.MainWndPlacement;
         wp.length = 44;
@@ -268,12 +276,11 @@ bool CMainFrame::OnClose()
         wp.rcNormalPosition_right = normal.right() + 1;
         wp.rcNormalPosition_bottom = normal.bottom() + 1;
     });
-    m_app.settings().SaveSystemSettings(m_app.profile());
-    m_app.windowMap().CloseAllTreeWindows();
+    m_services.settings.SaveSystemSettings(m_services.profile);
+    m_services.windowMap.CloseAllTreeWindows();
     setUpdatesEnabled(true);
-    m_app.DeleteOldWorkFiles();
-    // What is left (documents of other kinds) closes with its own save prompts.
-    return m_app.OnMainFrameClose();
+    // Old work files go, and what is left (documents of other kinds) closes with its own save prompts.
+    return !m_finishClose || m_finishClose();
 }
 
 // --- The window list ---
@@ -294,7 +301,7 @@ std::vector<WindowListRow> CMainFrame::WindowRows() const
         WindowListRow row;
         row.title = window->windowTitle();
         row.window = window;
-        for (const CWindowMap* e : m_app.windowMap().AllWindows()) {
+        for (const services::CWindowMap* e : m_services.windowMap.AllWindows()) {
             if (e->frame.data() != window)
                 continue;
             row.filePath = e->path;

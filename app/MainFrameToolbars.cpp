@@ -2,8 +2,9 @@
 // customise entry of each toolbar's context menu, and applying a layout to the live toolbars.
 #include "app/MainFrame.h"
 #include "app/MainFrameFactory.h"
-#include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
+#include "platform/registry/Profile.h"
+#include "services/WindowServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,7 +17,7 @@ void CMainFrame::initToolbarLayout()
     for (std::size_t i = 0; i < m_wndToolBar.size(); ++i)
         m_toolbarLayout.addStandard(m_wndToolBar[i]->objectName().toStdString(), specs[i].title,
                                     specs[i].ids);
-    m_toolbarLayout.load(m_app.profile(), [this](int id) { return m_actions.action(id) != nullptr; });
+    m_toolbarLayout.load(m_services.profile, [this](int id) { return m_actions.action(id) != nullptr; });
     for (QToolBar* bar : m_wndToolBar)
         attachCustomizeMenu(bar);
     syncToolBars();
@@ -93,5 +94,5 @@ void CMainFrame::ApplyToolbarLayout(const ToolbarLayout& layout)
         return;
     m_toolbarLayout = layout;
     syncToolBars();
-    m_toolbarLayout.save(m_app.profile());
+    m_toolbarLayout.save(m_services.profile);
 }

@@ -6,6 +6,7 @@
 #include "app/EstTreeView.h"
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
+#include "app/TreeViewPane.h"
 #include "cfgkit/MessageHook.h"
 #include "cfgkit/RegEdit.h"
 #include "data/CorpDataSet.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-CQvxm4WApp* g_app = nullptr;
-
 constexpr const char* kSystemData = "SYSTEMDATA";
 constexpr const char* kTableFullText = "これ以上ファイルを開けません";
 
@@ -57,11 +56,6 @@ QFont fontOf(const platform::LogFont& lf)
 }
 
 } // namespace
-
-CQvxm4WApp* GetApp()
-{
-    return g_app;
-}
 
 CQvxm4WApp::CQvxm4WApp(Environment env)
     : m_env(std::move(env)), m_paths(m_env.paths),
@@ -110,8 +104,21 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
         };
     }
     m_router.setApplication(this);
+    m_services.reset(new services::WindowServices{.prompter = *m_prompter,
+                                                  .settings = m_settings,
+                                                  .profile = *m_profile,
+                                                  .windowMap = m_windowMap,
+                                                  .progress = *m_progress,
+                                                  .router = m_router,
+                                                  .openFiles = *this,
+                                                  .recentFiles = *this,
+                                                  .opener = *this,
+                                                  .panes = *this,
+                                                  .modifiedFlags = m_modifiedFlags,
+                                                  .colors = m_colors,
+                                                  .paths = m_paths,
+                                                  .appFont = m_appFont});
     ConnectWindows();
-    g_app = this;
 }
 
 CQvxm4WApp::~CQvxm4WApp()
@@ -119,8 +126,6 @@ CQvxm4WApp::~CQvxm4WApp()
     m_templates.CloseAllDocuments();
     delete m_pMainFrame.data();
     cfgkit::setMessageHook({});
-    if (g_app == this)
-        g_app = nullptr;
 }
 
 bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
@@ -160,7 +165,6 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     if (m_profile->GetProfileInt(kSystemData, "PassWordInp", 0) == 1 && AskStartupPassword &&
         !AskStartupPassword())
         return false;
-    m_bAppOpen = false;
 
     m_settings.LoadSystemSettings(*m_profile, m_env.folderRoot.empty() ? homeFolder() : m_env.folderRoot);
     PrtParamData printParams = m_settings.Sys().Est.PrintParam;
@@ -184,7 +188,13 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     RegisterTemplates();
     m_colors.LoadColorSettings(*m_profile);
 
-    m_pMainFrame = new CMainFrame(*this);
+    CMainFrame::Setup setup;
+    setup.ribbonMode = m_bRibbonMode;
+    setup.mdiTabs = m_bMdiTabs;
+    setup.developerMode = m_bDeveloperMode;
+    setup.keepSession = [this] { m_bRestoringSession = true; };
+    setup.finishClose = [this] { return OnMainFrameClose(); };
+    m_pMainFrame = new CMainFrame(*m_services, std::move(setup));
     m_pMainFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_router.setMainFrame(m_pMainFrame);
     m_router.setActiveFrameSource(
@@ -305,8 +315,8 @@ void CQvxm4WApp::RegisterTemplates()
         return &m_templates.add(std::make_unique<framework::DocTemplate>(name, std::move(parts), ask));
     };
     framework::DocTemplate::Parts tree;
-    tree.document = [this] { return std::make_unique<CEstTreeDoc>(*this); };
-    tree.view = [this]() -> framework::View* { return new CEstTreeView(*this); };
+    tree.document = [this] { return std::make_unique<CEstTreeDoc>(*m_services); };
+    tree.view = [this]() -> framework::View* { return new CEstTreeView(*m_services); };
     tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
@@ -322,10 +332,7 @@ void CQvxm4WApp::RegisterTemplates()
 // The command line, the crash-recovery offer and the new-file markers. False ends the start-up.
 bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
 {
-    if (cmd.crashReopen) {
-        m_bCrashReopen = true;
-        m_bOpenDirect = true;
-    }
+    m_bCrashReopen = cmd.crashReopen;
     bool answeredYes = false;
     if (!m_bCrashReopen && !GetCrashRecoveryEntry(true).empty()) {
         const int answer =
@@ -339,7 +346,8 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
             answeredYes = true;
             for (const std::string& e : entries) {
                 ++m_nPendingReopen;
-                OpenDocumentFile(StartupCommandLine::kCrashReopenMarker + e);
+                framework::OpenContext reopen = UserOpen();
+                OpenDocumentFile(StartupCommandLine::kCrashReopenMarker + e, reopen);
             }
             if (!cmd.fileGiven)
                 return false; // the started instances show the reopened files
@@ -348,14 +356,17 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         }
     }
     if (!answeredYes && cmd.fileGiven && cmd.newFileKind >= 0) {
-        m_bOpenDirect = true;
         NewOrOpenFile(cmd.newFileKind);
         return true;
     }
     if (!cmd.fileGiven)
         return true;
-    if (!OpenDocumentFile(cmd.fileText)) {
-        if (!m_bOpenedElsewhere)
+    // A crash-reopen instance opens the left work copy itself, with the changes nobody saved.
+    framework::OpenContext context = UserOpen();
+    context.direct = m_bCrashReopen;
+    context.recovered = m_bCrashReopen;
+    if (!OpenDocumentFile(cmd.fileText, context)) {
+        if (!context.openedElsewhere)
             m_prompter->MessageBox(
                 platform::Format(
                     "ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります-"
@@ -364,12 +375,12 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
                 {}, framework::MB_ICONERROR);
         return false;
     }
-    m_bOpenedElsewhere = false;
     return true;
 }
 
 bool CQvxm4WApp::OnMainFrameClose()
 {
+    DeleteOldWorkFiles();
     if (!m_templates.SaveAllModified())
         return false;
     m_templates.CloseAllDocuments();
@@ -421,6 +432,12 @@ void CQvxm4WApp::ActivateMainFrame()
     m_pMainFrame->activateWindow();
 }
 
+void CQvxm4WApp::AttachToTreePane(framework::View* view)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->treePane().AttachView(view);
+}
+
 void CQvxm4WApp::markModified(const std::string& dbPath)
 {
     m_modifiedFlags.raise(dbPath);
@@ -428,7 +445,8 @@ void CQvxm4WApp::markModified(const std::string& dbPath)
 
 void CQvxm4WApp::sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice)
 {
-    for (const CWindowMap* e : m_windowMap.WindowsOfFile(dbPath))
+    for (const services::CWindowMap* e : m_windowMap.WindowsOfFile(dbPath))
         if (e->frame)
-            framework::sendMessage(e->frame.data(), WindowMap::kUpdateMessage, 0, 0, EstUpdateData(notice));
+            framework::sendMessage(e->frame.data(), services::WindowMap::kUpdateMessage, 0, 0,
+                                   EstUpdateData(notice));
 }

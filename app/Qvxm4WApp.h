@@ -1,10 +1,10 @@
 // The application object: start-up and exit, the shared table of open estimates, the map of open
 // windows, opening files through work copies, the crash-recovery list and the recent files. It is
-// the composition root: it owns the services and hands them to the windows it creates.
+// the composition root: it owns the services and hands them to the windows it creates as one
+// services::WindowServices; no window holds the application object itself.
 #pragma once
 
 #include "app/MainFrame.h"
-#include "app/WindowMap.h"
 #include "app/core/StartupCommandLine.h"
 #include "data/ModifiedFlags.h"
 #include "data/PrinterState.h"
@@ -17,6 +17,12 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/FileOpener.h"
+#include "services/OpenFileRegistry.h"
+#include "services/PaneHost.h"
+#include "services/RecentFiles.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
 #include "settings/AppPaths.h"
 #include "settings/ColorTable.h"
 #include "settings/CrashRecoveryList.h"
@@ -40,7 +46,12 @@ class ProgressService;
 class Prompter;
 } // namespace framework
 
-class CQvxm4WApp : public framework::CommandTarget, public estdata::RecordsetHost
+class CQvxm4WApp : public framework::CommandTarget,
+                   public estdata::RecordsetHost,
+                   public services::OpenFileRegistry,
+                   public services::RecentFiles,
+                   public services::FileOpener,
+                   public services::PaneHost
 {
 public:
     // Where the application finds its services. Empty or null members take the real ones (the
@@ -72,9 +83,6 @@ public:
     bool InitInstance(const std::vector<std::string>& args);
     // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
     int ExitInstance();
-    // The last step of the main window's close (after the frame's own ordered close work): the
-    // documents still open ask to save, then close. False when a save was cancelled.
-    bool OnMainFrameClose();
 
     // Hooks the later windows fill in (each may stay empty): the start-up password (false ends the
     // start-up), the splash window, the system settings sheet of the first run, the session restore.
@@ -89,45 +97,51 @@ public:
     // instance's entries leave the table of open estimates and the crash-recovery list first.
     void FatalStop(const std::string& text, int exitCode = 3);
 
-    // --- Table of open estimates (between instances) ---
+    // --- Table of open estimates (between instances) and crash-recovery list ---
+    // services::OpenFileRegistry
     platform::OpenFileTable::RegisterResult RegisterOpenFile(const std::string& path,
-                                                             const std::string& workPath);
-    // The owner of the first live entry holding path (as user path or work path).
-    std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const;
-    void UnregisterOpenFile(const std::string& path);
-    // Tells every instance holding an entry, and this one, to reload the recent files.
-    void NotifyAllInstances();
-
-    // --- Map of open windows ---
-    WindowMap& windowMap() { return m_windowMap; }
-
-    // --- Opening files ---
-    // Opens path here (through a work copy unless m_bOpenDirect), activates the instance that holds
-    // it, or starts a new instance for it. The document when it was opened here, else null.
-    framework::Document* OpenDocumentFile(const std::string& path);
-    // A new work-copy path for path (never the name of an existing file); with copy also the copy
-    // of the file. Empty after a failure (the user was told).
-    std::string MakeWorkCopy(const std::string& path, bool copy);
-    // Brings the instance that holds path to the front (this one included): true when one does.
-    bool ActivateInstanceHolding(const std::string& path);
-    // Makes a new estimate (kind 0) or master (1) in the work folder from the template and opens it
-    // directly. Null when that failed.
-    framework::Document* NewOrOpenFile(int kind);
-    void AddCrashRecoveryEntry(const std::string& workPath);
-    void RemoveCrashRecoveryEntry(const std::string& workPath);
+                                                             const std::string& workPath) override;
+    std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const override;
+    void UnregisterOpenFile(const std::string& path) override;
+    bool ActivateInstanceHolding(const std::string& path) override;
+    void AddCrashRecoveryEntry(const std::string& workPath) override;
+    void RemoveCrashRecoveryEntry(const std::string& workPath) override;
     std::string GetCrashRecoveryEntry(bool peek);
     // The retry prompt for a failed operation on the work folder's files: IDRETRY or IDCANCEL.
     int AskFileErrorRetry(int cause);
-    void AddRecentFile(const std::string& path);
-    void PurgeRecentFiles(const std::string& path);
+    // Tells every instance holding an entry, and this one, to reload the recent files.
+    void NotifyAllInstances();
+
+    // --- Opening files ---
+    // services::FileOpener: opens path here (through a work copy unless context.direct), activates
+    // the instance that holds it (context.normal only), or starts a new instance for it.
+    framework::Document* OpenDocumentFile(const std::string& path, framework::OpenContext& context) override;
+    bool IsOpening() const override { return m_bOpening; }
+    // A new work-copy path for path (never the name of an existing file); with copy also the copy
+    // of the file. Empty after a failure (the user was told).
+    std::string MakeWorkCopy(const std::string& path, bool copy);
+    // Makes a new estimate (kind 0) or master (1) in the work folder from the template and opens it
+    // directly. Null when that failed.
+    framework::Document* NewOrOpenFile(int kind);
+
+    // --- Recent files (services::RecentFiles) ---
+    const std::vector<std::string>& RecentFileEntries() const override { return m_recentFiles.entries(); }
+    void ReloadRecentFiles() override;
+    void AddRecentFile(const std::string& path) override;
+    void PurgeRecentFiles(const std::string& path) override;
     void PurgeMastersFromRecentFiles() { PurgeRecentFiles({}); }
-    void ReloadRecentFiles();
-    const RecentFileList& recentFiles() const { return m_recentFiles; }
+    const RecentFileList& recentFileList() const { return m_recentFiles; }
+
+    // --- The main window's tree pane (services::PaneHost) ---
+    void AttachToTreePane(framework::View* view) override;
+
     // Removes estimate and master files of the work folder older than the backup-days setting that
     // no instance holds open and that are not waiting in the crash-recovery list.
     void DeleteOldWorkFiles();
 
     // --- Services ---
+    // What the windows get: built once in the constructor; the members load at start-up.
+    services::WindowServices& windowServices() { return *m_services; }
     framework::Prompter& prompter() const { return *m_prompter; }
     platform::Profile& profile() { return *m_profile; }
     SystemSettings& settings() { return m_settings; }
@@ -136,10 +150,14 @@ public:
     estdata::PrinterState& printerState() { return *m_printerState; }
     framework::ProgressService& progress() { return *m_progress; }
     framework::CommandRouter& router() { return m_router; }
+    services::WindowMap& windowMap() { return m_windowMap; }
     framework::DocTemplateRegistry& templates() { return m_templates; }
     const QFont& appFont() const { return m_appFont; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     estdata::ModifiedFlags& modifiedFlags() { return m_modifiedFlags; }
+    // True while the start-up runs, and again from the main window's close on once the user chose to
+    // keep the window state for the next start.
+    bool IsRestoringSession() const { return m_bRestoringSession; }
 
     // estdata::RecordsetHost (its prompter() is the one above)
     void markModified(const std::string& dbPath) override;
@@ -147,25 +165,6 @@ public:
     std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
     void fatalExit(const std::string& text) override { FatalExit(text); }
     bool isFirstRun() const override { return m_bFirstRun; }
-
-    // Program-wide flags of the start-up and of opening files.
-    bool m_bOpening = false;
-    bool m_bOpenAsEstimate = true;
-    bool m_bOpenDirect = false;
-    std::string m_strOpenPath;
-    bool m_bAppOpen = false;
-    bool m_bUserOpen = false;
-    bool m_bRestoringSession = true;
-    bool m_bDeveloperMode = false;
-    int m_bCustomVariant = 0;
-    int m_nMruMax = 0;
-    bool m_bCrashReopen = false;
-    int m_nPendingReopen = 0;
-    bool m_bOpenedElsewhere = false;
-    bool m_bFirstRun = false;
-    bool m_bRibbonMode = false;
-    bool m_bMdiTabs = false;
-    int m_nOpenCountAtStart = 0;
 
     // The eight document templates, in registration order.
     framework::DocTemplate* m_pTreeTemplate = nullptr;
@@ -178,6 +177,9 @@ public:
     framework::DocTemplate* m_pPaneTemplate = nullptr;
 
 private:
+    // The last step of the main window's close (after the frame's own ordered close work): old work
+    // files go, then the documents still open ask to save and close. False when a save was cancelled.
+    bool OnMainFrameClose();
     bool ImportFirstRunProfile();
     bool OpenSharedDatabases();
     bool LoadStandardPrinter();
@@ -191,6 +193,19 @@ private:
     void ConnectWindows();
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
+
+    // Flags of the start-up and of opening files (how one open goes is its framework::OpenContext).
+    bool m_bOpening = false;
+    bool m_bRestoringSession = true;
+    bool m_bDeveloperMode = false;
+    int m_bCustomVariant = 0;
+    int m_nMruMax = 0;
+    bool m_bCrashReopen = false;
+    int m_nPendingReopen = 0;
+    bool m_bFirstRun = false;
+    bool m_bRibbonMode = false;
+    bool m_bMdiTabs = false;
+    int m_nOpenCountAtStart = 0;
 
     Environment m_env;
     AppPaths m_paths;
@@ -209,15 +224,12 @@ private:
     CrashRecoveryList m_crashList;
     std::set<std::string> m_ownCrashEntries;
     RecentFileList m_recentFiles{0};
-    WindowMap m_windowMap;
+    services::WindowMap m_windowMap;
     QFont m_appFont;
     framework::CommandRouter m_router;
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
+    std::unique_ptr<services::WindowServices> m_services;
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;
 };
-
-// The application object while one exists (null otherwise). For windows only: headless code gets
-// what it needs through its constructor.
-CQvxm4WApp* GetApp();

@@ -79,15 +79,14 @@ bool CQvxm4WApp::ActivateInstanceHolding(const std::string& path)
     return false;
 }
 
-framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn)
+framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, framework::OpenContext& context)
 {
     enum class Mode { OpenHere, ActivateElsewhere, StartInstance, Nothing };
     m_bOpening = true;
+    context.openedElsewhere = false;
     std::string path = pathIn; // the user's spelling is kept for access
     Mode mode = Mode::OpenHere;
-    if (m_bOpenAsEstimate) {
-        m_bAppOpen = true;
-        m_bUserOpen = true;
+    if (context.normal) {
         if (ActivateInstanceHolding(path))
             mode = Mode::ActivateElsewhere;
         else if (CEstTreeDoc* shown = OpenEstimate())
@@ -102,32 +101,32 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn)
     framework::Document* document = nullptr;
     switch (mode) {
     case Mode::OpenHere: {
-        m_strOpenPath = path;
+        context.realPath = path;
         std::string workPath;
-        if (!m_bOpenDirect) {
+        if (!context.direct) {
             workPath = MakeWorkCopy(path, true);
             path = workPath;
         }
         if (!path.empty() && m_pTreeTemplate)
-            document = m_pTreeTemplate->OpenDocumentFile(path);
+            document = m_pTreeTemplate->OpenDocumentFile(path, context);
         if (!document && !workPath.empty()) {
             std::error_code ec;
             std::filesystem::remove(workPath, ec); // an unused copy of the user's file
         }
-        if (document && !m_bOpenDirect) {
-            const std::string folder = std::filesystem::path(m_strOpenPath).parent_path().string();
-            const int kind = GetEstFileType(m_strOpenPath);
+        if (document && !context.direct) {
+            const std::string folder = std::filesystem::path(context.realPath).parent_path().string();
+            const int kind = GetEstFileType(context.realPath);
             m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
-                if (kind == 0 && m_bUserOpen)
+                if (kind == 0 && context.normal)
                     s.DefaultPath = folder;
-                else if (kind == 1 || !m_bUserOpen)
+                else if (kind == 1 || !context.normal)
                     s.DefaultMatPath = folder;
             });
         }
         break;
     }
     case Mode::ActivateElsewhere:
-        m_bOpenedElsewhere = true;
+        context.openedElsewhere = true;
         break;
     case Mode::StartInstance:
         m_env.startInstance(path);
@@ -135,7 +134,6 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn)
     case Mode::Nothing:
         break;
     }
-    m_bOpenAsEstimate = true;
     PurgeMastersFromRecentFiles();
     m_bOpening = false;
     return document;
@@ -200,11 +198,10 @@ framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
         std::filesystem::remove(file, ec);
         return nullptr;
     }
-    const bool direct = m_bOpenDirect;
-    m_bOpenDirect = true;
-    framework::Document* doc = OpenDocumentFile(file.string());
-    m_bOpenDirect = direct;
-    return doc;
+    // The new file has no place of its own yet: it is opened where it was made.
+    framework::OpenContext context = UserOpen();
+    context.direct = true;
+    return OpenDocumentFile(file.string(), context);
 }
 
 // --- Crash-recovery list ---

@@ -72,8 +72,10 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
         const QString path = QFileDialog::getOpenFileName(
             m_pMainFrame.data(), QString(), QString::fromStdString(m_settings.Sys().DefaultPath),
             QStringLiteral("見積書ファイル (*.qvl *.QVL);;見積書ﾏｽﾀｰ (*.QM2 *.qm2)"));
-        if (!path.isEmpty())
-            OpenDocumentFile(path.toStdString());
+        if (!path.isEmpty()) {
+            framework::OpenContext context = UserOpen();
+            OpenDocumentFile(path.toStdString(), context);
+        }
     };
     frame.ProvideCommand(ID_FILE_OPEN_MENU, open);
     frame.ProvideCommand(ID_FILE_OPEN, open);

@@ -4,11 +4,11 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameFactory.h"
 #include "app/MainFrameTables.h"
-#include "app/PaneHostedView.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "services/PaneHostedView.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -21,9 +21,9 @@
 
 namespace {
 
-PaneHostedView* hostedOf(framework::View* view)
+services::PaneHostedView* hostedOf(framework::View* view)
 {
-    return dynamic_cast<PaneHostedView*>(view);
+    return dynamic_cast<services::PaneHostedView*>(view);
 }
 
 } // namespace
@@ -184,7 +184,7 @@ void CTreeViewPane::offerUpdate(framework::View* view, framework::CommandUi& ui)
         ui.enable(view->hasCommandHandler(ui.id()));
 }
 
-PaneHostedView* CTreeViewPane::hostedTree() const
+services::PaneHostedView* CTreeViewPane::hostedTree() const
 {
     return hostedOf(m_pTreeView.data());
 }
@@ -205,7 +205,7 @@ void CTreeViewPane::reparentIntoPane(framework::View* view)
     if (frame && frame->widget() == view)
         frame->setWidget(nullptr);
     if (frame && frame->mdiArea() && hostedOf(view) &&
-        hostedOf(view)->paneViewKind() == PaneHostedView::Kind::Tree) {
+        hostedOf(view)->paneViewKind() == services::PaneHostedView::Kind::Tree) {
         // The tree's own frame is left empty: it leaves the MDI area (no tab, no window) once the
         // template has finished activating it.
         const QPointer<framework::ChildFrame> emptied(frame);
@@ -220,7 +220,7 @@ void CTreeViewPane::reparentIntoPane(framework::View* view)
     }
     view->setParent(m_content);
     static_cast<QVBoxLayout*>(m_content->layout())->addWidget(view, 1);
-    if (PaneHostedView* hosted = hostedOf(view))
+    if (services::PaneHostedView* hosted = hostedOf(view))
         hosted->setInPane(true);
 }
 
@@ -228,7 +228,7 @@ void CTreeViewPane::giveBack(framework::View* view)
 {
     if (!view)
         return;
-    if (PaneHostedView* hosted = hostedOf(view))
+    if (services::PaneHostedView* hosted = hostedOf(view))
         hosted->setInPane(false);
     framework::ChildFrame* frame = view->GetParentFrame();
     if (!frame || view->parentWidget() == frame)
@@ -239,10 +239,10 @@ void CTreeViewPane::giveBack(framework::View* view)
 
 int CTreeViewPane::AttachView(framework::View* view)
 {
-    PaneHostedView* hosted = hostedOf(view);
+    services::PaneHostedView* hosted = hostedOf(view);
     if (!view || !hosted)
         return 1;
-    if (hosted->paneViewKind() == PaneHostedView::Kind::Tree) {
+    if (hosted->paneViewKind() == services::PaneHostedView::Kind::Tree) {
         if (!m_pTreeView) {
             m_strPath = view->GetDocument() ? view->GetDocument()->GetPathName() : std::string();
             m_pTreeView = view;

@@ -12,7 +12,6 @@
 #include <functional>
 #include <string>
 
-class PaneHostedView;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -21,6 +20,10 @@ namespace framework {
 class Prompter;
 class View;
 } // namespace framework
+
+namespace services {
+class PaneHostedView;
+}
 
 // The views stay owned by their frames: the pane only changes their parent and visibility and gives
 // them back (DetachViews, CloseEstimate) before they are destroyed. A hosted view destroyed by
@@ -52,7 +55,7 @@ public:
     framework::View* treeView() const { return m_pTreeView.data(); }
     framework::View* detailView() const { return m_pDetailView.data(); }
     framework::View* lastView() const { return m_pLastView.data(); }
-    PaneHostedView* hostedTree() const;
+    services::PaneHostedView* hostedTree() const;
     int mode() const;
     const std::string& path() const { return m_strPath; }
 

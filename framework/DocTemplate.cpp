@@ -28,7 +28,15 @@ DocTemplate::~DocTemplate()
 
 Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible)
 {
+    OpenContext context;
+    return OpenDocumentFile(path, context, makeVisible);
+}
+
+Document* DocTemplate::OpenDocumentFile(const std::string& path, OpenContext& context, bool makeVisible)
+{
     Document* document = CreateNewDocument();
+    document->m_openContext = context;
+    document->m_openContext.openedElsewhere = false; // the outcome of this open only
     QPointer<ChildFrame> frame = CreateNewFrame(document);
     bool opened;
     if (path.empty()) {
@@ -39,6 +47,7 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisibl
         if (opened)
             document->SetPathName(path);
     }
+    context.openedElsewhere = document->m_openContext.openedElsewhere;
     if (!opened) {
         // Destroying the frame removes the last view, which closes and frees the document.
         const bool documentFreed = document->autoDelete();

@@ -1,6 +1,8 @@
 // Makes documents of one kind together with their frames and views, and keeps the open ones.
 #pragma once
 
+#include "framework/OpenContext.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,11 +41,15 @@ public:
     MdiWorkspace* workspace() const { return m_workspace; }
     void setWorkspace(MdiWorkspace* workspace) { m_workspace = workspace; }
 
-    // Makes document, frame and view, then OnNewDocument (empty path) or OnOpenDocument(path) and
-    // SetPathName; then the view's OnInitialUpdate and, with makeVisible, shows and activates the frame.
-    // When the document's open fails the frame is destroyed, which closes the document again;
-    // the result is then null.
-    virtual Document* OpenDocumentFile(const std::string& path, bool makeVisible = true);
+    // Makes document, frame and view; the document takes a copy of context (its openContext()), then
+    // OnNewDocument (empty path) or OnOpenDocument(path) and SetPathName; then the view's
+    // OnInitialUpdate and, with makeVisible, shows and activates the frame. When the document's open
+    // fails the frame is destroyed, which closes the document again; the result is then null. Either
+    // way context.openedElsewhere receives what the document reported.
+    virtual Document* OpenDocumentFile(const std::string& path, OpenContext& context,
+                                       bool makeVisible = true);
+    // An ordinary open (a default context) whose outcome the caller does not need: new documents.
+    Document* OpenDocumentFile(const std::string& path, bool makeVisible = true);
 
     // A new document of this kind, owned by the template, with no views yet.
     Document* CreateNewDocument();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/CommandTarget.h"
+#include "framework/OpenContext.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +32,9 @@ public:
 
     // A new, empty document. Base: clears the contents, the path and the modified flag; true.
     virtual bool OnNewDocument();
-    // Opens path. A derived document reads the file and returns false when it cannot (after telling
-    // the user). Base: clears the contents and the modified flag; true.
+    // Opens path as openContext() describes. A derived document reads the file and returns false when
+    // it cannot (after telling the user, or after setting openContext().openedElsewhere). Base: clears
+    // the contents and the modified flag; true.
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the document to path. A derived document writes and calls the base only on success.
     // Base: clears the modified flag; true.
@@ -77,6 +79,10 @@ public:
     // Whether the document deletes itself when it closes (default true).
     bool autoDelete() const { return m_autoDelete; }
     void setAutoDelete(bool on) { m_autoDelete = on; }
+    // How the document was opened (a copy of the context given to its template; default for a
+    // document made otherwise). The document writes the outcome of its open here.
+    const OpenContext& openContext() const { return m_openContext; }
+    OpenContext& openContext() { return m_openContext; }
     // Where this document asks its questions; set by its template. Null before.
     Prompter* prompter() const { return m_prompter; }
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
@@ -90,6 +96,7 @@ private:
     friend class DocTemplate;
     DocTemplate* m_template = nullptr;
     Prompter* m_prompter = nullptr;
+    OpenContext m_openContext;
     std::vector<View*> m_views;
     std::string m_pathName;
     std::string m_title;

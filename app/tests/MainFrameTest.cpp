@@ -6,7 +6,6 @@
 #include "app/EstRibbonBar.h"
 #include "app/EstTreeDoc.h"
 #include "app/MainStatusBar.h"
-#include "app/PaneHostedView.h"
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
@@ -18,7 +17,9 @@
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "services/PaneHostedView.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,7 +45,7 @@ using framework::IDOK;
 
 // A stand-in for the estimate's tree or detail view: records the commands it receives, handles the
 // ones it is given, and may veto one through its update handler.
-class StandInView : public framework::View, public PaneHostedView
+class StandInView : public framework::View, public services::PaneHostedView
 {
 public:
     StandInView(Kind kind, std::vector<int> handled, int vetoed = 0) : m_kind(kind)
@@ -67,7 +69,7 @@ private:
 // A document with one frame and one stand-in view, as a template would make them.
 struct StandInWindow
 {
-    StandInWindow(PaneHostedView::Kind kind, std::vector<int> handled = {}, int vetoed = 0)
+    StandInWindow(services::PaneHostedView::Kind kind, std::vector<int> handled = {}, int vetoed = 0)
         : frame(new framework::ChildFrame), view(new StandInView(kind, std::move(handled), vetoed))
     {
         frame->setView(view);
@@ -268,7 +270,7 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
 TEST_F(MainFrameTest, CommandsOnTheEstimateReachTheHostedTreeViewOnly)
 {
     CMainFrame& frame = start(1);
-    StandInWindow tree(PaneHostedView::Kind::Tree,
+    StandInWindow tree(services::PaneHostedView::Kind::Tree,
                        {ID_EST_FILE_PRINT, ID_SIM_TANKACALC, ID_TREERECALC, ID_LINE_UNDO}, ID_SIM_TANKACALC);
     frame.ProvideCommand(IDM_SYSTEMSET, [] {});
     EXPECT_TRUE(enabled(frame, IDM_SYSTEMSET));
@@ -311,8 +313,8 @@ TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
                          ID_WORKTYPE_INSIDE, ID_UNDO_ALL})
         EXPECT_FALSE(pane.router().isEnabled(id)) << id;
 
-    StandInWindow tree(PaneHostedView::Kind::Tree, {IDM_UPPERWINDOW, ID_WORKTYPE_ABOVE});
-    StandInWindow detail(PaneHostedView::Kind::Detail, {IDM_UPPERWINDOW, ID_LINECOPY});
+    StandInWindow tree(services::PaneHostedView::Kind::Tree, {IDM_UPPERWINDOW, ID_WORKTYPE_ABOVE});
+    StandInWindow detail(services::PaneHostedView::Kind::Detail, {IDM_UPPERWINDOW, ID_LINECOPY});
     pane.AttachView(tree.view);
     pane.AttachView(tree.view); // again: nothing but the mode changes
     EXPECT_EQ(pane.mode(), CTreeViewPane::TreeShown);
@@ -510,7 +512,7 @@ TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
     EXPECT_EQ(ribbon->undoLabel()->property("ribbonPosition").toString(), "2,1,1");
     m_app->router().update(ID_LINE_UNDO);
     EXPECT_EQ(ribbon->undoLabel()->text(), "");
-    StandInWindow tree(PaneHostedView::Kind::Tree, {ID_LINE_UNDO});
+    StandInWindow tree(services::PaneHostedView::Kind::Tree, {ID_LINE_UNDO});
     tree.view->undoText = "利益率掛率シミュレート";
     frame.treePane().AttachView(tree.view);
     m_app->router().update(ID_LINE_UNDO);
@@ -639,4 +641,88 @@ TEST_F(MainFrameTest, ToolbarCustomisationIsDisabledInRibbonMode)
     EXPECT_FALSE(enabled(frame, ID_VIEW_CUSTOMIZE));
     frame.OnViewCustomize(); // nothing opens (a modal dialog would block here)
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+namespace {
+
+// Clicks the recent-file entry of path in the frame's file menu (menu-bar mode).
+void clickRecentEntry(CMainFrame& frame, const std::string& path)
+{
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    ASSERT_TRUE(file);
+    file->popup(frame.mapToGlobal(QPoint(0, 0))); // runs the menu's update, which lists the files
+    QAction* entry = nullptr;
+    for (QAction* a : file->actions())
+        if (a->property("recentEntry").toBool() && a->text().endsWith(QString::fromStdString(path)))
+            entry = a;
+    ASSERT_TRUE(entry) << path;
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(entry).center());
+    file->hide();
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTheTreePane)
+{
+    const std::string file = makeEstimate("最近 A.qvl");
+    CMainFrame& frame = start(1);
+    m_app->AddRecentFile(file);
+    ASSERT_FALSE(frame.activeTreeView());
+
+    clickRecentEntry(frame, file);
+    ASSERT_TRUE(frame.activeTreeView());
+    auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_NE(doc->workPath(), file);
+    EXPECT_FALSE(doc->openContext().direct);
+    EXPECT_TRUE(doc->openContext().inPane);
+    EXPECT_EQ(frame.windowTitle(), "最近 A.qvl - Quovex ライト版");
+    ASSERT_TRUE(m_app->FindOpenFile(file));
+    EXPECT_EQ(m_app->FindOpenFile(file)->workPath, doc->workPath());
+    EXPECT_EQ(m_app->settings().Sys().DefaultPath, m_dir.path().string()); // the folder of the opened file
+}
+
+// The main window needs nothing but its services: built here on fakes, without the application.
+TEST(MainFrameServices, TheMainWindowRunsOnItsServicesAlone)
+{
+    testsupport::TestServices services;
+    services.files.recent = {"/e/一.qvl", "/e/二.qvl"};
+    std::vector<std::string> steps;
+    CMainFrame::Setup setup; // menu-bar mode
+    setup.keepSession = [&steps] { steps.push_back("keep session"); };
+    setup.finishClose = [&steps] {
+        steps.push_back("finish");
+        return true;
+    };
+    QPointer<CMainFrame> frame = new CMainFrame(services.services(), std::move(setup));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    services.router.setMainFrame(frame);
+    frame->show();
+    EXPECT_EQ(frame->toolBars().size(), 6u);
+
+    // A recent file opens through the services' opener as a file the user picked.
+    clickRecentEntry(*frame, "/e/二.qvl");
+    ASSERT_EQ(services.files.opened.size(), 1u);
+    EXPECT_EQ(services.files.opened[0].path, "/e/二.qvl");
+    EXPECT_TRUE(services.files.opened[0].context.inPane);
+    EXPECT_FALSE(services.files.opened[0].context.direct);
+    EXPECT_GE(services.files.recentReloads, 1); // the menu re-read the shared list before showing
+
+    // The close: the exit dialog's save-state choice is kept before the session is saved, and the
+    // program's own last step comes after the frame's.
+    frame->ConfirmExit = [&steps](bool& saveState) {
+        steps.push_back("exit dialog");
+        saveState = true;
+        return true;
+    };
+    frame->SaveSessionState = [&steps](int save) { steps.push_back("session " + std::to_string(save)); };
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(steps, (std::vector<std::string>{"exit dialog", "keep session", "session 1", "finish"}));
+    EXPECT_EQ(services.settings.Sys().MainWndPlacement.length, 44);
+    std::vector<std::uint8_t> state;
+    EXPECT_TRUE(services.profile.GetProfileBinary("MainFrameTool", "State", state));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+    EXPECT_TRUE(services.prompter.shown().empty());
 }

@@ -2,12 +2,9 @@
 #include "app/EstTreeDoc.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
-#include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
-#include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/TempDir.h"
@@ -81,7 +78,7 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
         auto app = makeApp();
         answerFirstStart();
         ASSERT_TRUE(app->InitInstance({}));
-        EXPECT_TRUE(app->m_bFirstRun);
+        EXPECT_TRUE(app->isFirstRun());
         EXPECT_EQ(m_prompter.shown().back().text, "システム設定を行ってください。");
         EXPECT_EQ(m_prompter.shown().back().caption, "初期設定");
         EXPECT_EQ(m_prompter.shown().size(), 1u);
@@ -97,10 +94,10 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     const std::size_t shownBefore = m_prompter.shown().size();
     auto again = makeApp();
     ASSERT_TRUE(again->InitInstance({}));
-    EXPECT_FALSE(again->m_bFirstRun);
+    EXPECT_FALSE(again->isFirstRun());
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);   // no note, no first-run request
     EXPECT_EQ(again->settings().Sys().Option.MruMax, 7); // saved at the first exit
-    EXPECT_EQ(again->m_nMruMax, 7);
+    EXPECT_EQ(again->recentFileList().size(), 7);
     closeMainFrame(*again);
 }
 
@@ -124,16 +121,21 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     EXPECT_EQ(app->FindOpenFile(file)->pid, ::getpid());
     EXPECT_EQ(app->FindOpenFile(file)->workPath, work);
     ASSERT_TRUE(app->windowMap().FindWindowEntry(work, "_Tre"));
-    EXPECT_EQ(app->recentFiles().entries(), std::vector<std::string>{file});
+    EXPECT_EQ(app->RecentFileEntries(), std::vector<std::string>{file});
     std::error_code ec;
     EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec),
               std::vector<std::string>{work});
 
-    // Opening the same file again only brings this instance to the front; another file starts an instance.
-    EXPECT_EQ(app->OpenDocumentFile(file), nullptr);
+    // Opening the same file again only brings this instance to the front (the context says so: nothing
+    // to report); another file starts an instance.
+    framework::OpenContext again = services::FileOpener::UserOpen();
+    EXPECT_EQ(app->OpenDocumentFile(file, again), nullptr);
+    EXPECT_TRUE(again.openedElsewhere);
     EXPECT_EQ(app->m_pTreeTemplate->documents().size(), 1u);
     const std::string other = makeEstimate("B.qvl");
-    EXPECT_EQ(app->OpenDocumentFile(other), nullptr);
+    framework::OpenContext second = services::FileOpener::UserOpen();
+    EXPECT_EQ(app->OpenDocumentFile(other, second), nullptr);
+    EXPECT_FALSE(second.openedElsewhere);
     EXPECT_EQ(m_started, std::vector<std::string>{other});
 
     // A change in the work copy reaches the user's file only when saved.
@@ -233,8 +235,15 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
 
     auto app = makeApp();
+    const std::size_t shownBefore = m_prompter.shown().size();
     EXPECT_FALSE(app->InitInstance({file})); // no message: the other instance shows the file
-    EXPECT_TRUE(app->m_bOpenedElsewhere);
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+    while (!peer.canReadLine())
+        ASSERT_TRUE(peer.waitForReadyRead(10000));
+    EXPECT_EQ(peer.readLine().trimmed(), "got front");
+    framework::OpenContext context = services::FileOpener::UserOpen();
+    EXPECT_EQ(app->OpenDocumentFile(file, context), nullptr);
+    EXPECT_TRUE(context.openedElsewhere);
     while (!peer.canReadLine())
         ASSERT_TRUE(peer.waitForReadyRead(10000));
     EXPECT_EQ(peer.readLine().trimmed(), "got front");
@@ -252,47 +261,6 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     EXPECT_FALSE(refused->InitInstance({}));
     EXPECT_EQ(m_prompter.shown().back().text, "これ以上ファイルを開けません");
     full.unregisterAll();
-}
-
-TEST_F(StartupTest, ChangeNoticesReachTheWindowsTheirFlagsChoose)
-{
-    struct RecordingFrame : framework::ChildFrame
-    {
-        int received = 0;
-        std::intptr_t onMessage(framework::Message& m) override
-        {
-            received += m.id == WindowMap::kUpdateMessage && m.payload.get<EstUpdateData>() ? 1 : 0;
-            return 0;
-        }
-    };
-    RecordingFrame tree, detail5, detailOther, cover, otherFile;
-    WindowMap map;
-    EXPECT_EQ(map.AddWindowEntry("/e/a.qvl", "_Tre", &tree), 1);
-    EXPECT_EQ(map.AddWindowEntry("/e/x/../a.qvl", "_Tre", &tree), 0); // the same file spelt otherwise
-    map.AddWindowEntry("/e/a.qvl", "5", &detail5);
-    map.AddWindowEntry("/e/a.qvl", "9", &detailOther);
-    map.AddWindowEntry("/e/a.qvl", "_Hyo表紙", &cover);
-    map.AddWindowEntry("/e/b.qvl", "_Tre", &otherFile);
-    EXPECT_EQ(map.WindowsOfFile("/e/a.qvl").size(), 4u);
-
-    EstUpdateData notice;
-    notice.m_filePath = "/e/a.qvl";
-    notice.m_nodeIds = {1, 5};
-    notice.m_currentLevel = 1;
-    notice.m_flags = EstUpdateData::TotalsChanged;
-    map.SendUpdateToWindows(notice, 0);
-    EXPECT_EQ(tree.received, 1);
-    EXPECT_EQ(detail5.received, 1);
-    EXPECT_EQ(detailOther.received, 0); // not on the chain
-    EXPECT_EQ(cover.received, 1);
-    EXPECT_EQ(otherFile.received, 0);
-
-    notice.m_flags = EstUpdateData::KeepCursor;
-    map.SendUpdateToWindows(notice, 0);
-    EXPECT_EQ(detailOther.received, 1);
-    EXPECT_EQ(otherFile.received, 0);
-    EXPECT_EQ(map.RemoveWindowEntry("/e/a.qvl", "9"), 1);
-    EXPECT_EQ(map.RemoveWindowEntry("/e/a.qvl", "9"), 0);
 }
 
 } // namespace

@@ -32,6 +32,12 @@ public:
     bool OnOpenDocument(const std::string& path) override
     {
         m_log.push_back("open " + path);
+        if (!openContext().realPath.empty())
+            m_log.push_back("real " + openContext().realPath);
+        if (path.ends_with("held.qvl")) { // as when another instance holds the file
+            openContext().openedElsewhere = true;
+            return false;
+        }
         return m_openSucceeds && Document::OnOpenDocument(path);
     }
     bool OnSaveDocument(const std::string& path) override
@@ -177,6 +183,28 @@ TEST_F(DocumentFixture, failedOpenClosesTheDocumentAgainAndLeavesNoWindow)
     EXPECT_EQ(log, (Log{"open /data/broken.qvl", "close", "destroyed"}));
     EXPECT_TRUE(registry.documents().empty());
     EXPECT_TRUE(workspace.frames().empty());
+}
+
+TEST_F(DocumentFixture, theDocumentKeepsItsOpenContextAndReportsTheOutcomeThroughIt)
+{
+    OpenContext context{.realPath = "/home/u/見積.qvl", .readOnly = true, .openedElsewhere = true};
+    Document* document = docTemplate.OpenDocumentFile("/work/copy.qvl", context);
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(context.openedElsewhere); // a stale outcome of an earlier open does not survive
+    EXPECT_EQ(document->openContext().realPath, "/home/u/見積.qvl");
+    EXPECT_TRUE(document->openContext().readOnly);
+    EXPECT_EQ(log, (Log{"open /work/copy.qvl", "real /home/u/見積.qvl", "view1 initial", "view1 active"}));
+    docTemplate.CloseAllDocuments();
+
+    // A document that finds its file held elsewhere fails the open and says so through the context,
+    // which the caller reads after the document is gone.
+    log.clear();
+    OpenContext held;
+    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/held.qvl", held), nullptr);
+    EXPECT_TRUE(held.openedElsewhere);
+    EXPECT_EQ(log, (Log{"open /work/held.qvl", "close", "destroyed"}));
+    EXPECT_TRUE(registry.documents().empty());
+    EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(DocumentFixture, secondWindowOfADocumentSharesUpdatesAndOnlyTheLastOneAsks)

@@ -24,7 +24,10 @@ TEST(Utf8, DecodesValidAndInvalidBytesOneCharacterAtATime)
         {"\xED\xA0\x80", utf8::kInvalid, 1},     // surrogate
         {"\xF4\x90\x80\x80", utf8::kInvalid, 1}, // above U+10FFFF
         {"\xE4\xBA", utf8::kInvalid, 1},         // cut at the end
-        {"\xE4" "A" "\x9C", utf8::kInvalid, 1},  // continuation missing
+        {"\xE4"
+         "A"
+         "\x9C",
+         utf8::kInvalid, 1}, // continuation missing
     };
     for (const Case& c : cases) {
         const utf8::Char ch = utf8::next(c.text, 0);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace services {
+
 // Implemented by the views that can be moved into the tree pane (alongside framework::View).
 class PaneHostedView
 {
@@ -24,3 +26,5 @@ public:
 private:
     bool m_inPane = false;
 };
+
+} // namespace services

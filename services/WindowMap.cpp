@@ -1,5 +1,5 @@
 // The map of open windows and the change notices sent through it.
-#include "app/WindowMap.h"
+#include "services/WindowMap.h"
 
 #include "data/EstUpdateData.h"
 #include "framework/ChildFrame.h"
@@ -9,6 +9,8 @@
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
+
+namespace services {
 
 namespace {
 
@@ -127,3 +129,5 @@ void WindowMap::NotifyPreviewEnded()
         if (f)
             framework::sendMessage(f.data(), kPreviewEndedMessage);
 }
+
+} // namespace services

@@ -15,6 +15,8 @@ namespace framework {
 class ChildFrame;
 }
 
+namespace services {
+
 // One registered window. The frame is not owned; it is null once the window is gone.
 struct CWindowMap
 {
@@ -59,3 +61,5 @@ private:
     static std::string keyOf(const std::string& path, const std::string& kind);
     std::map<std::string, CWindowMap> m_entries;
 };
+
+} // namespace services

@@ -1,0 +1,52 @@
+// What a window may use of the running program: handed by reference to every window's constructor by
+// the composition root (app/), which owns each piece. Windows never see the application object.
+#pragma once
+
+class ColorTable;
+class QFont;
+class SystemSettings;
+struct AppPaths;
+
+namespace estdata {
+class ModifiedFlags;
+}
+
+namespace framework {
+class CommandRouter;
+class ProgressService;
+class Prompter;
+} // namespace framework
+
+namespace platform {
+class Profile;
+}
+
+namespace services {
+
+class FileOpener;
+class OpenFileRegistry;
+class PaneHost;
+class RecentFiles;
+class WindowMap;
+
+// Every member outlives the windows made with it. A window keeps a reference to the whole object or
+// takes only the pieces it needs; tests build one from fakes (testsupport/TestServices.h).
+struct WindowServices
+{
+    framework::Prompter& prompter;         // message boxes
+    SystemSettings& settings;              // the live settings record and program-wide values
+    platform::Profile& profile;            // the program's profile (registry store)
+    WindowMap& windowMap;                  // the open windows of each file
+    framework::ProgressService& progress;  // the program-wide progress window
+    framework::CommandRouter& router;      // runs and updates commands along the active window chain
+    OpenFileRegistry& openFiles;           // table of open estimates, crash-recovery list
+    RecentFiles& recentFiles;              // the recent-file list
+    FileOpener& opener;                    // opening a file as the program does
+    PaneHost& panes;                       // the main window's tree pane
+    estdata::ModifiedFlags& modifiedFlags; // the modified flag of each open file
+    ColorTable& colors;                    // the tree's colour settings
+    const AppPaths& paths;                 // program, data and work folders
+    const QFont& appFont;                  // the application font from the settings
+};
+
+} // namespace services

@@ -1,0 +1,100 @@
+// Window services on fakes for window tests.
+#include "testsupport/TestServices.h"
+
+#include "settings/HelperFunctions.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    return PathIdentity(a) == PathIdentity(b);
+}
+
+} // namespace
+
+platform::OpenFileTable::RegisterResult FakeFileServices::RegisterOpenFile(const std::string& path,
+                                                                           const std::string& workPath)
+{
+    if (registerResult == platform::OpenFileTable::RegisterResult::Registered)
+        registered.emplace_back(path, workPath);
+    return registerResult;
+}
+
+void FakeFileServices::UnregisterOpenFile(const std::string& path)
+{
+    const auto it = std::find_if(registered.begin(), registered.end(),
+                                 [&](const auto& entry) { return sameFile(entry.first, path); });
+    if (it != registered.end())
+        registered.erase(it);
+}
+
+std::optional<platform::OpenFileEntry> FakeFileServices::FindOpenFile(const std::string& path) const
+{
+    for (const auto& [user, work] : registered)
+        if (sameFile(user, path) || sameFile(work, path)) {
+            platform::OpenFileEntry entry;
+            entry.pid = ::getpid();
+            entry.path = user;
+            entry.workPath = work;
+            return entry;
+        }
+    return std::nullopt;
+}
+
+bool FakeFileServices::ActivateInstanceHolding(const std::string& path)
+{
+    activated.push_back(path);
+    return holderAnswers;
+}
+
+void FakeFileServices::AddRecentFile(const std::string& path)
+{
+    PurgeRecentFiles(path);
+    recent.insert(recent.begin(), path);
+}
+
+void FakeFileServices::PurgeRecentFiles(const std::string& path)
+{
+    std::erase_if(recent, [&](const std::string& entry) {
+        return GetEstFileType(entry) == 1 || (!path.empty() && sameFile(entry, path));
+    });
+}
+
+framework::Document* FakeFileServices::OpenDocumentFile(const std::string& path,
+                                                        framework::OpenContext& context)
+{
+    context.realPath = path;
+    opened.push_back({path, context});
+    return onOpen ? onOpen(path, context) : nullptr;
+}
+
+TestServices::TestServices()
+    : folder("qvx-services"), prompter([](const std::string& what) { ADD_FAILURE() << what; }),
+      store(folder.file("config")), profile(store, "Norvane", "Qvx5L"),
+      secrets(folder.file("config") / "secret.key"), settings(secrets),
+      progress(prompter), m_services{.prompter = prompter,
+                                     .settings = settings,
+                                     .profile = profile,
+                                     .windowMap = windowMap,
+                                     .progress = progress,
+                                     .router = router,
+                                     .openFiles = files,
+                                     .recentFiles = files,
+                                     .opener = files,
+                                     .panes = files,
+                                     .modifiedFlags = modifiedFlags,
+                                     .colors = colors,
+                                     .paths = paths,
+                                     .appFont = appFont}
+{
+    paths.dataFolder = folder.file("data");
+    paths.workFolder = folder.file("data") / "TEMP" / "user";
+}
+
+} // namespace testsupport

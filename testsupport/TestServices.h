@@ -1,0 +1,112 @@
+// Window services for window tests that need no application object: fresh stores in a temporary
+// folder, a scripted prompter, and one fake that records what windows ask of the open-file table,
+// the recent files, the opener and the tree pane.
+#pragma once
+
+#include "data/ModifiedFlags.h"
+#include "framework/CommandRouter.h"
+#include "framework/OpenContext.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/secret/SecretStore.h"
+#include "services/FileOpener.h"
+#include "services/OpenFileRegistry.h"
+#include "services/PaneHost.h"
+#include "services/RecentFiles.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/AppPaths.h"
+#include "settings/ColorTable.h"
+#include "settings/SystemSettings.h"
+#include "testsupport/TempDir.h"
+
+#include <QFont>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// Answers as a test sets it up and records every call. Nothing leaves the process.
+class FakeFileServices : public services::OpenFileRegistry,
+                         public services::RecentFiles,
+                         public services::FileOpener,
+                         public services::PaneHost
+{
+public:
+    struct Opened
+    {
+        std::string path;
+        framework::OpenContext context;
+    };
+
+    // What RegisterOpenFile answers, and whether the holder of a file comes to the front.
+    platform::OpenFileTable::RegisterResult registerResult =
+        platform::OpenFileTable::RegisterResult::Registered;
+    bool holderAnswers = true;
+    // What OpenDocumentFile does after recording the call (unset: nothing is opened).
+    std::function<framework::Document*(const std::string&, framework::OpenContext&)> onOpen;
+
+    std::vector<std::pair<std::string, std::string>> registered; // (path, work path) of live entries
+    std::vector<std::string> activated;                          // paths whose holder was asked
+    std::set<std::string> crashEntries;
+    std::vector<std::string> recent; // newest first
+    int recentReloads = 0;
+    std::vector<Opened> opened;
+    std::vector<framework::View*> attached;
+
+    platform::OpenFileTable::RegisterResult RegisterOpenFile(const std::string& path,
+                                                             const std::string& workPath) override;
+    void UnregisterOpenFile(const std::string& path) override;
+    std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const override;
+    bool ActivateInstanceHolding(const std::string& path) override;
+    void AddCrashRecoveryEntry(const std::string& workPath) override { crashEntries.insert(workPath); }
+    void RemoveCrashRecoveryEntry(const std::string& workPath) override { crashEntries.erase(workPath); }
+
+    const std::vector<std::string>& RecentFileEntries() const override { return recent; }
+    void ReloadRecentFiles() override { ++recentReloads; }
+    void AddRecentFile(const std::string& path) override;
+    void PurgeRecentFiles(const std::string& path) override;
+
+    framework::Document* OpenDocumentFile(const std::string& path, framework::OpenContext& context) override;
+    bool IsOpening() const override { return false; }
+
+    void AttachToTreePane(framework::View* view) override { attached.push_back(view); }
+};
+
+// Every member is public so that a test can arrange and inspect it; services() is what windows get.
+// The prompter reports an unexpected box as a test failure.
+class TestServices
+{
+public:
+    TestServices();
+    TestServices(const TestServices&) = delete;
+    TestServices& operator=(const TestServices&) = delete;
+
+    services::WindowServices& services() { return m_services; }
+
+    TempDir folder;
+    framework::ScriptedPrompter prompter;
+    platform::RegistryStore store;
+    platform::Profile profile;
+    platform::SecretStore secrets;
+    SystemSettings settings;
+    services::WindowMap windowMap;
+    framework::CommandRouter router;
+    framework::ProgressService progress;
+    FakeFileServices files;
+    estdata::ModifiedFlags modifiedFlags;
+    ColorTable colors;
+    AppPaths paths; // program folder empty; data and work folder inside folder (not created)
+    QFont appFont;
+
+private:
+    services::WindowServices m_services;
+};
+
+} // namespace testsupport
