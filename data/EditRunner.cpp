@@ -108,7 +108,8 @@ EditRunner::Result EditRunner::reportCalcError(int index, const char* text)
                           index == CCalcException::AmountOverflow;
     // An overflow was shown by the engine's own check while its message flag is 1; a refused depth was
     // shown where it was found, and a declined erase is the user's own answer.
-    const bool shown = (overflow && m_engine.GetMessageFlag() == 1) || index == CCalcException::HierarchyTooDeep;
+    const bool shown =
+        (overflow && m_engine.GetMessageFlag() == 1) || index == CCalcException::HierarchyTooDeep;
     if (!shown && text && *text) {
         result.message = text;
         m_engine.Services().prompter.MessageBox(result.message, {}, kErrorBox);

@@ -90,7 +90,8 @@ TEST_P(EditRunnerFailureTest, RollsBackDropsTheStepAndReportsOnce)
     build(kNode);
     const long n = id("N");
     // An earlier command's step stays the newest after the failed one.
-    ASSERT_TRUE(runner().run(markEdit(n), [&](AmountDelta* d) { m_engine.SetAnnotationMark(m_set.get(), n, 0, d, 1); }));
+    ASSERT_TRUE(runner().run(markEdit(n),
+                             [&](AmountDelta* d) { m_engine.SetAnnotationMark(m_set.get(), n, 0, d, 1); }));
     const int earlierStep = undoSteps(n);
     const auto before = DumpUndoTables(m_path);
     m_host.m_messages.clear();
