@@ -32,9 +32,10 @@ enum class Side : int { Plain = -1, Estimate = 0, Cost = 1 };
 //
 // Overflow: a figure longer than its column allows (limit(): 11 characters for a quantity, 12 for a
 // unit price, 13 for an amount; the sign and the point counted, separators not) calls the report
-// callback (when one is given) and throws CCalcException 0, 1 or 2. The value operations check the
-// figure as given (written with its significant decimals) and the result (written with the column's
-// decimals); their result always lies in the Currency range.
+// callback (when one is given) and throws CCalcException 0, 1 or 2. Every rounding checks its result
+// (written with the column's decimals; roundAtPosition and the rules: with its significant ones);
+// round, roundAuto, sum and difference first check the figure as given. A result always lies in the
+// Currency range.
 class ColumnRounding
 {
 public:
