@@ -443,11 +443,6 @@ void CQvxm4WApp::markModified(const std::string& dbPath)
     m_modifiedFlags.raise(dbPath);
 }
 
-int CQvxm4WApp::messageBox(const std::string& text, const std::string& caption, unsigned flags)
-{
-    return m_prompter->MessageBox(text, caption, flags);
-}
-
 void CQvxm4WApp::sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice)
 {
     for (const services::CWindowMap* e : m_windowMap.WindowsOfFile(dbPath))

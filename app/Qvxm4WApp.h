@@ -159,9 +159,8 @@ public:
     // keep the window state for the next start.
     bool IsRestoringSession() const { return m_bRestoringSession; }
 
-    // estdata::RecordsetHost
+    // estdata::RecordsetHost (its prompter() is the one above)
     void markModified(const std::string& dbPath) override;
-    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
     std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
     void fatalExit(const std::string& text) override { FatalExit(text); }

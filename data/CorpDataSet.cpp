@@ -2,6 +2,7 @@
 #include "data/CorpDataSet.h"
 
 #include "data/JetText.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -88,19 +89,14 @@ int CCorpDataSet::AddSetting(const std::string& name)
         return 0;
     auto db = m_tableSet.database();
     // The row and its table come and go together.
-    db->BeginTrans();
-    try {
-        m_tableSet.AddNew();
-        m_tableSet.m_Name = name;
-        m_tableSet.Update();
-        m_tableSet.SetBookmark(m_tableSet.LastModified());
-        std::string table = settingTable(m_tableSet.m_CorpID);
-        db->execute("CREATE TABLE \"" + table + "\" AS SELECT * FROM CorpData");
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    platform::db::Transaction transaction(*db);
+    m_tableSet.AddNew();
+    m_tableSet.m_Name = name;
+    m_tableSet.Update();
+    m_tableSet.SetBookmark(m_tableSet.LastModified());
+    std::string table = settingTable(m_tableSet.m_CorpID);
+    db->execute("CREATE TABLE \"" + table + "\" AS SELECT * FROM CorpData");
+    transaction.commit();
     return 1;
 }
 
@@ -112,15 +108,10 @@ void CCorpDataSet::DeleteSetting(const std::string& name)
     if (IsOpen() && m_strTableName == settingTable(m_tableSet.m_CorpID))
         BoundRecordset::Close();
     auto db = m_tableSet.database();
-    db->BeginTrans();
-    try {
-        db->execute("DROP TABLE IF EXISTS \"" + settingTable(m_tableSet.m_CorpID) + "\"");
-        m_tableSet.Delete();
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    platform::db::Transaction transaction(*db);
+    db->execute("DROP TABLE IF EXISTS \"" + settingTable(m_tableSet.m_CorpID) + "\"");
+    m_tableSet.Delete();
+    transaction.commit();
 }
 
 void CCorpDataSet::Close()

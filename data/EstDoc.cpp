@@ -14,9 +14,9 @@ namespace {
 
 constexpr const char* kNewLinesText = "新規行を作成中です。";
 
-framework::ProgressSink* startProgress(estdata::EngineHost& host, int count)
+framework::ProgressSink* startProgress(estdata::ProgressSource& source, int count)
 {
-    framework::ProgressSink* progress = host.progress();
+    framework::ProgressSink* progress = source.progress();
     if (progress) {
         progress->setText(kNewLinesText);
         progress->setRange(0, count);
@@ -26,11 +26,10 @@ framework::ProgressSink* startProgress(estdata::EngineHost& host, int count)
 
 } // namespace
 
-CEstDoc::CEstDoc(estdata::RecordsetHost& records, estdata::EngineHost& engineHost,
-                 estdata::DetailOpenContext context)
-    : m_records(records), m_engineHost(engineHost), m_strPath(std::move(context.filePath)),
+CEstDoc::CEstDoc(const estdata::EngineServices& services, estdata::DetailOpenContext context)
+    : m_records(services.records), m_progress(services.progress), m_strPath(std::move(context.filePath)),
       m_strNodeText(std::move(context.nodeText)), m_nListID(context.listId),
-      m_bMasterLedger(context.masterLedger), m_bMasterOwnWindow(context.masterOwnWindow), m_engine(engineHost)
+      m_bMasterLedger(context.masterLedger), m_bMasterOwnWindow(context.masterOwnWindow), m_engine(services)
 {
 }
 
@@ -128,7 +127,7 @@ int CEstDoc::StoreLine(CEstItemData* buffer, long order1)
     m_nLineState = 0;
 
     if (count < order1) {
-        framework::ProgressSink* progress = startProgress(m_engineHost, static_cast<int>(order1 - count));
+        framework::ProgressSink* progress = startProgress(m_progress, static_cast<int>(order1 - count));
         for (long position = count; position < order1; ++position) {
             set->AddNew();
             CEstItemData empty;
@@ -164,7 +163,7 @@ int CEstDoc::AppendEmptyLines(long order1)
     std::optional<CEstItemData> kept;
     if (m_pView)
         kept = m_pView->lineBuffer();
-    framework::ProgressSink* progress = startProgress(m_engineHost, static_cast<int>(order1 - count + 1));
+    framework::ProgressSink* progress = startProgress(m_progress, static_cast<int>(order1 - count + 1));
     for (long position = count; position <= order1; ++position) {
         set->AddNew();
         CEstItemData empty;
@@ -275,7 +274,7 @@ void CEstDoc::MakeLowerLevelLine(long order1)
     if (!set->FindFirst("[UpperID]=" + std::to_string(m_nListID) + " AND [Order1]=" + std::to_string(order1)))
         return;
     AmountDelta delta;
-    m_engine.StoreRow(set, &line, &delta, 1);
+    m_engine.StoreRow(set, &line, &delta, CEstLineEngine::Propagate::ToTop);
 }
 
 bool CEstDoc::CanCloseFrame()

@@ -2,7 +2,8 @@
 // buffer and the line engine. Window-free; its view reaches it through FetchLine / StoreLine.
 #pragma once
 
-#include "data/EngineHost.h"
+#include "data/EngineServices.h"
+#include "data/EngineView.h"
 #include "data/EstDocView.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -30,19 +31,18 @@ struct DetailOpenContext
 // Owns two record sets on the file: the node's lines ("[UpperID] = <node>", by Order1) and the
 // whole-file line set that the document's view uses for engine operations (all EstItem rows, sorted
 // "[UpperID],[Order1],[Order2]"; the climb to "_Top" needs lines of other nodes). Database errors
-// propagate as DbException unless stated. The hosts, the view and the settings outlive the document.
+// propagate as DbException unless stated. The services, the view and the settings outlive the document.
 class CEstDoc
 {
 public:
-    CEstDoc(estdata::RecordsetHost& records, estdata::EngineHost& engineHost,
-            estdata::DetailOpenContext context);
+    CEstDoc(const estdata::EngineServices& services, estdata::DetailOpenContext context);
     virtual ~CEstDoc();
     CEstDoc(const CEstDoc&) = delete;
     CEstDoc& operator=(const CEstDoc&) = delete;
 
     // The first view (nullptr: none) and the engine's attachment (view and the tree view's settings).
     void SetView(estdata::EstDocView* view) { m_pView = view; }
-    void AttachEngine(estdata::EngineView* view, const SysSetData* settings)
+    void AttachEngine(estdata::EngineView* view, const EstSetData& settings)
     {
         m_engine.Attach(view, settings);
     }
@@ -92,7 +92,7 @@ protected:
     virtual void SelectNodeInTree();
 
     estdata::RecordsetHost& m_records;
-    estdata::EngineHost& m_engineHost;
+    estdata::ProgressSource& m_progress;
     estdata::EstDocView* m_pView = nullptr;
     std::string m_strPath;
     std::string m_strNodeText;

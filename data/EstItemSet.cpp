@@ -9,37 +9,15 @@ using platform::db::DbException;
 CEstItemSet::CEstItemSet(estdata::RecordsetHost& host) : BoundRecordset(host)
 {
     m_strSort = "[Order1],[Order2]";
-    BindText("Code", &m_Code);
-    BindText("Name1", &m_Name1);
-    BindText("Name2", &m_Name2);
-    BindText("Type1", &m_Type1);
-    BindText("Type2", &m_Type2);
-    BindCurrency("Suryo1", &m_Suryo1);
-    BindCurrency("Suryo2", &m_Suryo2);
-    BindText("Tani1", &m_Tani1);
-    BindText("Tani2", &m_Tani2);
-    BindCurrency("Tanka1", &m_Tanka1);
-    BindCurrency("Tanka2", &m_Tanka2);
-    BindCurrency("Kingaku1", &m_Kingaku1);
-    BindCurrency("Kingaku2", &m_Kingaku2);
-    BindText("Bikou1", &m_Bikou1);
-    BindText("Bikou2", &m_Bikou2);
-    BindLong("NextID", &m_NextID);
-    BindLong("PreviousID", &m_PreviousID);
-    BindLong("UpperID", &m_UpperID);
-    BindText("LowerCode", &m_LowerCode);
-    BindLong("ListID", &m_ListID, true);
-    BindLong("LineFlag1", &m_LineFlag1);
-    BindLong("LineFlag2", &m_LineFlag2);
-    BindLong("LineFlag3", &m_LineFlag3);
-    BindLong("Order1", &m_Order1);
-    BindLong("Order2", &m_Order2);
-    BindLong("Select", &m_Select);
-    BindLong("Flags", &m_Flags);
-    BindLong("SyokeiListID", &m_SyokeiListID);
-    BindByte("KakeFlag1", &m_KakeFlag1);
-    BindByte("KakeFlag2", &m_KakeFlag2);
-    BindText("Kigou", &m_Kigou);
+#define QVX_BIND_Text(name) BindText(#name, &m_##name);
+#define QVX_BIND_Quantity(name) BindCurrency(#name, &m_##name);
+#define QVX_BIND_Money(name) BindCurrency(#name, &m_##name);
+#define QVX_BIND_Long(name) BindLong(#name, &m_##name);
+#define QVX_BIND_Key(name) BindLong(#name, &m_##name, true);
+#define QVX_BIND_Byte(name) BindByte(#name, &m_##name);
+#define QVX_BIND(kind, name, initial) QVX_BIND_##kind(name)
+    QVX_ESTITEM_FIELDS(QVX_BIND)
+#undef QVX_BIND
     RememberDefaults();
 }
 
@@ -141,6 +119,17 @@ void CEstItemSet::Rollback()
     if (--m_nTransDepth <= 0)
         m_transDb.reset();
     BroadcastRollback();
+}
+
+CEstItemSet::ScopedTransaction::~ScopedTransaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_set.Rollback();
+    } catch (const DbException&) {
+        // The connection counted the level off; the exception already on its way is the one to report.
+    }
 }
 
 void CEstItemSet::BroadcastRollback()

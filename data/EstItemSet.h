@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/BoundRecordset.h"
+#include "data/EstItemFields.h"
 
 #include <optional>
 
@@ -44,40 +45,39 @@ public:
     int GetTransDepth() const { return m_nTransDepth; }
     void BroadcastRollback();
 
+    // A transaction level of the set held for a scope: BeginTrans in the constructor, CommitTrans
+    // in commit(), Rollback (with its notice to the windows) when the scope is left without a
+    // commit. Nests as BeginTrans does. A rollback failing in the destructor is swallowed (the scope
+    // is being left by an exception already). The set must outlive the object.
+    class ScopedTransaction
+    {
+    public:
+        explicit ScopedTransaction(CEstItemSet& set) : m_set(set)
+        {
+            m_set.BeginTrans();
+            m_open = true;
+        }
+        ~ScopedTransaction();
+        ScopedTransaction(const ScopedTransaction&) = delete;
+        ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+        // Once only; a failed commit leaves the level to the destructor.
+        void commit()
+        {
+            m_set.CommitTrans();
+            m_open = false;
+        }
+        bool isOpen() const { return m_open; }
+
+    private:
+        CEstItemSet& m_set;
+        bool m_open = false;
+    };
+
     // Table read instead of EstItem (an undo step's copy); "EstItem" by default.
     std::string m_strTableName = "EstItem";
 
-    std::string m_Code;
-    std::string m_Name1;
-    std::string m_Name2;
-    std::string m_Type1;
-    std::string m_Type2;
-    platform::Currency m_Suryo1;
-    platform::Currency m_Suryo2;
-    std::string m_Tani1;
-    std::string m_Tani2;
-    platform::Currency m_Tanka1;
-    platform::Currency m_Tanka2;
-    platform::Currency m_Kingaku1;
-    platform::Currency m_Kingaku2;
-    std::string m_Bikou1;
-    std::string m_Bikou2;
-    long m_NextID = 0;
-    long m_PreviousID = 0;
-    long m_UpperID = 0;
-    std::string m_LowerCode;
-    long m_ListID = 0;
-    long m_LineFlag1 = 0;
-    long m_LineFlag2 = 0;
-    long m_LineFlag3 = 0;
-    long m_Order1 = 0;
-    long m_Order2 = 0;
-    long m_Select = 0;
-    long m_Flags = 0;
-    long m_SyokeiListID = -1;
-    std::uint8_t m_KakeFlag1 = ' ';
-    std::uint8_t m_KakeFlag2 = ' ';
-    std::string m_Kigou;
+    // The fields (EstItemFields.h): m_Code, m_Name1, ... m_Kigou.
+    QVX_ESTITEM_FIELDS(QVX_ESTITEM_MEMBER)
 
 private:
     std::shared_ptr<platform::db::Database> transactionDatabase();

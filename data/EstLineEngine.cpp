@@ -1,5 +1,5 @@
-// CEstLineEngine: set-up, column rounding, automatic rounding rules, overflow checks and the
-// calculation of one line. Every figure is rounded in exact decimal (app/core/NumberText.h).
+// CEstLineEngine: set-up, the rounding primitives (delegated to ColumnRounding), overflow checks and the
+// calculation of one line.
 #include "data/EstLineEngine.h"
 
 #include "data/CalcException.h"
@@ -8,55 +8,73 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/LineMarkTable.h"
-#include "platform/currency/NumberText.h"
 #include "settings/SysSetData.h"
-
-#include <algorithm>
 
 using estdata::orZero;
 using platform::Currency;
 using platform::Decimal6;
-using platform::Rounding;
+
+using estdata::Side;
+using FigureColumn = estdata::Column;
 
 namespace {
 
-// Rounding mode 0 truncate, 1 half up, 2 up, as thresholds of the number functions.
-constexpr int kThresholds[] = {9, 5, 0};
-
-Currency parsed(std::string_view text)
+const EstSetData& defaultSettings()
 {
-    Currency value;
-    TextToCurrency(value, text);
-    return value;
+    static const EstSetData settings;
+    return settings;
 }
 
-const SysSetData& defaultSettings()
+FigureColumn columnOf(int column)
 {
-    static const SysSetData settings;
-    return settings;
+    return column == CEstLineEngine::ColumnQuantity    ? FigureColumn::Quantity
+           : column == CEstLineEngine::ColumnUnitPrice ? FigureColumn::UnitPrice
+                                                       : FigureColumn::Amount;
+}
+
+Side sideOf(int side)
+{
+    return static_cast<Side>(side);
+}
+
+bool isFigureColumn(int column)
+{
+    return column == CEstLineEngine::ColumnQuantity || column == CEstLineEngine::ColumnUnitPrice ||
+           column == CEstLineEngine::ColumnAmount;
 }
 
 } // namespace
 
-CEstLineEngine::CEstLineEngine(estdata::EngineHost& host) : m_host(host)
+CEstLineEngine::CEstLineEngine(const estdata::EngineServices& services)
+    : CEstLineEngine(services, nullptr, defaultSettings())
 {
 }
 
-CEstLineEngine::CEstLineEngine(estdata::EngineHost& host, estdata::EngineView* view,
-                               const SysSetData* settings)
-    : m_host(host), m_pSettings(settings), m_pView(view)
+CEstLineEngine::CEstLineEngine(const estdata::EngineServices& services, estdata::EngineView* view,
+                               const EstSetData& settings)
+    : m_services(services), m_pSettings(&settings), m_pView(view), m_rounding(settings, overflowReport())
 {
 }
 
-void CEstLineEngine::Attach(estdata::EngineView* view, const SysSetData* settings)
+estdata::ColumnRounding::Report CEstLineEngine::overflowReport()
+{
+    return [this](FigureColumn column) {
+        if (m_nMessageFlag == 1)
+            m_services.prompter.MessageBox(estdata::ColumnRounding::overflowMessage(column), {},
+                                           framework::MB_ICONERROR);
+    };
+}
+
+void CEstLineEngine::Attach(estdata::EngineView* view, const EstSetData& settings)
 {
     m_pView = view;
-    m_pSettings = settings;
+    m_pSettings = &settings;
+    m_rounding = estdata::ColumnRounding(settings, overflowReport());
 }
 
 const EstSetData& CEstLineEngine::Settings() const
 {
-    return (m_pSettings ? *m_pSettings : defaultSettings()).Est;
+    return *m_pSettings;
 }
 
 const std::string& CEstLineEngine::FilePath() const
@@ -73,7 +91,7 @@ void CEstLineEngine::ClearTotals()
 
 void CEstLineEngine::UpdateFileViews()
 {
-    m_host.updateFileViews(FilePath());
+    m_services.views.updateFileViews(FilePath());
 }
 
 std::string CEstLineEngine::TrimTrailingZeros(std::string_view number)
@@ -91,206 +109,126 @@ std::string CEstLineEngine::TrimTrailingZeros(std::string_view number)
     return text;
 }
 
-int CEstLineEngine::threshold(int mode) const
-{
-    // Modes outside 0..2 do not come from the settings dialogs; they round half up like mode 1.
-    return mode >= 0 && mode <= 2 ? kThresholds[mode] : kThresholds[1];
-}
-
-const char* CEstLineEngine::overflowMessage(int column) const
-{
-    switch (column) {
-    case ColumnQuantity:
-        return "数量がｵｰﾊﾞｰﾌﾛｰしました。";
-    case ColumnUnitPrice:
-        return "単価がｵｰﾊﾞｰﾌﾛｰしました。";
-    default:
-        return "金額がｵｰﾊﾞｰﾌﾛｰしました。";
-    }
-}
+// ---- Rounding: every primitive delegates to the file's ColumnRounding. ----
 
 int CEstLineEngine::CheckOverflowText(std::string_view value, int column, int show)
 {
-    int limit = 0;
-    int index = 0;
-    switch (column) {
-    case ColumnQuantity:
-        limit = 11;
-        index = CCalcException::QuantityOverflow;
-        break;
-    case ColumnUnitPrice:
-        limit = 12;
-        index = CCalcException::UnitPriceOverflow;
-        break;
-    case ColumnAmount:
-        limit = 13;
-        index = CCalcException::AmountOverflow;
-        break;
-    default:
-        return 1;
-    }
-    if (static_cast<int>(RemoveSeparators(value).size()) <= limit)
+    if (!isFigureColumn(column) || estdata::ColumnRounding::fitsText(value, columnOf(column)))
         return 1;
     if (show == 1)
-        m_host.messageBox(overflowMessage(column), framework::MB_ICONERROR);
-    throw CCalcException(index);
+        m_services.prompter.MessageBox(estdata::ColumnRounding::overflowMessage(columnOf(column)), {},
+                                       framework::MB_ICONERROR);
+    throw CCalcException(estdata::ColumnRounding::overflowIndex(columnOf(column)));
 }
 
 int CEstLineEngine::CheckOverflow(const Currency& value, int column, int show)
 {
-    if (CurrencySign(value) == 0)
+    if (!isFigureColumn(column) || estdata::ColumnRounding::fits(value, columnOf(column)))
         return 1;
-    return CheckOverflowText(CurrencyToText(value), column, show);
+    if (show == 1)
+        m_services.prompter.MessageBox(estdata::ColumnRounding::overflowMessage(columnOf(column)), {},
+                                       framework::MB_ICONERROR);
+    throw CCalcException(estdata::ColumnRounding::overflowIndex(columnOf(column)));
 }
 
 std::string CEstLineEngine::RoundColumnText(std::string_view value, int column)
 {
-    if (value.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return std::string(value);
-    const EstSetData& s = Settings();
-    const DigitSpec& spec = column == ColumnQuantity    ? s.Suryo
-                            : column == ColumnUnitPrice ? s.Tanka
-                                                        : s.Kingaku;
-    const int decimals = std::max(spec.MKeta, 0);
-    std::string text = RoundNumberText(value, -(decimals + 1), threshold(spec.Marume));
-    const auto point = text.find('.');
-    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-    if (point != std::string::npos)
-        text.resize(point);
-    if (decimals > 0) {
-        fraction.resize(static_cast<std::size_t>(decimals), '0');
-        text += '.' + fraction;
-    }
-    CheckOverflowText(text, column, m_nMessageFlag);
-    return text;
+    return m_rounding.roundText(value, columnOf(column));
 }
 
 std::string CEstLineEngine::RoundColumnTextAuto(std::string_view value, int column, int side)
 {
-    const EstSetData& s = Settings();
-    const int automatic = column == ColumnQuantity ? s.SATRFlg : s.TATRFlg;
-    if (automatic != 0 || side == -1)
-        return RoundColumnText(value, column);
-    Currency figure = parsed(value);
-    ApplyAutoRounding(&figure, column, side);
-    return CurrencyToText(figure);
+    return m_rounding.roundTextAuto(value, columnOf(column), sideOf(side));
 }
 
 std::string CEstLineEngine::DecimalToColumnText(const Decimal6& value, int column)
 {
-    return RoundColumnText(value.isValid() ? value.format() : std::string("0"), column);
+    return m_rounding.columnText(value, columnOf(column));
 }
 
 std::string CEstLineEngine::RoundValueToText(const Currency& value, int column)
 {
-    const std::string text = CurrencyToText(value);
-    CheckOverflowText(text, column, m_nMessageFlag);
-    return RoundColumnText(text, column);
+    return m_rounding.columnText(m_rounding.round(value, columnOf(column)), columnOf(column));
 }
 
 std::string CEstLineEngine::RoundValueToTextAuto(const Currency& value, int column, int side)
 {
-    const std::string text = CurrencyToText(value);
-    CheckOverflowText(text, column, m_nMessageFlag);
-    return RoundColumnTextAuto(text, column, side);
+    const Currency rounded = m_rounding.roundAuto(value, columnOf(column), sideOf(side));
+    return m_rounding.usesAutoRules(columnOf(column), sideOf(side))
+               ? CurrencyToText(rounded)
+               : m_rounding.columnText(rounded, columnOf(column));
 }
 
 void CEstLineEngine::RoundValue(Currency* out, const Currency& value, int column)
 {
-    *out = parsed(RoundValueToText(value, column));
-    CheckOverflow(*out, column, m_nMessageFlag);
+    *out = m_rounding.round(value, columnOf(column));
 }
 
 void CEstLineEngine::RoundValueAuto(Currency* out, const Currency& value, int column, int side)
 {
-    *out = parsed(RoundValueToTextAuto(value, column, side));
-    CheckOverflow(*out, column, m_nMessageFlag);
+    *out = m_rounding.roundAuto(value, columnOf(column), sideOf(side));
 }
 
 std::string CEstLineEngine::CalcAmountText(const Currency& quantity, const Currency& unitPrice)
 {
-    const Currency q = parsed(RoundColumnText(CurrencyToText(quantity), ColumnQuantity));
-    const Currency p = parsed(RoundColumnText(CurrencyToText(unitPrice), ColumnUnitPrice));
-    // The product as "%.6f" printed it, then rounded as an amount.
-    const std::string amount = DecimalToColumnText(
-        Decimal6::product(q, p, Decimal6::Decimals, Rounding::HalfAwayFromZero), ColumnAmount);
-    CheckOverflowText(amount, ColumnAmount, m_nMessageFlag);
-    return amount;
+    return m_rounding.columnText(m_rounding.amount(quantity, unitPrice), FigureColumn::Amount);
 }
 
 int CEstLineEngine::AddValues(const Currency& a, const Currency& b, Currency* result, int column)
 {
-    RoundValue(result, orZero(a) + orZero(b), column);
-    return CheckOverflow(*result, column, m_nMessageFlag);
+    *result = m_rounding.sum(a, b, columnOf(column));
+    return 1;
 }
 
 int CEstLineEngine::SubtractValues(const Currency& a, const Currency& b, Currency* result, int column)
 {
-    RoundValue(result, orZero(a) - orZero(b), column);
-    return CheckOverflow(*result, column, m_nMessageFlag);
+    *result = m_rounding.difference(a, b, columnOf(column));
+    return 1;
 }
 
 int CEstLineEngine::MultiplyValues(const Currency& a, const Currency& b, Currency* result, int column)
 {
-    *result = parsed(DecimalToColumnText(
-        Decimal6::product(orZero(a), orZero(b), Decimal6::Decimals, Rounding::HalfAwayFromZero), column));
-    return CheckOverflow(*result, column, m_nMessageFlag);
+    *result = m_rounding.product(a, b, columnOf(column));
+    return 1;
 }
 
 int CEstLineEngine::ApplyAutoRounding(Currency* value, int column, int side)
 {
-    if (column == ColumnQuantity || column == ColumnUnitPrice) {
-        const EstSetData& s = Settings();
-        const auto& rules = column == ColumnQuantity ? s.SRound : s.TRound;
-        const Currency v = orZero(*value);
-        for (const AutoRoundRule& rule : rules) {
-            const Currency st = orZero(parsed(rule.St));
-            const Currency ed = orZero(parsed(rule.Ed));
-            if (st <= v && v < ed && (rule.Target == 2 || rule.Target == side)) {
-                const std::string text =
-                    RoundNumberText(CurrencyToText(*value), rule.Beam, threshold(rule.Round));
-                CheckOverflowText(text, column, m_nMessageFlag);
-                *value = parsed(text);
-                return 1;
-            }
-        }
-    }
-    RoundValue(value, *value, column);
+    *value = m_rounding.applyAutoRules(*value, columnOf(column), sideOf(side));
     return 1;
 }
 
 void CEstLineEngine::RoundToDigits(Currency* value, int position, int mode, int column)
 {
-    const std::string text = RoundNumberText(CurrencyToText(*value), position, threshold(mode));
-    CheckOverflowText(text, column, m_nMessageFlag);
-    *value = parsed(text);
+    *value = m_rounding.roundAtPosition(*value, position, mode, columnOf(column));
 }
 
 template <typename Row> void CEstLineEngine::calcFigures(Row& row)
 {
     const int attributes = GetLineFlagAttributes(row.m_LineFlag1, row.m_LineFlag2, row.m_LineFlag3);
     const bool amountIsSum = attributes != -1 && (attributes & kMarkAmountIsSum) != 0;
-    RoundValueAuto(&row.m_Suryo1, row.m_Suryo1, ColumnQuantity, 0);
-    RoundValueAuto(&row.m_Suryo2, row.m_Suryo2, ColumnQuantity, 1);
-    RoundValueAuto(&row.m_Tanka1, row.m_Tanka1, ColumnUnitPrice, 0);
-    RoundValueAuto(&row.m_Tanka2, row.m_Tanka2, ColumnUnitPrice, 1);
+    const estdata::ColumnRounding& r = m_rounding;
+    row.m_Suryo1 = r.roundAuto(row.m_Suryo1, FigureColumn::Quantity, Side::Estimate);
+    row.m_Suryo2 = r.roundAuto(row.m_Suryo2, FigureColumn::Quantity, Side::Cost);
+    row.m_Tanka1 = r.roundAuto(row.m_Tanka1, FigureColumn::UnitPrice, Side::Estimate);
+    row.m_Tanka2 = r.roundAuto(row.m_Tanka2, FigureColumn::UnitPrice, Side::Cost);
 
     if (!(row.m_LineFlag3 & kMarkAmountInput1) && !amountIsSum)
-        row.m_Kingaku1 = parsed(CalcAmountText(row.m_Suryo1, row.m_Tanka1));
+        row.m_Kingaku1 = r.amount(row.m_Suryo1, row.m_Tanka1);
     else if (amountIsSum)
-        RoundValue(&row.m_Kingaku1, row.m_Kingaku1, ColumnAmount);
+        row.m_Kingaku1 = r.round(row.m_Kingaku1, FigureColumn::Amount);
     else
-        RoundValueAuto(&row.m_Kingaku1, row.m_Kingaku1, ColumnAmount, 0);
+        row.m_Kingaku1 = r.roundAuto(row.m_Kingaku1, FigureColumn::Amount, Side::Estimate);
 
     if ((row.m_LineFlag3 & kMarkAmountInput2) || amountIsSum) {
         if (amountIsSum)
-            RoundValue(&row.m_Kingaku2, row.m_Kingaku2, ColumnAmount);
+            row.m_Kingaku2 = r.round(row.m_Kingaku2, FigureColumn::Amount);
         else
-            RoundValueAuto(&row.m_Kingaku2, row.m_Kingaku2, ColumnAmount, 1);
+            row.m_Kingaku2 = r.roundAuto(row.m_Kingaku2, FigureColumn::Amount, Side::Cost);
     } else {
         // A cost line without its own quantity takes the estimate quantity.
         const Currency& quantity = CurrencySign(row.m_Suryo2) != 0 ? row.m_Suryo2 : row.m_Suryo1;
-        row.m_Kingaku2 = parsed(CalcAmountText(quantity, row.m_Tanka2));
+        row.m_Kingaku2 = r.amount(quantity, row.m_Tanka2);
     }
 }
 

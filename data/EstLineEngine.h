@@ -3,7 +3,9 @@
 #pragma once
 
 #include "data/AmountDelta.h"
-#include "data/EngineHost.h"
+#include "data/ColumnRounding.h"
+#include "data/EngineServices.h"
+#include "data/EngineView.h"
 #include "data/EstUpdateData.h"
 #include "data/LineFlagData.h"
 #include "data/LineTotals.h"
@@ -28,7 +30,6 @@ class PasteSource;
 struct CopyEntry;
 } // namespace estdata
 struct KakeCalcParam;
-struct SysSetData;
 
 // Figures are platform::Currency (ten-thousandths); every rounding is exact decimal (no binary
 // floating point, no process-wide rounding mode). Column codes: 5 quantity, 7 unit price, 8 amount.
@@ -42,23 +43,27 @@ struct SysSetData;
 // inside the caller's transaction, and the caller rolls back.
 //
 // Record sets given to the storing and mark operations cover the whole EstItem table (no filter),
-// because the climb finds lines of other nodes. The engine keeps references to its host, view and
+// because the climb finds lines of other nodes. The engine keeps references to its services, view and
 // settings; they must outlive it (or the next Attach).
 class CEstLineEngine
 {
 public:
     enum Column { ColumnQuantity = 5, ColumnUnitPrice = 7, ColumnAmount = 8 };
 
-    explicit CEstLineEngine(estdata::EngineHost& host);
-    CEstLineEngine(estdata::EngineHost& host, estdata::EngineView* view, const SysSetData* settings);
+    // Without settings the defaults of a new estimate apply.
+    explicit CEstLineEngine(const estdata::EngineServices& services);
+    CEstLineEngine(const estdata::EngineServices& services, estdata::EngineView* view,
+                   const EstSetData& settings);
     CEstLineEngine(const CEstLineEngine&) = delete;
     CEstLineEngine& operator=(const CEstLineEngine&) = delete;
 
-    // The view (nullptr: none) and the file's settings record used by every later calculation.
-    // Without settings the defaults of a new estimate apply.
-    void Attach(estdata::EngineView* view, const SysSetData* settings);
+    // The view (nullptr: none) and the file's settings used by every later calculation.
+    void Attach(estdata::EngineView* view, const EstSetData& settings);
     estdata::EngineView* GetView() const { return m_pView; }
     const EstSetData& Settings() const;
+    const estdata::EngineServices& Services() const { return m_services; }
+    // The rounding of the file's figures (reads the attached settings at every call).
+    const estdata::ColumnRounding& Rounding() const { return m_rounding; }
     // The estimate file's path (the settings' work path).
     const std::string& FilePath() const;
 
@@ -148,13 +153,19 @@ public:
     // range marks, recalculates and stores the current line, adds it to the running totals. Returns
     // the line's figures (quantity, unit price, new and old amount), valid until the next call.
     const LineTotals* RecalcCurrentRow(CEstItemSet* set, int flags = 1);
+    // How far a stored line's change is carried (the values are the ones the system passed).
+    enum class Propagate {
+        StoreOnly = -1, // the line only
+        RangeEnd = 0,   // and the end line of the line's range
+        ToTop = 1,      // and every parent up to "_Top", with one change notice (view update on)
+    };
     // StoreRowAtLevel with level -1.
-    int StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate);
+    int StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate);
     // Recalculates the line record and stores it over the set's current record (which must be that
-    // line); adds the amount change to delta. propagate -1 stores only; 0 also updates the end line
-    // of the line's range; 1 also carries the change up every parent to "_Top" and (view update on)
-    // posts one change notice with the chain's node ids and totals.
-    int StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate, int level);
+    // line); adds the amount change to delta and carries it as far as propagate says. With ToTop the
+    // notice holds the chain's node ids and totals.
+    int StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate,
+                        int level);
     // Adds a change to a range end line (and to the ends of enclosing ranges). A unit-price end
     // passes on the change of its own amount: change1/change2 are replaced by it.
     int UpdateRangeEndRow(CEstItemSet* set, long endListId, platform::Currency& change1,
@@ -166,7 +177,7 @@ public:
     // Tells the file's windows that work-type node listId changed: a posted notice (post 1) or a
     // direct rebuild of the file's tree (post 0).
     void NotifyNodeChanged(long listId, int post);
-    // The notice the last storing operation filled (posted copies go to the host).
+    // The notice the last storing operation filled (posted copies go to the change notices).
     const EstUpdateData& PendingNotice() const { return m_pending; }
 
     // ---- Line marks (see LineMarkTable.h). ----
@@ -210,7 +221,7 @@ public:
     // Recomputes every figure of the engine's file from its detail lines up: the work-type nodes of
     // TreeData are walked from "_Top" children first, each node's lines with a figure or a mark are
     // recalculated (RecalcCurrentRow) and the node line takes their sums. First the undo store of the
-    // host (when there is one) takes the whole-file snapshot. The run is one transaction of its own:
+    // services (when there is one) takes the whole-file snapshot. The run is one transaction of its own:
     // a cancel (CCalcException 3), an overflow (0..2) or a database error rolls it back and is
     // rethrown, so the file is as before; the caller then calls UndoRecalc for the windows. Progress:
     // one step per node, a cancel poll per line. View updates are off during the run. Returns 1.
@@ -245,7 +256,7 @@ public:
     // The node's own line and its TreeData row stay.
     int DeleteSubtree(CEstItemSet* set, long nodeListId);
     // Empties lines first..last in place (ListID, Order1 and range link kept; a unit-price line stays
-    // one). A line with lower levels: ask 1 asks once (EngineHost::askEraseLowerLevels) and the answer
+    // one). A line with lower levels: ask 1 asks once (LineQuestions::askEraseLowerLevels) and the answer
     // holds for the call; ask 0 erases without asking. "消去しない" leaves those lines as they are;
     // "ｷｬﾝｾﾙ" throws CCalcException 3.
     int EraseRows(CEstItemSet* set, long upperId, long first, long last, int ask);
@@ -328,6 +339,8 @@ public:
     // The paste-column table, "ParentSuryo" and "PaetTaniFlag" come from these program-wide settings
     // (nullptr: the defaults). The record must outlive the engine or the next call.
     void SetPasteSettings(const ProgramWideSettings* settings) { m_pPasteSettings = settings; }
+    // The program setting EstHSBarPos (3 by default), given to the TreeData rows of pasted work types.
+    void SetEstHSBarPos(int position) { m_nEstHSBarPos = position; }
 
     // Every operation below writes inside the caller's transaction (the caller saves an undo step
     // first, rolls back on any exception and requeries). Positions are Order1 values of node upperId;
@@ -390,6 +403,7 @@ private:
     void startPasteProgress(int count);
 
     const ProgramWideSettings* m_pPasteSettings = nullptr;
+    int m_nEstHSBarPos = 3;
     // ==== end of paste ====
 
 private:
@@ -405,7 +419,7 @@ private:
                          platform::Currency* target, int column, int side);
 
     template <typename Row> void calcFigures(Row& row);
-    int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate, int level,
+    int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,
                  bool entry, int depth);
     void beginPendingNotice(CEstItemSet* set, long upperId, int* level);
     void post(const EstUpdateData& notice);
@@ -418,17 +432,17 @@ private:
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
     int nodeDepth(CEstItemSet* set, long listId);
-    int threshold(int mode) const;
-    const char* overflowMessage(int column) const;
+    estdata::ColumnRounding::Report overflowReport();
 
-    estdata::EngineHost& m_host;
-    const SysSetData* m_pSettings = nullptr;
+    estdata::EngineServices m_services;
+    const EstSetData* m_pSettings;
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators
     int m_nMessageFlag = 1;
     estdata::EngineView* m_pView = nullptr;
     int m_nViewUpdate = 1;
+    estdata::ColumnRounding m_rounding;
     EstUpdateData m_notice;  // node notices (NotifyNodeChanged)
     EstUpdateData m_pending; // filled by the storing operations, posted at the end of the entry call
     LineTotals m_rowRecord;  // the figures RecalcCurrentRow returns

@@ -54,15 +54,13 @@ Value money(const Currency& value)
 
 void CEstLineEngine::refuseDepth()
 {
-    m_host.askQuestion(kTooDeep, kEditCaption, framework::MB_OK | framework::MB_ICONERROR);
+    m_services.prompter.MessageBox(kTooDeep, kEditCaption, framework::MB_OK | framework::MB_ICONERROR);
     throw CCalcException(CCalcException::HierarchyTooDeep);
 }
 
 void CEstLineEngine::applyFigureOptions(CEstItemData* line, int options) const
 {
-    const bool lowerLevels =
-        line->m_LowerCode == "Yes" ||
-        (line->m_LineFlag3 & ~static_cast<long>(kMarkBothAmountInput)) == kMarkHasDetails;
+    const bool lowerLevels = line->m_LowerCode == "Yes" || MarksLowerLevels(line->m_LineFlag3);
     if (options & PasteFlat) {
         if (lowerLevels) {
             if (options & PasteClearQuantity) {
@@ -132,7 +130,7 @@ long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstIte
         line.m_Name2 = " ";
 
     AmountDelta delta;
-    StoreRow(target, &line, &delta, 0);
+    StoreRow(target, &line, &delta, Propagate::RangeEnd);
     if (out) {
         out->m_Amount1 = delta.m_change1;
         out->m_Amount2 = delta.m_change2;
@@ -154,7 +152,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
     if (GetRowDepth(target, target->m_UpperID) >= kMaxNodeLevel)
         refuseDepth();
 
-    CEstLineEngine lines(m_host, m_pView, m_pSettings);
+    CEstLineEngine lines(m_services, m_pView, *m_pSettings);
     lines.SetMessageFlag(m_nMessageFlag);
     lines.ClearTotals();
     long order1 = 0;
@@ -192,7 +190,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
 
         if (workType) {
             CopyTreeDataRow(source, sourceId, target);
-            if (framework::ProgressSink* progress = m_host.progress())
+            if (framework::ProgressSink* progress = m_services.progress.progress())
                 progress->setText(sourceLine.m_Name1 + "を処理中です。");
             stepProgress();
             PasteSubtree(source, target, sourceId, id, entries, childIndex, all, nullptr, marks, options);
@@ -212,7 +210,7 @@ int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet
     node.m_Tanka1 = discount ? -sum.m_Amount1 : sum.m_Amount1;
     node.m_Tanka2 = discount ? -sum.m_Amount2 : sum.m_Amount2;
     AmountDelta delta;
-    StoreRow(target, &node, &delta, 0);
+    StoreRow(target, &node, &delta, Propagate::RangeEnd);
     if (out) {
         out->m_Amount1 = delta.m_change1;
         out->m_Amount2 = delta.m_change2;
@@ -242,7 +240,7 @@ void CEstLineEngine::CopyTreeDataRow(const estdata::PasteSource& source, long so
                                      CEstItemSet* target)
 {
     const estdata::SourceNodeSettings node = source.NodeSettings(sourceListId);
-    const int barPosition = m_pSettings ? m_pSettings->EstHSBarPos : 3;
+    const int barPosition = m_nEstHSBarPos;
     target->database()->execute(
         "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, UpperID, Order1, Order2, Kingaku1, Kingaku2, "
         "Flags,"

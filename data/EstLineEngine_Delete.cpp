@@ -80,9 +80,9 @@ void CEstLineEngine::deleteLowerLevels(CEstItemSet* set, const std::string& seed
         statement.reset();
     }
     if (!nodes.empty()) {
-        for (const estdata::FileWindow& window : m_host.fileWindows(FilePath())) {
+        for (const estdata::FileWindow& window : m_services.windows.fileWindows(FilePath())) {
             if (window.kind == estdata::FileWindow::Kind::Detail && nodes.count(window.nodeId))
-                m_host.closeWindow(window.id);
+                m_services.windows.closeWindow(window.id);
         }
     }
     // Tree and placement rows exist for the file's own table only (not for an undo step's copy).
@@ -97,7 +97,7 @@ int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long 
         last >= countLines(*set->database(), set->m_strTableName, upperId))
         return 0;
     const long n = last - first + 1;
-    if (framework::ProgressSink* progress = m_host.progress())
+    if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(n));
 
     // Taking the marks off first: afterwards only unit-price lines are left uncounted, and their
@@ -158,7 +158,7 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
 {
     if (!set->database() || first < 0 || last < first)
         return 0;
-    if (framework::ProgressSink* progress = m_host.progress())
+    if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(last - first + 1));
     AmountDelta marks;
     ClearRowMarks(set, upperId, first, last, &marks, 1);
@@ -172,7 +172,7 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
             continue;
         if (hasLowerLevels(set->m_LineFlag3)) {
             if (answer == 0)
-                answer = ask == 1 ? m_host.askEraseLowerLevels() : framework::IDOK;
+                answer = ask == 1 ? m_services.lineQuestions.askEraseLowerLevels() : framework::IDOK;
             if (answer == framework::IDCANCEL)
                 throw CCalcException(CCalcException::Cancelled);
             if (answer != framework::IDOK)
@@ -194,7 +194,7 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
         if (unitPriceLine)
             line.m_LineFlag1 = kMarkUnitPriceLine;
         AmountDelta stored;
-        StoreRow(set, &line, &stored, 1);
+        StoreRow(set, &line, &stored, Propagate::ToTop);
     }
     PropagateToParent(set, upperId, marks.m_change1, marks.m_change2);
     return 1;
@@ -228,7 +228,7 @@ int CEstLineEngine::InsertRows(CEstItemSet* set, long upperId, long position, lo
         unitPrice = (set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart) &&
                     isUnitPriceEnd(set, link);
     }
-    if (framework::ProgressSink* progress = m_host.progress())
+    if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(count));
     CEstItemData empty;
     empty.InitNewLine(upperId, 0);
@@ -296,8 +296,8 @@ int CEstLineEngine::EraseForPaste(CEstItemSet* set, long upperId, long first, lo
         {upperId, first, last, kMarkHasDetails, kMarkHasDetails | kMarkAmountInput1,
          kMarkHasDetails | kMarkAmountInput2, kMarkHasDetails | kMarkBothAmountInput});
     if (lower && lower->toInt64() > 0 &&
-        m_host.askQuestion(kEraseQuestion, kEraseCaption, framework::MB_ICONQUESTION | framework::MB_YESNO) !=
-            framework::IDYES)
+        m_services.prompter.MessageBox(kEraseQuestion, kEraseCaption,
+                                       framework::MB_ICONQUESTION | framework::MB_YESNO) != framework::IDYES)
         return 0;
     EnsureRows(set, upperId, last);
     EraseRows(set, upperId, first, last, 0);

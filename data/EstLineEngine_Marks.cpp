@@ -174,7 +174,7 @@ long CEstLineEngine::FindUnitPriceStart(CEstItemSet* set, long upperId, long ord
 
 void CEstLineEngine::stepProgress(bool pollCancel)
 {
-    framework::ProgressSink* progress = m_host.progress();
+    framework::ProgressSink* progress = m_services.progress.progress();
     if (!progress)
         return;
     progress->step();
@@ -217,7 +217,7 @@ int CEstLineEngine::SetAnnotationMark(CEstItemSet* set, long upperId, long order
     if (!loadLine(set, upperId, order1, &line))
         return 0;
     line.m_LineFlag1 = on ? kMarkAnnotation : 0;
-    StoreRow(set, &line, delta, 0);
+    StoreRow(set, &line, delta, Propagate::RangeEnd);
     return 1;
 }
 
@@ -245,7 +245,7 @@ int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1,
     else
         MultiplyValues(line.m_Kingaku2, minusOne, &line.m_Kingaku2, ColumnAmount);
     line.m_LineFlag1 = on ? kMarkDiscount : 0;
-    StoreRow(set, &line, delta, 0);
+    StoreRow(set, &line, delta, Propagate::RangeEnd);
     repaintIfDetail(upperId, order1);
     return 1;
 }
@@ -263,14 +263,14 @@ int CEstLineEngine::SetSubtotalStart(CEstItemSet* set, long upperId, long order1
 {
     delta->Clear();
     if (!CheckUnitPricePosition(set, upperId, order1)) {
-        m_host.messageBox(kBadPosition, framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kBadPosition, {}, framework::MB_ICONERROR);
         return 0;
     }
     CEstItemData line;
     if (!loadLine(set, upperId, order1, &line))
         return 0;
     line.m_LineFlag1 = on ? kMarkSubtotalStart : 0;
-    StoreRow(set, &line, delta, 0);
+    StoreRow(set, &line, delta, Propagate::RangeEnd);
 
     const long end = FindSubtotalEnd(set, upperId, order1);
     if (end < 0)
@@ -293,7 +293,7 @@ int CEstLineEngine::SetSubtotalEnd(CEstItemSet* set, long upperId, long order1, 
 {
     delta->Clear();
     if (!CheckUnitPricePosition(set, upperId, order1)) {
-        m_host.messageBox(kBadPosition, framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kBadPosition, {}, framework::MB_ICONERROR);
         return 0;
     }
     CEstItemData line;
@@ -307,7 +307,7 @@ int CEstLineEngine::SetSubtotalEnd(CEstItemSet* set, long upperId, long order1, 
         line.m_LineFlag1 = 0;
     }
     line.m_Kingaku1 = line.m_Kingaku2 = Currency();
-    StoreRow(set, &line, delta, 0);
+    StoreRow(set, &line, delta, Propagate::RangeEnd);
 
     long first = -1;
     if (mode == 1) {
@@ -426,7 +426,7 @@ int CEstLineEngine::SetUnitPriceStart(CEstItemSet* set, long upperId, long order
             if (!lone)
                 line.m_SyokeiListID = endId;
             AmountDelta stored;
-            StoreRow(set, &line, &stored, -1);
+            StoreRow(set, &line, &stored, Propagate::StoreOnly);
             if (lone) {
                 delta->m_change1 -= sum1;
                 delta->m_change2 -= sum2;
@@ -437,7 +437,7 @@ int CEstLineEngine::SetUnitPriceStart(CEstItemSet* set, long upperId, long order
             line.m_Tanka2 = sum2;
             line.m_Kingaku1 = line.m_Kingaku2 = Currency();
             delta->Clear();
-            StoreRow(set, &line, delta, -1);
+            StoreRow(set, &line, delta, Propagate::StoreOnly);
             delta->m_change1 -= sum1;
             delta->m_change2 -= sum2;
             UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
@@ -447,7 +447,7 @@ int CEstLineEngine::SetUnitPriceStart(CEstItemSet* set, long upperId, long order
             sum1 += orZero(line.m_Kingaku1);
             sum2 += orZero(line.m_Kingaku2);
             AmountDelta stored;
-            StoreRow(set, &line, &stored, 0);
+            StoreRow(set, &line, &stored, Propagate::RangeEnd);
             if (lone) {
                 delta->m_change1 += sum1;
                 delta->m_change2 += sum2;
@@ -457,7 +457,7 @@ int CEstLineEngine::SetUnitPriceStart(CEstItemSet* set, long upperId, long order
             line.m_Tanka1 = line.m_Tanka2 = Currency();
             line.m_Kingaku1 = line.m_Kingaku2 = Currency();
             delta->Clear();
-            StoreRow(set, &line, delta, -1);
+            StoreRow(set, &line, delta, Propagate::StoreOnly);
             delta->m_change1 += sum1;
             delta->m_change2 += sum2;
             UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
@@ -500,16 +500,16 @@ int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1,
                 all1 += orZero(line.m_Kingaku1);
                 all2 += orZero(line.m_Kingaku2);
                 line.m_SyokeiListID = endId;
-                StoreRow(set, &line, &stored, -1);
+                StoreRow(set, &line, &stored, Propagate::StoreOnly);
             } else {
                 line.m_SyokeiListID = formerRangeEnd;
-                StoreRow(set, &line, &stored, 0);
+                StoreRow(set, &line, &stored, Propagate::RangeEnd);
             }
         } else if (on) {
             line.m_Tanka1 = all1;
             line.m_Tanka2 = all2;
             line.m_LineFlag1 = kMarkUnitPriceEnd;
-            StoreRow(set, &line, delta, -1);
+            StoreRow(set, &line, delta, Propagate::StoreOnly);
             // The start line left the sums when it was marked; the lines after it leave them now.
             delta->m_change1 -= after1;
             delta->m_change2 -= after2;
@@ -521,7 +521,7 @@ int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1,
             line.m_Kingaku1 = line.m_Kingaku2 = Currency();
             line.m_LineFlag1 = 0;
             line.m_SyokeiListID = formerRangeEnd;
-            StoreRow(set, &line, delta, -1);
+            StoreRow(set, &line, delta, Propagate::StoreOnly);
             delta->m_change1 += after1;
             delta->m_change2 += after2;
             UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);

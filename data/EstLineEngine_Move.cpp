@@ -118,7 +118,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         (target >= first && target <= last))
         return 0;
     const long n = last - first + 1;
-    if (framework::ProgressSink* progress = m_host.progress())
+    if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(n));
 
     // Taking a unit-price end's mark off empties its quantities; they are put back after the move.
@@ -210,7 +210,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         if (!findLine(set, upperId, order1))
             continue;
         AmountDelta stored;
-        StoreRow(set, &line, &stored, 1);
+        StoreRow(set, &line, &stored, Propagate::ToTop);
     }
 
     RestoreRangeMarks(set, upperId, &marks, 1);
@@ -223,7 +223,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         line.m_Suryo1 = end.quantity1;
         line.m_Suryo2 = end.quantity2;
         AmountDelta stored;
-        StoreRow(set, &line, &stored, 1);
+        StoreRow(set, &line, &stored, Propagate::ToTop);
     }
     NotifyNodeChanged(upperId, 0);
     return 1;

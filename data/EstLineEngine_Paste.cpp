@@ -60,16 +60,11 @@ bool keepsLowerLevels(const CEstItemData& line, int options)
     return hasLowerLevels(line) && !(options & CEstLineEngine::PasteFlat);
 }
 
-bool isWorkTypeFlag3(long lineFlag3)
-{
-    return lineFlag3 == 0x300 || lineFlag3 == 0x700 || lineFlag3 == 0xB00 || lineFlag3 == 0xF00;
-}
-
 } // namespace
 
 void CEstLineEngine::startPasteProgress(int count)
 {
-    if (framework::ProgressSink* progress = m_host.progress()) {
+    if (framework::ProgressSink* progress = m_services.progress.progress()) {
         progress->setText(kPasteProgress);
         progress->setRange(0, count);
     }
@@ -145,8 +140,10 @@ long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long 
     const long targetLink = set->m_SyokeiListID;
     const long targetMark = set->m_LineFlag1;
 
-    // A text line never has lower levels: the flat, skip and file-kind bits change nothing.
-    applyFigureOptions(&line, options & (PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
+    // A text line never has lower levels: the skip and file-kind bits change nothing, and with the
+    // flat bit on, clearing quantities has no line to act on (it acts on plain lines only without it).
+    applyFigureOptions(
+        &line, options & (PasteFlat | PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
     line.m_SyokeiListID = targetLink;
     if (targetLink >= 0 && targetMark == kMarkUnitPriceLine)
         line.m_LineFlag1 = kMarkUnitPriceLine;
@@ -154,7 +151,7 @@ long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long 
     line.m_UpperID = upperId;
 
     AmountDelta delta;
-    StoreRow(set, &line, &delta, 0);
+    StoreRow(set, &line, &delta, Propagate::RangeEnd);
     if (out) {
         out->m_Amount1 = delta.m_change1;
         out->m_Amount2 = delta.m_change2;
@@ -205,7 +202,7 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, std::span
 {
     std::optional<estdata::CopyReference> reference = estdata::CopyReference::Parse(block);
     if (!reference) {
-        m_host.messageBox(kMalformedBlock, framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kMalformedBlock, {}, framework::MB_ICONERROR);
         return 0;
     }
     return PasteCopiedRows(target, upperId, *reference, position, options);
@@ -240,12 +237,12 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
             }
         }
         if (!found) {
-            m_host.messageBox(kSourceLinesMissing, framework::MB_ICONERROR);
+            m_services.prompter.MessageBox(kSourceLinesMissing, {}, framework::MB_ICONERROR);
             return 0;
         }
         source.LoadNodeSettings();
     } catch (const platform::db::DbException& e) {
-        m_host.messageBox(e.description(), framework::MB_OKCANCEL);
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OKCANCEL);
         return 0;
     }
 
@@ -365,7 +362,7 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
         const CEstItemData& line = *source.Line(id);
         if (line.m_Order1 < first || line.m_Order1 > last)
             continue;
-        if ((options & PasteSkipLowerLevels) && (hasLowerLevels(line) || isWorkTypeFlag3(line.m_LineFlag3)))
+        if ((options & PasteSkipLowerLevels) && (hasLowerLevels(line) || MarksLowerLevels(line.m_LineFlag3)))
             continue;
         lines.push_back(id);
     }

@@ -301,7 +301,7 @@ int CEstLineEngine::applyRateCalc(CEstItemSet* set, long nodeListId, const KakeC
     const long count = counted ? static_cast<long>(counted->toInt64()) : 0;
     const long first = job->m_RangeFlag ? job->m_First : 0;
     const long last = job->m_RangeFlag ? job->m_Last : count - 1;
-    if (framework::ProgressSink* progress = m_host.progress()) {
+    if (framework::ProgressSink* progress = m_services.progress.progress()) {
         progress->setText(set->m_Name1 + " 計算中です");
         progress->setRange(0, static_cast<int>(count));
     }
@@ -318,19 +318,19 @@ int CEstLineEngine::applyRateCalc(CEstItemSet* set, long nodeListId, const KakeC
                 line.LoadFromSet(set);
                 CalcRowRate(&line, job, kind);
                 AmountDelta stored;
-                StoreRow(set, &line, &stored, 0);
+                StoreRow(set, &line, &stored, Propagate::RangeEnd);
                 node.Add(stored);
                 if (m_nViewUpdate == 1 && m_pView &&
                     m_pView->viewKind() == estdata::EngineView::Kind::Detail &&
                     m_pView->shownNodeId() == nodeListId)
-                    m_host.repaintLine(FilePath(), nodeListId, order1);
+                    m_services.views.repaintLine(FilePath(), nodeListId, order1);
             }
         }
         stepProgress();
     }
     PropagateToParent(set, nodeListId, node.m_change1, node.m_change2);
     sum->Add(node);
-    m_host.updateNodeViews(FilePath(), nodeListId);
+    m_services.views.updateNodeViews(FilePath(), nodeListId);
 
     if (job->m_LowerFlag == 1) {
         std::vector<long> lower;

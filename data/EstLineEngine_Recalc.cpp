@@ -75,33 +75,27 @@ bool isDiscountNode(const CEstItemSet& set)
 int CEstLineEngine::RecalcAll()
 {
     const std::string path = FilePath();
-    if (CEstUndoBuf* undo = m_host.undoStore())
+    if (CEstUndoBuf* undo = m_services.undo.undoStore())
         undo->SaveFileSnapshot(path);
 
     ScopedViewUpdate quiet(*this, 0);
-    estdata::RecordsetHost& records = m_host.recordsetHost();
+    estdata::RecordsetHost& records = m_services.records;
     CEstItemSet nodeLines(records);
     nodeLines.SetDefaultDBName(path);
     nodeLines.Open();
+    // One transaction for the run: a cancel or an overflow half way leaves no node changed. The line
+    // set is declared inside it, so it is closed before a rollback.
+    CEstItemSet::ScopedTransaction transaction(nodeLines);
     CEstItemSet lines(records);
     lines.SetDefaultDBName(path);
-
-    // One transaction for the run: a cancel or an overflow half way leaves no node changed.
-    nodeLines.BeginTrans();
-    try {
-        for (long node : nodesChildrenFirst(*nodeLines.database())) {
-            m_host.showTreeNodeBusy(path, node, true);
-            RecalcNodeRows(&lines, &nodeLines, node);
-            m_host.updateNodeViews(path, node);
-            m_host.showTreeNodeBusy(path, node, false);
-        }
-        lines.Close();
-        nodeLines.CommitTrans();
-    } catch (...) {
-        lines.Close();
-        nodeLines.Rollback();
-        throw;
+    for (long node : nodesChildrenFirst(*nodeLines.database())) {
+        m_services.tree.showTreeNodeBusy(path, node, true);
+        RecalcNodeRows(&lines, &nodeLines, node);
+        m_services.views.updateNodeViews(path, node);
+        m_services.tree.showTreeNodeBusy(path, node, false);
     }
+    lines.Close();
+    transaction.commit();
     RefreshFileViews(path);
     return 1;
 }
@@ -117,7 +111,7 @@ int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, l
         lines->Open();
     stepProgress();
 
-    framework::ProgressSink* progress = m_host.progress();
+    framework::ProgressSink* progress = m_services.progress.progress();
     // An open or requeried set stands on its first line (an empty one is at BOF and EOF).
     for (; !lines->IsEOF(); lines->MoveNext()) {
         pollCancel(progress);
@@ -128,7 +122,7 @@ int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, l
         return 1;
     const Currency total1 = m_totals.m_Amount1;
     const Currency total2 = m_totals.m_Amount2;
-    m_host.setTreeItemAmounts(FilePath(), listId, total1, total2);
+    m_services.tree.setTreeItemAmounts(FilePath(), listId, total1, total2);
     nodeLines->Edit();
     if (nodeLines->m_Code == "_Top") {
         nodeLines->m_Kingaku1 = nodeLines->m_Tanka1 = total1;
@@ -147,17 +141,17 @@ int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, l
 
 void CEstLineEngine::RefreshFileViews(const std::string& filePath)
 {
-    m_host.refreshFileAmounts(filePath);
+    m_services.views.refreshFileAmounts(filePath);
 }
 
 void CEstLineEngine::UndoRecalc(const std::string& filePath)
 {
-    CEstUndoBuf* undo = m_host.undoStore();
+    CEstUndoBuf* undo = m_services.undo.undoStore();
     if (!undo || undo->RestoreFileSnapshot(filePath) != 1)
         return;
-    m_host.updateFileViews(filePath);
-    m_host.refreshFileAmounts(filePath);
-    m_host.refreshTree(filePath);
+    m_services.views.updateFileViews(filePath);
+    m_services.views.refreshFileAmounts(filePath);
+    m_services.tree.refreshTree(filePath);
 }
 
 int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
@@ -165,13 +159,13 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
     set->SetUpperIDFilter(listId);
     set->Requery();
     const int count = static_cast<int>(set->GetRecordCount());
-    framework::ProgressSink* progress = m_host.progress();
+    framework::ProgressSink* progress = m_services.progress.progress();
     if (progress)
         progress->addRange(count);
     if (count == 0)
         return 0;
 
-    CEstLineEngine fresh(m_host, m_pView, m_pSettings);
+    CEstLineEngine fresh(m_services, m_pView, *m_pSettings);
     fresh.ClearTotals();
     for (set->MoveFirst(); !set->IsEOF(); set->MoveNext()) {
         stepProgress();
@@ -197,7 +191,7 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
         set->MoveNext();
     PropagateToParent(set, listId, change1, change2);
     if (m_pView)
-        m_host.updateNodeViews(FilePath(), listId);
+        m_services.views.updateNodeViews(FilePath(), listId);
     return 1;
 }
 

@@ -89,13 +89,13 @@ void CEstLineEngine::post(const EstUpdateData& notice)
 {
     // A notice whose level lies outside the slots cannot be read by its receivers.
     if (inSlotRange(notice.m_currentLevel))
-        m_host.postUpdateData(std::make_unique<EstUpdateData>(notice));
+        m_services.notices.postUpdateData(std::make_unique<EstUpdateData>(notice));
 }
 
 void CEstLineEngine::repaintIfDetail(long upperId, long order1)
 {
     if (m_nViewUpdate == 1 && m_pView && m_pView->viewKind() == estdata::EngineView::Kind::Detail)
-        m_host.repaintLine(FilePath(), upperId, order1);
+        m_services.views.repaintLine(FilePath(), upperId, order1);
 }
 
 void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* level)
@@ -119,6 +119,11 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
     switch (set->m_LineFlag1) {
     case kMarkSubtotalStart:
         m_subtotalSum1 = m_subtotalSum2 = Currency();
+        break;
+    case kMarkUnitPriceStart:
+        // A start whose end mark was taken off keeps its mark: its amount must not reach the end of
+        // the next range.
+        m_unitPriceSum1 = m_unitPriceSum2 = Currency();
         break;
     case kMarkSubtotalEnd:
         RoundValue(&set->m_Kingaku1, m_subtotalSum1, ColumnAmount);
@@ -166,13 +171,13 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
     return &m_rowRecord;
 }
 
-int CEstLineEngine::StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate)
+int CEstLineEngine::StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate)
 {
     return StoreRowAtLevel(set, line, delta, propagate, -1);
 }
 
-int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate,
-                                    int level)
+int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, AmountDelta* delta,
+                                    Propagate propagate, int level)
 {
     return storeRow(set, line, delta, propagate, level, level == -1, 0);
 }
@@ -190,7 +195,7 @@ bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
 
 } // namespace
 
-int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, int propagate,
+int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate,
                              int level, bool entry, int depth)
 {
     if (entry)
@@ -216,10 +221,10 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
     delta->m_change1 += delta->m_new1 - delta->m_old1;
     delta->m_change2 += delta->m_new2 - delta->m_old2;
 
-    if (propagate == -1)
+    if (propagate == Propagate::StoreOnly)
         return 1;
     UpdateRangeEndRow(set, line->m_SyokeiListID, delta->m_change1, delta->m_change2);
-    if (propagate == 0)
+    if (propagate == Propagate::RangeEnd)
         return 1;
 
     // Climb: the parent line takes the change in its unit price and passes on its own amount change.
@@ -354,7 +359,7 @@ int CEstLineEngine::PropagateToParent(CEstItemSet* set, long parentListId, Curre
         }
         ScopedViewUpdate quiet(*this, 0);
         AmountDelta delta;
-        StoreRowAtLevel(set, &parent, &delta, 1, -1);
+        StoreRowAtLevel(set, &parent, &delta, Propagate::ToTop, -1);
     } else {
         set->Edit();
         AddValues(set->m_Kingaku1, change1, &set->m_Kingaku1, ColumnAmount);
@@ -393,7 +398,7 @@ void CEstLineEngine::NotifyNodeChanged(long listId, int post)
         m_notice.m_nodeIds[static_cast<std::size_t>(level + 1)] = listId;
     m_notice.m_flags = EstUpdateData::NodeChanged;
     if (post == 1)
-        m_host.postUpdateData(std::make_unique<EstUpdateData>(m_notice));
+        m_services.notices.postUpdateData(std::make_unique<EstUpdateData>(m_notice));
     else
-        m_host.refreshTree(FilePath());
+        m_services.tree.refreshTree(FilePath());
 }

@@ -22,8 +22,8 @@ constexpr const char* kUndoCopyFailed = "アンドゥファイル(UnDoDt)のコ�
 
 } // namespace
 
-CEstUndoBuf::CEstUndoBuf(estdata::RecordsetHost& records, estdata::EngineHost* windowHost)
-    : m_records(records), m_pWindows(windowHost)
+CEstUndoBuf::CEstUndoBuf(estdata::RecordsetHost& records, estdata::FileWindows* windows)
+    : m_records(records), m_pWindows(windows)
 {
 }
 
@@ -124,6 +124,13 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
 int CEstUndoBuf::UndoById(estdata::BoundRecordset* target, const std::string& path, long key)
 {
     return Undo(target, path, std::to_string(key));
+}
+
+int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, int kind, int step)
+{
+    if (!m_pSet || !m_pSet->IsOpen())
+        return 0;
+    return m_pSet->DropStep(path, key, kind, step);
 }
 
 std::string CEstUndoBuf::SaveFileSnapshot(const std::string& path)

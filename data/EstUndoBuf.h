@@ -2,7 +2,7 @@
 // estimate file, and one whole-file snapshot per file for the recalculation.
 #pragma once
 
-#include "data/EngineHost.h"
+#include "data/FileWindows.h"
 #include "data/RecordsetHost.h"
 
 #include <memory>
@@ -28,11 +28,11 @@ class Database;
 // path identifies the file's steps exactly as written. Saving and restoring attach the undo database
 // to the file's connection, so they must be called outside the file's transactions. Database errors
 // reach the caller as platform::db::DbException (see CUndoDataSet for what each leaves behind).
-// windowHost may be nullptr (then no window is closed before a restore).
+// windows may be nullptr (then no window is closed before a restore).
 class CEstUndoBuf
 {
 public:
-    CEstUndoBuf(estdata::RecordsetHost& records, estdata::EngineHost* windowHost);
+    CEstUndoBuf(estdata::RecordsetHost& records, estdata::FileWindows* windows);
     ~CEstUndoBuf();
     CEstUndoBuf(const CEstUndoBuf&) = delete;
     CEstUndoBuf& operator=(const CEstUndoBuf&) = delete;
@@ -56,6 +56,10 @@ public:
     // for, then restores and drops the step. Always 1 (nothing happens without a step).
     int Undo(estdata::BoundRecordset* target, const std::string& path, const std::string& key);
     int UndoById(estdata::BoundRecordset* target, const std::string& path, long key);
+    // Drops step `step` of the kind when it is the file's newest step for the key (an edit that was
+    // rolled back leaves the state the step holds): 1; otherwise, or while the undo database is not
+    // open, 0. A database error shows a warning and keeps the step (0).
+    int DropUndoStep(const std::string& path, const std::string& key, int kind, int step);
 
     // The whole-file snapshot (EstItem, TreeData, KoSyuWinDt, EstData, AtMarume; no cover sheets),
     // replacing the file's previous one. Returns the path.
@@ -77,7 +81,7 @@ private:
                                                          const std::string& path);
 
     estdata::RecordsetHost& m_records;
-    estdata::EngineHost* m_pWindows;
+    estdata::FileWindows* m_pWindows;
     std::unique_ptr<CUndoDataSet> m_pSet;
     std::string m_strUndoPath;
 };

@@ -86,3 +86,10 @@ constexpr bool HasDetails(long lineFlag3)
 {
     return (lineFlag3 & kMarkHasDetails) == kMarkHasDetails;
 }
+
+// Whether LineFlag3 is the has-details mark with nothing beside it but the amount-input bits (0x300,
+// 0x700, 0xB00, 0xF00): the rule by which a line is known to have lower levels.
+constexpr bool MarksLowerLevels(long lineFlag3)
+{
+    return (lineFlag3 & ~static_cast<long>(kMarkAmountInput1 | kMarkAmountInput2)) == kMarkHasDetails;
+}

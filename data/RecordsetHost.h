@@ -1,5 +1,5 @@
 // What the record sets of estimate files and shared databases need from the application: the per-file
-// modified flag, message boxes, change notices to the windows of a file, the data folder.
+// modified flag, the prompter, change notices to the windows of a file, the data folder.
 #pragma once
 
 #include "framework/core/Prompter.h"
@@ -21,8 +21,13 @@ public:
     // A counted update changed the database at dbPath (the path the record set was opened on).
     // The flag is kept per file; see ModifiedFlags.
     virtual void markModified(const std::string& dbPath) = 0;
-    // A modal message box; flags are kMb* values, the result one of the kId* values.
-    virtual int messageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+    // The program's message boxes (the one prompter of the application).
+    virtual framework::Prompter& prompter() const = 0;
+    // Shorthand for prompter().MessageBox: flags are MB_* values, the result one of the ID* values.
+    int messageBox(const std::string& text, const std::string& caption, unsigned flags) const
+    {
+        return prompter().MessageBox(text, caption, flags);
+    }
     // Sends (synchronously) the change notice to the frame of every window showing the file at dbPath.
     virtual void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) = 0;
     // The data folder that holds Printer.mdb and CorpName.mdb.

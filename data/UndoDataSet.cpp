@@ -4,6 +4,7 @@
 #include "data/JetText.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/Transaction.h"
 
 #include <algorithm>
 
@@ -105,14 +106,9 @@ private:
 
 template <typename Body> void inTransaction(Database& db, Body body)
 {
-    db.BeginTrans();
-    try {
-        body();
-        db.CommitTrans();
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
+    platform::db::Transaction transaction(db);
+    body();
+    transaction.commit();
 }
 
 } // namespace

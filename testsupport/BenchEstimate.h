@@ -10,11 +10,13 @@
 
 namespace testsupport {
 
-struct BenchRecordsetHost : estdata::RecordsetHost
+struct BenchRecordsetHost : estdata::RecordsetHost, framework::Prompter
 {
     explicit BenchRecordsetHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
     void markModified(const std::string& path) override { m_flags.raise(path); }
-    int messageBox(const std::string&, const std::string&, unsigned) override { return framework::IDOK; }
+    // The host is its own prompter; the fake is never const, so the cast only undoes the signature's const.
+    framework::Prompter& prompter() const override { return const_cast<BenchRecordsetHost&>(*this); }
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return framework::IDOK; }
     void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
     std::filesystem::path dataFolder() const override { return m_folder; }
     void fatalExit(const std::string&) override {}

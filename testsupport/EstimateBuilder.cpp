@@ -5,6 +5,7 @@
 #include "data/LineMarkTable.h"
 #include "data/SeedFiles.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "testsupport/EstimateFigures.h"
 
 #include <sstream>
@@ -258,7 +259,7 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
 
     estdata::CreateFromSeed(path, "EstData.sql", true);
     auto db = Database::open(path);
-    db->BeginTrans();
+    platform::db::Transaction transaction(*db);
     auto insert = db->prepare(
         "INSERT INTO EstItem (Code, Name1, Name2, Type1, Type2, Suryo1, Suryo2, Tani1, Tani2, Tanka1, Tanka2,"
         " Kingaku1, Kingaku2, Bikou1, Bikou2, NextID, PreviousID, UpperID, LowerCode, ListID, LineFlag1,"
@@ -296,7 +297,7 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
                  settings.Kingaku.Marume, settings.Kingaku.MKeta, settings.Suryo.Len, settings.Suryo.Marume,
                  settings.Suryo.MKeta, settings.Tanka.Len, settings.Tanka.Marume, settings.Tanka.MKeta,
                  settings.SATRFlg, settings.TATRFlg});
-    db->CommitTrans();
+    transaction.commit();
     return built;
 }
 

@@ -2,7 +2,8 @@
 // repaints and refreshes, and a progress sink that can cancel after a number of steps.
 #pragma once
 
-#include "data/EngineHost.h"
+#include "data/EngineServices.h"
+#include "data/EngineView.h"
 #include "data/EstDocView.h"
 #include "data/EstItemData.h"
 #include "framework/core/ProgressSink.h"
@@ -29,11 +30,21 @@ public:
     int m_cancelAfter;
 };
 
-struct FakeEngineHost : estdata::EngineHost
+// Every role of EngineServices in one recording object, the prompter included: services(records)
+// hands the set to an engine, document or edit runner.
+struct FakeEngineHost : framework::Prompter,
+                        estdata::ChangeNotices,
+                        estdata::ViewRefresh,
+                        estdata::TreeDisplay,
+                        estdata::FileWindows,
+                        estdata::ProgressSource,
+                        estdata::UndoStoreAccess,
+                        estdata::LineQuestions
 {
     struct Message
     {
         std::string text;
+        std::string caption;
         unsigned flags;
     };
     struct Repaint
@@ -43,40 +54,31 @@ struct FakeEngineHost : estdata::EngineHost
         long order1;
     };
 
-    int messageBox(const std::string& text, unsigned flags) override
+    estdata::EngineServices services(estdata::RecordsetHost& records)
     {
-        m_messages.push_back({text, flags});
-        return 1;
+        return {*this, records, *this, *this, *this, *this, *this, *this, *this};
     }
+
+    // framework::Prompter: every box is recorded; it answers m_questionAnswer when the box offers that
+    // button, else its first button (OK for a plain message).
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        m_messages.push_back({text, caption, flags});
+        const framework::PrompterButtons buttons = framework::prompterButtons(flags);
+        return buttons.contains(m_questionAnswer) ? m_questionAnswer : buttons.ids[0];
+    }
+    // estdata::ChangeNotices
     void postUpdateData(std::unique_ptr<EstUpdateData> notice) override { m_notices.push_back(*notice); }
+    // estdata::ViewRefresh
     void repaintLine(const std::string& path, long node, long order1) override
     {
         m_repaints.push_back({path, node, order1});
     }
     void updateFileViews(const std::string& path) override { m_fileViewUpdates.push_back(path); }
+    void updateNodeViews(const std::string&, long node) override { m_nodeViewUpdates.push_back(node); }
+    void refreshFileAmounts(const std::string& path) override { m_amountRefreshes.push_back(path); }
+    // estdata::TreeDisplay
     void refreshTree(const std::string& path) override { m_treeRefreshes.push_back(path); }
-    framework::ProgressSink* progress() override { return m_progress; }
-    int askQuestion(const std::string& text, const std::string& caption, unsigned flags) override
-    {
-        m_questions.push_back({caption + ": " + text, flags});
-        return m_questionAnswer;
-    }
-    int askEraseLowerLevels() override
-    {
-        ++m_eraseQuestions;
-        return m_eraseAnswer;
-    }
-
-    // ---- Undo store and whole-file recalculation ----
-    estdata::RecordsetHost& recordsetHost() override { return *m_records; }
-    CEstUndoBuf* undoStore() override { return m_undo; }
-    std::vector<estdata::FileWindow> fileWindows(const std::string&) override { return m_windows; }
-    void closeWindow(std::uintptr_t id) override
-    {
-        m_closed.push_back(id);
-        std::erase_if(m_windows, [id](const estdata::FileWindow& w) { return w.id == id; });
-    }
-    void refreshCoverWindow(std::uintptr_t id) override { m_coverRefreshes.push_back(id); }
     void showTreeNodeBusy(const std::string&, long node, bool busy) override
     {
         m_busyNodes.push_back(busy ? node : -node);
@@ -86,10 +88,25 @@ struct FakeEngineHost : estdata::EngineHost
     {
         m_treeAmounts[node] = amount1;
     }
-    void updateNodeViews(const std::string&, long node) override { m_nodeViewUpdates.push_back(node); }
-    void refreshFileAmounts(const std::string& path) override { m_amountRefreshes.push_back(path); }
+    // estdata::FileWindows
+    std::vector<estdata::FileWindow> fileWindows(const std::string&) override { return m_windows; }
+    void closeWindow(std::uintptr_t id) override
+    {
+        m_closed.push_back(id);
+        std::erase_if(m_windows, [id](const estdata::FileWindow& w) { return w.id == id; });
+    }
+    void refreshCoverWindow(std::uintptr_t id) override { m_coverRefreshes.push_back(id); }
+    // estdata::ProgressSource
+    framework::ProgressSink* progress() override { return m_progress; }
+    // estdata::UndoStoreAccess
+    CEstUndoBuf* undoStore() override { return m_undo; }
+    // estdata::LineQuestions
+    int askEraseLowerLevels() override
+    {
+        ++m_eraseQuestions;
+        return m_eraseAnswer;
+    }
 
-    estdata::RecordsetHost* m_records = nullptr; // set by tests that run operations opening their own sets
     CEstUndoBuf* m_undo = nullptr;
     std::vector<estdata::FileWindow> m_windows;
     std::vector<std::uintptr_t> m_closed;
@@ -99,13 +116,12 @@ struct FakeEngineHost : estdata::EngineHost
     std::vector<long> m_nodeViewUpdates;
     std::vector<std::string> m_amountRefreshes;
 
-    std::vector<Message> m_messages;
+    std::vector<Message> m_messages; // every message box and question
     std::vector<EstUpdateData> m_notices;
     std::vector<Repaint> m_repaints;
     std::vector<std::string> m_fileViewUpdates;
     std::vector<std::string> m_treeRefreshes;
     framework::ProgressSink* m_progress = nullptr;
-    std::vector<Message> m_questions; // text is "caption: text"
     int m_questionAnswer = framework::IDYES;
     int m_eraseQuestions = 0;
     int m_eraseAnswer = framework::IDOK;

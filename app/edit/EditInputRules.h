@@ -32,7 +32,7 @@ struct EditInputRules
     char placeholder = ' ';   // marks a free input position of a mask
     int maxLength = -1;       // bytes; -1 no limit
     int decimals = 0;         // numeric input: digits after the point
-    int roundingIndex = 0;    // numeric input: 0, 1 or 2 -> threshold 0, 5, 9
+    int roundingIndex = 0;    // numeric input: the estimate's rounding mode (settings/RoundingMode.h)
     bool separators = false;  // numeric input: "," groups when not focused
     std::string maskTemplate; // mask input, UTF-8: "9#C&" input positions, '\' makes the next a literal
     bool keepEnter = false;

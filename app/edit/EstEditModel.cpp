@@ -5,6 +5,7 @@
 #include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Utf8.h"
+#include "settings/RoundingMode.h"
 
 #include <cstring>
 
@@ -158,9 +159,7 @@ int EstEditModel::FitCharsPerLine() const
 
 int EstEditModel::Threshold() const
 {
-    static constexpr int kThresholds[] = {0, 5, 9};
-    const int i = m_rules.roundingIndex;
-    return i >= 0 && i <= 2 ? kThresholds[i] : 0;
+    return RoundingThreshold(m_rules.roundingIndex);
 }
 
 // --- Text and selection -------------------------------------------------------------------------

@@ -60,7 +60,8 @@ public:
     // The number of characters the field is sized for: characters per line, plus room for the
     // thousands separators of a numeric field. 0 when there is nothing to size.
     int FitCharsPerLine() const;
-    // Rounding threshold of the rounding index: 0, 5 or 9.
+    // Rounding threshold of the rounding index, a rounding mode: 0 truncates (9), 1 rounds half up
+    // (5), 2 rounds up (0).
     int Threshold() const;
 
     // --- Text and selection ---------------------------------------------------------------------

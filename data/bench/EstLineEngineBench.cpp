@@ -43,7 +43,7 @@ Estimate& estimate()
 void StoreDeepLineWithClimbAndCommit(benchmark::State& state)
 {
     Estimate& e = estimate();
-    CEstLineEngine engine(e.host, nullptr, &e.settings);
+    CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     const long lineId = e.built.id("d1000");
     long quantity = 1;
     for (auto _ : state) {
@@ -54,7 +54,7 @@ void StoreDeepLineWithClimbAndCommit(benchmark::State& state)
         quantity = quantity % 9 + 1;
         line.m_Suryo1 = platform::Currency::fromWhole(quantity);
         AmountDelta delta;
-        engine.StoreRow(&e.set, &line, &delta, 1);
+        engine.StoreRow(&e.set, &line, &delta, CEstLineEngine::Propagate::ToTop);
         e.set.CommitTrans();
         e.host.m_notices.clear();
     }
@@ -64,7 +64,7 @@ BENCHMARK(StoreDeepLineWithClimbAndCommit)->Unit(benchmark::kMicrosecond);
 void RecalculateWorkTypeOf2000Lines(benchmark::State& state)
 {
     Estimate& e = estimate();
-    CEstLineEngine engine(e.host, nullptr, &e.settings);
+    CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     const long node = e.built.id("L8");
     CEstItemSet lines(e.records);
     lines.SetDefaultDBName(e.path);

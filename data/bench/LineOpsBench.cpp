@@ -38,7 +38,7 @@ void DeleteWorkTypeWith1000LinesBelow(benchmark::State& state)
     set.SetDefaultDBName(path);
     set.m_strSort = "[UpperID],[Order1],[Order2]";
     set.Open();
-    CEstLineEngine engine(host, nullptr, &settings);
+    CEstLineEngine engine(host.services(records), nullptr, settings.Est);
     const long node = built.id("T0");
     const long position = built.order1.at(built.id("Sub"));
 

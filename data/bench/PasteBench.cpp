@@ -33,7 +33,7 @@ struct Target
     std::string path;
     testsupport::BuiltEstimate built;
     CEstItemSet set{records};
-    CEstLineEngine engine{host, nullptr, &settings};
+    CEstLineEngine engine{host.services(records), nullptr, settings.Est};
 };
 
 void PasteFiveThousandTextRows(benchmark::State& state)

@@ -20,7 +20,6 @@ struct Estimate
         path = dir.file("bench.qvl").string();
         settings.Est.WorkPath = path;
         built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
-        host.m_records = &records;
         host.m_undo = &undo;
         set.SetDefaultDBName(path);
         set.Open();
@@ -45,7 +44,7 @@ Estimate& estimate()
 void RecalculateWholeFileWithSnapshot(benchmark::State& state)
 {
     Estimate& e = estimate();
-    CEstLineEngine engine(e.host, nullptr, &e.settings);
+    CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     for (auto _ : state) {
         engine.RecalcAll();
         e.host.m_busyNodes.clear();

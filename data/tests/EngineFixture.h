@@ -1,8 +1,9 @@
 // A fixture for line-engine tests: an estimate built by the test kit, the whole-file line set, an
-// engine attached to a fake detail view, and the transaction a view wraps around each operation.
+// engine attached to a fake detail view, and the edit runner every command goes through.
 #pragma once
 
 #include "data/CalcException.h"
+#include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -56,37 +57,37 @@ protected:
         return data;
     }
 
-    // What the detail view does with a line whose figures were typed: store it through the engine
-    // inside a transaction; on CCalcException roll back and rethrow.
-    template <typename Change> AmountDelta edit(const std::string& name, Change change, int propagate = 1)
+    // The edit runner on the fixture's engine and whole-file set: the road every window command takes.
+    estdata::EditRunner runner() { return estdata::EditRunner(m_engine, *m_set); }
+
+    // What the detail view does with a line whose figures were typed: the runner stores it through the
+    // engine (on an error: rollback and message). Returns the store's delta; m_result tells how it went.
+    template <typename Change>
+    AmountDelta edit(const std::string& name, Change change,
+                     CEstLineEngine::Propagate propagate = CEstLineEngine::Propagate::ToTop)
     {
         CEstItemData data = line(name);
         change(data);
         AmountDelta delta;
-        inTransaction([&] { m_engine.StoreRow(m_set.get(), &data, &delta, propagate); });
+        m_result =
+            runner().run({}, [&](AmountDelta*) { m_engine.StoreRow(m_set.get(), &data, &delta, propagate); });
         return delta;
     }
 
-    template <typename Operation> void inTransaction(Operation operation)
+    // An engine call as a window command runs it, through the runner.
+    template <typename Operation> estdata::EditRunner::Result runCommand(Operation operation)
     {
-        m_set->BeginTrans();
-        try {
-            operation();
-            m_set->CommitTrans();
-        } catch (...) {
-            m_set->Rollback();
-            throw;
-        }
+        m_result = runner().run({}, [&](AmountDelta*) { operation(); });
+        return m_result;
     }
 
     // A mark operation as the view's command runs it: the node line takes the returned change.
-    template <typename Operation> void markCommand(long upperId, Operation operation)
+    template <typename Operation> estdata::EditRunner::Result markCommand(long upperId, Operation operation)
     {
-        inTransaction([&] {
-            AmountDelta delta;
-            operation(&delta);
-            m_engine.PropagateToParent(m_set.get(), upperId, delta.m_change1, delta.m_change2);
-        });
+        estdata::EditRunner::Edit command;
+        command.node = upperId;
+        m_result = runner().run(command, [&](AmountDelta* delta) { operation(delta); });
+        return m_result;
     }
 
     platform::Currency money(const char* text)
@@ -104,5 +105,6 @@ protected:
     std::string m_path;
     testsupport::BuiltEstimate m_est;
     std::unique_ptr<CEstItemSet> m_set;
-    CEstLineEngine m_engine{m_host, &m_view, &m_settings};
+    CEstLineEngine m_engine{m_host.services(m_records), &m_view, m_settings.Est};
+    estdata::EditRunner::Result m_result; // of the last edit, runCommand or markCommand
 };

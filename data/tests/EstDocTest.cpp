@@ -23,31 +23,29 @@ class EstDocTest : public EngineTest
 protected:
     std::unique_ptr<CEstDoc> open(const std::string& nodeName)
     {
-        auto doc = std::make_unique<CEstDoc>(m_records, m_host,
+        auto doc = std::make_unique<CEstDoc>(m_host.services(m_records),
                                              estdata::DetailOpenContext{m_path, nodeName, id(nodeName)});
         doc->SetView(&m_docView);
-        doc->AttachEngine(&m_view, &m_settings);
+        doc->AttachEngine(&m_view, m_settings.Est);
         EXPECT_TRUE(doc->OnNewDocument());
         return doc;
     }
 
-    // The view's edit of one figure: fetch, change, store through the engine in a transaction.
-    template <typename Change> void editThrough(CEstDoc& doc, long order1, Change change)
+    // The view's edit of one figure: fetch, change, store through the engine on the edit runner of the
+    // document's whole-file set.
+    template <typename Change>
+    estdata::EditRunner::Result editThrough(CEstDoc& doc, long order1, Change change)
     {
         CEstItemData buffer;
         doc.FetchLine(&buffer, order1, true);
         change(buffer);
         CEstItemSet* set = doc.GetFileItemSet();
-        set->BeginTrans();
-        try {
-            ASSERT_TRUE(set->FindFirst("[ListID]=" + std::to_string(buffer.m_ListID)));
+        estdata::EditRunner runner(doc.GetEngine(), *set);
+        return runner.run({}, [&](AmountDelta*) {
+            EXPECT_TRUE(set->FindFirst("[ListID]=" + std::to_string(buffer.m_ListID)));
             AmountDelta delta;
-            doc.GetEngine().StoreRow(set, &buffer, &delta, 1);
-            set->CommitTrans();
-        } catch (const CCalcException&) {
-            set->Rollback();
-            throw;
-        }
+            doc.GetEngine().StoreRow(set, &buffer, &delta, CEstLineEngine::Propagate::ToTop);
+        });
     }
 
     testsupport::FakeDocView m_docView;
@@ -67,8 +65,8 @@ TEST_F(EstDocTest, EditingLineByLineKeepsExactTotals)
     EXPECT_EQ(line("_Top").m_Kingaku2, money("34"));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
-    EXPECT_THROW(editThrough(*doc, 1, [&](CEstItemData& l) { l.m_Tanka1 = money("9999999999999"); }),
-                 CCalcException);
+    EXPECT_EQ(editThrough(*doc, 1, [&](CEstItemData& l) { l.m_Tanka1 = money("9999999999999"); }).code,
+              CCalcException::UnitPriceOverflow);
     EXPECT_EQ(line("_Top").m_Kingaku1, money("3300"));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
@@ -141,7 +139,7 @@ TEST_F(EstDocTest, MakeLowerLevelLineTakesItsAmountOutOfEveryTotal)
 TEST_F(EstDocTest, PaneDocumentLeavesTheTreeAloneAndHiddenFramesStay)
 {
     build(kEstimate);
-    CEstDoc_pane pane(m_records, m_host, estdata::DetailOpenContext{m_path, "B", id("B")});
+    CEstDoc_pane pane(m_host.services(m_records), estdata::DetailOpenContext{m_path, "B", id("B")});
     pane.SetView(&m_docView);
     pane.OnNewDocument();
     EXPECT_EQ(m_docView.m_selectedNode, 0);

@@ -65,6 +65,43 @@ TEST_F(EstFileTest, NewLineStoresNullQuantityZeroPriceAndGetsItsListIdFromTheDat
     EXPECT_EQ(db->queryValue("SELECT Tanka1 FROM EstItem")->toInt64(), 0);
 }
 
+TEST_F(EstFileTest, EveryFieldOfTheListTravelsBetweenBufferSetAndFile)
+{
+    // A distinct value in every field, by the one field list.
+    CEstItemData line;
+    int n = 0;
+#define QVX_FILL_Text(name) line.m_##name = "t" + std::to_string(++n);
+#define QVX_FILL_Quantity(name) line.m_##name = Currency::fromUnits(++n * 12345);
+#define QVX_FILL_Money QVX_FILL_Quantity
+#define QVX_FILL_Long(name) line.m_##name = 1000 + ++n;
+#define QVX_FILL_Key(name)
+#define QVX_FILL_Byte(name) line.m_##name = static_cast<std::uint8_t>('A' + ++n);
+#define QVX_FILL(kind, name, initial) QVX_FILL_##kind(name)
+    QVX_ESTITEM_FIELDS(QVX_FILL)
+#undef QVX_FILL
+
+    CEstItemSet set(m_host);
+    set.SetDefaultDBName(m_path);
+    set.Open();
+    set.AddNew();
+    line.StoreToSet(&set);
+    set.Update();
+    set.Requery();
+    ASSERT_FALSE(set.IsEOF());
+    CEstItemData back;
+    back.LoadFromSet(&set);
+#define QVX_SAME_Key(name) EXPECT_GT(back.m_##name, 0);
+#define QVX_SAME_OTHER(name) EXPECT_EQ(back.m_##name, line.m_##name) << #name;
+#define QVX_SAME_Text QVX_SAME_OTHER
+#define QVX_SAME_Quantity QVX_SAME_OTHER
+#define QVX_SAME_Money QVX_SAME_OTHER
+#define QVX_SAME_Long QVX_SAME_OTHER
+#define QVX_SAME_Byte QVX_SAME_OTHER
+#define QVX_SAME(kind, name, initial) QVX_SAME_##kind(name)
+    QVX_ESTITEM_FIELDS(QVX_SAME)
+#undef QVX_SAME
+}
+
 TEST_F(EstFileTest, CountRecordsKeepsThePositionAndFindOrder1ReportsMissingLinesQuietly)
 {
     CEstItemSet set(m_host);

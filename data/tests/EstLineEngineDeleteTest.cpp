@@ -60,14 +60,14 @@ TEST_F(LineOpsTest, DeleteRowsClosesTheGapAndLowersTheTotals)
 {
     build(kTenLines);
     const long n = id("N");
-    inTransaction([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, 2, 4), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, 2, 4), 1); });
     EXPECT_EQ(LineNames(m_path, n), (Names{"l0", "l1", "l5", "l6", "l7", "l8", "l9"}));
     EXPECT_EQ(line("N").m_Tanka1, money("995")); // 1023 - 4 - 8 - 16
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
     // Positions that name no line change nothing.
     const auto before = DumpLineTables(m_path);
-    inTransaction([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, 5, 7), 0); });
+    runCommand([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, 5, 7), 0); });
     EXPECT_EQ(DumpLineTables(m_path), before);
 }
 
@@ -82,7 +82,7 @@ TEST_F(LineOpsTest, DeletingAWorkTypeLineRemovesEveryLevelBelowItWithoutAnyWindo
                         {estdata::FileWindow::Kind::Detail, 0x72, n, ""}};
     const long maxId = CountRows(m_path, "SELECT MAX(ListID) + ?1 FROM EstItem", 0);
 
-    inTransaction([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, 1, 1), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, 1, 1), 1); });
     EXPECT_EQ(LineNames(m_path, n), (Names{"a", "b", "U", "c"}));
     EXPECT_EQ(linesUnder(s), 0);
     EXPECT_EQ(linesUnder(t), 0);
@@ -97,7 +97,7 @@ TEST_F(LineOpsTest, DeletingAWorkTypeLineRemovesEveryLevelBelowItWithoutAnyWindo
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
     // Ids are never reused.
-    inTransaction([&] { m_engine.InsertRows(m_set.get(), n, 0, 1); });
+    runCommand([&] { m_engine.InsertRows(m_set.get(), n, 0, 1); });
     EXPECT_GT(CountRows(m_path, "SELECT MIN(ListID) FROM EstItem WHERE UpperID = ?1 AND Order1 = 0", n),
               maxId);
 }
@@ -136,7 +136,7 @@ W N
         build(kMarked);
         const long n = id("N");
         ASSERT_EQ(line("N").m_Tanka1, money("86")); // 2 + 4 + 2 x 24 + 32 (the annotation is not counted)
-        inTransaction([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, c.first, c.last), 1); });
+        runCommand([&] { EXPECT_EQ(m_engine.DeleteRows(m_set.get(), n, c.first, c.last), 1); });
         EXPECT_EQ(line("N").m_Tanka1, money(c.total));
         EXPECT_EQ(linesUnder(n), 8 - (c.last - c.first + 1));
         EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
@@ -163,7 +163,7 @@ TEST_F(LineOpsTest, EraseRowsAsksOnceAboutLowerLevels)
         m_host.m_eraseAnswer = c.answer;
         const long n = id("N"), s = id("S"), t = id("T");
         const long ids[] = {id("a"), s, id("b"), id("U"), id("c")};
-        inTransaction([&] { EXPECT_EQ(m_engine.EraseRows(m_set.get(), n, 0, 4, 1), 1); });
+        runCommand([&] { EXPECT_EQ(m_engine.EraseRows(m_set.get(), n, 0, 4, 1), 1); });
         EXPECT_EQ(m_host.m_eraseQuestions, 1);
         EXPECT_EQ(line("N").m_Tanka1, money(c.total));
         EXPECT_EQ(linesUnder(s), c.linesLeftUnderS);
@@ -187,12 +187,9 @@ TEST_F(LineOpsTest, EraseRowsAsksOnceAboutLowerLevels)
     build(kNested);
     m_host.m_eraseAnswer = framework::IDCANCEL;
     const auto before = DumpLineTables(m_path);
-    try {
-        inTransaction([&] { m_engine.EraseRows(m_set.get(), id("N"), 0, 4, 1); });
-        ADD_FAILURE() << "not cancelled";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::Cancelled);
-    }
+    const auto result = runCommand([&] { m_engine.EraseRows(m_set.get(), id("N"), 0, 4, 1); });
+    EXPECT_EQ(result.outcome, estdata::EditRunner::Result::Outcome::CalcError);
+    EXPECT_EQ(result.code, CCalcException::Cancelled);
     EXPECT_EQ(DumpLineTables(m_path), before);
 }
 
@@ -203,14 +200,15 @@ TEST_F(LineOpsTest, EraseForPasteAsksAboutAWorkTypeWithATypedAmount)
     ASSERT_EQ(line("U").m_LineFlag3, kMarkHasDetails | kMarkAmountInput1); // 0x700
     const auto before = DumpLineTables(m_path);
     m_host.m_questionAnswer = framework::IDNO;
-    inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 4), 0); });
-    ASSERT_EQ(m_host.m_questions.size(), 1u);
-    EXPECT_EQ(m_host.m_questions[0].text, "編集: 下の階層を持つ行が消去されます。\n実行しますか？");
-    EXPECT_EQ(m_host.m_questions[0].flags, framework::MB_ICONQUESTION | framework::MB_YESNO);
+    runCommand([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 4), 0); });
+    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    EXPECT_EQ(m_host.m_messages[0].text, "下の階層を持つ行が消去されます。\n実行しますか？");
+    EXPECT_EQ(m_host.m_messages[0].caption, "編集");
+    EXPECT_EQ(m_host.m_messages[0].flags, framework::MB_ICONQUESTION | framework::MB_YESNO);
     EXPECT_EQ(DumpLineTables(m_path), before);
 
     m_host.m_questionAnswer = framework::IDYES;
-    inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 6), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 3, 6), 1); });
     EXPECT_EQ(m_host.m_eraseQuestions, 0); // no second question
     EXPECT_EQ(linesUnder(n), 7);           // grown to position 6
     EXPECT_EQ(linesUnder(id("U")), 0);
@@ -218,8 +216,8 @@ TEST_F(LineOpsTest, EraseForPasteAsksAboutAWorkTypeWithATypedAmount)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
     // Without lines with lower levels nothing is asked.
-    inTransaction([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 0, 0), 1); });
-    EXPECT_EQ(m_host.m_questions.size(), 2u);
+    runCommand([&] { EXPECT_EQ(m_engine.EraseForPaste(m_set.get(), n, 0, 0), 1); });
+    EXPECT_EQ(m_host.m_messages.size(), 2u);
 }
 
 TEST_F(LineOpsTest, InsertRowsJoinsTheRangeOfThePrecedingLine)
@@ -235,7 +233,7 @@ W N
   L ue q=1 m=5
 )");
     const long n = id("N");
-    inTransaction([&] { EXPECT_EQ(m_engine.InsertRows(m_set.get(), n, 5, 3), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.InsertRows(m_set.get(), n, 5, 3), 1); });
     const Names want{"l0", "l1", "l2", "u0", "u1", " ", " ", " ", "u2", "ue"};
     EXPECT_EQ(LineNames(m_path, n), want);
     EXPECT_EQ(
@@ -247,7 +245,7 @@ W N
         3);
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
-    inTransaction([&] { m_engine.InsertRows(m_set.get(), n, 0, 2); });
+    runCommand([&] { m_engine.InsertRows(m_set.get(), n, 0, 2); });
     EXPECT_EQ(CountRows(m_path,
                         "SELECT COUNT(*) FROM EstItem WHERE UpperID = ?1 AND Order1 < 2 AND LineFlag1 = 0"
                         " AND SyokeiListID = -1",
@@ -267,9 +265,9 @@ W N
   L l3
 )");
     const long n = id("N");
-    inTransaction([&] { EXPECT_EQ(m_engine.EnsureRows(m_set.get(), n, 2), 0); });
+    runCommand([&] { EXPECT_EQ(m_engine.EnsureRows(m_set.get(), n, 2), 0); });
     EXPECT_EQ(linesUnder(n), 4);
-    inTransaction([&] { EXPECT_EQ(m_engine.EnsureRows(m_set.get(), n, 9), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.EnsureRows(m_set.get(), n, 9), 1); });
     EXPECT_EQ(linesUnder(n), 10);
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
@@ -280,7 +278,8 @@ TEST_F(LineOpsTest, CancelDuringDeleteLeavesTheFileAsBefore)
     const auto before = DumpLineTables(m_path);
     testsupport::FakeProgress progress(12); // ten clearing steps, then two of the delete walk
     m_host.m_progress = &progress;
-    EXPECT_THROW(inTransaction([&] { m_engine.DeleteRows(m_set.get(), id("N"), 0, 9); }), CCalcException);
+    EXPECT_EQ(runCommand([&] { m_engine.DeleteRows(m_set.get(), id("N"), 0, 9); }).code,
+              CCalcException::Cancelled);
     EXPECT_EQ(DumpLineTables(m_path), before);
 }
 

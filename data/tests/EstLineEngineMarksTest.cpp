@@ -72,6 +72,33 @@ TEST_F(EngineTest, UnitPriceRangeAndClearingItFromAUnitPriceLine)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+TEST_F(EngineTest, UnitPriceRangeMarkedStartFirstInsideASubtotalRange)
+{
+    build(R"(
+W N
+  L s q=1 p=10 m=2
+  L x q=1 p=20
+  L y q=1 p=30
+  L z q=2
+  L se m=3
+)");
+    const long n = id("N");
+    // Between the two steps the start has no end yet and is still linked to the sub-subtotal end.
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetUnitPriceStart(m_set.get(), n, 1, d, 1, 1); });
+    EXPECT_EQ(line("x").m_LineFlag1, kMarkUnitPriceStart);
+    EXPECT_EQ(line("x").m_SyokeiListID, id("se"));
+    EXPECT_EQ(line("se").m_Kingaku1, money("40")); // 10 + 30; the lone start leaves the sums
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetUnitPriceEnd(m_set.get(), n, 3, d, 1, 1); });
+    EXPECT_EQ(line("x").m_SyokeiListID, id("z"));
+    EXPECT_EQ(line("z").m_SyokeiListID, id("se"));
+    EXPECT_EQ(line("z").m_Kingaku1, money("100")); // 2 x (20 + 30)
+    EXPECT_EQ(line("se").m_Kingaku1, money("110"));
+    EXPECT_EQ(line("N").m_Tanka1, money("110"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
 TEST_F(EngineTest, DiscountMarkNegatesAndClearingRestores)
 {
     build(R"(
@@ -125,12 +152,9 @@ TEST_F(EngineTest, RangeOperationsStepProgressAndCancelRollsBack)
     const long n = id("N");
     testsupport::FakeProgress progress(2);
     m_host.m_progress = &progress;
-    try {
-        markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 3, d, 1); });
-        ADD_FAILURE() << "not cancelled";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::Cancelled);
-    }
+    EXPECT_EQ(
+        markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 3, d, 1); }).code,
+        CCalcException::Cancelled);
     EXPECT_EQ(progress.m_steps, 2);
     EXPECT_EQ(line("l0").m_LineFlag1, 0);
     EXPECT_EQ(line("N").m_Tanka1, money("100"));
@@ -148,9 +172,9 @@ TEST_F(EngineTest, PageBreaksNeverChangeSums)
 {
     build(kFiveLines);
     const long n = id("N");
-    inTransaction([&] { m_engine.SetPageBreaks(m_set.get(), n, 1, 2, 1); });
+    runCommand([&] { m_engine.SetPageBreaks(m_set.get(), n, 1, 2, 1); });
     EXPECT_EQ(line("l1").m_LineFlag2, kMarkPageBreak);
-    inTransaction([&] { m_engine.ClearPageBreaks(m_set.get(), n, 0, 4); });
+    runCommand([&] { m_engine.ClearPageBreaks(m_set.get(), n, 0, 4); });
     EXPECT_EQ(line("l2").m_LineFlag2, 0);
     EXPECT_EQ(m_engine.ClearPageBreak(m_set.get(), n, 99), 0);
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);

@@ -43,7 +43,7 @@ TEST_F(EngineTest, MoveRowsToEveryKindOfTarget)
         const long n = id("N");
         const platform::Currency total1 = line("N").m_Tanka1;
         const platform::Currency total2 = line("N").m_Tanka2;
-        inTransaction([&] { EXPECT_EQ(m_engine.MoveRows(m_set.get(), n, c.first, c.last, c.target), 1); });
+        runCommand([&] { EXPECT_EQ(m_engine.MoveRows(m_set.get(), n, c.first, c.last, c.target), 1); });
         EXPECT_EQ(LineNames(m_path, n), c.order);
         EXPECT_EQ(line("N").m_Tanka1, total1);
         EXPECT_EQ(line("N").m_Tanka2, total2);
@@ -60,7 +60,7 @@ TEST_F(EngineTest, MoveRowsRefusesATargetInsideTheBlock)
     const auto before = DumpLineTables(m_path);
     for (long target : {3L, 4L, 5L, 11L}) {
         SCOPED_TRACE(target);
-        inTransaction([&] { EXPECT_EQ(m_engine.MoveRows(m_set.get(), n, 3, 5, target), 0); });
+        runCommand([&] { EXPECT_EQ(m_engine.MoveRows(m_set.get(), n, 3, 5, target), 0); });
         EXPECT_EQ(DumpLineTables(m_path), before);
     }
 }
@@ -83,14 +83,14 @@ W N
     // Into a sub-subtotal range: the end gains the line, the line links to it.
     build(kRanges);
     const long n = id("N");
-    inTransaction([&] { m_engine.MoveRows(m_set.get(), n, 0, 0, 3); });
+    runCommand([&] { m_engine.MoveRows(m_set.get(), n, 0, 0, 3); });
     EXPECT_EQ(LineNames(m_path, n)[2], "x");
     EXPECT_EQ(line("x").m_SyokeiListID, id("e"));
     EXPECT_EQ(line("e").m_Kingaku1, money("1006"));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
     // Out of it again, and directly after the unit-price start: a unit-price line of that range.
-    inTransaction([&] { m_engine.MoveRows(m_set.get(), n, 2, 2, 5); });
+    runCommand([&] { m_engine.MoveRows(m_set.get(), n, 2, 2, 5); });
     EXPECT_EQ(LineNames(m_path, n)[4], "x");
     EXPECT_EQ(line("x").m_LineFlag1, kMarkUnitPriceLine);
     EXPECT_EQ(line("x").m_SyokeiListID, id("w"));
@@ -103,7 +103,7 @@ W N
     build(kRanges);
     const long n2 = id("N");
     const platform::Currency total = line("N").m_Tanka1;
-    inTransaction([&] { m_engine.MoveRows(m_set.get(), n2, 1, 6, 10); });
+    runCommand([&] { m_engine.MoveRows(m_set.get(), n2, 1, 6, 10); });
     EXPECT_EQ(LineNames(m_path, n2), (Names{"x", "y", "s2", "e2", "s", "a", "e", "u", "v", "w"}));
     EXPECT_EQ(line("e").m_Kingaku1, money("6"));
     EXPECT_EQ(line("w").m_Kingaku1, money("48"));
@@ -122,7 +122,7 @@ W N
 )");
     const long n = id("N");
     std::vector<CLineFlagData> marks;
-    inTransaction([&] {
+    runCommand([&] {
         AmountDelta change;
         m_engine.StripRangeMarks(m_set.get(), n, 0, 3, &marks, &change);
     });
@@ -133,7 +133,7 @@ W N
     // A remembered line that is gone is skipped; the others get their marks back.
     marks.insert(marks.begin(), CLineFlagData{9999, kMarkSubtotalEnd, 0});
     line("z"); // the set stands on z, which must not take the lost mark
-    inTransaction([&] { m_engine.RestoreRangeMarks(m_set.get(), n, &marks, 1); });
+    runCommand([&] { m_engine.RestoreRangeMarks(m_set.get(), n, &marks, 1); });
     EXPECT_TRUE(marks.empty());
     EXPECT_EQ(line("e").m_LineFlag1, kMarkSubtotalEnd);
     EXPECT_EQ(line("e").m_Kingaku1, money("6"));
@@ -142,15 +142,15 @@ W N
 
     // By position and node, as paste remembers them; an empty list changes nothing.
     const auto before = DumpLineTables(m_path);
-    inTransaction([&] { EXPECT_EQ(m_engine.ReapplyLineMarks(m_set.get(), n, &marks), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.ReapplyLineMarks(m_set.get(), n, &marks), 1); });
     EXPECT_EQ(DumpLineTables(m_path), before);
-    inTransaction([&] {
+    runCommand([&] {
         AmountDelta change;
         m_engine.StripRangeMarks(m_set.get(), n, 0, 3, &marks, &change);
         m_engine.PropagateToParent(m_set.get(), n, change.m_change1, change.m_change2);
     });
     marks = {{0, kMarkSubtotalStart, n}, {2, kMarkSubtotalEnd, n}};
-    inTransaction([&] { EXPECT_EQ(m_engine.ReapplyLineMarks(m_set.get(), 0, &marks), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.ReapplyLineMarks(m_set.get(), 0, &marks), 1); });
     EXPECT_TRUE(marks.empty());
     EXPECT_EQ(line("e").m_Kingaku1, money("6"));
     EXPECT_EQ(line("a").m_SyokeiListID, id("e"));

@@ -3,6 +3,7 @@
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/LineMarkTable.h"
 #include "data/tests/TableDump.h"
 #include "data/tests/UndoFixture.h"
@@ -36,7 +37,7 @@ protected:
     int pasteText(long node, std::string_view text, long position, int options)
     {
         int result = 0;
-        inTransaction([&] { result = m_engine.PasteTextRows(m_set.get(), node, text, position, options); });
+        runCommand([&] { result = m_engine.PasteTextRows(m_set.get(), node, text, position, options); });
         EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
         return result;
     }
@@ -44,8 +45,7 @@ protected:
     int paste(const CopyReference& block, long node, long position, int options)
     {
         int result = 0;
-        inTransaction(
-            [&] { result = m_engine.PasteCopiedRows(m_set.get(), node, block, position, options); });
+        runCommand([&] { result = m_engine.PasteCopiedRows(m_set.get(), node, block, position, options); });
         EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
         return result;
     }
@@ -86,6 +86,36 @@ TEST_F(PasteTest, TextRowsFromASpreadsheetBecomeLines)
     const auto before = DumpLineTables(m_path);
     EXPECT_EQ(pasteText(a, "x\ty", 0, 0), 0);
     EXPECT_EQ(DumpLineTables(m_path), before);
+}
+
+TEST_F(PasteTest, ClearingQuantitiesActsOnTextRowsOnlyWithoutTheFlatOption)
+{
+    // A text row has no lower levels: with 0x01 on, 0x02 has nothing to act on.
+    struct Case
+    {
+        int options;
+        const char* quantity;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {0, "3", "300"},
+        {CEstLineEngine::PasteFlat, "3", "300"},
+        {CEstLineEngine::PasteClearQuantity, "0", "0"},
+        {CEstLineEngine::PasteFlat | CEstLineEngine::PasteClearQuantity, "3", "300"},
+        {CEstLineEngine::PasteFlat | CEstLineEngine::PasteClearQuantity | CEstLineEngine::PasteClearCostPrice,
+         "3", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        m_set.reset();
+        build("W N\n  L l0 q=1 p=1\n");
+        const long n = id("N");
+        EXPECT_EQ(pasteText(n, "n\t\t3\t\t100\t\r\n", 0, c.options), 1);
+        const CEstItemData pasted = at(n, 0);
+        EXPECT_EQ(estdata::orZero(pasted.m_Suryo1), money(c.quantity));
+        EXPECT_EQ(estdata::orZero(pasted.m_Kingaku2), money(c.amount));
+        EXPECT_EQ(line("N").m_Tanka2, money(c.amount));
+    }
 }
 
 TEST_F(PasteTest, OverwriteBeyondTheLastLineWithMixedLineEnds)
@@ -130,12 +160,9 @@ TEST_F(PasteTest, DecliningTheEraseOfAWorkTypeEndsThePasteUnchanged)
     build("W N\n  L l0 q=1 p=1\n  W sub\n    L s0 q=1 p=2\n");
     m_host.m_questionAnswer = framework::IDNO;
     const auto before = DumpLineTables(m_path);
-    try {
-        pasteText(id("N"), "a\r\nb\r\n", 0, 0);
-        FAIL() << "no exception";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::HierarchyTooDeep);
-    }
+    pasteText(id("N"), "a\r\nb\r\n", 0, 0);
+    EXPECT_EQ(m_result.code, CCalcException::HierarchyTooDeep);
+    EXPECT_EQ(m_host.m_messages.size(), 1u); // the question only: declining needs no further message
     EXPECT_EQ(DumpLineTables(m_path), before);
 }
 
@@ -224,14 +251,11 @@ TEST_F(PasteTest, WorkTypeWithThreeLevelsFitsAtLevelTwoButNotAtLevelSeven)
     build(kDeepTarget);
 
     const auto before = DumpLineTables(m_path);
-    try {
-        paste(block, id("L7"), 1, 0);
-        FAIL() << "no exception";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::HierarchyTooDeep);
-    }
-    ASSERT_EQ(m_host.m_questions.size(), 1u);
-    EXPECT_EQ(m_host.m_questions[0].text, "編集: 階層が深くなりすぎるので処理できません。");
+    paste(block, id("L7"), 1, 0);
+    EXPECT_EQ(m_result.code, CCalcException::HierarchyTooDeep);
+    ASSERT_EQ(m_host.m_messages.size(), 1u); // shown where the depth was found, not again by the runner
+    EXPECT_EQ(m_host.m_messages[0].text, "階層が深くなりすぎるので処理できません。");
+    EXPECT_EQ(m_host.m_messages[0].caption, "編集");
     EXPECT_EQ(DumpLineTables(m_path), before);
 
     const long trees = countWhere(m_path, "SELECT COUNT(*) FROM TreeData");
@@ -328,6 +352,38 @@ TEST_F(PasteTest, FlatSkipAndInsideOptions)
     EXPECT_EQ(line("T").m_Tanka1, money("34")); // 20 + 3 + 2 x 5 + 1
 }
 
+TEST_F(PasteTest, FlatPasteKnowsLowerLevelsByTheDetailsMarkToo)
+{
+    // A line marked "has details" (LineFlag3 0x300, here with a typed estimate amount: 0x700) whose
+    // LowerCode says nothing is still a line with lower levels.
+    const testsupport::BuiltEstimate src = source("W A\n  W B q=2\n    L b1 q=1 p=5\n");
+    platform::db::Database::open(src.path)->execute(
+        "UPDATE EstItem SET LowerCode = '0000', LineFlag3 = 1792 WHERE ListID = ?1", {src.id("B")});
+    const CopyReference block =
+        CopyReference::ForNodes(src.path, {{static_cast<std::int32_t>(src.id("B")), -1, -1, -1, -1}});
+    struct Case
+    {
+        int options;
+        const char* quantity;
+        const char* unitPrice;
+    };
+    const Case cases[] = {
+        {CEstLineEngine::PasteFlat, "2", "5"},
+        {CEstLineEngine::PasteFlat | CEstLineEngine::PasteClearQuantity, "0", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        m_set.reset();
+        build("W T\n");
+        EXPECT_EQ(paste(block, id("T"), 0, c.options), 1);
+        const CEstItemData b = at(id("T"), 0);
+        EXPECT_EQ(b.m_LineFlag3, 0);
+        EXPECT_EQ(b.m_LowerCode, "0000");
+        EXPECT_EQ(estdata::orZero(b.m_Suryo1), money(c.quantity));
+        EXPECT_EQ(b.m_Tanka1, money(c.unitPrice));
+    }
+}
+
 TEST_F(PasteTest, EveryLineIsCopiedDespiteAGapAndAWorkTypeIntoItsOwnSubtreeOnce)
 {
     // A gap in the source's numbering (0, 1, 5) loses no line.
@@ -364,7 +420,7 @@ TEST_F(PasteTest, MalformedStaleOrUnreadableBlocksAreRefusedBeforeAnyWrite)
         CopyReference::ForRange(src.path, src.id("s"), src.id("s"), src.topId).Serialize();
     bytes.resize(bytes.size() - 3);
     int result = -1;
-    inTransaction([&] { result = m_engine.PasteCopiedRows(m_set.get(), t, bytes, 0, 0); });
+    runCommand([&] { result = m_engine.PasteCopiedRows(m_set.get(), t, bytes, 0, 0); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(paste(CopyReference::ForRange(src.path, 999, src.id("s"), src.topId), t, 0, 0), 0);
     EXPECT_EQ(paste(CopyReference::ForRange(m_dir.file("gone.qvl").string(), 1, 1, 1), t, 0, 0), 0);

@@ -145,7 +145,7 @@ TEST_F(RateTest, RunOverANodeLeavesWorkTypesToTheirLowerLevels)
     const long n = id("N");
     KakeCalcParam p = job(0, 0, "10");
     AmountDelta sum;
-    inTransaction([&] { EXPECT_EQ(m_engine.CalcUnitPriceRate(m_set.get(), n, &p, &sum), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.CalcUnitPriceRate(m_set.get(), n, &p, &sum), 1); });
     EXPECT_EQ(line("a").m_Tanka1, money("1100"));
     EXPECT_EQ(line("S").m_Tanka1, money("200"));
     EXPECT_EQ(line("e").m_Kingaku1, money("11"));
@@ -155,7 +155,7 @@ TEST_F(RateTest, RunOverANodeLeavesWorkTypesToTheirLowerLevels)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 
     p.m_LowerFlag = 1;
-    inTransaction([&] { m_engine.CalcUnitPriceRate(m_set.get(), n, &p, &sum); });
+    runCommand([&] { m_engine.CalcUnitPriceRate(m_set.get(), n, &p, &sum); });
     EXPECT_EQ(line("b").m_Tanka1, money("110"));
     EXPECT_EQ(line("S").m_Tanka1, money("220"));
     EXPECT_EQ(line("N").m_Tanka1, money("1442")); // 1210 + 220 + 12 (12.10 x 1, amounts whole)
@@ -164,7 +164,7 @@ TEST_F(RateTest, RunOverANodeLeavesWorkTypesToTheirLowerLevels)
 
     // The quantity rate also scales work-type lines.
     KakeCalcParam q = job(0, 0, "100");
-    inTransaction([&] { m_engine.CalcQuantityRate(m_set.get(), n, &q, &sum); });
+    runCommand([&] { m_engine.CalcQuantityRate(m_set.get(), n, &q, &sum); });
     EXPECT_EQ(line("S").m_Suryo1, money("2"));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
@@ -184,24 +184,17 @@ W M
     p.m_Nodes = {{id("M"), -1, -1}, {id("N"), -1, -1}};
     p.m_Nodes[0].m_NextSibling = 1;
     AmountDelta sum;
-    try {
-        inTransaction([&] { m_engine.ApplyRateCalcToTree(m_set.get(), &p, &sum, 1); });
-        ADD_FAILURE() << "no overflow";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::UnitPriceOverflow);
-    }
+    EXPECT_EQ(runCommand([&] { m_engine.ApplyRateCalcToTree(m_set.get(), &p, &sum, 1); }).code,
+              CCalcException::UnitPriceOverflow);
     EXPECT_EQ(DumpLineTables(m_path), before);
     EXPECT_EQ(m_engine.GetViewUpdate(), 1);
 
     // A profit rate of 100 towards the estimate side is refused before anything changes.
     KakeCalcParam profit = job(1, 0, "100");
-    try {
-        inTransaction([&] { m_engine.CalcProfitRate(m_set.get(), id("N"), &profit, &sum); });
-        ADD_FAILURE() << "rate accepted";
-    } catch (const CCalcException& e) {
-        EXPECT_EQ(e.index(), CCalcException::RateOutOfRange);
-        EXPECT_STREQ(e.what(), "掛率値が不正です。0以上 100未満の掛率を入力してください。");
-    }
+    const auto refused = runCommand([&] { m_engine.CalcProfitRate(m_set.get(), id("N"), &profit, &sum); });
+    EXPECT_EQ(refused.code, CCalcException::RateOutOfRange);
+    EXPECT_EQ(refused.message, "掛率値が不正です。0以上 100未満の掛率を入力してください。");
+    EXPECT_EQ(m_host.m_messages.back().text, refused.message);
     EXPECT_EQ(DumpLineTables(m_path), before);
 }
 
@@ -211,14 +204,19 @@ TEST_F(RateTest, TrialRunIsTheSameRunRolledBack)
     const auto before = DumpLineTables(m_path);
     KakeCalcParam p = withNodes(job(1, 0, "20"));
     AmountDelta sum;
-    m_set->BeginTrans();
-    m_engine.ApplyRateCalcToTree(m_set.get(), &p, &sum, 2);
-    const Currency trialTotal = line("N").m_Tanka1;
-    m_set->Rollback();
+    Currency trialTotal;
+    estdata::EditRunner::Edit trial;
+    trial.trial = true;
+    const auto result = runner().run(trial, [&](AmountDelta*) {
+        m_engine.ApplyRateCalcToTree(m_set.get(), &p, &sum, 2);
+        trialTotal = line("N").m_Tanka1;
+    });
+    EXPECT_TRUE(result.ok());
+    EXPECT_FALSE(result.committed);
     EXPECT_EQ(DumpLineTables(m_path), before);
 
     m_host.m_fileViewUpdates.clear();
-    inTransaction([&] { m_engine.ApplyRateCalcToTree(m_set.get(), &p, &sum, 2); });
+    runCommand([&] { m_engine.ApplyRateCalcToTree(m_set.get(), &p, &sum, 2); });
     EXPECT_EQ(line("N").m_Tanka1, trialTotal);
     EXPECT_EQ(line("a").m_Tanka1, money("1125")); // 900 x 100 / 80
     EXPECT_EQ(line("m1").m_Tanka1, money("0"));   // no cost price: 0 / 0.8

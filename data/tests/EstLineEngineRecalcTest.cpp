@@ -77,6 +77,38 @@ TEST_F(RecalcTest, StaleFiguresAreRecomputedFromTheLinesUp)
     EXPECT_EQ(snapshotKind, estdata::kUndoFileSnapshot);
 }
 
+TEST_F(RecalcTest, AStartWhoseEndWasClearedAddsNothingToTheNextRange)
+{
+    build(R"(
+W N
+  L a q=1 p=7 m=4
+  L b q=1 m=5
+  L u q=1 p=10 m=4
+  L v q=1 p=20 m=14
+  L e q=1 m=5
+)");
+    const long n = id("N");
+    // Taking the end's mark off leaves the start marked, with no end of its own.
+    markCommand(n, [&](AmountDelta* d) { EXPECT_EQ(m_engine.ClearRowMark(m_set.get(), n, 1, d, 0), 1); });
+    EXPECT_EQ(line("a").m_LineFlag1, kMarkUnitPriceStart);
+    EXPECT_EQ(line("e").m_Tanka1, money("30"));
+    EXPECT_EQ(line("N").m_Tanka1, money("30"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // The totals were true: recalculating the whole file keeps them.
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+    m_set->Requery();
+    EXPECT_EQ(line("e").m_Tanka1, money("30"));
+    EXPECT_EQ(line("N").m_Tanka1, money("30"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // So does the check command over the node's lines.
+    runCommand([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), n), 1); });
+    m_set->Requery();
+    EXPECT_EQ(line("e").m_Tanka1, money("30"));
+    EXPECT_EQ(line("N").m_Tanka1, money("30"));
+}
+
 struct FailureCase
 {
     const char* name;
@@ -145,7 +177,7 @@ TEST_P(RecalcChildrenTest, CarriesTheNewSumToTheNodeAndEveryAncestor)
     const Currency a = line("A").m_Kingaku1;
     const Currency top = line("_Top").m_Kingaku1;
 
-    inTransaction([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("B")), 1); });
+    runCommand([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("B")), 1); });
 
     m_set->Requery();
     EXPECT_EQ(line("B").m_Tanka1, money(c.unitPrice));

@@ -126,7 +126,7 @@ W N
   L e m=3
 )");
     edit(
-        "s", [&](CEstItemData& l) { l.m_Tanka1 = money("15"); }, 0);
+        "s", [&](CEstItemData& l) { l.m_Tanka1 = money("15"); }, CEstLineEngine::Propagate::RangeEnd);
     EXPECT_EQ(line("e").m_Kingaku1, money("15"));
     EXPECT_EQ(line("N").m_Tanka1, money("10"));
     EXPECT_TRUE(m_host.m_notices.empty());
@@ -139,13 +139,12 @@ TEST_F(EngineTest, OverflowRollsBackEverything)
 {
     build(kTwoLevels);
     const auto before = line("_Top").m_Kingaku1;
-    EXPECT_THROW(edit("x",
-                      [&](CEstItemData& l) {
-                          l.m_Suryo1 = money("99999999");
-                          l.m_Tanka1 = money("99999999");
-                      }),
-                 CCalcException);
-    EXPECT_EQ(m_host.m_messages.size(), 1u);
+    edit("x", [&](CEstItemData& l) {
+        l.m_Suryo1 = money("99999999");
+        l.m_Tanka1 = money("99999999");
+    });
+    EXPECT_EQ(m_result.code, CCalcException::AmountOverflow);
+    EXPECT_EQ(m_host.m_messages.size(), 1u); // the overflow check's own message, not a second one
     EXPECT_TRUE(m_host.m_notices.empty());
     EXPECT_EQ(line("x").m_Suryo1, money("2"));
     EXPECT_EQ(line("_Top").m_Kingaku1, before);
@@ -162,9 +161,9 @@ W G
 )");
     ASSERT_EQ(m_engine.GetViewUpdate(), 1);
     m_set->MoveFirst();
-    EXPECT_THROW(
-        inTransaction([&] { m_engine.PropagateToParent(m_set.get(), id("P"), money("1"), money("0")); }),
-        CCalcException);
+    EXPECT_EQ(
+        runCommand([&] { m_engine.PropagateToParent(m_set.get(), id("P"), money("1"), money("0")); }).outcome,
+        estdata::EditRunner::Result::Outcome::CalcError);
     EXPECT_EQ(m_engine.GetViewUpdate(), 1);
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
@@ -173,7 +172,7 @@ TEST_F(EngineTest, PropagateToParentCarriesAnOutsideChange)
 {
     build(kTwoLevels);
     // A change that no stored line made (a removed line of 50 under B).
-    inTransaction([&] {
+    runCommand([&] {
         m_set->MoveFirst();
         EXPECT_EQ(m_engine.PropagateToParent(m_set.get(), id("B"), money("-50"), money("-40")), 1);
         line("y");
@@ -213,7 +212,7 @@ W N
     nodeSet.SetDefaultDBName(m_path);
     nodeSet.SetUpperIDFilter(id("N"));
     nodeSet.Open();
-    inTransaction([&] {
+    runCommand([&] {
         m_engine.ClearTotals();
         for (nodeSet.MoveFirst(); !nodeSet.IsEOF(); nodeSet.MoveNext()) {
             const LineTotals* row = m_engine.RecalcCurrentRow(&nodeSet);

@@ -1,5 +1,5 @@
-// A record-set host for tests: per-file modified flags, scripted message-box answers, recorded
-// messages and change notices, a temporary data folder.
+// A record-set host for tests: per-file modified flags, its own prompter with scripted answers and
+// recorded messages, recorded change notices, a temporary data folder.
 #pragma once
 
 #include "data/EstUpdateData.h"
@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-struct FakeRecordsetHost : estdata::RecordsetHost
+struct FakeRecordsetHost : estdata::RecordsetHost, framework::Prompter
 {
     explicit FakeRecordsetHost(std::filesystem::path folder) : m_dataFolder(std::move(folder)) {}
 
     void markModified(const std::string& dbPath) override { m_flags.raise(dbPath); }
-    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    // The host is its own prompter; the fake is never const, so the cast only undoes the signature's const.
+    framework::Prompter& prompter() const override { return const_cast<FakeRecordsetHost&>(*this); }
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override
     {
         m_messages.push_back({text, caption, flags});
         if (m_answers.empty())

@@ -32,11 +32,7 @@ inline std::map<std::string, std::vector<std::string>> DumpUndoTables(const std:
 class UndoEngineTest : public EngineTest
 {
 protected:
-    UndoEngineTest()
-    {
-        m_host.m_records = &m_records;
-        m_host.m_undo = &m_undo;
-    }
+    UndoEngineTest() { m_host.m_undo = &m_undo; }
 
     void execute(const std::string& sql, std::initializer_list<platform::db::Value> params = {})
     {

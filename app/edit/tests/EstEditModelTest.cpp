@@ -170,6 +170,27 @@ TEST_F(EditModelTest, NumericFormattingFollowsFocus)
     EXPECT_EQ(decimals.WindowText(), "");
 }
 
+TEST_F(EditModelTest, RoundingIndexIsTheEstimatesRoundingMode)
+{
+    // Callers pass the estimate's rounding mode: 0 truncates, 1 rounds half up, 2 rounds up.
+    struct Case
+    {
+        int index;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "12.3", "12"}, {0, "12.9", "12"}, {1, "12.4", "12"},   {1, "12.5", "13"},
+        {2, "12.1", "13"}, {2, "12.0", "12"}, {2, "-12.1", "-13"},
+    };
+    for (const Case& c : cases) {
+        EstEditModel field;
+        field.SetNumericInput(10, 0, c.index, false, true);
+        field.SetText(c.typed);
+        EXPECT_EQ(field.WindowText(), c.shown) << c.index << " " << c.typed;
+    }
+}
+
 TEST_F(EditModelTest, NumericDeleteWorksAsBackspace)
 {
     m.SetNumericInput(10, 0, 0, false, true);
