@@ -18,8 +18,9 @@ namespace print {
 
 DetailPageComposer::DetailPageComposer(CEstPrtInfo& job, const EstSetData& settings,
                                        const PrintSelection& selection, const FieldFiller& values,
-                                       CEstLineEngine& engine, const RunMode& mode, bool customVariant)
-    : m_job(job), m_settings(settings), m_selection(selection), m_values(values), m_engine(engine),
+                                       const estdata::ColumnRounding& rounding, const RunMode& mode,
+                                       bool customVariant)
+    : m_job(job), m_settings(settings), m_selection(selection), m_values(values), m_rounding(rounding),
       m_mode(mode), m_customVariant(customVariant)
 {
 }

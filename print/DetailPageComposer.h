@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
-class CEstLineEngine;
+namespace estdata {
+class ColumnRounding;
+}
 
 namespace platform::db {
 class Database;
@@ -27,8 +29,8 @@ class DetailPageComposer
 {
 public:
     DetailPageComposer(CEstPrtInfo& job, const EstSetData& settings, const PrintSelection& selection,
-                       const FieldFiller& values, CEstLineEngine& engine, const RunMode& mode,
-                       bool customVariant);
+                       const FieldFiller& values, const estdata::ColumnRounding& rounding,
+                       const RunMode& mode, bool customVariant);
 
     // The page's print lines (into the job). 1 lines were read or the work type's end was reached,
     // 2 the first page of a work type found no line (nothing is printed or counted), 0 nothing composed.
@@ -69,7 +71,7 @@ private:
     const EstSetData& m_settings;
     const PrintSelection& m_selection;
     const FieldFiller& m_values;
-    CEstLineEngine& m_engine;
+    const estdata::ColumnRounding& m_rounding;
     const RunMode& m_mode;
     bool m_customVariant;
 

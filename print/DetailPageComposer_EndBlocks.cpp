@@ -1,11 +1,12 @@
 // DetailPageComposer: the end blocks of work types (total line, grand-total block).
+#include "data/ColumnRounding.h"
 #include "data/CurrencyHelpers.h"
-#include "data/EstLineEngine.h"
 #include "platform/currency/Decimal6.h"
 #include "platform/currency/NumberText.h"
 #include "print/DetailPageComposer.h"
 #include "print/FieldFiller.h"
 #include "settings/HelperFunctions.h"
+#include "settings/RoundingMode.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
     if (blockLines) {
         std::string text = p.Discount;
         TrimString(text);
-        TextToCurrency(discount, m_engine.RoundColumnText(text, CEstLineEngine::ColumnAmount));
+        TextToCurrency(discount, m_rounding.roundText(text, estdata::Column::Amount));
         options = (p.PrtDiscount == 1 ? 1 : 0) + (p.PrtTax == 1 ? 1 : 0);
         extra = options == 0 ? 0 : options == 1 ? 2 : 5;
     }
@@ -124,12 +125,11 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
         if (discountOn) {
             PrtListData line = captionLine(m_settings.TotalStr[kDiscount], CaptionPlace::Block);
             line.m_LineFlag1 = 6;
-            m_engine.MultiplyValues(discount, Currency::fromWhole(-1), &line.m_Kingaku1,
-                                    CEstLineEngine::ColumnAmount);
+            line.m_Kingaku1 = m_rounding.product(discount, Currency::fromWhole(-1), estdata::Column::Amount);
             line.m_Kingaku2 = Currency();
             line.m_profitAmount = line.m_profitRate = Currency::null();
             m_job.AddPrtLineCopy(line);
-            m_engine.SubtractValues(total, discount, &total, CEstLineEngine::ColumnAmount);
+            total = m_rounding.difference(total, discount, estdata::Column::Amount);
             if (p.PrtTax == 1) {
                 PrtListData after = captionLine(m_settings.TotalStr[kAfterDiscount], CaptionPlace::Block);
                 after.m_Kingaku1 = total;
@@ -144,14 +144,11 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
             const Currency rate = Currency::fromUnits(static_cast<std::int64_t>(m_settings.Tax) * 100);
             const platform::Decimal6 product =
                 platform::Decimal6::product(total, rate, 6, platform::Rounding::HalfAwayFromZero);
-            static constexpr int kThresholds[] = {9, 5, 0};
-            const int mode =
-                m_settings.TaxMarume >= 0 && m_settings.TaxMarume <= 2 ? m_settings.TaxMarume : 1;
-            const std::string text =
-                FormatNumber(product.isValid() ? product.format() : std::string("0"), -1,
-                             m_settings.Kingaku.MKeta, kThresholds[mode], kFormatPadZeroDecimals);
+            const std::string text = FormatNumber(
+                product.isValid() ? product.format() : std::string("0"), -1, m_settings.Kingaku.MKeta,
+                RoundingThreshold(m_settings.TaxMarume), kFormatPadZeroDecimals);
             // An overflow shows its message and throws CCalcException out of the page: the job ends.
-            m_engine.CheckOverflowText(text, CEstLineEngine::ColumnAmount, 1);
+            m_rounding.checkText(text, estdata::Column::Amount);
             Currency tax;
             TextToCurrency(tax, text);
             PrtListData line = captionLine(m_settings.TotalStr[kTax], CaptionPlace::Block);
@@ -159,7 +156,7 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
             line.m_Kingaku2 = Currency();
             line.m_profitAmount = line.m_profitRate = Currency::null();
             m_job.AddPrtLineCopy(line);
-            m_engine.AddValues(total, tax, &total, CEstLineEngine::ColumnAmount);
+            total = m_rounding.sum(total, tax, estdata::Column::Amount);
         }
     }
 

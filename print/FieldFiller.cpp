@@ -2,13 +2,14 @@
 #include "print/FieldFiller.h"
 
 #include "data/CalcException.h"
+#include "data/ColumnRounding.h"
 #include "data/CurrencyHelpers.h"
-#include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
 #include "platform/currency/Decimal6.h"
 #include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
 #include "settings/HelperFunctions.h"
+#include "settings/RoundingMode.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,13 +19,6 @@ using platform::Currency;
 namespace print {
 
 namespace {
-
-constexpr int kThresholds[] = {9, 5, 0};
-
-int threshold(int mode)
-{
-    return mode >= 0 && mode <= 2 ? kThresholds[mode] : kThresholds[1];
-}
 
 Currency parsed(const std::string& text)
 {
@@ -60,9 +54,9 @@ void cutInput(CtrlData& cell)
 
 } // namespace
 
-FieldFiller::FieldFiller(const CEstPrtInfo& job, const EstSetData& settings, CEstLineEngine& engine,
-                         const RunMode& mode, long rootKosyuId)
-    : m_job(job), m_settings(settings), m_engine(engine), m_mode(mode), m_rootKosyuId(rootKosyuId)
+FieldFiller::FieldFiller(const CEstPrtInfo& job, const EstSetData& settings,
+                         const estdata::ColumnRounding& rounding, const RunMode& mode, long rootKosyuId)
+    : m_job(job), m_settings(settings), m_rounding(rounding), m_mode(mode), m_rootKosyuId(rootKosyuId)
 {
 }
 
@@ -96,19 +90,19 @@ std::string FieldFiller::MergeMaskText(const std::string& mask, const std::strin
 std::string FieldFiller::formatAmount(const Currency& value, unsigned flags) const
 {
     return FormatNumber(CurrencyToText(value), -1, m_settings.Kingaku.MKeta,
-                        threshold(m_settings.Kingaku.Marume), flags);
+                        RoundingThreshold(m_settings.Kingaku.Marume), flags);
 }
 
 std::string FieldFiller::formatQuantity(const Currency& value, unsigned flags) const
 {
-    return FormatNumber(CurrencyToText(value), -1, m_settings.Suryo.MKeta, threshold(m_settings.Suryo.Marume),
-                        flags);
+    return FormatNumber(CurrencyToText(value), -1, m_settings.Suryo.MKeta,
+                        RoundingThreshold(m_settings.Suryo.Marume), flags);
 }
 
 std::string FieldFiller::formatUnitPrice(const Currency& value, unsigned flags) const
 {
-    return FormatNumber(CurrencyToText(value), -1, m_settings.Tanka.MKeta, threshold(m_settings.Tanka.Marume),
-                        flags);
+    return FormatNumber(CurrencyToText(value), -1, m_settings.Tanka.MKeta,
+                        RoundingThreshold(m_settings.Tanka.Marume), flags);
 }
 
 std::string FieldFiller::formatRate(const Currency& value, unsigned flags)
@@ -136,8 +130,8 @@ void FieldFiller::ComputeGrossProfit(const Currency& estimate, const Currency& c
                                      Currency* amount, Currency* rate, bool discountOn) const
 {
     Currency net, profit;
-    m_engine.SubtractValues(estimate, discountOn ? discount : Currency(), &net, CEstLineEngine::ColumnAmount);
-    m_engine.SubtractValues(net, cost, &profit, CEstLineEngine::ColumnAmount);
+    net = m_rounding.difference(estimate, discountOn ? discount : Currency(), estdata::Column::Amount);
+    profit = m_rounding.difference(net, cost, estdata::Column::Amount);
     const std::string profitText =
         profit.status() == Currency::Status::Null ? std::string() : formatAmount(profit, 5);
     if (amount)
@@ -159,13 +153,13 @@ void FieldFiller::taxOf(Currency* base, std::string* taxText) const
     const PrtParamData& p = m_job.m_params;
     *base = m_job.m_MKin;
     if (p.PrtDiscount == 1)
-        m_engine.SubtractValues(m_job.m_MKin, parsed(p.Discount), base, CEstLineEngine::ColumnAmount);
+        *base = m_rounding.difference(m_job.m_MKin, parsed(p.Discount), estdata::Column::Amount);
     const Currency rate = Currency::fromUnits(static_cast<std::int64_t>(m_settings.Tax) * 100);
     const platform::Decimal6 tax =
         platform::Decimal6::product(*base, rate, 6, platform::Rounding::HalfAwayFromZero);
     *taxText = FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, m_settings.Kingaku.MKeta,
-                            threshold(m_settings.TaxMarume), 4);
-    m_engine.CheckOverflowText(*taxText, CEstLineEngine::ColumnAmount, 1);
+                            RoundingThreshold(m_settings.TaxMarume), 4);
+    m_rounding.checkText(*taxText, estdata::Column::Amount);
 }
 
 void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
@@ -191,12 +185,11 @@ void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
         if (code == 18) {
             base = m_job.m_MKin;
             if (p.PrtDiscount == 1)
-                m_engine.SubtractValues(m_job.m_MKin, parsed(p.Discount), &base,
-                                        CEstLineEngine::ColumnAmount);
+                base = m_rounding.difference(m_job.m_MKin, parsed(p.Discount), estdata::Column::Amount);
             Currency total = base;
             if (p.PrtTax == 1) {
                 taxOf(&base, &taxText);
-                m_engine.AddValues(base, parsed(taxText), &total, CEstLineEngine::ColumnAmount);
+                total = m_rounding.sum(base, parsed(taxText), estdata::Column::Amount);
             }
             std::string value;
             if (nonZero(total))

@@ -11,7 +11,9 @@
 
 #include <string>
 
-class CEstLineEngine;
+namespace estdata {
+class ColumnRounding;
+}
 
 namespace print {
 
@@ -23,7 +25,7 @@ class FieldFiller
 public:
     // rootKosyuId: the estimate root (the work type meant by id 0); pageText: the estimate's page text
     // (PageStr) whose first "?" stands for the page number.
-    FieldFiller(const CEstPrtInfo& job, const EstSetData& settings, CEstLineEngine& engine,
+    FieldFiller(const CEstPrtInfo& job, const EstSetData& settings, const estdata::ColumnRounding& rounding,
                 const RunMode& mode, long rootKosyuId);
 
     // Fills every cell of the form: cover pages (coverPage true: code 1 prints with the yen sign)
@@ -65,7 +67,7 @@ private:
 
     const CEstPrtInfo& m_job;
     const EstSetData& m_settings;
-    CEstLineEngine& m_engine;
+    const estdata::ColumnRounding& m_rounding;
     const RunMode& m_mode;
     long m_rootKosyuId;
 };

@@ -15,7 +15,7 @@
 #include "print/FieldFiller.h"
 #include "print/FormLoader.h"
 #include "print/FormTblSet.h"
-#include "print/JobEngineHost.h"
+#include "print/JobRounding.h"
 #include "print/PrintException.h"
 #include "print/PrtParamCheck.h"
 #include "settings/HelperFunctions.h"
@@ -32,8 +32,7 @@ constexpr int kCancelled = -5;
 } // namespace
 
 PageComposer::PageComposer(estdata::RecordsetHost& host, JobInput input)
-    : m_host(host), m_input(std::move(input)), m_engineHost(std::make_unique<JobEngineHost>(host)),
-      m_engine(std::make_unique<CEstLineEngine>(*m_engineHost, nullptr, &m_input.settings)),
+    : m_host(host), m_input(std::move(input)), m_rounding(JobRounding(m_input.settings.Est, host)),
       m_job(std::make_unique<CEstPrtInfo>(host)),
       m_loader(std::make_unique<FormLoader>(host, *m_job,
                                             m_input.mode.output == RunMode::Output::Pdf ||
@@ -47,10 +46,10 @@ PageComposer::PageComposer(estdata::RecordsetHost& host, JobInput input)
             break;
         }
     m_values =
-        std::make_unique<FieldFiller>(*m_job, m_input.settings.Est, *m_engine, m_input.mode, m_rootKosyuId);
+        std::make_unique<FieldFiller>(*m_job, m_input.settings.Est, m_rounding, m_input.mode, m_rootKosyuId);
     m_detail =
         std::make_unique<DetailPageComposer>(*m_job, m_input.settings.Est, m_input.selection, *m_values,
-                                             *m_engine, m_input.mode, m_input.customVariant);
+                                             m_rounding, m_input.mode, m_input.customVariant);
     Start(1);
 }
 

@@ -4,7 +4,7 @@
 // counting sink, so it always equals the pages drawn.
 #pragma once
 
-#include "data/EstLineEngine.h"
+#include "data/ColumnRounding.h"
 #include "data/RecordsetHost.h"
 #include "print/ComposedPage.h"
 #include "print/EstPrtInfo.h"
@@ -25,7 +25,6 @@ namespace print {
 class DetailPageComposer;
 class FieldFiller;
 class FormLoader;
-class JobEngineHost;
 
 // Everything a job is composed from: what the estimate window held when the job was asked for.
 struct JobInput
@@ -108,8 +107,7 @@ private:
 
     estdata::RecordsetHost& m_host;
     JobInput m_input;
-    std::unique_ptr<JobEngineHost> m_engineHost;
-    std::unique_ptr<CEstLineEngine> m_engine;
+    estdata::ColumnRounding m_rounding; // shows an overflow through the host before it throws
     std::unique_ptr<CEstPrtInfo> m_job;
     std::unique_ptr<FormLoader> m_loader;
     std::unique_ptr<FieldFiller> m_values;

@@ -5,24 +5,14 @@
 #include "data/ModifiedFlags.h"
 #include "data/SeedFiles.h"
 #include "platform/db/Database.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Host : estdata::RecordsetHost
-{
-    explicit Host(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    void markModified(const std::string& path) override { m_flags.raise(path); }
-    int messageBox(const std::string&, const std::string&, unsigned) override { return framework::IDOK; }
-    void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
-    std::filesystem::path dataFolder() const override { return m_folder; }
-    void fatalExit(const std::string&) override {}
-
-    std::filesystem::path m_folder;
-    estdata::ModifiedFlags m_flags;
-};
+using Host = FakeRecordsetHost;
 
 class HyosiDataSetTest : public ::testing::Test
 {

@@ -2,10 +2,10 @@
 // copy leaves the previous buffer and flag file as they were.
 #include "data/CopyBuffer.h"
 
-#include "data/tests/FakeRecordsetHost.h"
 #include "platform/db/Database.h"
 #include "settings/HelperFunctions.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>

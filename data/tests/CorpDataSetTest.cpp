@@ -1,8 +1,8 @@
 // Company-data settings in CorpName.mdb: add, save, delete, and the save dialog's decision.
 #include "data/CorpDataSet.h"
 
-#include "FakeRecordsetHost.h"
 #include "data/CorpSaveConfirm.h"
+#include "data/tests/EstFileTest.h"
 #include "platform/db/Database.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/tests/FakeRecordsetHost.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/FakeEngineHost.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>

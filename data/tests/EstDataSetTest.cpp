@@ -1,7 +1,7 @@
 // CEstDataSet and CEstDataSet_s: the KoumokuSetName upgrade, read-only files, previews.
 #include "data/EstDataSet.h"
 
-#include "FakeRecordsetHost.h"
+#include "data/tests/EstFileTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 

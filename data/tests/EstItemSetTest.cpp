@@ -1,9 +1,9 @@
 // CEstItemSet and CEstItemData: null and zero rules, counting, lookups, transactions, modified flags.
 #include "data/EstItemSet.h"
 
-#include "FakeRecordsetHost.h"
 #include "data/EstItemData.h"
 #include "data/JetText.h"
+#include "data/tests/EstFileTest.h"
 #include "platform/db/Database.h"
 
 using platform::Currency;

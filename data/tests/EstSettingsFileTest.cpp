@@ -1,13 +1,13 @@
 // Per-estimate settings between EstSetData and the file, and a whole file written and read back.
 #include "data/EstSettingsFile.h"
 
-#include "FakeRecordsetHost.h"
 #include "data/AtRoundSet.h"
 #include "data/EstDataSet.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/PrtParamSet.h"
 #include "data/TreeDataSet.h"
+#include "data/tests/EstFileTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 

@@ -1,7 +1,7 @@
 // CKosyuWinDt: window placements by node and by cover name.
 #include "data/KosyuWinDt.h"
 
-#include "FakeRecordsetHost.h"
+#include "data/tests/EstFileTest.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Printer records of Printer.mdb, print parameters of a file, the application's printer state and
 // the standard print parameters in the profile.
-#include "FakeRecordsetHost.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
 #include "data/PrinterState.h"
 #include "data/PrtParamSet.h"
+#include "data/tests/EstFileTest.h"
 #include "platform/db/Database.h"
 
 using estdata::PrinterSettings;

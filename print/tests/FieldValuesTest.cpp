@@ -1,7 +1,6 @@
 // The texts of linked cells: masks, link modes, header fields, dates, taxes, detail cells, profit.
-#include "data/EstLineEngine.h"
 #include "print/FieldFiller.h"
-#include "print/JobEngineHost.h"
+#include "print/JobRounding.h"
 #include "print/tests/PrintFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +22,8 @@ class FieldValuesTest : public ::testing::Test
 {
 protected:
     FieldValuesTest()
-        : m_host(m_dir.path()), m_engineHost(m_host), m_job(m_host),
-          m_engine(m_engineHost, nullptr, &m_settings), m_filler(m_job, m_settings.Est, m_engine, m_mode, 1)
+        : m_host(m_dir.path()), m_job(m_host), m_rounding(print::JobRounding(m_settings.Est, m_host)),
+          m_filler(m_job, m_settings.Est, m_rounding, m_mode, 1)
     {
         m_job.m_params = TestSettings().Est.PrintParam;
         m_form.m_Type = 2;
@@ -48,10 +47,9 @@ protected:
 
     testsupport::TempDir m_dir;
     Host m_host;
-    print::JobEngineHost m_engineHost;
     SysSetData m_settings = TestSettings();
     CEstPrtInfo m_job;
-    CEstLineEngine m_engine;
+    estdata::ColumnRounding m_rounding;
     print::RunMode m_mode;
     FieldFiller m_filler;
     FormCObList m_form;

@@ -2,13 +2,12 @@
 // the shipped FormMst.mdb, estimates built from text, and the input of a job on them.
 #pragma once
 
-#include "data/ModifiedFlags.h"
-#include "data/RecordsetHost.h"
 #include "data/SeedFiles.h"
 #include "print/FormDatabase.h"
 #include "print/PageComposer.h"
 #include "print/RecordingCanvas.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
 #include <deque>
@@ -19,32 +18,7 @@
 
 namespace printtest {
 
-struct Host : estdata::RecordsetHost
-{
-    explicit Host(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    void markModified(const std::string& path) override { m_flags.raise(path); }
-    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override
-    {
-        m_messages.push_back({text, caption, flags});
-        return framework::IDOK;
-    }
-    void sendToFileFrames(const std::string&, const EstUpdateData&) override {}
-    std::filesystem::path dataFolder() const override { return m_folder; }
-    void fatalExit(const std::string& text) override { m_fatal.push_back(text); }
-    bool isFirstRun() const override { return m_firstRun; }
-
-    struct Message
-    {
-        std::string text;
-        std::string caption;
-        unsigned flags;
-    };
-    std::filesystem::path m_folder;
-    estdata::ModifiedFlags m_flags;
-    std::vector<Message> m_messages;
-    std::vector<std::string> m_fatal;
-    bool m_firstRun = false;
-};
+using Host = FakeRecordsetHost;
 
 // Copies the shipped FormMst.mdb (made from its seed once per test process) into folder.
 inline void InstallFormDatabase(const std::filesystem::path& folder)

@@ -7,7 +7,6 @@
 #include "data/RecordsetHost.h"
 
 #include <deque>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -54,23 +53,4 @@ struct FakeRecordsetHost : estdata::RecordsetHost, framework::Prompter
     std::vector<Notice> m_notices;
     std::vector<std::string> m_fatal;
     bool m_firstRun = false;
-};
-
-// A fresh estimate file made from the template in a temporary folder that is also the data folder.
-#include "data/SeedFiles.h"
-#include "testsupport/TempDir.h"
-
-class EstFileTest : public ::testing::Test
-{
-protected:
-    std::string newFile(const std::string& name)
-    {
-        auto path = m_dir.file(name);
-        estdata::CreateFromSeed(path, "EstData.sql");
-        return path.string();
-    }
-
-    testsupport::TempDir m_dir;
-    FakeRecordsetHost m_host{m_dir.path()};
-    std::string m_path = newFile("test.qvl");
 };
