@@ -211,6 +211,66 @@ TEST_F(RegTextTest, MalformedInputGivesMessagesNotCrashes)
     EXPECT_EQ(store.queryValue(cut, "f")->data, (std::vector<std::uint8_t>{1, 2}));
 }
 
+TEST_F(RegTextTest, ImportDropsAWholeCharacterForAMissingQuoteOrBracket)
+{
+    // The last character of a string without its closing quote and of a section line without its ']'
+    // stands for the missing character: a whole character goes, never half of one.
+    const std::string path = writeReg("cut.reg", "REGEDIT4\n"
+                                                 "[HKEY_CURRENT_USER\\Software\\T]\n"
+                                                 "\"v\"=\"ｱｲ\n"
+                                                 "[HKEY_CURRENT_USER\\Software\\キー\n"
+                                                 "\"w\"=\"1\"\n");
+    reg.RegTextSet(path);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(stringValue(RegRoot::CurrentUser, "Software\\T", "v"), "ｱ");
+    EXPECT_EQ(store.subKeyNames(RegKey(RegRoot::CurrentUser, "Software")),
+              (std::vector<std::string>{"T", "キ"}));
+    EXPECT_EQ(stringValue(RegRoot::CurrentUser, "Software\\キ", "w"), "1");
+}
+
+TEST_F(RegTextTest, ASectionLineIsNeverPartOfAValue)
+{
+    // A value line ending in a backslash continues on the next line - unless that line opens a
+    // section. Import and export must agree, or the export writes one key's values under the next.
+    const std::string templ = writeReg("templ.reg", "REGEDIT4\n"
+                                                    "[HKEY_CURRENT_USER\\A]\n"
+                                                    "\"v\"=dword:00000001\n"
+                                                    "\"x\"=hex(2):41,\\\n"
+                                                    "[HKEY_CURRENT_USER\\B]\n"
+                                                    "\"v\"=dword:00000002\n"
+                                                    "\"h\"=hex:01,\\\n"
+                                                    "[HKEY_CURRENT_USER\\C]\n"
+                                                    "\"v\"=dword:00000003\n");
+    reg.RegTextSet(templ);
+    EXPECT_TRUE(shown.empty());
+    int st = -1;
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "A", "v", 0, &st), 1u);
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "B", "v", 0, &st), 2u);
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "C", "v", 0, &st), 3u);
+    EXPECT_EQ(store.queryValue(RegKey(RegRoot::CurrentUser, "B"), "h")->data, (std::vector<std::uint8_t>{1}));
+
+    const std::string out = file("out.reg");
+    reg.RegTextGet(templ, out, 0);
+    EXPECT_EQ(readBytes(out), crlf("REGEDIT4\n"
+                                   "[HKEY_CURRENT_USER\\A]\n"
+                                   "\"v\"=dword:00000001\n"
+                                   "\"x\"=hex(2):41,\\\n"
+                                   "[HKEY_CURRENT_USER\\B]\n"
+                                   "\"v\"=dword:00000002\n"
+                                   "\"h\"=hex:01\n"
+                                   "[HKEY_CURRENT_USER\\C]\n"
+                                   "\"v\"=dword:00000003\n"));
+
+    // Lines that do continue a value are its own on both sides, whatever they look like.
+    const std::string swallowed = writeReg("swallowed.reg", "REGEDIT4\n"
+                                                            "[HKEY_CURRENT_USER\\D]\n"
+                                                            "\"x\"=hex(2):41,\\\n"
+                                                            "\"y\"=\"part of x\"\n"
+                                                            "\"z\"=\"own line\"\n");
+    reg.RegTextSet(swallowed);
+    EXPECT_EQ(store.valueNames(RegKey(RegRoot::CurrentUser, "D")), (std::vector<std::string>{"z"}));
+}
+
 TEST_F(RegTextTest, ExportWritesWhatTheStoreHoldsAndKeepsOtherValuesWhole)
 {
     ASSERT_TRUE(store.setString(RegKey(RegRoot::CurrentUser, "Software\\A"), "Held", "C:\\data \"x\""));

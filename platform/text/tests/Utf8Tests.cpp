@@ -24,7 +24,10 @@ TEST(Utf8, DecodesValidAndInvalidBytesOneCharacterAtATime)
         {"\xED\xA0\x80", utf8::kInvalid, 1},     // surrogate
         {"\xF4\x90\x80\x80", utf8::kInvalid, 1}, // above U+10FFFF
         {"\xE4\xBA", utf8::kInvalid, 1},         // cut at the end
-        {"\xE4" "A" "\x9C", utf8::kInvalid, 1},  // continuation missing
+        {"\xE4"
+         "A"
+         "\x9C",
+         utf8::kInvalid, 1}, // continuation missing
     };
     for (const Case& c : cases) {
         const utf8::Char ch = utf8::next(c.text, 0);
@@ -35,4 +38,18 @@ TEST(Utf8, DecodesValidAndInvalidBytesOneCharacterAtATime)
         }
     }
     EXPECT_EQ(utf8::decode("a\xFF\xE4\xBA\x9C"), U"a\uFFFD亜");
+}
+
+TEST(Utf8, DropLastRemovesOneWholeCharacter)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"a", ""},
+        {"ab", "a"},
+        {"\xEF\xBD\xB1\xEF\xBD\xB2", "\xEF\xBD\xB1"}, // ｱｲ -> ｱ
+        {"x\xF0\x9F\x98\x80", "x"},
+        {"a\xE4\xBA", "a\xE4"}, // a cut sequence is two invalid one-byte characters
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(utf8::dropLast(text), expected) << text;
 }
