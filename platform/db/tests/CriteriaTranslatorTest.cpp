@@ -105,7 +105,8 @@ TEST_F(CriteriaTranslatorTest, SqlNestsOnlyWhereTheCriteriaNest)
 {
     const CriteriaTranslator translator(db->columns("EstItem"));
     const std::pair<const char*, const char*> cases[] = {
-        {"[Order1] = 1 OR [Order1] = 2 OR [Order1] = 3", R"("Order1" = ?1 OR "Order1" = ?2 OR "Order1" = ?3)"},
+        {"[Order1] = 1 OR [Order1] = 2 OR [Order1] = 3",
+         R"("Order1" = ?1 OR "Order1" = ?2 OR "Order1" = ?3)"},
         {"[Order1] = 1 AND ([UpperID] = 2 OR [UpperID] = 3)",
          R"(("UpperID" = ?2 OR "UpperID" = ?3) AND "Order1" = ?1)"},
         {"NOT NOT NOT [Select]", R"(NOT "Select")"},
