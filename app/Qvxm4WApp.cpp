@@ -71,7 +71,12 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
       m_secrets(m_env.secretKeyFile.empty() ? std::make_unique<platform::SecretStore>()
                                             : std::make_unique<platform::SecretStore>(m_env.secretKeyFile)),
       m_settings(*m_secrets),
-      m_openFiles(m_env.openFileTable.empty() ? platform::OpenFileTable::defaultFile() : m_env.openFileTable),
+      m_openFiles(m_env.openFileTable.empty()
+                      ? platform::OpenFileTable::defaultFile((m_env.paths.dataFolder.empty()
+                                                                  ? AppPaths::DefaultDataFolder()
+                                                                  : m_env.paths.dataFolder) /
+                                                             "run")
+                      : m_env.openFileTable),
       m_crashList({})
 {
     const AppPaths defaults = AppPaths::ForCurrentUser(m_env.executable);
