@@ -268,7 +268,7 @@ bool CMainFrame::OnClose()
         wp.rcNormalPosition_right = normal.right() + 1;
         wp.rcNormalPosition_bottom = normal.bottom() + 1;
     });
-    m_app.settings().SaveSystemSettings(m_app.profile());
+    m_app.settings().SaveSystemSettings(m_app.profile(), &m_app.prompter());
     m_app.windowMap().CloseAllTreeWindows();
     setUpdatesEnabled(true);
     m_app.DeleteOldWorkFiles();
