@@ -48,19 +48,6 @@ void checkPath(const fs::path& path)
     throw makeError(DbError::InvalidPath, shown);
 }
 
-// True when this path is held open by a live connection of this process.
-bool isOpenInProcess(const fs::path& path)
-{
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(path, ec);
-    if (ec)
-        return false;
-    ConnectionMap& open = connections();
-    std::lock_guard lock(open.mutex);
-    auto it = open.map.find(canonical.string());
-    return it != open.map.end() && !it->second.expired();
-}
-
 // A new empty file next to target for writing it atomically; returns its path.
 fs::path makeTempBeside(const fs::path& target)
 {
@@ -149,6 +136,18 @@ bool validAlias(std::string_view alias)
 }
 
 } // namespace
+
+bool Database::isOpenInProcess(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    if (ec)
+        return false;
+    ConnectionMap& open = connections();
+    std::lock_guard lock(open.mutex);
+    auto it = open.map.find(canonical.string());
+    return it != open.map.end() && !it->second.expired();
+}
 
 Database::Database(PrivateTag, sqlite3* db, fs::path path, fs::path canonical, bool readOnly)
     : m_db(db), m_path(std::move(path)), m_canonicalPath(std::move(canonical)), m_readOnly(readOnly)

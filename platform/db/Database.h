@@ -55,6 +55,10 @@ public:
     static void createFromSeed(const std::filesystem::path& path, std::string_view sqlText,
                                bool replaceExisting = false);
 
+    // True when this process holds the file open (by canonical path): replacing it now would leave
+    // the connection on the old file.
+    static bool isOpenInProcess(const std::filesystem::path& path);
+
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
