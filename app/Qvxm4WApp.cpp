@@ -21,6 +21,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "res/Resources.h"
+#include "settings/CrashLeftovers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -146,6 +147,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     std::error_code ec;
     std::filesystem::create_directories(m_paths.dataFolder, ec);
     std::filesystem::create_directories(m_paths.workFolder, ec);
+    RemoveCrashLeftovers(m_paths.workFolder);
 
     // Date check.
     const std::time_t now = std::time(nullptr);

@@ -52,9 +52,10 @@ void checkPath(const fs::path& path)
 fs::path makeTempBeside(const fs::path& target)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // The writer's PID in the name lets a later start remove it when a crash left it behind.
     std::string name = ".";
     name.append(target.filename().string());
-    name.append(".tmp-XXXXXX");
+    name.append(".tmp-" + std::to_string(::getpid()) + "-XXXXXX");
     std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
