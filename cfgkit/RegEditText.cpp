@@ -29,6 +29,7 @@ constexpr const char* kAskCreate = "環境保存ﾌｧｲﾙ[%s]を新規作成�
 constexpr const char* kAskOverwrite = "環境保存ﾌｧｲﾙ[%s]を上書します。";
 constexpr const char* kSignature = "REGEDIT4";
 constexpr const char* kCrLf = "\r\n";
+constexpr int kMissing = 3; // the readers' status for a missing key or value
 
 void showError(const std::string& text)
 {
@@ -458,7 +459,10 @@ int CRegEdit::GetRegData(std::string line, HKEY root, std::string keyPath, cfgki
     }
     const std::string type = typeWord(parts->value);
     if (type == "dword") {
-        const std::uint32_t value = GetRegDWord(root, keyPath.c_str(), parts->name, 0, &status);
+        // Through the path as a whole string: a key name may hold a NUL, which a C string would cut.
+        const std::uint32_t value = GetDWordRegKey(root, keyPath, parts->name, KEY_READ, 0, &status);
+        if (status == kMissing)
+            status = 0; // written as 0
         if (status != 0)
             return 0;
         out += platform::Format("%sdword:%08x\r\n", parts->prefix.c_str(), value);
@@ -469,7 +473,9 @@ int CRegEdit::GetRegData(std::string line, HKEY root, std::string keyPath, cfgki
         continuationLines(line, in);
         int size = 0;
         std::unique_ptr<std::uint8_t[]> bytes(
-            GetRegBinary(root, keyPath.c_str(), parts->name, nullptr, &size, &status));
+            GetBinaryRegKey(root, keyPath, parts->name, KEY_READ, nullptr, &size, &status));
+        if (status == kMissing)
+            return 1; // no line
         if (status != 0)
             return 0;
         std::string text = platform::Format("%shex:", parts->prefix.c_str());

@@ -271,6 +271,23 @@ TEST_F(RegTextTest, ASectionLineIsNeverPartOfAValue)
     EXPECT_EQ(store.valueNames(RegKey(RegRoot::CurrentUser, "D")), (std::vector<std::string>{"z"}));
 }
 
+TEST_F(RegTextTest, ExportReadsTheKeyTheImportWroteEvenWithANulInItsName)
+{
+    // Found by fuzz_regedit: export read numbers and binary values through a C string of the key path,
+    // so a NUL in a section line made it write another key's value (here Software\A's) instead.
+    const std::string text = std::string("REGEDIT4\r\n"
+                                         "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                                         "\"v\"=dword:00000001\r\n"
+                                         "[HKEY_CURRENT_USER\\Software\\A") +
+                             std::string(1, '\0') + "B]\r\n\"v\"=dword:0000000b\r\n\"h\"=hex:0b\r\n";
+    const std::string path = file("nul.reg");
+    std::ofstream(path, std::ios::binary) << text;
+    reg.RegTextSet(path);
+    const std::string out = file("out.reg");
+    reg.RegTextGet(path, out, 0);
+    EXPECT_EQ(readBytes(out), text);
+}
+
 TEST_F(RegTextTest, ExportWritesWhatTheStoreHoldsAndKeepsOtherValuesWhole)
 {
     ASSERT_TRUE(store.setString(RegKey(RegRoot::CurrentUser, "Software\\A"), "Held", "C:\\data \"x\""));
