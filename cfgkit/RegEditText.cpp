@@ -454,7 +454,8 @@ int CRegEdit::GetRegData(std::string line, HKEY root, std::string keyPath, cfgki
         // A line break inside the text cannot be written on one line; such a value is left out.
         if (status != 0 || value.find_first_of("\r\n") != std::string::npos)
             return 0;
-        out += platform::Format("%s%c%s%c\r\n", parts->prefix.c_str(), '"', escape(value).c_str(), '"');
+        // Joined as strings, never through %s: the template's name text may hold a NUL.
+        out += parts->prefix + '"' + escape(value) + '"' + kCrLf;
         return 1;
     }
     const std::string type = typeWord(parts->value);
@@ -465,7 +466,7 @@ int CRegEdit::GetRegData(std::string line, HKEY root, std::string keyPath, cfgki
             status = 0; // written as 0
         if (status != 0)
             return 0;
-        out += platform::Format("%sdword:%08x\r\n", parts->prefix.c_str(), value);
+        out += parts->prefix + platform::Format("dword:%08x\r\n", value);
         return 1;
     }
     if (type == "hex") {
@@ -478,7 +479,7 @@ int CRegEdit::GetRegData(std::string line, HKEY root, std::string keyPath, cfgki
             return 1; // no line
         if (status != 0)
             return 0;
-        std::string text = platform::Format("%shex:", parts->prefix.c_str());
+        std::string text = parts->prefix + "hex:";
         bool firstOnLine = true;
         for (int i = 0; i < size; ++i) {
             if (!firstOnLine)

@@ -275,11 +275,14 @@ TEST_F(RegTextTest, ExportReadsTheKeyTheImportWroteEvenWithANulInItsName)
 {
     // Found by fuzz_regedit: export read numbers and binary values through a C string of the key path,
     // so a NUL in a section line made it write another key's value (here Software\A's) instead.
-    const std::string text = std::string("REGEDIT4\r\n"
-                                         "[HKEY_CURRENT_USER\\Software\\A]\r\n"
-                                         "\"v\"=dword:00000001\r\n"
-                                         "[HKEY_CURRENT_USER\\Software\\A") +
-                             std::string(1, '\0') + "B]\r\n\"v\"=dword:0000000b\r\n\"h\"=hex:0b\r\n";
+    const std::string text =
+        std::string("REGEDIT4\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                    "\"v\"=dword:00000001\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\A") +
+        std::string(1, '\0') + "B]\r\n\"v\"=dword:0000000b\r\n\"h\"=hex:0b\r\n" +
+        // and names holding a NUL keep it (once cut by a %s of the line's start)
+        std::string("\"s\0\"=\"text\"\r\n\"n\0\"=dword:00000002\r\n\"b\0\"=hex:0c\r\n", 47);
     const std::string path = file("nul.reg");
     std::ofstream(path, std::ios::binary) << text;
     reg.RegTextSet(path);
