@@ -91,7 +91,8 @@ std::string escape(std::string_view text)
 }
 
 // A value line taken apart: its name (decoded), the line up to the value part, and the value part
-// (which starts two characters after the name's closing quote, the '=' not being tested).
+// (which starts two characters after the name's closing quote, the '=' not being tested: a whole
+// character, so a multi-byte one there never leaves half of itself in the value).
 struct ValueLine
 {
     std::string name;
@@ -106,7 +107,8 @@ std::optional<ValueLine> splitValueLine(const std::string& line)
         return std::nullopt;
     ValueLine parts;
     parts.name = unescape(std::string_view(line).substr(1, close - 1));
-    const std::size_t valueStart = std::min(close + 2, line.size());
+    const std::size_t valueStart =
+        close + 1 < line.size() ? close + 1 + platform::utf8::next(line, close + 1).len : line.size();
     parts.prefix = line.substr(0, valueStart);
     parts.value = line.substr(valueStart);
     return parts;

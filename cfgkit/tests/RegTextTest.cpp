@@ -291,6 +291,24 @@ TEST_F(RegTextTest, ExportReadsTheKeyTheImportWroteEvenWithANulInItsName)
     EXPECT_EQ(readBytes(out), text);
 }
 
+TEST_F(RegTextTest, TheCharacterAfterANameIsSkippedWhole)
+{
+    // Found by fuzz_regedit: the value began two bytes after the name's closing quote, so a
+    // double-byte character in place of the '=' left half of itself in front of the value; import
+    // ignored the line, but its export (the half character written as '?') imported as a string.
+    const std::string path = writeReg("wide.reg", "REGEDIT4\n"
+                                                  "[HKEY_CURRENT_USER\\W]\n"
+                                                  "\"s\"＝\"全角\"\n"
+                                                  "\"n\"＝dword:00000005\n");
+    reg.RegTextSet(path);
+    EXPECT_EQ(stringValue(RegRoot::CurrentUser, "W", "s"), "全角");
+    int st = -1;
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "W", "n", 0, &st), 5u);
+    const std::string out = file("out.reg");
+    reg.RegTextGet(path, out, 0);
+    EXPECT_EQ(readBytes(out), readBytes(path));
+}
+
 TEST_F(RegTextTest, ExportWritesWhatTheStoreHoldsAndKeepsOtherValuesWhole)
 {
     ASSERT_TRUE(store.setString(RegKey(RegRoot::CurrentUser, "Software\\A"), "Held", "C:\\data \"x\""));
