@@ -276,7 +276,7 @@ bool CMainFrame::OnClose()
         wp.rcNormalPosition_right = normal.right() + 1;
         wp.rcNormalPosition_bottom = normal.bottom() + 1;
     });
-    m_services.settings.SaveSystemSettings(m_services.profile);
+    m_services.settings.SaveSystemSettings(m_services.profile, &m_services.prompter);
     m_services.windowMap.CloseAllTreeWindows();
     setUpdatesEnabled(true);
     // Old work files go, and what is left (documents of other kinds) closes with its own save prompts.

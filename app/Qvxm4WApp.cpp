@@ -22,6 +22,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "res/Resources.h"
+#include "settings/CrashLeftovers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -65,7 +66,12 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
       m_secrets(m_env.secretKeyFile.empty() ? std::make_unique<platform::SecretStore>()
                                             : std::make_unique<platform::SecretStore>(m_env.secretKeyFile)),
       m_settings(*m_secrets),
-      m_openFiles(m_env.openFileTable.empty() ? platform::OpenFileTable::defaultFile() : m_env.openFileTable),
+      m_openFiles(m_env.openFileTable.empty()
+                      ? platform::OpenFileTable::defaultFile((m_env.paths.dataFolder.empty()
+                                                                  ? AppPaths::DefaultDataFolder()
+                                                                  : m_env.paths.dataFolder) /
+                                                             "run")
+                      : m_env.openFileTable),
       m_crashList({})
 {
     const AppPaths defaults = AppPaths::ForCurrentUser(m_env.executable);
@@ -146,6 +152,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     std::error_code ec;
     std::filesystem::create_directories(m_paths.dataFolder, ec);
     std::filesystem::create_directories(m_paths.workFolder, ec);
+    RemoveCrashLeftovers(m_paths.workFolder);
 
     // Date check.
     const std::time_t now = std::time(nullptr);

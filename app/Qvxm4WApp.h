@@ -63,7 +63,7 @@ public:
         std::filesystem::path registryFolder;    // the profile's store (empty: its default folder)
         std::filesystem::path secretKeyFile;     // empty: SecretStore's default
         std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: $HOME)
-        std::filesystem::path openFileTable;     // empty: OpenFileTable::defaultFile()
+        std::filesystem::path openFileTable;     // empty: OpenFileTable::defaultFile(<data folder>/run)
         framework::Prompter* prompter = nullptr; // not owned
         estdata::PrinterCatalog* printerCatalog = nullptr; // not owned
         // Starts another instance of the program with one argument; false when it could not start.

@@ -5,6 +5,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
+#include "platform/text/Utf8.h"
 
 #include <cctype>
 #include <filesystem>
@@ -28,6 +29,7 @@ constexpr const char* kAskCreate = "環境保存ﾌｧｲﾙ[%s]を新規作成�
 constexpr const char* kAskOverwrite = "環境保存ﾌｧｲﾙ[%s]を上書します。";
 constexpr const char* kSignature = "REGEDIT4";
 constexpr const char* kCrLf = "\r\n";
+constexpr int kMissing = 3; // the readers' status for a missing key or value
 
 void showError(const std::string& text)
 {
@@ -89,7 +91,8 @@ std::string escape(std::string_view text)
 }
 
 // A value line taken apart: its name (decoded), the line up to the value part, and the value part
-// (which starts two characters after the name's closing quote, the '=' not being tested).
+// (which starts two characters after the name's closing quote, the '=' not being tested: a whole
+// character, so a multi-byte one there never leaves half of itself in the value).
 struct ValueLine
 {
     std::string name;
@@ -104,7 +107,8 @@ std::optional<ValueLine> splitValueLine(const std::string& line)
         return std::nullopt;
     ValueLine parts;
     parts.name = unescape(std::string_view(line).substr(1, close - 1));
-    const std::size_t valueStart = std::min(close + 2, line.size());
+    const std::size_t valueStart =
+        close + 1 < line.size() ? close + 1 + platform::utf8::next(line, close + 1).len : line.size();
     parts.prefix = line.substr(0, valueStart);
     parts.value = line.substr(valueStart);
     return parts;
@@ -183,25 +187,47 @@ bool endsWithBackslash(const std::string& line)
     return !line.empty() && line.back() == '\\';
 }
 
-// Takes the continuation lines that follow `line` (each line after one that ends with a backslash)
-// and appends them to `out` when it is given.
-void takeContinuations(const std::string& line, cfgkit::RegTextLines& in, std::string* out)
+// The lines that continue a value line: each line after one that ends with a backslash, up to a line
+// that starts a section. A '[' line is never part of a value, so import and export agree on where
+// every value and every section begins.
+std::vector<std::string> continuationLines(const std::string& line, cfgkit::RegTextLines& in)
 {
+    std::vector<std::string> lines;
     bool more = endsWithBackslash(line);
     while (more) {
-        auto next = in.next();
-        if (!next)
+        const std::string* next = in.peek();
+        if (next == nullptr || (!next->empty() && next->front() == '['))
             break;
-        more = endsWithBackslash(*next);
-        if (out != nullptr)
-            *out += *next + kCrLf;
+        lines.push_back(*in.next());
+        more = endsWithBackslash(lines.back());
     }
+    return lines;
+}
+
+// Whether a value line can have continuation lines: binary values, values of types not handled here
+// and lines whose name has no closing quote; string and dword values are one line each.
+bool takesContinuations(const std::string& line)
+{
+    const auto parts = splitValueLine(line);
+    if (!parts)
+        return true;
+    if (!parts->value.empty() && parts->value.front() == '"')
+        return false;
+    return typeWord(parts->value) != "dword";
+}
+
+void skipContinuations(const std::string& line, cfgkit::RegTextLines& in)
+{
+    if (takesContinuations(line))
+        continuationLines(line, in);
 }
 
 void copyValueWhole(const std::string& line, cfgkit::RegTextLines& in, std::string& out)
 {
     out += line + kCrLf;
-    takeContinuations(line, in, &out);
+    if (takesContinuations(line))
+        for (const std::string& next : continuationLines(line, in))
+            out += next + kCrLf;
 }
 
 } // namespace
@@ -252,6 +278,8 @@ int CRegEdit::RegTextSet_sub(std::string path)
                 }
             } else if (line->front() == '"' && root) {
                 SetRegData(*line, *root, keyPath, lines);
+            } else if (line->front() == '"') {
+                skipContinuations(*line, lines); // no key to write it to
             }
         }
     } catch (const std::bad_alloc&) {
@@ -285,9 +313,8 @@ int CRegEdit::GetTextKeyData(std::string line, HKEY* root, std::string* keyPath)
     const std::string rootName = line.substr(1, backslash - 1);
     for (const auto& known : kRoots) {
         if (rootName == known.name) {
-            std::string path = line.substr(backslash + 1);
-            if (!path.empty())
-                path.pop_back(); // the closing ']'
+            // The last character stands for the closing ']', whatever it is.
+            std::string path(platform::utf8::dropLast(std::string_view(line).substr(backslash + 1)));
             if (root != nullptr)
                 *root = known.root;
             if (keyPath != nullptr)
@@ -301,13 +328,14 @@ int CRegEdit::GetTextKeyData(std::string line, HKEY* root, std::string* keyPath)
 int CRegEdit::SetRegData(std::string line, HKEY root, std::string keyPath, cfgkit::RegTextLines& in)
 {
     const auto parts = splitValueLine(line);
-    if (!parts)
+    if (!parts) {
+        skipContinuations(line, in);
         return 0;
+    }
     int status = 0;
     if (!parts->value.empty() && parts->value.front() == '"') {
-        const std::string data = unescape(
-            parts->value.size() >= 2 ? std::string_view(parts->value).substr(1, parts->value.size() - 2)
-                                     : std::string_view());
+        // The last character stands for the closing quote, whatever it is.
+        const std::string data = unescape(platform::utf8::dropLast(std::string_view(parts->value).substr(1)));
         WriteRegData(root, keyPath, parts->name, REG_SZ, reinterpret_cast<const std::uint8_t*>(data.data()),
                      static_cast<std::uint32_t>(data.size()), &status);
         return 1;
@@ -319,24 +347,21 @@ int CRegEdit::SetRegData(std::string line, HKEY root, std::string keyPath, cfgki
     }
     if (type == "hex") {
         std::vector<std::uint8_t> bytes;
-        std::string piece = afterColon(parts->value);
-        for (;;) {
-            const bool more = endsWithBackslash(piece);
-            if (more)
+        std::vector<std::string> pieces{afterColon(parts->value)};
+        for (const std::string& next : continuationLines(line, in)) {
+            const auto start = next.find_first_not_of(" \t\v\f\r\n");
+            pieces.push_back(start == std::string::npos ? std::string() : next.substr(start));
+        }
+        for (std::string& piece : pieces) {
+            if (endsWithBackslash(piece))
                 piece.pop_back();
             appendHexBytes(piece, bytes);
-            if (!more)
-                break;
-            auto next = in.next();
-            if (!next)
-                break; // a cut file: the value ends here
-            const auto start = next->find_first_not_of(" \t\v\f\r\n");
-            piece = start == std::string::npos ? std::string() : next->substr(start);
         }
         WriteRegData(root, keyPath, parts->name, REG_BINARY, bytes.data(),
                      static_cast<std::uint32_t>(bytes.size()), &status);
         return 1;
     }
+    skipContinuations(line, in); // a type not handled here
     return 0;
 }
 
@@ -431,26 +456,32 @@ int CRegEdit::GetRegData(std::string line, HKEY root, std::string keyPath, cfgki
         // A line break inside the text cannot be written on one line; such a value is left out.
         if (status != 0 || value.find_first_of("\r\n") != std::string::npos)
             return 0;
-        out += platform::Format("%s%c%s%c\r\n", parts->prefix.c_str(), '"', escape(value).c_str(), '"');
+        // Joined as strings, never through %s: the template's name text may hold a NUL.
+        out += parts->prefix + '"' + escape(value) + '"' + kCrLf;
         return 1;
     }
     const std::string type = typeWord(parts->value);
     if (type == "dword") {
-        const std::uint32_t value = GetRegDWord(root, keyPath.c_str(), parts->name, 0, &status);
+        // Through the path as a whole string: a key name may hold a NUL, which a C string would cut.
+        const std::uint32_t value = GetDWordRegKey(root, keyPath, parts->name, KEY_READ, 0, &status);
+        if (status == kMissing)
+            status = 0; // written as 0
         if (status != 0)
             return 0;
-        out += platform::Format("%sdword:%08x\r\n", parts->prefix.c_str(), value);
+        out += parts->prefix + platform::Format("dword:%08x\r\n", value);
         return 1;
     }
     if (type == "hex") {
         // The template's own continuation lines go with its value line, whatever is written for it.
-        takeContinuations(line, in, nullptr);
+        continuationLines(line, in);
         int size = 0;
         std::unique_ptr<std::uint8_t[]> bytes(
-            GetRegBinary(root, keyPath.c_str(), parts->name, nullptr, &size, &status));
+            GetBinaryRegKey(root, keyPath, parts->name, KEY_READ, nullptr, &size, &status));
+        if (status == kMissing)
+            return 1; // no line
         if (status != 0)
             return 0;
-        std::string text = platform::Format("%shex:", parts->prefix.c_str());
+        std::string text = parts->prefix + "hex:";
         bool firstOnLine = true;
         for (int i = 0; i < size; ++i) {
             if (!firstOnLine)

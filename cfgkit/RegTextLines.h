@@ -20,6 +20,8 @@ public:
 
     // The next line, or nothing at the end.
     std::optional<std::string> next();
+    // The line next() would give, left in place; nullptr at the end.
+    const std::string* peek() const { return atEnd() ? nullptr : &m_lines[m_next]; }
     bool atEnd() const { return m_next >= m_lines.size(); }
 
 private:

@@ -38,6 +38,16 @@ bool writeSynced(const std::filesystem::path& path, const std::string& bytes)
     return ok;
 }
 
+bool syncFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void syncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -126,41 +136,60 @@ std::optional<std::pair<std::string, std::string>> CopyBuffer::DecodeFlagFile(st
 
 std::string CopyBuffer::WriteCopyBuffer(const std::string& sourcePath, const std::string& key)
 {
+    namespace db = platform::db;
     const std::filesystem::path target = BufferPath();
-    const std::filesystem::path flag = FlagPath();
-    const std::filesystem::path stagedFlag =
-        m_workFolder / (std::string(kFlagName) + "." + std::to_string(::getpid()) + ".tmp");
-    auto failed = [&]() {
+    const std::string pid = std::to_string(::getpid());
+    const std::filesystem::path staged =
+        m_workFolder / ("." + std::string(kBufferName) + ".tmp-" + pid + "-stage");
+    const std::filesystem::path stagedFlag = m_workFolder / (std::string(kFlagName) + "." + pid + ".tmp");
+    auto removeStaged = [&]() {
         std::error_code ec;
+        std::filesystem::remove(staged, ec);
+        std::filesystem::remove(staged.string() + "-journal", ec);
         std::filesystem::remove(stagedFlag, ec);
+    };
+    auto failed = [&]() {
+        removeStaged();
         m_host.messageBox(kCopyFailed, "", framework::MB_ICONERROR);
         return std::string();
     };
 
     std::error_code ec;
     std::filesystem::create_directories(m_workFolder, ec);
-    // The flag file is prepared first and put in place only after the buffer is, so the two always
-    // name the same source.
-    if (!writeSynced(stagedFlag, EncodeFlagFile(sourcePath, key)))
-        return failed();
+    removeStaged(); // left by a failure of this process
+    // The source and key go into the new buffer itself before it replaces the old one: one rename
+    // puts the data and the name of its source in place together, so no crash can pair them wrongly.
     try {
-        auto source = platform::db::Database::open(sourcePath, platform::db::OpenMode::ReadOnly);
-        source->copyTo(target);
-    } catch (const platform::db::DbException&) {
-        return failed();
+        db::Database::open(sourcePath, db::OpenMode::ReadOnly)->copyTo(staged);
+        auto buffer = db::Database::open(staged);
+        buffer->BeginTrans();
+        buffer->execute("CREATE TABLE IF NOT EXISTS " + std::string(kSourceTable) +
+                        " (SourcePath TEXT NOT NULL, CopyKey TEXT NOT NULL)");
+        buffer->execute("DELETE FROM " + std::string(kSourceTable));
+        buffer->execute("INSERT INTO " + std::string(kSourceTable) + " (SourcePath, CopyKey) VALUES (?1, ?2)",
+                        {db::Value(sourcePath), db::Value(key)});
+        buffer->CommitTrans();
     } catch (const std::exception&) {
         return failed();
     }
-    std::filesystem::permissions(target,
+    std::filesystem::permissions(staged,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, ec);
-    std::filesystem::rename(stagedFlag, flag, ec);
-    if (ec) {
-        // The buffer already holds the new data: no flag file is better than one naming the old source.
-        std::filesystem::remove(flag, ec);
+    if (db::Database::isOpenInProcess(target) || !syncFile(staged))
         return failed();
-    }
+    std::filesystem::rename(staged, target, ec);
+    if (ec)
+        return failed();
     syncFolder(m_workFolder);
+
+    // The flag file follows as a cache of the same names; a crash before it is renamed leaves the old
+    // one, which readers never prefer to the buffer's own table.
+    if (writeSynced(stagedFlag, EncodeFlagFile(sourcePath, key))) {
+        std::filesystem::rename(stagedFlag, FlagPath(), ec);
+        if (ec)
+            std::filesystem::remove(stagedFlag, ec);
+        syncFolder(m_workFolder);
+    }
     return target.string();
 }
 
@@ -171,8 +200,22 @@ std::string CopyBuffer::WriteCopyBufferById(const std::string& sourcePath, long 
 
 std::optional<std::string> CopyBuffer::ReadSourceOf(const std::string& bufferPath)
 {
-    const std::filesystem::path flag = std::filesystem::path(bufferPath).parent_path() / kFlagName;
     std::error_code ec;
+    if (std::filesystem::is_regular_file(bufferPath, ec)) {
+        try {
+            auto buffer = platform::db::Database::open(bufferPath, platform::db::OpenMode::ReadOnly);
+            if (buffer->tableExists(kSourceTable)) {
+                auto source = buffer->queryValue("SELECT SourcePath FROM " + std::string(kSourceTable));
+                if (!source)
+                    return std::nullopt;
+                return source->toText();
+            }
+        } catch (const platform::db::DbException&) {
+            return std::nullopt;
+        }
+    }
+    // A buffer made before it held its source's name: the flag file names it.
+    const std::filesystem::path flag = std::filesystem::path(bufferPath).parent_path() / kFlagName;
     const std::uintmax_t size = std::filesystem::file_size(flag, ec);
     if (ec || size > kMaxFlagBytes)
         return std::nullopt;

@@ -183,3 +183,25 @@ std::vector<std::string> CrashRecoveryList::Entries(std::error_code& ec) const
     ListLock lock(file().string() + ".lock");
     return readList(file(), ec);
 }
+
+int CrashRecoveryList::RemoveLeftoverTemporaries(std::error_code& ec)
+{
+    ec.clear();
+    if (!std::filesystem::is_directory(m_folder, ec))
+        return 0;
+    ListLock lock(file().string() + ".lock");
+    if (lock.error()) {
+        ec = lock.error();
+        return 0;
+    }
+    const std::string prefix = std::string(kFileName) + "$";
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code ignored;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(ignored) && std::filesystem::remove(entry.path(), ignored))
+            ++removed;
+    }
+    return removed;
+}

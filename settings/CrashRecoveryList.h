@@ -33,6 +33,10 @@ public:
                          std::error_code& ec);
     // Every entry, in order.
     std::vector<std::string> Entries(std::error_code& ec) const;
+    // Removes the temporary files ("SystmeErr.dat$XXXXXX") that a writer killed before its rename
+    // left beside the list. Taken under the list's lock, so no live writer's file is touched.
+    // Returns how many were removed.
+    int RemoveLeftoverTemporaries(std::error_code& ec);
 
 private:
     std::filesystem::path m_folder;

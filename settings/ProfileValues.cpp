@@ -52,12 +52,13 @@ int GetProfileSplitInt(const platform::Profile& profile, std::string_view sectio
     return static_cast<int>(((hi & 0xFFFFu) << 16) | (lo & 0xFFFFu));
 }
 
-void WriteProfileSplitInt(platform::Profile& profile, std::string_view section, std::string_view key,
+bool WriteProfileSplitInt(platform::Profile& profile, std::string_view section, std::string_view key,
                           int value)
 {
     const auto v = static_cast<std::uint32_t>(value);
-    profile.WriteProfileInt(section, join(key, "_hi"), static_cast<int>((v >> 16) & 0xFFFFu));
-    profile.WriteProfileInt(section, join(key, "_lo"), static_cast<int>(v & 0xFFFFu));
+    const bool hi = profile.WriteProfileInt(section, join(key, "_hi"), static_cast<int>((v >> 16) & 0xFFFFu));
+    const bool lo = profile.WriteProfileInt(section, join(key, "_lo"), static_cast<int>(v & 0xFFFFu));
+    return hi && lo;
 }
 
 int ReadWindowPlacement(const platform::Profile& profile, WindowPlacement* wp, std::string_view prefix)
@@ -71,9 +72,11 @@ int ReadWindowPlacement(const platform::Profile& profile, WindowPlacement* wp, s
 
 int WriteWindowPlacement(platform::Profile& profile, const WindowPlacement* wp, std::string_view prefix)
 {
+    int result = 1;
     for (const PlacementField& f : kPlacementFields)
-        profile.WriteProfileInt(kSystemDataSection, join(prefix, f.name), wp->*f.member);
-    return 1;
+        if (!profile.WriteProfileInt(kSystemDataSection, join(prefix, f.name), wp->*f.member))
+            result = 0;
+    return result;
 }
 
 void ReadNewFileDefaults(const platform::Profile& profile, NewFileDefaults* rec, bool master)

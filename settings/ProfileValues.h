@@ -16,12 +16,13 @@ inline constexpr std::string_view kSystemDataSection = "SYSTEMDATA";
 // same half of the default; a stored half is cut to its low 16 bits.
 int GetProfileSplitInt(const platform::Profile& profile, std::string_view section, std::string_view key,
                        int defaultValue);
-void WriteProfileSplitInt(platform::Profile& profile, std::string_view section, std::string_view key,
+// The writer returns false when a half could not be written.
+bool WriteProfileSplitInt(platform::Profile& profile, std::string_view section, std::string_view key,
                           int value);
 
 // The 11 placement values under prefix + "WPlacement_length", "WPlacement_flags", ... in the order of
 // the fields. A missing length reads as 0; every other missing value keeps the value already in *wp.
-// Both return 1; write failures are not reported (the profile's own rule).
+// The reader returns 1; the writer 1, or 0 when a value could not be written.
 int ReadWindowPlacement(const platform::Profile& profile, platform::WindowPlacement* wp,
                         std::string_view prefix);
 int WriteWindowPlacement(platform::Profile& profile, const platform::WindowPlacement* wp,

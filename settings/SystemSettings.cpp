@@ -1,6 +1,7 @@
 // Load and save of the system settings through one key table.
 #include "settings/SystemSettings.h"
 
+#include "framework/core/Prompter.h"
 #include "settings/ProfileValues.h"
 
 #include <cstdint>
@@ -357,14 +358,34 @@ int SystemSettings::LoadSystemSettings(const platform::Profile& profile,
     return 1;
 }
 
-int SystemSettings::SaveSystemSettings(platform::Profile& profile)
+int SystemSettings::SaveSystemSettings(platform::Profile& profile, framework::Prompter* prompter)
+{
+    constexpr int kAutomaticAttempts = 2;
+    for (int attempt = 1;; ++attempt) {
+        if (WriteSystemSettings(profile))
+            return 1;
+        if (attempt < kAutomaticAttempts)
+            continue;
+        if (prompter == nullptr ||
+            prompter->MessageBox(kSaveFailedText, {},
+                                 framework::MB_RETRYCANCEL | framework::MB_ICONWARNING) != framework::IDRETRY)
+            return 0;
+    }
+}
+
+bool SystemSettings::WriteSystemSettings(platform::Profile& profile)
 {
     const std::string_view sec = kSystemDataSection;
     platform::Profile::Batch batch(profile);
-    profile.WriteProfileInt(sec, "Qvxm4WCfgkit", 1);
-    WriteWindowPlacement(profile, &m_sys.MainWndPlacement, kMainWnd);
-    WriteWindowPlacement(profile, &m_sys.MainMenuPlacement, kMainMenu);
+    if (!batch.isActive())
+        return false;
+    bool ok = profile.WriteProfileInt(sec, "Qvxm4WCfgkit", 1);
+    ok = WriteWindowPlacement(profile, &m_sys.MainWndPlacement, kMainWnd) == 1 && ok;
+    ok = WriteWindowPlacement(profile, &m_sys.MainMenuPlacement, kMainMenu) == 1 && ok;
 
+    // What the record learns from a save (a password now stored protected) holds only once it is
+    // committed.
+    std::array<bool, 2> nowProtected{};
     const CRef rec{m_sys, m_globals};
     for (const KeyEntry& e : keyTable()) {
         const bool clearPassword =
@@ -374,39 +395,46 @@ int SystemSettings::SaveSystemSettings(platform::Profile& profile)
             continue;
         switch (e.kind) {
         case Kind::Int:
-            profile.WriteProfileInt(sec, e.key, std::get<int>(e.get(rec, e.n)));
+            ok = profile.WriteProfileInt(sec, e.key, std::get<int>(e.get(rec, e.n))) && ok;
             break;
         case Kind::SplitInt:
-            WriteProfileSplitInt(profile, sec, e.key, std::get<int>(e.get(rec, e.n)));
+            ok = WriteProfileSplitInt(profile, sec, e.key, std::get<int>(e.get(rec, e.n))) && ok;
             break;
         case Kind::Text:
-            profile.WriteProfileString(sec, e.key, std::get<std::string>(e.get(rec, e.n)));
+            ok = profile.WriteProfileString(sec, e.key, std::get<std::string>(e.get(rec, e.n))) && ok;
             break;
         case Kind::Protected: {
             const auto slot = static_cast<std::size_t>(e.n);
             const std::string plain = std::get<std::string>(e.get(rec, e.n));
-            bool& unreadable = slot == 0 ? m_sys.Option.PDFOpenPasswordUnreadable
-                                         : m_sys.Option.PDFSecurityPasswordUnreadable;
+            const bool unreadable = slot == 0 ? m_sys.Option.PDFOpenPasswordUnreadable
+                                              : m_sys.Option.PDFSecurityPasswordUnreadable;
             if (plain.empty() && unreadable) {
-                profile.WriteProfileString(sec, e.key, m_unreadableStored[slot]);
+                ok = profile.WriteProfileString(sec, e.key, m_unreadableStored[slot]) && ok;
             } else if (plain.empty()) {
-                profile.WriteProfileString(sec, e.key, "");
-                m_storedInClear[slot] = false;
+                ok = profile.WriteProfileString(sec, e.key, "") && ok;
+                nowProtected[slot] = true;
             } else if (std::optional<std::string> text = m_secrets.protect(plain)) {
-                profile.WriteProfileString(sec, e.key, *text);
-                m_storedInClear[slot] = false;
-                unreadable = false;
-                m_unreadableStored[slot].clear();
+                ok = profile.WriteProfileString(sec, e.key, *text) && ok;
+                nowProtected[slot] = true;
             }
             break;
         }
         case Kind::EndMarker:
-            profile.WriteProfileInt(sec, e.key, -1);
+            ok = profile.WriteProfileInt(sec, e.key, -1) && ok;
             break;
         }
     }
-    batch.commit();
-    return 1;
+    if (!ok || !batch.commit())
+        return false; // the batch rolls every write of this attempt back
+    for (std::size_t slot = 0; slot < nowProtected.size(); ++slot) {
+        if (!nowProtected[slot])
+            continue;
+        m_storedInClear[slot] = false;
+        m_unreadableStored[slot].clear();
+        (slot == 0 ? m_sys.Option.PDFOpenPasswordUnreadable : m_sys.Option.PDFSecurityPasswordUnreadable) =
+            false;
+    }
+    return true;
 }
 
 void SystemSettings::SetShowRibbon(platform::Profile& profile, int show)

@@ -26,6 +26,10 @@
 // decrypted reads as empty with Option.PDF...PasswordUnreadable set, and the stored value is written
 // back unchanged until a new password is set, so the protection of PDF output is never dropped
 // silently. If protecting fails (no key file can be made), the save leaves that entry as it was.
+namespace framework {
+class Prompter;
+}
+
 class SystemSettings
 {
 public:
@@ -44,8 +48,17 @@ public:
     // folderRoot, the place where users keep their own folders.
     int LoadSystemSettings(const platform::Profile& profile, const std::filesystem::path& folderRoot);
     // Writes "Qvxm4WCfgkit" = 1, the always-saved keys, and the flagged keys while the flag is 1, as
-    // one transaction. Returns 1; write failures are not reported.
-    int SaveSystemSettings(platform::Profile& profile);
+    // one transaction; returns 1 when it was committed. A save that fails (the profile cannot be
+    // written, or another process holds it past the busy timeout) is rolled back whole and tried once
+    // more; when that fails too, prompter (if given) shows kSaveFailedText with Retry and Cancel and
+    // each Retry tries again. Returns 0 when the settings were not saved (nothing of them is then in
+    // the profile, and the record keeps what it would have written).
+    int SaveSystemSettings(platform::Profile& profile, framework::Prompter* prompter = nullptr);
+    static constexpr const char* kSaveFailedText =
+        "システム設定を保存できませんでした。\n"
+        "他のプログラムが設定を書き込んでいる可能性があります。しばらく待って[再試行]"
+        "ボタンをクリックしてください。\n"
+        "[キャンセル]ボタンをクリックすると、今回の設定は保存されません。";
     // Stores show in Est.ShowRibbon and writes "SHOWRIBON" at once.
     void SetShowRibbon(platform::Profile& profile, int show);
 
@@ -59,6 +72,9 @@ public:
     void SetPdfPasswords(const std::string& openPassword, const std::string& securityPassword);
 
 private:
+    // One attempt at the save: true when it was committed.
+    bool WriteSystemSettings(platform::Profile& profile);
+
     platform::SecretStore& m_secrets;
     SysSetData m_sys;
     ProgramWideSettings m_globals;

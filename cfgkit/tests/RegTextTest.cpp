@@ -211,6 +211,104 @@ TEST_F(RegTextTest, MalformedInputGivesMessagesNotCrashes)
     EXPECT_EQ(store.queryValue(cut, "f")->data, (std::vector<std::uint8_t>{1, 2}));
 }
 
+TEST_F(RegTextTest, ImportDropsAWholeCharacterForAMissingQuoteOrBracket)
+{
+    // The last character of a string without its closing quote and of a section line without its ']'
+    // stands for the missing character: a whole character goes, never half of one.
+    const std::string path = writeReg("cut.reg", "REGEDIT4\n"
+                                                 "[HKEY_CURRENT_USER\\Software\\T]\n"
+                                                 "\"v\"=\"ｱｲ\n"
+                                                 "[HKEY_CURRENT_USER\\Software\\キー\n"
+                                                 "\"w\"=\"1\"\n");
+    reg.RegTextSet(path);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(stringValue(RegRoot::CurrentUser, "Software\\T", "v"), "ｱ");
+    EXPECT_EQ(store.subKeyNames(RegKey(RegRoot::CurrentUser, "Software")),
+              (std::vector<std::string>{"T", "キ"}));
+    EXPECT_EQ(stringValue(RegRoot::CurrentUser, "Software\\キ", "w"), "1");
+}
+
+TEST_F(RegTextTest, ASectionLineIsNeverPartOfAValue)
+{
+    // A value line ending in a backslash continues on the next line - unless that line opens a
+    // section. Import and export must agree, or the export writes one key's values under the next.
+    const std::string templ = writeReg("templ.reg", "REGEDIT4\n"
+                                                    "[HKEY_CURRENT_USER\\A]\n"
+                                                    "\"v\"=dword:00000001\n"
+                                                    "\"x\"=hex(2):41,\\\n"
+                                                    "[HKEY_CURRENT_USER\\B]\n"
+                                                    "\"v\"=dword:00000002\n"
+                                                    "\"h\"=hex:01,\\\n"
+                                                    "[HKEY_CURRENT_USER\\C]\n"
+                                                    "\"v\"=dword:00000003\n");
+    reg.RegTextSet(templ);
+    EXPECT_TRUE(shown.empty());
+    int st = -1;
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "A", "v", 0, &st), 1u);
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "B", "v", 0, &st), 2u);
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "C", "v", 0, &st), 3u);
+    EXPECT_EQ(store.queryValue(RegKey(RegRoot::CurrentUser, "B"), "h")->data, (std::vector<std::uint8_t>{1}));
+
+    const std::string out = file("out.reg");
+    reg.RegTextGet(templ, out, 0);
+    EXPECT_EQ(readBytes(out), crlf("REGEDIT4\n"
+                                   "[HKEY_CURRENT_USER\\A]\n"
+                                   "\"v\"=dword:00000001\n"
+                                   "\"x\"=hex(2):41,\\\n"
+                                   "[HKEY_CURRENT_USER\\B]\n"
+                                   "\"v\"=dword:00000002\n"
+                                   "\"h\"=hex:01\n"
+                                   "[HKEY_CURRENT_USER\\C]\n"
+                                   "\"v\"=dword:00000003\n"));
+
+    // Lines that do continue a value are its own on both sides, whatever they look like.
+    const std::string swallowed = writeReg("swallowed.reg", "REGEDIT4\n"
+                                                            "[HKEY_CURRENT_USER\\D]\n"
+                                                            "\"x\"=hex(2):41,\\\n"
+                                                            "\"y\"=\"part of x\"\n"
+                                                            "\"z\"=\"own line\"\n");
+    reg.RegTextSet(swallowed);
+    EXPECT_EQ(store.valueNames(RegKey(RegRoot::CurrentUser, "D")), (std::vector<std::string>{"z"}));
+}
+
+TEST_F(RegTextTest, ExportReadsTheKeyTheImportWroteEvenWithANulInItsName)
+{
+    // Found by fuzz_regedit: export read numbers and binary values through a C string of the key path,
+    // so a NUL in a section line made it write another key's value (here Software\A's) instead.
+    const std::string text =
+        std::string("REGEDIT4\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                    "\"v\"=dword:00000001\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\A") +
+        std::string(1, '\0') + "B]\r\n\"v\"=dword:0000000b\r\n\"h\"=hex:0b\r\n" +
+        // and names holding a NUL keep it (once cut by a %s of the line's start)
+        std::string("\"s\0\"=\"text\"\r\n\"n\0\"=dword:00000002\r\n\"b\0\"=hex:0c\r\n", 47);
+    const std::string path = file("nul.reg");
+    std::ofstream(path, std::ios::binary) << text;
+    reg.RegTextSet(path);
+    const std::string out = file("out.reg");
+    reg.RegTextGet(path, out, 0);
+    EXPECT_EQ(readBytes(out), text);
+}
+
+TEST_F(RegTextTest, TheCharacterAfterANameIsSkippedWhole)
+{
+    // Found by fuzz_regedit: the value began two bytes after the name's closing quote, so a
+    // double-byte character in place of the '=' left half of itself in front of the value; import
+    // ignored the line, but its export (the half character written as '?') imported as a string.
+    const std::string path = writeReg("wide.reg", "REGEDIT4\n"
+                                                  "[HKEY_CURRENT_USER\\W]\n"
+                                                  "\"s\"＝\"全角\"\n"
+                                                  "\"n\"＝dword:00000005\n");
+    reg.RegTextSet(path);
+    EXPECT_EQ(stringValue(RegRoot::CurrentUser, "W", "s"), "全角");
+    int st = -1;
+    EXPECT_EQ(reg.GetRegDWord(HKEY_CURRENT_USER, "W", "n", 0, &st), 5u);
+    const std::string out = file("out.reg");
+    reg.RegTextGet(path, out, 0);
+    EXPECT_EQ(readBytes(out), readBytes(path));
+}
+
 TEST_F(RegTextTest, ExportWritesWhatTheStoreHoldsAndKeepsOtherValuesWhole)
 {
     ASSERT_TRUE(store.setString(RegKey(RegRoot::CurrentUser, "Software\\A"), "Held", "C:\\data \"x\""));

@@ -8,7 +8,9 @@
 #include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using estdata::CopyBuffer;
 
@@ -95,4 +97,51 @@ TEST(CopyBufferTest, CopiesReplaceTheBufferAndAFailedCopyKeepsThePreviousOne)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work), std::filesystem::directory_iterator()),
               2)
         << "no staged files left behind";
+}
+
+TEST(CopyBufferTest, TheBufferNamesItsOwnSourceWhateverTheFlagFileSays)
+{
+    // A kill between putting the new buffer in place and replacing the flag file left the new data
+    // with the old flag file, so a paste took the lines as coming from the wrong file.
+    testsupport::TempDir dir;
+    FakeRecordsetHost host(dir.path());
+    CopyBuffer buffer(host, dir.file("work"));
+    const std::string master = dir.file("master.QM2").string();
+    const std::string estimate = dir.file("estimate.qvl").string();
+    testsupport::BuildEstimate(master, "L first q=1 p=1\n");
+    testsupport::BuildEstimate(estimate, "L second q=1 p=1\n");
+
+    ASSERT_FALSE(buffer.WriteCopyBufferById(master, 42).empty());
+    std::ifstream oldFlag(buffer.FlagPath(), std::ios::binary);
+    const std::string oldFlagBytes((std::istreambuf_iterator<char>(oldFlag)),
+                                   std::istreambuf_iterator<char>());
+    const std::string path = buffer.WriteCopyBuffer(estimate, "_Tree");
+    ASSERT_FALSE(path.empty());
+    std::ofstream(buffer.FlagPath(), std::ios::binary | std::ios::trunc) << oldFlagBytes;
+
+    std::string source;
+    EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
+    EXPECT_EQ(source, estimate);
+    EXPECT_EQ(GetEstFileType(path, &CopyBuffer::ReadSourceOf), 0);
+    EXPECT_EQ(firstLineName(path), "second");
+
+    // Without the flag file too.
+    std::filesystem::remove(buffer.FlagPath());
+    EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
+    EXPECT_EQ(source, estimate);
+}
+
+TEST(CopyBufferTest, ABufferMadeBeforeItNamedItsSourceReadsTheFlagFile)
+{
+    testsupport::TempDir dir;
+    FakeRecordsetHost host(dir.path());
+    CopyBuffer buffer(host, dir.file("work"));
+    std::filesystem::create_directories(dir.file("work"));
+    testsupport::BuildEstimate(buffer.BufferPath().string(), "L old q=1 p=1\n");
+    std::ofstream(buffer.FlagPath(), std::ios::binary) << CopyBuffer::EncodeFlagFile("/old/master.QM2", "7");
+
+    std::string source;
+    EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
+    EXPECT_EQ(source, "/old/master.QM2");
+    EXPECT_EQ(GetEstFileType(buffer.BufferPath().string(), &CopyBuffer::ReadSourceOf), 1);
 }

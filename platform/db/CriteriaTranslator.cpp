@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/SqlNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -147,10 +148,215 @@ private:
     std::size_t m_pos = 0;
 };
 
-// One parsed operand or sub-expression: its SQL and, for a True/False literal, the truth value.
+// The parsed criteria as a tree, written out as SQL once parsing is done. The SQL keeps nesting only
+// where the criteria nest: runs of OR or AND are one flat list, parentheses appear only where SQLite's
+// precedence needs them. SQLite's parser has a fixed stack (about 100 entries) and its expressions a
+// depth limit of 1000, so every nesting level of the text costs at most one stack entry: the deepest
+// term of a list is written first (AND and OR are commutative for these side-effect-free terms), and a
+// long list is written as nested halves, so its depth grows with the logarithm of its length.
+struct Node
+{
+    enum class Kind {
+        Atom,    // text: a field, a placeholder or a literal
+        Postfix, // children[0] as an operand, then text (" IS NULL", " <> 0", " LIKE ?3 ESCAPE '\'")
+        Compare, // children[0] text children[1], both as operands; text is the operator
+        Not,     // NOT children[0]
+        And,     // children joined by AND
+        Or,      // children joined by OR
+    };
+    Kind kind = Kind::Atom;
+    std::string text;
+    std::vector<Node> children;
+    int cost = 1; // parser stack entries its SQL needs, roughly: the deepest terms are written first
+};
+
+// Lists longer than this are written as nested halves.
+constexpr std::size_t FlatListLength = 8;
+
+bool isList(const Node& n)
+{
+    return n.kind == Node::Kind::And || n.kind == Node::Kind::Or;
+}
+
+int operandCost(const Node& n)
+{
+    return n.kind == Node::Kind::Atom ? 1 : n.cost + 1;
+}
+
+Node atom(std::string text)
+{
+    Node n;
+    n.text = std::move(text);
+    return n;
+}
+
+Node postfix(Node operand, std::string suffix)
+{
+    Node n;
+    n.kind = Node::Kind::Postfix;
+    n.text = std::move(suffix);
+    n.cost = std::max(operandCost(operand), 4);
+    n.children.push_back(std::move(operand));
+    return n;
+}
+
+std::string_view mirrored(std::string_view op)
+{
+    if (op == "<")
+        return ">";
+    if (op == ">")
+        return "<";
+    if (op == "<=")
+        return ">=";
+    if (op == ">=")
+        return "<=";
+    return op; // = and <>
+}
+
+Node compare(Node left, std::string_view op, Node right)
+{
+    // A parenthesised right operand is written first, with the operator mirrored. Collation is not
+    // affected: a parenthesised operand here is never a bare column.
+    if (right.kind != Node::Kind::Atom && operandCost(right) > operandCost(left)) {
+        std::swap(left, right);
+        op = mirrored(op);
+    }
+    Node n;
+    n.kind = Node::Kind::Compare;
+    n.text = std::string(op);
+    n.cost = std::max(operandCost(left), 2 + operandCost(right));
+    n.children.push_back(std::move(left));
+    n.children.push_back(std::move(right));
+    return n;
+}
+
+Node negation(Node child)
+{
+    Node n;
+    n.kind = Node::Kind::Not;
+    n.cost = 1 + (isList(child) ? child.cost + 1 : child.cost);
+    n.children.push_back(std::move(child));
+    return n;
+}
+
+// The terms of one AND or OR run (a nested run of the same operator is merged into it), costliest
+// first.
+Node list(Node::Kind kind, std::vector<Node> terms)
+{
+    Node n;
+    n.kind = kind;
+    for (Node& term : terms) {
+        if (term.kind == kind) {
+            for (Node& inner : term.children)
+                n.children.push_back(std::move(inner));
+        } else {
+            n.children.push_back(std::move(term));
+        }
+    }
+    // An OR inside an AND is written in parentheses.
+    auto costIn = [kind](const Node& term) {
+        return kind == Node::Kind::And && term.kind == Node::Kind::Or ? term.cost + 1 : term.cost;
+    };
+    std::stable_sort(n.children.begin(), n.children.end(),
+                     [&](const Node& a, const Node& b) { return costIn(a) > costIn(b); });
+    n.cost = costIn(n.children.front());
+    if (n.children.size() > 1)
+        n.cost = std::max(n.cost, 3 + costIn(n.children[1]));
+    return n;
+}
+
+class SqlWriter
+{
+public:
+    std::string write(const Node& root)
+    {
+        node(root);
+        return std::move(m_out);
+    }
+
+private:
+    void node(const Node& n)
+    {
+        switch (n.kind) {
+        case Node::Kind::Atom:
+            m_out += n.text;
+            break;
+        case Node::Kind::Postfix:
+            operand(n.children[0]);
+            m_out += n.text;
+            break;
+        case Node::Kind::Compare:
+            operand(n.children[0]);
+            m_out += ' ';
+            m_out += n.text;
+            m_out += ' ';
+            operand(n.children[1]);
+            break;
+        case Node::Kind::Not:
+            m_out += "NOT ";
+            if (isList(n.children[0]))
+                parenthesised(n.children[0]);
+            else
+                node(n.children[0]);
+            break;
+        case Node::Kind::And:
+        case Node::Kind::Or:
+            terms(n, 0, n.children.size());
+            break;
+        }
+    }
+
+    void operand(const Node& n)
+    {
+        if (n.kind == Node::Kind::Atom)
+            node(n);
+        else
+            parenthesised(n);
+    }
+
+    void parenthesised(const Node& n)
+    {
+        m_out += '(';
+        node(n);
+        m_out += ')';
+    }
+
+    void term(const Node& list, const Node& n)
+    {
+        if (list.kind == Node::Kind::And && n.kind == Node::Kind::Or)
+            parenthesised(n);
+        else
+            node(n);
+    }
+
+    // Terms [begin, end) of a list; a long run as its first half, then its second half in parentheses
+    // (the operators associate to the left, so the first half needs none).
+    void terms(const Node& list, std::size_t begin, std::size_t end)
+    {
+        const char* op = list.kind == Node::Kind::And ? " AND " : " OR ";
+        if (end - begin <= FlatListLength) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i > begin)
+                    m_out += op;
+                term(list, list.children[i]);
+            }
+            return;
+        }
+        const std::size_t middle = begin + (end - begin) / 2;
+        terms(list, begin, middle);
+        m_out += op;
+        m_out += '(';
+        terms(list, middle, end);
+        m_out += ')';
+    }
+
+    std::string m_out;
+};
+
+// One parsed operand: its node and, for a True/False literal, the truth value.
 struct Operand
 {
-    std::string sql;
+    Node node;
     std::optional<bool> boolLiteral;
 };
 
@@ -164,9 +370,9 @@ public:
 
     std::string parseCondition()
     {
-        std::string sql = parseOr();
+        Node root = parseOr();
         expectEnd();
-        return sql;
+        return SqlWriter().write(root);
     }
 
     std::string parseSort()
@@ -236,47 +442,57 @@ private:
         throw makeError(DbError::UnknownName, t.text);
     }
 
+    // A numbered placeholder: terms may be written in another order than they were read.
     std::string param(Value value)
     {
         m_params.push_back(std::move(value));
-        return "?";
+        return "?" + std::to_string(m_params.size());
     }
 
-    std::string parseOr()
+    Node parseOr()
     {
         enter();
-        std::string sql = parseAnd();
+        std::vector<Node> terms;
+        terms.push_back(parseAnd());
         while (isKeyword("OR")) {
             ++m_pos;
-            sql = "(" + sql + " OR " + parseAnd() + ")";
+            terms.push_back(parseAnd());
         }
         --m_depth;
-        return sql;
+        return terms.size() == 1 ? std::move(terms.front()) : list(Node::Kind::Or, std::move(terms));
     }
 
-    std::string parseAnd()
+    Node parseAnd()
     {
-        std::string sql = parseNot();
+        std::vector<Node> terms;
+        terms.push_back(parseNot());
         while (isKeyword("AND")) {
             ++m_pos;
-            sql = "(" + sql + " AND " + parseNot() + ")";
+            terms.push_back(parseNot());
         }
-        return sql;
+        return terms.size() == 1 ? std::move(terms.front()) : list(Node::Kind::And, std::move(terms));
     }
 
-    std::string parseNot()
+    Node parseNot()
     {
-        if (isKeyword("NOT")) {
+        // NOT NOT x is x as a truth value, but not as a number ("NOT NOT 5" is 1): an even run of NOTs
+        // is written as two, an odd run as one.
+        int nots = 0;
+        while (isKeyword("NOT")) {
             ++m_pos;
             enter();
-            std::string sql = "(NOT " + parseNot() + ")";
-            --m_depth;
-            return sql;
+            ++nots;
         }
-        return parsePredicate();
+        Node node = parsePredicate();
+        m_depth -= nots;
+        if (nots > 0)
+            node = negation(std::move(node));
+        if (nots > 1 && nots % 2 == 0)
+            node = negation(std::move(node));
+        return node;
     }
 
-    std::string parsePredicate()
+    Node parsePredicate()
     {
         Operand left = parseOperand();
         if (peek().kind == Tok::Op) {
@@ -285,12 +501,12 @@ private:
             if ((op == "=" || op == "<>") && (left.boolLiteral || right.boolLiteral) &&
                 !(left.boolLiteral && right.boolLiteral)) {
                 // Yes/No fields: any non-zero value is true.
-                const Operand& value = left.boolLiteral ? right : left;
+                Operand& value = left.boolLiteral ? right : left;
                 const bool truth = *(left.boolLiteral ? left.boolLiteral : right.boolLiteral);
                 const bool wantNonZero = (op == "=") == truth;
-                return "(" + value.sql + (wantNonZero ? " <> 0)" : " = 0)");
+                return postfix(std::move(value.node), wantNonZero ? " <> 0" : " = 0");
             }
-            return "(" + left.sql + " " + op + " " + right.sql + ")";
+            return compare(std::move(left.node), op, std::move(right.node));
         }
         if (isKeyword("IS")) {
             ++m_pos;
@@ -302,7 +518,7 @@ private:
             if (!isKeyword("NULL"))
                 fail();
             ++m_pos;
-            return "(" + left.sql + (negated ? " IS NOT NULL)" : " IS NULL)");
+            return postfix(std::move(left.node), negated ? " IS NOT NULL" : " IS NULL");
         }
         bool negated = false;
         if (isKeyword("NOT")) {
@@ -316,10 +532,10 @@ private:
             const Token& pattern = take();
             if (pattern.kind != Tok::String)
                 fail();
-            return "(" + left.sql + (negated ? " NOT LIKE " : " LIKE ") + param(likePattern(pattern.text)) +
-                   " ESCAPE '\\')";
+            return postfix(std::move(left.node), (negated ? " NOT LIKE " : " LIKE ") +
+                                                     param(likePattern(pattern.text)) + " ESCAPE '\\'");
         }
-        return left.sql;
+        return std::move(left.node);
     }
 
     Operand parseOperand()
@@ -327,32 +543,32 @@ private:
         const Token& t = take();
         switch (t.kind) {
         case Tok::BracketName:
-            return {fieldFromToken(t), {}};
+            return {atom(fieldFromToken(t)), {}};
         case Tok::String:
-            return {param(Value(t.text)), {}};
+            return {atom(param(Value(t.text))), {}};
         case Tok::Number:
-            return {param(number(t.text, false)), {}};
+            return {atom(param(number(t.text, false))), {}};
         case Tok::Minus: {
             const Token& n = take();
             if (n.kind != Tok::Number)
                 fail();
-            return {param(number(n.text, true)), {}};
+            return {atom(param(number(n.text, true))), {}};
         }
         case Tok::LParen: {
-            std::string inner = parseOr();
+            Node inner = parseOr();
             if (take().kind != Tok::RParen)
                 fail();
-            return {"(" + inner + ")", {}};
+            return {std::move(inner), {}};
         }
         case Tok::Name:
             if (equalsNoCase(t.text, "TRUE"))
-                return {"(-1)", true}; // our constant, so that a rewritten comparison leaves no parameter
-
+                return {atom("(-1)"),
+                        true}; // our constant, so that a rewritten comparison leaves no parameter
             if (equalsNoCase(t.text, "FALSE"))
-                return {"0", false};
+                return {atom("0"), false};
             if (equalsNoCase(t.text, "NULL"))
-                return {"NULL", {}};
-            return {fieldFromToken(t), {}};
+                return {atom("NULL"), {}};
+            return {atom(fieldFromToken(t)), {}};
         default:
             fail();
         }

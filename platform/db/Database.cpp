@@ -20,38 +20,42 @@ namespace {
 
 constexpr int BusyTimeoutMs = 5000;
 
-std::mutex& registryMutex()
+// Open connections by canonical path. Weak, so a file is closed when its last user lets go. Made
+// once and never destroyed: a Database owned by a static object may be closed after every
+// function-local static is gone, and its destructor still looks itself up here.
+struct ConnectionMap
 {
-    static std::mutex mutex;
-    return mutex;
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Database>> map;
+};
+
+ConnectionMap& connections()
+{
+    static ConnectionMap* const instance = new ConnectionMap;
+    return *instance;
 }
 
-// Open connections by canonical path. Weak, so a file is closed when its last user lets go.
-std::map<std::string, std::weak_ptr<Database>>& registry()
+// A path with a NUL names no file: the system calls would see only the part before it, a different
+// file.
+void checkPath(const fs::path& path)
 {
-    static std::map<std::string, std::weak_ptr<Database>> map;
-    return map;
-}
-
-// True when this path is held open by a live connection of this process.
-bool isOpenInProcess(const fs::path& path)
-{
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(path, ec);
-    if (ec)
-        return false;
-    std::lock_guard lock(registryMutex());
-    auto it = registry().find(canonical.string());
-    return it != registry().end() && !it->second.expired();
+    const std::string& text = path.native();
+    if (text.find('\0') == std::string::npos)
+        return;
+    std::string shown;
+    for (char c : text)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    throw makeError(DbError::InvalidPath, shown);
 }
 
 // A new empty file next to target for writing it atomically; returns its path.
 fs::path makeTempBeside(const fs::path& target)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // The writer's PID in the name lets a later start remove it when a crash left it behind.
     std::string name = ".";
     name.append(target.filename().string());
-    name.append(".tmp-XXXXXX");
+    name.append(".tmp-" + std::to_string(::getpid()) + "-XXXXXX");
     std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -134,6 +138,18 @@ bool validAlias(std::string_view alias)
 
 } // namespace
 
+bool Database::isOpenInProcess(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    if (ec)
+        return false;
+    ConnectionMap& open = connections();
+    std::lock_guard lock(open.mutex);
+    auto it = open.map.find(canonical.string());
+    return it != open.map.end() && !it->second.expired();
+}
+
 Database::Database(PrivateTag, sqlite3* db, fs::path path, fs::path canonical, bool readOnly)
     : m_db(db), m_path(std::move(path)), m_canonicalPath(std::move(canonical)), m_readOnly(readOnly)
 {
@@ -142,10 +158,11 @@ Database::Database(PrivateTag, sqlite3* db, fs::path path, fs::path canonical, b
 Database::~Database()
 {
     {
-        std::lock_guard lock(registryMutex());
-        auto it = registry().find(m_canonicalPath.string());
-        if (it != registry().end() && it->second.expired())
-            registry().erase(it);
+        ConnectionMap& open = connections();
+        std::lock_guard lock(open.mutex);
+        auto it = open.map.find(m_canonicalPath.string());
+        if (it != open.map.end() && it->second.expired())
+            open.map.erase(it);
     }
     // Uncommitted work is rolled back by the close; statements still alive keep the handle as a zombie.
     closeHandle(m_db);
@@ -153,6 +170,7 @@ Database::~Database()
 
 std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
 {
+    checkPath(path);
     std::error_code ec;
     if (!fs::exists(path, ec))
         throw makeError(ec && ec != std::errc::no_such_file_or_directory ? DbError::CannotOpen
@@ -164,8 +182,9 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
     if (ec)
         throw makeError(DbError::CannotOpen, path.string(), ec.message());
 
-    std::lock_guard lock(registryMutex());
-    auto& map = registry();
+    ConnectionMap& open = connections();
+    std::lock_guard lock(open.mutex);
+    auto& map = open.map;
     if (auto it = map.find(canonical.string()); it != map.end()) {
         if (auto existing = it->second.lock();
             existing && (!existing->m_readOnly || mode == OpenMode::ReadOnly))
@@ -212,6 +231,7 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
 
 void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bool replaceExisting)
 {
+    checkPath(path);
     std::error_code ec;
     if (fs::exists(path, ec)) {
         if (!replaceExisting)
@@ -350,6 +370,7 @@ void Database::Rollback()
 
 void Database::copyTo(const fs::path& target)
 {
+    checkPath(target);
     if (m_depth > 0)
         throw makeError(DbError::NotSupported, {}, "copy inside a transaction");
     std::error_code ec;
@@ -411,6 +432,7 @@ bool Database::integrityCheck(std::string* report)
 
 void Database::attach(const fs::path& path, std::string_view alias)
 {
+    checkPath(path);
     if (!validAlias(alias))
         throw makeError(DbError::SyntaxError, alias);
     // ATTACH would create a missing file silently.

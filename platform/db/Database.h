@@ -42,6 +42,8 @@ public:
     // read-write connection; a ReadWrite request while only a read-only connection exists opens a new
     // read-write one that later opens share. Never creates a file: missing -> 3024; zero-length,
     // damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for ReadWrite -> 3051.
+    // Every member that takes a path refuses one holding a NUL (3044): the system would see only the
+    // part before it, which names another file.
     // Sets journal_mode=DELETE, a 5 s busy timeout and foreign_keys=OFF.
     static std::shared_ptr<Database> open(const std::filesystem::path& path,
                                           OpenMode mode = OpenMode::ReadWrite);
@@ -52,6 +54,10 @@ public:
     // file removed.
     static void createFromSeed(const std::filesystem::path& path, std::string_view sqlText,
                                bool replaceExisting = false);
+
+    // True when this process holds the file open (by canonical path): replacing it now would leave
+    // the connection on the old file.
+    static bool isOpenInProcess(const std::filesystem::path& path);
 
     ~Database();
     Database(const Database&) = delete;

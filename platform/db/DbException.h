@@ -18,6 +18,7 @@ inline constexpr int DiskFull = 3026;          // not enough space on disk
 inline constexpr int ReadOnly = 3027;          // write through a read-only database or record set
 inline constexpr int NoTransaction = 3034;     // CommitTrans/Rollback without BeginTrans
 inline constexpr int DiskIo = 3043;            // disk or network I/O error
+inline constexpr int InvalidPath = 3044;       // a path no file can have (it holds a NUL)
 inline constexpr int FileInUse = 3045;         // locked by another process (busy timeout ran out)
 inline constexpr int NotADatabase = 3049;      // damaged, truncated or not a database
 inline constexpr int CannotOpen = 3051;        // permission denied, read-only file system

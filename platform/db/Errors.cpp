@@ -46,6 +46,9 @@ DbException makeError(int number, std::string_view subject, std::string_view det
     case DbError::DiskIo:
         text = "ディスクまたはネットワークのエラーです。";
         break;
+    case DbError::InvalidPath:
+        text = withSubject("'", subject, "' は有効なパスではありません。");
+        break;
     case DbError::FileInUse:
         text = withSubject("ファイル '", subject, "' は使用中のため、使えません。");
         break;

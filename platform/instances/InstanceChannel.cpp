@@ -1,6 +1,8 @@
 // Local-socket messages between instances: one line of text per message.
 #include "platform/instances/InstanceChannel.h"
 
+#include "platform/files/PrivateFolder.h"
+
 #include <QLocalSocket>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +21,8 @@ QByteArray wireOf(InstanceMessage m)
 InstanceChannel::InstanceChannel(std::filesystem::path folder) : m_folder(std::move(folder))
 {
     std::error_code ec;
-    if (!std::filesystem::exists(m_folder, ec)) {
-        std::filesystem::create_directories(m_folder, ec);
-        ::chmod(m_folder.c_str(), 0700);
-    }
+    if (!std::filesystem::exists(m_folder, ec))
+        files::makePrivateFolder(m_folder);
 }
 
 InstanceChannel::~InstanceChannel()

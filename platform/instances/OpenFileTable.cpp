@@ -1,6 +1,8 @@
 // The shared table of open estimates: a small text file guarded by flock, rewritten atomically.
 #include "platform/instances/OpenFileTable.h"
 
+#include "platform/files/PrivateFolder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +116,8 @@ std::vector<OpenFileEntry> readAll(const std::filesystem::path& file)
             continue;
         e.pid = static_cast<pid_t>(pid);
         e.started = std::strtoull(f[1].c_str(), nullptr, 10);
+        if (e.started == 0)
+            continue;
         e.endpoint = unescapeField(f[2]);
         e.path = unescapeField(f[3]);
         e.workPath = unescapeField(f[4]);
@@ -179,18 +183,22 @@ OpenFileTable::OpenFileTable(std::filesystem::path tableFile, std::string ownEnd
       m_pid(::getpid()), m_started(startTimeOf(m_pid))
 {
     std::error_code ec;
-    if (m_file.has_parent_path() && !std::filesystem::exists(m_file.parent_path(), ec)) {
-        std::filesystem::create_directories(m_file.parent_path(), ec);
-        ::chmod(m_file.parent_path().c_str(), 0700);
-    }
+    if (m_file.has_parent_path() && !std::filesystem::exists(m_file.parent_path(), ec))
+        files::makePrivateFolder(m_file.parent_path());
 }
 
-std::filesystem::path OpenFileTable::defaultFile()
+std::filesystem::path OpenFileTable::defaultFile(const std::filesystem::path& privateFolder)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/')
         return std::filesystem::path(runtime) / "Norvane-Qvx5L" / "open-estimates";
-    return std::filesystem::path("/tmp") / ("Norvane-Qvx5L-" + std::to_string(::getuid())) / "open-estimates";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path shared = std::filesystem::path(tmp && tmp[0] == '/' ? tmp : "/tmp") /
+                                         ("Norvane-Qvx5L-" + std::to_string(::getuid()));
+    if (files::makePrivateFolder(shared, files::LooseFolder::RefuseIfOthersWrote))
+        return shared / "open-estimates";
+    files::makePrivateFolder(privateFolder);
+    return privateFolder / "open-estimates";
 }
 
 int OpenFileTable::count() const

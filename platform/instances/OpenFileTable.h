@@ -26,7 +26,9 @@ struct OpenFileEntry
 // when it changes something writes a temporary file and renames it over the table, so a reader
 // never sees half a table. An entry whose owner process has gone (or whose PID now belongs to a
 // process started at another time) is free: it is never reported and is dropped at the next write.
-// At most kMaxEntries entries are in use. Paths of any length are stored.
+// At most kMaxEntries entries are in use. Paths of any length are stored. An entry without its
+// owner's start time is refused (never reported, dropped at the next write): without it a reused
+// PID would keep the entry alive for ever.
 //
 // I/O errors: a table that cannot be read counts as empty; a table that cannot be written makes
 // registerFile fail with Unwritable (the caller refuses the open). Nothing throws.
@@ -39,9 +41,12 @@ public:
     // process's entries so that other instances can reach it.
     explicit OpenFileTable(std::filesystem::path tableFile, std::string ownEndpoint = {});
 
-    // $XDG_RUNTIME_DIR/Norvane-Qvx5L/open-estimates; without a usable XDG_RUNTIME_DIR,
-    // /tmp/Norvane-Qvx5L-<uid>/open-estimates.
-    static std::filesystem::path defaultFile();
+    // $XDG_RUNTIME_DIR/Norvane-Qvx5L/open-estimates. Without a usable XDG_RUNTIME_DIR, the folder
+    // Norvane-Qvx5L-<uid> in the shared temporary folder ($TMPDIR, else /tmp), made 0700 when
+    // missing; anyone can make that name first, so it is used only when it is a real folder of this
+    // user that nobody else could write into, and otherwise privateFolder/open-estimates (a folder
+    // under the user's data folder, made 0700). The instance sockets live beside the table.
+    static std::filesystem::path defaultFile(const std::filesystem::path& privateFolder);
 
     const std::filesystem::path& file() const { return m_file; }
     const std::string& ownEndpoint() const { return m_endpoint; }

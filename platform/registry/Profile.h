@@ -52,6 +52,9 @@ public:
     {
     public:
         explicit Batch(Profile& profile) : m_transaction(profile.m_store, RegRoot::CurrentUser) {}
+        // False when the transaction could not begin (the profile is unavailable, or another
+        // process held it past the busy timeout): writes would each wait and fail on their own.
+        bool isActive() const { return m_transaction.isActive(); }
         bool commit() { return m_transaction.commit(); }
 
     private:

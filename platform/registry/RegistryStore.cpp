@@ -3,6 +3,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/files/PrivateFolder.h"
 #include "platform/registry/RegName.h"
 
 #include <cstdlib>
@@ -115,8 +116,10 @@ template <class Work> bool inTransaction(Database* database, Work&& work)
 
 std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& file)
 {
+    // The profile holds the start-up password's hash and the protected PDF passwords: the folder is
+    // made (or tightened to) 0700 before anything is written into it, its files 0600.
+    files::makePrivateFolder(folder);
     std::error_code ec;
-    fs::create_directories(folder, ec);
     const fs::path path = folder / file;
     if (!fs::exists(path, ec)) {
         try {
@@ -125,6 +128,8 @@ std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& f
         } catch (const std::exception&) {
         }
     }
+    files::makePrivateFile(path);
+    files::makePrivateFile(path.string() + "-journal"); // SQLite gives a new journal the file's mode
     std::shared_ptr<Database> database;
     try {
         database = Database::open(path, db::OpenMode::ReadWrite);

@@ -30,6 +30,8 @@ struct RegValue
 // <folder>/registry-hklm.db; the default folder is $XDG_CONFIG_HOME/Norvane (~/.config/Norvane when
 // XDG_CONFIG_HOME is unset or not absolute). A root's file is opened on first use and created when
 // missing (the folder too); a root whose file cannot be opened behaves like an unavailable root.
+// The folder is made 0700 and the files 0600 (existing ones are tightened when a root is opened):
+// the profile holds password hashes and protected passwords.
 //
 // Names: key names and value names are opaque UTF-8 strings compared case-insensitively the way the
 // registry compares them (ASCII, full-width Latin, Greek, Cyrillic and Roman numerals fold to upper

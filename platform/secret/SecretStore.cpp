@@ -1,6 +1,8 @@
 // SecretStore: libsodium secretbox with a per-user key file.
 #include "platform/secret/SecretStore.h"
 
+#include "platform/files/PrivateFolder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -78,8 +80,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 // another process got there first; either way the key file then holds one complete key.
 void createKeyFile(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!files::makePrivateFolder(file.parent_path()))
+        return;
     std::string tmpl = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -132,8 +134,10 @@ std::optional<std::string> SecretStore::readKey(bool create) const
 {
     if (!sodiumReady())
         return std::nullopt;
-    if (auto key = loadKey(m_keyFile))
+    if (auto key = loadKey(m_keyFile)) {
+        files::makePrivateFolder(m_keyFile.parent_path()); // tightens a folder made by an older version
         return key;
+    }
     if (!create)
         return std::nullopt;
     createKeyFile(m_keyFile);

@@ -13,8 +13,8 @@ namespace platform {
 // (libsodium crypto_secretbox: XSalsa20-Poly1305, 24-byte nonce, 16-byte tag). Anything that does
 // not start with kPrefix is not a protected value.
 //
-// The key is 32 random bytes in a file readable only by its owner (mode 0600), by default
-// $XDG_CONFIG_HOME/Norvane/Qvx5L/secret.key (~/.config/... when XDG_CONFIG_HOME is unset or not
+// The key is 32 random bytes in a file readable only by its owner (mode 0600, in a folder made 0700), by
+// default $XDG_CONFIG_HOME/Norvane/Qvx5L/secret.key (~/.config/... when XDG_CONFIG_HOME is unset or not
 // absolute). It is created on the first Protect, atomically: concurrent first uses by several
 // processes end with one key that all of them use. Unprotect never creates a key.
 //

@@ -72,7 +72,10 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
     const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return CopyResult::Failed;
-    std::string tmp = (folder / ("." + dst.filename().string() + ".XXXXXX")).string();
+    // The writer's PID in the name lets a later start remove it when a crash left it behind.
+    std::string tmp =
+        (folder / ("." + dst.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     const int out = ::mkstemp(tmp.data());
     if (out < 0) {
         ::close(in);

@@ -15,10 +15,10 @@ enum class CopyResult {
     SourceMissing = 3,
 };
 
-// Copies src to dst. The data goes into a temporary file in dst's folder first, which is synced and
-// then renamed over dst (or, with failIfExists, linked to dst, which fails when dst exists), so dst
-// is never half written. The free space (bytes available to the user) of dst's folder must be larger
-// than src's size.
+// Copies src to dst. The data goes into a temporary file in dst's folder first
+// (".<name>.tmp-<pid>-XXXXXX"), which is synced and then renamed over dst (or, with failIfExists, linked to
+// dst, which fails when dst exists), so dst is never half written. The free space (bytes available to the
+// user) of dst's folder must be larger than src's size.
 CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
                            bool failIfExists);
 

@@ -70,4 +70,12 @@ std::u32string decode(std::string_view s)
     return out;
 }
 
+std::string_view dropLast(std::string_view s)
+{
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < s.size(); i += next(s, i).len)
+        last = i;
+    return s.substr(0, last);
+}
+
 } // namespace platform::utf8

@@ -29,4 +29,8 @@ std::string encode(char32_t cp);
 // The code points of a text; each invalid byte becomes U+FFFD.
 std::u32string decode(std::string_view s);
 
+// The text without its last character (as next() reads characters from the start); an empty text
+// stays empty. Never leaves part of a multi-byte character behind.
+std::string_view dropLast(std::string_view s);
+
 } // namespace platform::utf8

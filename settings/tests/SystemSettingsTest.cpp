@@ -1,5 +1,6 @@
 #include "settings/SystemSettings.h"
 
+#include "framework/core/ScriptedPrompter.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
@@ -8,10 +9,12 @@
 #include "testsupport/TempDir.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sqlite3.h>
 #include <variant>
 
 namespace {
@@ -37,6 +40,8 @@ protected:
         return {names.begin(), names.end()};
     }
     int intAt(const std::string& key) const { return profile.GetProfileInt("SYSTEMDATA", key, -999999); }
+    // A PDF password in clear, as an older profile holds it.
+    void writeLegacyPassword() { profile.WriteProfileString("SYSTEMDATA", "PDFOpenPassword", "legacy-open"); }
     std::string textAt(const std::string& key) const
     {
         return profile.GetProfileString("SYSTEMDATA", key, "<missing>");
@@ -452,6 +457,71 @@ TEST_F(SystemSettingsTest, UndecryptablePdfPasswordIsKeptAndReported)
     loaded.LoadSystemSettings(profile, home);
     EXPECT_EQ(loaded.Sys().Option.PDFSecurityPassword, "mine");
     EXPECT_FALSE(loaded.Sys().Option.PDFSecurityPasswordUnreadable);
+}
+
+// Answers every box with Retry after running `onAsk` (which clears whatever blocked the save).
+class RetryingPrompter : public framework::Prompter
+{
+public:
+    explicit RetryingPrompter(std::function<void()> onAsk) : m_onAsk(std::move(onAsk)) {}
+    int MessageBox(const std::string& text, const std::string&, unsigned flags) override
+    {
+        m_shown.push_back({text, {}, flags});
+        m_onAsk();
+        return framework::IDRETRY;
+    }
+    std::vector<framework::ScriptedPrompter::Shown> m_shown;
+
+private:
+    std::function<void()> m_onAsk;
+};
+
+TEST_F(SystemSettingsTest, ASaveRefusedByABusyProfileIsRetriedAndReported)
+{
+    // Another process holds the profile's write lock past the busy timeout, twice: the user is told
+    // and retries once the lock is gone.
+    writeLegacyPassword();
+    SystemSettings s(secrets);
+    s.LoadSystemSettings(profile, home);
+    s.RaiseChangeFlag();
+    s.Modify([](SysSetData& d, ProgramWideSettings&) { d.Option.MruMax = 7; });
+    const std::filesystem::path file =
+        store.folder() / platform::RegistryStore::fileNameOf(platform::RegRoot::CurrentUser);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    RetryingPrompter prompter([&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); });
+
+    EXPECT_EQ(s.SaveSystemSettings(profile, &prompter), 1);
+    sqlite3_close(other);
+    ASSERT_EQ(prompter.m_shown.size(), 1u);
+    EXPECT_EQ(prompter.m_shown[0].text, SystemSettings::kSaveFailedText);
+    EXPECT_EQ(prompter.m_shown[0].flags, framework::MB_RETRYCANCEL | framework::MB_ICONWARNING);
+    EXPECT_EQ(intAt("MruMax"), 7);
+    EXPECT_TRUE(platform::SecretStore::isProtected(textAt("PDFOpenPassword")));
+}
+
+TEST_F(SystemSettingsTest, ASaveThatCannotBeWrittenIsReportedAndLosesNothingInMemory)
+{
+    writeLegacyPassword();
+    SystemSettings s(secrets);
+    s.LoadSystemSettings(profile, home);
+
+    // A profile whose file cannot be opened: the user is told, cancels, and the save reports it.
+    testsupport::TempDir brokenDir;
+    std::filesystem::create_directories(brokenDir.file("reg") / "registry-hkcu.db");
+    platform::RegistryStore brokenStore(brokenDir.file("reg"));
+    platform::Profile broken(brokenStore, "Norvane", "Qvx5L");
+    framework::ScriptedPrompter prompter;
+    prompter.answer(framework::IDCANCEL);
+    EXPECT_EQ(s.SaveSystemSettings(broken, &prompter), 0);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, SystemSettings::kSaveFailedText);
+    EXPECT_EQ(s.SaveSystemSettings(broken), 0); // nobody to ask
+
+    // The password read in clear is still due to be stored protected at the next save that works.
+    EXPECT_EQ(s.SaveSystemSettings(profile), 1);
+    EXPECT_TRUE(platform::SecretStore::isProtected(textAt("PDFOpenPassword")));
 }
 
 TEST_F(SystemSettingsTest, ColoursKeepTheBackslashInTheirValueNames)

@@ -1,4 +1,5 @@
 // Speed of the keyset record set on an estimate-sized table: open with a filter and walk, find by position.
+#include "platform/db/CriteriaTranslator.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "testsupport/TempDir.h"
@@ -85,6 +86,25 @@ void WalkAndEditInTransaction(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Lines / 2);
 }
 BENCHMARK(WalkAndEditInTransaction)->Unit(benchmark::kMillisecond);
+
+// Translating a criteria of n terms (an OR run of AND pairs) grows linearly with n.
+void TranslateLongCriteria(benchmark::State& state)
+{
+    testsupport::TempDir dir("qvx-bench");
+    auto db = makeDatabase(dir);
+    const platform::db::CriteriaTranslator translator(db->columns("EstItem"));
+    std::string criteria;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        criteria += (i == 0 ? "" : " OR ") + std::string("[UpperID] = 1 AND [Order1] = ") + std::to_string(i);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(translator.condition(criteria));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(TranslateLongCriteria)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

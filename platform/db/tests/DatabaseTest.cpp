@@ -229,3 +229,39 @@ TEST_F(DatabaseTest, AttachAndDetach)
 }
 
 } // namespace
+
+TEST_F(DatabaseTest, PathsWithANulAreRefused)
+{
+    // The part before the NUL names a real file, which the system calls would silently use instead.
+    const fs::path withNul = fs::path(path.native() + std::string("\0.other", 7));
+    const fs::path newWithNul = fs::path(dir.file("new.qvl").native() + std::string("\0x", 2));
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"open", [&] { Database::open(withNul, OpenMode::ReadOnly); }},
+        {"createFromSeed", [&] { Database::createFromSeed(newWithNul, "CREATE TABLE T (a);"); }},
+        {"copyTo", [&] { db->copyTo(newWithNul); }},
+        {"attach", [&] { db->attach(withNul, "other"); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(errorOf(call), platform::db::DbError::InvalidPath) << name;
+    EXPECT_FALSE(fs::exists(dir.file("new.qvl")));
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+TEST(DatabaseLifetime, AConnectionHeldByAStaticObjectClosesCleanlyAtExit)
+{
+    // The holder below is made before the first open, so it is destroyed after every static that
+    // the first open makes; closing its connection then must not touch a destroyed connection map.
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process that has opened nothing yet
+    EXPECT_EXIT(
+        {
+            static std::shared_ptr<Database> holder;
+            const fs::path folder =
+                fs::temp_directory_path() / ("qvx-db-static-" + std::to_string(::getpid()));
+            fs::create_directories(folder);
+            Database::createFromSeed(folder / "held.qvl", "CREATE TABLE T (a);");
+            holder = Database::open(folder / "held.qvl");
+            fs::remove_all(folder);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

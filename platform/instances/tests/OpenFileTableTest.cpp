@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +99,74 @@ TEST_F(OpenFileTableTest, EntriesOfGoneOrReusedProcessesAreFree)
     EXPECT_EQ(table.count(), 0);
     EXPECT_FALSE(table.findOpenFile("/x/A.qvl"));
     EXPECT_EQ(table.registerFile("/x/A.qvl", "/x/w3"), Result::Registered);
+}
+
+TEST_F(OpenFileTableTest, EntriesWithoutAStartTimeAreRefused)
+{
+    // Anyone who can write the table could otherwise hold a file for ever through a live PID.
+    std::filesystem::create_directories(tableFile().parent_path());
+    std::ofstream(tableFile()) << "QVX-OPEN-ESTIMATES 1\n"
+                               << "1\t0\tforged\t/x/A.qvl\t/x/w\n";
+    OpenFileTable table(tableFile(), "me");
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_EQ(table.registerFile("/x/A.qvl", "/x/w3"), Result::Registered);
+    ASSERT_EQ(table.count(), 1);
+    EXPECT_EQ(table.entries().front().endpoint, "me");
+}
+
+// Sets an environment variable (nullptr: unsets it) for the lifetime of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(OpenFileTableTest, TheSharedTemporaryFolderIsUsedOnlyWhenItIsPrivate)
+{
+    const std::filesystem::path tmp = m_dir.file("tmp");
+    std::filesystem::create_directory(tmp);
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedEnv tmpDir("TMPDIR", tmp.c_str());
+    const std::filesystem::path shared = tmp / ("Norvane-Qvx5L-" + std::to_string(::getuid()));
+    const std::filesystem::path fallback = m_dir.file("data") / "run";
+
+    // Missing: made 0700 and used.
+    EXPECT_EQ(OpenFileTable::defaultFile(fallback), shared / "open-estimates");
+    EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms::owner_all);
+
+    // Another user's folder, one anybody may write into, or a link: the private folder instead.
+    ::chmod(shared.c_str(), 0777);
+    EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
+    EXPECT_EQ(std::filesystem::status(fallback).permissions(), std::filesystem::perms::owner_all);
+    if (::geteuid() == 0) {
+        ::chmod(shared.c_str(), 0700);
+        ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
+    }
+    std::filesystem::remove(shared);
+    std::filesystem::create_directory_symlink(fallback, shared);
+    EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
 }
 
 class QtApp : public ::testing::Environment

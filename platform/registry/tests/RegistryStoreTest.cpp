@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,40 @@ TEST(RegistryStore, DefaultFolderFollowsXdgConfigHome)
     RegistryStore store;
     ASSERT_TRUE(store.setDword(RegKey(RegRoot::CurrentUser, "Software\\X"), "v", 1));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(config) / "Norvane" / "registry-hkcu.db"));
+}
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(RegistryStore, OnlyItsOwnerCanReadTheStore)
+{
+    // The profile holds the start-up password's hash and the protected PDF passwords.
+    testsupport::TempDir dir;
+    const std::filesystem::path folder = dir.file("config") / "Norvane";
+    const std::filesystem::path hkcu = folder / "registry-hkcu.db";
+    {
+        RegistryStore store(folder);
+        RegistryStore::Transaction transaction(store, RegRoot::CurrentUser);
+        ASSERT_TRUE(store.setString(RegKey(RegRoot::CurrentUser, "Software\\X"), "hash", "secret"));
+        EXPECT_EQ(modeOf(hkcu.string() + "-journal"), 0600u);
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(hkcu), 0600u);
+
+    // A store made by an older version is tightened when it is opened.
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(hkcu.c_str(), 0644);
+    RegistryStore again(folder);
+    EXPECT_TRUE(again.isAvailable(RegRoot::CurrentUser));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(hkcu), 0600u);
 }
 
 TEST(RegistryStore, ValuesKeepTypeAndBytesAndSurviveReopen)

@@ -31,6 +31,13 @@ TEST(SecretStore, ProtectsAndRestoresWithAPrivateKeyFile)
     };
     ASSERT_EQ(::stat(store.keyFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(dir.file("sub").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A key folder made by an older version is tightened at the next use.
+    ::chmod(dir.file("sub").c_str(), 0755);
+    EXPECT_TRUE(SecretStore(store.keyFile()).unprotect(*store.protect("x")));
+    ASSERT_EQ(::stat(dir.file("sub").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     // Another instance on the same key file reads the values of the first.
     EXPECT_EQ(SecretStore(store.keyFile()).unprotect(*store.protect("abc")), "abc");
 }

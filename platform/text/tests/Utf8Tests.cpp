@@ -39,3 +39,17 @@ TEST(Utf8, DecodesValidAndInvalidBytesOneCharacterAtATime)
     }
     EXPECT_EQ(utf8::decode("a\xFF\xE4\xBA\x9C"), U"a\uFFFD亜");
 }
+
+TEST(Utf8, DropLastRemovesOneWholeCharacter)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"a", ""},
+        {"ab", "a"},
+        {"\xEF\xBD\xB1\xEF\xBD\xB2", "\xEF\xBD\xB1"}, // ｱｲ -> ｱ
+        {"x\xF0\x9F\x98\x80", "x"},
+        {"a\xE4\xBA", "a\xE4"}, // a cut sequence is two invalid one-byte characters
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(utf8::dropLast(text), expected) << text;
+}

@@ -1,0 +1,100 @@
+// Private folders: made 0700, tightened, and refused when another user owns them, a link stands in
+// for them, or (in a shared place) others could have written into them.
+#include "platform/files/PrivateFolder.h"
+
+#include "testsupport/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::files::LooseFolder;
+using platform::files::makePrivateFile;
+using platform::files::makePrivateFolder;
+
+namespace {
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// A folder owned by another user: made and handed over when the tests run as root, else one that
+// root owns.
+fs::path foreignFolder(const testsupport::TempDir& dir)
+{
+    if (::geteuid() != 0)
+        return "/";
+    const fs::path folder = dir.file("foreign");
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    return folder;
+}
+
+TEST(PrivateFolder, MakesMissingFoldersPrivateAndTightensOurOwn)
+{
+    testsupport::TempDir dir;
+    const fs::path nested = dir.file("a") / "b" / "c";
+    ASSERT_TRUE(makePrivateFolder(nested));
+    for (const fs::path& p : {dir.file("a"), dir.file("a") / "b", nested})
+        EXPECT_EQ(modeOf(p), 0700u) << p;
+
+    const fs::path loose = dir.file("loose");
+    fs::create_directory(loose);
+    ::chmod(loose.c_str(), 0755);
+    ASSERT_TRUE(makePrivateFolder(loose));
+    EXPECT_EQ(modeOf(loose), 0700u);
+
+    // Writable by others: tightened in the home folder, refused in a shared place.
+    const fs::path open = dir.file("open");
+    fs::create_directory(open);
+    ::chmod(open.c_str(), 0777);
+    EXPECT_FALSE(makePrivateFolder(open, LooseFolder::RefuseIfOthersWrote));
+    EXPECT_EQ(modeOf(open), 0777u);
+    EXPECT_TRUE(makePrivateFolder(open, LooseFolder::Tighten));
+    EXPECT_EQ(modeOf(open), 0700u);
+}
+
+TEST(PrivateFolder, RefusesFoldersOfOthersLinksAndFiles)
+{
+    testsupport::TempDir dir;
+    const fs::path foreign = foreignFolder(dir);
+    const mode_t before = modeOf(foreign);
+    EXPECT_FALSE(makePrivateFolder(foreign));
+    EXPECT_FALSE(makePrivateFolder(foreign, LooseFolder::RefuseIfOthersWrote));
+    EXPECT_EQ(modeOf(foreign), before);
+
+    const fs::path target = dir.file("target");
+    fs::create_directory(target);
+    fs::create_directory_symlink(target, dir.file("link"));
+    EXPECT_FALSE(makePrivateFolder(dir.file("link")));
+
+    std::ofstream(dir.file("file")) << "x";
+    EXPECT_FALSE(makePrivateFolder(dir.file("file")));
+    EXPECT_FALSE(makePrivateFolder({}));
+}
+
+TEST(PrivateFolder, MakesFilesPrivate)
+{
+    testsupport::TempDir dir;
+    const fs::path file = dir.file("secret.db");
+    std::ofstream(file) << "x";
+    ::chmod(file.c_str(), 0644);
+    EXPECT_TRUE(makePrivateFile(file));
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    fs::create_symlink(file, dir.file("link.db"));
+    ::chmod(file.c_str(), 0644);
+    EXPECT_FALSE(makePrivateFile(dir.file("link.db")));
+    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_FALSE(makePrivateFile(dir.file("missing.db")));
+}
+
+} // namespace
