@@ -229,6 +229,11 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
     return database;
 }
 
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bool replaceExisting)
 {
     checkPath(path);

@@ -68,6 +68,11 @@ public:
     const std::filesystem::path& canonicalPath() const { return m_canonicalPath; }
     bool isReadOnly() const { return m_readOnly; }
 
+    // How long a statement waits for another connection's lock before it fails with 3045 (5 s unless
+    // set). SQLite's waiting is not fair: a process that commits in a tight loop can keep the lock
+    // from a waiter for as long as its loop runs.
+    void setBusyTimeout(int milliseconds);
+
     // Runs one statement with bound parameters (?1..?n), returns the number of rows changed.
     // Rows produced by a SELECT are discarded. Text with a second statement is refused (3000).
     std::int64_t execute(std::string_view sql, std::initializer_list<Value> params = {});

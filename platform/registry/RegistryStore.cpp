@@ -114,6 +114,8 @@ template <class Work> bool inTransaction(Database* database, Work&& work)
     return false;
 }
 
+constexpr int kProfileBusyTimeoutMs = 60000;
+
 std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& file)
 {
     // The profile holds the start-up password's hash and the protected PDF passwords: the folder is
@@ -140,6 +142,9 @@ std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& f
             return nullptr;
         }
     }
+    // Every instance and tool writes the profile; one that saves many values in a row may hold the
+    // lock for a while, and a save that waits is better than one that is refused.
+    database->setBusyTimeout(kProfileBusyTimeoutMs);
     try {
         if (!database->tableExists("RegKeys") || !database->tableExists("RegValues"))
             return nullptr;
