@@ -7,6 +7,9 @@
 #include "app/ToolbarLayout.h"
 #include "app/dialogs/WindowListHost.h"
 #include "app/edit/EditModeIndicator.h"
+#include "data/CopyBuffer.h"
+#include "data/EstUndoBuf.h"
+#include "data/RecordsetHost.h"
 #include "framework/CommandActions.h"
 #include "framework/CommandTarget.h"
 #include "framework/MdiWorkspace.h"
@@ -57,6 +60,8 @@ public:
 
     static constexpr int kMinimizeRibbonHeight = 200; // pixels of the frame's window height
     static constexpr int kDefaultLook = 217;
+    // The program's name as the main window's caption shows it, also the caption of its own boxes.
+    static constexpr const char* kAppTitle = "Quovex ライト版";
 
     // What the program decides once, at the window's creation; it holds for the life of the window.
     struct Setup
@@ -71,9 +76,16 @@ public:
         std::function<bool()> finishClose;
     };
 
-    // windowServices must outlive the window.
+    // windowServices must outlive the window. The window is usable only when IsCreated(): otherwise
+    // a step of its creation failed, the user was told, and the caller deletes it without showing it.
     CMainFrame(services::WindowServices& windowServices, Setup setup);
     ~CMainFrame() override;
+
+    bool IsCreated() const { return m_bCreated; }
+    // The program's one undo store and copy buffer, kept for the life of the window; the windows
+    // reach them through the services' EditBuffers while the window exists.
+    CEstUndoBuf& undoBuf() { return m_undoBuf; }
+    estdata::CopyBuffer& copyBuffer() { return m_copyBuffer; }
 
     services::WindowServices& windowServices() const { return m_services; }
     bool IsRibbonMode() const { return m_bRibbonMode; }
@@ -175,7 +187,26 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // What the undo store needs of the program: the services' record-set host, except that a fatal
+    // error while the window is being created only shows its message, so that the creation can fail
+    // and the start-up end cleanly instead of the process being ended there and then.
+    class UndoRecords : public estdata::RecordsetHost
+    {
+    public:
+        explicit UndoRecords(CMainFrame& frame) : m_frame(frame) {}
+        void markModified(const std::string& dbPath) override;
+        int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+        void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
+        std::filesystem::path dataFolder() const override;
+        void fatalExit(const std::string& text) override;
+        bool isFirstRun() const override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+
     // MainFrame.cpp
+    bool openUndoStore();
     void createMenuBarMode();
     void createDockingWindows();
     void applyMdiTabs();
@@ -212,6 +243,9 @@ private:
     std::function<bool()> m_finishClose;
     int m_nLookId = kDefaultLook;
     bool m_bPlacementApplied = false;
+    UndoRecords m_undoRecords{*this};
+    CEstUndoBuf m_undoBuf;
+    estdata::CopyBuffer m_copyBuffer;
     bool m_bCreated = false;
     bool m_bClosing = false;
     framework::MdiWorkspace m_workspace;

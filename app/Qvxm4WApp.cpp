@@ -115,6 +115,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .opener = *this,
                                                   .panes = *this,
                                                   .modifiedFlags = m_modifiedFlags,
+                                                  .records = *this,
+                                                  .editBuffers = m_editBuffers,
                                                   .colors = m_colors,
                                                   .paths = m_paths,
                                                   .appFont = m_appFont});
@@ -195,6 +197,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     setup.keepSession = [this] { m_bRestoringSession = true; };
     setup.finishClose = [this] { return OnMainFrameClose(); };
     m_pMainFrame = new CMainFrame(*m_services, std::move(setup));
+    if (!m_pMainFrame->IsCreated()) {
+        delete m_pMainFrame.data(); // the reason was shown
+        return false;
+    }
     m_pMainFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_router.setMainFrame(m_pMainFrame);
     m_router.setActiveFrameSource(
@@ -349,8 +355,10 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
                 framework::OpenContext reopen = UserOpen();
                 OpenDocumentFile(StartupCommandLine::kCrashReopenMarker + e, reopen);
             }
-            if (!cmd.fileGiven)
+            if (!cmd.fileGiven) {
+                m_bHandedOn = true;
                 return false; // the started instances show the reopened files
+            }
             // The reopen instances were started directly (nothing to wait for here).
             m_nPendingReopen = 0;
         }
@@ -366,6 +374,7 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
     context.direct = m_bCrashReopen;
     context.recovered = m_bCrashReopen;
     if (!OpenDocumentFile(cmd.fileText, context)) {
+        m_bHandedOn = context.openedElsewhere;
         if (!context.openedElsewhere)
             m_prompter->MessageBox(
                 platform::Format(

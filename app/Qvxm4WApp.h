@@ -17,6 +17,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
@@ -81,6 +82,10 @@ public:
     // name. False: the program ends (the reason was shown, or the crash-recovery reopen handed all
     // work to new instances).
     bool InitInstance(const std::vector<std::string>& args);
+    // The process's exit status after InitInstance returned false: 0 when the start-up handed its
+    // work on (to the instances reopening left work copies, or to the instance that holds the file),
+    // 1 when it was refused.
+    int StartupExitCode() const { return m_bHandedOn ? 0 : 1; }
     // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
     int ExitInstance();
 
@@ -155,6 +160,8 @@ public:
     const QFont& appFont() const { return m_appFont; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     estdata::ModifiedFlags& modifiedFlags() { return m_modifiedFlags; }
+    // The main window's undo store and copy buffer, as the windows reach them.
+    services::EditBuffers& editBuffers() { return m_editBuffers; }
     // True while the start-up runs, and again from the main window's close on once the user chose to
     // keep the window state for the next start.
     bool IsRestoringSession() const { return m_bRestoringSession; }
@@ -207,6 +214,7 @@ private:
     bool m_bRibbonMode = false;
     bool m_bMdiTabs = false;
     int m_nOpenCountAtStart = 0;
+    bool m_bHandedOn = false;
 
     Environment m_env;
     AppPaths m_paths;
@@ -216,6 +224,7 @@ private:
     SystemSettings m_settings;
     ColorTable m_colors;
     estdata::ModifiedFlags m_modifiedFlags;
+    services::EditBuffers m_editBuffers;
     std::unique_ptr<framework::Prompter> m_ownPrompter;
     framework::Prompter* m_prompter = nullptr;
     std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;

@@ -16,8 +16,10 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments[i].toStdString());
-    if (!app.InitInstance(args))
-        return app.ExitInstance();
+    if (!app.InitInstance(args)) {
+        app.ExitInstance();
+        return app.StartupExitCode();
+    }
     const int result = QApplication::exec();
     app.ExitInstance();
     return result;

@@ -9,7 +9,8 @@ struct AppPaths;
 
 namespace estdata {
 class ModifiedFlags;
-}
+class RecordsetHost;
+} // namespace estdata
 
 namespace framework {
 class CommandRouter;
@@ -23,6 +24,7 @@ class Profile;
 
 namespace services {
 
+class EditBuffers;
 class FileOpener;
 class OpenFileRegistry;
 class PaneHost;
@@ -44,6 +46,8 @@ struct WindowServices
     FileOpener& opener;                    // opening a file as the program does
     PaneHost& panes;                       // the main window's tree pane
     estdata::ModifiedFlags& modifiedFlags; // the modified flag of each open file
+    estdata::RecordsetHost& records;       // what the record sets a window opens need of the program
+    EditBuffers& editBuffers;              // the undo store and copy buffer (the main window's)
     ColorTable& colors;                    // the tree's colour settings
     const AppPaths& paths;                 // program, data and work folders
     const QFont& appFont;                  // the application font from the settings

@@ -89,6 +89,8 @@ TestServices::TestServices()
                                      .opener = files,
                                      .panes = files,
                                      .modifiedFlags = modifiedFlags,
+                                     .records = records,
+                                     .editBuffers = editBuffers,
                                      .colors = colors,
                                      .paths = paths,
                                      .appFont = appFont}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/ModifiedFlags.h"
+#include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
 #include "framework/OpenContext.h"
 #include "framework/ProgressService.h"
@@ -12,6 +13,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
@@ -79,6 +81,37 @@ public:
     void AttachToTreePane(framework::View* view) override { attached.push_back(view); }
 };
 
+// What record sets opened by windows need of the program: boxes go through the prompter, modified
+// flags into the services' flags; change notices and fatal errors are recorded (nothing ends).
+class TestRecordsetHost : public estdata::RecordsetHost
+{
+public:
+    TestRecordsetHost(framework::Prompter& prompter, estdata::ModifiedFlags& flags, const AppPaths& paths)
+        : m_prompter(prompter), m_flags(flags), m_paths(paths)
+    {
+    }
+
+    std::vector<std::string> notified; // files whose windows got a change notice
+    std::vector<std::string> fatal;    // texts of fatal errors
+
+    void markModified(const std::string& dbPath) override { m_flags.raise(dbPath); }
+    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        return m_prompter.MessageBox(text, caption, flags);
+    }
+    void sendToFileFrames(const std::string& dbPath, const EstUpdateData&) override
+    {
+        notified.push_back(dbPath);
+    }
+    std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
+    void fatalExit(const std::string& text) override { fatal.push_back(text); }
+
+private:
+    framework::Prompter& m_prompter;
+    estdata::ModifiedFlags& m_flags;
+    const AppPaths& m_paths;
+};
+
 // Every member is public so that a test can arrange and inspect it; services() is what windows get.
 // The prompter reports an unexpected box as a test failure.
 class TestServices
@@ -104,6 +137,8 @@ public:
     ColorTable colors;
     AppPaths paths; // program folder empty; data and work folder inside folder (not created)
     QFont appFont;
+    TestRecordsetHost records{prompter, modifiedFlags, paths};
+    services::EditBuffers editBuffers; // filled by a main window made on these services
 
 private:
     services::WindowServices m_services;

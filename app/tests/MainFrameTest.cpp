@@ -17,7 +17,9 @@
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
 #include "services/PaneHostedView.h"
+#include "settings/AppPaths.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestServices.h"
 
@@ -35,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -725,4 +728,63 @@ TEST(MainFrameServices, TheMainWindowRunsOnItsServicesAlone)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
     EXPECT_TRUE(services.prompter.shown().empty());
+}
+
+namespace {
+
+std::vector<std::filesystem::path> undoDatabasesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string().ends_with("UnDoDt.$$$"))
+            found.push_back(e.path());
+    return found;
+}
+
+} // namespace
+
+// The frame makes the program's one undo store as it is created, lends it to the windows through the
+// services for as long as it lives, and its undo database goes with it.
+TEST(MainFrameServices, TheFrameOwnsTheUndoStoreForItsWholeLife)
+{
+    testsupport::TestServices services;
+    const auto workFolder = AppPaths::WorkFolderOf(services.paths.dataFolder, AppPaths::SafeUserName());
+    EXPECT_FALSE(services.editBuffers.undoBuf());
+
+    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    ASSERT_TRUE(frame->IsCreated());
+    EXPECT_EQ(services.editBuffers.undoBuf(), &frame->undoBuf());
+    EXPECT_EQ(services.editBuffers.copyBuffer(), &frame->copyBuffer());
+    const std::vector<std::filesystem::path> made = undoDatabasesIn(workFolder);
+    ASSERT_EQ(made.size(), 1u); // made at the creation, before any window asks
+    EXPECT_EQ(services.editBuffers.undoBuf()->OpenUndoDb(), made.front().string());
+    EXPECT_TRUE(platform::db::Database::open(made.front().string())->tableExists("UndoTBL"));
+
+    delete frame;
+    EXPECT_FALSE(services.editBuffers.undoBuf());
+    EXPECT_FALSE(services.editBuffers.copyBuffer());
+    EXPECT_TRUE(undoDatabasesIn(workFolder).empty());
+    EXPECT_TRUE(services.prompter.shown().empty());
+}
+
+TEST(MainFrameServices, AFrameWithoutAnUndoDatabaseIsNotCreated)
+{
+    testsupport::TestServices services;
+    // The work folder cannot be made: a file stands where its parent folder belongs.
+    std::filesystem::create_directories(services.paths.dataFolder);
+    std::ofstream(services.paths.dataFolder / "TEMP") << "not a folder";
+    services.prompter.answer({IDOK, IDOK});
+
+    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    EXPECT_FALSE(frame->IsCreated());
+    EXPECT_FALSE(services.editBuffers.undoBuf());
+    const auto& shown = services.prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find("アンドゥファイル(UnDoDt)のコピーができませんでした。"), std::string::npos);
+    EXPECT_EQ(shown[1].text, "[EstData.mdb]が無いので起動できません。");
+    EXPECT_EQ(shown[1].caption, "Quovex ライト版");
+    EXPECT_EQ(shown[1].flags, framework::MB_ICONSTOP);
+    EXPECT_TRUE(services.records.fatal.empty()); // shown, but the process was not ended there
+    delete frame;
 }

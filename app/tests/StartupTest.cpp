@@ -173,6 +173,53 @@ TEST_F(StartupTest, AFailedOpenLeavesNoTraceAndEndsTheStartUp)
         EXPECT_NE(e.path().extension(), ".qvl") << e.path();
 }
 
+TEST_F(StartupTest, TheUndoDatabaseLivesAsLongAsTheMainWindow)
+{
+    const auto workFolder = AppPaths::WorkFolderOf(m_dir.file("data"), AppPaths::SafeUserName());
+    const auto undoFiles = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(workFolder, ec))
+            if (e.path().filename().string().ends_with("UnDoDt.$$$"))
+                found.push_back(e.path());
+        return found;
+    };
+    auto app = makeApp();
+    answerFirstStart();
+    ASSERT_TRUE(app->InitInstance({}));
+    ASSERT_TRUE(app->editBuffers().undoBuf());
+    EXPECT_EQ(&app->GetMainFrame()->undoBuf(), app->editBuffers().undoBuf());
+    EXPECT_EQ(undoFiles().size(), 1u);
+    closeMainFrame(*app);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(app->GetMainFrame());
+    EXPECT_FALSE(app->editBuffers().undoBuf());
+    EXPECT_TRUE(undoFiles().empty());
+}
+
+TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
+{
+    std::filesystem::create_directories(m_dir.file("data"));
+    std::ofstream(m_dir.file("data") / "TEMP") << "a file where the work folders belong";
+    const std::string file = makeEstimate("A.qvl");
+    auto app = makeApp();
+    m_prompter.answer({IDOK, IDOK}); // the undo store's note, then the start-up's
+    EXPECT_FALSE(app->InitInstance({file}));
+    const auto& shown = m_prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().text, "[EstData.mdb]が無いので起動できません。");
+    EXPECT_EQ(shown.back().caption, "Quovex ライト版");
+    EXPECT_EQ(shown.back().flags, framework::MB_ICONSTOP);
+    EXPECT_FALSE(app->GetMainFrame());
+    EXPECT_EQ(m_terminated, -1); // an ordinary end, not a fatal stop
+    EXPECT_EQ(app->StartupExitCode(), 1);
+    EXPECT_FALSE(app->FindOpenFile(file));
+    EXPECT_EQ(platform::OpenFileTable(m_dir.file("run") / "open-estimates").count(), 0);
+    std::error_code ec;
+    EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+    app->ExitInstance();
+}
+
 TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
 {
     // What a crashed instance leaves: a work copy in the crash-recovery list that nobody holds.
@@ -191,6 +238,7 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
     auto app = makeApp();
     m_prompter.answer(IDYES);
     EXPECT_FALSE(app->InitInstance({})); // this instance hands the files to new ones and ends
+    EXPECT_EQ(app->StartupExitCode(), 0);
     EXPECT_EQ(m_prompter.shown().back().caption, "データの復元");
     EXPECT_EQ(m_started, std::vector<std::string>{"ERR_FILE_OPEN_FILE.QV1_DMY" + left});
     std::error_code ec;
@@ -238,6 +286,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     const std::size_t shownBefore = m_prompter.shown().size();
     EXPECT_FALSE(app->InitInstance({file})); // no message: the other instance shows the file
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+    EXPECT_EQ(app->StartupExitCode(), 0); // handed on, not refused
     while (!peer.canReadLine())
         ASSERT_TRUE(peer.waitForReadyRead(10000));
     EXPECT_EQ(peer.readLine().trimmed(), "got front");
@@ -260,6 +309,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     m_prompter.answer(IDOK);
     EXPECT_FALSE(refused->InitInstance({}));
     EXPECT_EQ(m_prompter.shown().back().text, "これ以上ファイルを開けません");
+    EXPECT_EQ(refused->StartupExitCode(), 1);
     full.unregisterAll();
 }
 
