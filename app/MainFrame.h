@@ -114,6 +114,9 @@ public:
 
     // --- Public operations of the command map ---
     void ToggleMasterPane();
+    // Shows and brings to the front the pane an opened file appears in, whatever state the saved
+    // layout left it in: the tree pane, or the master pane for a master opened for the ledger.
+    void ShowPaneOfOpenedFile(bool masterLedger);
     void ActivateMasterLedger();
     void ActivateUnitLedger();
     void ActivateWordLedger();

@@ -226,6 +226,13 @@ void CMainFrame::ToggleMasterPane()
     togglePane(m_wndMstPane, false);
 }
 
+void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
+{
+    QDockWidget* pane = masterLedger ? m_wndMstPane : static_cast<QDockWidget*>(m_wndTreePane);
+    pane->show();
+    pane->raise();
+}
+
 void CMainFrame::ActivateMasterLedger()
 {
     runProvided(ID_SHOW_MASTER_LEDGER);

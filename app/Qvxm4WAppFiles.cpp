@@ -113,6 +113,8 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
             std::error_code ec;
             std::filesystem::remove(workPath, ec); // an unused copy of the user's file
         }
+        if (document && m_pMainFrame)
+            m_pMainFrame->ShowPaneOfOpenedFile(!context.normal);
         if (document && !context.direct) {
             const std::string folder = std::filesystem::path(context.realPath).parent_path().string();
             const int kind = GetEstFileType(context.realPath);

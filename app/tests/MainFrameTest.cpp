@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -684,6 +685,46 @@ TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTh
     ASSERT_TRUE(m_app->FindOpenFile(file));
     EXPECT_EQ(m_app->FindOpenFile(file)->workPath, doc->workPath());
     EXPECT_EQ(m_app->settings().Sys().DefaultPath, m_dir.path().string()); // the folder of the opened file
+}
+
+// True when the pane's tab is the current one of its tab group.
+bool paneInFront(CMainFrame& frame, QDockWidget* pane)
+{
+    for (QTabBar* bar : frame.findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == pane->windowTitle())
+                return bar->currentIndex() == i;
+    return pane->isVisible(); // not tabbed
+}
+
+// Whatever the layout left the tree pane in (closed by the user, or tabbed behind the master pane),
+// opening an estimate brings it to the front with the estimate in it.
+TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
+{
+    const std::string file = makeEstimate("表示 A.qvl");
+    CMainFrame& frame = start(1);
+    frame.show();
+    QApplication::processEvents();
+    m_app->AddRecentFile(file);
+    frame.actions().action(IDM_SHOWTREEWINDOW)->trigger(); // the view menu's "工種階層" turns it off
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.treePane().isVisible());
+
+    clickRecentEntry(frame, file);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.activeTreeView());
+    EXPECT_TRUE(frame.treePane().isVisible());
+    EXPECT_TRUE(frame.activeTreeView()->isVisible());
+
+    // Behind the master pane's tab: the next open (here the same file again, shown at once) raises it.
+    EXPECT_EQ(m_app->GetMainFrame()->treePane().CloseEstimate(), 0);
+    frame.masterPane()->raise();
+    QApplication::processEvents();
+    ASSERT_FALSE(paneInFront(frame, &frame.treePane()));
+    clickRecentEntry(frame, file);
+    QApplication::processEvents();
+    EXPECT_TRUE(paneInFront(frame, &frame.treePane()));
+    EXPECT_FALSE(paneInFront(frame, frame.masterPane()));
 }
 
 // The main window needs nothing but its services: built here on fakes, without the application.
