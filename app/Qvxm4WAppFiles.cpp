@@ -2,9 +2,12 @@
 // the crash-recovery list and the recent files.
 #include "app/EstTreeDoc.h"
 #include "app/Qvxm4WApp.h"
+#include "data/EstSettingsFile.h"
+#include "data/PrtParamSet.h"
 #include "data/SeedFiles.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
@@ -195,6 +198,7 @@ framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
         return nullptr;
     try {
         estdata::CreateFromSeed(file, "EstData.sql", true);
+        WriteNewFileSettings(file.string(), kind);
     } catch (const platform::db::DbException& e) {
         m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
         std::filesystem::remove(file, ec);
@@ -204,6 +208,25 @@ framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
     framework::OpenContext context = UserOpen();
     context.direct = true;
     return OpenDocumentFile(file.string(), context);
+}
+
+// A file made from the template has tables but no rows: it gets the header row, the per-file settings
+// of the live settings and the print-parameter row with the standard printer, so that it reads back
+// as any estimate or master does.
+void CQvxm4WApp::WriteNewFileSettings(const std::string& path, int kind)
+{
+    {
+        std::shared_ptr<platform::db::Database> db = platform::db::Database::open(path);
+        db->execute("INSERT INTO EstData (ItemID, MKin, GKin, Mode) VALUES (0, 0, 0, 0)");
+    }
+    const EstSetData& live = m_settings.Sys().Est;
+    estdata::SaveEstSettings(*this, path, live);
+    CPrtParamSet print(*this);
+    const std::string row = kind == 1 ? "原本" : "見積書";
+    print.SaveParam(path, row, live.PrintParam, 1);
+    print.SavePrinter(path, row, m_printerState->m_std, 1);
+    print.Close();
+    m_modifiedFlags.clear(path); // nothing of the user's is in it yet
 }
 
 // --- Crash-recovery list ---

@@ -2,6 +2,8 @@
 #include "app/EstTreeDoc.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "data/CaptionSetSource.h"
+#include "data/EstSettingsFile.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
 #include "framework/DocTemplate.h"
@@ -171,6 +173,68 @@ TEST_F(StartupTest, AFailedOpenLeavesNoTraceAndEndsTheStartUp)
     // No work copy is left behind.
     for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
         EXPECT_NE(e.path().extension(), ".qvl") << e.path();
+}
+
+// The column captions a file names, as the settings load asks for them.
+struct OneCaptionSet : estdata::CaptionSetSource
+{
+    void OpenFile() override {}
+    int RestoreFile() override { return 0; }
+    std::optional<estdata::CaptionSet> FindSet(const std::string& name) override
+    {
+        return name == m_set.name ? std::optional(m_set) : std::nullopt;
+    }
+    std::optional<estdata::CaptionSet> FirstSet() override { return m_set; }
+    void Close() override {}
+
+    estdata::CaptionSet m_set{"標準項目(変更削除不可)",
+                              {"No.", "名称", "摘要", "数量", "単位", "単価", "金額", "備考"}};
+};
+
+// A new estimate or master made from the template carries the live per-file settings and its print
+// row, so it reads back as any file does.
+TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
+{
+    const struct
+    {
+        const char* marker;
+        const char* printRow;
+    } cases[] = {{"NEW_MAKE_EST_FILE.QV1_DMY", "見積書"}, {"new_make_mst_file.qv1_dmy", "原本"}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marker);
+        auto app = makeApp();
+        if (first)
+            answerFirstStart();
+        first = false;
+        ASSERT_TRUE(app->InitInstance({c.marker}));
+        auto docs = app->m_pTreeTemplate->documents();
+        ASSERT_EQ(docs.size(), 1u);
+        auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
+        ASSERT_TRUE(doc);
+        const std::string path = doc->workPath();
+        EXPECT_FALSE(app->modifiedFlags().isModified(path));
+
+        const EstSetData& live = app->settings().Sys().Est;
+        EstSetData read = live;
+        read.Suryo.Len = live.Suryo.Len + 1; // must come back from the file
+        read.TRound[3].Round = live.TRound[3].Round + 1;
+        read.PrintParam.PageNo = live.PrintParam.PageNo + 1;
+        OneCaptionSet captions;
+        ASSERT_EQ(estdata::LoadEstSettings(*app, path, &read, captions, nullptr), 1);
+        EXPECT_TRUE(read.Suryo == live.Suryo);
+        EXPECT_TRUE(read.TRound == live.TRound);
+        EXPECT_TRUE(read.PrintParam == live.PrintParam);
+        EXPECT_EQ(read.CorpName, live.CorpName);
+        EXPECT_EQ(read.Tax, live.Tax);
+        const auto db = platform::db::Database::open(path);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstData")->toInt64(), 1);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM AtMarume")->toInt64(), 16);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM PrintData WHERE Name = ?1", {std::string(c.printRow)})
+                      ->toInt64(),
+                  1);
+        closeMainFrame(*app);
+    }
 }
 
 TEST_F(StartupTest, TheUndoDatabaseLivesAsLongAsTheMainWindow)
