@@ -110,6 +110,7 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     setWindowTitle(QString::fromUtf8(kAppTitle));
     m_nLookId = m_services.profile.GetProfileInt(kLookSection, "ApplicationLook", kDefaultLook);
     setCentralWidget(m_workspace.area());
+    setAcceptDrops(true);
     m_workspace.area()->setBackground(QColor(171, 171, 171));
     resize(1024, 720);
 

@@ -27,6 +27,7 @@ class CEstRibbonBar;
 class CTreeViewPane;
 class MainStatusBar;
 class QDockWidget;
+class QMimeData;
 class QMenu;
 class QToolBar;
 
@@ -188,6 +189,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Estimates and masters dropped on the window open as if chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What the undo store needs of the program: the services' record-set host, except that a fatal
@@ -237,6 +241,7 @@ private:
     void OnInitMenuPopup(QMenu* menu);
     bool OnClose();
     void OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message);
+    static std::vector<std::string> droppedFiles(const QMimeData* data);
 
     services::WindowServices& m_services;
     bool m_bRibbonMode = false;

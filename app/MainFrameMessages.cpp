@@ -1,9 +1,10 @@
 // The main frame's timers, menu adjustments, context menus, the messages between windows and
-// instances (0x40B, 0x40D, 0x413) and the ordered close.
+// instances (0x40B, 0x40D, 0x413), files dropped on it and the ordered close.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
+#include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
@@ -17,6 +18,7 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/ColorTable.h"
+#include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
 
 #include <QAction>
@@ -24,9 +26,14 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -214,6 +221,44 @@ void CMainFrame::OnOpenCoverMaster(std::intptr_t wParam, framework::Message& mes
     if (const QPointer<framework::ChildFrame>* child = message.payload.get<QPointer<framework::ChildFrame>>())
         if (*child)
             m_workspace.activate(child->data());
+}
+
+// --- Files dropped on the window ---
+
+std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const std::string path = url.toLocalFile().toStdString();
+        if (GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 &&
+            QFileInfo(url.toLocalFile()).isFile())
+            files.push_back(path);
+    }
+    return files;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = droppedFiles(event->mimeData());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    raise();
+    activateWindow();
+    for (const std::string& path : files) {
+        framework::OpenContext context = services::FileOpener::UserOpen();
+        m_services.opener.OpenDocumentFile(path, context);
+    }
 }
 
 // --- Closing ---

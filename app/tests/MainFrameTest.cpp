@@ -32,12 +32,14 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -697,6 +699,44 @@ bool paneInFront(CMainFrame& frame, QDockWidget* pane)
     return pane->isVisible(); // not tabbed
 }
 
+// Drags files over the widget at the frame's centre and drops them there, as a file manager does.
+// Returns whether the drag was accepted.
+bool dropFiles(CMainFrame& frame, const std::vector<std::filesystem::path>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& f : files)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f.string())));
+    data.setUrls(urls);
+    QWidget* target = frame.workspace().area()->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
+{
+    const std::string file = makeEstimate("落とす A.qvl");
+    std::ofstream(m_dir.file("メモ.txt")) << "text";
+    CMainFrame& frame = start(1);
+    frame.show();
+    EXPECT_FALSE(dropFiles(frame, {m_dir.file("メモ.txt")})); // not ours: refused
+
+    ASSERT_TRUE(dropFiles(frame, {m_dir.file("メモ.txt"), file}));
+    ASSERT_TRUE(frame.activeTreeView());
+    auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_NE(doc->workPath(), file); // through a work copy, as a file the user picked
+    EXPECT_TRUE(doc->openContext().inPane);
+    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+}
+
 // Whatever the layout left the tree pane in (closed by the user, or tabbed behind the master pane),
 // opening an estimate brings it to the front with the estimate in it.
 TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
@@ -807,6 +847,27 @@ TEST(MainFrameServices, TheFrameOwnsTheUndoStoreForItsWholeLife)
     EXPECT_FALSE(services.editBuffers.copyBuffer());
     EXPECT_TRUE(undoDatabasesIn(workFolder).empty());
     EXPECT_TRUE(services.prompter.shown().empty());
+}
+
+TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpener)
+{
+    testsupport::TestServices services;
+    testsupport::TempDir dir("qvx-drop");
+    for (const char* name : {"a.qvl", "b.QM2", "c.txt"})
+        std::ofstream(dir.file(name)) << "x";
+    std::filesystem::create_directories(dir.file("folder.qvl"));
+    QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    EXPECT_TRUE(
+        dropFiles(*frame, {dir.file("a.qvl"), dir.file("c.txt"), dir.file("folder.qvl"), dir.file("b.QM2")}));
+    ASSERT_EQ(services.files.opened.size(), 2u);
+    EXPECT_EQ(services.files.opened[0].path, dir.file("a.qvl").string());
+    EXPECT_EQ(services.files.opened[1].path, dir.file("b.QM2").string());
+    for (const auto& opened : services.files.opened) {
+        EXPECT_TRUE(opened.context.normal);
+        EXPECT_TRUE(opened.context.inPane);
+        EXPECT_FALSE(opened.context.direct);
+    }
+    delete frame.data();
 }
 
 TEST(MainFrameServices, AFrameWithoutAnUndoDatabaseIsNotCreated)
