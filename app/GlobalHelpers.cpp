@@ -1,6 +1,7 @@
 // Global helpers of the windows.
 #include "app/GlobalHelpers.h"
 
+#include "data/PrinterCatalog.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
@@ -154,6 +155,14 @@ void EnableDlgChildren(QDialog* dlg, bool enable)
     for (QWidget* w : dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->property("controlId").toUInt() != 2)
             w->setEnabled(enable);
+}
+
+int PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name)
+{
+    for (const std::string& printer : catalog.printerNames())
+        if (printer == name)
+            return 1;
+    return 0;
 }
 
 QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text)

@@ -7,6 +7,10 @@
 
 #include "settings/FileErrorCause.h"
 
+namespace estdata {
+class PrinterCatalog;
+}
+
 #include <QSize>
 #include <string>
 
@@ -62,6 +66,9 @@ int FindComboItemByData(const QComboBox* box, unsigned data);
 void EnableDlgItems(QWidget* dlg, const unsigned* ids, int count, int enable, int show);
 // Enables or disables every direct child widget of dlg except the Cancel button (control id 2).
 void EnableDlgChildren(QDialog* dlg, bool enable);
+
+// 1 when the system has a printer of exactly this name (case-sensitive), else 0.
+int PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name);
 
 // Extent of text with the application font appFont.
 QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text);

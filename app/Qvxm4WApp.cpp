@@ -117,6 +117,7 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .modifiedFlags = m_modifiedFlags,
                                                   .records = *this,
                                                   .editBuffers = m_editBuffers,
+                                                  .printers = *m_printerState,
                                                   .colors = m_colors,
                                                   .paths = m_paths,
                                                   .appFont = m_appFont});

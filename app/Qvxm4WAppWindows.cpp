@@ -6,6 +6,7 @@
 #include "app/dialogs/PasswordDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/WindSltDlg.h"
+#include "data/PrinterState.h"
 
 #include <QFileDialog>
 
@@ -39,6 +40,11 @@ void CQvxm4WApp::ConnectWindows()
     });
     map.onUpdate(ID_MRU_DELETE,
                  [this](framework::CommandUi& ui) { ui.enable(!m_recentFiles.entries().empty()); });
+    // The printer set-up: the choice becomes the current printer that printing uses.
+    map.on(ID_FILE_PRINT_SETUP, [this] { m_printerState->PrinterSetup(); });
+    map.onUpdate(ID_FILE_PRINT_SETUP, [this](framework::CommandUi& ui) {
+        ui.enable(!m_printerState->catalog().printerNames().empty());
+    });
     map.on(ID_APP_EXIT, [this] {
         if (m_pMainFrame)
             m_pMainFrame->close();

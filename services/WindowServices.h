@@ -9,6 +9,7 @@ struct AppPaths;
 
 namespace estdata {
 class ModifiedFlags;
+class PrinterState;
 class RecordsetHost;
 } // namespace estdata
 
@@ -48,6 +49,7 @@ struct WindowServices
     estdata::ModifiedFlags& modifiedFlags; // the modified flag of each open file
     estdata::RecordsetHost& records;       // what the record sets a window opens need of the program
     EditBuffers& editBuffers;              // the undo store and copy buffer (the main window's)
+    estdata::PrinterState& printers;       // current and standard printer, print setup, page metrics
     ColorTable& colors;                    // the tree's colour settings
     const AppPaths& paths;                 // program, data and work folders
     const QFont& appFont;                  // the application font from the settings

@@ -91,6 +91,7 @@ TestServices::TestServices()
                                      .modifiedFlags = modifiedFlags,
                                      .records = records,
                                      .editBuffers = editBuffers,
+                                     .printers = printers,
                                      .colors = colors,
                                      .paths = paths,
                                      .appFont = appFont}

@@ -3,7 +3,9 @@
 // the recent files, the opener and the tree pane.
 #pragma once
 
+#include "data/FixedPrinterCatalog.h"
 #include "data/ModifiedFlags.h"
+#include "data/PrinterState.h"
 #include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
 #include "framework/OpenContext.h"
@@ -139,6 +141,8 @@ public:
     QFont appFont;
     TestRecordsetHost records{prompter, modifiedFlags, paths};
     services::EditBuffers editBuffers; // filled by a main window made on these services
+    estdata::FixedPrinterCatalog printerCatalog;
+    estdata::PrinterState printers{printerCatalog};
 
 private:
     services::WindowServices m_services;

@@ -737,6 +737,48 @@ TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
     EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
 }
 
+// The file menu's item with the command id (the recent entries and separators carry none).
+QAction* fileMenuItem(CMainFrame& frame, int id)
+{
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    file->popup(frame.mapToGlobal(QPoint(0, 0))); // updates the items
+    QAction* found = nullptr;
+    for (QAction* a : file->actions())
+        if (frame.actions().idOf(a) == id)
+            found = a;
+    file->hide();
+    return found;
+}
+
+TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
+{
+    estdata::PrinterSettings a3;
+    a3.device = estdata::FixedPrinterCatalog::kPrinterName;
+    a3.paperSize = estdata::kPaperA3;
+    a3.orientation = 2;
+    m_printers.m_setupChoice = a3;
+    CMainFrame& frame = start(1);
+    frame.show();
+    QAction* item = fileMenuItem(frame, ID_FILE_PRINT_SETUP);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "プリンタの設定(&R)...");
+    ASSERT_TRUE(item->isEnabled());
+
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    file->popup(frame.mapToGlobal(QPoint(0, 0)));
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
+    file->hide();
+    EXPECT_EQ(m_printers.m_setupCalls, 1);
+    ASSERT_TRUE(m_app->printerState().currentPrinter());
+    EXPECT_TRUE(*m_app->printerState().currentPrinter() == a3);
+    // The page of the choice was measured: A3 landscape is wider than high.
+    EXPECT_GT(m_app->printerState().m_dPrintWidth, m_app->printerState().m_dPrintHeight);
+
+    // Without any printer there is nothing to set up.
+    m_printers.m_installed = false;
+    EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
+}
+
 // Whatever the layout left the tree pane in (closed by the user, or tabbed behind the master pane),
 // opening an estimate brings it to the front with the estimate in it.
 TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
