@@ -4,6 +4,7 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/PasswordDlg.h"
+#include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/WindSltDlg.h"
 #include "data/PrinterState.h"
@@ -21,6 +22,13 @@ void CQvxm4WApp::ConnectWindows()
     auto& map = commandMap();
     map.on(ID_APP_ABOUT, [this] {
         CAboutDlg dlg(m_bCustomVariant != 0, m_pMainFrame.data());
+        // Ctrl+Shift and a click on the icon: the tree-combo option, saved with the settings.
+        dlg.setSecretSettings([this](QWidget* parent) {
+            CSecrectSetDlg secret(m_settings.Globals().TreeComboMode, parent);
+            if (secret.exec() == QDialog::Accepted)
+                m_settings.Modify(
+                    [&](SysSetData&, ProgramWideSettings& g) { g.TreeComboMode = secret.treeComboMode(); });
+        });
         dlg.exec();
     });
     map.on(ID_MRU_DELETE, [this] {

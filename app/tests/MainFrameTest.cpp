@@ -9,6 +9,8 @@
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/SecrectSetDlg.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
@@ -25,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -777,6 +780,43 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
     // Without any printer there is nothing to set up.
     m_printers.m_installed = false;
     EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
+}
+
+// Runs `step` on the modal dialog of type D as soon as it shows.
+template <class D> void onModal(std::function<void(D&)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << typeid(D).name();
+        step(*dialog);
+    });
+}
+
+TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
+{
+    CMainFrame& frame = start(1);
+    frame.show();
+    ASSERT_EQ(m_app->settings().Globals().TreeComboMode, 0);
+    bool aboutShown = false;
+    onModal<CAboutDlg>([&](CAboutDlg& about) {
+        aboutShown = true;
+        // A click with Ctrl alone does nothing; with Ctrl and Shift the option dialog opens.
+        QTest::mouseClick(about.iconLabel(), Qt::LeftButton, Qt::ControlModifier);
+        onModal<CSecrectSetDlg>([](CSecrectSetDlg& secret) {
+            QTest::mouseClick(secret.checkBox(), Qt::LeftButton, {}, QPoint(5, 5));
+            secret.accept();
+        });
+        QTest::mouseClick(about.iconLabel(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        about.accept();
+    });
+    frame.actions().action(ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(m_app->settings().Globals().TreeComboMode, 1);
+
+    // Saved with the settings at the exit.
+    frame.ConfirmExit = {};
+    ASSERT_TRUE(frame.close());
+    EXPECT_EQ(m_app->profile().GetProfileInt("SYSTEMDATA", "TreeComboMode", 0), 1);
 }
 
 // Whatever the layout left the tree pane in (closed by the user, or tabbed behind the master pane),
