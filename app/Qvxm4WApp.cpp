@@ -7,6 +7,7 @@
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/TreeViewPane.h"
+#include "app/edit/IMECont.h"
 #include "cfgkit/MessageHook.h"
 #include "cfgkit/RegEdit.h"
 #include "data/CorpDataSet.h"
@@ -106,6 +107,7 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
     m_router.setApplication(this);
     m_services.reset(new services::WindowServices{.prompter = *m_prompter,
                                                   .settings = m_settings,
+                                                  .settingsChanged = *this,
                                                   .profile = *m_profile,
                                                   .windowMap = m_windowMap,
                                                   .progress = *m_progress,
@@ -182,7 +184,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_nMruMax = std::max(0, m_settings.Sys().Option.MruMax);
     m_recentFiles = RecentFileList(m_nMruMax);
     m_recentFiles.ReadList(*m_profile);
-    m_appFont = fontOf(m_settings.Sys().AppFont);
+    OnSettingsChanged(); // the application font and the input-method switching
     if (!LoadStandardPrinter())
         return false;
     StartupCommandLine cmd = StartupCommandLine::Parse(args);
@@ -446,6 +448,13 @@ void CQvxm4WApp::AttachToTreePane(framework::View* view)
 {
     if (m_pMainFrame)
         m_pMainFrame->treePane().AttachView(view);
+}
+
+void CQvxm4WApp::OnSettingsChanged()
+{
+    const SysOptionData& option = m_settings.Sys().Option;
+    CIMECont::SetSettings(option.ImeAutoCtrl == 1, option.ImeInpMode == 1);
+    m_appFont = fontOf(m_settings.Sys().AppFont);
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

@@ -22,6 +22,7 @@
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
 #include "services/RecentFiles.h"
+#include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
@@ -52,7 +53,8 @@ class CQvxm4WApp : public framework::CommandTarget,
                    public services::OpenFileRegistry,
                    public services::RecentFiles,
                    public services::FileOpener,
-                   public services::PaneHost
+                   public services::PaneHost,
+                   public services::SettingsObserver
 {
 public:
     // Where the application finds its services. Empty or null members take the real ones (the
@@ -139,6 +141,11 @@ public:
 
     // --- The main window's tree pane (services::PaneHost) ---
     void AttachToTreePane(framework::View* view) override;
+
+    // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
+    // "IME_INPMODE") to the input fields and makes the application font from the settings; also run
+    // once the settings are loaded at start-up.
+    void OnSettingsChanged() override;
 
     // Removes estimate and master files of the work folder older than the backup-days setting that
     // no instance holds open and that are not waiting in the crash-recovery list.

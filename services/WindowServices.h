@@ -30,6 +30,7 @@ class FileOpener;
 class OpenFileRegistry;
 class PaneHost;
 class RecentFiles;
+class SettingsObserver;
 class WindowMap;
 
 // Every member outlives the windows made with it. A window keeps a reference to the whole object or
@@ -38,6 +39,7 @@ struct WindowServices
 {
     framework::Prompter& prompter;         // message boxes
     SystemSettings& settings;              // the live settings record and program-wide values
+    SettingsObserver& settingsChanged;     // told after a window changed the live settings
     platform::Profile& profile;            // the program's profile (registry store)
     WindowMap& windowMap;                  // the open windows of each file
     framework::ProgressService& progress;  // the program-wide progress window

@@ -80,6 +80,7 @@ TestServices::TestServices()
       secrets(folder.file("config") / "secret.key"), settings(secrets),
       progress(prompter), m_services{.prompter = prompter,
                                      .settings = settings,
+                                     .settingsChanged = settingsChanged,
                                      .profile = profile,
                                      .windowMap = windowMap,
                                      .progress = progress,

@@ -20,6 +20,7 @@
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
 #include "services/RecentFiles.h"
+#include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
@@ -83,6 +84,13 @@ public:
     void AttachToTreePane(framework::View* view) override { attached.push_back(view); }
 };
 
+// Counts the windows' notices that the live settings changed.
+struct CountingSettingsObserver : services::SettingsObserver
+{
+    int notices = 0;
+    void OnSettingsChanged() override { ++notices; }
+};
+
 // What record sets opened by windows need of the program: boxes go through the prompter, modified
 // flags into the services' flags; change notices and fatal errors are recorded (nothing ends).
 class TestRecordsetHost : public estdata::RecordsetHost
@@ -131,6 +139,7 @@ public:
     platform::Profile profile;
     platform::SecretStore secrets;
     SystemSettings settings;
+    CountingSettingsObserver settingsChanged;
     services::WindowMap windowMap;
     framework::CommandRouter router;
     framework::ProgressService progress;

@@ -2,6 +2,7 @@
 #include "app/EstTreeDoc.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/edit/IMECont.h"
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
 #include "data/FixedPrinterCatalog.h"
@@ -235,6 +236,32 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
                   1);
         closeMainFrame(*app);
     }
+}
+
+// The input fields switch the input method as the settings say, from the start and as soon as a
+// window changed the settings; the application font follows the same way.
+TEST_F(StartupTest, InputMethodSettingsAndTheFontReachTheFieldsAtStartAndOnChange)
+{
+    auto app = makeApp();
+    app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+    app->profile().WriteProfileInt("SYSTEMDATA", "IME_AUTOCTRL", 1);
+    app->profile().WriteProfileInt("SYSTEMDATA", "IME_INPMODE", 1);
+    CIMECont::SetSettings(false, false);
+    m_prompter.answer({IDOK, IDOK}); // the shared databases made from their seeds
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(CIMECont::AutoControl());
+    EXPECT_TRUE(CIMECont::RomanInput());
+
+    const QFont& windowsFont = app->windowServices().appFont;
+    app->settings().Modify([](SysSetData& s, ProgramWideSettings&) {
+        s.Option.ImeAutoCtrl = 0;
+        s.AppFont.height = -23;
+    });
+    app->windowServices().settingsChanged.OnSettingsChanged(); // what the settings sheet does on OK
+    EXPECT_FALSE(CIMECont::AutoControl());
+    EXPECT_EQ(windowsFont.pixelSize(), 23);
+    closeMainFrame(*app);
+    CIMECont::SetSettings(false, false);
 }
 
 TEST_F(StartupTest, TheUndoDatabaseLivesAsLongAsTheMainWindow)
