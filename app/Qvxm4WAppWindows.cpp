@@ -41,10 +41,12 @@ void CQvxm4WApp::ConnectWindows()
             });
         if (dlg.exec() != QDialog::Accepted || dlg.RemovedEntries().empty())
             return;
-        ReloadRecentFiles(); // another instance may have changed the list meanwhile
-        for (const std::size_t index : dlg.RemovedEntries())
-            if (index < m_recentFiles.entries().size())
-                PurgeRecentFiles(m_recentFiles.entries()[index]);
+        // Another instance may have changed the list while the dialog was open: the chosen entries
+        // go from the list as it is now.
+        ReloadRecentFiles();
+        dlg.ApplyTo(m_recentFiles);
+        m_recentFiles.WriteList(*m_profile);
+        NotifyAllInstances();
     });
     map.onUpdate(ID_MRU_DELETE,
                  [this](framework::CommandUi& ui) { ui.enable(!m_recentFiles.entries().empty()); });

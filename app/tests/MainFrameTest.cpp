@@ -10,6 +10,8 @@
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/SecrectSetDlg.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
@@ -20,8 +22,11 @@
 #include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
 #include "services/PaneHostedView.h"
 #include "settings/AppPaths.h"
+#include "settings/RecentFileList.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestServices.h"
 
@@ -790,6 +795,38 @@ template <class D> void onModal(std::function<void(D&)> step)
         ASSERT_TRUE(dialog) << typeid(D).name();
         step(*dialog);
     });
+}
+
+// The recent-file delete dialog removes the entries the user chose, even when another instance
+// changed the shared list while the dialog was open.
+TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList)
+{
+    CMainFrame& frame = start(1);
+    frame.show();
+    for (const char* f : {"/d/c.qvl", "/d/b.qvl", "/d/a.qvl"})
+        m_app->AddRecentFile(f); // a, b, c, newest first
+    bool shown = false;
+    onModal<CMRUDelDlg>([&](CMRUDelDlg& dlg) {
+        shown = true;
+        // Meanwhile another instance opens a file: it comes first in the shared list.
+        platform::RegistryStore otherStore(m_dir.file("config"));
+        platform::Profile other(otherStore, "Norvane", "Qvx5L");
+        RecentFileList theirs(5);
+        theirs.ReadList(other);
+        theirs.Add("/x/other.qvl");
+        theirs.WriteList(other);
+
+        ASSERT_EQ(dlg.list()->count(), 3);
+        dlg.list()->setCurrentRow(1); // b
+        QTest::mouseClick(dialogs::findControl(&dlg, CMRUDelDlg::IDC_DELETE), Qt::LeftButton);
+        QTest::mouseClick(dialogs::findControl(&dlg, 1), Qt::LeftButton); // OK
+    });
+    frame.actions().action(ID_MRU_DELETE)->trigger();
+    EXPECT_TRUE(shown);
+    RecentFileList stored(5);
+    stored.ReadList(m_app->profile());
+    EXPECT_EQ(stored.entries(), (std::vector<std::string>{"/x/other.qvl", "/d/a.qvl", "/d/c.qvl"}));
+    EXPECT_EQ(m_app->RecentFileEntries(), stored.entries());
 }
 
 TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
