@@ -228,8 +228,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
                        {}, framework::MB_ICONINFORMATION);
     if (m_bFirstRun) {
         ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
-        if (ShowSystemSettings)
-            ShowSystemSettings();
+        m_pMainFrame->ShowSystemSettings();
     } else if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) && RestoreSession) {
         RestoreSession();
     }

@@ -92,10 +92,10 @@ public:
     int ExitInstance();
 
     // Hooks the later windows fill in (each may stay empty): the start-up password (false ends the
-    // start-up), the splash window, the system settings sheet of the first run, the session restore.
+    // start-up), the splash window, the session restore. The first run's settings request runs the
+    // main window's system-settings command (nothing while no settings sheet provides it).
     std::function<bool()> AskStartupPassword;
     std::function<void()> ShowSplash;
-    std::function<void()> ShowSystemSettings;
     std::function<void()> RestoreSession;
 
     // Shows "致命的エラー\n<text>\n強制終了します。" and ends the process (FatalStop).

@@ -1,4 +1,5 @@
 // Start-up, exit, opening files through work copies, the crash-recovery offer and a second instance.
+#include "app/CommandIds.h"
 #include "app/EstTreeDoc.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -80,7 +81,16 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     {
         auto app = makeApp();
         answerFirstStart();
+        // The settings sheet binds itself to the main window's command once the window exists.
+        int settingsShown = 0;
+        app->ShowSplash = [&] {
+            app->GetMainFrame()->ProvideCommand(IDM_SYSTEMSET, [&] {
+                EXPECT_EQ(m_prompter.shown().size(), 1u); // after the request to check the settings
+                ++settingsShown;
+            });
+        };
         ASSERT_TRUE(app->InitInstance({}));
+        EXPECT_EQ(settingsShown, 1);
         EXPECT_TRUE(app->isFirstRun());
         EXPECT_EQ(m_prompter.shown().back().text, "システム設定を行ってください。");
         EXPECT_EQ(m_prompter.shown().back().caption, "初期設定");
@@ -96,7 +106,12 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     }
     const std::size_t shownBefore = m_prompter.shown().size();
     auto again = makeApp();
+    int settingsShown = 0;
+    again->ShowSplash = [&] {
+        again->GetMainFrame()->ProvideCommand(IDM_SYSTEMSET, [&] { ++settingsShown; });
+    };
     ASSERT_TRUE(again->InitInstance({}));
+    EXPECT_EQ(settingsShown, 0); // only the first run asks
     EXPECT_FALSE(again->isFirstRun());
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);   // no note, no first-run request
     EXPECT_EQ(again->settings().Sys().Option.MruMax, 7); // saved at the first exit
