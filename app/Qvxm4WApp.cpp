@@ -1,6 +1,7 @@
 // The application object: construction, the start-up sequence, the exit and the fatal stop.
 #include "app/Qvxm4WApp.h"
 
+#include "app/CommandIds.h"
 #include "app/EstTreeDoc.h"
 #include "app/EstTreeFrame.h"
 #include "app/EstTreeView.h"
@@ -105,6 +106,12 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
         };
     }
     m_router.setApplication(this);
+    // The context menus windows show by number: 119 the edit commands; 176 is the file explorer's
+    // menu of the system, whose window has no counterpart here, so it holds no commands.
+    m_contextMenus.AddMenu(
+        119, "編集",
+        {{ID_EDIT_CUT, "切り取り(&T)"}, {ID_EDIT_COPY, "コピー(&C)"}, {ID_EDIT_PASTE, "貼り付け(&P)"}});
+    m_contextMenus.AddMenu(176, "エクスプローラー", {});
     m_services.reset(new services::WindowServices{.prompter = *m_prompter,
                                                   .settings = m_settings,
                                                   .settingsChanged = *this,
@@ -112,6 +119,7 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .windowMap = m_windowMap,
                                                   .progress = *m_progress,
                                                   .router = m_router,
+                                                  .contextMenus = m_contextMenus,
                                                   .openFiles = *this,
                                                   .recentFiles = *this,
                                                   .opener = *this,

@@ -11,6 +11,7 @@
 #include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
 #include "framework/CommandTarget.h"
+#include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
 #include "platform/instances/InstanceChannel.h"
 #include "platform/instances/OpenFileTable.h"
@@ -162,6 +163,7 @@ public:
     estdata::PrinterState& printerState() { return *m_printerState; }
     framework::ProgressService& progress() { return *m_progress; }
     framework::CommandRouter& router() { return m_router; }
+    const framework::ContextMenus& contextMenus() const { return m_contextMenus; }
     services::WindowMap& windowMap() { return m_windowMap; }
     framework::DocTemplateRegistry& templates() { return m_templates; }
     const QFont& appFont() const { return m_appFont; }
@@ -245,6 +247,7 @@ private:
     services::WindowMap m_windowMap;
     QFont m_appFont;
     framework::CommandRouter m_router;
+    framework::ContextMenus m_contextMenus;
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
     std::unique_ptr<services::WindowServices> m_services;

@@ -2,6 +2,7 @@
 // the crash-recovery list and the recent files.
 #include "app/EstTreeDoc.h"
 #include "app/Qvxm4WApp.h"
+#include "data/CopyBuffer.h"
 #include "data/EstSettingsFile.h"
 #include "data/PrtParamSet.h"
 #include "data/SeedFiles.h"
@@ -120,7 +121,7 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
             m_pMainFrame->ShowPaneOfOpenedFile(!context.normal);
         if (document && !context.direct) {
             const std::string folder = std::filesystem::path(context.realPath).parent_path().string();
-            const int kind = GetEstFileType(context.realPath);
+            const int kind = GetEstFileType(context.realPath, estdata::CopyBuffer::ReadSourceOf);
             m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
                 if (kind == 0 && context.normal)
                     s.DefaultPath = folder;
@@ -296,7 +297,9 @@ void CQvxm4WApp::PurgeRecentFiles(const std::string& path)
     if (m_nMruMax <= 0)
         return;
     m_recentFiles.ReadList(*m_profile);
-    if (!m_recentFiles.Purge(path, [](const std::string& p) { return GetEstFileType(p) == 1; }))
+    if (!m_recentFiles.Purge(path, [](const std::string& p) {
+            return GetEstFileType(p, estdata::CopyBuffer::ReadSourceOf) == 1;
+        }))
         return;
     m_recentFiles.WriteList(*m_profile);
     NotifyAllInstances();
@@ -321,6 +324,7 @@ void CQvxm4WApp::DeleteOldWorkFiles()
     const auto limit = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24) * days;
     for (const auto& entry : std::filesystem::directory_iterator(m_paths.workFolder, ec)) {
         const std::string path = entry.path().string();
+        // By extension only: the copy buffer stays until the next copy replaces it.
         if (!entry.is_regular_file(ec) || GetEstFileType(path) < 0)
             continue;
         if (entry.last_write_time(ec) >= limit || ec)

@@ -15,6 +15,7 @@ class RecordsetHost;
 
 namespace framework {
 class CommandRouter;
+class ContextMenus;
 class ProgressService;
 class Prompter;
 } // namespace framework
@@ -44,6 +45,7 @@ struct WindowServices
     WindowMap& windowMap;                  // the open windows of each file
     framework::ProgressService& progress;  // the program-wide progress window
     framework::CommandRouter& router;      // runs and updates commands along the active window chain
+    framework::ContextMenus& contextMenus; // the program's named context menus (119 "編集", ...)
     OpenFileRegistry& openFiles;           // table of open estimates, crash-recovery list
     RecentFiles& recentFiles;              // the recent-file list
     FileOpener& opener;                    // opening a file as the program does

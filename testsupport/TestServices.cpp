@@ -85,6 +85,7 @@ TestServices::TestServices()
                                      .windowMap = windowMap,
                                      .progress = progress,
                                      .router = router,
+                                     .contextMenus = contextMenus,
                                      .openFiles = files,
                                      .recentFiles = files,
                                      .opener = files,

@@ -8,6 +8,7 @@
 #include "data/PrinterState.h"
 #include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
+#include "framework/ContextMenus.h"
 #include "framework/OpenContext.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -142,6 +143,7 @@ public:
     CountingSettingsObserver settingsChanged;
     services::WindowMap windowMap;
     framework::CommandRouter router;
+    framework::ContextMenus contextMenus;
     framework::ProgressService progress;
     FakeFileServices files;
     estdata::ModifiedFlags modifiedFlags;

@@ -13,10 +13,12 @@
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/SecrectSetDlg.h"
+#include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
+#include "framework/ContextMenus.h"
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
@@ -785,6 +787,37 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
     // Without any printer there is nothing to set up.
     m_printers.m_installed = false;
     EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
+}
+
+// The program's registered context menus, the estimate window in the application font, and the copy
+// buffer classed by the file it was copied from.
+TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
+{
+    const std::string file = makeEstimate("小 A.qvl");
+    const std::string master = makeEstimate("原本 B.QM2");
+    CMainFrame& frame = start(1);
+    frame.show();
+    const framework::ContextMenus& menus = m_app->windowServices().contextMenus;
+    EXPECT_EQ(menus.MenuName(119), "編集");
+    EXPECT_EQ(menus.MenuName(176), "エクスプローラー");
+    const std::unique_ptr<QMenu> edit(menus.MakeMenu(119, m_app->router(), &frame));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->actions().size(), 3);
+
+    m_app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = -19; });
+    m_app->OnSettingsChanged();
+    m_app->AddRecentFile(file);
+    clickRecentEntry(frame, file);
+    ASSERT_TRUE(frame.activeTreeView());
+    EXPECT_EQ(frame.activeTreeView()->font().pixelSize(), 19);
+
+    // A copy of lines taken from a master is master data: it never stays in the recent files.
+    ASSERT_TRUE(m_app->editBuffers().copyBuffer());
+    const std::string buffer = m_app->editBuffers().copyBuffer()->WriteCopyBuffer(master, "_Tree");
+    ASSERT_FALSE(buffer.empty());
+    m_app->AddRecentFile(buffer);
+    m_app->PurgeMastersFromRecentFiles();
+    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
 }
 
 // Runs `step` on the modal dialog of type D as soon as it shows.
