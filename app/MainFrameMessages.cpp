@@ -300,6 +300,8 @@ bool CMainFrame::OnClose()
     m_bClosing = true;
     m_wndTreePane->setClosing(true);
     m_actions.stopIdleUpdates();
+    // The layout for the next start is the one the user saw: saved before the tree pane is hidden.
+    saveBarState();
     m_wndTreePane->hide();
     setUpdatesEnabled(false);
     m_services.windowMap.ClearTreeModifiedFlags();
@@ -309,7 +311,6 @@ bool CMainFrame::OnClose()
         SaveSessionState(saveState ? 1 : 0);
     m_wndTreePane->DetachViews();
 
-    saveBarState();
     m_services.settings.Modify([this](SysSetData& s, ProgramWideSettings&) {
         const QRect normal = normalGeometry();
         platform::WindowPlacement& wp = s.MainWndPlacement;

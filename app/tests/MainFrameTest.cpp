@@ -789,6 +789,26 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
     EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
 }
 
+// The ordered close hides the tree pane; the layout it saves for the next start must still show it.
+TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
+{
+    for (const int toolBarOn : {1, 0}) {
+        SCOPED_TRACE(toolBarOn);
+        for (int run = 0; run < 2; ++run) {
+            CMainFrame& frame = start(toolBarOn);
+            frame.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(frame.treePane().isVisible()) << "start " << run + 1;
+            EXPECT_TRUE(paneInFront(frame, &frame.treePane())) << "start " << run + 1;
+            frame.ConfirmExit = {};
+            ASSERT_TRUE(frame.close());
+            QApplication::processEvents();
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+    }
+}
+
 // The program's registered context menus, the estimate window in the application font, and the copy
 // buffer classed by the file it was copied from.
 TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
