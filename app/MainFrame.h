@@ -59,6 +59,7 @@ public:
         ForegroundTimer = 205
     };
 
+    static constexpr int kSplashRetryMs = 250;        // the splash waits for an open box this long
     static constexpr int kMinimizeRibbonHeight = 200; // pixels of the frame's window height
     static constexpr int kDefaultLook = 217;
     // The program's name as the main window's caption shows it, also the caption of its own boxes.
@@ -140,7 +141,8 @@ public:
     // --- Timers, messages, menus, closing ---
     // Activates child after "DropActWindowTimer" ms; a second request before then replaces the first.
     void ActivateChildDelayed(framework::ChildFrame* child);
-    // Takes the splash window (the frame deletes it) and closes it after a second (timers 201, 205).
+    // Takes the splash window (the frame deletes it) and closes it after a second (timers 201, 205);
+    // while a message box is open the splash only hides, and goes once the box has closed.
     void SetSplashWindow(QWidget* splash);
     // Records the context-help target of a dialog; returns 1.
     int SetHelpTarget(QWidget* dialog, QWidget* control);

@@ -68,7 +68,16 @@ void CMainFrame::onTimer(unsigned id)
         m_pDelayedChild = nullptr;
         break;
     case SplashTimer:
-        delete m_pSplash.data();
+        if (m_pSplash) {
+            m_pSplash->hide();
+            // A box asked during the start-up may be open over it: the splash goes after the box.
+            if (QApplication::activeModalWidget()) {
+                m_timers.setSingleShot(SplashTimer, kSplashRetryMs);
+                break;
+            }
+            m_pSplash->deleteLater();
+            m_pSplash = nullptr;
+        }
         raise();
         activateWindow();
         m_timers.setSingleShot(ForegroundTimer, 500);

@@ -24,8 +24,8 @@ std::string ContextMenus::MenuName(int menuId) const
 QMenu* ContextMenus::MakeMenu(int menuId, CommandRouter& router, QWidget* parent) const
 {
     const auto it = m_menus.find(menuId);
-    if (it == m_menus.end() ||
-        std::none_of(it->second.items.begin(), it->second.items.end(), [](const Item& i) { return i.id != 0; }))
+    if (it == m_menus.end() || std::none_of(it->second.items.begin(), it->second.items.end(),
+                                            [](const Item& i) { return i.id != 0; }))
         return nullptr;
     auto* menu = new QMenu(parent);
     menu->setTitle(QString::fromStdString(it->second.name));
@@ -42,7 +42,8 @@ QMenu* ContextMenus::MakeMenu(int menuId, CommandRouter& router, QWidget* parent
     return menu;
 }
 
-bool ContextMenus::ShowPopupMenu(int menuId, const QPoint& globalPos, CommandRouter& router, QWidget* parent) const
+bool ContextMenus::ShowPopupMenu(int menuId, const QPoint& globalPos, CommandRouter& router,
+                                 QWidget* parent) const
 {
     const std::unique_ptr<QMenu> menu(MakeMenu(menuId, router, parent));
     if (!menu)

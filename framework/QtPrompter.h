@@ -13,7 +13,8 @@ class QtPrompter : public Prompter
 {
 public:
     // parentOf gives the window the box is modal over at the moment it is shown; by default the
-    // active modal window, else the active window (a box with no parent is modal to the application).
+    // active modal window, else the active window, but never a splash, popup or tooltip, which may go
+    // while the box is open (a box with no parent is modal to the application).
     explicit QtPrompter(std::function<QWidget*()> parentOf = {});
 
     int MessageBox(const std::string& text, const std::string& caption = {}, unsigned flags = MB_OK) override;

@@ -13,6 +13,7 @@
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/SecrectSetDlg.h"
+#include "app/dialogs/SplashDlg.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
@@ -21,6 +22,7 @@
 #include "framework/ContextMenus.h"
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
+#include "framework/QtPrompter.h"
 #include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
@@ -42,8 +44,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -1039,6 +1043,36 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpener)
         EXPECT_TRUE(opened.context.inPane);
         EXPECT_FALSE(opened.context.direct);
     }
+    delete frame.data();
+}
+
+// A box asked at the start-up is still open when the splash's second is up: the splash hides then and
+// goes only after the box (the box is the prompter's, never the splash's).
+TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
+{
+    testsupport::TestServices services;
+    QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    frame->show();
+    auto* splash = new CSplashDlg(frame);
+    splash->show();
+    splash->activateWindow();
+    QApplication::processEvents();
+    QPointer<QWidget> alive(splash);
+    frame->SetSplashWindow(splash);
+
+    bool hiddenButAliveWhileBoxOpen = false;
+    QTimer::singleShot(1300, [&] {
+        hiddenButAliveWhileBoxOpen = alive && !alive->isVisible();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->defaultButton()->click();
+    });
+    framework::QtPrompter prompter;
+    EXPECT_EQ(prompter.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。", {}, framework::MB_ICONINFORMATION),
+              IDOK);
+    EXPECT_TRUE(hiddenButAliveWhileBoxOpen);
+    processEventsFor(2 * CMainFrame::kSplashRetryMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
     delete frame.data();
 }
 

@@ -1,7 +1,8 @@
 // Named context menus: registration, items enabled by the router, a chosen item runs its command.
+#include "framework/ContextMenus.h"
+
 #include "framework/CommandRouter.h"
 #include "framework/CommandTarget.h"
-#include "framework/ContextMenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -34,7 +35,8 @@ TEST(ContextMenus, ItemsFollowTheRouterAndRunThroughIt)
     router.setApplication(&application);
 
     ContextMenus menus;
-    menus.AddMenu(kMenu, "編集", {{ID_CUT, "切り取り(&T)"}, {ID_COPY, "コピー(&C)"}, {0, {}}, {ID_PASTE, "貼り付け(&P)"}});
+    menus.AddMenu(kMenu, "編集",
+                  {{ID_CUT, "切り取り(&T)"}, {ID_COPY, "コピー(&C)"}, {0, {}}, {ID_PASTE, "貼り付け(&P)"}});
     menus.AddMenu(176, "エクスプローラー", {});
     EXPECT_EQ(menus.MenuName(kMenu), "編集");
     EXPECT_EQ(menus.MenuName(176), "エクスプローラー");
