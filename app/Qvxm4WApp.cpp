@@ -379,19 +379,27 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
     }
     if (!cmd.fileGiven)
         return true;
+    // One message, the one that says what is wrong: "not found" only for a file that is not there;
+    // a file that did not open has told why, and one another instance holds needs no telling.
+    const auto notFound = [&] {
+        m_prompter->MessageBox(
+            platform::Format(
+                "ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--",
+                cmd.fileText.c_str()),
+            {}, framework::MB_ICONERROR);
+        return false;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(cmd.fileText, ec))
+        return notFound();
     // A crash-reopen instance opens the left work copy itself, with the changes nobody saved.
     framework::OpenContext context = UserOpen();
     context.direct = m_bCrashReopen;
     context.recovered = m_bCrashReopen;
     if (!OpenDocumentFile(cmd.fileText, context)) {
         m_bHandedOn = context.openedElsewhere;
-        if (!context.openedElsewhere)
-            m_prompter->MessageBox(
-                platform::Format(
-                    "ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります-"
-                    "-",
-                    cmd.fileText.c_str()),
-                {}, framework::MB_ICONERROR);
+        if (!context.openedElsewhere && !context.failureShown)
+            return notFound();
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,7 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
     enum class Mode { OpenHere, ActivateElsewhere, StartInstance, Nothing };
     m_bOpening = true;
     context.openedElsewhere = false;
+    context.failureShown = false;
     std::string path = pathIn; // the user's spelling is kept for access
     Mode mode = Mode::OpenHere;
     if (context.normal) {
@@ -109,6 +111,7 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
         std::string workPath;
         if (!context.direct) {
             workPath = MakeWorkCopy(path, true);
+            context.failureShown = workPath.empty(); // MakeWorkCopy told the user why
             path = workPath;
         }
         if (!path.empty() && m_pTreeTemplate)
@@ -151,18 +154,39 @@ std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
     if (copy) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
+            const int error = errno;
+            if (error == ENOENT || error == ENOTDIR)
                 m_prompter->MessageBox(
                     platform::Format("%sは既に削除されているか、ほか場所に移動されているため開けません",
                                      path.c_str()),
                     kOpenErrorCaption, framework::MB_ICONERROR);
+            else
+                m_prompter->MessageBox(
+                    platform::Format("エラーのため[%s]が開けませんでした。", path.c_str()) + "\n" +
+                        FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(error))),
+                    kOpenErrorCaption, framework::MB_ICONWARNING);
             return {};
         }
+        struct stat info
+        {
+        };
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
         ::close(fd);
+        if (!regular) { // a folder or a device: nothing to copy, and no estimate
+            m_prompter->MessageBox(platform::Format("エラーのため[%s]が開けませんでした。", path.c_str()) +
+                                       "\n" + CEstTreeDoc::NotOurFileText(path),
+                                   kOpenErrorCaption, framework::MB_ICONWARNING);
+            return {};
+        }
     }
     const std::filesystem::path work = ReserveWorkCopyPath(m_paths.workFolder, path, ec);
-    if (work.empty())
+    if (work.empty()) {
+        m_prompter->MessageBox(
+            platform::Format("エラーのため[%s]が開けませんでした。", path.c_str()) + "\n" +
+                platform::Format("作業フォルダ[%s]にファイルを作れません。", m_paths.workFolder.c_str()),
+            kOpenErrorCaption, framework::MB_ICONWARNING);
         return {};
+    }
     if (copy) {
         const platform::shell::CopyResult result = platform::shell::copyFileChecked(path, work, false);
         if (result != platform::shell::CopyResult::Copied) {

@@ -793,6 +793,27 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
     EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
 }
 
+// A file picked in the program that is no estimate: one warning naming the file and why, and the
+// program goes on as before.
+TEST_F(MainFrameTest, AFileThatIsNoEstimateIsRefusedWithItsCause)
+{
+    const auto text = m_dir.file("メモ.qvl");
+    std::ofstream(text) << "見積ではない";
+    CMainFrame& frame = start(1);
+    frame.show();
+    m_app->AddRecentFile(text.string());
+    const std::size_t before = m_prompter.shown().size();
+    m_prompter.answer(IDOK);
+    clickRecentEntry(frame, text.string());
+    ASSERT_EQ(m_prompter.shown().size(), before + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "エラーのため[" + text.string() + "]が開けませんでした。\n見積書ファイルではありません。");
+    EXPECT_EQ(m_prompter.shown().back().flags, framework::MB_ICONWARNING);
+    EXPECT_FALSE(frame.activeTreeView());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(m_app->FindOpenFile(text.string()));
+}
+
 // The ordered close hides the tree pane; the layout it saves for the next start must still show it.
 TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
 {

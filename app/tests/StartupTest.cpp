@@ -168,27 +168,64 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
 }
 
-TEST_F(StartupTest, AFailedOpenLeavesNoTraceAndEndsTheStartUp)
+// What a file manager's double-click on a file that does not open does: one message that says what is
+// wrong, then a clean end of the instance, with nothing left behind.
+TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
 {
-    const auto notAnEstimate = m_dir.file("text.qvl");
-    std::ofstream(notAnEstimate) << "no database";
-    auto app = makeApp();
-    answerFirstStart();
-    m_prompter.answer({IDOK, IDOK}); // the open error, then the start-up's own message
-    EXPECT_FALSE(app->InitInstance({notAnEstimate.string()}));
-    const auto& shown = m_prompter.shown();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[shown.size() - 2].text,
-              "エラーのため[" + notAnEstimate.string() + "]が開けませんでした。");
-    EXPECT_EQ(shown.back().text,
-              "ファイル[" + notAnEstimate.string() +
-                  "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--");
-    EXPECT_FALSE(app->FindOpenFile(notAnEstimate.string()));
-    std::error_code ec;
-    EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
-    // No work copy is left behind.
-    for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
-        EXPECT_NE(e.path().extension(), ".qvl") << e.path();
+    const auto text = m_dir.file("text.qvl");
+    std::ofstream(text) << "no database";
+    const auto empty = m_dir.file("empty.qvl");
+    std::ofstream{empty};
+    const auto damaged = m_dir.file("damaged.qvl");
+    estdata::CreateFromSeed(damaged, "EstData.sql");
+    {
+        std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        const std::string garbage(4000, '\x5a');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const auto otherDatabase = m_dir.file("other.qvl");
+    platform::db::Database::createFromSeed(otherDatabase, "CREATE TABLE Notes(x TEXT);");
+    const auto folder = m_dir.file("folder.qvl");
+    std::filesystem::create_directories(folder);
+    const auto missing = m_dir.file("missing.qvl");
+    const std::string notFoundTail =
+        "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--";
+
+    const struct
+    {
+        std::filesystem::path file;
+        std::string message; // the one message, "" for the not-found one
+        unsigned icon;
+    } cases[] = {
+        {text, "\n見積書ファイルではありません。", framework::MB_ICONWARNING},
+        {empty, "\n空のファイルです。", framework::MB_ICONWARNING},
+        {damaged, "\nファイルが壊れています。", framework::MB_ICONWARNING},
+        {otherDatabase, "\n見積書ファイルではありません。", framework::MB_ICONWARNING},
+        {folder, "", framework::MB_ICONERROR},
+        {missing, "", framework::MB_ICONERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        auto app = makeApp(); // a first start: it ends before the request to check the settings
+        const std::size_t before = m_prompter.shown().size();
+        m_prompter.answer(IDOK);
+        EXPECT_FALSE(app->InitInstance({c.file.string()}));
+        ASSERT_EQ(m_prompter.shown().size(), before + 1);
+        const auto& shown = m_prompter.shown().back();
+        if (c.message.empty())
+            EXPECT_EQ(shown.text, "ファイル[" + c.file.string() + notFoundTail);
+        else
+            EXPECT_EQ(shown.text, "エラーのため[" + c.file.string() + "]が開けませんでした。" + c.message);
+        EXPECT_EQ(shown.flags & framework::MB_ICONMASK, c.icon);
+        EXPECT_EQ(app->StartupExitCode(), 1);
+        EXPECT_FALSE(app->FindOpenFile(c.file.string()));
+        std::error_code ec;
+        EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
+            EXPECT_NE(e.path().extension(), ".qvl") << e.path(); // no work copy left behind
+        app->ExitInstance();
+    }
 }
 
 // The column captions a file names, as the settings load asks for them.
