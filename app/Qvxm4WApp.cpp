@@ -228,12 +228,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
 
     m_pMainFrame->show();
     if (!m_printerState->catalog().defaultPrinter())
-        ask.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。\nﾌﾟﾘﾝﾀｰをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀｰを選ぶには、["
-                       "ｽﾀｰﾄ] ﾒﾆｭｰの [設定] - "
-                       "[ﾌﾟﾘﾝﾀｰ] を選んで、[新しいﾌﾟﾘﾝﾀｰ] "
-                       "をﾀﾞﾌﾞﾙｸﾘｯｸしてください。\n("
-                       "通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)",
-                       {}, framework::MB_ICONINFORMATION);
+        ask.MessageBox(kNoDefaultPrinterText, {}, framework::MB_ICONINFORMATION);
     if (m_bFirstRun) {
         ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
         m_pMainFrame->ShowSystemSettings();

@@ -119,6 +119,22 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     closeMainFrame(*again);
 }
 
+TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgramStarts)
+{
+    m_printers.m_installed = false;
+    auto app = makeApp();
+    m_prompter.answer({IDOK, IDOK}); // the printer note, then the request to check the settings
+    ASSERT_TRUE(app->InitInstance({}));
+    const auto& shown = m_prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, CQvxm4WApp::kNoDefaultPrinterText);
+    EXPECT_EQ(shown[0].flags, framework::MB_ICONINFORMATION);
+    EXPECT_NE(shown[0].text.find("CUPS"), std::string::npos);
+    EXPECT_EQ(shown[0].text.find("ｽﾀｰﾄ"), std::string::npos); // no Windows start menu here
+    EXPECT_TRUE(app->GetMainFrame()->isVisible());
+    closeMainFrame(*app);
+}
+
 TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
 {
     const std::string file = makeEstimate("見積 A.qvl");
