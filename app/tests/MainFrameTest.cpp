@@ -1097,6 +1097,32 @@ TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
     delete frame.data();
 }
 
+TEST(MainFrameServices, TheCalculatorSaysWhatItTriedWhenNoneStarts)
+{
+    testsupport::TestServices services;
+    testsupport::TempDir emptyPath("qvx-path");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(emptyPath.path().string())); // no calculator anywhere
+    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    services.router.setMainFrame(frame);
+    services.prompter.answer({IDOK, IDOK});
+
+    frame->actions().action(ID_CALC)->trigger();
+    ASSERT_EQ(services.prompter.shown().size(), 1u);
+    const std::string none = services.prompter.shown().back().text;
+    EXPECT_EQ(none.find("[]"), std::string::npos);
+    EXPECT_NE(none.find("gnome-calculator"), std::string::npos);
+    EXPECT_NE(none.find("\"CalcCommand\""), std::string::npos);
+
+    services.profile.WriteProfileString("SYSTEMDATA", "CalcCommand", "/nowhere/calc --basic");
+    frame->actions().action(ID_CALC)->trigger();
+    ASSERT_EQ(services.prompter.shown().size(), 2u);
+    EXPECT_EQ(services.prompter.shown().back().text, "電卓を起動できませんでした。\n[/nowhere/calc --basic]");
+    EXPECT_EQ(services.prompter.shown().back().caption, "電卓");
+    qputenv("PATH", oldPath);
+    delete frame;
+}
+
 TEST(MainFrameServices, AFrameWithoutAnUndoDatabaseIsNotCreated)
 {
     testsupport::TestServices services;
