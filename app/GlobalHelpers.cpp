@@ -16,7 +16,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QMimeData>
+#include <QTranslator>
 #include <QUrl>
 #include <QVariant>
 #include <filesystem>
@@ -192,4 +194,13 @@ QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text)
 void PumpMessages()
 {
     framework::ProgressService::PumpMessages();
+}
+
+std::unique_ptr<QTranslator> InstallQtTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
 }

@@ -7,11 +7,14 @@
 
 #include "settings/FileErrorCause.h"
 
+class QTranslator;
+
 namespace estdata {
 class PrinterCatalog;
 }
 
 #include <QSize>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -76,5 +79,9 @@ QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text);
 void ApplyAppFont(QWidget* wnd, const QFont& appFont);
 // Extent of text in ctrl's font plus ctrl's frame.
 QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text);
+// Installs Qt's own Japanese texts (file dialogs, standard buttons, context menus of text fields),
+// whatever the locale: the program is Japanese. Null when the translation files are not installed
+// (Debian: qt6-translations-l10n); the texts then stay English. Keep the result while Qt runs.
+std::unique_ptr<QTranslator> InstallQtTranslations();
 // Dispatches every waiting event of the UI thread.
 void PumpMessages();

@@ -82,7 +82,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
     if (m_env.prompter) {
         m_prompter = m_env.prompter;
     } else {
-        m_ownPrompter = std::make_unique<framework::QtPrompter>();
+        // Boxes without a caption of their own carry the program's name as its main window shows it.
+        m_ownPrompter = std::make_unique<framework::QtPrompter>(nullptr, CMainFrame::kAppTitle);
         m_prompter = m_ownPrompter.get();
     }
     estdata::PrinterCatalog* catalog = m_env.printerCatalog;

@@ -1,13 +1,16 @@
 // Entry point of the estimating program.
+#include "app/GlobalHelpers.h"
 #include "app/Qvxm4WApp.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
 
     CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();

@@ -55,7 +55,8 @@ QMessageBox::Icon iconOf(unsigned flags)
 
 } // namespace
 
-QtPrompter::QtPrompter(std::function<QWidget*()> parentOf) : m_parentOf(std::move(parentOf))
+QtPrompter::QtPrompter(std::function<QWidget*()> parentOf, std::string defaultCaption)
+    : m_parentOf(std::move(parentOf)), m_defaultCaption(std::move(defaultCaption))
 {
     if (!m_parentOf) {
         m_parentOf = []() -> QWidget* {
@@ -79,8 +80,9 @@ int QtPrompter::MessageBox(const std::string& text, const std::string& caption, 
     // answer is the one Escape would give.
     QPointer<QMessageBox> box = new QMessageBox(m_parentOf());
     box->setWindowModality(Qt::ApplicationModal);
-    box->setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName()
-                                        : QString::fromStdString(caption));
+    const std::string& title = caption.empty() ? m_defaultCaption : caption;
+    box->setWindowTitle(title.empty() ? QGuiApplication::applicationDisplayName()
+                                      : QString::fromStdString(title));
     box->setText(QString::fromStdString(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(iconOf(flags));

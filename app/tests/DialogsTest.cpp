@@ -5,6 +5,8 @@
 #include "app/dialogs/DialogX.h"
 #include "data/FixedPrinterCatalog.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,19 @@ TEST(GlobalHelpers, APrinterExistsOnlyUnderItsExactName)
         EXPECT_EQ(PrinterExists(printers, c.name), c.exists) << c.name;
     printers.m_installed = false;
     EXPECT_EQ(PrinterExists(printers, "Fixed A4"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own dialogs and buttons speak Japanese whatever the locale.
+TEST(GlobalHelpers, QtsOwnTextsAreJapanese)
+{
+    const std::unique_ptr<QTranslator> texts = InstallQtTranslations();
+    ASSERT_TRUE(texts) << "qtbase_ja.qm is missing: install qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 } // namespace

@@ -156,3 +156,19 @@ TEST(QtPrompter, aBoxOutlivesTheTransientWindowThatWasActive)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QtPrompter, aBoxWithoutACaptionCarriesTheProgramsName)
+{
+    QtPrompter prompter(nullptr, "Quovex ライト版");
+    Clicker clicker{QStringLiteral("OK"), {}, {}, {}};
+    clicker.arm();
+    EXPECT_EQ(prompter.MessageBox("本文"), IDOK);
+    EXPECT_EQ(clicker.title, QStringLiteral("Quovex ライト版"));
+    clicker.arm();
+    EXPECT_EQ(prompter.MessageBox("本文", "初期設定"), IDOK);
+    EXPECT_EQ(clicker.title, QStringLiteral("初期設定"));
+}
+
+} // namespace
