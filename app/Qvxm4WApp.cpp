@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -39,8 +40,13 @@ namespace {
 constexpr const char* kSystemData = "SYSTEMDATA";
 constexpr const char* kTableFullText = "これ以上ファイルを開けません";
 
-std::filesystem::path homeFolder()
+// Where users keep their documents ($XDG_DOCUMENTS_DIR, else ~/Documents): the default estimate and
+// master folders go there.
+std::filesystem::path documentsFolder()
 {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        return documents.toStdString();
     const char* home = std::getenv("HOME");
     return home && home[0] ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
 }
@@ -180,7 +186,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
         !AskStartupPassword())
         return false;
 
-    m_settings.LoadSystemSettings(*m_profile, m_env.folderRoot.empty() ? homeFolder() : m_env.folderRoot);
+    m_settings.LoadSystemSettings(*m_profile,
+                                  m_env.folderRoot.empty() ? documentsFolder() : m_env.folderRoot);
     PrtParamData printParams = m_settings.Sys().Est.PrintParam;
     estdata::ReadPrintParams(*m_profile, &printParams, "見積");
     m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.PrintParam = printParams; });

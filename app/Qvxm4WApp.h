@@ -66,7 +66,7 @@ public:
         AppPaths paths;                          // empty members: AppPaths::ForCurrentUser(executable)
         std::filesystem::path registryFolder;    // the profile's store (empty: its default folder)
         std::filesystem::path secretKeyFile;     // empty: SecretStore's default
-        std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: $HOME)
+        std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: Documents)
         std::filesystem::path openFileTable;     // empty: OpenFileTable::defaultFile()
         framework::Prompter* prompter = nullptr; // not owned
         estdata::PrinterCatalog* printerCatalog = nullptr; // not owned

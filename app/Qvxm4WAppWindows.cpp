@@ -85,6 +85,7 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
 
     // Opening a file by the file dialog, until the file commands bring their own.
     const auto open = [this] {
+        AppPaths::MakeFolderForDialog(m_settings.Sys().DefaultPath);
         const QString path = QFileDialog::getOpenFileName(
             m_pMainFrame.data(), QString(), QString::fromStdString(m_settings.Sys().DefaultPath),
             QStringLiteral("見積書ファイル (*.qvl *.QVL);;見積書ﾏｽﾀｰ (*.QM2 *.qm2)"));

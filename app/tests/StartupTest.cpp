@@ -14,7 +14,11 @@
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,7 +42,8 @@ protected:
         env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
         env.registryFolder = m_dir.file("config");
         env.secretKeyFile = m_dir.file("config") / "secret.key";
-        env.folderRoot = m_dir.file("home");
+        if (!m_documentsByDefault)
+            env.folderRoot = m_dir.file("home");
         env.openFileTable = table.empty() ? m_dir.file("run") / "open-estimates" : table;
         env.prompter = &m_prompter;
         env.printerCatalog = &m_printers;
@@ -74,6 +79,7 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::vector<std::string> m_started;
     int m_terminated = -1;
+    bool m_documentsByDefault = false; // the estimate folders under the user's own documents folder
 };
 
 TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
@@ -132,6 +138,41 @@ TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgram
     EXPECT_NE(shown[0].text.find("CUPS"), std::string::npos);
     EXPECT_EQ(shown[0].text.find("ｽﾀｰﾄ"), std::string::npos); // no Windows start menu here
     EXPECT_TRUE(app->GetMainFrame()->isVisible());
+    closeMainFrame(*app);
+}
+
+// The default estimate and master folders lie in the user's documents folder and are made only when
+// a dialog first needs one: a start creates nothing in the home folder.
+TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
+{
+    m_documentsByDefault = true;
+    const std::filesystem::path home = QDir::homePath().toStdString();
+    const std::filesystem::path documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    auto app = makeApp();
+    answerFirstStart();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_EQ(app->settings().Sys().DefaultPath, (documents / "見積書").string());
+    EXPECT_EQ(app->settings().Sys().DefaultMatPath, (documents / "原本").string());
+    for (const char* name : {"見積書", "原本"}) {
+        EXPECT_FALSE(std::filesystem::exists(home / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(documents / name)) << name;
+    }
+
+    // The open dialog starts in the estimate folder, which it makes.
+    bool folderThere = false;
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        shownFolder = dialog->directory().absolutePath();
+        folderThere = std::filesystem::is_directory(documents / "見積書");
+        dialog->reject();
+    });
+    app->GetMainFrame()->actions().action(ID_FILE_OPEN_MENU)->trigger();
+    EXPECT_TRUE(folderThere);
+    EXPECT_EQ(shownFolder.toStdString(), (documents / "見積書").string());
+    EXPECT_FALSE(std::filesystem::exists(documents / "原本"));
     closeMainFrame(*app);
 }
 
