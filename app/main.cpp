@@ -1,4 +1,6 @@
 // Entry point of the estimating program.
+#include "app/AutomatedRun.h"
+#include "app/CommandIds.h"
 #include "app/GlobalHelpers.h"
 #include "app/Qvxm4WApp.h"
 
@@ -12,6 +14,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
     const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
 
+    // Unattended runs (the start-up smoke test) answer the boxes and quit by themselves.
+    const std::unique_ptr<AutomatedRun> automated = AutomatedRun::FromEnvironment();
+
     CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
     CQvxm4WApp app(std::move(env));
@@ -23,6 +28,8 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return app.StartupExitCode();
     }
+    if (automated)
+        automated->StartupFinished([&app] { app.router().execute(ID_APP_EXIT); });
     const int result = QApplication::exec();
     app.ExitInstance();
     return result;
