@@ -8,11 +8,36 @@
 #include "services/OpenFileRegistry.h"
 #include "services/RecentFiles.h"
 #include "services/WindowServices.h"
+#include "settings/HelperFunctions.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 CEstTreeDoc::CEstTreeDoc(services::WindowServices& services) : m_services(services)
 {
+}
+
+std::string CEstTreeDoc::NotOurFileText(const std::string& shownPath)
+{
+    return GetEstFileType(shownPath) == 1 ? "原本ファイルではありません。" : "見積書ファイルではありません。";
+}
+
+std::string CEstTreeDoc::OpenFailureCause(const std::string& path, const std::string& shownPath,
+                                          const platform::db::DbException& error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+        return "空のファイルです。";
+    if (error.number() != platform::db::DbError::NotADatabase)
+        return error.description();
+    // A database file that cannot be read is damaged; anything else is no file of ours.
+    static constexpr char kDatabaseHeader[] = "SQLite format 3";
+    char header[sizeof kDatabaseHeader] = {};
+    std::ifstream(path, std::ios::binary).read(header, sizeof header);
+    if (std::memcmp(header, kDatabaseHeader, sizeof kDatabaseHeader) == 0)
+        return "ファイルが壊れています。";
+    return NotOurFileText(shownPath);
 }
 
 CEstTreeDoc::~CEstTreeDoc()
@@ -28,17 +53,21 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
     m_direct = context.direct;
     m_realPath = m_direct ? path : context.realPath;
     const std::string shownPath = context.realPath.empty() ? path : context.realPath;
-    const auto fail = [&] {
+    // The message names the file and, on a second line, why it cannot be opened.
+    const auto fail = [&](const std::string& cause) {
         m_services.prompter.MessageBox(
-            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()));
+            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()) + "\n" + cause, {},
+            framework::MB_ICONWARNING);
+        context.failureShown = true;
         return false;
     };
     try {
         m_db = platform::db::Database::open(path);
         if (!m_db->tableExists("EstItem") || !m_db->tableExists("TreeData"))
-            return fail();
-    } catch (const platform::db::DbException&) {
-        return fail();
+            return fail(NotOurFileText(shownPath));
+    } catch (const platform::db::DbException& e) {
+        m_db.reset();
+        return fail(OpenFailureCause(path, shownPath, e));
     }
 
     services::OpenFileRegistry& openFiles = m_services.openFiles;
@@ -49,6 +78,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
             break;
         case Result::Full:
             m_services.prompter.MessageBox("これ以上ファイルを開けません", {}, framework::MB_ICONWARNING);
+            context.failureShown = true;
             return false;
         case Result::HeldElsewhere:
             // Another instance took the file a moment ago: it is brought to the front, as when it had
@@ -57,7 +87,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
                 openFiles.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
             return false;
         case Result::Unwritable:
-            return fail();
+            return fail("開いているファイルの一覧に書き込めません。");
         }
         m_registered = true;
     }

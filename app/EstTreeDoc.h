@@ -10,7 +10,8 @@
 
 namespace platform::db {
 class Database;
-}
+class DbException;
+} // namespace platform::db
 
 namespace services {
 struct WindowServices;
@@ -26,9 +27,10 @@ public:
     // path is the work copy of openContext().realPath, or the file itself when the context is direct.
     // Opened for editing, the file enters the table of open estimates; an ordinary open enters the
     // work copy in the crash-recovery list; a recovered copy opens marked modified. Fails (after
-    // telling the user, unregistering and leaving no trace in the lists) when the file is no estimate
-    // database, another instance holds it (openContext().openedElsewhere tells when that instance
-    // came to the front instead: no message), or the table of open estimates is full.
+    // telling the user, with openContext().failureShown set, unregistering and leaving no trace in
+    // the lists) when the file is no estimate database or the table of open estimates is full, and
+    // when another instance holds it (openContext().openedElsewhere tells when that instance came to
+    // the front instead: no message).
     bool OnOpenDocument(const std::string& path) override;
     // Saving to the work path copies the work copy over the user's file (atomically); another path
     // gets a copy. The user's file is untouched when the copy fails.
@@ -45,6 +47,13 @@ public:
     const std::string& openedPath() const { return m_workPath; }
     bool openedDirectly() const { return m_direct; }
     std::shared_ptr<platform::db::Database> database() const { return m_db; }
+
+    // The second line of the open-failure message: why path (shown to the user as shownPath) could
+    // not be opened: an empty file, a damaged database, a file that is no estimate (or master), or
+    // the database error's own text.
+    static std::string OpenFailureCause(const std::string& path, const std::string& shownPath,
+                                        const platform::db::DbException& error);
+    static std::string NotOurFileText(const std::string& shownPath);
 
 private:
     services::WindowServices& m_services;

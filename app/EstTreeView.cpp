@@ -2,6 +2,7 @@
 #include "app/EstTreeView.h"
 
 #include "app/EstTreeDoc.h"
+#include "app/GlobalHelpers.h"
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -32,6 +33,7 @@ void CEstTreeView::OnInitialUpdate()
         m_label->setText(QString::fromStdString(doc->realPath().empty() ? doc->workPath() : doc->realPath()));
         inPane = doc->openContext().inPane;
     }
+    ApplyAppFont(this, m_services.appFont);
     View::OnInitialUpdate();
     if (inPane)
         m_services.panes.AttachToTreePane(this);

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -103,10 +104,22 @@ void CMRUDelDlg::OnOK()
     QDialog::accept();
 }
 
+std::vector<std::string> CMRUDelDlg::RemovedPaths() const
+{
+    std::vector<std::string> paths;
+    for (std::size_t index : m_removed)
+        paths.push_back(m_entries[index]);
+    return paths;
+}
+
 void CMRUDelDlg::ApplyTo(RecentFileList& list) const
 {
-    for (std::size_t index : m_removed) // highest first
-        list.Remove(index);
+    for (const std::string& path : RemovedPaths()) {
+        const std::vector<std::string>& entries = list.entries();
+        const auto it = std::find(entries.begin(), entries.end(), path);
+        if (it != entries.end())
+            list.Remove(static_cast<std::size_t>(it - entries.begin()));
+    }
 }
 
 void CMRUDelDlg::contextMenuEvent(QContextMenuEvent* event)
