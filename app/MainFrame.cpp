@@ -187,9 +187,9 @@ void CMainFrame::UndoRecords::markModified(const std::string& dbPath)
     m_frame.m_services.records.markModified(dbPath);
 }
 
-int CMainFrame::UndoRecords::messageBox(const std::string& text, const std::string& caption, unsigned flags)
+framework::Prompter& CMainFrame::UndoRecords::prompter() const
 {
-    return m_frame.m_services.records.messageBox(text, caption, flags);
+    return m_frame.m_services.records.prompter();
 }
 
 void CMainFrame::UndoRecords::sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice)

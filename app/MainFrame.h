@@ -204,7 +204,7 @@ private:
     public:
         explicit UndoRecords(CMainFrame& frame) : m_frame(frame) {}
         void markModified(const std::string& dbPath) override;
-        int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+        framework::Prompter& prompter() const override;
         void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
         std::filesystem::path dataFolder() const override;
         void fatalExit(const std::string& text) override;

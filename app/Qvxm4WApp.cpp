@@ -23,6 +23,7 @@
 #include "framework/QtPrompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
+#include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
 
@@ -201,8 +202,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
     m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
 
-    if (!OpenSharedDatabases())
+    if (!OpenSharedDatabases() || !print::CheckFormDatabaseAtStartup(*this))
         return false;
+    if (m_bFirstRun)
+        MarkFirstRunDone(); // only now: an instance starting meanwhile sets itself up too
 
     m_nMruMax = std::max(0, m_settings.Sys().Option.MruMax);
     m_recentFiles = RecentFileList(m_nMruMax);
@@ -254,8 +257,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     return true;
 }
 
-// First run: imports KrelInit.Reg (from the program folder, else the copy built into the program)
-// and writes "Init" = 1. True when this was the first run.
+// First run: imports KrelInit.Reg (from the program folder, else the copy built into the program).
+// True when this was the first run; MarkFirstRunDone writes "Init" = 1 once the shared databases
+// are made, so that a second instance started at the same moment also takes itself for a first run
+// and makes them without a note instead of reporting them as lost.
 bool CQvxm4WApp::ImportFirstRunProfile()
 {
     CRegEdit reg(*m_store);
@@ -282,8 +287,14 @@ bool CQvxm4WApp::ImportFirstRunProfile()
         reg.RegTextSet(file.string());
     if (!temporary.empty())
         std::filesystem::remove(temporary, ec);
-    reg.WriteRegDWord(HKEY_CURRENT_USER, key, "Init", 1, &status);
     return true;
+}
+
+void CQvxm4WApp::MarkFirstRunDone()
+{
+    CRegEdit reg(*m_store);
+    int status = 0;
+    reg.WriteRegDWord(HKEY_CURRENT_USER, "Software\\Norvane\\Qvx5L\\SYSTEMDATA", "Init", 1, &status);
 }
 
 // The company data (the standard setting is made when missing) and the check that the shared

@@ -205,6 +205,7 @@ private:
     // files go, then the documents still open ask to save and close. False when a save was cancelled.
     bool OnMainFrameClose();
     bool ImportFirstRunProfile();
+    void MarkFirstRunDone();
     void WriteNewFileSettings(const std::string& path, int kind);
     bool OpenSharedDatabases();
     bool LoadStandardPrinter();

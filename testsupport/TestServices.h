@@ -106,10 +106,7 @@ public:
     std::vector<std::string> fatal;    // texts of fatal errors
 
     void markModified(const std::string& dbPath) override { m_flags.raise(dbPath); }
-    int messageBox(const std::string& text, const std::string& caption, unsigned flags) override
-    {
-        return m_prompter.MessageBox(text, caption, flags);
-    }
+    framework::Prompter& prompter() const override { return m_prompter; }
     void sendToFileFrames(const std::string& dbPath, const EstUpdateData&) override
     {
         notified.push_back(dbPath);

@@ -14,6 +14,7 @@
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
+#include "app/tests/LaterStart.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
@@ -145,6 +146,7 @@ protected:
         env.terminate = [](int) {};
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        InstallFormDatabase(m_dir.file("data"));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", toolBarOn);
         m_app->ShowSplash = [] {};
         m_prompter.answer({IDOK, IDOK}); // the shared databases made from their seeds

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/edit/IMECont.h"
+#include "app/tests/LaterStart.h"
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
 #include "data/FixedPrinterCatalog.h"
@@ -353,6 +354,7 @@ TEST_F(StartupTest, InputMethodSettingsAndTheFontReachTheFieldsAtStartAndOnChang
 {
     auto app = makeApp();
     app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+    InstallFormDatabase(m_dir.file("data"));
     app->profile().WriteProfileInt("SYSTEMDATA", "IME_AUTOCTRL", 1);
     app->profile().WriteProfileInt("SYSTEMDATA", "IME_INPMODE", 1);
     CIMECont::SetSettings(false, false);
