@@ -1,6 +1,7 @@
 // The libharu canvas: fonts, the limits of libharu 2.3, grid glyphs, the PDF page sizes, and errors
 // that are recorded instead of thrown.
 #include "export/HaruCanvas.h"
+
 #include "export/PdfPageSink.h"
 #include "export/tests/ExportFixture.h"
 #include "testsupport/TempDir.h"
@@ -72,18 +73,21 @@ TEST_F(HaruCanvasTest, LongDashesAndLargeFontsStayInsideLibharusLimits)
     PdfDocument doc;
     HaruCanvas canvas(doc);
     canvas.beginPage(16838, 11906);
-    for (print::Pen::Style style : {print::Pen::Style::Dot, print::Pen::Style::DashDotDot, print::Pen::Style::Dash}) {
+    for (print::Pen::Style style :
+         {print::Pen::Style::Dot, print::Pen::Style::DashDotDot, print::Pen::Style::Dash}) {
         canvas.setPen({style, 20, 0, {}});
         canvas.drawLine({1000, -1000}, {9000, -1000});
     }
     canvas.setPen({print::Pen::Style::Pattern, 15, 0xFF, {5, 2000}});
     canvas.drawRect({1000, -2000, 9000, -3000});
     canvas.setFont(font("IPAMincho", 960));
-    canvas.drawGlyphs(std::vector<print::Glyph>{{"見", {1000, -4000, 2000, -5000}}, {"積", {1960, -4000, 2960, -5000}}});
+    canvas.drawGlyphs(
+        std::vector<print::Glyph>{{"見", {1000, -4000, 2000, -5000}}, {"積", {1960, -4000, 2960, -5000}}});
     canvas.endPage();
     ASSERT_TRUE(doc.ok()) << doc.error();
     EXPECT_EQ(HaruCanvas::DashOf({print::Pen::Style::Dot, 0, 0, {}}), (std::vector<std::uint16_t>{12, 5}));
-    EXPECT_EQ(HaruCanvas::DashOf({print::Pen::Style::Pattern, 0, 0, {5, 2000}}), (std::vector<std::uint16_t>{1, 100}));
+    EXPECT_EQ(HaruCanvas::DashOf({print::Pen::Style::Pattern, 0, 0, {5, 2000}}),
+              (std::vector<std::uint16_t>{1, 100}));
     const std::string content = save(doc);
     EXPECT_NE(content.find("[12 5 ] 0 d"), std::string::npos) << "libharu writes each entry with a blank";
     EXPECT_NE(content.find(" 96 Tf"), std::string::npos) << "48 points in 10-twip units";
@@ -118,7 +122,8 @@ TEST_F(HaruCanvasTest, ProportionalTextIsLaidOutInItsBox)
     HaruCanvas canvas(doc);
     canvas.beginPage(11906, 16838);
     canvas.setFont(font("IPAPGothic", 200));
-    canvas.drawTextBox({1000, -1000, 2000, -2000}, "右寄せ", print::kDtRight | print::kDtSingleLine | print::kDtVCenter);
+    canvas.drawTextBox({1000, -1000, 2000, -2000}, "右寄せ",
+                       print::kDtRight | print::kDtSingleLine | print::kDtVCenter);
     canvas.drawTextBox({1000, -3000, 1600, -5000}, "折り返しのある長い文章です", print::kDtWordBreak);
     canvas.endPage();
     save(doc);
@@ -154,8 +159,8 @@ TEST_F(HaruCanvasTest, PdfPagesAreA4OrJisB5WithThePrintersMargins)
     {
         int paper, orientation, width, height;
     } cases[] = {
-        {9, 1, 11906, 16838}, {9, 2, 16838, 11906}, {13, 1, 10318, 14570}, {13, 2, 14570, 10318},
-        {12, 1, 10318, 14570}, // B4 forms: B5 pages
+        {9, 1, 11906, 16838},   {9, 2, 16838, 11906},  {13, 1, 10318, 14570},
+        {13, 2, 14570, 10318},  {12, 1, 10318, 14570}, // B4 forms: B5 pages
         {256, 2, 14570, 10318},
     };
     for (const Case& c : cases) {

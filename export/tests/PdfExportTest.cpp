@@ -13,16 +13,17 @@ class PdfExportTest : public ExportFixture
 protected:
     static CommandResult qpdfCheck(const std::filesystem::path& pdf, const std::string& password = {})
     {
-        return RunCommand("qpdf --check " + (password.empty() ? "" : "--password=" + ShellQuote(password) + " ") +
+        return RunCommand("qpdf --check " +
+                          (password.empty() ? "" : "--password=" + ShellQuote(password) + " ") +
                           ShellQuote(pdf.string()));
     }
     static CommandResult text(const std::filesystem::path& pdf, int page, const std::string& password = {})
     {
         const std::string n = std::to_string(page);
-        return RunCommand("pdftotext -f " + n + " -l " + n + " -layout " +
-                          (password.empty() ? "" : "-opw " + ShellQuote(password) + " -upw " + ShellQuote(password) + " ") +
-                          ShellQuote(pdf.string()) +
-                          " -");
+        return RunCommand(
+            "pdftotext -f " + n + " -l " + n + " -layout " +
+            (password.empty() ? "" : "-opw " + ShellQuote(password) + " -upw " + ShellQuote(password) + " ") +
+            ShellQuote(pdf.string()) + " -");
     }
     static std::string info(const std::filesystem::path& pdf, const std::string& password = {})
     {
@@ -40,7 +41,8 @@ protected:
     }
     static std::string encryption(const std::filesystem::path& pdf, const std::string& password)
     {
-        return RunCommand("qpdf --show-encryption --password=" + ShellQuote(password) + " " + ShellQuote(pdf.string()))
+        return RunCommand("qpdf --show-encryption --password=" + ShellQuote(password) + " " +
+                          ShellQuote(pdf.string()))
             .output;
     }
 
@@ -55,7 +57,8 @@ protected:
 
     testsupport::BuiltEstimate estimate()
     {
-        return build("W 基礎工事\n  L 掘削 q=10 p=1000\n  L 値引 a=-500 m=6\nW 躯体工事\n  L 鉄筋 q=2 p=5000\n");
+        return build(
+            "W 基礎工事\n  L 掘削 q=10 p=1000\n  L 値引 a=-500 m=6\nW 躯体工事\n  L 鉄筋 q=2 p=5000\n");
     }
 };
 
@@ -78,7 +81,8 @@ TEST_F(PdfExportTest, QpdfAcceptsTheDocumentAndItsFirstPageShowsTheNameAndGrandT
     EXPECT_NE(page1.output.find("基礎工事"), std::string::npos) << page1.output;
     const CommandResult page2 = text(r.target, 2);
     // The hyphen's glyph reads back as U+2011 through the Japanese character collection.
-    EXPECT_TRUE(page2.output.find("-500") != std::string::npos || page2.output.find("\u2011500") != std::string::npos)
+    EXPECT_TRUE(page2.output.find("-500") != std::string::npos ||
+                page2.output.find("\u2011500") != std::string::npos)
         << "the discount keeps its minus sign\n"
         << page2.output;
 }
@@ -108,7 +112,7 @@ TEST_F(PdfExportTest, PagesAreA4ForA4FormsAndJisB5ForEveryOtherPaper)
         int paper, orientation;
         const char* size;
     } cases[] = {
-        {13, 2, "728.5 x 515.9 pts"},     // JIS B5 (182 x 257 mm), not libharu's ISO B5
+        {13, 2, "728.5 x 515.9 pts"}, // JIS B5 (182 x 257 mm), not libharu's ISO B5
         {13, 1, "515.9 x 728.5 pts"},
         {9, 2, "841.9 x 595.3 pts"},
     };
@@ -118,7 +122,8 @@ TEST_F(PdfExportTest, PagesAreA4ForA4FormsAndJisB5ForEveryOtherPaper)
         s.Est.FormSize = c.paper;
         s.Est.FormOrient = c.orientation;
         const auto r = request(built, ExportKind::Pdf, s);
-        ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written) << lastMessage();
+        ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written)
+            << lastMessage();
         EXPECT_EQ(infoLine(info(r.target), "Page size").substr(0, std::string(c.size).size()), c.size)
             << c.paper << "/" << c.orientation;
     }
@@ -139,7 +144,8 @@ TEST_F(PdfExportTest, PasswordsAreHonoured)
     EXPECT_EQ(qpdfCheck(r.target, "OPEN-pw1").status, 0);
     std::string shown = encryption(r.target, "OPEN-pw1");
     EXPECT_NE(shown.find("R = 3"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("owner password"), std::string::npos) << "the open password is the owner's\n" << shown;
+    EXPECT_NE(shown.find("owner password"), std::string::npos) << "the open password is the owner's\n"
+                                                               << shown;
 
     // Open and change passwords: the open password gives the chosen rights, the change password all.
     r = request(built, ExportKind::Pdf, secured("open", "change", estexport::kAllowPrint));
