@@ -7,7 +7,7 @@ namespace estexport {
 
 bool CsvGroupOptions::IsSeparatorCode(int code)
 {
-    return code == 0 || (code >= 0x21 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
+    return code == 0 || (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
 }
 
 std::string CsvGroupOptions::SeparatorLine() const

@@ -30,7 +30,7 @@ struct CsvGroupOptions
     bool operator==(const CsvGroupOptions&) const = default;
 
     // Whether code is a separator character: a printable single-byte character of code page 932
-    // (0x21-0x7E, the half-width katakana 0xA1-0xDF) or 0 (none). A lead byte of a double-byte
+    // (0x20-0x7E, the half-width katakana 0xA1-0xDF) or 0 (none). A lead byte of a double-byte
     // character would make the CSV invalid code page 932.
     static bool IsSeparatorCode(int code);
     // The separator line: 25 copies of the PAGESPC character (UTF-8); empty for 0 or a code that

@@ -22,7 +22,8 @@ struct Estimate
     {
         path = dir.file("bench.qvl").string();
         estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
-        estdata::CreateFromSeed(dir.path() / estexport::kItemGroupDatabaseName, estexport::kItemGroupDatabaseSeed);
+        estdata::CreateFromSeed(dir.path() / estexport::kItemGroupDatabaseName,
+                                estexport::kItemGroupDatabaseSeed);
         built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
         settings.Est.WorkPath = path;
         settings.Est.PrintParam.PrtType = 1;
@@ -83,7 +84,8 @@ void Export(benchmark::State& state, estexport::ExportKind kind)
     std::error_code ec;
     state.counters["pages"] = result.pages;
     state.counters["records"] = result.records;
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(r.target, ec)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(r.target, ec)) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = peakMegabytes();
 }
 
