@@ -226,7 +226,8 @@ void CCnvTaniDlg::onOK()
 {
     std::vector<SubstitutionPair> pairs;
     for (int row = 0; row < endRow(); ++row)
-        pairs.push_back({m_rows->item(row, 0)->text().toStdString(), m_rows->item(row, 1)->text().toStdString()});
+        pairs.push_back(
+            {m_rows->item(row, 0)->text().toStdString(), m_rows->item(row, 1)->text().toStdString()});
     m_list.SetPairs(std::move(pairs));
     m_list.Save(m_prompter); // its failure has been shown; the edited pairs stay in use for this run
     accept();

@@ -245,8 +245,8 @@ void CCsvSetDlg::optionStep()
 {
     m_etcSet->setEnabled(m_editable);
     const bool on = m_editable && m_etcSet->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_separator, m_separatorLabel, m_pageLine, m_pageLineLabel,
-                                                      m_unused, m_pageSeparation})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_separator, m_separatorLabel, m_pageLine,
+                                                      m_pageLineLabel, m_unused, m_pageSeparation})
         w->setEnabled(on);
 }
 
@@ -338,8 +338,8 @@ std::optional<std::string> CCsvSetDlg::defaultAskName(const std::string& propose
 {
     bool ok = false;
     const QString name = QInputDialog::getText(this, QStringLiteral("CSV変換設定の新規作成"),
-                                               QStringLiteral("新しい変換設定名を入力して下さい"), QLineEdit::Normal,
-                                               q(proposed), &ok);
+                                               QStringLiteral("新しい変換設定名を入力して下さい"),
+                                               QLineEdit::Normal, q(proposed), &ok);
     if (!ok)
         return std::nullopt;
     return name.trimmed().toStdString();
@@ -349,7 +349,8 @@ void CCsvSetDlg::onNewGroup()
 {
     std::string name;
     while (true) {
-        const std::optional<std::string> asked = m_askName ? m_askName(m_lastName) : defaultAskName(m_lastName);
+        const std::optional<std::string> asked =
+            m_askName ? m_askName(m_lastName) : defaultAskName(m_lastName);
         if (!asked || asked->empty())
             return;
         name = *asked;
@@ -384,8 +385,9 @@ void CCsvSetDlg::onDeleteGroup()
     const int index = m_combo->currentIndex();
     if (index < 0)
         return;
-    if (m_prompter.MessageBox("変換設定 [" + m_combo->currentText().toStdString() + "] を削除して良いですか。",
-                              "削除確認", framework::MB_OKCANCEL | framework::MB_ICONQUESTION) != framework::IDOK)
+    if (m_prompter.MessageBox(
+            "変換設定 [" + m_combo->currentText().toStdString() + "] を削除して良いですか。", "削除確認",
+            framework::MB_OKCANCEL | framework::MB_ICONQUESTION) != framework::IDOK)
         return;
     if (!dbCall([&] { m_groups.DeleteGroup(m_currentId); }))
         return;

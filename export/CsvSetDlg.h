@@ -39,7 +39,8 @@ public:
     // database: Cnvfrm.mdb. currentId: the group to show (SelectCSVGpID; 0 or unknown: the first one
     // offered). askName: the name dialog (by default a one-line input box).
     CCsvSetDlg(estdata::RecordsetHost& host, const std::filesystem::path& database, long currentId,
-               framework::Prompter& prompter, bool showToolTips, NameAsker askName = {}, QWidget* parent = nullptr);
+               framework::Prompter& prompter, bool showToolTips, NameAsker askName = {},
+               QWidget* parent = nullptr);
     ~CCsvSetDlg() override;
 
     bool OnInitDialog() override;

@@ -17,7 +17,8 @@ void MakePdfPasswordField(QLineEdit* field)
 {
     field->setEchoMode(QLineEdit::Password);
     field->setMaxLength(32);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), field));
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), field));
     field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                Qt::ImhLatinOnly);
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -63,11 +64,12 @@ CPDF_Pass_Chk_Dlg::CPDF_Pass_Chk_Dlg(std::string expected, Mode mode, framework:
     } else {
         setWindowTitle(QStringLiteral("セキュリティ設定変更用パスワードの確認"));
         m_label->setText(QStringLiteral("セキュリティ設定変更用パスワード"));
-        m_note->setText(QStringLiteral("ここで保存するPDFファイルのセキュリティ設定の為のパスワードの確認です。\n"
-                                       "このパスワードはPDFファイルのセキュリティを変更する時に必要になる為、"
-                                       "忘れないようにしてください。\n\n"
-                                       "※[ファイルを開くためのパスワード]が設定されている時でも"
-                                       "このパスワードで開くことができます。"));
+        m_note->setText(
+            QStringLiteral("ここで保存するPDFファイルのセキュリティ設定の為のパスワードの確認です。\n"
+                           "このパスワードはPDFファイルのセキュリティを変更する時に必要になる為、"
+                           "忘れないようにしてください。\n\n"
+                           "※[ファイルを開くためのパスワード]が設定されている時でも"
+                           "このパスワードで開くことができます。"));
     }
     m_label->setBuddy(m_password);
 }
@@ -76,12 +78,13 @@ bool CPDF_Pass_Chk_Dlg::OnInitDialog()
 {
     CDialogX::OnInitDialog();
     m_password->clear();
-    dialogs::setToolTips(m_showToolTips,
-                         {{this, "セキュリティ設定のパスワードの確認を行います"},
-                          {m_password, m_mode == OpenPassword ? "[ファイルを開くためのパスワード]を入力してください"
-                                                              : "[セキュリティ設定変更用パスワード]を入力してください"},
-                          {m_ok, "確認して終了します"},
-                          {m_cancel, "キャンセルして終了します。"}});
+    dialogs::setToolTips(
+        m_showToolTips,
+        {{this, "セキュリティ設定のパスワードの確認を行います"},
+         {m_password, m_mode == OpenPassword ? "[ファイルを開くためのパスワード]を入力してください"
+                                             : "[セキュリティ設定変更用パスワード]を入力してください"},
+         {m_ok, "確認して終了します"},
+         {m_cancel, "キャンセルして終了します。"}});
     m_password->setFocus();
     return true;
 }

@@ -16,8 +16,8 @@ namespace estexport {
 
 CPDF_Security_Dlg::CPDF_Security_Dlg(PdfSecurity security, framework::Prompter& prompter, bool showToolTips,
                                      Confirm confirm, QWidget* parent)
-    : CDialogX(IDD, parent), m_security(std::move(security)), m_prompter(prompter), m_showToolTips(showToolTips),
-      m_confirm(std::move(confirm))
+    : CDialogX(IDD, parent), m_security(std::move(security)), m_prompter(prompter),
+      m_showToolTips(showToolTips), m_confirm(std::move(confirm))
 {
     setWindowTitle(QStringLiteral("PDFファイル セキュリティ設定"));
     m_open = new QLineEdit(this);
@@ -71,18 +71,23 @@ bool CPDF_Security_Dlg::OnInitDialog()
     CDialogX::OnInitDialog();
     dialogs::setToolTips(
         m_showToolTips,
-        {{this, "PDFファイルのセキュリティ設定をします\nファイルを開くときのパスワードや印刷の可否等の設定ができます。"},
+        {{this, "PDFファイルのセキュリティ設定をします\nファイルを開くときのパスワードや印刷の可否等の設定が"
+                "できます。"},
          {m_open, "ファイルを開くためのパスワードを設定します\n"
-                  "設定するとここで保存したPDFファイルを開くときには、このパスワードを入力しないと開けなくなります。"},
-         {m_change, "セキュリティ設定が有効になります\n"
-                    "設定するとここで保存したPDFファイルにはセキュリティの各種設定が有効になります、開くときには、"
-                    "セキュリティ設定を変更する時には、このパスワードを入力しないと変更できません"},
-         {m_print, "PDFの印刷を許可するか、しないかを設定します\nチェックすることで印刷ができるPDFファイルになります"},
+                  "設定するとここで保存したPDFファイルを開くときには、このパスワードを入力しないと開けなくな"
+                  "ります。"},
+         {m_change,
+          "セキュリティ設定が有効になります\n"
+          "設定するとここで保存したPDFファイルにはセキュリティの各種設定が有効になります、開くときには、"
+          "セキュリティ設定を変更する時には、このパスワードを入力しないと変更できません"},
+         {m_print,
+          "PDFの印刷を許可するか、しないかを設定します\nチェックすることで印刷ができるPDFファイルになります"},
          {m_modify, "PDFファイルの文字列の変更を許可するか、しないかをせっていします\n"
                     "チェックすることでPDFファイルの編集ソフトで内容の文字列を編集できるようになります"},
-         {m_select, "PDFファイルの文字・画像を選択してコピーを許可するか、しないかを設定します\n"
-                    "チェックすることでPDFファイルの文字・画像を選択してコピーすることができるようになります、"
-                    "コピー後に別のソフトに貼り付けできます"},
+         {m_select,
+          "PDFファイルの文字・画像を選択してコピーを許可するか、しないかを設定します\n"
+          "チェックすることでPDFファイルの文字・画像を選択してコピーすることができるようになります、"
+          "コピー後に別のソフトに貼り付けできます"},
          {m_annotate, "PDFファイルの注釈等の編集を許可するか、しないかを設定します\n"
                       "チェックすることでPDFファイルの注釈等の編集ができるようになります"},
          {m_ok, "設定を保存して終了します"},
@@ -120,9 +125,9 @@ void CPDF_Security_Dlg::onOK()
         return;
     m_security.openPassword = open;
     m_security.securityPassword = change;
-    m_security.permissions = (m_print->isChecked() ? kAllowPrint : 0) | (m_modify->isChecked() ? kAllowChange : 0) |
-                             (m_select->isChecked() ? kAllowSelect : 0) |
-                             (m_annotate->isChecked() ? kAllowAnnotations : 0);
+    m_security.permissions =
+        (m_print->isChecked() ? kAllowPrint : 0) | (m_modify->isChecked() ? kAllowChange : 0) |
+        (m_select->isChecked() ? kAllowSelect : 0) | (m_annotate->isChecked() ? kAllowAnnotations : 0);
     m_done = true;
     accept();
 }

@@ -25,7 +25,10 @@ protected:
 
     QComboBox* combo(QWidget* dlg) { return dialogs::findControl<QComboBox>(dlg, 1883); }
     QListWidget* available(QWidget* dlg) { return dialogs::findControl<QListWidget>(dlg, 1886); }
-    estexport::CListSetBox_c* chosen(QWidget* dlg) { return dialogs::findControl<estexport::CListSetBox_c>(dlg, 1724); }
+    estexport::CListSetBox_c* chosen(QWidget* dlg)
+    {
+        return dialogs::findControl<estexport::CListSetBox_c>(dlg, 1724);
+    }
     static QStringList texts(QListWidget* list)
     {
         QStringList out;
@@ -35,7 +38,8 @@ protected:
     }
     static void select(QListWidget* list, int row)
     {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
     }
     // Drags the current row of the list onto row `target` (the events a drag delivers: enter, drop).
     static void dropOn(QListWidget* list, int target)
@@ -164,7 +168,9 @@ TEST_F(ItemGroupEditorTest, DeletingTheLastGroupSelectsTheOneBeforeIt)
     EXPECT_EQ(combo(&dlg)->currentText(), "標準見積");
     EXPECT_EQ(dlg.currentId(), estexport::kEstimateGroupId);
     EXPECT_TRUE(items(12).empty());
-    EXPECT_EQ(platform::db::Database::open(m_db)->queryValue("SELECT COUNT(*) FROM GRP WHERE ID = 12")->toInt64(), 0);
+    EXPECT_EQ(
+        platform::db::Database::open(m_db)->queryValue("SELECT COUNT(*) FROM GRP WHERE ID = 12")->toInt64(),
+        0);
 }
 
 } // namespace

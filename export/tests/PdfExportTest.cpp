@@ -206,6 +206,19 @@ TEST_F(PdfExportTest, ASecuredExportWithoutUsablePasswordsWritesNothing)
     }
 }
 
+TEST_F(PdfExportTest, AFileThatCannotBeWrittenIsReportedWithItsPathAndCause)
+{
+    auto built = estimate();
+    const auto r = request(built, ExportKind::Pdf, printtest::TestSettings(), "no-folder/out.pdf");
+    EXPECT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Failed);
+    EXPECT_EQ(
+        lastMessage().rfind("ＰＤＦ形式で保存中にエラーが発生しました\nﾌｧｲﾙ[" + r.target.string() + "]\n", 0),
+        0u)
+        << lastMessage();
+    EXPECT_EQ(m_host.m_messages.back().caption, "変換エラー");
+    EXPECT_FALSE(std::filesystem::exists(r.target.parent_path()));
+}
+
 TEST_F(PdfExportTest, EveryDrawnTextPassesThroughTheSubstitutionWhateverTheCsvSwitchSays)
 {
     auto built = estimate();

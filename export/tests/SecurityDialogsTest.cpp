@@ -20,10 +20,14 @@ class SecurityDialogsTest : public ExportFixture
 protected:
     SecurityDialogsTest() { settings.LoadSystemSettings(profile, m_dir.path()); }
 
-    std::string stored(const std::string& key) const { return profile.GetProfileString("SYSTEMDATA", key, "<none>"); }
+    std::string stored(const std::string& key) const
+    {
+        return profile.GetProfileString("SYSTEMDATA", key, "<none>");
+    }
     std::string storeBytes() const
     {
-        return ReadBytes(store.folder() / platform::RegistryStore::fileNameOf(platform::RegRoot::CurrentUser));
+        return ReadBytes(store.folder() /
+                         platform::RegistryStore::fileNameOf(platform::RegRoot::CurrentUser));
     }
     // Types the password into the next re-typing dialog and confirms it; then runs next.
     static void retype(const QString& password, std::function<void()> next = {})
@@ -86,7 +90,8 @@ TEST_F(SecurityDialogsTest, OkStoresBothPasswordsProtectedAndTheExportHonoursThe
     s.Option.PDFSecurityFlag |= estexport::kSecurityOn;
     auto built = build("W 工事\n  L 行 q=1 p=100\n");
     const auto r = request(built, estexport::ExportKind::Pdf, s);
-    ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, estexport::ExportResult::Status::Written) << lastMessage();
+    ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, estexport::ExportResult::Status::Written)
+        << lastMessage();
     const std::string file = ShellQuote(r.target.string());
     EXPECT_NE(RunCommand("pdftotext " + file + " -").status, 0);
     EXPECT_EQ(RunCommand("pdftotext -upw Open-123 " + file + " -").status, 0);
@@ -98,7 +103,8 @@ TEST_F(SecurityDialogsTest, OkStoresBothPasswordsProtectedAndTheExportHonoursThe
 TEST_F(SecurityDialogsTest, CancelChangesNothing)
 {
     settings.SetPdfPasswords("keep-open", "keep-change");
-    settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.PDFSecurityFlag = estexport::kAllowPrint; });
+    settings.Modify(
+        [](SysSetData& s, ProgramWideSettings&) { s.Option.PDFSecurityFlag = estexport::kAllowPrint; });
     settings.SaveSystemSettings(profile);
     const std::string before = stored("PDFOpenPassword");
 

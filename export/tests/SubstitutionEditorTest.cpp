@@ -89,7 +89,8 @@ TEST_F(SubstitutionEditorTest, PairsThatCouldNeverFinishOrAreEmptyAreRefused)
         const char* after;
         const char* message;
     } cases[] = {
-        {"ｱ", "ｱｲ", "変換後文字に変換前文字が含まれているため、変換が終わりません。\n別の文字を入力してください。"},
+        {"ｱ", "ｱｲ",
+         "変換後文字に変換前文字が含まれているため、変換が終わりません。\n別の文字を入力してください。"},
         {"   ", "x", "変換前文字の入力が不正です。"},
         {"x", "", "変換後文字の入力が不正です。"},
     };
