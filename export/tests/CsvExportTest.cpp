@@ -162,6 +162,49 @@ TEST_F(CsvExportTest, CostSheetsUseTheCostGroupAndEveryOtherChoiceTheEstimateGro
     EXPECT_NE(text.find("\"\"\r\n\r\n"), std::string::npos);
 }
 
+// The export takes the firm edition's flag like print: the grand total closes the last work type.
+TEST_F(CsvExportTest, TheFirmEditionsGrandTotalIsInTheCsvAsOnPaper)
+{
+    auto built = smallEstimate();
+    const std::string grandTotal =
+        "\"" + std::string(kTotalDefaults[14].Text) + "\",\"\",\"\",\"\",\"29,500\"";
+    auto r = request(built, ExportKind::Csv);
+    const auto lastWorkType = [&] {
+        const std::string text = platform::cp932::toUtf8(ReadBytes(r.target));
+        return text.substr(text.rfind("\"B\",\"躯体工事"));
+    };
+    ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
+    EXPECT_EQ(lastWorkType().find(grandTotal), std::string::npos);
+    r.job.customVariant = true;
+    ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
+    EXPECT_NE(lastWorkType().find(grandTotal), std::string::npos) << lastWorkType();
+}
+
+TEST(CsvGroupOptionsTest, TheSeparatorIsAPrintableSingleByteCharacterOrNothing)
+{
+    struct Case
+    {
+        int code;
+        std::string line;
+    } cases[] = {
+        {'-', std::string(25, '-')},
+        {0, ""},
+        {0x81, ""}, // the lead byte of a double-byte character, as older files may hold
+        {0xB1,
+         [] {
+             std::string s;
+             for (int i = 0; i < 25; ++i)
+                 s += "ｱ";
+             return s;
+         }()},
+    };
+    for (const Case& c : cases) {
+        estexport::CsvGroupOptions options;
+        options.PAGESPC = c.code;
+        EXPECT_EQ(options.SeparatorLine(), c.line) << c.code;
+    }
+}
+
 TEST_F(CsvExportTest, NoPrintablePageWritesNothing)
 {
     auto built = smallEstimate();
