@@ -137,6 +137,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .openFiles = *this,
                                                   .recentFiles = *this,
                                                   .opener = *this,
+                                                  .templates = m_templates,
+                                                  .detailRequests = m_detailRequests,
                                                   .panes = *this,
                                                   .modifiedFlags = m_modifiedFlags,
                                                   .records = *this,

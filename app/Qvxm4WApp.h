@@ -18,6 +18,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
@@ -261,4 +262,5 @@ private:
     std::unique_ptr<services::WindowServices> m_services;
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;
+    services::DetailOpenQueue m_detailRequests;
 };

@@ -89,6 +89,8 @@ TestServices::TestServices()
                                      .openFiles = files,
                                      .recentFiles = files,
                                      .opener = files,
+                                     .templates = templates,
+                                     .detailRequests = detailRequests,
                                      .panes = files,
                                      .modifiedFlags = modifiedFlags,
                                      .records = records,

@@ -9,6 +9,7 @@
 #include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
 #include "framework/ContextMenus.h"
+#include "framework/DocTemplateRegistry.h"
 #include "framework/OpenContext.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -16,6 +17,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
@@ -143,6 +145,8 @@ public:
     framework::ContextMenus contextMenus;
     framework::ProgressService progress;
     FakeFileServices files;
+    framework::DocTemplateRegistry templates;
+    services::DetailOpenQueue detailRequests;
     estdata::ModifiedFlags modifiedFlags;
     ColorTable colors;
     AppPaths paths; // program folder empty; data and work folder inside folder (not created)
