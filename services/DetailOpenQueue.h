@@ -13,10 +13,10 @@ namespace services {
 
 struct DetailOpenRequest
 {
-    std::string filePath;  // work path of the estimate (the tree document's path)
-    long nodeId = 0;       // KosyuID (ListID) of the work type whose lines are to be shown
-    bool inPane = false;   // opened the way the asking tree is shown: in the tree pane
-    bool forEdit = true;   // false for a master shown for reference in the master ledger
+    std::string filePath; // work path of the estimate (the tree document's path)
+    long nodeId = 0;      // KosyuID (ListID) of the work type whose lines are to be shown
+    bool inPane = false;  // opened the way the asking tree is shown: in the tree pane
+    bool forEdit = true;  // false for a master shown for reference in the master ledger
 };
 
 class DetailOpenQueue
@@ -24,6 +24,9 @@ class DetailOpenQueue
 public:
     void push(DetailOpenRequest request) { m_requests.push_back(std::move(request)); }
     bool empty() const { return m_requests.empty(); }
+    std::size_t size() const { return m_requests.size(); }
+    // The oldest request, left in place; null when none waits.
+    const DetailOpenRequest* front() const { return m_requests.empty() ? nullptr : &m_requests.front(); }
     // The oldest request, taken out; nothing when none waits.
     std::optional<DetailOpenRequest> take()
     {
