@@ -24,8 +24,10 @@
 
 #include <QPointer>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +79,7 @@ std::string CEstTreeDoc::OpenFailureCause(const std::string& path, const std::st
 
 CEstTreeDoc::~CEstTreeDoc()
 {
+    unlockRealFile();
     if (m_inCrashList)
         m_services.openFiles.RemoveCrashRecoveryEntry(m_workPath);
 }
@@ -205,6 +208,8 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
     if (!m_direct && !m_realPath.empty())
         m_services.recentFiles.AddRecentFile(m_realPath);
     Document::OnOpenDocument(path);
+    if (context.forEdit && !m_direct)
+        lockRealFile();
     if (context.recovered || m_services.modifiedFlags.isModified(m_workPath))
         SetModifiedFlag(true); // a recovered work copy holds changes nobody saved
     return true;
@@ -234,12 +239,41 @@ bool CEstTreeDoc::OnSaveDocument(const std::string& path)
     }
     if (!Document::OnSaveDocument(path))
         return false;
+    if (toWorkPath && m_lockFd >= 0)
+        lockRealFile(); // the save put a new file in the old one's place
     m_services.modifiedFlags.clear(m_workPath);
     return true;
 }
 
+void CEstTreeDoc::lockRealFile()
+{
+    unlockRealFile();
+    if (m_realPath.empty())
+        return;
+    const int fd = ::open(m_realPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &lock) != 0) {
+        ::close(fd); // another program holds a write lock: the file opens all the same
+        return;
+    }
+    m_lockFd = fd;
+}
+
+void CEstTreeDoc::unlockRealFile()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd); // closing releases the lock
+        m_lockFd = -1;
+    }
+}
+
 void CEstTreeDoc::OnCloseDocument()
 {
+    unlockRealFile();
     unregister();
     Document::OnCloseDocument();
 }

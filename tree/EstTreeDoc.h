@@ -76,6 +76,7 @@ public:
     const std::string& openedPath() const { return m_workPath; }
     bool openedDirectly() const { return m_direct; }
     std::shared_ptr<platform::db::Database> database() const { return m_db; }
+    bool holdsRealFileLock() const { return m_lockFd >= 0; }
 
     // The second line of the open-failure message: why path (shown to the user as shownPath) could
     // not be opened: an empty file, a damaged database, a file that is no estimate (or master), or
@@ -94,6 +95,10 @@ private:
     bool askReadOnly(const std::string& shownPath);
     bool loadSettings(const std::string& shownPath);
     void unregister();
+    // An advisory read lock on the user's file while it is open for editing: another program that
+    // asks for a write lock is refused. Taken again after a save replaced the file.
+    void lockRealFile();
+    void unlockRealFile();
     void closeOtherWindows();
 
     services::WindowServices& m_services;
@@ -108,4 +113,5 @@ private:
     bool m_previewRunning = false;
     bool m_registered = false;
     bool m_inCrashList = false;
+    int m_lockFd = -1;
 };

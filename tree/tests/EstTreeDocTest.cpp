@@ -11,7 +11,10 @@
 #include "tree/EstTreeView.h"
 
 #include <QCoreApplication>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -247,6 +250,37 @@ TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
     EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.QvL").string(), "_Tre"));
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QVL").string(), "_Tre"));
     EXPECT_EQ(m_services.windowMap.FindWindowEntry(work, "_Tre")->path, work);
+}
+
+// Whether a write lock on path can be had from another process.
+bool anotherProcessCanWriteLock(const std::string& path)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(EstTreeDocTest, TheUsersFileIsLockedAgainstWritersWhileOpenAndAfterASave)
+{
+    framework::OpenContext context;
+    context.realPath = m_user;
+    CEstTreeDoc* doc = open(context, m_work);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->holdsRealFileLock());
+    EXPECT_FALSE(anotherProcessCanWriteLock(m_user));
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(anotherProcessCanWriteLock(m_user)); // the saved file is a new one, locked again
+    m_template.CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(anotherProcessCanWriteLock(m_user));
 }
 
 } // namespace
