@@ -13,9 +13,12 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
+#include "tree/NewKoushuNameDlg.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -259,6 +262,37 @@ TEST_F(TreeWindowTest, MarksFollowCtrlAndAPlainClickClearsThem)
     EXPECT_FALSE(model.FindSpecialRoot(2)->marked);
     click(a, Qt::NoModifier);
     EXPECT_EQ(model.CountAllMarked(), 0);
+}
+
+TEST_F(TreeWindowTest, TheNameDialogPresetsItsTextRefusesTwoEmptyRowsAndCountsBytes)
+{
+    {
+        CNewKoushuName_Dlg dialog(m_services.prompter, true);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.upperName(), " 工事");
+        EXPECT_EQ(dialog.lowerName(), "");
+    }
+    {
+        CNewKoushuName_Dlg dialog(m_services.prompter, false);
+        dialog.show();
+        dialog.upperEdit()->clear();
+        m_services.prompter.answer(framework::IDOK);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()); // the warning, and the dialog stays
+        EXPECT_EQ(m_services.prompter.shown().back().text, "工種名を入力してください");
+        EXPECT_EQ(m_services.prompter.shown().back().caption, "工種新規作成");
+
+        // Twelve full-width characters fit; a thirteenth is not taken, and half-width ones count one byte.
+        for (const QChar ch : QStringLiteral("一二三四五六七八九十壱弐参")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dialog.lowerEdit(), &press);
+        }
+        EXPECT_EQ(dialog.lowerEdit()->text(), QStringLiteral("一二三四五六七八九十壱弐"));
+        dialog.upperEdit()->setText(QStringLiteral("ab一二三四五六七八九十壱弐"));
+        EXPECT_EQ(dialog.upperEdit()->text(), QStringLiteral("ab一二三四五六七八九十壱"));
+    }
 }
 
 } // namespace
