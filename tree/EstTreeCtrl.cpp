@@ -141,6 +141,13 @@ bool CEstTreeCtrl::viewportEvent(QEvent* event)
     return QTreeView::viewportEvent(event);
 }
 
+void CEstTreeCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    if (m_host.resized)
+        m_host.resized();
+}
+
 bool CEstTreeCtrl::event(QEvent* event)
 {
     // Tab reaches the control and does nothing (it does not leave the tree).

@@ -33,6 +33,7 @@ public:
         std::function<bool()> masterInPane;      // master for reference
         std::function<bool()> showToolTips;      // "ShowToolTip"
         std::function<bool()> openForEdit;
+        std::function<void()> resized; // the control's size changed: lay the columns out again
     };
 
     explicit CEstTreeCtrl(QWidget* parent = nullptr);
@@ -75,6 +76,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool dividerKey(QKeyEvent* event);

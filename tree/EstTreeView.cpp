@@ -79,6 +79,7 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     host.masterInPane = [this] { return m_model.isMaster() && isInPane(); };
     host.showToolTips = [this] { return m_services.settings.Sys().Option.ShowToolTip == 1; };
     host.openForEdit = [this] { return !estDoc() || estDoc()->openContext().forEdit; };
+    host.resized = [this] { RecalcLayout(); };
     m_tree->setHost(std::move(host));
 
     QHeaderView* header = m_tree->header();
@@ -646,9 +647,13 @@ void CEstTreeView::RecalcLayout()
     } else {
         const CEstTreeDoc* doc = estDoc();
         const double percent = doc ? doc->treeWidthPercent() : 70.0;
-        const int first = std::clamp(static_cast<int>(width * percent / 100.0), 2, std::max(2, width - 2));
+        int first = std::clamp(static_cast<int>(width * percent / 100.0), 2, std::max(2, width - 2));
+        // A narrow window (the pane) keeps the amounts readable: the names give way, down to half.
+        const int amounts = m_tree->amountsWidth();
+        if (width - first < amounts)
+            first = std::max(width / 2, width - amounts);
         m_tree->header()->resizeSection(0, first);
-        m_tree->header()->resizeSection(1, (width - first) / 2);
+        m_tree->header()->resizeSection(1, std::max(1, (width - first) / 2));
     }
     m_applyingLayout = false;
 }
