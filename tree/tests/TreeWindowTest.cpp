@@ -1,6 +1,9 @@
 // The estimate window made by a template on window services with fakes: the tree it shows, the
 // expand state, opening the detail window of a work type through the request queue, a detail
 // document that fails, the close question and the file's other windows.
+#include "data/CopyBuffer.h"
+#include "data/EstItemSet.h"
+#include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -114,6 +117,7 @@ protected:
     const std::string m_work = m_services.folder.file("5f_1_0_見積 A.qvl").string();
     std::unique_ptr<framework::DocTemplate> m_tree;
     bool m_failDetail = false;
+    estdata::CopyBuffer m_copyBuffer{m_services.records, m_services.folder.file("work")};
 };
 
 TEST_F(TreeWindowTest, TheTreeShowsTheTotalsAndExpandingDoesNotMarkTheFileModified)
@@ -293,6 +297,48 @@ TEST_F(TreeWindowTest, TheNameDialogPresetsItsTextRefusesTwoEmptyRowsAndCountsBy
         dialog.upperEdit()->setText(QStringLiteral("ab一二三四五六七八九十壱弐"));
         EXPECT_EQ(dialog.upperEdit()->text(), QStringLiteral("ab一二三四五六七八九十壱"));
     }
+}
+
+TEST_F(TreeWindowTest, AFileAskingForARecalculationIsRecalculatedOnceWhenFirstShown)
+{
+    platform::db::Database::open(m_work)->execute("UPDATE EstData SET Mode = 1");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->recalcRuns(), 1);
+    EXPECT_EQ(view->estDoc()->database()->queryValue("SELECT Mode FROM EstData")->toInt64(), 0);
+    EXPECT_TRUE(view->estDoc()->IsFileModified());
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥12,300"); // the same figures, recomputed
+    view->RefreshTree();
+    EXPECT_EQ(view->recalcRuns(), 1);
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(TreeWindowTest, TheWholeEstimateUndoNamesTheStepAndRestoresIt)
+{
+    CEstUndoBuf undo(m_services.records, nullptr);
+    m_services.editBuffers.attach(undo, m_copyBuffer);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->CanUndo());
+    EXPECT_EQ(view->GetUndoText(), "");
+    {
+        CEstItemSet set(m_services.records);
+        set.SetDefaultDBName(m_work);
+        set.Open();
+        undo.SaveUndoStep(&set, m_work, "_Tree", 20); // 工種の新規作成
+    }
+    auto db = view->estDoc()->database();
+    const long demolition = view->model().topWorkType()->children[1]->id;
+    db->execute("UPDATE TreeData SET Name1 = '解体撤去工事' WHERE KosyuID = ?1", {demolition});
+    view->RefreshTree();
+    EXPECT_EQ(view->model().FindTreeMap(demolition)->text, "解体撤去工事");
+    EXPECT_TRUE(view->CanUndo());
+    EXPECT_EQ(view->GetUndoText(), "工種の新規作成");
+
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_EQ(view->model().FindTreeMap(demolition)->text, "解体工事");
+    EXPECT_FALSE(view->CanUndo());
+    m_services.editBuffers.detach(undo);
 }
 
 } // namespace
