@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,11 +91,16 @@ protected:
         return view;
     }
 
-    // Waits until the tree's timers and posted messages have run.
-    static void settle(int ms = 60)
+    // Lets the tree's timers and posted messages run: until done() holds (at most 5 s on a busy
+    // machine), or for a moment when nothing is awaited.
+    static void settle(const std::function<bool()>& done = {})
     {
-        QTest::qWait(ms);
-        QCoreApplication::sendPostedEvents();
+        if (!done) {
+            QTest::qWait(60);
+            return;
+        }
+        for (int waited = 0; waited < 5000 && !done(); waited += 10)
+            QTest::qWait(10);
     }
 
     static QString text(CEstTreeView* view, const tree::TreeNode* node, int column)
@@ -160,7 +166,7 @@ TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActiva
     // Nothing opens inside the click: the request waits for the tree's timer.
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
     EXPECT_FALSE(m_services.detailRequests.empty());
-    settle();
+    settle([&] { return m_services.detailRequests.empty(); });
     EXPECT_TRUE(m_services.detailRequests.empty());
     const services::CWindowMap* entry =
         m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
@@ -170,7 +176,9 @@ TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActiva
     EXPECT_EQ(lines->table()->rowCount(), 2);
     EXPECT_EQ(lines->table()->item(0, 4)->text(), "12,000");
 
+    // The window is open: the second double-click queues nothing and brings it forward.
     doubleClick(view, scaffold);
+    EXPECT_TRUE(m_services.detailRequests.empty());
     settle();
     EXPECT_EQ(m_services.templates.find("EstDetail")->documents().size(), 1u);
 }
@@ -184,13 +192,15 @@ TEST_F(TreeWindowTest, AFailedDetailOpenLeavesNoRequestAndTheNextOpenWorks)
     const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
     m_failDetail = true;
     EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
-    settle();
+    settle([&] { return m_services.detailRequests.empty(); });
     EXPECT_TRUE(m_services.detailRequests.empty());
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
 
     m_failDetail = false;
     EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
-    settle();
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)) != nullptr;
+    });
     EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
     EXPECT_FALSE(view->OpenDetailWindow(4242, 1)); // no such node: nothing
 }
@@ -201,7 +211,9 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
     ASSERT_TRUE(view);
     const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
     view->OpenDetailWindow(scaffold->id, 1);
-    settle();
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)) != nullptr;
+    });
     ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
     m_services.modifiedFlags.raise(m_work);
 
