@@ -2,9 +2,6 @@
 #include "app/Qvxm4WApp.h"
 
 #include "app/CommandIds.h"
-#include "app/EstTreeDoc.h"
-#include "app/EstTreeFrame.h"
-#include "app/EstTreeView.h"
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/TreeViewPane.h"
@@ -26,6 +23,11 @@
 #include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
+#include "tree/DetailPreviewDoc.h"
+#include "tree/DetailPreviewView.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -356,16 +358,23 @@ void CQvxm4WApp::RegisterTemplates()
     framework::DocTemplate::Parts tree;
     tree.document = [this] { return std::make_unique<CEstTreeDoc>(*m_services); };
     tree.view = [this]() -> framework::View* { return new CEstTreeView(*m_services); };
-    tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
+    tree.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(this); };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
-    m_pDetailTemplate = placeholder("EstDetail");
+    // The work type's lines, read-only, until the detail-line window takes this template over.
+    const auto lines = [&](const std::string& name) {
+        framework::DocTemplate::Parts parts;
+        parts.document = [this] { return std::make_unique<CDetailPreviewDoc>(*m_services); };
+        parts.view = [this]() -> framework::View* { return new CDetailPreviewView(*m_services); };
+        return &m_templates.add(std::make_unique<framework::DocTemplate>(name, std::move(parts), ask));
+    };
+    m_pDetailTemplate = lines("EstDetail");
     m_pMasterTemplate = placeholder("EstMaster");
     m_pCoverTemplate = placeholder("Cover");
     m_pCoverInputTemplate = placeholder("CoverInput");
     m_pCoverViewTemplate = placeholder("CoverView");
     m_pOleTemplate = placeholder("Ole");
-    m_pPaneTemplate = placeholder("EstPane");
+    m_pPaneTemplate = lines("EstPane");
 }
 
 // The command line, the crash-recovery offer and the new-file markers. False ends the start-up.
