@@ -497,6 +497,12 @@ void CQvxm4WApp::AttachToTreePane(framework::View* view)
         m_pMainFrame->treePane().AttachView(view);
 }
 
+void CQvxm4WApp::ShowStatusProgress(bool show, const std::string& caption)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowStatusProgress(show, caption);
+}
+
 void CQvxm4WApp::OnSettingsChanged()
 {
     const SysOptionData& option = m_settings.Sys().Option;

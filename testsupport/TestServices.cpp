@@ -1,6 +1,7 @@
 // Window services on fakes for window tests.
 #include "testsupport/TestServices.h"
 
+#include "data/SeedFiles.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ TestServices::TestServices()
 {
     paths.dataFolder = folder.file("data");
     paths.workFolder = folder.file("data") / "TEMP" / "user";
+    // The shared company-data database that the program's start makes; estimate windows read it.
+    std::filesystem::create_directories(paths.dataFolder);
+    estdata::CreateFromSeed(paths.dataFolder / "CorpName.mdb", "CorpName.sql");
 }
 
 } // namespace testsupport

@@ -85,6 +85,11 @@ public:
     bool IsOpening() const override { return false; }
 
     void AttachToTreePane(framework::View* view) override { attached.push_back(view); }
+    void ShowStatusProgress(bool show, const std::string& caption) override
+    {
+        statusProgress.emplace_back(show, caption);
+    }
+    std::vector<std::pair<bool, std::string>> statusProgress; // every show and removal, in order
 };
 
 // Counts the windows' notices that the live settings changed.

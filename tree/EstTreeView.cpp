@@ -1,9 +1,11 @@
 // The estimate window's view.
 #include "tree/EstTreeView.h"
 
+#include "data/CorpDataSet.h"
 #include "data/EditRunner.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/EstSettingsFile.h"
 #include "data/EstUndoBuf.h"
 #include "data/EstUpdateData.h"
 #include "data/KosyuWinDt.h"
@@ -213,6 +215,9 @@ void CEstTreeView::OnInitialUpdate()
         m_engine = std::make_unique<CEstLineEngine>(m_roles.engineServices(*this), this, doc->settings());
     }
     setFont(m_services.appFont);
+    if (doc)
+        m_services.panes.ShowStatusProgress(true, doc->fileKind() == 0 ? "見積書を読込中です。"
+                                                                       : "原本を読込中です。");
     if (m_model.isMaster())
         m_tree->setColumnHidden(tree::EstTreeModel::EstimateColumn, true);
     RefreshTree();
@@ -221,6 +226,10 @@ void CEstTreeView::OnInitialUpdate()
         m_tree->setColumnHidden(tree::EstTreeModel::CostColumn, true);
     }
     UpdateTitle(false);
+    if (doc && !inPane)
+        checkCompanyName();
+    if (doc)
+        m_services.panes.ShowStatusProgress(false, {});
     runRecalcRequest();
     applyToolBarSetting();
     View::OnInitialUpdate();
@@ -232,6 +241,32 @@ void CEstTreeView::OnInitialUpdate()
         if (const int ms = tree::AutoBackupIntervalMs(m_services.settings.Sys().Option.AutoBackupCnt))
             m_timers.setTimer(AutoBackupTimer, ms);
     m_tree->setFocus();
+}
+
+void CEstTreeView::checkCompanyName()
+{
+    CEstTreeDoc* doc = estDoc();
+    EstSetData& settings = doc->settings();
+    try {
+        CCorpDataSet corp(m_services.records);
+        if (corp.NameExists(settings.CorpName))
+            return;
+        std::string missing = settings.CorpName;
+        settings.CorpName = kStandardCorpName;
+        framework::postMessage(this, kCompanyNameMissing, 0, 0, std::move(missing));
+        SaveEstSettings(m_services.records, doc->workPath(), settings);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+    }
+}
+
+void CEstTreeView::OnCompanyNameMissing(const std::string& missing)
+{
+    CEstTreeDoc* doc = estDoc();
+    m_services.prompter.MessageBox(
+        platform::Format("社名設定[%s]が見つかりませんでした。[%s] に設定を変更しました。", missing.c_str(),
+                         kStandardCorpName),
+        doc ? doc->DisplayName() : std::string(), framework::MB_OK | framework::MB_ICONWARNING);
 }
 
 void CEstTreeView::runRecalcRequest()
@@ -283,6 +318,10 @@ std::intptr_t CEstTreeView::onMessage(framework::Message& message)
     case kOpenDetailMessage:
         serveDetailRequest();
         return 1;
+    case kCompanyNameMissing:
+        if (const std::string* missing = message.payload.get<std::string>())
+            OnCompanyNameMissing(*missing);
+        return 0;
     case services::WindowMap::kUpdateMessage:
         if (const EstUpdateData* notice = message.payload.get<EstUpdateData>())
             OnChangeNotice(*notice);

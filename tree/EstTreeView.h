@@ -39,8 +39,9 @@ class CEstTreeView : public framework::View,
 {
 public:
     // Private messages of the view.
-    static constexpr unsigned kOpenDetailMessage = 0x40A; // WM_USER + 10: create the requested window
-    static constexpr unsigned kOpenRequest = 0x40E;       // WM_USER + 14: wParam node id, lParam mode
+    static constexpr unsigned kOpenDetailMessage = 0x40A;  // WM_USER + 10: create the requested window
+    static constexpr unsigned kOpenRequest = 0x40E;        // WM_USER + 14: wParam node id, lParam mode
+    static constexpr unsigned kCompanyNameMissing = 0x410; // WM_USER + 16: payload the missing name
     // Timers.
     enum Timer : unsigned {
         CreateDetailTimer = 1, // 10 ms: serve the next detail request
@@ -131,6 +132,10 @@ private:
     void onExpandChanged(const QModelIndex& index, bool expanded);
     void applyExpansion(const QModelIndex& parent);
     void runRecalcRequest();
+    // When the file's company-data setting no longer exists, switches the file to the standard one,
+    // saves its settings and posts the warning to this view.
+    void checkCompanyName();
+    void OnCompanyNameMissing(const std::string& missing);
     void showWindowLimit();
 
     services::WindowServices& m_services;

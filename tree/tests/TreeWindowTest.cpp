@@ -157,6 +157,26 @@ TEST_F(TreeWindowTest, TheTreeShowsTheTotalsAndExpandingDoesNotMarkTheFileModifi
     EXPECT_TRUE(m_services.prompter.shown().empty());
 }
 
+TEST_F(TreeWindowTest, AFileWhoseCompanySettingIsGoneIsSwitchedToTheStandardOneAndTold)
+{
+    platform::db::Database::open(m_work)->execute("UPDATE EstData SET Set_CorpName = '消えた社名'");
+    m_services.prompter.answer(framework::IDOK);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    // The reading progress came and went; the warning waits for the event loop.
+    const std::vector<std::pair<bool, std::string>> progress{{true, "見積書を読込中です。"}, {false, ""}};
+    EXPECT_EQ(m_services.files.statusProgress, progress);
+    EXPECT_TRUE(m_services.prompter.shown().empty());
+    settle([&] { return !m_services.prompter.shown().empty(); });
+    ASSERT_EQ(m_services.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_services.prompter.shown()[0].text,
+              "社名設定[消えた社名]が見つかりませんでした。[標準社名(削除不可)] に設定を変更しました。");
+    EXPECT_EQ(m_services.prompter.shown()[0].caption, "テスト見積");
+    EXPECT_EQ(view->estDoc()->settings().CorpName, "標準社名(削除不可)");
+    EXPECT_EQ(platform::db::Database::open(m_work)->queryValue("SELECT Set_CorpName FROM EstData")->toText(),
+              "標準社名(削除不可)");
+}
+
 TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActivatesThem)
 {
     CEstTreeView* view = open();
