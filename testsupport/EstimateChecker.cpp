@@ -200,15 +200,18 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
             } else {
                 const bool unitPriceMember = l.flag1 == kMarkUnitPriceStart || l.flag1 == kMarkUnitPriceLine;
                 const long want = unitPriceMember ? kMarkUnitPriceEnd : kMarkSubtotalEnd;
-                // A unit-price start without an end yet (marked before its end, inside a sub-subtotal
-                // range) keeps the link to the enclosing sub-subtotal end.
+                // A unit-price start without an end (none below it before the next start: marked
+                // before its end, or its end was cleared) keeps the link of its place, to the
+                // enclosing sub-subtotal end.
+                const auto& list = lists[l.upper];
+                const auto after = std::find_if(list.begin(), list.end(), [&](long m) {
+                    const Line& below = lines[m];
+                    return below.order1 > l.order1 &&
+                           (below.flag1 == kMarkUnitPriceStart || below.flag1 == kMarkUnitPriceEnd);
+                });
                 const bool startWithoutEnd =
                     l.flag1 == kMarkUnitPriceStart && target->second.flag1 == kMarkSubtotalEnd &&
-                    std::none_of(lists[l.upper].begin(), lists[l.upper].end(), [&](long m) {
-                        const Line& between = lines[m];
-                        return between.order1 > l.order1 && between.order1 < target->second.order1 &&
-                               between.flag1 == kMarkUnitPriceEnd;
-                    });
+                    (after == list.end() || lines[*after].flag1 != kMarkUnitPriceEnd);
                 if (target->second.flag1 != want && !startWithoutEnd)
                     problems.push_back(label(l) + ": linked to line " + std::to_string(l.syokei) +
                                        " with mark " + std::to_string(target->second.flag1));
