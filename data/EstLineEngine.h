@@ -439,6 +439,7 @@ private:
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators
+    bool m_unitPriceOpen = false; // a list walk has passed a unit-price start that no end has closed yet
     int m_nMessageFlag = 1;
     estdata::EngineView* m_pView = nullptr;
     int m_nViewUpdate = 1;

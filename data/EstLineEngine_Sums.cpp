@@ -121,26 +121,30 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
         m_subtotalSum1 = m_subtotalSum2 = Currency();
         break;
     case kMarkUnitPriceStart:
-        // A start whose end mark was taken off keeps its mark: its amount must not reach the end of
-        // the next range.
+        // Every start begins a range of its own: a start whose end was cleared (or that has none yet)
+        // must not pass its amount to the end of a later range.
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        m_unitPriceOpen = true;
         break;
     case kMarkSubtotalEnd:
         RoundValue(&set->m_Kingaku1, m_subtotalSum1, ColumnAmount);
         RoundValue(&set->m_Kingaku2, m_subtotalSum2, ColumnAmount);
         break;
     case kMarkUnitPriceEnd:
-        RoundValue(&set->m_Tanka1, m_unitPriceSum1, ColumnUnitPrice);
-        RoundValue(&set->m_Tanka2, m_unitPriceSum2, ColumnUnitPrice);
+        // An end with no start above it (its start was cleared) is an empty range.
+        RoundValue(&set->m_Tanka1, m_unitPriceOpen ? m_unitPriceSum1 : Currency(), ColumnUnitPrice);
+        RoundValue(&set->m_Tanka2, m_unitPriceOpen ? m_unitPriceSum2 : Currency(), ColumnUnitPrice);
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        m_unitPriceOpen = false;
         break;
     default:
         break;
     }
     CalcRow(set);
     // A range line adds the amount it has now: adding the one from before its recalculation would
-    // leave the end line's unit price one walk behind.
-    if (set->m_LineFlag1 == kMarkUnitPriceStart || set->m_LineFlag1 == kMarkUnitPriceLine) {
+    // leave the end line's unit price one walk behind. A unit-price line outside a range adds nothing.
+    if (set->m_LineFlag1 == kMarkUnitPriceStart ||
+        (set->m_LineFlag1 == kMarkUnitPriceLine && m_unitPriceOpen)) {
         m_unitPriceSum1 += orZero(set->m_Kingaku1);
         m_unitPriceSum2 += orZero(set->m_Kingaku2);
     }
