@@ -188,13 +188,22 @@ int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, Amount
 
 namespace {
 
-// Whether a line's amounts take part in a stored change: counted lines, and the lines of a
-// unit-price range, which count through their end line.
-bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
+// Whether the set's line takes part in a stored change: counted lines, and the start and lines of a
+// unit-price range, which count through their end line. A start or unit-price line linked to no
+// unit-price end (a start whose end was cleared) counts nowhere, so its change goes nowhere.
+bool amountsMove(CEstItemSet* set)
 {
-    const int attributes = CEstLineEngine::GetLineFlagAttributes(lineFlag1, lineFlag2, lineFlag3);
-    return attributes == -1 || !(attributes & kMarkNotCounted) || lineFlag1 == kMarkUnitPriceLine ||
-           lineFlag1 == kMarkUnitPriceStart;
+    const long mark = set->m_LineFlag1;
+    const int attributes = CEstLineEngine::GetLineFlagAttributes(mark, set->m_LineFlag2, set->m_LineFlag3);
+    if (attributes == -1 || !(attributes & kMarkNotCounted))
+        return true;
+    if ((mark != kMarkUnitPriceLine && mark != kMarkUnitPriceStart) || set->m_SyokeiListID == -1 ||
+        !set->database())
+        return false;
+    const auto end = set->database()->queryValue(
+        "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1",
+        {set->m_SyokeiListID});
+    return end && !end->isNull() && end->toInt64() == kMarkUnitPriceEnd;
 }
 
 } // namespace
@@ -208,7 +217,7 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
 
     delta->m_new1 = delta->m_new2 = Currency();
     delta->m_old1 = delta->m_old2 = Currency();
-    if (amountsMove(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3)) {
+    if (amountsMove(set)) {
         delta->m_old1 = orZero(set->m_Kingaku1);
         delta->m_old2 = orZero(set->m_Kingaku2);
     }
@@ -218,7 +227,7 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
     line->StoreToSet(set);
     set->Update();
 
-    if (amountsMove(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3)) {
+    if (amountsMove(set)) {
         delta->m_new1 = orZero(set->m_Kingaku1);
         delta->m_new2 = orZero(set->m_Kingaku2);
     }
