@@ -428,6 +428,9 @@ private:
     // Runs markOne on each line from first to last of a node, summing every line's change into delta.
     int markEachLine(long first, long last, AmountDelta* delta,
                      const std::function<void(long order1, AmountDelta* line)>& markOne);
+    // Negates the figures a discount mark negates (unit prices, or a typed amount); applied again, it
+    // restores them.
+    void negateDiscountFigures(CEstItemData* line);
     bool findLine(CEstItemSet* set, long upperId, long order1);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);

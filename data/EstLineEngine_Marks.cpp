@@ -228,22 +228,27 @@ int CEstLineEngine::SetAnnotationMarks(CEstItemSet* set, long upperId, long firs
                         [&](long o, AmountDelta* d) { SetAnnotationMark(set, upperId, o, d, on); });
 }
 
+void CEstLineEngine::negateDiscountFigures(CEstItemData* line)
+{
+    const Currency minusOne = Currency::fromWhole(-1);
+    if (!(line->m_LineFlag3 & kMarkAmountInput1) || HasDetails(line->m_LineFlag3))
+        MultiplyValues(line->m_Tanka1, minusOne, &line->m_Tanka1, ColumnUnitPrice);
+    else
+        MultiplyValues(line->m_Kingaku1, minusOne, &line->m_Kingaku1, ColumnAmount);
+    if (!(line->m_LineFlag3 & kMarkAmountInput2) || HasDetails(line->m_LineFlag3))
+        MultiplyValues(line->m_Tanka2, minusOne, &line->m_Tanka2, ColumnUnitPrice);
+    else
+        MultiplyValues(line->m_Kingaku2, minusOne, &line->m_Kingaku2, ColumnAmount);
+}
+
 int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
 {
     delta->Clear();
     CEstItemData line;
     if (!loadLine(set, upperId, order1, &line))
         return 0;
-    const Currency minusOne = Currency::fromWhole(-1);
     // Setting and clearing both negate, so clearing restores the sign.
-    if (!(line.m_LineFlag3 & kMarkAmountInput1) || HasDetails(line.m_LineFlag3))
-        MultiplyValues(line.m_Tanka1, minusOne, &line.m_Tanka1, ColumnUnitPrice);
-    else
-        MultiplyValues(line.m_Kingaku1, minusOne, &line.m_Kingaku1, ColumnAmount);
-    if (!(line.m_LineFlag3 & kMarkAmountInput2) || HasDetails(line.m_LineFlag3))
-        MultiplyValues(line.m_Tanka2, minusOne, &line.m_Tanka2, ColumnUnitPrice);
-    else
-        MultiplyValues(line.m_Kingaku2, minusOne, &line.m_Kingaku2, ColumnAmount);
+    negateDiscountFigures(&line);
     line.m_LineFlag1 = on ? kMarkDiscount : 0;
     StoreRow(set, &line, delta, Propagate::RangeEnd);
     repaintIfDetail(upperId, order1);
@@ -442,7 +447,9 @@ int CEstLineEngine::SetUnitPriceStart(CEstItemSet* set, long upperId, long order
             delta->m_change2 -= sum2;
             UpdateRangeEndRow(set, line.m_SyokeiListID, delta->m_change1, delta->m_change2);
         } else if (rangeLine) {
-            line.m_LineFlag1 = 0;
+            // Lines between that are not part of the range keep their marks.
+            if (line.m_LineFlag1 == kMarkUnitPriceStart || line.m_LineFlag1 == kMarkUnitPriceLine)
+                line.m_LineFlag1 = 0;
             line.m_SyokeiListID = endRangeEnd;
             sum1 += orZero(line.m_Kingaku1);
             sum2 += orZero(line.m_Kingaku2);
@@ -491,7 +498,14 @@ int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1,
             continue;
         if (current < order1) {
             if (current > start) {
-                line.m_LineFlag1 = on ? kMarkUnitPriceLine : 0;
+                // A discount line taken into the range loses its mark, and with it its sign (as
+                // clearing the mark gives it back); a discount work type's sum would be wrong.
+                if (on && line.m_LineFlag1 == kMarkDiscount)
+                    negateDiscountFigures(&line);
+                if (on)
+                    line.m_LineFlag1 = kMarkUnitPriceLine;
+                else if (line.m_LineFlag1 == kMarkUnitPriceLine) // other marks are not the range's
+                    line.m_LineFlag1 = 0;
                 after1 += orZero(line.m_Kingaku1);
                 after2 += orZero(line.m_Kingaku2);
             }
@@ -509,6 +523,9 @@ int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1,
             line.m_Tanka1 = all1;
             line.m_Tanka2 = all2;
             line.m_LineFlag1 = kMarkUnitPriceEnd;
+            // The end's amount is its quantity times the range's sum: a typed amount would drop the
+            // range from the total.
+            line.m_LineFlag3 &= ~(kMarkAmountInput1 | kMarkAmountInput2);
             StoreRow(set, &line, delta, Propagate::StoreOnly);
             // The start line left the sums when it was marked; the lines after it leave them now.
             delta->m_change1 -= after1;
