@@ -428,9 +428,17 @@ private:
     // Runs markOne on each line from first to last of a node, summing every line's change into delta.
     int markEachLine(long first, long last, AmountDelta* delta,
                      const std::function<void(long order1, AmountDelta* line)>& markOne);
+    // Runs a mark setter or clearer. The outermost one then settles the node: range links by position
+    // (relinkRanges), every line recalculated in one walk, and delta = the change of the node's
+    // counted amounts over the whole call. Nested calls (range forms, ClearRowMark) only run.
+    int settleMarks(CEstItemSet* set, long upperId, AmountDelta* delta,
+                    const std::function<int()>& procedure);
     // Negates the figures a discount mark negates (unit prices, or a typed amount); applied again, it
     // restores them.
     void negateDiscountFigures(CEstItemData* line);
+    // Sets the SyokeiListID of every line of node upperId from the marks and their positions (the rule
+    // for ranges and leftover marks in docs/engine.md); returns the number of lines changed.
+    int relinkRanges(CEstItemSet* set, long upperId);
     bool findLine(CEstItemSet* set, long upperId, long order1);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
@@ -443,6 +451,7 @@ private:
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators
     bool m_unitPriceOpen = false; // a list walk has passed a unit-price start that no end has closed yet
+    int m_markDepth = 0;          // mark setters running; only the outermost settles the node
     int m_nMessageFlag = 1;
     estdata::EngineView* m_pView = nullptr;
     int m_nViewUpdate = 1;
