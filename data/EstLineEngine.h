@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CEstItemData;
@@ -428,14 +429,19 @@ private:
     // Runs markOne on each line from first to last of a node, summing every line's change into delta.
     int markEachLine(long first, long last, AmountDelta* delta,
                      const std::function<void(long order1, AmountDelta* line)>& markOne);
-    // Runs a mark setter or clearer. The outermost one then settles the node: range links by position
-    // (relinkRanges), every line recalculated in one walk, and delta = the change of the node's
-    // counted amounts over the whole call. Nested calls (range forms, ClearRowMark) only run.
+    // Runs a mark setter or clearer. The outermost one then settles the node when it wrote anything:
+    // range links by position (relinkRanges), range ends from their lines (settleRangeEnds), and delta =
+    // the change of the node's counted amounts over the whole call. Nested calls (range forms,
+    // ClearRowMark) only run.
     int settleMarks(CEstItemSet* set, long upperId, AmountDelta* delta,
                     const std::function<int()>& procedure);
     // Negates the figures a discount mark negates (unit prices, or a typed amount); applied again, it
     // restores them.
     void negateDiscountFigures(CEstItemData* line);
+    // Sets every range end of node upperId to the sum of the lines linked to it, in list order, as a
+    // list walk computes it; only ends whose figures change are written. Returns the node's counted
+    // amounts afterwards (sides 1 and 2).
+    std::pair<platform::Currency, platform::Currency> settleRangeEnds(CEstItemSet* set, long upperId);
     // Sets the SyokeiListID of every line of node upperId from the marks and their positions (the rule
     // for ranges and leftover marks in docs/engine.md); returns the number of lines changed.
     int relinkRanges(CEstItemSet* set, long upperId);

@@ -12,6 +12,7 @@
 #include "platform/db/SqlNames.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -268,19 +269,97 @@ int CEstLineEngine::settleMarks(CEstItemSet* set, long upperId, AmountDelta* del
     // The procedure decided the marks; the figures are what a recalculation of the node gives, so a
     // leftover mark can never leave a range end or the node total off.
     relinkRanges(set, upperId);
-    CEstItemSet lines(m_services.records);
-    lines.SetDefaultDBName(set->GetDefaultDBName());
-    lines.m_strTableName = set->m_strTableName;
-    lines.SetUpperIDFilter(upperId);
-    lines.Open();
-    ClearTotals();
-    for (; !lines.IsEOF(); lines.MoveNext())
-        RecalcCurrentRow(&lines, 1);
-    lines.Close();
+    const auto after = settleRangeEnds(set, upperId);
     delta->Clear();
-    delta->m_change1 = m_totals.m_Amount1 - before1;
-    delta->m_change2 = m_totals.m_Amount2 - before2;
+    delta->m_change1 = after.first - before1;
+    delta->m_change2 = after.second - before2;
     return result;
+}
+
+std::pair<Currency, Currency> CEstLineEngine::settleRangeEnds(CEstItemSet* set, long upperId)
+{
+    struct Line
+    {
+        long id;
+        long order1;
+        long mark;
+        int attributes;
+        long link;
+        Currency amount1, amount2;
+    };
+    std::vector<Line> lines;
+    std::map<long, std::size_t> byId;
+    {
+        auto statement = set->database()->prepare(
+            "SELECT ListID, Order1, LineFlag1, LineFlag2, LineFlag3, SyokeiListID, Kingaku1, Kingaku2 FROM " +
+            platform::db::quotedName(set->m_strTableName) +
+            " WHERE UpperID = ?1 ORDER BY Order1, Order2, ListID");
+        statement.bindAll({platform::db::Value(static_cast<std::int64_t>(upperId))});
+        const auto money = [&](int c) {
+            return statement.isNull(c) ? Currency() : Currency::fromUnits(statement.columnInt64(c));
+        };
+        while (statement.step()) {
+            const long mark = static_cast<long>(statement.columnInt64(2));
+            byId[static_cast<long>(statement.columnInt64(0))] = lines.size();
+            lines.push_back({static_cast<long>(statement.columnInt64(0)),
+                             static_cast<long>(statement.columnInt64(1)), mark,
+                             GetLineFlagAttributes(mark, static_cast<long>(statement.columnInt64(3)),
+                                                   static_cast<long>(statement.columnInt64(4))),
+                             statement.isNull(5) ? -1 : static_cast<long>(statement.columnInt64(5)), money(6),
+                             money(7)});
+        }
+        statement.reset();
+    }
+
+    // In list order every line above an end is final when the end is reached: a range's lines (and an
+    // earlier end of a chain) lie above its end. The sums are what a list walk adds up (the links follow
+    // the marks by position, relinkRanges).
+    std::map<long, std::pair<Currency, Currency>> sums; // by the ListID of the end
+    std::pair<Currency, Currency> total;                // the node's counted amounts
+    for (Line& line : lines) {
+        if (line.mark == kMarkUnitPriceEnd || line.mark == kMarkSubtotalEnd) {
+            const auto sum = sums[line.id];
+            CEstItemData end;
+            if (loadLine(set, upperId, line.order1, &end)) {
+                const CEstItemData was = end;
+                if (line.mark == kMarkUnitPriceEnd) {
+                    RoundValue(&end.m_Tanka1, sum.first, ColumnUnitPrice);
+                    RoundValue(&end.m_Tanka2, sum.second, ColumnUnitPrice);
+                } else {
+                    RoundValue(&end.m_Kingaku1, sum.first, ColumnAmount);
+                    RoundValue(&end.m_Kingaku2, sum.second, ColumnAmount);
+                }
+                CalcRowData(&end);
+                if (end.m_Suryo1 != was.m_Suryo1 || end.m_Suryo2 != was.m_Suryo2 ||
+                    end.m_Tanka1 != was.m_Tanka1 || end.m_Tanka2 != was.m_Tanka2 ||
+                    end.m_Kingaku1 != was.m_Kingaku1 || end.m_Kingaku2 != was.m_Kingaku2) {
+                    set->Edit();
+                    end.StoreToSet(set);
+                    UpdateRecordset(set, 0);
+                }
+                line.amount1 = orZero(end.m_Kingaku1);
+                line.amount2 = orZero(end.m_Kingaku2);
+            }
+        }
+        const bool counted = line.attributes == -1 || !(line.attributes & kMarkNotCounted);
+        if (counted) {
+            total.first += line.amount1;
+            total.second += line.amount2;
+        }
+        const auto target = byId.find(line.link);
+        if (target == byId.end())
+            continue;
+        const long endMark = lines[target->second].mark;
+        const bool unitPriceMember = line.mark == kMarkUnitPriceStart || line.mark == kMarkUnitPriceLine;
+        const bool adds = endMark == kMarkUnitPriceEnd
+                              ? unitPriceMember
+                              : endMark == kMarkSubtotalEnd && (counted || line.mark == kMarkSubtotalEnd);
+        if (adds) {
+            sums[line.link].first += line.amount1;
+            sums[line.link].second += line.amount2;
+        }
+    }
+    return total;
 }
 
 int CEstLineEngine::relinkRanges(CEstItemSet* set, long upperId)
