@@ -198,7 +198,9 @@ public:
 
     // Mark setters and clearers. Those with a delta clear it and leave in it the change that the node
     // line must still receive (the caller passes it to PropagateToParent). Range forms make one
-    // progress step per line. A line that is missing changes nothing (0).
+    // progress step per line. A line that is missing changes nothing (0). The outermost call settles
+    // the node: range links follow the marks by position and every range end and the change in the
+    // delta are what recalculating the node gives (docs/engine.md, "Marks").
     int SetAnnotationMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
     int SetAnnotationMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta, int on);
     int SetSubtotalStart(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);

@@ -336,6 +336,7 @@ std::pair<Currency, Currency> CEstLineEngine::settleRangeEnds(CEstItemSet* set, 
                     set->Edit();
                     end.StoreToSet(set);
                     UpdateRecordset(set, 0);
+                    repaintIfDetail(upperId, line.order1);
                 }
                 line.amount1 = orZero(end.m_Kingaku1);
                 line.amount2 = orZero(end.m_Kingaku2);
