@@ -272,6 +272,26 @@ W N
      "t",
      "0",
      "20"},
+    {"LeftoverMarksInTheFileAsBuilt",
+     R"(
+W N
+  L a m=3
+  L b q=1 p=20
+  L c m=3
+  L f q=2 m=5
+  L s q=1 p=5 m=2
+  L x q=1 p=7 m=4
+  L d q=1 p=3
+  L e m=3
+  L g q=1 p=1
+)",
+     {{Command::EditPrice, "x", nullptr, "9"},
+      {Command::EditPrice, "b", nullptr, "25"},
+      {Command::UnitPriceEnd, "d"},
+      {Command::Clear, "x"}},
+     "e",
+     "14",
+     "40"},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out)
@@ -288,6 +308,7 @@ TEST_P(MarkSequenceTest, KeepsTotalsEqualToARecalculation)
     const Sequence& sequence = GetParam();
     build(sequence.estimate);
     const long n = id("N");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
     for (const Step& step : sequence.steps) {
         SCOPED_TRACE(std::string(step.first) + ".." + (step.last ? step.last : step.first));
         if (step.command == Command::EditPrice)
@@ -296,11 +317,11 @@ TEST_P(MarkSequenceTest, KeepsTotalsEqualToARecalculation)
             command(n, step.command, order(step.first), order(step.last ? step.last : step.first));
         EXPECT_TRUE(m_result.ok()) << m_result.message;
         EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+        EXPECT_EQ(recalculationChanges(), "") << describe(n);
     }
     SCOPED_TRACE(describe(n));
     EXPECT_EQ(line(sequence.line).m_Kingaku1.format(), money(sequence.amount).format());
     EXPECT_EQ(line("N").m_Tanka1.format(), money(sequence.total).format());
-    EXPECT_EQ(recalculationChanges(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(MarkCommands, MarkSequenceTest, ::testing::ValuesIn(kSequences),
@@ -313,21 +334,26 @@ class RandomMarkCommandsTest : public MarkCommandTest, public ::testing::WithPar
 
 TEST_P(RandomMarkCommandsTest, KeepTotalsEqualToARecalculation)
 {
+    // N lies inside a discount work type with a quantity, so every change is carried up negated and
+    // multiplied before it reaches "_Top".
     build(R"(
-W N
-  L l0 q=1 p=10
-  L l1 q=2 p=20 p2=15
-  L l2 q=1 a=70
-  W l3 q=1
-    L k q=1 p=3
-  L l4 q=3 p=5
-  L l5 q=1 p=40 p2=30
-  L l6
-  L l7 q=1 p=7
-  L l8 q=2 p=1
-  L l9 q=1 p=60
+W A q=1 m=6
+  W N q=2
+    L l0 q=1 p=10
+    L l1 q=2 p=20 p2=15
+    L l2 q=1 a=70
+    W l3 q=1
+      L k q=1 p=3
+    L l4 q=3 p=5
+    L l5 q=1 p=40 p2=30
+    L l6
+    L l7 q=1 p=7
+    L l8 q=2 p=1
+    L l9 q=1 p=60
+  L a1 q=1 p=100
 L other q=1 p=5
 )");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
     const long n = id("N");
     const long count = 10;
     std::mt19937 random(GetParam());
