@@ -13,10 +13,10 @@ namespace services {
 
 struct DetailOpenRequest
 {
-    std::string filePath;  // work path of the estimate (the tree document's path)
-    long nodeId = 0;       // KosyuID (ListID) of the work type whose lines are to be shown
-    bool inPane = false;   // opened the way the asking tree is shown: in the tree pane
-    bool forEdit = true;   // false for a master shown for reference in the master ledger
+    std::string filePath; // work path of the estimate (the tree document's path)
+    long nodeId = 0;      // KosyuID (ListID) of the work type whose lines are to be shown
+    bool inPane = false;  // opened the way the asking tree is shown: in the tree pane
+    bool forEdit = true;  // false for a master shown for reference in the master ledger
 };
 
 class DetailOpenQueue
