@@ -59,7 +59,8 @@ public:
 
     // Commits text into column id / sub-row of line. chain: the view's level record (the node ids up
     // to the shown node at slots 0..level), used for the notice of a renamed work-type line.
-    Result Store(int columnId, int sub, long line, std::string_view text, const EstUpdateData& chain, int level);
+    Result Store(int columnId, int sub, long line, std::string_view text, const EstUpdateData& chain,
+                 int level);
 
 private:
     Result storeText(int columnId, int sub, long line, std::string_view text, const EstUpdateData& chain,

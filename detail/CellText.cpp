@@ -20,8 +20,7 @@ std::string category(std::uint8_t flag)
     return flag >= 0x20 && flag < 0x7F ? std::string(1, static_cast<char>(flag)) : std::string();
 }
 
-constexpr const char* kMoveKeys =
-    "[Enter].[↑].[↓].[Tab]キー／[Ctrl]+[↑].[↓].[←].[→].[Tab]キーで移動できます";
+constexpr const char* kMoveKeys = "[Enter].[↑].[↓].[Tab]キー／[Ctrl]+[↑].[↓].[←].[→].[Tab]キーで移動できます";
 
 } // namespace
 
@@ -61,28 +60,34 @@ const char* CellHelpText(int columnId, int sub)
     static const std::string name = std::string("名称入力欄\n上下各12文字(全角)入力できます\n") + kMoveKeys;
     static const std::string spec = std::string("摘要入力欄\n上下各10文字(全角)入力できます\n") + kMoveKeys;
     static const std::string quantity1 = std::string("数量入力欄(見積用)\n") + kMoveKeys;
-    static const std::string quantity2 = std::string("数量入力欄(原価用)\n※見積の数量と原価の数量が違う時に入力し"
-                                                     "ます、見積と同じ時は入力は不要です\n") +
-                                         kMoveKeys;
+    static const std::string quantity2 =
+        std::string("数量入力欄(原価用)\n※見積の数量と原価の数量が違う時に入力し"
+                    "ます、見積と同じ時は入力は不要です\n") +
+        kMoveKeys;
     static const std::string unit1 = std::string("単位入力欄(見積用)\n") + kMoveKeys;
     static const std::string unit2 = std::string("単位入力欄(原価用)\n※見積の単位と原価の単位が違う時に入力し"
                                                  "ます、見積と同じ時は入力は不要です\n") +
                                      kMoveKeys;
     static const std::string price1 = std::string("見積単価入力欄\n") + kMoveKeys;
     static const std::string price2 = std::string("原価単価入力欄\n") + kMoveKeys;
-    static const std::string amount1 = std::string("見積金額表示(入力)欄\n直接金額を入力できます\n") + kMoveKeys;
-    static const std::string amount2 = std::string("原価金額表示(入力)欄\n直接金額を入力できます\n") + kMoveKeys;
+    static const std::string amount1 =
+        std::string("見積金額表示(入力)欄\n直接金額を入力できます\n") + kMoveKeys;
+    static const std::string amount2 =
+        std::string("原価金額表示(入力)欄\n直接金額を入力できます\n") + kMoveKeys;
     static const std::string remarks = std::string("備考入力欄\n") + kMoveKeys;
-    static const std::string calc1 = std::string("掛率計算フラグ入力欄(見積用)\n掛率計算時に計算対象にするすか"
-                                                 "しないかのマークを入力します\n") +
-                                     kMoveKeys;
-    static const std::string calc2 = std::string("掛率計算フラグ入力欄(原価用)\n掛率計算時に計算対象にするすか"
-                                                 "しないかのマークを入力します\n") +
-                                     kMoveKeys;
+    static const std::string calc1 =
+        std::string("掛率計算フラグ入力欄(見積用)\n掛率計算時に計算対象にするすか"
+                    "しないかのマークを入力します\n") +
+        kMoveKeys;
+    static const std::string calc2 =
+        std::string("掛率計算フラグ入力欄(原価用)\n掛率計算時に計算対象にするすか"
+                    "しないかのマークを入力します\n") +
+        kMoveKeys;
     const bool lower = sub == 1;
     switch (columnId) {
     case kColClick:
-        return "行選択用クリック欄\n行を選択するときは、この欄でドラッグして選択する\n(ほかの欄では左ボタンを長押し"
+        return "行選択用クリック欄\n行を選択するときは、この欄でドラッグして選択する\n("
+               "ほかの欄では左ボタンを長押し"
                "して、ドラッグする)\n[Shift]+[↑].[↓]キーでも行選択ができます";
     case kColFlag:
         return "特殊行設定表示欄\n各種特殊行の設定が表示されます";

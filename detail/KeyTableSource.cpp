@@ -159,7 +159,8 @@ std::vector<KeyTableSource::Output> KeyTableSource::Parse(std::string_view text)
                             .tables[table][static_cast<std::size_t>(column)];
         cell.alt[0] = move(w, 2, lineNo);
         cell.alt[1] = w.size() == 8 ? move(w, 5, lineNo) : cell.alt[0];
-        auto& texts = output.comments[static_cast<std::size_t>(blockIndex)][table][static_cast<std::size_t>(column)];
+        auto& texts =
+            output.comments[static_cast<std::size_t>(blockIndex)][table][static_cast<std::size_t>(column)];
         texts = {std::string(comment), std::string(comment)};
     }
     return outputs;

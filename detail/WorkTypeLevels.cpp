@@ -112,7 +112,8 @@ void WorkTypeLevels::AddTreeDataRow(CEstItemSet& set, int level, const EstSetDat
     rows.m_EstHSBarPos = static_cast<std::uint8_t>(std::clamp(frozenDefault, 0, 255));
     rows.m_PrintFlag = 0x547;
     // The captions of the new work type's level (the list's level + 1, counted from 1).
-    const auto pick = [&](const auto& rowsOfLevels) -> const auto& {
+    const auto pick = [&](const auto& rowsOfLevels) -> const auto&
+    {
         return rowsOfLevels[std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 0)),
                                                   rowsOfLevels.size() - 1)];
     };
@@ -144,7 +145,8 @@ estdata::EditRunner::Result WorkTypeLevels::CreateLowerLevel(CEstDoc& doc, long 
         doc.AppendEmptyLines(order1);
         doc.MakeLowerLevelLine(order1);
         if (!set.FindFirst(where))
-            throw platform::db::DbException(platform::db::DbError::NoCurrentRecord, "カレントレコードがありません。");
+            throw platform::db::DbException(platform::db::DbError::NoCurrentRecord,
+                                            "カレントレコードがありません。");
         AddTreeDataRow(set, level, est, frozenDefault);
     });
     if (result) {

@@ -42,8 +42,8 @@ public:
     // neither the changed line nor the row. On success the change notice (totals and a tree rebuild)
     // is posted. level: the list's level; est: the file's settings (the per-level captions);
     // frozenDefault: the program's default frozen-column count.
-    static estdata::EditRunner::Result CreateLowerLevel(CEstDoc& doc, long order1, int level, const EstSetData& est,
-                                                        int frozenDefault);
+    static estdata::EditRunner::Result CreateLowerLevel(CEstDoc& doc, long order1, int level,
+                                                        const EstSetData& est, int frozenDefault);
 
     // Adds the TreeData row of the work-type line the set stands on (KosyuID = its ListID; its code,
     // names, amounts, place and mark; view state at its start; PrintFlag 0x547; the per-level captions

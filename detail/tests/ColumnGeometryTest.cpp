@@ -102,12 +102,12 @@ TEST(GridGeometry, CellsOfFrozenAndScrollingColumns)
         {0, 0, 0, 0, 0, {0, 10, 10, 20}, 2},
         {0, 0, 1, 0, 1, {10, 20, 30, 30}, 2},
         {0, 0, 2, 1, 0, {30, 30, 60, 40}, 2},
-        {15, 0, 1, 0, 0, {10, 10, 30, 20}, 2},  // frozen: never scrolled
-        {15, 0, 2, 0, 0, {15, 10, 45, 20}, 1},  // scrolled under the frozen columns
-        {0, 0, 3, 0, 0, {60, 10, 100, 20}, 1},  // beyond the grid's right edge
-        {0, 3, 0, 3, 0, {0, 10, 10, 20}, 2},    // the first shown line
-        {0, 3, 0, 2, 1, {0, 0, 10, 10}, 0},     // above: under the header row
-        {0, 0, 0, 4, 1, {0, 100, 10, 110}, 1},  // the last line is cut at the bottom
+        {15, 0, 1, 0, 0, {10, 10, 30, 20}, 2}, // frozen: never scrolled
+        {15, 0, 2, 0, 0, {15, 10, 45, 20}, 1}, // scrolled under the frozen columns
+        {0, 0, 3, 0, 0, {60, 10, 100, 20}, 1}, // beyond the grid's right edge
+        {0, 3, 0, 3, 0, {0, 10, 10, 20}, 2},   // the first shown line
+        {0, 3, 0, 2, 1, {0, 0, 10, 10}, 0},    // above: under the header row
+        {0, 0, 0, 4, 1, {0, 100, 10, 110}, 1}, // the last line is cut at the bottom
     };
     for (const Case& c : cases) {
         const GridGeometry g = grid(c.hPos, c.vPos);

@@ -81,12 +81,12 @@ TEST(KeyTable, MovesOfEveryKindOfView)
     const Move moves[] = {
         {"Tab along the upper row", false, false, Tab, none, kColName, 4, 0, kColSpec, 4, 0},
         {"Tab along the lower row", false, false, Tab, none, kColSpec, 4, 1, kColQuantity, 4, 1},
-        {"Tab from the upper end to the lower name", false, false, Tab, none, kColCalcClass, 4, 0, kColName, 4,
-         1},
-        {"Tab from the lower end to the next line's No", false, false, Tab, none, kColCalcClass, 4, 1, kColNo, 5,
-         0},
-        {"... to its name when No is hidden (two hops)", false, true, Tab, none, kColCalcClass, 4, 1, kColName,
+        {"Tab from the upper end to the lower name", false, false, Tab, none, kColCalcClass, 4, 0, kColName,
+         4, 1},
+        {"Tab from the lower end to the next line's No", false, false, Tab, none, kColCalcClass, 4, 1, kColNo,
          5, 0},
+        {"... to its name when No is hidden (two hops)", false, true, Tab, none, kColCalcClass, 4, 1,
+         kColName, 5, 0},
         {"... to its code in a master", true, false, Tab, none, kColCalcClass, 4, 1, kColCode, 5, 0},
         {"Enter moves as Tab", false, false, Enter, none, kColUnit, 2, 0, kColUnitPrice, 2, 0},
         {"Alt+Enter uses the plain table", false, false, Enter, alt, kColUnit, 2, 0, kColUnitPrice, 2, 0},
@@ -95,14 +95,15 @@ TEST(KeyTable, MovesOfEveryKindOfView)
         {"... and over the missing amount", true, false, Tab, none, kColUnitPrice, 0, 0, kColRemarks, 0, 0},
         {"Shift+Tab from the lower name to the upper end", false, false, Tab, shift, kColName, 3, 1,
          kColCalcClass, 3, 0},
-        {"Shift+Tab from No to the previous line's end", false, false, Tab, shift, kColNo, 3, 0, kColCalcClass,
-         2, 1},
+        {"Shift+Tab from No to the previous line's end", false, false, Tab, shift, kColNo, 3, 0,
+         kColCalcClass, 2, 1},
         {"Down to the lower row", false, false, Down, none, kColName, 0, 0, kColName, 0, 1},
         {"Down to the next line", false, false, Down, none, kColName, 0, 1, kColName, 1, 0},
         {"Down on a single cell", false, false, Down, none, kColNo, 0, 0, kColNo, 1, 0},
         {"Up above the first line", false, false, Up, none, kColQuantity, 0, 0, kColQuantity, -1, 1},
         {"Ctrl+Down keeps the sub-row", false, false, Down, ctrl, kColAmount, 7, 1, kColAmount, 8, 1},
-        {"Shift+Down selects on the click column", false, false, Down, shift, kColAmount, 7, 1, kColClick, 8, 0},
+        {"Shift+Down selects on the click column", false, false, Down, shift, kColAmount, 7, 1, kColClick, 8,
+         0},
         {"Ctrl+Right", false, false, Right, ctrl, kColName, 1, 1, kColSpec, 1, 1},
         {"Ctrl+Left to No", false, false, Left, ctrl, kColName, 1, 0, kColNo, 1, 0},
         {"Ctrl+Left stops at the first column", false, true, Left, ctrl, kColName, 1, 0, -1, 0, 0},
@@ -197,8 +198,8 @@ TEST(KeyTable, MalformedFilesAreRefused)
     ASSERT_TRUE(table.Read(good));
 
     // Cut anywhere: refused with "end of file", the table as it was.
-    for (const std::size_t size : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{100}, good.size() / 2,
-                                   good.size() - 1}) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{100},
+                                   good.size() / 2, good.size() - 1}) {
         KeyMoveData cut = table;
         FileErrorCause cause = FileErrorCause::None;
         EXPECT_FALSE(cut.Read(std::span(good.data(), size), &cause)) << size;
@@ -217,8 +218,8 @@ TEST(KeyTable, MalformedFilesAreRefused)
     AppendInt32(bytes, 0);
     for (const std::vector<std::uint8_t>& prefix :
          {std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00},
-          std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF}}) {
+          std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF}}) {
         std::vector<std::uint8_t> bad = bytes;
         bad.insert(bad.end(), prefix.begin(), prefix.end());
         bad.resize(bad.size() + 64, 0);
@@ -267,19 +268,20 @@ TEST(KeyTable, EveryStringFormOfTheArchiveIsRead)
 TEST(KeyTable, SourceMistakesAreNamed)
 {
     const char* bad[] = {
-        "key 9\n- name spec 0 0\n",                            // before its files line
-        "files X\n- name spec 0 0\n",                          // outside a key block
-        "files X\nkey 9\n- nome spec 0 0\n",                   // unknown column
-        "files X\nkey 9\nalt name spec 0 0\n",                 // unknown table
-        "files X\nkey 9\n- name spec 0 2\n",                   // sub-row 2
-        "files X\nkey 9\n- name spec x 0\n",                   // not a number
-        "files X\nkey 9\n- name spec 0 0\n- name qty 0 0\n",   // a cell twice
-        "files X\nkey 9\n- name spec 0\n",                     // too few words
+        "key 9\n- name spec 0 0\n",                          // before its files line
+        "files X\n- name spec 0 0\n",                        // outside a key block
+        "files X\nkey 9\n- nome spec 0 0\n",                 // unknown column
+        "files X\nkey 9\nalt name spec 0 0\n",               // unknown table
+        "files X\nkey 9\n- name spec 0 2\n",                 // sub-row 2
+        "files X\nkey 9\n- name spec x 0\n",                 // not a number
+        "files X\nkey 9\n- name spec 0 0\n- name qty 0 0\n", // a cell twice
+        "files X\nkey 9\n- name spec 0\n",                   // too few words
         "files X\nkey 1\nkey 2\nkey 3\nkey 4\nkey 5\nkey 6\nkey 7\nkey 8\nkey 9\nkey 10\nkey 11\n",
     };
     for (const char* text : bad)
         EXPECT_THROW(KeyTableSource::Parse(text), std::invalid_argument) << text;
-    EXPECT_EQ(KeyTableSource::Parse("# nothing\nfiles A B\n").at(0).files, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(KeyTableSource::Parse("# nothing\nfiles A B\n").at(0).files,
+              (std::vector<std::string>{"A", "B"}));
 }
 
 } // namespace

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
                 const std::filesystem::path temporary = folder / (name + ".tmp");
                 {
                     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-                    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                    out.write(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<std::streamsize>(bytes.size()));
                     if (!out.flush()) {
                         std::fprintf(stderr, "keytable_gen: cannot write %s\n", temporary.c_str());
                         return 1;
