@@ -35,9 +35,9 @@ TEST(CellCommitRules, CutsAndComparisons)
         {Currency::fromWhole(3), "3.00", true},
         {Currency::fromUnits(12345), "1.2345", true},
         {Currency::fromWhole(3), "4", false},
-        {nullValue, "0", false},                 // a typed zero fills an empty cell
-        {nullValue, "", true},                   // nothing typed into an empty cell
-        {Currency::fromWhole(0), "", false},     // clearing a cell that holds 0
+        {nullValue, "0", false},             // a typed zero fills an empty cell
+        {nullValue, "", true},               // nothing typed into an empty cell
+        {Currency::fromWhole(0), "", false}, // clearing a cell that holds 0
         {Currency::fromWhole(0), "0", true},
         {Currency::fromWhole(-500), "-500", true},
     };
@@ -206,7 +206,8 @@ TEST_F(CellCommitTest, TextsAreCutOnCharacterBoundaries)
         {kColNo, 0, "A-1", "A-1", &CEstItemData::m_Kigou},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(type(order("x"), c.column, c.sub, c.typed).outcome, CellCommitter::Outcome::Stored) << c.typed;
+        EXPECT_EQ(type(order("x"), c.column, c.sub, c.typed).outcome, CellCommitter::Outcome::Stored)
+            << c.typed;
         EXPECT_EQ(line("x").*c.field, c.stored) << c.typed;
     }
     // The calculation class: one character, a blank when emptied.

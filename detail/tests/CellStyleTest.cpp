@@ -33,9 +33,10 @@ TEST(CellStyle, FiguresAndTheirColours)
     line.m_Kingaku1 = money("-1200");
     line.m_Kingaku2 = money("1200");
 
-    const CellContent quantity = CellContentOf(line, kColQuantity, CellState::Normal, est, colors, colors.text);
+    const CellContent quantity =
+        CellContentOf(line, kColQuantity, CellState::Normal, est, colors, colors.text);
     EXPECT_EQ(quantity.upper, "1,234.5 "); // decimals padded with blanks keep the column aligned
-    EXPECT_EQ(quantity.lower, ""); // zero shows nothing
+    EXPECT_EQ(quantity.lower, "");         // zero shows nothing
     EXPECT_TRUE(quantity.rightAligned);
 
     const CellContent price = CellContentOf(line, kColUnitPrice, CellState::Normal, est, colors, colors.text);
@@ -109,7 +110,7 @@ TEST(CellStyle, SelectedLines)
         bool selected;
     };
     const Case cases[] = {
-        {0, 3, true, 1, 5, false}, {1, 3, false, 5, 1, true}, {1, 6, false, 1, 5, false},
+        {0, 3, true, 1, 5, false},  {1, 3, false, 5, 1, true},  {1, 6, false, 1, 5, false},
         {2, 3, false, 1, 5, false}, {2, 3, true, -1, -1, true},
     };
     for (const Case& c : cases)

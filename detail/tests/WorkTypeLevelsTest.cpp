@@ -30,7 +30,8 @@ TEST_F(WorkTypeLevelsTest, TheChainFromTopWithItsTotals)
     CEstDoc& doc = open("B");
     const int level = doc.GetEngine().GetNodeLevel(m_path, id("B"));
     EXPECT_EQ(level, 2);
-    const EstUpdateData record = WorkTypeLevels::LevelInfo(*doc.GetFileItemSet(), doc.GetEngine(), id("B"), level);
+    const EstUpdateData record =
+        WorkTypeLevels::LevelInfo(*doc.GetFileItemSet(), doc.GetEngine(), id("B"), level);
     EXPECT_EQ(record.m_currentLevel, 2);
     EXPECT_EQ(record.m_nodeIds[0], id("_Top"));
     EXPECT_EQ(record.m_nodeIds[1], id("A"));
@@ -98,7 +99,8 @@ TEST_F(WorkTypeLevelsTest, AFailedTreeRowLeavesTheLineAsItWas)
     build(kEstimate);
     {
         auto db = platform::db::Database::open(m_path);
-        db->execute("CREATE TRIGGER refuse BEFORE INSERT ON TreeData BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON TreeData BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
     CEstDoc& doc = open("A");
     const CEstItemData before = line("y");
