@@ -15,6 +15,7 @@
 #include "data/EstUpdateData.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
+#include "detail/DetailTemplates.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageEvent.h"
@@ -359,13 +360,15 @@ void CQvxm4WApp::RegisterTemplates()
     tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
-    m_pDetailTemplate = placeholder("EstDetail");
+    m_pDetailTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
+        detail::kDetailTemplateName, detail::DetailTemplateParts(*m_services, false), ask));
     m_pMasterTemplate = placeholder("EstMaster");
     m_pCoverTemplate = placeholder("Cover");
     m_pCoverInputTemplate = placeholder("CoverInput");
     m_pCoverViewTemplate = placeholder("CoverView");
     m_pOleTemplate = placeholder("Ole");
-    m_pPaneTemplate = placeholder("EstPane");
+    m_pPaneTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
+        detail::kPaneTemplateName, detail::DetailTemplateParts(*m_services, true), ask));
 }
 
 // The command line, the crash-recovery offer and the new-file markers. False ends the start-up.
