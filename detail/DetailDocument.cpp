@@ -40,7 +40,8 @@ bool DetailDocument::OnNewDocument()
     m_host.setLineQuestions(shown);
     m_readOnly = !m_request.forEdit || estdata::BoundRecordset::isReadOnlyFile(m_request.filePath);
     try {
-        if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath, &m_settings))
+        if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath,
+                                  &m_settings))
             return false; // the reason was shown
         m_settings.Est.ReadOnly = m_readOnly ? 1 : 0;
         estdata::DetailOpenContext context;

@@ -76,7 +76,8 @@ void DetailEngineHost::postUpdateData(std::unique_ptr<EstUpdateData> notice)
 
 void DetailEngineHost::repaintLine(const std::string& filePath, long nodeListId, long order1)
 {
-    if (CEstView* view = detailViewOf(m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId))))
+    if (CEstView* view =
+            detailViewOf(m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId))))
         view->InvalidateLines(order1, -1, -1);
 }
 
@@ -89,7 +90,8 @@ void DetailEngineHost::updateFileViews(const std::string& filePath)
 
 void DetailEngineHost::updateNodeViews(const std::string& filePath, long nodeListId)
 {
-    if (CEstView* view = detailViewOf(m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId))))
+    if (CEstView* view =
+            detailViewOf(m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId))))
         view->OnUpdate(nullptr, 0x10 | 1, nullptr);
 }
 
@@ -121,7 +123,8 @@ void DetailEngineHost::showTreeNodeBusy(const std::string& filePath, long nodeLi
 }
 
 void DetailEngineHost::setTreeItemAmounts(const std::string& filePath, long nodeListId,
-                                          const platform::Currency& amount1, const platform::Currency& amount2)
+                                          const platform::Currency& amount1,
+                                          const platform::Currency& amount2)
 {
     if (estdata::TreeDisplay* tree = treeOf(filePath))
         tree->setTreeItemAmounts(filePath, nodeListId, amount1, amount2);
@@ -183,10 +186,10 @@ int DetailEngineHost::askEraseLowerLevels()
 {
     if (m_questions)
         return m_questions->askEraseLowerLevels();
-    const int answer = m_services.prompter.MessageBox(
-        "下層の明細を持つ項目か゛有ります。\n下層の細目を消去しますか？\n※注意-明細や中の工種も削除されます。",
-        "消去確認",
-        framework::MB_YESNOCANCEL | framework::MB_ICONQUESTION);
+    const int answer =
+        m_services.prompter.MessageBox("下層の明細を持つ項目か゛有ります。\n下層の細目を消去しますか？\n※注意"
+                                       "-明細や中の工種も削除されます。",
+                                       "消去確認", framework::MB_YESNOCANCEL | framework::MB_ICONQUESTION);
     return answer == framework::IDYES  ? framework::IDOK
            : answer == framework::IDNO ? estdata::kIdKeepLowerLevels
                                        : framework::IDCANCEL;

@@ -16,10 +16,10 @@
 #include "settings/RoundingMode.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QDragEnterEvent>
 #include <QMdiArea>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -118,7 +118,8 @@ void CEstFrame::ShowAmountTotals(const platform::Currency& estimate, const platf
         return;
     try {
         platform::Currency profit;
-        doc->GetEngine().SubtractValues(estimateSubtotal, costSubtotal, &profit, CEstLineEngine::ColumnAmount);
+        doc->GetEngine().SubtractValues(estimateSubtotal, costSubtotal, &profit,
+                                        CEstLineEngine::ColumnAmount);
         m_totalsBar->setText(EstTotalsBar::Profit, amountText(profit, decimals, marume));
         std::string rate = "0";
         if (CurrencySign(profit) != 0 && CurrencySign(estimateSubtotal) != 0) {

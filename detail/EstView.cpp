@@ -21,11 +21,10 @@
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
+#include "settings/AppPaths.h"
 #include "settings/FileErrorCause.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
-
-#include "settings/AppPaths.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -157,8 +156,8 @@ bool CEstView::LoadKeyTable()
     std::string text = FileErrorCauseText(static_cast<int>(cause));
     if (text.empty())
         text = FileErrorCauseText(static_cast<int>(FileErrorCause::Generic));
-    m_services.prompter.MessageBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", path.c_str(), text.c_str()), "Fileｴﾗｰ",
-                                   framework::MB_ICONERROR);
+    m_services.prompter.MessageBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", path.c_str(), text.c_str()),
+                                   "Fileｴﾗｰ", framework::MB_ICONERROR);
     return false;
 }
 
@@ -392,14 +391,16 @@ int CEstView::measureColumn(const EstColumnData& column) const
     const QFontMetrics metrics(m_editor->font());
     QStyleOptionFrame option;
     option.initFrom(m_editor);
-    const QSize text(metrics.horizontalAdvance(QString(characters, QLatin1Char('0'))) + 3 + 4, metrics.height());
+    const QSize text(metrics.horizontalAdvance(QString(characters, QLatin1Char('0'))) + 3 + 4,
+                     metrics.height());
     return m_editor->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_editor).width();
 }
 
 int CEstView::MeasuredWidth(int column) const
 {
-    return column >= 0 && column < static_cast<int>(m_measured.size()) ? m_measured[static_cast<std::size_t>(column)]
-                                                                        : 0;
+    return column >= 0 && column < static_cast<int>(m_measured.size())
+               ? m_measured[static_cast<std::size_t>(column)]
+               : 0;
 }
 
 void CEstView::RebuildHeaderItems()
@@ -422,7 +423,8 @@ void CEstView::RebuildHeaderItems()
     if (CEstFrame* owner = frame()) {
         // The frame is never narrower than the name column.
         const int name = std::max(FindColumn(kColName), 0);
-        owner->setMinimumWidth(std::min(MeasuredWidth(name) + (owner->width() - m_area->viewport()->width()), 600));
+        owner->setMinimumWidth(
+            std::min(MeasuredWidth(name) + (owner->width() - m_area->viewport()->width()), 600));
     }
 }
 

@@ -83,7 +83,10 @@ public:
     long lineCount() const { return m_lineCount; }
     long shownLineCount() const { return m_shownLines; }
     int GetLinesPerPage() const { return m_geo.linesPerPage(); }
-    void GetVisibleLines(long* first, long* last, bool partial) const { m_geo.visibleLines(first, last, partial); }
+    void GetVisibleLines(long* first, long* last, bool partial) const
+    {
+        m_geo.visibleLines(first, last, partial);
+    }
     // Raises the vertical range to lines (n <= 0: keeps it) and sets both scroll bars.
     void UpdateScrollBars(long lines);
     // Repaints lines first..last (last < 0: first only), narrowed to column id col when col >= 0.
@@ -173,7 +176,8 @@ public:
     void invalidateLines(long first, long last) override { InvalidateLines(first, last, -1); }
     void visibleLines(long* first, long* last) const override { GetVisibleLines(first, last, true); }
     void showAmountTotals(const platform::Currency& rootEstimate, const platform::Currency& rootCost,
-                          const platform::Currency& nodeEstimate, const platform::Currency& nodeCost) override;
+                          const platform::Currency& nodeEstimate,
+                          const platform::Currency& nodeCost) override;
     void selectTreeNode(long) override {}
     void requeryTreeLineSet() override {}
     bool hideOnClose() const override { return false; }

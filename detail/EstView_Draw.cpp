@@ -101,15 +101,19 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
             if (line.m_LineFlag1 == kMarkAnnotation)
                 state = CellState::Notes;
             const std::uint32_t base = selected ? m_colors.selText : m_colors.text;
-            const CellContent content = CellContentOf(line, m_columns.at(i).id, state, s->Est, m_colors, base);
+            const CellContent content =
+                CellContentOf(line, m_columns.at(i).id, state, s->Est, m_colors, base);
             if (content.flagIcon >= 0) {
-                m_icons->draw(painter, cell.left() + 1, cell.top() + 1, MarkIcons::kMarkRow, content.flagIcon);
-                m_icons->draw(painter, cell.left() + 15, cell.top() + 1, MarkIcons::kDetailRow, content.detailIcon);
+                m_icons->draw(painter, cell.left() + 1, cell.top() + 1, MarkIcons::kMarkRow,
+                              content.flagIcon);
+                m_icons->draw(painter, cell.left() + 15, cell.top() + 1, MarkIcons::kDetailRow,
+                              content.detailIcon);
                 continue;
             }
             const QRect text = cell.adjusted(m_textInsetX, m_textInsetY, -m_textInsetX, -m_textInsetY);
             const int middle = (cell.top() + cell.bottom()) / 2;
-            const QRect upper(text.left(), cell.top() + m_textInsetY, text.width(), middle - cell.top() - m_textInsetY);
+            const QRect upper(text.left(), cell.top() + m_textInsetY, text.width(),
+                              middle - cell.top() - m_textInsetY);
             const QRect lower(text.left(), middle + 1, text.width(), cell.bottom() - middle - m_textInsetY);
             const int align = (content.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             if (!content.upper.empty()) {

@@ -25,7 +25,8 @@ void CEstView::StoreEditText()
     const long line = m_cursor.line;
     const std::string text = m_editor->GetText(0, -1);
     CellCommitter committer(*doc, m_lineBuffer, *this);
-    const CellCommitter::Result result = committer.Store(id, m_cursor.sub, line, text, m_levelRecord, m_level);
+    const CellCommitter::Result result =
+        committer.Store(id, m_cursor.sub, line, text, m_levelRecord, m_level);
     if (result.outcome == CellCommitter::Outcome::Unchanged)
         return;
     if (result.outcome == CellCommitter::Outcome::Failed) {
@@ -55,7 +56,8 @@ void CEstView::LoadEditText(bool reload)
         CIMECont().SetImeModeForField(m_editor, static_cast<unsigned>(cell.imeKind));
     }
     if (id != kColClick && id != kColFlag)
-        m_editor->SetHelpText(CellHelpText(id, m_cursor.sub), m_services.settings.Sys().Option.ShowToolTip == 1);
+        m_editor->SetHelpText(CellHelpText(id, m_cursor.sub),
+                              m_services.settings.Sys().Option.ShowToolTip == 1);
     m_editor->selectAll();
 }
 

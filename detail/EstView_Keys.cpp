@@ -209,10 +209,10 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
         m_editor->SetLineChars(static_cast<short>(data.width));
         break;
     default: {
-        const DigitSpec& digits = !s                            ? DigitSpec{11, 2, 1}
-                                  : data.id == kColQuantity    ? s->Est.Suryo
+        const DigitSpec& digits = !s                         ? DigitSpec{11, 2, 1}
+                                  : data.id == kColQuantity  ? s->Est.Suryo
                                   : data.id == kColUnitPrice ? s->Est.Tanka
-                                                               : s->Est.Kingaku;
+                                                             : s->Est.Kingaku;
         m_editor->SetNumericInput(data.width, digits.MKeta, digits.Marume, true, true);
         break;
     }
@@ -223,7 +223,8 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
         m_editor->SetWantEnter(false);
         m_editor->SetWantTab(true);
         m_editor->SetText("");
-        m_editor->setGeometry(x, y, m_geo.columnWidths()[static_cast<std::size_t>(column)] + 1, m_geo.rowHeight());
+        m_editor->setGeometry(x, y, m_geo.columnWidths()[static_cast<std::size_t>(column)] + 1,
+                              m_geo.rowHeight());
         m_editorShown = true;
     }
     const auto color = [](std::uint32_t ref) {

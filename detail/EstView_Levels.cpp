@@ -100,7 +100,8 @@ void CEstView::openNodeWindow(long listId)
     if (!document)
         return;
     const std::string path = document->request().filePath;
-    if (const services::CWindowMap* entry = m_services.windowMap.FindWindowEntry(path, std::to_string(listId))) {
+    if (const services::CWindowMap* entry =
+            m_services.windowMap.FindWindowEntry(path, std::to_string(listId))) {
         if (framework::ChildFrame* other = entry->frame.data()) {
             if (QMdiArea* area = other->mdiArea())
                 area->setActiveSubWindow(other);
@@ -168,17 +169,19 @@ void CEstView::OpenLowerLevel(int mode)
             break;
         }
         if (mode != 2) {
-            const std::string question =
-                platform::Format("%sの細目入力を新規作成します。\n現在入力されている[数量]･[単位]･[単価]･[金額]が"
-                                 "ある場合は全て消去されます。",
-                                 m_lineBuffer.m_Name1.c_str());
+            const std::string question = platform::Format(
+                "%sの細目入力を新規作成します。\n現在入力されている[数量]･[単位]･[単価]･[金額]が"
+                "ある場合は全て消去されます。",
+                m_lineBuffer.m_Name1.c_str());
             if (m_services.prompter.MessageBox(question, "細目入力画面作成の確認",
-                                               framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
+                                               framework::MB_YESNO | framework::MB_ICONQUESTION) !=
+                framework::IDYES)
                 return;
         }
         ShowEditor(false, true);
         StoreViewState();
-        const auto result = WorkTypeLevels::CreateLowerLevel(*doc, m_cursor.line, m_level, s->Est, s->EstHSBarPos);
+        const auto result =
+            WorkTypeLevels::CreateLowerLevel(*doc, m_cursor.line, m_level, s->Est, s->EstHSBarPos);
         m_lineCount = doc->CountItems();
         UpdateScrollBars(m_lineCount);
         doc->FetchLine(&m_lineBuffer, m_cursor.line, true);

@@ -46,13 +46,15 @@ CItemTankaCalcDlg::CItemTankaCalcDlg(platform::Profile& profile, bool showTips, 
     layout->addLayout(buttons);
 
     if (showTips) {
-        setToolTip(QStringLiteral("入力された金額を数量で割った単価を自動的に単価欄に入力するかを指定します。\n"
-                                  "[はい]をクリックすると、入力された金額を数量で割った単価を自動的に単価欄に入力"
-                                  "します。\n注意-単価を算出した場合は、入力された金額が変わることがあります\n　"
-                                  "　 (金額が数量で割り切れない場合)"));
-        m_yes->setToolTip(QStringLiteral("金額を数量で割った単価を自動的に単価欄に入力します\n注意-単価を算出した"
-                                         "場合は、入力された金額が変わることがあります\n　　 (金額が数量で割り切れ"
-                                         "ない場合)"));
+        setToolTip(
+            QStringLiteral("入力された金額を数量で割った単価を自動的に単価欄に入力するかを指定します。\n"
+                           "[はい]をクリックすると、入力された金額を数量で割った単価を自動的に単価欄に入力"
+                           "します。\n注意-単価を算出した場合は、入力された金額が変わることがあります\n　"
+                           "　 (金額が数量で割り切れない場合)"));
+        m_yes->setToolTip(
+            QStringLiteral("金額を数量で割った単価を自動的に単価欄に入力します\n注意-単価を算出した"
+                           "場合は、入力された金額が変わることがあります\n　　 (金額が数量で割り切れ"
+                           "ない場合)"));
         m_no->setToolTip(QStringLiteral("単価を算出しません。"));
     }
     QPushButton* chosen = m_profile.GetProfileInt(kSection, kEntry, 0) == 0 ? m_yes : m_no;

@@ -77,7 +77,8 @@ protected:
     CEstView* open(const std::string& node)
     {
         m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
-        framework::Document* document = m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        framework::Document* document =
+            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
         settle();
         auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
         return detailDocument ? detailDocument->view() : nullptr;
@@ -92,8 +93,8 @@ protected:
     // Keys go to whatever has the focus in the view: the editor on a data cell.
     static void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor())
-                                                      : view->gridArea();
+        QWidget* target =
+            view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
         QTest::keyClick(target, k, modifiers);
         settle();
     }
@@ -105,9 +106,10 @@ protected:
     {
         auto db = platform::db::Database::open(m_path);
         std::string out;
-        for (const char* sql : {"SELECT ListID, Suryo1, Suryo2, Tanka1, Tanka2, Kingaku1, Kingaku2, LineFlag3, "
-                                "Order1 FROM EstItem ORDER BY ListID",
-                                "SELECT KosyuID, Kingaku1, Kingaku2 FROM TreeData ORDER BY KosyuID"}) {
+        for (const char* sql :
+             {"SELECT ListID, Suryo1, Suryo2, Tanka1, Tanka2, Kingaku1, Kingaku2, LineFlag3, "
+              "Order1 FROM EstItem ORDER BY ListID",
+              "SELECT KosyuID, Kingaku1, Kingaku2 FROM TreeData ORDER BY KosyuID"}) {
             auto statement = db->prepare(sql);
             while (statement.step()) {
                 for (int c = 0; c < statement.columnCount(); ++c)
