@@ -2,9 +2,6 @@
 #include "app/Qvxm4WApp.h"
 
 #include "app/CommandIds.h"
-#include "app/EstTreeDoc.h"
-#include "app/EstTreeFrame.h"
-#include "app/EstTreeView.h"
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/TreeViewPane.h"
@@ -27,6 +24,11 @@
 #include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
+#include "tree/DetailPreviewDoc.h"
+#include "tree/DetailPreviewView.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -357,7 +359,7 @@ void CQvxm4WApp::RegisterTemplates()
     framework::DocTemplate::Parts tree;
     tree.document = [this] { return std::make_unique<CEstTreeDoc>(*m_services); };
     tree.view = [this]() -> framework::View* { return new CEstTreeView(*m_services); };
-    tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
+    tree.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(this); };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
     m_pDetailTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(

@@ -1,6 +1,5 @@
 // The application object's files: the table of open estimates, opening files through work copies,
 // the crash-recovery list and the recent files.
-#include "app/EstTreeDoc.h"
 #include "app/Qvxm4WApp.h"
 #include "data/CopyBuffer.h"
 #include "data/EstSettingsFile.h"
@@ -15,6 +14,8 @@
 #include "settings/FileErrorCause.h"
 #include "settings/HelperFunctions.h"
 #include "settings/WorkCopyName.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/TreeFileState.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -243,6 +244,13 @@ void CQvxm4WApp::WriteNewFileSettings(const std::string& path, int kind)
     {
         std::shared_ptr<platform::db::Database> db = platform::db::Database::open(path);
         db->execute("INSERT INTO EstData (ItemID, MKin, GKin, Mode) VALUES (0, 0, 0, 0)");
+        // The root line of the work types and its tree row, expanded.
+        tree::EnsureTopRow(*db);
+        const auto top = db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top'");
+        db->execute("UPDATE EstData SET ItemID = ?1", {top->toInt64()});
+        db->execute("INSERT INTO TreeData (KosyuID, Code, UpperID, Order1, Order2, Flags, PrintFlag)"
+                    " VALUES (?1, '_Top', 0, 0, 0, 1, 1351)",
+                    {top->toInt64()});
     }
     const EstSetData& live = m_settings.Sys().Est;
     estdata::SaveEstSettings(*this, path, live);

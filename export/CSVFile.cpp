@@ -2,6 +2,7 @@
 #include "export/CSVFile.h"
 
 #include "platform/text/Cp932.h"
+#include "platform/text/Utf8.h"
 
 namespace estexport {
 
@@ -9,26 +10,13 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
-std::size_t utf8Length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 } // namespace
 
 std::size_t CCSVFile::CountUnrepresentable(std::string_view text)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::size_t n = platform::utf8::next(text, i).len;
         if (!platform::cp932::isRepresentable(text.substr(i, n)))
             ++count;
         i += n;

@@ -83,10 +83,7 @@ CCnvTaniDlg::CCnvTaniDlg(TaniList list, framework::Prompter& prompter, bool show
     edit->addWidget(m_change);
     edit->addWidget(m_delete);
     fields->addLayout(edit, 0, 4, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(listLabel);

@@ -112,10 +112,7 @@ CCsvSetDlg::CCsvSetDlg(estdata::RecordsetHost& host, const std::filesystem::path
     optionLayout->addWidget(m_separator, 2, 1);
     optionLayout->addWidget(m_pageSeparation, 3, 0, 1, 2);
     optionLayout->addWidget(m_unused, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groupRow);
     layout->addLayout(lists);

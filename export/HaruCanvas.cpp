@@ -2,6 +2,7 @@
 #include "export/HaruCanvas.h"
 
 #include "platform/text/Cp932.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,19 +40,6 @@ HPDF_REAL green(Colour c)
 HPDF_REAL blue(Colour c)
 {
     return static_cast<HPDF_REAL>(((c >> 16) & 0xFF) / 255.0);
-}
-
-std::size_t utf8Length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
 }
 
 std::vector<std::uint16_t> unitsOf(std::initializer_list<int> twips)
@@ -368,7 +356,7 @@ void HaruCanvas::drawTextBox(const print::Rect& box, std::string_view text, unsi
     std::vector<Line> lines(1);
     std::size_t lastBlank = std::string::npos;
     for (std::size_t i = 0; i < source.size();) {
-        const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(source[i])), source.size() - i);
+        const std::size_t n = platform::utf8::next(source, i).len;
         const std::string_view ch(source.data() + i, n);
         i += n;
         if (ch == "\n") {

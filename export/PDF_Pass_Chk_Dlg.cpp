@@ -43,10 +43,7 @@ CPDF_Pass_Chk_Dlg::CPDF_Pass_Chk_Dlg(std::string expected, Mode mode, framework:
     dialogs::setControlId(m_ok, 1);
     dialogs::setControlId(m_cancel, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_note);
     layout->addWidget(m_label);

@@ -47,10 +47,7 @@ CPDF_Security_Dlg::CPDF_Security_Dlg(PdfSecurity security, framework::Prompter& 
     auto* checks = new QVBoxLayout(group);
     for (QCheckBox* box : {m_print, m_modify, m_select, m_annotate})
         checks->addWidget(box);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(group);

@@ -24,6 +24,9 @@ class DetailOpenQueue
 public:
     void push(DetailOpenRequest request) { m_requests.push_back(std::move(request)); }
     bool empty() const { return m_requests.empty(); }
+    std::size_t size() const { return m_requests.size(); }
+    // The oldest request, left in place; null when none waits.
+    const DetailOpenRequest* front() const { return m_requests.empty() ? nullptr : &m_requests.front(); }
     // The oldest request, taken out; nothing when none waits.
     std::optional<DetailOpenRequest> take()
     {

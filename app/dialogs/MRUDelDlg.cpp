@@ -30,11 +30,7 @@ CMRUDelDlg::CMRUDelDlg(std::vector<std::string> entries, bool showToolTips, std:
     dialogs::setControlId(m_ok, 1);
     dialogs::setControlId(m_cancel, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_delete);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel}, {m_delete});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_list, 1);

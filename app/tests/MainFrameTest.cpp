@@ -4,7 +4,6 @@
 
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
-#include "app/EstTreeDoc.h"
 #include "app/MainStatusBar.h"
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
@@ -32,8 +31,10 @@
 #include "services/PaneHostedView.h"
 #include "settings/AppPaths.h"
 #include "settings/RecentFileList.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestServices.h"
+#include "tree/EstTreeDoc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,7 +158,7 @@ protected:
     std::string makeEstimate(const std::string& name)
     {
         const auto path = m_dir.file(name);
-        estdata::CreateFromSeed(path, "EstData.sql");
+        testsupport::BuildEstimate(path, "W 仮設工事\n  L 足場 q=10 p=1200\n");
         return path.string();
     }
 
@@ -382,8 +383,8 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     CMainFrame& frame = start(1, {file});
     ASSERT_TRUE(frame.activeTreeView());
     EXPECT_EQ(frame.treePane().mode(), CTreeViewPane::TreeShown);
-    EXPECT_EQ(frame.windowTitle(), "見積 A.qvl - Quovex ライト版");
-    EXPECT_EQ(frame.CountMdiChildren(), 0); // the tree's own frame stays hidden
+    EXPECT_EQ(frame.windowTitle(), " []:テスト見積 - Quovex ライト版"); // the estimate's code and name
+    EXPECT_EQ(frame.CountMdiChildren(), 0);                             // the tree's own frame stays hidden
     framework::Document* doc = frame.activeTreeView()->GetDocument();
     ASSERT_TRUE(doc);
     doc->SetModifiedFlag(true);
@@ -396,7 +397,7 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     };
     m_prompter.answer(IDCANCEL);
     EXPECT_FALSE(frame.close());
-    EXPECT_TRUE(m_prompter.shown().back().text.ends_with("見積 A.qvl への変更を保存しますか?"));
+    EXPECT_EQ(m_prompter.shown().back().text, "\"テスト見積\" は変更されています。保存して終了しますか?");
     EXPECT_FALSE(frame.IsClosing());
     EXPECT_TRUE(frame.activeTreeView()); // still hosted
     EXPECT_EQ(frame.activeTreeView()->parentWidget(), frame.treePane().widget());
@@ -699,7 +700,7 @@ TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTh
     EXPECT_NE(doc->workPath(), file);
     EXPECT_FALSE(doc->openContext().direct);
     EXPECT_TRUE(doc->openContext().inPane);
-    EXPECT_EQ(frame.windowTitle(), "最近 A.qvl - Quovex ライト版");
+    EXPECT_EQ(frame.windowTitle(), " []:テスト見積 - Quovex ライト版");
     ASSERT_TRUE(m_app->FindOpenFile(file));
     EXPECT_EQ(m_app->FindOpenFile(file)->workPath, doc->workPath());
     EXPECT_EQ(m_app->settings().Sys().DefaultPath, m_dir.path().string()); // the folder of the opened file

@@ -1,6 +1,5 @@
 // Start-up, exit, opening files through work copies, the crash-recovery offer and a second instance.
 #include "app/CommandIds.h"
-#include "app/EstTreeDoc.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/edit/IMECont.h"
@@ -12,7 +11,9 @@
 #include "framework/DocTemplate.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "tree/EstTreeDoc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ protected:
     std::string makeEstimate(const std::string& name)
     {
         const auto path = m_dir.file(name);
-        estdata::CreateFromSeed(path, "EstData.sql");
+        testsupport::BuildEstimate(path, "W 仮設工事\n  L 足場 q=10 p=1200\n");
         return path.string();
     }
 
@@ -189,7 +190,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->realPath(), file);
-    EXPECT_EQ(doc->GetTitle(), "見積 A.qvl");
+    EXPECT_EQ(doc->GetTitle(), " []:テスト見積"); // the estimate's code and name
     const std::string work = doc->workPath();
     EXPECT_EQ(std::filesystem::path(work).parent_path(), m_dir.file("data") / "TEMP" / "user");
     EXPECT_NE(work, file);
@@ -433,7 +434,7 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
     }
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
     const std::string left = (workFolder / "5f_1_0_A.qvl").string();
-    estdata::CreateFromSeed(left, "EstData.sql");
+    testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
     CrashRecoveryList list(workFolder);
     ASSERT_FALSE(list.Add(left));
 
