@@ -24,8 +24,6 @@
 #include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
-#include "tree/DetailPreviewDoc.h"
-#include "tree/DetailPreviewView.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"

@@ -15,7 +15,7 @@
 namespace detail {
 
 DetailDocument::DetailDocument(services::WindowServices& services, bool pane)
-    : m_services(services), m_pane(pane), m_host(services)
+    : m_services(services), m_pane(pane), m_roles(services)
 {
 }
 
@@ -37,7 +37,6 @@ bool DetailDocument::OnNewDocument()
     CEstView* const shown = view();
     if (!shown)
         return false;
-    m_host.setLineQuestions(shown);
     m_readOnly = !m_request.forEdit || estdata::BoundRecordset::isReadOnlyFile(m_request.filePath);
     try {
         if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath,
@@ -48,8 +47,8 @@ bool DetailDocument::OnNewDocument()
         context.filePath = m_request.filePath;
         context.listId = m_request.nodeId;
         context.masterLedger = m_pane;
-        m_doc = m_pane ? std::make_unique<CEstDoc_pane>(m_host.engineServices(), context)
-                       : std::make_unique<CEstDoc>(m_host.engineServices(), context);
+        m_doc = m_pane ? std::make_unique<CEstDoc_pane>(m_roles.engineServices(*shown), context)
+                       : std::make_unique<CEstDoc>(m_roles.engineServices(*shown), context);
         m_doc->SetView(shown);
         m_doc->AttachEngine(shown, m_settings.Est);
         m_doc->OnNewDocument();
@@ -84,6 +83,9 @@ bool DetailDocument::ReloadSettings()
 
 bool DetailDocument::CanCloseFrame(framework::ChildFrame*)
 {
+    // What was typed into the cell is stored before the window goes.
+    if (CEstView* shown = view(); shown && m_doc && shown->isEditorShown())
+        shown->ShowEditor(false, true);
     return !m_doc || m_doc->CanCloseFrame();
 }
 

@@ -4,9 +4,9 @@
 // engine roles of the window.
 #pragma once
 
-#include "detail/DetailEngineHost.h"
 #include "framework/Document.h"
 #include "services/DetailOpenQueue.h"
+#include "services/EngineRoles.h"
 #include "settings/SysSetData.h"
 
 #include <memory>
@@ -50,7 +50,7 @@ public:
 private:
     services::WindowServices& m_services;
     bool m_pane;
-    DetailEngineHost m_host;
+    services::EngineRoles m_roles; // the engine's window roles, over the window map
     services::DetailOpenRequest m_request;
     SysSetData m_settings;
     std::unique_ptr<CEstDoc> m_doc;

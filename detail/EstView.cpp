@@ -583,6 +583,7 @@ void CEstView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateH
     if (doc && (hint & 2)) {
         doc->RequeryAll();
         m_lineCount = doc->CountItems();
+        UpdateScrollBars(m_lineCount);
     }
     if (hint & 4)
         LoadEditText(true);

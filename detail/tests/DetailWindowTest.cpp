@@ -15,6 +15,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
 #include "platform/db/Database.h"
+#include "services/EngineRoles.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
@@ -256,6 +257,27 @@ TEST_F(DetailWindowTest, WithoutARequestOrItsKeyTableNoWindowOpens)
     EXPECT_NE(m_ts.prompter.shown()[0].text.find("ESTKEYDT21.VXK]\nファイル未定義"), std::string::npos);
     EXPECT_EQ(m_ts.records.fatal.size(), 1u); // the program ends
     EXPECT_EQ(m_ts.windowMap.count(), 1);
+}
+
+// What another window's engine (the tree's) asks of an open detail window: the totals of its level
+// again, and its lines read again.
+TEST_F(DetailWindowTest, TheEngineRolesOfOtherWindowsRefreshTheTotalsAndTheLines)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lineCount(), 2);
+    EstTotalsBar* totals = view->frame()->totalsBar();
+    services::EngineRoles roles(m_ts.services());
+    auto db = platform::db::Database::open(m_path);
+    db->execute("UPDATE EstItem SET Kingaku1 = ?1 WHERE Code = '_Top'",
+                {platform::db::Value(std::int64_t{1234} * 10000)});
+    roles.refreshFileAmounts(m_path);
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,234");
+
+    db->execute("DELETE FROM EstItem WHERE ListID = ?1", {platform::db::Value(m_est.id("big"))});
+    roles.updateNodeViews(m_path, m_est.id("A"));
+    EXPECT_EQ(view->lineCount(), 1);
+    view->gridArea()->viewport()->grab(); // the shorter list paints
 }
 
 } // namespace
