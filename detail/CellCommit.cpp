@@ -255,7 +255,9 @@ bool CellCommitter::commitFigures(long line)
     CEstLineEngine& engine = m_doc.GetEngine();
     const CEstItemData typed = m_buffer;
     estdata::EditRunner runner(engine, set);
-    const estdata::EditRunner::Result result = runner.run({}, [&](AmountDelta* delta) {
+    estdata::EditRunner::Edit edit;
+    edit.requery = false; // one line's figures: the rows stay (appended lines requery the set themselves)
+    const estdata::EditRunner::Result result = runner.run(edit, [&](AmountDelta* delta) {
         if (m_doc.AppendEmptyLines(line))
             m_buffer = typed; // the appended line is the buffer's line, with the typed figure
         const std::string where =

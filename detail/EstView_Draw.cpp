@@ -6,6 +6,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/MarkIcons.h"
+#include "platform/db/DbException.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
 
@@ -28,6 +29,23 @@ void frameRect(QPainter& painter, const QRect& r, const QColor& color)
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+}
+
+// Puts the list's set on line order1. The lines of a list are numbered 0, 1, 2 ... in the set's
+// order, so after line order1 - 1 (onPrevious) the line is normally the next row; only the first
+// line drawn, or a row that says otherwise, is looked for.
+bool positionOn(CEstItemSet& set, long order1, bool onPrevious)
+{
+    if (onPrevious) {
+        try {
+            set.MoveNext();
+            if (!set.IsEOF() && set.m_Order1 == order1)
+                return true;
+        } catch (const platform::db::DbException&) {
+            // Not there: looked for below.
+        }
+    }
+    return set.FindOrder1(order1) != 0;
 }
 
 } // namespace
@@ -63,6 +81,7 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
     const long selFirst = std::min(m_selFirst, m_selLast);
     const long selLast = std::max(m_selFirst, m_selLast);
     CEstItemData line;
+    bool positioned = false; // the set stands on line j - 1
 
     for (long j = first; j <= last + 1; ++j) {
         const GridRect band = m_geo.lineRect(j);
@@ -70,11 +89,13 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
         if (!bandRect.intersects(update))
             continue;
         bool exists = false;
-        if (j < rows && set->FindOrder1(j)) {
+        if (j < rows && positionOn(*set, j, positioned)) {
             line.LoadFromSet(set);
             exists = true;
+            positioned = true;
         } else {
             doc->InitEmptyLine(&line);
+            positioned = false;
         }
         const bool selected = IsLineSelected(m_selMode, j, m_marked.count(j) != 0, selFirst, selLast);
         for (int i = 0; i < count; ++i) {

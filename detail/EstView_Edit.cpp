@@ -34,10 +34,13 @@ void CEstView::StoreEditText()
         m_editor->SetText(CellEditTextOf(m_lineBuffer, id, m_cursor.sub).text);
         return;
     }
-    const long count = doc->CountItems();
-    if (count != m_lineCount) {
-        m_lineCount = count;
-        UpdateScrollBars(count);
+    if (line >= m_lineCount) {
+        // Typing beyond the last line appended lines up to it.
+        const long count = doc->CountItems();
+        if (count != m_lineCount) {
+            m_lineCount = count;
+            UpdateScrollBars(count);
+        }
     }
     InvalidateLines(line, line, -1);
 }

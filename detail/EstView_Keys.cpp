@@ -186,7 +186,7 @@ void CEstView::updateCursorStatus()
     const SysSetData* s = settings();
     if (!owner || !doc || !s)
         return;
-    const long rows = doc->CountItems();
+    const long rows = m_lineCount; // kept by every change of the list; counting reads every key
     if (s->Est.AllPrint != 0) {
         if (const auto position = m_pages.CursorPosition(m_cursor.line))
             owner->ShowCursorPos(rows, position->index, position->page);

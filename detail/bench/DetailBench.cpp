@@ -9,6 +9,7 @@
 #include "detail/EstColumnData.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
 #include "platform/db/Database.h"
@@ -48,7 +49,10 @@ struct Bench
         services.detailRequests.push({path, built.id(node), false, true});
         auto* document = dynamic_cast<detail::DetailDocument*>(
             services.templates.find(detail::kDetailTemplateName)->OpenDocumentFile(""));
-        return document ? document->view() : nullptr;
+        CEstView* view = document ? document->view() : nullptr;
+        if (view && view->GetParentFrame())
+            view->GetParentFrame()->showMaximized(); // a full screen of lines
+        return view;
     }
 
     void closeAll()
