@@ -170,8 +170,9 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     ASSERT_EQ(view->cursor().sub, 0);
     const auto figures = [&] {
         auto db = platform::db::Database::open(work);
-        return db->queryValue("SELECT group_concat(ListID || ':' || ifnull(Suryo1, '-') || ':' || "
-                              "ifnull(Kingaku1, '-'), ',') FROM EstItem")
+        return db
+            ->queryValue("SELECT group_concat(ListID || ':' || ifnull(Suryo1, '-') || ':' || "
+                         "ifnull(Kingaku1, '-'), ',') FROM EstItem")
             ->toText();
     };
     const std::string before = figures();
