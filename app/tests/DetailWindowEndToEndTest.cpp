@@ -2,7 +2,9 @@
 // work type in the tree opens its lines beside the tree, a quantity typed into the grid and left with
 // Tab changes the line, the totals bar and the tree's amounts, an overflowing quantity is refused with
 // its message and changes nothing, opening a second work type takes the first one's place in the
-// pane (storing what was typed into its cell), and the saved file holds the typed quantity.
+// pane (storing what was typed into its cell), and the saved file holds the typed quantities, also
+// one typed into a cell that was not left before the estimate was closed.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
@@ -202,12 +204,23 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     EXPECT_EQ(frame->treePane().detailView(), windowOf("解体工事"));
     EXPECT_EQ(storedLine(*app, work, built.id("大物")).m_Tani1, "式");
 
-    // Closing the program saves the estimate when asked: the user's file holds the new quantity.
+    // A quantity typed into 撤去 but not yet left, then the estimate is closed and saved when asked:
+    // the user's file holds both new quantities.
+    CEstView* demolition = windowOf("解体工事");
+    key(demolition, Qt::Key_Home, Qt::ControlModifier);
+    key(demolition, Qt::Key_Tab);
+    key(demolition, Qt::Key_Tab);
+    ASSERT_EQ(demolition->columns().idAt(demolition->cursor().col), detail::kColQuantity);
+    QTest::keyClicks(demolition->editor(), "5");
     prompter.answer(framework::IDYES); // "保存の確認"
+    EXPECT_TRUE(frame->treePane().router().execute(ID_FILE_CLOSE));
+    QApplication::processEvents();
+    EXPECT_FALSE(windowOf("解体工事"));
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
     app->ExitInstance();
     EXPECT_EQ(storedLine(*app, file, built.id("枠組")).m_Suryo1, platform::Currency::fromWhole(20));
+    EXPECT_EQ(storedLine(*app, file, built.id("撤去")).m_Kingaku1, platform::Currency::fromWhole(500));
     EXPECT_ESTIMATE_CONSISTENT(file, SysSetData{}.Est);
 }
 
