@@ -68,22 +68,22 @@ inline constexpr int SystemSet = 32841;
 // What the rules read from the view.
 struct DetailViewState
 {
-    bool moving = false;        // a line move runs
-    bool ledger = false;        // master-ledger mode
-    bool readOnly = false;      // the estimate was opened read-only
-    bool ledgerVisible = true;  // the master window is shown (always true outside ledger mode)
-    int selMode = 0;            // 0 none, 1 being dragged, 2 made
+    bool moving = false;       // a line move runs
+    bool ledger = false;       // master-ledger mode
+    bool readOnly = false;     // the estimate was opened read-only
+    bool ledgerVisible = true; // the master window is shown (always true outside ledger mode)
+    int selMode = 0;           // 0 none, 1 being dragged, 2 made
     long selFirst = -1;
     long selLast = -1;
     bool editorShown = false;
     bool editorHasSelection = false;
     bool editorCanUndo = false;
-    bool cursorLineExists = false;  // the cursor line (or the first selected line) is a real line
+    bool cursorLineExists = false; // the cursor line (or the first selected line) is a real line
     int cursorLineFlag1 = 0;
     int cursorLineFlag3 = 0;
-    int lastSelectedLineFlag3 = 0;  // LineFlag3 of the last selected line
-    bool levelBaseUpper = false;    // the shown list has an upper level
-    bool levelBaseLower = false;    // the cursor line has a lower level
+    int lastSelectedLineFlag3 = 0; // LineFlag3 of the last selected line
+    bool levelBaseUpper = false;   // the shown list has an upper level
+    bool levelBaseLower = false;   // the cursor line has a lower level
     bool workTypeComboBase = true;
     int level = 0;                  // level of the shown list (0: directly below the root)
     bool hasUndoStep = false;       // the estimate has a line undo step
@@ -93,11 +93,11 @@ struct DetailViewState
     bool pasteAllowed = false;       // the paste rule of the clipboard
     bool findDone = false;           // a find text was entered before
     bool masterFile = false;
-    bool allPrint = false;           // the estimate prints every line ("AllPrint" 1)
+    bool allPrint = false;             // the estimate prints every line ("AllPrint" 1)
     bool printNeededLinesOnly = false; // the work type's print setting has bit 4
-    bool treePrinting = false;       // the estimate tree view prints or previews
-    bool estimateFile = true;        // the file kind is 0
-    bool modified = false;           // the program-wide modified flag
+    bool treePrinting = false;         // the estimate tree view prints or previews
+    bool estimateFile = true;          // the file kind is 0
+    bool modified = false;             // the program-wide modified flag
 };
 
 struct CommandRule

@@ -5,6 +5,7 @@
 // the editor and the commits: EstView_Edit.cpp; levels, title and totals: EstView_Levels.cpp.
 #pragma once
 
+#include "data/EditRunner.h"
 #include "data/EngineView.h"
 #include "data/EstDocView.h"
 #include "data/EstItemData.h"
@@ -22,6 +23,7 @@
 #include "services/PaneHostedView.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,6 +45,8 @@ struct WindowServices;
 namespace detail {
 class DetailDocument;
 class EstGridArea;
+class LineOperations;
+struct DetailViewState;
 class MarkIcons;
 } // namespace detail
 
@@ -149,6 +153,25 @@ public:
     long selectionFirst() const { return m_selFirst; }
     long selectionLast() const { return m_selLast; }
 
+    // --- Line commands (EstView_Lines.cpp) ---
+    // The state the command rules read.
+    detail::DetailViewState viewState() const;
+    // The selected lines (selection made) or the cursor line.
+    void selectedRange(long* first, long* last) const;
+    void InsertLines();
+    bool DeleteLines();
+    void ClearLines();
+    void DeleteUnneededLines();
+    void RecalcList();
+    void OnSelectAll();
+    void StartLineMove();
+    void CancelLineMove();
+    // Drops the moving lines before line target (< 0: nowhere; the move ends).
+    void MoveLinesTo(long target);
+    bool isMoving() const { return m_moving; }
+    // Places the editor on the cursor cell again and ends the selection (not while moving).
+    void EndLineOperation();
+
     // --- Drawing (EstView_Draw.cpp) ---
     void DrawLines(QPainter& painter, const QRect& update);
 
@@ -199,6 +222,11 @@ protected:
 
 private:
     void buildCommandMap();
+    void buildLineCommands();
+    // Runs one line operation with the editor's text stored first and the view, tree and totals
+    // brought up to date after; true when it was done.
+    bool runLineOperation(const std::function<estdata::EditRunner::Result(detail::LineOperations&)>& op);
+    void afterLineChange(bool changed);
     void BindSettings();
     void BuildColumns();
     void RebuildHeaderItems();
@@ -250,6 +278,7 @@ private:
     long m_selFirst = -1;
     long m_selLast = -1;
     std::set<long> m_marked;
+    bool m_moving = false;
 
     bool m_initialized = false;
     bool m_cursorPlaced = false;

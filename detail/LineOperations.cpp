@@ -93,10 +93,11 @@ LineOperations::Result LineOperations::DeleteUnneeded(bool ranged, long first, l
         if (removed == 0)
             return;
         // The remaining lines are numbered 0, 1, 2 ... again in their order.
-        db.execute("UPDATE EstItem SET [Order1]=n.pos, [Order2]=0 FROM (SELECT [ListID] AS id, "
-                   "row_number() OVER (ORDER BY [Order1],[Order2]) - 1 AS pos FROM EstItem WHERE [UpperID]=?1) "
-                   "AS n WHERE EstItem.[ListID]=n.id",
-                   {std::int64_t{list}});
+        db.execute(
+            "UPDATE EstItem SET [Order1]=n.pos, [Order2]=0 FROM (SELECT [ListID] AS id, "
+            "row_number() OVER (ORDER BY [Order1],[Order2]) - 1 AS pos FROM EstItem WHERE [UpperID]=?1) "
+            "AS n WHERE EstItem.[ListID]=n.id",
+            {std::int64_t{list}});
         m_doc.GetEngine().Services().records.markModified(m_doc.GetFileItemSet()->GetDefaultDBName());
     });
 }

@@ -3,6 +3,7 @@
 // totals bar and the stored file; a figure that overflows is refused with its message and leaves the
 // file as it was; a line turned into a work type opens its own window; what refuses to open.
 #include "data/EstItemSet.h"
+#include "detail/DetailCommandRules.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
 #include "detail/EditCtrl.h"
@@ -281,3 +282,67 @@ TEST_F(DetailWindowTest, TheEngineRolesOfOtherWindowsRefreshTheTotalsAndTheLines
 }
 
 } // namespace
+
+namespace {
+
+std::vector<long> orderOf(const std::string& path, long node)
+{
+    auto db = platform::db::Database::open(path);
+    auto statement =
+        db->prepare("SELECT ListID FROM EstItem WHERE UpperID=" + std::to_string(node) + " ORDER BY Order1");
+    std::vector<long> ids;
+    while (statement.step())
+        ids.push_back(static_cast<long>(statement.columnInt64(0)));
+    return ids;
+}
+
+} // namespace
+
+TEST_F(DetailWindowTest, LinesSelectedWithTheKeysAreMovedInsertedAndDeleted)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const long a = m_est.id("A");
+    const long x = m_est.id("x");
+    const long big = m_est.id("big");
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+
+    // Move x below big: Ctrl+R starts the move, the cursor goes to the empty line, Enter drops.
+    framework::CommandUi moveUi(detail::cmd::LineMove);
+    ASSERT_TRUE(view->onUpdateCommand(moveUi));
+    EXPECT_TRUE(moveUi.enabled().value_or(false));
+    view->onCommand(detail::cmd::LineMove);
+    EXPECT_TRUE(view->isMoving());
+    framework::CommandUi deleteUi(detail::cmd::LineDelete);
+    view->onUpdateCommand(deleteUi);
+    EXPECT_FALSE(deleteUi.enabled().value_or(true)); // nothing else while lines move
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);
+    EXPECT_EQ(view->cursor().line, 2);
+    key(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isMoving());
+    EXPECT_EQ(orderOf(m_path, a), (std::vector<long>{big, x}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Two lines selected with Shift+Down: insert puts two empty lines before them.
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    key(view, Qt::Key_Down, Qt::ShiftModifier);
+    key(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectionMode(), 2);
+    view->onCommand(detail::cmd::LineInsert);
+    EXPECT_EQ(orderOf(m_path, a).size(), 4u);
+    EXPECT_EQ(view->lineCount(), 4);
+    EXPECT_EQ(view->selectionMode(), 0);
+
+    // All four selected and deleted: the work type's subtotal and the estimate's total follow.
+    view->onCommand(detail::cmd::SelectAll);
+    view->onCommand(detail::cmd::LineDelete);
+    EXPECT_TRUE(orderOf(m_path, a).empty());
+    EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(0));
+    EXPECT_EQ(stored("_Top").m_Kingaku1, platform::Currency::fromWhole(15));
+    EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateAmount), "15");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}

@@ -32,7 +32,8 @@ protected:
         m_set->Requery();
         std::vector<std::string> out;
         for (long i = 0;; ++i) {
-            if (!m_set->FindFirst("[UpperID]=" + std::to_string(id(node)) + " AND [Order1]=" + std::to_string(i)))
+            if (!m_set->FindFirst("[UpperID]=" + std::to_string(id(node)) +
+                                  " AND [Order1]=" + std::to_string(i)))
                 break;
             CEstItemData data;
             data.LoadFromSet(m_set.get());
