@@ -65,9 +65,9 @@ DetailViewState CEstView::viewState() const
 void CEstView::buildLineCommands()
 {
     framework::CommandMap& map = commandMap();
-    const int ruled[] = {cmd::UpperWindow,  cmd::LowerWindow, cmd::LineInsert, cmd::LineDelete, cmd::LineClear,
-                         cmd::LineMove,     cmd::SelectAll,   cmd::ListCheck,  cmd::DeleteUnneeded,
-                         cmd::LowerDetail};
+    const int ruled[] = {cmd::UpperWindow,    cmd::LowerWindow, cmd::LineInsert, cmd::LineDelete,
+                         cmd::LineClear,      cmd::LineMove,    cmd::SelectAll,  cmd::ListCheck,
+                         cmd::DeleteUnneeded, cmd::LowerDetail};
     for (const int id : ruled)
         map.onUpdate(id, [this, id](framework::CommandUi& ui) {
             const auto rule = DetailCommandRule(id, viewState());
