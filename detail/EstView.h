@@ -172,6 +172,16 @@ public:
     // Places the editor on the cursor cell again and ends the selection (not while moving).
     void EndLineOperation();
 
+    // --- Line clipboard (EstView_Clipboard.cpp) ---
+    void CopyLines();
+    // True when the lines were cut (or there was nothing to cut); false when they stay.
+    bool CutLines();
+    // Pastes the clipboard's lines (a block of either format, else tab-separated text) at the first
+    // selected line or the cursor line; flags 0x20 insert.
+    bool PasteLines(int flags);
+    bool clipboardHasLines() const;
+    bool clipboardHasTableText() const;
+
     // --- Drawing (EstView_Draw.cpp) ---
     void DrawLines(QPainter& painter, const QRect& update);
 
@@ -223,6 +233,9 @@ protected:
 private:
     void buildCommandMap();
     void buildLineCommands();
+    void buildClipboardCommands();
+    // The master form of the block: a master shown as reference.
+    bool masterForm() const;
     // Runs one line operation with the editor's text stored first and the view, tree and totals
     // brought up to date after; true when it was done.
     bool runLineOperation(const std::function<estdata::EditRunner::Result(detail::LineOperations&)>& op);

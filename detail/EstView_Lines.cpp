@@ -87,6 +87,7 @@ void CEstView::buildLineCommands()
     map.on(cmd::SelectAll, [this] { OnSelectAll(); });
     map.on(cmd::ListCheck, [this] { RecalcList(); });
     map.on(cmd::DeleteUnneeded, [this] { DeleteUnneededLines(); });
+    buildClipboardCommands();
 }
 
 void CEstView::selectedRange(long* first, long* last) const

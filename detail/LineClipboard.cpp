@@ -30,8 +30,7 @@ std::string Number(const platform::Currency& value, const DigitSpec& digits)
 {
     if (!value.isValid())
         return {};
-    return FormatNumber(CurrencyToText(value), -1, digits.MKeta, Threshold(digits.Marume),
-                                  kFormatSeparators);
+    return FormatNumber(CurrencyToText(value), -1, digits.MKeta, Threshold(digits.Marume), kFormatSeparators);
 }
 
 bool Empty(const platform::Currency& value)
@@ -42,7 +41,8 @@ bool Empty(const platform::Currency& value)
 std::string Trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 } // namespace
@@ -57,26 +57,65 @@ std::string LineClipboard::RowText(const CEstItemData& l, std::span<const int> i
     std::string row;
     for (std::size_t i = 0; i < items.size(); ++i) {
         switch (items[i]) {
-        case 51: row += l.m_Code; break;
-        case 53: row += l.m_Kigou; break;
-        case 100: row += l.m_Name1 + l.m_Name2; break;
-        case 54: row += l.m_Name1; break;
-        case 55: row += l.m_Name2; break;
-        case 101: row += l.m_Type1 + l.m_Type2; break;
-        case 56: row += l.m_Type1; break;
-        case 57: row += l.m_Type2; break;
-        case 58: row += Number(l.m_Suryo1, est.Suryo); break;
-        case 59: row += Number(Empty(l.m_Suryo2) ? l.m_Suryo1 : l.m_Suryo2, est.Suryo); break;
-        case 60: row += l.m_Tani1; break;
-        case 61: row += Trimmed(l.m_Tani2).empty() ? l.m_Tani1 : l.m_Tani2; break;
-        case 62: row += Number(l.m_Tanka1, est.Tanka); break;
-        case 63: row += Number(Empty(l.m_Tanka2) ? l.m_Tanka1 : l.m_Tanka2, est.Tanka); break;
-        case 64: row += Number(l.m_Kingaku1, est.Kingaku); break;
-        case 65: row += Number(Empty(l.m_Kingaku2) ? l.m_Kingaku1 : l.m_Kingaku2, est.Kingaku); break;
-        case 102: row += l.m_Bikou1 + l.m_Bikou2; break;
-        case 66: row += l.m_Bikou1; break;
-        case 67: row += l.m_Bikou2; break;
-        default: break; // 103 "空白" and unknown items: an empty item
+        case 51:
+            row += l.m_Code;
+            break;
+        case 53:
+            row += l.m_Kigou;
+            break;
+        case 100:
+            row += l.m_Name1 + l.m_Name2;
+            break;
+        case 54:
+            row += l.m_Name1;
+            break;
+        case 55:
+            row += l.m_Name2;
+            break;
+        case 101:
+            row += l.m_Type1 + l.m_Type2;
+            break;
+        case 56:
+            row += l.m_Type1;
+            break;
+        case 57:
+            row += l.m_Type2;
+            break;
+        case 58:
+            row += Number(l.m_Suryo1, est.Suryo);
+            break;
+        case 59:
+            row += Number(Empty(l.m_Suryo2) ? l.m_Suryo1 : l.m_Suryo2, est.Suryo);
+            break;
+        case 60:
+            row += l.m_Tani1;
+            break;
+        case 61:
+            row += Trimmed(l.m_Tani2).empty() ? l.m_Tani1 : l.m_Tani2;
+            break;
+        case 62:
+            row += Number(l.m_Tanka1, est.Tanka);
+            break;
+        case 63:
+            row += Number(Empty(l.m_Tanka2) ? l.m_Tanka1 : l.m_Tanka2, est.Tanka);
+            break;
+        case 64:
+            row += Number(l.m_Kingaku1, est.Kingaku);
+            break;
+        case 65:
+            row += Number(Empty(l.m_Kingaku2) ? l.m_Kingaku1 : l.m_Kingaku2, est.Kingaku);
+            break;
+        case 102:
+            row += l.m_Bikou1 + l.m_Bikou2;
+            break;
+        case 66:
+            row += l.m_Bikou1;
+            break;
+        case 67:
+            row += l.m_Bikou2;
+            break;
+        default:
+            break; // 103 "空白" and unknown items: an empty item
         }
         row += i + 1 < items.size() ? "\t" : "\r\n";
     }
@@ -113,16 +152,18 @@ std::optional<LineClipData> LineClipboard::Copy(estdata::CopyBuffer& buffer, lon
     if (path.empty())
         return std::nullopt;
     LineClipData data;
-    data.mimeType = masterForm ? estdata::CopyReference::kMasterMimeType : estdata::CopyReference::kEstimateMimeType;
+    data.mimeType =
+        masterForm ? estdata::CopyReference::kMasterMimeType : estdata::CopyReference::kEstimateMimeType;
     data.block =
-        estdata::CopyReference::ForRange(path, firstLine.m_ListID, lastLine.m_ListID, m_doc.GetListID()).Serialize();
+        estdata::CopyReference::ForRange(path, firstLine.m_ListID, lastLine.m_ListID, m_doc.GetListID())
+            .Serialize();
     if (withText)
         data.text = LinesText(first, last, DefaultCopyItems());
     return data;
 }
 
-LineClipboard::CutOutcome LineClipboard::Cut(estdata::CopyBuffer& buffer, long first, long last, bool masterForm,
-                                             const ClipboardWriter& clipboard)
+LineClipboard::CutOutcome LineClipboard::Cut(estdata::CopyBuffer& buffer, long first, long last,
+                                             bool masterForm, const ClipboardWriter& clipboard)
 {
     if (first < 0 || first >= m_doc.CountItems())
         return CutOutcome::NothingToCut;
@@ -131,7 +172,8 @@ LineClipboard::CutOutcome LineClipboard::Cut(estdata::CopyBuffer& buffer, long f
         return CutOutcome::CopyFailed;
     if (!clipboard(*data))
         return CutOutcome::ClipboardRefused;
-    return LineOperations(m_doc).Delete(first, last, kUndoLineCut) ? CutOutcome::Cut : CutOutcome::DeleteFailed;
+    return LineOperations(m_doc).Delete(first, last, kUndoLineCut) ? CutOutcome::Cut
+                                                                   : CutOutcome::DeleteFailed;
 }
 
 LineClipboard::Result LineClipboard::runPaste(int kind, const std::function<void()>& call)
@@ -149,7 +191,8 @@ LineClipboard::Result LineClipboard::runPaste(int kind, const std::function<void
     return result;
 }
 
-LineClipboard::Result LineClipboard::PasteBlock(std::span<const std::uint8_t> block, long first, int flags, int kind)
+LineClipboard::Result LineClipboard::PasteBlock(std::span<const std::uint8_t> block, long first, int flags,
+                                                int kind)
 {
     return runPaste(kind, [&] {
         if (first > 0)

@@ -28,9 +28,9 @@ std::span<const int> DefaultCopyItems();
 // What a line copy puts on the clipboard.
 struct LineClipData
 {
-    std::string mimeType;             // the reference block's type (estimate or master form)
-    std::vector<std::uint8_t> block;  // the reference block
-    std::string text;                 // tab-separated rows, CR LF after each; empty for a cut
+    std::string mimeType;            // the reference block's type (estimate or master form)
+    std::vector<std::uint8_t> block; // the reference block
+    std::string text;                // tab-separated rows, CR LF after each; empty for a cut
 };
 
 class LineClipboard

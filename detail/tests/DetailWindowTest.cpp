@@ -2,7 +2,9 @@
 // document of the "EstDetail" template) and driven with keys: a typed quantity reaches the line, the
 // totals bar and the stored file; a figure that overflows is refused with its message and leaves the
 // file as it was; a line turned into a work type opens its own window; what refuses to open.
+#include "data/CopyBuffer.h"
 #include "data/EstItemSet.h"
+#include "data/EstUndoBuf.h"
 #include "detail/DetailCommandRules.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
@@ -16,6 +18,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
 #include "platform/db/Database.h"
+#include "services/EditBuffers.h"
 #include "services/EngineRoles.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
@@ -23,6 +26,7 @@
 #include "testsupport/TestServices.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
@@ -345,4 +349,58 @@ TEST_F(DetailWindowTest, LinesSelectedWithTheKeysAreMovedInsertedAndDeleted)
     EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateAmount), "15");
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
     EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(DetailWindowTest, CutLinesArePastedInAnotherListAndSpreadsheetTextIsPasted)
+{
+    CEstUndoBuf undo(m_ts.records, nullptr);
+    estdata::CopyBuffer buffer(m_ts.records, m_ts.folder.path() / "work");
+    m_ts.editBuffers.attach(undo, buffer);
+    const long a = m_est.id("A");
+    const long top = m_est.id("_Top");
+    const long x = m_est.id("x");
+    const long big = m_est.id("big");
+    const long w = m_est.id("w");
+    {
+        CEstView* view = open("A");
+        ASSERT_NE(view, nullptr);
+        key(view, Qt::Key_Home, Qt::ControlModifier);
+        key(view, Qt::Key_Down, Qt::ShiftModifier);
+        key(view, Qt::Key_Down, Qt::ShiftModifier);
+        view->onCommand(detail::cmd::LineCut);
+        EXPECT_TRUE(orderOf(m_path, a).empty());
+        EXPECT_EQ(stored("_Top").m_Kingaku1, platform::Currency::fromWhole(15));
+        framework::CommandUi pasteUi(detail::cmd::LinePaste);
+        view->onUpdateCommand(pasteUi);
+        EXPECT_TRUE(pasteUi.enabled().value_or(false));
+    }
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    CEstView* view = open("_Top");
+    ASSERT_NE(view, nullptr);
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    key(view, Qt::Key_Down, Qt::ControlModifier); // the line after A (w)
+    ASSERT_EQ(view->cursor().line, 1);
+    view->onCommand(detail::cmd::LinePaste);
+    const std::vector<long> lines = orderOf(m_path, top);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], a);
+    EXPECT_EQ(lines[3], w);
+    EXPECT_NE(lines[1], x); // new lines read from the frozen copy
+    EXPECT_NE(lines[2], big);
+    EXPECT_EQ(stored("_Top").m_Kingaku1, platform::Currency::fromWhole(1000000215));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Three spreadsheet rows with LF line ends, pasted before the first line.
+    QApplication::clipboard()->setText(
+        QString::fromUtf8("鉄筋\t\t2\tt\t100\n型枠\t\t3\tm2\t50\n養生\t\t1\t式\t10\n"));
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    view->onCommand(detail::cmd::LinePaste);
+    EXPECT_EQ(orderOf(m_path, top).size(), 7u);
+    EXPECT_EQ(view->lineCount(), 7);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+    m_ts.templates.CloseAllDocuments();
+    m_ts.editBuffers.detach(undo);
 }

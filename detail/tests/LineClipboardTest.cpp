@@ -32,7 +32,8 @@ protected:
         m_set->Requery();
         std::vector<std::string> out;
         for (long i = 0;; ++i) {
-            if (!m_set->FindFirst("[UpperID]=" + std::to_string(id(node)) + " AND [Order1]=" + std::to_string(i)))
+            if (!m_set->FindFirst("[UpperID]=" + std::to_string(id(node)) +
+                                  " AND [Order1]=" + std::to_string(i)))
                 break;
             CEstItemData data;
             data.LoadFromSet(m_set.get());
@@ -81,7 +82,9 @@ TEST_F(LineClipboardTest, ACutThatTheClipboardRefusesOrWhoseCopyFailsKeepsTheLin
     // A copy buffer that cannot be written (its folder is a file).
     testsupport::TempDir other;
     const auto blocked = other.path() / "blocked";
-    { std::ofstream(blocked) << "x"; }
+    {
+        std::ofstream(blocked) << "x";
+    }
     estdata::CopyBuffer broken{m_records, blocked};
     bool asked = false;
     EXPECT_EQ(clip.Cut(broken, 0, 1, false, [&](const LineClipData&) { return asked = true; }),
@@ -121,8 +124,9 @@ TEST_F(LineClipboardTest, SpreadsheetTextWithLineFeedsPastesThreeLines)
 {
     build(kEstimate);
     CEstDoc& doc = open("C");
-    ASSERT_TRUE(LineClipboard(doc, m_settings.Est)
-                    .PasteText("鉄筋\t\t2\tt\t100\n型枠\t\t3\tm2\t50\n養生\t\t1\t式\t10\n", 1, 0x20, kUndoLinePaste));
+    ASSERT_TRUE(
+        LineClipboard(doc, m_settings.Est)
+            .PasteText("鉄筋\t\t2\tt\t100\n型枠\t\t3\tm2\t50\n養生\t\t1\t式\t10\n", 1, 0x20, kUndoLinePaste));
     const Names lines = names("C");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "c0");
