@@ -46,6 +46,7 @@ namespace detail {
 class DetailDocument;
 class EstGridArea;
 class LineOperations;
+enum class MarkCommand;
 struct DetailViewState;
 class MarkIcons;
 } // namespace detail
@@ -169,6 +170,8 @@ public:
     // Drops the moving lines before line target (< 0: nowhere; the move ends).
     void MoveLinesTo(long target);
     bool isMoving() const { return m_moving; }
+    // A special-line mark or page break on the selected lines (or the cursor line).
+    bool ApplyMark(detail::MarkCommand command);
     // Places the editor on the cursor cell again and ends the selection (not while moving).
     void EndLineOperation();
 

@@ -31,7 +31,8 @@ QMimeData* MimeOf(const LineClipData& data)
 {
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(data.mimeType.c_str()),
-                  QByteArray(reinterpret_cast<const char*>(data.block.data()), static_cast<qsizetype>(data.block.size())));
+                  QByteArray(reinterpret_cast<const char*>(data.block.data()),
+                             static_cast<qsizetype>(data.block.size())));
     if (!data.text.empty())
         mime->setText(QString::fromUtf8(data.text.c_str()));
     return mime;
@@ -45,7 +46,8 @@ bool ClipboardHolds(const LineClipData& data)
         return false;
     const QByteArray bytes = mime->data(QString::fromLatin1(data.mimeType.c_str()));
     return bytes.size() == static_cast<qsizetype>(data.block.size()) &&
-           std::equal(data.block.begin(), data.block.end(), reinterpret_cast<const std::uint8_t*>(bytes.constData()));
+           std::equal(data.block.begin(), data.block.end(),
+                      reinterpret_cast<const std::uint8_t*>(bytes.constData()));
 }
 
 QByteArray ClipboardBlock()
@@ -53,7 +55,8 @@ QByteArray ClipboardBlock()
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime)
         return {};
-    for (const char* type : {estdata::CopyReference::kEstimateMimeType, estdata::CopyReference::kMasterMimeType})
+    for (const char* type :
+         {estdata::CopyReference::kEstimateMimeType, estdata::CopyReference::kMasterMimeType})
         if (mime->hasFormat(QString::fromLatin1(type)))
             return mime->data(QString::fromLatin1(type));
     return {};
@@ -165,7 +168,8 @@ bool CEstView::PasteLines(int flags)
                                   static_cast<std::size_t>(block.size())},
                                  first, flags, kUndoLinePaste);
     } else if (clipboardHasTableText()) {
-        result = clip.PasteText(QApplication::clipboard()->text().toStdString(), first, flags, kUndoLinePaste);
+        result =
+            clip.PasteText(QApplication::clipboard()->text().toStdString(), first, flags, kUndoLinePaste);
     } else {
         return true;
     }

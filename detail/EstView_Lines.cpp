@@ -9,6 +9,7 @@
 #include "detail/EditCtrl.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/LineMarks.h"
 #include "detail/LineOperations.h"
 #include "framework/CommandMap.h"
 #include "platform/db/DbException.h"
@@ -88,6 +89,34 @@ void CEstView::buildLineCommands()
     map.on(cmd::ListCheck, [this] { RecalcList(); });
     map.on(cmd::DeleteUnneeded, [this] { DeleteUnneededLines(); });
     buildClipboardCommands();
+
+    struct MarkEntry
+    {
+        int id;
+        MarkCommand command;
+    };
+    const MarkEntry marks[] = {
+        {cmd::FreeLine, MarkCommand::Note},
+        {cmd::CalcStart, MarkCommand::SubtotalStart},
+        {cmd::CalcEnd, MarkCommand::SubtotalEnd},
+        {cmd::CalcSet, MarkCommand::SubtotalRange},
+        {cmd::TankaStart, MarkCommand::UnitPriceStart},
+        {cmd::TankaEnd, MarkCommand::UnitPriceEnd},
+        {cmd::TankaSet, MarkCommand::UnitPriceRange},
+        {cmd::DiscountLine, MarkCommand::Discount},
+        {cmd::Flag1Del, MarkCommand::ClearMarks},
+        {cmd::PageBreak, MarkCommand::PageBreak},
+        {cmd::PageBreakClear, MarkCommand::ClearPageBreak},
+    };
+    for (const MarkEntry& m : marks) {
+        const int id = m.id;
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            const auto rule = DetailCommandRule(id, viewState());
+            ui.enable(rule && rule->enabled && estDoc() != nullptr);
+        });
+        const MarkCommand command = m.command;
+        map.on(id, [this, command] { ApplyMark(command); });
+    }
 }
 
 void CEstView::selectedRange(long* first, long* last) const
@@ -148,6 +177,22 @@ void CEstView::EndLineOperation()
     MoveCursor(column, m_cursor.line, m_cursor.sub, false);
     ShowEditor(true, false);
     LoadEditText(true);
+}
+
+bool CEstView::ApplyMark(MarkCommand command)
+{
+    CEstDoc* doc = estDoc();
+    if (!doc || m_busy)
+        return false;
+    ShowEditor(false, true);
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    const estdata::EditRunner::Result result =
+        LineMarks(*doc, m_services.prompter).Apply(command, first, last, m_selMode == 2);
+    afterLineChange(result.committed);
+    EndLineOperation();
+    return result.ok();
 }
 
 void CEstView::InsertLines()

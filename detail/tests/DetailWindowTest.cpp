@@ -404,3 +404,18 @@ TEST_F(DetailWindowTest, CutLinesArePastedInAnotherListAndSpreadsheetTextIsPaste
     m_ts.templates.CloseAllDocuments();
     m_ts.editBuffers.detach(undo);
 }
+
+TEST_F(DetailWindowTest, AnAnnotationMarkOnTheCursorLineLeavesTheTotals)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    framework::CommandUi ui(detail::cmd::FreeLine);
+    view->onUpdateCommand(ui);
+    EXPECT_TRUE(ui.enabled().value_or(false));
+    view->onCommand(detail::cmd::FreeLine);
+    EXPECT_EQ(stored("x").m_LineFlag1, 1);
+    EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(1000000000));
+    EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateSubtotal), "1,000,000,000");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
