@@ -1,9 +1,9 @@
 #include "detail/LineMarks.h"
 
+#include "data/CalcException.h"
 #include "data/EstDoc.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
-#include "data/CalcException.h"
 #include "data/EstLineEngine.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
