@@ -139,6 +139,7 @@ void CEstTreeView::buildCommands()
         const tree::TreeNode* node = m_tree->caretNode();
         ui.enable(node && node->kind == tree::NodeKind::WorkType);
     });
+    buildWorkTypeCommands();
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
     map.on(ID_TOGGLE_TOOLBAR, [this] {
@@ -505,18 +506,7 @@ void CEstTreeView::UndoAll()
         }
     }
     // Every window of the file reloads (hint 0x10: the tree rebuilds).
-    std::vector<QPointer<framework::ChildFrame>> frames;
-    for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
-        frames.push_back(e->frame);
-    bool treeDone = false;
-    for (const auto& f : frames)
-        if (f)
-            if (framework::Document* d = f->GetActiveDocument()) {
-                treeDone |= d == GetDocument();
-                d->UpdateAllViews(nullptr, 0x10, nullptr);
-            }
-    if (!treeDone)
-        RefreshTree();
+    reloadFileWindows();
 }
 
 // --- Opening windows ---

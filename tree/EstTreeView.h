@@ -18,6 +18,7 @@
 #include <string>
 
 class CEstItemSet;
+class CEstDoc;
 class CEstLineEngine;
 class CEstTreeCtrl;
 class CEstTreeDoc;
@@ -99,6 +100,14 @@ public:
     bool SaveTreeState();
     // Restores the newest undo step of the file and tells every window of it.
     void UndoAll();
+
+    // --- Work types (EstTreeView_WorkTypes.cpp) ---
+    // where: 0 above the caret, 1 below it, 2 inside it (its first line). Asks for the names.
+    void CreateWorkType(int where);
+    // The same with the names given; true when the work type was made (one undo step).
+    bool CreateWorkTypeNamed(int where, const std::string& name1, const std::string& name2);
+    // Asks, then deletes the caret's work type with everything below it (one undo step).
+    bool DeleteWorkType();
     // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
     // window is brought forward (activated set). False when id names no node.
     bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
@@ -125,6 +134,11 @@ protected:
 
 private:
     void buildCommands();
+    void buildWorkTypeCommands();
+    // A window-free document on list listId of the file, on the tree's engine.
+    std::unique_ptr<CEstDoc> openListDocument(long listId);
+    // Every window of the file reads its lines again; the tree is rebuilt.
+    void reloadFileWindows();
     void buildToolBar();
     void applyToolBarSetting();
     void onTimer(unsigned id);

@@ -11,6 +11,7 @@
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -23,8 +24,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -368,6 +371,69 @@ TEST_F(TreeWindowTest, TheWholeEstimateUndoNamesTheStepAndRestoresIt)
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(view->model().FindTreeMap(demolition)->text, "解体工事");
     EXPECT_FALSE(view->CanUndo());
+    m_services.editBuffers.detach(undo);
+}
+
+TEST_F(TreeWindowTest, AWorkTypeIsMadeInsideFromTheTreeDeletedAndEachUndone)
+{
+    CEstUndoBuf undo(m_services.records, nullptr);
+    m_services.editBuffers.attach(undo, m_copyBuffer);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* temporary = view->model().topWorkType()->children[0].get();
+    const long temporaryId = temporary->id;
+    view->treeCtrl()->selectNode(temporary);
+    const std::size_t before = temporary->children.size();
+    std::set<long> oldIds;
+    for (const auto& child : temporary->children)
+        oldIds.insert(child->id);
+    const auto figures = [&] {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT Kingaku1 FROM EstItem WHERE UpperID = 0")
+            ->toText();
+    };
+    const std::string total = figures();
+
+    // "中に作成": the name dialog is filled and confirmed through its own keys.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CNewKoushuName_Dlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->upperEdit()->setText(QStringLiteral("基礎"));
+        dialog->lowerEdit()->setText(QStringLiteral("工事"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    view->onCommand(33221);
+    settle();
+    const tree::TreeNode* parent = view->model().FindTreeMap(temporaryId);
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(parent->children.size(), before + 1);
+    const tree::TreeNode* made = nullptr;
+    for (const auto& child : parent->children)
+        if (!oldIds.count(child->id))
+            made = child.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name1, "基礎");
+    EXPECT_EQ(made->name2, "工事");
+    EXPECT_EQ(figures(), total);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+    const long madeId = made->id;
+
+    // "工種の削除" asks first; the work type and its tree row go.
+    view->treeCtrl()->selectNode(made);
+    m_services.prompter.answer(framework::IDYES);
+    view->onCommand(33223);
+    settle();
+    EXPECT_EQ(view->model().FindTreeMap(madeId), nullptr);
+    EXPECT_EQ(m_services.prompter.shown().back().caption, "工種の削除");
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+
+    // Undo brings the work type back, and a second undo takes it away again.
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_NE(view->model().FindTreeMap(madeId), nullptr);
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_EQ(view->model().FindTreeMap(madeId), nullptr);
+    EXPECT_EQ(view->model().FindTreeMap(temporaryId)->children.size(), before);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
     m_services.editBuffers.detach(undo);
 }
 

@@ -1,0 +1,162 @@
+// CEstTreeView: the work-type commands: create above, below or inside the caret, delete, and the
+// caret moves to the parent or first child. Each edit goes to the list it changes, found by the
+// file and the list id, never to whichever detail view happens to be shown.
+#include "data/EstDoc.h"
+#include "data/EstLineEngine.h"
+#include "detail/WorkTypeLevels.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandMap.h"
+#include "framework/Document.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/DbException.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+#include "tree/NewKoushuNameDlg.h"
+
+#include <QPointer>
+
+namespace {
+
+std::string TrimmedText(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool InTopBranch(const tree::TreeNode* node)
+{
+    return node && node->kind == tree::NodeKind::WorkType;
+}
+
+} // namespace
+
+std::unique_ptr<CEstDoc> CEstTreeView::openListDocument(long listId)
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !m_engine || m_filePath.empty())
+        return nullptr;
+    auto list = std::make_unique<CEstDoc>(m_roles.engineServices(*this),
+                                          estdata::DetailOpenContext{m_filePath, "", listId});
+    list->AttachEngine(this, doc->settings());
+    if (!list->OnNewDocument())
+        return nullptr;
+    return list;
+}
+
+void CEstTreeView::reloadFileWindows()
+{
+    std::vector<QPointer<framework::ChildFrame>> frames;
+    for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
+        frames.push_back(e->frame);
+    bool treeDone = false;
+    for (const auto& f : frames)
+        if (f)
+            if (framework::Document* d = f->GetActiveDocument()) {
+                treeDone |= d == GetDocument();
+                d->UpdateAllViews(nullptr, 0x10, nullptr);
+            }
+    if (!treeDone)
+        RefreshTree();
+}
+
+void CEstTreeView::CreateWorkType(int where)
+{
+    const tree::TreeNode* caret = m_tree->caretNode();
+    if (!InTopBranch(caret) || (where != 2 && !InTopBranch(caret->parent)))
+        return;
+    CNewKoushuName_Dlg dialog(m_services.prompter, m_services.settings.Sys().Option.ShowToolTip == 1, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CreateWorkTypeNamed(where, dialog.upperName(), dialog.lowerName());
+}
+
+bool CEstTreeView::CreateWorkTypeNamed(int where, const std::string& name1, const std::string& name2)
+{
+    const tree::TreeNode* caret = m_tree->caretNode();
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || (where != 2 && !InTopBranch(caret->parent)))
+        return false;
+    const long caretId = caret->id;
+    const long listId = where == 2 ? caretId : caret->parent->id;
+    std::unique_ptr<CEstDoc> list;
+    int level = 0;
+    try {
+        list = openListDocument(listId);
+        level = m_engine->GetNodeLevel(m_filePath, listId);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.what(), {}, framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!list)
+        return false;
+    if (detail::WorkTypeLevels::CheckLowerLevel(false, level, 0) == detail::WorkTypeLevels::Refusal::TooDeep) {
+        m_services.prompter.MessageBox("これ以上下に階層を作る事は出来ません。", {},
+                                       framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    long place = 0;
+    const auto result = detail::WorkTypeLevels::CreateWorkTypeLine(*list, caretId, where == 0, where == 2, name1,
+                                                                   name2, level, doc->settings(),
+                                                                   m_services.settings.Sys().EstHSBarPos, &place);
+    list.reset();
+    reloadFileWindows();
+    return result.ok();
+}
+
+bool CEstTreeView::DeleteWorkType()
+{
+    const tree::TreeNode* caret = m_tree->caretNode();
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || !InTopBranch(caret->parent))
+        return false;
+    const std::string question =
+        TrimmedText(caret->text) + " を削除します、\nこの工種内の明細等も全て削除されます\nよろしいですか?";
+    if (m_services.prompter.MessageBox(question, "工種の削除",
+                                       framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
+        return false;
+    const long caretId = caret->id;
+    std::unique_ptr<CEstDoc> list;
+    try {
+        list = openListDocument(caret->parent->id);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.what(), {}, framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!list)
+        return false;
+    const auto result = detail::WorkTypeLevels::DeleteWorkTypeLine(*list, caretId);
+    list.reset();
+    reloadFileWindows();
+    return result.ok();
+}
+
+void CEstTreeView::buildWorkTypeCommands()
+{
+    framework::CommandMap& map = commandMap();
+    map.on(33217, [this] { CreateWorkType(0); });
+    map.on(33218, [this] { CreateWorkType(1); });
+    map.on(33221, [this] { CreateWorkType(2); });
+    map.on(33223, [this] { DeleteWorkType(); });
+    map.on(156, [this] {
+        if (const tree::TreeNode* node = m_tree->caretNode(); node && node->parent)
+            m_tree->selectNode(node->parent);
+    });
+    map.onUpdate(156, [this](framework::CommandUi& ui) {
+        const tree::TreeNode* node = m_tree->caretNode();
+        ui.enable(node && node->parent);
+    });
+    map.on(153, [this] {
+        if (const tree::TreeNode* node = m_tree->caretNode(); node && !node->children.empty())
+            m_tree->selectNode(node->children.front().get());
+    });
+    map.onUpdate(153, [this](framework::CommandUi& ui) {
+        const tree::TreeNode* node = m_tree->caretNode();
+        ui.enable(node && !node->children.empty());
+    });
+}
