@@ -95,15 +95,16 @@ bool CEstTreeView::CreateWorkTypeNamed(int where, const std::string& name1, cons
     }
     if (!list)
         return false;
-    if (detail::WorkTypeLevels::CheckLowerLevel(false, level, 0) == detail::WorkTypeLevels::Refusal::TooDeep) {
+    if (detail::WorkTypeLevels::CheckLowerLevel(false, level, 0) ==
+        detail::WorkTypeLevels::Refusal::TooDeep) {
         m_services.prompter.MessageBox("これ以上下に階層を作る事は出来ません。", {},
                                        framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;
     }
     long place = 0;
-    const auto result = detail::WorkTypeLevels::CreateWorkTypeLine(*list, caretId, where == 0, where == 2, name1,
-                                                                   name2, level, doc->settings(),
-                                                                   m_services.settings.Sys().EstHSBarPos, &place);
+    const auto result = detail::WorkTypeLevels::CreateWorkTypeLine(
+        *list, caretId, where == 0, where == 2, name1, name2, level, doc->settings(),
+        m_services.settings.Sys().EstHSBarPos, &place);
     list.reset();
     reloadFileWindows();
     return result.ok();

@@ -30,7 +30,8 @@ struct File
         (void)host;
     }
     std::unique_ptr<CEstDoc> open(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host,
-                                  testsupport::FakeEngineView& view, SysSetData& settings, const std::string& node)
+                                  testsupport::FakeEngineView& view, SysSetData& settings,
+                                  const std::string& node)
     {
         auto doc = std::make_unique<CEstDoc>(host.services(records),
                                              estdata::DetailOpenContext{path, "", built.id(node)});
@@ -68,8 +69,9 @@ void Copy2000LinesAndPasteIntoAnotherFile(benchmark::State& state)
             state.SkipWithError("copy failed");
             break;
         }
-        const auto result = detail::LineClipboard(*to, b.settings.Est)
-                                .PasteBlock(data->block, 0, CEstLineEngine::PasteInsert, detail::kUndoLinePaste);
+        const auto result =
+            detail::LineClipboard(*to, b.settings.Est)
+                .PasteBlock(data->block, 0, CEstLineEngine::PasteInsert, detail::kUndoLinePaste);
         if (!result.ok()) {
             state.SkipWithError("paste failed");
             break;
