@@ -25,8 +25,8 @@ DropDecision DecideDrop(const DropInput& in)
         d.message = "ｺﾋﾟｰ元が親項目なので処理できません。";
         return d;
     }
-    const bool move = in.rightButton ? in.menuChoice == kDropChoiceMove && !in.masterBlock
-                                     : in.ctrl && !in.masterBlock;
+    const bool move =
+        in.rightButton ? in.menuChoice == kDropChoiceMove && !in.masterBlock : in.ctrl && !in.masterBlock;
     if (move && !in.branchBlock && in.sameFile && in.sameList) {
         d.action = DropAction::MoveInList;
         return d;

@@ -12,7 +12,7 @@ inline constexpr int kDropChoicePasteEx = 0x1000;
 
 struct DropInput
 {
-    bool ledger = false;        // the view shows a master for reference: it takes no drop
+    bool ledger = false; // the view shows a master for reference: it takes no drop
     bool readOnly = false;
     bool estimateBlock = false; // an estimate's block is offered
     bool masterBlock = false;   // a master's block is offered (only copied)
@@ -21,10 +21,10 @@ struct DropInput
     bool shift = false;         // Shift held: overwrite from the target line instead of inserting
     bool rightButton = false;   // the drag began with the right button: the menu decides
     int menuChoice = kDropChoiceCancel;
-    bool sameFile = false;      // the block names the shown file
-    bool sameList = false;      // ... and the shown list
-    bool parentOfTarget = false; // a dragged work type is the shown list or one of its ancestors
-    int listLevel = 0;           // level of the shown list (0 below the estimate's root, at most 8)
+    bool sameFile = false;        // the block names the shown file
+    bool sameList = false;        // ... and the shown list
+    bool parentOfTarget = false;  // a dragged work type is the shown list or one of its ancestors
+    int listLevel = 0;            // level of the shown list (0 below the estimate's root, at most 8)
     int draggedWorkTypeDepth = 0; // 0: no dragged line is a work type; else 1 + the deepest chain below
 };
 

@@ -3,7 +3,6 @@
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EstUndoBuf.h"
 #include "detail/DetailCommandRules.h"
 #include "detail/DetailDocument.h"
 #include "detail/EditCtrl.h"
@@ -13,7 +12,6 @@
 #include "detail/LineOperations.h"
 #include "framework/CommandMap.h"
 #include "platform/db/DbException.h"
-#include "services/EditBuffers.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
 
@@ -49,17 +47,11 @@ DetailViewState CEstView::viewState() const
             if (lastLine < m_lineCount && doc->FetchLine(&last, lastLine, true))
                 s.lastSelectedLineFlag3 = last.m_LineFlag3;
         }
-        if (CEstUndoBuf* undo = m_services.editBuffers.undoBuf()) {
-            int kind = 0;
-            int step = 0;
-            try {
-                s.hasUndoStep = undo->GetLastUndoStep(doc->GetPath(), "_ALL", &kind, &step) == 1;
-            } catch (const platform::db::DbException&) {
-            }
-        }
     }
     if (const SysSetData* set = settings())
         s.allPrint = set->Est.AllPrint == 1;
+    s.printNeededLinesOnly = (m_state.printFlag & 4) != 0;
+    s.masterFile = m_colorSet != 2; // the colour sets of masters: 5 and 7
     return s;
 }
 

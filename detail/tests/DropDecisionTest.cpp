@@ -23,8 +23,8 @@ TEST(DropDecision, Table)
     const Row rows[] = {
         {"left drop from another file inserts", [](DropInput&) {}, A::Paste, 0x20, false, false},
         {"Shift overwrites", [](DropInput& i) { i.shift = true; }, A::Paste, 0, false, false},
-        {"Ctrl from another file moves: the source removes", [](DropInput& i) { i.ctrl = true; }, A::Paste, 0x20,
-         false, true},
+        {"Ctrl from another file moves: the source removes", [](DropInput& i) { i.ctrl = true; }, A::Paste,
+         0x20, false, true},
         {"Ctrl within the list moves the lines",
          [](DropInput& i) {
              i.ctrl = true;
@@ -41,7 +41,8 @@ TEST(DropDecision, Table)
         {"nothing offered", [](DropInput& i) { i.estimateBlock = false; }, A::None, 0, false, false},
         {"ledger", [](DropInput& i) { i.ledger = true; }, A::None, 0, false, false},
         {"read-only", [](DropInput& i) { i.readOnly = true; }, A::None, 0, false, false},
-        {"plain lines into a level-8 list", [](DropInput& i) { i.listLevel = 8; }, A::Paste, 0x20, false, false},
+        {"plain lines into a level-8 list", [](DropInput& i) { i.listLevel = 8; }, A::Paste, 0x20, false,
+         false},
         {"one work type into a level-7 list",
          [](DropInput& i) {
              i.listLevel = 7;
@@ -81,12 +82,14 @@ TEST(DropDecision, Table)
              i.sameFile = i.sameList = true;
          },
          A::MoveInList, 0, false, false},
-        {"right drop extended", [](DropInput& i) {
+        {"right drop extended",
+         [](DropInput& i) {
              i.rightButton = true;
              i.menuChoice = kDropChoicePasteEx;
          },
          A::PasteExDialog, 0, false, false},
-        {"branches moved within the file are pasted", [](DropInput& i) {
+        {"branches moved within the file are pasted",
+         [](DropInput& i) {
              i.branchBlock = true;
              i.ctrl = true;
              i.sameFile = i.sameList = true;
