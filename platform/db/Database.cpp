@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -165,6 +166,8 @@ Database::~Database()
             open.map.erase(it);
     }
     // Uncommitted work is rolled back by the close; statements still alive keep the handle as a zombie.
+    m_statementIndex.clear();
+    m_statements.clear();
     closeHandle(m_db);
 }
 
@@ -280,9 +283,9 @@ std::int64_t Database::execute(std::string_view sql, std::initializer_list<Value
 
 std::int64_t Database::execute(std::string_view sql, std::span<const Value> params)
 {
-    Statement statement(m_db, sql);
-    statement.bindAll(params);
-    return statement.run();
+    CachedStatement statement = cached(sql);
+    statement->bindAll(params);
+    return statement->run();
 }
 
 void Database::executeScript(std::string_view sql)
@@ -293,18 +296,69 @@ void Database::executeScript(std::string_view sql)
 
 std::optional<Value> Database::queryValue(std::string_view sql, std::initializer_list<Value> params)
 {
-    Statement statement(m_db, sql);
-    statement.bindAll(params);
-    if (!statement.step())
+    return queryValue(sql, std::span<const Value>(params.begin(), params.size()));
+}
+
+std::optional<Value> Database::queryValue(std::string_view sql, std::span<const Value> params)
+{
+    CachedStatement statement = cached(sql);
+    statement->bindAll(params);
+    if (!statement->step())
         return std::nullopt;
-    Value value = statement.column(0);
-    statement.reset();
-    return value;
+    return statement->column(0);
 }
 
 Statement Database::prepare(std::string_view sql)
 {
     return Statement(m_db, sql);
+}
+
+Database::CachedStatement::CachedStatement(Statement* statement, bool* leased, std::unique_ptr<Statement> own)
+    : m_statement(statement), m_leased(leased), m_own(std::move(own))
+{
+}
+
+Database::CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr)),
+      m_leased(std::exchange(other.m_leased, nullptr)), m_own(std::move(other.m_own))
+{
+}
+
+Database::CachedStatement::~CachedStatement()
+{
+    if (m_statement)
+        m_statement->reset();
+    if (m_leased)
+        *m_leased = false;
+}
+
+Database::CachedStatement Database::cached(std::string_view sql)
+{
+    const std::string key(sql);
+    if (auto found = m_statementIndex.find(key); found != m_statementIndex.end()) {
+        auto entry = found->second;
+        if (entry->leased) {
+            auto own = std::make_unique<Statement>(m_db, sql);
+            Statement* statement = own.get();
+            return CachedStatement(statement, nullptr, std::move(own));
+        }
+        m_statements.splice(m_statements.begin(), m_statements, entry);
+        entry->leased = true;
+        return CachedStatement(&entry->statement, &entry->leased, nullptr);
+    }
+    Statement statement(m_db, sql);
+    // Make room among the statements nobody holds; a full cache of held ones just grows for a while.
+    auto it = m_statements.end();
+    while (m_statements.size() >= kCachedStatements && it != m_statements.begin()) {
+        --it;
+        if (!it->leased) {
+            m_statementIndex.erase(it->sql);
+            it = m_statements.erase(it);
+        }
+    }
+    m_statements.push_front(CacheEntry{key, std::move(statement), true});
+    m_statementIndex.emplace(key, m_statements.begin());
+    return CachedStatement(&m_statements.front().statement, &m_statements.front().leased, nullptr);
 }
 
 std::int64_t Database::lastInsertRowId() const

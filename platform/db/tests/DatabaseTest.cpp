@@ -228,6 +228,41 @@ TEST_F(DatabaseTest, AttachAndDetach)
     EXPECT_FALSE(fs::exists(dir.file("none.qvl")));
 }
 
+TEST_F(DatabaseTest, CachedStatementsAreReusedAndNeverShareACursor)
+{
+    const char* names = "SELECT Name1 FROM EstItem WHERE UpperID = ?1 ORDER BY Order1";
+    {
+        auto outer = db->cached(names);
+        outer->bindAll({Value(1)});
+        ASSERT_TRUE(outer->step());
+        EXPECT_EQ(outer->columnText(0), "alpha");
+        {
+            // The same text while the first lease still stands on its row: a statement of its own.
+            auto inner = db->cached(names);
+            inner->bindAll({Value(2)});
+            ASSERT_TRUE(inner->step());
+            EXPECT_EQ(inner->columnText(0), "gamma");
+        }
+        ASSERT_TRUE(outer->step());
+        EXPECT_EQ(outer->columnText(0), "it's");
+    }
+    // A lease that ended left the statement reset with its bindings cleared.
+    auto again = db->cached(names);
+    ASSERT_TRUE(again->step() == false);
+
+    // More texts than the cache holds: the old ones are prepared again and still answer.
+    for (std::size_t i = 0; i < Database::kCachedStatements + 8; ++i)
+        EXPECT_EQ(db->queryValue("SELECT " + std::to_string(i))->toInt64(), static_cast<std::int64_t>(i));
+    EXPECT_EQ(db->queryValue("SELECT 0")->toInt64(), 0);
+
+    // A schema change reaches the statements kept prepared.
+    EXPECT_EQ(count(*db), 0);
+    db->execute("ALTER TABLE Names ADD COLUMN Extra INTEGER DEFAULT 5");
+    db->execute("INSERT INTO Names (Name, Num) VALUES ('a', 1)");
+    EXPECT_EQ(db->queryValue("SELECT Extra FROM Names")->toInt64(), 5);
+    EXPECT_EQ(count(*db), 1);
+}
+
 } // namespace
 
 TEST_F(DatabaseTest, PathsWithANulAreRefused)
