@@ -8,6 +8,7 @@
 #include "data/EngineView.h"
 #include "data/EstUpdateData.h"
 #include "data/LineFlagData.h"
+#include "data/LineRows.h"
 #include "data/LineTotals.h"
 #include "platform/currency/Currency.h"
 #include "platform/currency/Decimal6.h"
@@ -420,7 +421,17 @@ private:
 
     template <typename Row> void calcFigures(Row& row);
     int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,
-                 bool entry, int depth);
+                 bool entry);
+    // The climb by key (LineRows): stores a line read by key, carries its change to its range ends
+    // and on up from its parent; the figures of the change come back in change1/change2.
+    void storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estdata::LineRows::Row& row, CEstItemData line,
+                    platform::Currency& change1, platform::Currency& change2, int level, int depth);
+    void climb(CEstItemSet* set, estdata::LineRows& rows, long upperId, platform::Currency change1,
+               platform::Currency change2, int level, int depth);
+    void updateRangeEnds(CEstItemSet* set, estdata::LineRows& rows, long endListId,
+                         platform::Currency& change1, platform::Currency& change2);
+    // The set reads its current line again when a keyed write went to it.
+    static void reloadIfWritten(CEstItemSet* set, const estdata::LineRows& rows);
     void beginPendingNotice(CEstItemSet* set, long upperId, int* level);
     void post(const EstUpdateData& notice);
     void repaintIfDetail(long upperId, long order1);
