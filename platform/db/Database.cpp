@@ -127,6 +127,37 @@ void execOrThrow(sqlite3* db, const char* sql, std::string_view subject = {})
         throwSqlite(db, rc, subject);
 }
 
+// qvx_storage_classes(v1, ..., vn): see Database.h.
+void storageClasses(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    constexpr int kMaxArguments = 255;
+    if (argc > kMaxArguments) {
+        sqlite3_result_error(context, "qvx_storage_classes: too many arguments", -1);
+        return;
+    }
+    unsigned char classes[kMaxArguments];
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_INTEGER:
+            classes[i] = static_cast<unsigned char>(Value::Type::Integer);
+            break;
+        case SQLITE_FLOAT:
+            classes[i] = static_cast<unsigned char>(Value::Type::Real);
+            break;
+        case SQLITE_TEXT:
+            classes[i] = static_cast<unsigned char>(Value::Type::Text);
+            break;
+        case SQLITE_BLOB:
+            classes[i] = static_cast<unsigned char>(Value::Type::Blob);
+            break;
+        default:
+            classes[i] = static_cast<unsigned char>(Value::Type::Null);
+            break;
+        }
+    }
+    sqlite3_result_blob(context, classes, argc, SQLITE_TRANSIENT);
+}
+
 bool validAlias(std::string_view alias)
 {
     if (alias.empty() || (alias[0] >= '0' && alias[0] <= '9'))
@@ -223,6 +254,11 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
         if (!readOnly)
             execOrThrow(db, "PRAGMA journal_mode=DELETE", path.string());
         execOrThrow(db, "PRAGMA foreign_keys=OFF");
+        rc = sqlite3_create_function_v2(db, "qvx_storage_classes", -1,
+                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                        storageClasses, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwSqlite(db, rc);
     } catch (...) {
         closeHandle(db);
         throw;

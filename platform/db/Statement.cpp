@@ -131,6 +131,22 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+Value::Type Statement::columnType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Value::Type::Integer;
+    case SQLITE_FLOAT:
+        return Value::Type::Real;
+    case SQLITE_TEXT:
+        return Value::Type::Text;
+    case SQLITE_BLOB:
+        return Value::Type::Blob;
+    default:
+        return Value::Type::Null;
+    }
+}
+
 Value Statement::column(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -161,6 +177,14 @@ std::int64_t Statement::columnInt64(int column) const
 double Statement::columnDouble(int column) const
 {
     return sqlite3_column_double(m_stmt, column);
+}
+
+std::span<const std::uint8_t> Statement::columnBytes(int column) const
+{
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return data ? std::span<const std::uint8_t>(data, static_cast<std::size_t>(size))
+                : std::span<const std::uint8_t>();
 }
 
 std::string Statement::columnText(int column) const

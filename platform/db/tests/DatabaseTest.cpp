@@ -4,9 +4,11 @@
 #include "platform/db/DbException.h"
 #include "platform/db/tests/DbFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -261,6 +263,61 @@ TEST_F(DatabaseTest, CachedStatementsAreReusedAndNeverShareACursor)
     db->execute("INSERT INTO Names (Name, Num) VALUES ('a', 1)");
     EXPECT_EQ(db->queryValue("SELECT Extra FROM Names")->toInt64(), 5);
     EXPECT_EQ(count(*db), 1);
+}
+
+TEST_F(DatabaseTest, StorageClassesOfARowInOneCall)
+{
+    auto statement =
+        db->prepare("SELECT qvx_storage_classes(NULL, 1, 2.5, 'x', x'01', Name1, Suryo1) FROM EstItem "
+                    "WHERE Name1 = 'it''s'");
+    ASSERT_TRUE(statement.step());
+    const auto classes = statement.columnBytes(0);
+    using Type = Value::Type;
+    const std::vector<Type> expected{Type::Null, Type::Integer, Type::Real, Type::Text,
+                                     Type::Blob, Type::Text,    Type::Null};
+    ASSERT_EQ(classes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(static_cast<Type>(classes[i]), expected[i]) << i;
+    statement.reset();
+    EXPECT_EQ(db->queryValue("SELECT length(qvx_storage_classes())")->toInt64(), 0);
+}
+
+TEST_F(DatabaseTest, ValuesCompareAsSqliteOrdersThem)
+{
+    db->execute("CREATE TABLE Mixed (v)");
+    const std::vector<Value> values{Value("b"),
+                                    Value(2),
+                                    Value(),
+                                    Value(1.0),
+                                    Value(platform::db::Blob{0, 1}),
+                                    Value(-1),
+                                    Value(std::numeric_limits<std::int64_t>::max()),
+                                    Value(9.3e18),
+                                    Value(1),
+                                    Value("ab"),
+                                    Value(0.5),
+                                    Value(platform::db::Blob{0}),
+                                    Value("a"),
+                                    Value(std::int64_t{9007199254740993}),
+                                    Value(9007199254740992.0),
+                                    Value(-9.3e18)};
+    for (const Value& value : values)
+        db->execute("INSERT INTO Mixed (v) VALUES (?1)", {value});
+    std::vector<std::int64_t> bySqlite;
+    auto rows = db->prepare("SELECT rowid FROM Mixed ORDER BY v, rowid");
+    while (rows.step())
+        bySqlite.push_back(rows.columnInt64(0));
+    rows.reset();
+
+    std::vector<std::int64_t> byValue;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        byValue.push_back(static_cast<std::int64_t>(i + 1));
+    std::sort(byValue.begin(), byValue.end(), [&](std::int64_t a, std::int64_t b) {
+        const int c = Value::compareAsSql(values[static_cast<std::size_t>(a - 1)],
+                                          values[static_cast<std::size_t>(b - 1)]);
+        return c != 0 ? c < 0 : a < b;
+    });
+    EXPECT_EQ(byValue, bySqlite);
 }
 
 } // namespace
