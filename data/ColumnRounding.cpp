@@ -67,10 +67,13 @@ Currency currencyOf(const Figure& f)
 int digitCount(Magnitude m)
 {
     int n = 1;
-    while (m >= 10) {
+    while (m > UINT64_MAX) {
         m /= 10;
         ++n;
     }
+    // Figures fit 64 bits: their digits are counted without 128-bit divisions.
+    for (auto small = static_cast<std::uint64_t>(m); small >= 10; small /= 10)
+        ++n;
     return n;
 }
 
@@ -112,6 +115,16 @@ Magnitude roundMagnitude(Magnitude m, int digitPos, int threshold)
     if (dropped > kMaxPower)
         return 0; // less than 10^-19 of the kept unit: judged as 0 at twelve decimals
     const Magnitude unit = kPowers[static_cast<std::size_t>(dropped)];
+    if (m <= UINT64_MAX && dropped <= kJudgedDecimals) {
+        // The common case in 64 bits (no 128-bit division): every dropped digit is judged as it is.
+        const auto small = static_cast<std::uint64_t>(m);
+        const auto smallUnit = static_cast<std::uint64_t>(unit);
+        std::uint64_t kept = small / smallUnit;
+        const int first = static_cast<int>(small % smallUnit / static_cast<std::uint64_t>(unit / 10));
+        if (threshold < 9 && first >= std::max(threshold, 1))
+            ++kept;
+        return Magnitude(kept) * unit;
+    }
     Magnitude kept = m / unit;
     const Magnitude rest = m % unit;
     int first = 0;

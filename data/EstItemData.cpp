@@ -62,6 +62,42 @@ bool CEstItemData::IsKeyField(std::size_t index)
     return index < kFieldCount && keys[index];
 }
 
+bool CEstItemData::KeepsStoredValue(std::size_t index, platform::db::Value::Type type, std::int64_t integer)
+{
+    using Type = platform::db::Value::Type;
+    enum class Kind { Text, Number, Currency, Key, Byte };
+#define QVX_KIND_Text Kind::Text
+#define QVX_KIND_Quantity Kind::Currency
+#define QVX_KIND_Money Kind::Currency
+#define QVX_KIND_Long Kind::Number
+#define QVX_KIND_Key Kind::Key
+#define QVX_KIND_Byte Kind::Byte
+#define QVX_KIND(kind, name, initial) QVX_KIND_##kind,
+    static constexpr std::array<Kind, kFieldCount> kinds{QVX_ESTITEM_FIELDS(QVX_KIND)};
+#undef QVX_KIND
+#undef QVX_KIND_Text
+#undef QVX_KIND_Quantity
+#undef QVX_KIND_Money
+#undef QVX_KIND_Long
+#undef QVX_KIND_Key
+#undef QVX_KIND_Byte
+    if (index >= kFieldCount)
+        return false;
+    switch (kinds[index]) {
+    case Kind::Text:
+        return type == Type::Text; // NULL reads as "", a number as its text
+    case Kind::Number:
+        return type == Type::Integer; // NULL reads as 0, a real loses its fraction
+    case Kind::Currency:
+        return type == Type::Integer || type == Type::Null;
+    case Kind::Key:
+        return true; // never written
+    case Kind::Byte:
+        return type == Type::Integer && integer >= 0 && integer <= 255;
+    }
+    return false;
+}
+
 void CEstItemData::LoadFromValues(std::span<const platform::db::Value> values)
 {
     assert(values.size() >= kFieldCount);

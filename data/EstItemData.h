@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 class CEstItemSet;
@@ -33,6 +34,14 @@ public:
     static const std::array<const char*, kFieldCount>& FieldNames();
     // True for the field the database assigns (ListID).
     static bool IsKeyField(std::size_t index);
+    // Whether a stored value of this type (a number: this integer) comes back unchanged when read
+    // into field `index` and written again (LoadFromValues, then StoreToValues without asLineStore).
+    static bool KeepsStoredValue(std::size_t index, platform::db::Value::Type type, std::int64_t integer);
+    // KeepsStoredValue for every value of the type (false where it depends on the value too).
+    static bool KeepsStoredType(std::size_t index, platform::db::Value::Type type)
+    {
+        return index < kFieldCount && (kStoredTypes[index] & (1u << static_cast<unsigned>(type))) != 0;
+    }
     void LoadFromValues(std::span<const platform::db::Value> values);
     void StoreToValues(std::span<platform::db::Value> values, bool asLineStore) const;
 
@@ -49,5 +58,24 @@ public:
     QVX_ESTITEM_FIELDS(QVX_ESTITEM_MEMBER)
 
 private:
+    // Per field, the bit of each Value::Type that KeepsStoredType accepts.
+#define QVX_STORED_Text (1u << static_cast<unsigned>(platform::db::Value::Type::Text))
+#define QVX_STORED_Quantity                                                                                  \
+    ((1u << static_cast<unsigned>(platform::db::Value::Type::Integer)) |                                     \
+     (1u << static_cast<unsigned>(platform::db::Value::Type::Null)))
+#define QVX_STORED_Money QVX_STORED_Quantity
+#define QVX_STORED_Long (1u << static_cast<unsigned>(platform::db::Value::Type::Integer))
+#define QVX_STORED_Key 0x1Fu
+#define QVX_STORED_Byte 0u
+#define QVX_STORED(kind, name, initial) QVX_STORED_##kind,
+    static constexpr std::array<unsigned, kFieldCount> kStoredTypes{QVX_ESTITEM_FIELDS(QVX_STORED)};
+#undef QVX_STORED
+#undef QVX_STORED_Text
+#undef QVX_STORED_Quantity
+#undef QVX_STORED_Money
+#undef QVX_STORED_Long
+#undef QVX_STORED_Key
+#undef QVX_STORED_Byte
+
     int m_nDirty = 0;
 };

@@ -7,6 +7,7 @@
 #include "data/EngineServices.h"
 #include "data/EngineView.h"
 #include "data/EstUpdateData.h"
+#include "data/FigureLine.h"
 #include "data/LineFlagData.h"
 #include "data/LineRows.h"
 #include "data/LineTotals.h"
@@ -420,6 +421,8 @@ private:
                          platform::Currency* target, int column, int side);
 
     template <typename Row> void calcFigures(Row& row);
+    template <typename Row>
+    void recalcLine(Row& row, const platform::Currency& old1, const platform::Currency& old2);
     int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,
                  bool entry);
     // The climb by key (LineRows): stores a line read by key, carries its change to its range ends

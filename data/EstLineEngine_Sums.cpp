@@ -108,13 +108,11 @@ void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* lev
     m_pending.m_currentLevel = *level;
 }
 
-const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags*/)
+// The rules of one step of a list walk, for the record set and for lines in memory alike.
+template <typename Row> void CEstLineEngine::recalcLine(Row& row, const Currency& old1, const Currency& old2)
 {
-    const Currency old1 = set->m_Kingaku1;
-    const Currency old2 = set->m_Kingaku2;
-    set->Edit();
-    const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
-    switch (set->m_LineFlag1) {
+    const int attributes = GetLineFlagAttributes(row.m_LineFlag1, row.m_LineFlag2, row.m_LineFlag3);
+    switch (row.m_LineFlag1) {
     case kMarkSubtotalStart:
         m_subtotalSum1 = m_subtotalSum2 = Currency();
         break;
@@ -124,50 +122,61 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
         break;
     case kMarkSubtotalEnd:
-        RoundValue(&set->m_Kingaku1, m_subtotalSum1, ColumnAmount);
-        RoundValue(&set->m_Kingaku2, m_subtotalSum2, ColumnAmount);
+        RoundValue(&row.m_Kingaku1, m_subtotalSum1, ColumnAmount);
+        RoundValue(&row.m_Kingaku2, m_subtotalSum2, ColumnAmount);
         break;
     case kMarkUnitPriceEnd:
-        RoundValue(&set->m_Tanka1, m_unitPriceSum1, ColumnUnitPrice);
-        RoundValue(&set->m_Tanka2, m_unitPriceSum2, ColumnUnitPrice);
+        RoundValue(&row.m_Tanka1, m_unitPriceSum1, ColumnUnitPrice);
+        RoundValue(&row.m_Tanka2, m_unitPriceSum2, ColumnUnitPrice);
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
         break;
     default:
         break;
     }
-    CalcRow(set);
+    calcFigures(row);
     // A range line adds the amount it has now: adding the one from before its recalculation would
     // leave the end line's unit price one walk behind.
-    if (set->m_LineFlag1 == kMarkUnitPriceStart || set->m_LineFlag1 == kMarkUnitPriceLine) {
-        m_unitPriceSum1 += orZero(set->m_Kingaku1);
-        m_unitPriceSum2 += orZero(set->m_Kingaku2);
+    if (row.m_LineFlag1 == kMarkUnitPriceStart || row.m_LineFlag1 == kMarkUnitPriceLine) {
+        m_unitPriceSum1 += orZero(row.m_Kingaku1);
+        m_unitPriceSum2 += orZero(row.m_Kingaku2);
     }
 
     m_rowRecord.Clear();
-    m_rowRecord.m_Quantity1 = set->m_Suryo1;
-    m_rowRecord.m_Quantity2 = set->m_Suryo2;
-    m_rowRecord.m_UnitPrice1 = set->m_Tanka1;
-    m_rowRecord.m_UnitPrice2 = set->m_Tanka2;
-    m_rowRecord.m_Amount1 = set->m_Kingaku1;
-    m_rowRecord.m_Amount2 = set->m_Kingaku2;
+    m_rowRecord.m_Quantity1 = row.m_Suryo1;
+    m_rowRecord.m_Quantity2 = row.m_Suryo2;
+    m_rowRecord.m_UnitPrice1 = row.m_Tanka1;
+    m_rowRecord.m_UnitPrice2 = row.m_Tanka2;
+    m_rowRecord.m_Amount1 = row.m_Kingaku1;
+    m_rowRecord.m_Amount2 = row.m_Kingaku2;
     m_rowRecord.m_OldAmount1 = old1;
     m_rowRecord.m_OldAmount2 = old2;
 
     if (attributes == -1 || !(attributes & kMarkNotCounted)) {
-        m_totals.m_Quantity1 += orZero(set->m_Suryo1);
-        m_totals.m_Quantity2 += orZero(set->m_Suryo2);
-        m_totals.m_UnitPrice1 += orZero(set->m_Tanka1);
-        m_totals.m_UnitPrice2 += orZero(set->m_Tanka2);
-        m_totals.m_Amount1 += orZero(set->m_Kingaku1);
-        m_totals.m_Amount2 += orZero(set->m_Kingaku2);
-        if (set->m_SyokeiListID != -1) {
-            m_subtotalSum1 += orZero(set->m_Kingaku1);
-            m_subtotalSum2 += orZero(set->m_Kingaku2);
+        m_totals.m_Quantity1 += orZero(row.m_Suryo1);
+        m_totals.m_Quantity2 += orZero(row.m_Suryo2);
+        m_totals.m_UnitPrice1 += orZero(row.m_Tanka1);
+        m_totals.m_UnitPrice2 += orZero(row.m_Tanka2);
+        m_totals.m_Amount1 += orZero(row.m_Kingaku1);
+        m_totals.m_Amount2 += orZero(row.m_Kingaku2);
+        if (row.m_SyokeiListID != -1) {
+            m_subtotalSum1 += orZero(row.m_Kingaku1);
+            m_subtotalSum2 += orZero(row.m_Kingaku2);
         }
     }
+}
+
+const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags*/)
+{
+    const Currency old1 = set->m_Kingaku1;
+    const Currency old2 = set->m_Kingaku2;
+    set->Edit();
+    recalcLine(*set, old1, old2);
     UpdateRecordset(set, 0);
     return &m_rowRecord;
 }
+
+template void CEstLineEngine::recalcLine<estdata::FigureLine>(estdata::FigureLine&, const Currency&,
+                                                              const Currency&);
 
 int CEstLineEngine::StoreRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate)
 {
