@@ -23,6 +23,7 @@
 
 class CEstItemData;
 class CEstItemSet;
+class PasteColumnTable;
 struct EstSetData;
 // Used by the paste operations:
 struct ProgramWideSettings;
@@ -399,6 +400,26 @@ public:
     static void FillEmptyNames(CEstItemSet* set);
 
 private:
+    // The empty line a new pasted or inserted line stands on: its range link and mark.
+    struct NewLineTarget
+    {
+        long link = -1;
+        long mark = 0;
+    };
+    // The empty line InsertRows puts at position: inside a range it joins it (after a unit-price
+    // start or line of a closed range it is a unit-price line). The set may move.
+    NewLineTarget insertTarget(CEstItemSet* set, long upperId, long position);
+    CEstItemData textLine(std::string_view text, const PasteColumnTable& table, long upperId);
+    long pasteTextRow(std::string_view text, const PasteColumnTable& table, CEstItemSet* set, long upperId,
+                      long position, LineTotals* out, std::vector<CLineFlagData>* marks, int options);
+    void parseTextRow(std::string_view text, const PasteColumnTable& table, CEstItemData* line);
+    // A text row as a new line stored over the empty target line (not yet written; its change goes
+    // to out and to its range end).
+    CEstItemData newTextLine(std::string_view text, const PasteColumnTable& table, CEstItemSet* set,
+                             long upperId, long position, const NewLineTarget& target, LineTotals* out,
+                             int options);
+    // Adds the lines (in order, new ListIDs) through the set's keyset.
+    void insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines);
     void preparePasteRows(CEstItemSet* set, long upperId, long position, long count, int options);
     void applyFigureOptions(CEstItemData* line, int options) const;
     [[noreturn]] void refuseDepth();
@@ -420,6 +441,9 @@ private:
     void storeRateResult(std::string_view value, const KakeCalcParam* job, int selection,
                          platform::Currency* target, int column, int side);
 
+    // Whether a line's amounts take part in a stored change: counted lines, and the lines of a
+    // unit-price range, which count through their end line.
+    static bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3);
     template <typename Row> void calcFigures(Row& row);
     template <typename Row>
     void recalcLine(Row& row, const platform::Currency& old1, const platform::Currency& old2);

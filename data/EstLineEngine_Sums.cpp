@@ -189,18 +189,12 @@ int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, Amount
     return storeRow(set, line, delta, propagate, level, level == -1);
 }
 
-namespace {
-
-// Whether a line's amounts take part in a stored change: counted lines, and the lines of a
-// unit-price range, which count through their end line.
-bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
+bool CEstLineEngine::amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
 {
-    const int attributes = CEstLineEngine::GetLineFlagAttributes(lineFlag1, lineFlag2, lineFlag3);
+    const int attributes = GetLineFlagAttributes(lineFlag1, lineFlag2, lineFlag3);
     return attributes == -1 || !(attributes & kMarkNotCounted) || lineFlag1 == kMarkUnitPriceLine ||
            lineFlag1 == kMarkUnitPriceStart;
 }
-
-} // namespace
 
 // The line is stored through the set; its range ends and parents are read and written by key
 // (LineRows), so the set does not move and every line of the climb is read once.
