@@ -81,6 +81,26 @@ int digitCount(Magnitude m)
 // A zero figure has no sign ("0", never "-0").
 int textLength(const Figure& f, int decimals)
 {
+    if (f.units <= UINT64_MAX) {
+        // The common case in 64 bits (no 128-bit division).
+        const auto units = static_cast<std::uint64_t>(f.units);
+        int n = digitCount(units / Currency::UnitsPerWhole);
+        if (f.negative && units != 0)
+            ++n;
+        if (decimals < 0) {
+            auto fraction = static_cast<unsigned>(units % Currency::UnitsPerWhole);
+            int significant = fraction == 0 ? 0 : Currency::Decimals;
+            while (fraction != 0 && fraction % 10 == 0) {
+                fraction /= 10;
+                --significant;
+            }
+            if (significant > 0)
+                n += 1 + significant;
+        } else if (decimals > 0) {
+            n += 1 + decimals;
+        }
+        return n;
+    }
     int n = digitCount(f.units / Currency::UnitsPerWhole);
     if (f.negative && f.units != 0)
         ++n;
@@ -168,9 +188,10 @@ Decimal6 roundDecimal(const Decimal6& value, int decimals, int threshold)
 // part is beyond every figure.
 int decimalTextLength(const Decimal6& value, int decimals)
 {
-    const Figure whole = figureOf(value.toCurrency(Rounding::Truncate));
-    if (!value.toCurrency(Rounding::Truncate).isValid())
+    const Currency truncated = value.toCurrency(Rounding::Truncate);
+    if (!truncated.isValid())
         return -1;
+    const Figure whole = figureOf(truncated);
     int n = digitCount(whole.units / Currency::UnitsPerWhole);
     if (value.sign() < 0)
         ++n;

@@ -9,6 +9,7 @@
 #include "data/LineRows.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/CriteriaTranslator.h"
+#include "platform/db/RowImage.h"
 #include "platform/db/SqlNames.h"
 
 #include <algorithm>
@@ -155,42 +156,31 @@ public:
     {
         // The table is read in its own order (a scan, no index lookups, no sort) and each list is
         // sorted afterwards as its record set was: Order1, Order2, rowid, as SQLite orders values.
-        // Of each row the fields the walk needs are read, and the storage class of every field in
-        // one blob, which tells whether the row is clean.
+        // Of each row one image (RowImage) gives the class of every field, which tells whether the
+        // row is clean, and the numbers the walk needs; a needed field that is neither a number nor
+        // NULL is read by itself.
         using Type = platform::db::Value::Type;
         const auto& names = CEstItemData::FieldNames();
         const std::size_t upperField = fieldIndex("UpperID"), listField = fieldIndex("ListID");
-        const std::size_t codeField = fieldIndex("Code"), flag1Field = fieldIndex("LineFlag1");
-        const std::size_t flag2Field = fieldIndex("LineFlag2"), flag3Field = fieldIndex("LineFlag3");
-        const std::size_t linkField = fieldIndex("SyokeiListID"), order1Field = fieldIndex("Order1");
-        const std::size_t order2Field = fieldIndex("Order2");
+        const std::size_t flag1Field = fieldIndex("LineFlag1"), flag2Field = fieldIndex("LineFlag2");
+        const std::size_t flag3Field = fieldIndex("LineFlag3"), linkField = fieldIndex("SyokeiListID");
+        const std::size_t order1Field = fieldIndex("Order1"), order2Field = fieldIndex("Order2");
         std::array<std::size_t, 6> figureFields{};
         for (std::size_t i = 0; i < kFigureColumns.size(); ++i)
             figureFields[i] = fieldIndex(kFigureColumns[i]);
-        std::array<int, CEstItemData::kFieldCount> resultColumn{};
-        std::string sql = "SELECT rowid";
-        int next = 1;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const bool needed = i == upperField || i == listField || i == codeField || i == flag1Field ||
-                                i == flag2Field || i == flag3Field || i == linkField || i == order1Field ||
-                                i == order2Field ||
-                                std::find(figureFields.begin(), figureFields.end(), i) != figureFields.end();
-            // Fields whose value, not only its class, tells whether they are clean (bytes).
-            const bool valueDecides = !CEstItemData::KeepsStoredType(i, Type::Integer) &&
-                                      CEstItemData::KeepsStoredValue(i, Type::Integer, 0);
-            if (needed || valueDecides) {
-                sql += ", " + platform::db::quotedName(names[i]);
-                resultColumn[i] = next++;
-            }
-        }
-        const int classesColumn = next++;
-        const int figuresColumn = next++;
-        sql += ", qvx_storage_classes(";
+        std::vector<std::size_t> neededFields{upperField, listField, flag1Field,  flag2Field,
+                                              flag3Field, linkField, order1Field, order2Field};
+        neededFields.insert(neededFields.end(), figureFields.begin(), figureFields.end());
+
+        std::string fields;
         for (std::size_t i = 0; i < names.size(); ++i)
-            sql += (i ? ", " : "") + platform::db::quotedName(names[i]);
+            fields += (i ? ", " : "") + platform::db::quotedName(names[i]);
         const platform::db::SqlCondition figures =
             platform::db::CriteriaTranslator(db.columns("EstItem")).condition(kLinesWithFigures);
-        sql += "), CASE WHEN " + figures.sql + " THEN 1 ELSE 0 END FROM EstItem";
+        const std::string sql = "SELECT rowid, " + std::string(platform::db::RowImage::kFunction) + "(" +
+                                fields + "), \"Code\", CASE WHEN " + figures.sql +
+                                " THEN 1 ELSE 0 END FROM EstItem";
+        std::string oddSql = "SELECT " + fields + " FROM EstItem WHERE rowid = ?1";
 
         // Room for every line at once: growing the vector would touch fresh memory page by page.
         if (const auto count = db.queryValue("SELECT count(*) FROM EstItem")) {
@@ -199,33 +189,32 @@ public:
         }
         auto rows = db.prepare(sql);
         rows.bindAll(figures.params);
-        std::array<Type, CEstItemData::kFieldCount> types{};
-        // A field's value, its storage class already known.
-        const auto valueOf = [&](std::size_t field) {
-            const int c = resultColumn[field];
-            switch (types[field]) {
-            case Type::Integer:
-                return platform::db::Value(rows.columnInt64(c));
-            case Type::Null:
-                return platform::db::Value();
-            default:
-                return rows.column(c);
-            }
-        };
+        std::array<platform::db::Value, CEstItemData::kFieldCount> odd; // fields of a row read by itself
         while (rows.step()) {
-            MemoryLine line;
+            MemoryLine& line = m_lines.emplace_back();
             line.rowid = rows.columnInt64(0);
-            const std::span<const std::uint8_t> classes = rows.columnBytes(classesColumn);
-            for (std::size_t i = 0; i < CEstItemData::kFieldCount; ++i) {
-                const auto type = i < classes.size() ? static_cast<Type>(classes[i]) : Type::Null;
-                types[i] = type;
-                if (line.clean && !CEstItemData::KeepsStoredType(i, type))
-                    line.clean = CEstItemData::KeepsStoredValue(
-                        i, type,
-                        type == Type::Integer && resultColumn[i] ? rows.columnInt64(resultColumn[i]) : 0);
+            const platform::db::RowImage image(rows.columnBytes(1));
+            for (std::size_t i = 0; i < CEstItemData::kFieldCount && line.clean; ++i)
+                if (!CEstItemData::KeepsStoredType(i, image.type(i)))
+                    line.clean = CEstItemData::KeepsStoredValue(i, image.type(i), image.integer(i));
+            bool numbers = true;
+            for (const std::size_t field : neededFields)
+                numbers = numbers && (image.type(field) == Type::Integer || image.type(field) == Type::Null);
+            if (!numbers) {
+                auto statement = db.cached(oddSql);
+                statement->bind(0, platform::db::Value(line.rowid));
+                if (statement->step())
+                    for (std::size_t i = 0; i < odd.size(); ++i)
+                        odd[i] = statement->column(static_cast<int>(i));
             }
+            const auto valueOf = [&](std::size_t field) {
+                if (!numbers)
+                    return odd[field];
+                return image.type(field) == Type::Integer ? platform::db::Value(image.integer(field))
+                                                          : platform::db::Value();
+            };
             estdata::field::read(valueOf(listField), line.listId);
-            estdata::field::read(valueOf(codeField), line.line.m_Code);
+            estdata::field::read(rows.column(2), line.line.m_Code);
             const auto members = figuresOf(line.line);
             for (std::size_t i = 0; i < members.size(); ++i) {
                 estdata::field::read(valueOf(figureFields[i]), *members[i]);
@@ -237,8 +226,8 @@ public:
             estdata::field::read(valueOf(linkField), line.line.m_SyokeiListID);
             line.order1 = valueOf(order1Field);
             line.order2 = valueOf(order2Field);
-            line.hadFigures = rows.columnInt64(figuresColumn) != 0;
-            const auto index = static_cast<std::uint32_t>(m_lines.size());
+            line.hadFigures = rows.columnInt64(3) != 0;
+            const auto index = static_cast<std::uint32_t>(m_lines.size() - 1);
             // A list is "[UpperID] = node": a whole number, as integer or as real.
             const platform::db::Value upper = valueOf(upperField);
             if (upper.type() == Type::Integer)
@@ -247,7 +236,6 @@ public:
                      std::abs(upper.asDouble()) < 9.0e18)
                 m_lists[static_cast<long>(upper.asDouble())].push_back(index);
             m_byListId.emplace(line.listId, index);
-            m_lines.push_back(std::move(line));
         }
         rows.reset();
         const auto compare = [](const platform::db::Value& a, const platform::db::Value& b) {

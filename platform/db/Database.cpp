@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/RowImage.h"
 #include "platform/db/SqlNames.h"
 
 #include <cerrno>
@@ -127,35 +128,41 @@ void execOrThrow(sqlite3* db, const char* sql, std::string_view subject = {})
         throwSqlite(db, rc, subject);
 }
 
-// qvx_storage_classes(v1, ..., vn): see Database.h.
-void storageClasses(sqlite3_context* context, int argc, sqlite3_value** argv)
+// qvx_row_image(v1, ..., vn): see RowImage.h.
+void rowImage(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     constexpr int kMaxArguments = 255;
     if (argc > kMaxArguments) {
-        sqlite3_result_error(context, "qvx_storage_classes: too many arguments", -1);
+        sqlite3_result_error(context, "qvx_row_image: too many arguments", -1);
         return;
     }
-    unsigned char classes[kMaxArguments];
+    unsigned char image[kMaxArguments * RowImage::kBytesPerValue];
     for (int i = 0; i < argc; ++i) {
+        unsigned char* slot = image + i * RowImage::kBytesPerValue;
+        Value::Type type = Value::Type::Null;
+        std::uint64_t integer = 0;
         switch (sqlite3_value_type(argv[i])) {
         case SQLITE_INTEGER:
-            classes[i] = static_cast<unsigned char>(Value::Type::Integer);
+            type = Value::Type::Integer;
+            integer = static_cast<std::uint64_t>(sqlite3_value_int64(argv[i]));
             break;
         case SQLITE_FLOAT:
-            classes[i] = static_cast<unsigned char>(Value::Type::Real);
+            type = Value::Type::Real;
             break;
         case SQLITE_TEXT:
-            classes[i] = static_cast<unsigned char>(Value::Type::Text);
+            type = Value::Type::Text;
             break;
         case SQLITE_BLOB:
-            classes[i] = static_cast<unsigned char>(Value::Type::Blob);
+            type = Value::Type::Blob;
             break;
         default:
-            classes[i] = static_cast<unsigned char>(Value::Type::Null);
             break;
         }
+        slot[0] = static_cast<unsigned char>(type);
+        for (int b = 0; b < 8; ++b)
+            slot[1 + b] = static_cast<unsigned char>(integer >> (8 * b));
     }
-    sqlite3_result_blob(context, classes, argc, SQLITE_TRANSIENT);
+    sqlite3_result_blob(context, image, argc * RowImage::kBytesPerValue, SQLITE_TRANSIENT);
 }
 
 bool validAlias(std::string_view alias)
@@ -254,9 +261,9 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
         if (!readOnly)
             execOrThrow(db, "PRAGMA journal_mode=DELETE", path.string());
         execOrThrow(db, "PRAGMA foreign_keys=OFF");
-        rc = sqlite3_create_function_v2(db, "qvx_storage_classes", -1,
+        rc = sqlite3_create_function_v2(db, RowImage::kFunction, -1,
                                         SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                        storageClasses, nullptr, nullptr, nullptr);
+                                        rowImage, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throwSqlite(db, rc);
     } catch (...) {

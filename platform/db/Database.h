@@ -46,11 +46,8 @@ public:
     // damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for ReadWrite -> 3051.
     // Every member that takes a path refuses one holding a NUL (3044): the system would see only the
     // part before it, which names another file.
-    // Sets journal_mode=DELETE, a 5 s busy timeout and foreign_keys=OFF. Every connection knows the
-    // SQL function qvx_storage_classes(v1, ..., vn) (at most 255 arguments): a blob of n bytes, byte i
-    // the storage class of argument i as a Value::Type number (0 NULL, 1 integer, 2 real, 3 text,
-    // 4 blob). It is typeof() for a whole row in one call: asking the class of many columns one by
-    // one, in SQL or through the C interface, costs more than reading the row.
+    // Sets journal_mode=DELETE, a 5 s busy timeout and foreign_keys=OFF. Every connection knows the SQL
+    // function of RowImage.h.
     static std::shared_ptr<Database> open(const std::filesystem::path& path,
                                           OpenMode mode = OpenMode::ReadWrite);
 

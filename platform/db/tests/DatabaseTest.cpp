@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbException.h"
+#include "platform/db/RowImage.h"
 #include "platform/db/tests/DbFixture.h"
 
 #include <algorithm>
@@ -265,21 +266,25 @@ TEST_F(DatabaseTest, CachedStatementsAreReusedAndNeverShareACursor)
     EXPECT_EQ(count(*db), 1);
 }
 
-TEST_F(DatabaseTest, StorageClassesOfARowInOneCall)
+TEST_F(DatabaseTest, AnImageOfARowGivesClassesAndIntegersInOneCall)
 {
-    auto statement =
-        db->prepare("SELECT qvx_storage_classes(NULL, 1, 2.5, 'x', x'01', Name1, Suryo1) FROM EstItem "
-                    "WHERE Name1 = 'it''s'");
+    auto statement = db->prepare("SELECT qvx_row_image(NULL, -2, 2.5, 'x', x'01', Name1, Suryo1, Order1, ?1) "
+                                 "FROM EstItem WHERE Name1 = 'it''s'");
+    statement.bindAll({Value(std::numeric_limits<std::int64_t>::min())});
     ASSERT_TRUE(statement.step());
-    const auto classes = statement.columnBytes(0);
+    const platform::db::RowImage image(statement.columnBytes(0));
     using Type = Value::Type;
-    const std::vector<Type> expected{Type::Null, Type::Integer, Type::Real, Type::Text,
-                                     Type::Blob, Type::Text,    Type::Null};
-    ASSERT_EQ(classes.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(static_cast<Type>(classes[i]), expected[i]) << i;
+    const std::vector<Type> types{Type::Null, Type::Integer, Type::Real,    Type::Text,   Type::Blob,
+                                  Type::Text, Type::Null,    Type::Integer, Type::Integer};
+    ASSERT_EQ(image.size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i)
+        EXPECT_EQ(image.type(i), types[i]) << i;
+    EXPECT_EQ(image.integer(1), -2);
+    EXPECT_EQ(image.integer(2), 0);
+    EXPECT_EQ(image.integer(7), 1);
+    EXPECT_EQ(image.integer(8), std::numeric_limits<std::int64_t>::min());
     statement.reset();
-    EXPECT_EQ(db->queryValue("SELECT length(qvx_storage_classes())")->toInt64(), 0);
+    EXPECT_EQ(db->queryValue("SELECT length(qvx_row_image())")->toInt64(), 0);
 }
 
 TEST_F(DatabaseTest, ValuesCompareAsSqliteOrdersThem)
