@@ -165,6 +165,14 @@ void rowImage(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_blob(context, image, argc * RowImage::kBytesPerValue, SQLITE_TRANSIENT);
 }
 
+// Settings of the library itself, before its first connection. Memory statistics nobody reads would
+// take a lock and count on every allocation of every statement.
+void configureLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 bool validAlias(std::string_view alias)
 {
     if (alias.empty() || (alias[0] >= '0' && alias[0] <= '9'))
@@ -239,6 +247,7 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
     const bool readOnly = mode == OpenMode::ReadOnly;
     sqlite3* db = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    configureLibrary();
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         closeHandle(db);
@@ -292,6 +301,7 @@ void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bo
     const fs::path temp = makeTempBeside(path);
     try {
         sqlite3* db = nullptr;
+        configureLibrary();
         int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             closeHandle(db);
@@ -480,6 +490,7 @@ void Database::copyTo(const fs::path& target)
     const fs::path temp = makeTempBeside(target);
     try {
         sqlite3* dest = nullptr;
+        configureLibrary();
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             closeHandle(dest);
@@ -568,6 +579,7 @@ void Database::checkSchemaVersion()
     const std::int64_t version = queryValue("PRAGMA main.schema_version")->toInt64();
     if (version != m_schemaVersion) {
         m_columnCache.clear();
+        m_triggerCache.clear();
         m_schemaVersion = version;
     }
 }
@@ -617,8 +629,22 @@ bool Database::addColumnIfMissing(std::string_view table, std::string_view colum
                             quotedName(column) + " " + std::string(declaration);
     execute(sql);
     m_columnCache.clear();
+    m_triggerCache.clear();
     m_schemaVersion = -1;
     return true;
+}
+
+bool Database::hasTriggers(std::string_view table)
+{
+    checkSchemaVersion();
+    const std::string key = lowerAscii(table);
+    if (auto it = m_triggerCache.find(key); it != m_triggerCache.end())
+        return it->second;
+    const bool found = queryValue("SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND "
+                                  "tbl_name = ?1 COLLATE NOCASE",
+                                  {Value(std::string(table))})
+                           .has_value();
+    return m_triggerCache.emplace(key, found).first->second;
 }
 
 } // namespace platform::db

@@ -143,6 +143,9 @@ public:
     // Columns in declaration order; cached until the schema changes (the reference is valid until the
     // next schema call on this Database). 3078 when the table is missing.
     const std::vector<ColumnInfo>& columns(std::string_view table);
+    // Whether triggers act on the table (a write to it may then change more than it set); cached
+    // like columns.
+    bool hasTriggers(std::string_view table);
     // Adds the column unless the table has it. declaration is trusted schema text from our own code
     // ("INTEGER NOT NULL DEFAULT 0"). Returns true when the column was added.
     bool addColumnIfMissing(std::string_view table, std::string_view column, std::string_view declaration);
@@ -180,6 +183,7 @@ private:
     std::uint64_t m_rollbacks = 0;
     std::int64_t m_schemaVersion = -1;
     std::map<std::string, std::vector<ColumnInfo>> m_columnCache; // key: lower-case table name
+    std::map<std::string, bool> m_triggerCache;                   // key: lower-case table name
     std::list<CacheEntry> m_statements;                           // most recently used first
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_statementIndex;
 };

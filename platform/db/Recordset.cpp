@@ -212,6 +212,36 @@ struct Recordset::Impl
 
     void fetchBlock(std::size_t i, int direction)
     {
+        readAhead.clear();
+        std::vector<std::int64_t> wanted;
+        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(i);
+             k >= 0 && k < size() && wanted.size() < readAheadSize; k += direction)
+            if (!gone[static_cast<std::size_t>(k)])
+                wanted.push_back(keys[static_cast<std::size_t>(k)]);
+        const int n = static_cast<int>(columns.size());
+        if (wanted.size() == 1) {
+            // One row (a jump, or writes between moves): its keyed read, not the block's list of
+            // places, which SQLite sorts into a temporary index on every run.
+            selectRow.bind(0, Value(wanted.front()));
+            if (selectRow.step()) {
+                std::vector<Value> values(columns.size());
+                for (int c = 0; c < n; ++c)
+                    values[static_cast<std::size_t>(c)] = selectRow.column(c);
+                readAhead.emplace(wanted.front(), std::move(values));
+            }
+            selectRow.reset();
+        } else {
+            fetchRows(wanted);
+        }
+        // Asked for and not there: deleted.
+        for (std::int64_t key : wanted)
+            if (!readAhead.contains(key))
+                if (auto k = indexOf(key))
+                    markGone(*k);
+    }
+
+    void fetchRows(const std::vector<std::int64_t>& wanted)
+    {
         if (!selectBlock.isValid()) {
             std::string sql = "SELECT rowid";
             for (const ColumnInfo& column : columns)
@@ -222,12 +252,6 @@ struct Recordset::Impl
             sql += ")";
             selectBlock = db->prepare(sql);
         }
-        readAhead.clear();
-        std::vector<std::int64_t> wanted;
-        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(i);
-             k >= 0 && k < size() && wanted.size() < readAheadSize; k += direction)
-            if (!gone[static_cast<std::size_t>(k)])
-                wanted.push_back(keys[static_cast<std::size_t>(k)]);
         for (int p = 0; p < ReadAhead; ++p)
             selectBlock.bind(p, p < static_cast<int>(wanted.size())
                                     ? Value(wanted[static_cast<std::size_t>(p)])
@@ -240,11 +264,6 @@ struct Recordset::Impl
             readAhead.emplace(selectBlock.columnInt64(0), std::move(values));
         }
         selectBlock.reset();
-        // Asked for and not there: deleted.
-        for (std::int64_t key : wanted)
-            if (!readAhead.contains(key))
-                if (auto k = indexOf(key))
-                    markGone(*k);
     }
 
     void positionAt(std::ptrdiff_t i)
@@ -652,10 +671,7 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
             // A new value of the rowid moves the row away from its key: read it back to notice.
             m.storedAsGiven.push_back(column.primaryKey ? std::array<bool, 5>{}
                                                         : storedAsGivenBy(column.declaredType));
-        m.hasTriggers = m.db->queryValue("SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND "
-                                         "tbl_name = ?1 COLLATE NOCASE",
-                                         {Value(m.table)})
-                            .has_value();
+        m.hasTriggers = m.db->hasTriggers(m.table);
         CriteriaTranslator translator(m.columns);
         SqlCondition condition = translator.condition(filter);
         const std::string order = translator.orderBy(sort);

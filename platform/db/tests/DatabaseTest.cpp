@@ -231,6 +231,16 @@ TEST_F(DatabaseTest, AttachAndDetach)
     EXPECT_FALSE(fs::exists(dir.file("none.qvl")));
 }
 
+TEST_F(DatabaseTest, TriggersAreKnownPerTableUntilTheSchemaChanges)
+{
+    EXPECT_FALSE(db->hasTriggers("EstItem"));
+    db->execute("CREATE TRIGGER Touch AFTER UPDATE ON EstItem BEGIN SELECT 1; END");
+    EXPECT_TRUE(db->hasTriggers("estitem"));
+    EXPECT_FALSE(db->hasTriggers("Names"));
+    db->execute("DROP TRIGGER Touch");
+    EXPECT_FALSE(db->hasTriggers("EstItem"));
+}
+
 TEST_F(DatabaseTest, CachedStatementsAreReusedAndNeverShareACursor)
 {
     const char* names = "SELECT Name1 FROM EstItem WHERE UpperID = ?1 ORDER BY Order1";

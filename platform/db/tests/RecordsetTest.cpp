@@ -387,6 +387,29 @@ TEST_F(RecordsetTest, DeletedRowsAreSkippedAndNotCounted)
     EXPECT_TRUE(all.IsBOF() && all.IsEOF());
 }
 
+// A write between every two moves leaves nothing worth reading ahead: the set then reads one row at
+// a time, and still sees each row as stored and skips a row deleted meanwhile.
+TEST_F(RecordsetTest, MovesAmongWritesReadRowByRowAndSkipRowsDeletedMeanwhile)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 1", "[Order1]");
+    std::string seen;
+    for (int pass = 0; pass < 3; ++pass) {
+        seen.clear();
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            seen +=
+                (seen.empty() ? "" : ",") + rs.getText("Name1") + ":" + std::to_string(rs.getLong("Order2"));
+            rs.Edit();
+            rs.setLong("Order2", pass + 1);
+            rs.Update();
+            if (pass == 2 && rs.getText("Name1") == "it's")
+                db->execute("DELETE FROM EstItem WHERE Name1 = 'Beta'");
+        }
+    }
+    EXPECT_EQ(seen, "alpha:2,it's:2,50%_off:2");
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+}
+
 TEST_F(RecordsetTest, RollbackUndoesAddsEditsAndDeletesOfTheTransaction)
 {
     Recordset rs;
