@@ -449,17 +449,36 @@ private:
     void recalcLine(Row& row, const platform::Currency& old1, const platform::Currency& old2);
     int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,
                  bool entry);
+    // What a climb met, nearest parent first: each parent's ListID and the totals it took, and
+    // whether the chain ended at "_Top". The levels follow from where it ended, so the chain is read
+    // once, by the climb itself.
+    struct ClimbStep
+    {
+        long nodeId = 0;
+        platform::Currency total1, total2;
+    };
+    struct ClimbTrace
+    {
+        std::vector<ClimbStep> steps;
+        bool reachedTop = false;
+        // The level of the first parent: "_Top" is level 0; -1 when the chain did not reach it.
+        int firstLevel() const { return reachedTop ? static_cast<int>(steps.size()) - 1 : -1; }
+    };
     // The climb by key (LineRows): stores a line read by key, carries its change to its range ends
     // and on up from its parent; the figures of the change come back in change1/change2.
     void storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estdata::LineRows::Row& row, CEstItemData line,
-                    platform::Currency& change1, platform::Currency& change2, int level, int depth);
+                    platform::Currency& change1, platform::Currency& change2, ClimbTrace& trace, int depth);
     void climb(CEstItemSet* set, estdata::LineRows& rows, long upperId, platform::Currency change1,
-               platform::Currency change2, int level, int depth);
+               platform::Currency change2, ClimbTrace& trace, int depth);
+    // Puts the climb's parents and totals in the pending notice, the first parent at `level`.
+    void noteClimb(const ClimbTrace& trace, int level);
     void updateRangeEnds(CEstItemSet* set, estdata::LineRows& rows, long endListId,
                          platform::Currency& change1, platform::Currency& change2);
     // The set reads its current line again when a keyed write went to it.
     static void reloadIfWritten(CEstItemSet* set, const estdata::LineRows& rows);
     void beginPendingNotice(CEstItemSet* set, long upperId, int* level);
+    // The notice's fields but its level (-1 until known).
+    void startPendingNotice();
     void post(const EstUpdateData& notice);
     void repaintIfDetail(long upperId, long order1);
     void stepProgress(bool pollCancel = true);

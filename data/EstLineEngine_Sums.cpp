@@ -96,7 +96,7 @@ void CEstLineEngine::repaintIfDetail(long upperId, long order1)
         m_services.views.repaintLine(FilePath(), upperId, order1);
 }
 
-void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* level)
+void CEstLineEngine::startPendingNotice()
 {
     // Filled whether or not a view is attached, so a notice never carries another operation's data.
     m_pending = EstUpdateData();
@@ -104,8 +104,27 @@ void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* lev
     m_pending.m_frameId = fromView ? m_pView->frameId() : 0;
     m_pending.m_filePath = FilePath();
     m_pending.m_flags = EstUpdateData::TotalsChanged;
+    m_pending.m_currentLevel = -1;
+}
+
+void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* level)
+{
+    startPendingNotice();
     *level = nodeDepth(set, upperId);
     m_pending.m_currentLevel = *level;
+}
+
+void CEstLineEngine::noteClimb(const ClimbTrace& trace, int level)
+{
+    for (const ClimbStep& step : trace.steps) {
+        if (inSlotRange(level)) {
+            const auto slot = static_cast<std::size_t>(level);
+            m_pending.m_nodeIds[slot] = step.nodeId;
+            m_pending.m_estimateTotals[slot] = step.total1;
+            m_pending.m_costTotals[slot] = step.total2;
+        }
+        --level;
+    }
 }
 
 // The rules of one step of a list walk, for the record set and for lines in memory alike.
@@ -201,7 +220,11 @@ bool CEstLineEngine::amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
 int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate,
                              int level, bool entry)
 {
-    if (entry)
+    // The level of a notice that climbs to "_Top" comes from the climb, which reads the chain anyway.
+    const bool levelFromClimb = entry && propagate == Propagate::ToTop;
+    if (levelFromClimb)
+        startPendingNotice();
+    else if (entry)
         beginPendingNotice(set, line->m_UpperID, &level);
     ClearTotals();
 
@@ -228,8 +251,15 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
         return 1;
     estdata::LineRows rows(*set->database(), set->m_strTableName);
     updateRangeEnds(set, rows, line->m_SyokeiListID, delta->m_change1, delta->m_change2);
-    if (propagate == Propagate::ToTop)
-        climb(set, rows, line->m_UpperID, delta->m_change1, delta->m_change2, level, 0);
+    if (propagate == Propagate::ToTop) {
+        ClimbTrace trace;
+        climb(set, rows, line->m_UpperID, delta->m_change1, delta->m_change2, trace, 0);
+        if (levelFromClimb) {
+            level = trace.firstLevel();
+            m_pending.m_currentLevel = level;
+        }
+        noteClimb(trace, level);
+    }
     reloadIfWritten(set, rows);
 
     if (propagate == Propagate::ToTop && entry && m_nViewUpdate == 1)
@@ -238,7 +268,8 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
 }
 
 void CEstLineEngine::storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estdata::LineRows::Row& row,
-                                CEstItemData line, Currency& change1, Currency& change2, int level, int depth)
+                                CEstItemData line, Currency& change1, Currency& change2, ClimbTrace& trace,
+                                int depth)
 {
     ClearTotals();
     Currency old1, old2, new1, new2;
@@ -256,52 +287,47 @@ void CEstLineEngine::storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estda
     change1 = new1 - old1;
     change2 = new2 - old2;
     updateRangeEnds(set, rows, line.m_SyokeiListID, change1, change2);
-    climb(set, rows, line.m_UpperID, change1, change2, level, depth);
+    climb(set, rows, line.m_UpperID, change1, change2, trace, depth);
 }
 
 // The parent line takes the change in its unit price and passes on its own amount change; "_Top"
 // takes it in its amount, which its unit price equals.
 void CEstLineEngine::climb(CEstItemSet* set, estdata::LineRows& rows, long upperId, Currency change1,
-                           Currency change2, int level, int depth)
+                           Currency change2, ClimbTrace& trace, int depth)
 {
     estdata::LineRows::Row parentRow;
     if (depth >= kMaxChain || !rows.read(upperId, parentRow))
         return;
-    if (inSlotRange(level))
-        m_pending.m_nodeIds[static_cast<std::size_t>(level)] = parentRow.line.m_ListID;
+    ClimbStep step;
+    step.nodeId = parentRow.line.m_ListID;
     if (parentRow.line.m_Code == "_Top") {
         CEstItemData top = parentRow.line;
         AddValues(top.m_Kingaku1, change1, &top.m_Kingaku1, ColumnAmount);
         AddValues(top.m_Kingaku2, change2, &top.m_Kingaku2, ColumnAmount);
         top.m_Tanka1 = top.m_Kingaku1;
         top.m_Tanka2 = top.m_Kingaku2;
-        if (inSlotRange(level)) {
-            m_pending.m_estimateTotals[static_cast<std::size_t>(level)] = top.m_Kingaku1;
-            m_pending.m_costTotals[static_cast<std::size_t>(level)] = top.m_Kingaku2;
-        }
+        step.total1 = top.m_Kingaku1;
+        step.total2 = top.m_Kingaku2;
+        trace.steps.push_back(step);
+        trace.reachedTop = true;
         rows.write(parentRow, top, false);
         return;
     }
     CEstItemData parent = parentRow.line;
-    Currency total1;
-    Currency total2;
     if (HasDetails(parent.m_LineFlag3) && parent.m_LineFlag1 == kMarkDiscount) {
         SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnUnitPrice);
         SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnUnitPrice);
-        MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &total1, ColumnUnitPrice);
-        MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &total2, ColumnUnitPrice);
+        MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &step.total1, ColumnUnitPrice);
+        MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &step.total2, ColumnUnitPrice);
     } else {
         AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnUnitPrice);
         AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnUnitPrice);
-        total1 = parent.m_Tanka1;
-        total2 = parent.m_Tanka2;
+        step.total1 = parent.m_Tanka1;
+        step.total2 = parent.m_Tanka2;
     }
-    if (inSlotRange(level)) {
-        m_pending.m_estimateTotals[static_cast<std::size_t>(level)] = total1;
-        m_pending.m_costTotals[static_cast<std::size_t>(level)] = total2;
-    }
+    trace.steps.push_back(step);
     Currency parentChange1, parentChange2;
-    storeKeyed(set, rows, parentRow, parent, parentChange1, parentChange2, level - 1, depth + 1);
+    storeKeyed(set, rows, parentRow, parent, parentChange1, parentChange2, trace, depth + 1);
 }
 
 void CEstLineEngine::reloadIfWritten(CEstItemSet* set, const estdata::LineRows& rows)
@@ -387,10 +413,12 @@ int CEstLineEngine::PropagateToParent(CEstItemSet* set, long parentListId, Curre
         }
         // As StoreRowAtLevel(level -1) of the parent line, quietly: a fresh notice from the parent up.
         ScopedViewUpdate quiet(*this, 0);
-        int level = -1;
-        beginPendingNotice(set, parent.m_UpperID, &level);
+        startPendingNotice();
         Currency change1Up, change2Up;
-        storeKeyed(set, rows, parentRow, parent, change1Up, change2Up, level, 0);
+        ClimbTrace trace;
+        storeKeyed(set, rows, parentRow, parent, change1Up, change2Up, trace, 0);
+        m_pending.m_currentLevel = trace.firstLevel();
+        noteClimb(trace, m_pending.m_currentLevel);
     } else {
         CEstItemData top = parentRow.line;
         AddValues(top.m_Kingaku1, change1, &top.m_Kingaku1, ColumnAmount);

@@ -4,6 +4,7 @@
 #include "platform/db/SqlNames.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace estdata {
 
@@ -28,34 +29,41 @@ bool keepsAsWritten(const std::string& declaredType, bool text)
     return !text;
 }
 
+// Lower-case field name -> whether the field writes text (else a number or NULL).
+const std::unordered_map<std::string, bool>& fieldKinds()
+{
+    static const std::unordered_map<std::string, bool> kinds = [] {
+        CEstItemData probe;
+        std::array<Value, CEstItemData::kFieldCount> values;
+        probe.StoreToValues(values, false);
+        std::unordered_map<std::string, bool> map;
+        const auto& names = CEstItemData::FieldNames();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            map.emplace(platform::db::lowerAscii(names[i]), values[i].type() == Value::Type::Text);
+        return map;
+    }();
+    return kinds;
+}
+
 } // namespace
 
 LineRows::LineRows(platform::db::Database& db, std::string table) : m_db(db), m_table(std::move(table))
 {
-    m_select = "SELECT rowid";
-    for (const char* name : CEstItemData::FieldNames())
-        m_select += ", " + platform::db::quotedName(name);
-    m_select +=
-        " FROM " + platform::db::quotedName(m_table) + " WHERE \"ListID\" = ?1 ORDER BY rowid LIMIT 1";
+    // Every line the engine stores makes one: what does not depend on the table is worked out once.
+    static const std::string fields = [] {
+        std::string list;
+        for (const char* name : CEstItemData::FieldNames())
+            list += ", " + platform::db::quotedName(name);
+        return list;
+    }();
+    m_select = "SELECT rowid" + fields + " FROM " + platform::db::quotedName(m_table) +
+               " WHERE \"ListID\" = ?1 ORDER BY rowid LIMIT 1";
 
-    m_storedAsGiven = !m_db.queryValue("SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND "
-                                       "tbl_name = ?1 COLLATE NOCASE",
-                                       {Value(m_table)})
-                           .has_value();
+    m_storedAsGiven = !m_db.hasTriggers(m_table);
     if (m_storedAsGiven) {
-        CEstItemData probe;
-        std::array<Value, CEstItemData::kFieldCount> values;
-        probe.StoreToValues(values, false);
         for (const platform::db::ColumnInfo& column : m_db.columns(m_table)) {
-            const auto& names = CEstItemData::FieldNames();
-            const auto it = std::find_if(names.begin(), names.end(), [&](const char* name) {
-                return platform::db::equalsNoCase(name, column.name);
-            });
-            if (it == names.end())
-                continue;
-            const bool text =
-                values[static_cast<std::size_t>(it - names.begin())].type() == Value::Type::Text;
-            if (!keepsAsWritten(column.declaredType, text))
+            const auto field = fieldKinds().find(platform::db::lowerAscii(column.name));
+            if (field != fieldKinds().end() && !keepsAsWritten(column.declaredType, field->second))
                 m_storedAsGiven = false;
         }
     }
@@ -76,35 +84,49 @@ bool LineRows::read(long listId, Row& row)
 
 void LineRows::write(Row& row, const CEstItemData& line, bool asLineStore)
 {
+    static_assert(CEstItemData::kFieldCount <= 64, "one bit per field");
     std::array<Value, CEstItemData::kFieldCount> values;
     line.StoreToValues(values, asLineStore);
-    std::string sql;
-    std::vector<Value> params;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (CEstItemData::IsKeyField(i) || values[i] == row.stored[i])
-            continue;
-        sql += (sql.empty() ? "UPDATE " + platform::db::quotedName(m_table) + " SET " : std::string(", ")) +
-               platform::db::quotedName(CEstItemData::FieldNames()[i]) + " = ?" +
-               std::to_string(params.size() + 1);
-        params.push_back(values[i]);
-    }
-    if (sql.empty())
+    std::uint64_t changed = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!CEstItemData::IsKeyField(i) && !(values[i] == row.stored[i]))
+            changed |= std::uint64_t{1} << i;
+    if (changed == 0)
         return;
-    sql += " WHERE rowid = ?" + std::to_string(params.size() + 1);
-    params.emplace_back(row.rowid);
-    auto update = m_db.cached(sql);
-    update->bindAll(params);
+    auto update = m_db.cached(updateText(changed));
+    int n = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (changed & (std::uint64_t{1} << i))
+            update->bind(n++, values[i]);
+    update->bind(n, Value(row.rowid));
     update->run();
     m_written.push_back(row.line.m_ListID);
 
     if (m_storedAsGiven) {
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (!CEstItemData::IsKeyField(i))
+            if (changed & (std::uint64_t{1} << i))
                 row.stored[i] = std::move(values[i]);
         row.line.LoadFromValues(row.stored);
     } else {
         read(row.line.m_ListID, row);
     }
+}
+
+const std::string& LineRows::updateText(std::uint64_t changed)
+{
+    for (const auto& [fields, sql] : m_updates)
+        if (fields == changed)
+            return sql;
+    std::string sql;
+    int n = 0;
+    for (std::size_t i = 0; i < CEstItemData::kFieldCount; ++i) {
+        if (!(changed & (std::uint64_t{1} << i)))
+            continue;
+        sql += (sql.empty() ? "UPDATE " + platform::db::quotedName(m_table) + " SET " : std::string(", ")) +
+               platform::db::quotedName(CEstItemData::FieldNames()[i]) + " = ?" + std::to_string(++n);
+    }
+    sql += " WHERE rowid = ?" + std::to_string(n + 1);
+    return m_updates.emplace_back(changed, std::move(sql)).second;
 }
 
 bool LineRows::wrote(long listId) const

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace estdata {
@@ -40,11 +41,15 @@ public:
     bool wrote(long listId) const;
 
 private:
+    // The UPDATE by rowid of the fields whose bits are set, parameters in field order.
+    const std::string& updateText(std::uint64_t changed);
+
     platform::db::Database& m_db;
     std::string m_table;
     std::string m_select;
     bool m_storedAsGiven = true; // no trigger and no column that converts what the fields write
     std::vector<long> m_written;
+    std::vector<std::pair<std::uint64_t, std::string>> m_updates; // by changed-field bits
 };
 
 } // namespace estdata

@@ -226,6 +226,34 @@ TEST_F(EngineTest, TheClimbLeavesStoredValuesAsTheRecordSetDid)
     EXPECT_EQ(line("_Top").m_Kingaku1, line("_Top").m_Tanka1);
 }
 
+// The notice's levels come from where the climb ends: a chain cut off below "_Top" (a work type whose
+// parent is gone) still carries the change as far as it goes, and posts no notice it cannot place.
+TEST_F(EngineTest, AChainCutOffBelowTopIsClimbedWithoutANotice)
+{
+    build(kTwoLevels);
+    const Currency top = line("_Top").m_Kingaku1;
+    m_set->database()->execute("UPDATE EstItem SET UpperID = 9999 WHERE ListID = ?1", {id("A")});
+    m_set->Requery();
+
+    edit("x", [&](CEstItemData& l) { l.m_Suryo1 = money("3"); });
+    EXPECT_EQ(line("B").m_Tanka1, money("350"));
+    EXPECT_EQ(line("A").m_Tanka1, money("360"));
+    EXPECT_EQ(line("_Top").m_Kingaku1, top);
+    EXPECT_TRUE(m_host.m_notices.empty());
+    EXPECT_EQ(m_engine.PendingNotice().m_currentLevel, -1);
+
+    // From B up: A is the only parent left, so B sits at level 0 of the notice.
+    m_host.m_notices.clear();
+    runCommand([&] {
+        m_set->MoveFirst();
+        EXPECT_EQ(m_engine.PropagateToParent(m_set.get(), id("B"), money("-50"), money("-40")), 1);
+    });
+    EXPECT_EQ(line("A").m_Tanka1, money("310"));
+    ASSERT_EQ(m_host.m_notices.size(), 1u);
+    EXPECT_EQ(m_host.m_notices[0].m_currentLevel, 0);
+    EXPECT_EQ(m_host.m_notices[0].m_nodeIds[0], id("B"));
+}
+
 // A set standing on a line the engine writes by key shows the line as it is now.
 TEST_F(EngineTest, ASetStandingOnAWrittenRangeEndReadsItAgain)
 {
