@@ -1,6 +1,7 @@
 // Global helpers of the windows.
 #include "app/GlobalHelpers.h"
 
+#include "data/PrinterCatalog.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
@@ -15,7 +16,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QMimeData>
+#include <QTranslator>
 #include <QUrl>
 #include <QVariant>
 #include <filesystem>
@@ -156,6 +159,14 @@ void EnableDlgChildren(QDialog* dlg, bool enable)
             w->setEnabled(enable);
 }
 
+int PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name)
+{
+    for (const std::string& printer : catalog.printerNames())
+        if (printer == name)
+            return 1;
+    return 0;
+}
+
 QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text)
 {
     const QFontMetrics metrics(appFont);
@@ -183,4 +194,13 @@ QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text)
 void PumpMessages()
 {
     framework::ProgressService::PumpMessages();
+}
+
+std::unique_ptr<QTranslator> InstallQtTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
 }

@@ -7,7 +7,14 @@
 
 #include "settings/FileErrorCause.h"
 
+class QTranslator;
+
+namespace estdata {
+class PrinterCatalog;
+}
+
 #include <QSize>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -63,11 +70,18 @@ void EnableDlgItems(QWidget* dlg, const unsigned* ids, int count, int enable, in
 // Enables or disables every direct child widget of dlg except the Cancel button (control id 2).
 void EnableDlgChildren(QDialog* dlg, bool enable);
 
+// 1 when the system has a printer of exactly this name (case-sensitive), else 0.
+int PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name);
+
 // Extent of text with the application font appFont.
 QSize GetAppFontTextExtent(const QFont& appFont, const std::string& text);
 // Sets the application font appFont on wnd and on its direct children.
 void ApplyAppFont(QWidget* wnd, const QFont& appFont);
 // Extent of text in ctrl's font plus ctrl's frame.
 QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text);
+// Installs Qt's own Japanese texts (file dialogs, standard buttons, context menus of text fields),
+// whatever the locale: the program is Japanese. Null when the translation files are not installed
+// (Debian: qt6-translations-l10n); the texts then stay English. Keep the result while Qt runs.
+std::unique_ptr<QTranslator> InstallQtTranslations();
 // Dispatches every waiting event of the UI thread.
 void PumpMessages();

@@ -10,11 +10,16 @@
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/View.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/DbException.h"
 #include "platform/registry/Profile.h"
+#include "platform/text/Format.h"
+#include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/PaneHostedView.h"
 #include "services/RecentFiles.h"
 #include "services/WindowServices.h"
+#include "settings/AppPaths.h"
 #include "settings/SystemSettings.h"
 
 #include <QAction>
@@ -33,7 +38,6 @@
 
 namespace {
 
-constexpr const char* kAppTitle = "Quovex ライト版";
 constexpr const char* kLookSection = "Workspace";
 constexpr const char* kBarSection = "MainFrameTool";
 
@@ -98,13 +102,15 @@ QPalette lookPalette(int id, const QPalette& current)
 CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     : m_services(windowServices), m_bRibbonMode(setup.ribbonMode), m_bMdiTabs(setup.mdiTabs),
       m_bDeveloperMode(setup.developerMode), m_keepSession(std::move(setup.keepSession)),
-      m_finishClose(std::move(setup.finishClose)), m_workspace(new QMdiArea(this)),
+      m_finishClose(std::move(setup.finishClose)), m_undoBuf(m_undoRecords, nullptr),
+      m_copyBuffer(m_services.records, m_services.paths.workFolder), m_workspace(new QMdiArea(this)),
       m_actions(m_services.router, this), m_timers(this, [this](unsigned id) { onTimer(id); })
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
     m_nLookId = m_services.profile.GetProfileInt(kLookSection, "ApplicationLook", kDefaultLook);
     setCentralWidget(m_workspace.area());
+    setAcceptDrops(true);
     m_workspace.area()->setBackground(QColor(171, 171, 171));
     resize(1024, 720);
 
@@ -143,6 +149,8 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
 
     createDockingWindows();
     restoreBarState();
+    if (!openUndoStore())
+        return;
     m_actions.startIdleUpdates(200);
     m_timers.setSingleShot(FocusTimer, 200);
     m_bCreated = true;
@@ -150,9 +158,63 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
 
 CMainFrame::~CMainFrame()
 {
+    m_services.editBuffers.detach(m_undoBuf);
     if (EditModeIndicator::MainFrame() == this)
         EditModeIndicator::SetMainFrame(nullptr);
     delete m_pSplash.data();
+}
+
+// The undo database is made now, so that a program that cannot keep undo steps never starts.
+bool CMainFrame::openUndoStore()
+{
+    std::string path;
+    try {
+        path = m_undoBuf.OpenUndoDb();
+    } catch (const platform::db::DbException&) {
+        path.clear();
+    }
+    if (path.empty()) {
+        m_services.prompter.MessageBox(platform::Format("[%s]が無いので起動できません。", "EstData.mdb"),
+                                       kAppTitle, framework::MB_ICONSTOP);
+        return false;
+    }
+    m_services.editBuffers.attach(m_undoBuf, m_copyBuffer);
+    return true;
+}
+
+void CMainFrame::UndoRecords::markModified(const std::string& dbPath)
+{
+    m_frame.m_services.records.markModified(dbPath);
+}
+
+framework::Prompter& CMainFrame::UndoRecords::prompter() const
+{
+    return m_frame.m_services.records.prompter();
+}
+
+void CMainFrame::UndoRecords::sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice)
+{
+    m_frame.m_services.records.sendToFileFrames(dbPath, notice);
+}
+
+std::filesystem::path CMainFrame::UndoRecords::dataFolder() const
+{
+    return m_frame.m_services.records.dataFolder();
+}
+
+void CMainFrame::UndoRecords::fatalExit(const std::string& text)
+{
+    if (m_frame.m_bCreated)
+        m_frame.m_services.records.fatalExit(text);
+    else
+        m_frame.m_services.prompter.MessageBox(
+            platform::Format("致命的エラー\n%s\n強制終了します。", text.c_str()), {},
+            framework::MB_ICONERROR);
+}
+
+bool CMainFrame::UndoRecords::isFirstRun() const
+{
+    return m_frame.m_services.records.isFirstRun();
 }
 
 void CMainFrame::applyMdiTabs()

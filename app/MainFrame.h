@@ -7,6 +7,9 @@
 #include "app/ToolbarLayout.h"
 #include "app/dialogs/WindowListHost.h"
 #include "app/edit/EditModeIndicator.h"
+#include "data/CopyBuffer.h"
+#include "data/EstUndoBuf.h"
+#include "data/RecordsetHost.h"
 #include "framework/CommandActions.h"
 #include "framework/CommandTarget.h"
 #include "framework/MdiWorkspace.h"
@@ -24,6 +27,7 @@ class CEstRibbonBar;
 class CTreeViewPane;
 class MainStatusBar;
 class QDockWidget;
+class QMimeData;
 class QMenu;
 class QToolBar;
 
@@ -55,8 +59,11 @@ public:
         ForegroundTimer = 205
     };
 
+    static constexpr int kSplashRetryMs = 250;        // the splash waits for an open box this long
     static constexpr int kMinimizeRibbonHeight = 200; // pixels of the frame's window height
     static constexpr int kDefaultLook = 217;
+    // The program's name as the main window's caption shows it, also the caption of its own boxes.
+    static constexpr const char* kAppTitle = "Quovex ライト版";
 
     // What the program decides once, at the window's creation; it holds for the life of the window.
     struct Setup
@@ -71,9 +78,16 @@ public:
         std::function<bool()> finishClose;
     };
 
-    // windowServices must outlive the window.
+    // windowServices must outlive the window. The window is usable only when IsCreated(): otherwise
+    // a step of its creation failed, the user was told, and the caller deletes it without showing it.
     CMainFrame(services::WindowServices& windowServices, Setup setup);
     ~CMainFrame() override;
+
+    bool IsCreated() const { return m_bCreated; }
+    // The program's one undo store and copy buffer, kept for the life of the window; the windows
+    // reach them through the services' EditBuffers while the window exists.
+    CEstUndoBuf& undoBuf() { return m_undoBuf; }
+    estdata::CopyBuffer& copyBuffer() { return m_copyBuffer; }
 
     services::WindowServices& windowServices() const { return m_services; }
     bool IsRibbonMode() const { return m_bRibbonMode; }
@@ -102,6 +116,9 @@ public:
 
     // --- Public operations of the command map ---
     void ToggleMasterPane();
+    // Shows and brings to the front the pane an opened file appears in, whatever state the saved
+    // layout left it in: the tree pane, or the master pane for a master opened for the ledger.
+    void ShowPaneOfOpenedFile(bool masterLedger);
     void ActivateMasterLedger();
     void ActivateUnitLedger();
     void ActivateWordLedger();
@@ -124,7 +141,8 @@ public:
     // --- Timers, messages, menus, closing ---
     // Activates child after "DropActWindowTimer" ms; a second request before then replaces the first.
     void ActivateChildDelayed(framework::ChildFrame* child);
-    // Takes the splash window (the frame deletes it) and closes it after a second (timers 201, 205).
+    // Takes the splash window (the frame deletes it) and closes it after a second (timers 201, 205);
+    // while a message box is open the splash only hides, and goes once the box has closed.
     void SetSplashWindow(QWidget* splash);
     // Records the context-help target of a dialog; returns 1.
     int SetHelpTarget(QWidget* dialog, QWidget* control);
@@ -173,9 +191,31 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Estimates and masters dropped on the window open as if chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // What the undo store needs of the program: the services' record-set host, except that a fatal
+    // error while the window is being created only shows its message, so that the creation can fail
+    // and the start-up end cleanly instead of the process being ended there and then.
+    class UndoRecords : public estdata::RecordsetHost
+    {
+    public:
+        explicit UndoRecords(CMainFrame& frame) : m_frame(frame) {}
+        void markModified(const std::string& dbPath) override;
+        framework::Prompter& prompter() const override;
+        void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
+        std::filesystem::path dataFolder() const override;
+        void fatalExit(const std::string& text) override;
+        bool isFirstRun() const override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+
     // MainFrame.cpp
+    bool openUndoStore();
     void createMenuBarMode();
     void createDockingWindows();
     void applyMdiTabs();
@@ -203,6 +243,7 @@ private:
     void OnInitMenuPopup(QMenu* menu);
     bool OnClose();
     void OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message);
+    static std::vector<std::string> droppedFiles(const QMimeData* data);
 
     services::WindowServices& m_services;
     bool m_bRibbonMode = false;
@@ -212,6 +253,9 @@ private:
     std::function<bool()> m_finishClose;
     int m_nLookId = kDefaultLook;
     bool m_bPlacementApplied = false;
+    UndoRecords m_undoRecords{*this};
+    CEstUndoBuf m_undoBuf;
+    estdata::CopyBuffer m_copyBuffer;
     bool m_bCreated = false;
     bool m_bClosing = false;
     framework::MdiWorkspace m_workspace;

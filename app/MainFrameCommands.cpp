@@ -226,6 +226,13 @@ void CMainFrame::ToggleMasterPane()
     togglePane(m_wndMstPane, false);
 }
 
+void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
+{
+    QDockWidget* pane = masterLedger ? m_wndMstPane : static_cast<QDockWidget*>(m_wndTreePane);
+    pane->show();
+    pane->raise();
+}
+
 void CMainFrame::ActivateMasterLedger()
 {
     runProvided(ID_SHOW_MASTER_LEDGER);
@@ -301,6 +308,18 @@ void CMainFrame::runCalculator()
                 command = QString::fromUtf8(candidate);
                 break;
             }
+    if (command.trimmed().isEmpty()) {
+        // Nothing to start: say what was looked for and how to name one.
+        std::string tried;
+        for (const char* candidate : kCalcDefaults)
+            tried += (tried.empty() ? "" : ", ") + std::string(candidate);
+        m_services.prompter.MessageBox(
+            platform::Format("電卓を起動できませんでした。\n電卓のプログラムが見つかりません(%s)。\n"
+                             "設定 \"CalcCommand\" (SYSTEMDATA) で使う電卓を指定できます。",
+                             tried.c_str()),
+            "電卓", framework::MB_ICONEXCLAMATION);
+        return;
+    }
     QStringList args = QProcess::splitCommand(command);
     if (!args.isEmpty()) {
         const QString program = args.takeFirst();

@@ -1,9 +1,10 @@
 // The main frame's timers, menu adjustments, context menus, the messages between windows and
-// instances (0x40B, 0x40D, 0x413) and the ordered close.
+// instances (0x40B, 0x40D, 0x413), files dropped on it and the ordered close.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
+#include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
@@ -17,6 +18,7 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/ColorTable.h"
+#include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
 
 #include <QAction>
@@ -24,9 +26,14 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -61,7 +68,16 @@ void CMainFrame::onTimer(unsigned id)
         m_pDelayedChild = nullptr;
         break;
     case SplashTimer:
-        delete m_pSplash.data();
+        if (m_pSplash) {
+            m_pSplash->hide();
+            // A box asked during the start-up may be open over it: the splash goes after the box.
+            if (QApplication::activeModalWidget()) {
+                m_timers.setSingleShot(SplashTimer, kSplashRetryMs);
+                break;
+            }
+            m_pSplash->deleteLater();
+            m_pSplash = nullptr;
+        }
         raise();
         activateWindow();
         m_timers.setSingleShot(ForegroundTimer, 500);
@@ -216,6 +232,44 @@ void CMainFrame::OnOpenCoverMaster(std::intptr_t wParam, framework::Message& mes
             m_workspace.activate(child->data());
 }
 
+// --- Files dropped on the window ---
+
+std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const std::string path = url.toLocalFile().toStdString();
+        if (GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 &&
+            QFileInfo(url.toLocalFile()).isFile())
+            files.push_back(path);
+    }
+    return files;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = droppedFiles(event->mimeData());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    raise();
+    activateWindow();
+    for (const std::string& path : files) {
+        framework::OpenContext context = services::FileOpener::UserOpen();
+        m_services.opener.OpenDocumentFile(path, context);
+    }
+}
+
 // --- Closing ---
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -255,6 +309,8 @@ bool CMainFrame::OnClose()
     m_bClosing = true;
     m_wndTreePane->setClosing(true);
     m_actions.stopIdleUpdates();
+    // The layout for the next start is the one the user saw: saved before the tree pane is hidden.
+    saveBarState();
     m_wndTreePane->hide();
     setUpdatesEnabled(false);
     m_services.windowMap.ClearTreeModifiedFlags();
@@ -264,7 +320,6 @@ bool CMainFrame::OnClose()
         SaveSessionState(saveState ? 1 : 0);
     m_wndTreePane->DetachViews();
 
-    saveBarState();
     m_services.settings.Modify([this](SysSetData& s, ProgramWideSettings&) {
         const QRect normal = normalGeometry();
         platform::WindowPlacement& wp = s.MainWndPlacement;

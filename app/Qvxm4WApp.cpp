@@ -1,12 +1,11 @@
 // The application object: construction, the start-up sequence, the exit and the fatal stop.
 #include "app/Qvxm4WApp.h"
 
-#include "app/EstTreeDoc.h"
-#include "app/EstTreeFrame.h"
-#include "app/EstTreeView.h"
+#include "app/CommandIds.h"
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/TreeViewPane.h"
+#include "app/edit/IMECont.h"
 #include "cfgkit/MessageHook.h"
 #include "cfgkit/RegEdit.h"
 #include "data/CorpDataSet.h"
@@ -21,12 +20,19 @@
 #include "framework/QtPrompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
+#include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
+#include "tree/DetailPreviewDoc.h"
+#include "tree/DetailPreviewView.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -38,8 +44,13 @@ namespace {
 constexpr const char* kSystemData = "SYSTEMDATA";
 constexpr const char* kTableFullText = "これ以上ファイルを開けません";
 
-std::filesystem::path homeFolder()
+// Where users keep their documents ($XDG_DOCUMENTS_DIR, else ~/Documents): the default estimate and
+// master folders go there.
+std::filesystem::path documentsFolder()
 {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        return documents.toStdString();
     const char* home = std::getenv("HOME");
     return home && home[0] ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
 }
@@ -86,7 +97,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
     if (m_env.prompter) {
         m_prompter = m_env.prompter;
     } else {
-        m_ownPrompter = std::make_unique<framework::QtPrompter>();
+        // Boxes without a caption of their own carry the program's name as its main window shows it.
+        m_ownPrompter = std::make_unique<framework::QtPrompter>(nullptr, CMainFrame::kAppTitle);
         m_prompter = m_ownPrompter.get();
     }
     estdata::PrinterCatalog* catalog = m_env.printerCatalog;
@@ -110,17 +122,30 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
         };
     }
     m_router.setApplication(this);
+    // The context menus windows show by number: 119 the edit commands; 176 is the file explorer's
+    // menu of the system, whose window has no counterpart here, so it holds no commands.
+    m_contextMenus.AddMenu(
+        119, "編集",
+        {{ID_EDIT_CUT, "切り取り(&T)"}, {ID_EDIT_COPY, "コピー(&C)"}, {ID_EDIT_PASTE, "貼り付け(&P)"}});
+    m_contextMenus.AddMenu(176, "エクスプローラー", {});
     m_services.reset(new services::WindowServices{.prompter = *m_prompter,
                                                   .settings = m_settings,
+                                                  .settingsChanged = *this,
                                                   .profile = *m_profile,
                                                   .windowMap = m_windowMap,
                                                   .progress = *m_progress,
                                                   .router = m_router,
+                                                  .contextMenus = m_contextMenus,
                                                   .openFiles = *this,
                                                   .recentFiles = *this,
                                                   .opener = *this,
+                                                  .templates = m_templates,
+                                                  .detailRequests = m_detailRequests,
                                                   .panes = *this,
                                                   .modifiedFlags = m_modifiedFlags,
+                                                  .records = *this,
+                                                  .editBuffers = m_editBuffers,
+                                                  .printers = *m_printerState,
                                                   .colors = m_colors,
                                                   .paths = m_paths,
                                                   .appFont = m_appFont});
@@ -173,20 +198,23 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
         !AskStartupPassword())
         return false;
 
-    m_settings.LoadSystemSettings(*m_profile, m_env.folderRoot.empty() ? homeFolder() : m_env.folderRoot);
+    m_settings.LoadSystemSettings(*m_profile,
+                                  m_env.folderRoot.empty() ? documentsFolder() : m_env.folderRoot);
     PrtParamData printParams = m_settings.Sys().Est.PrintParam;
     estdata::ReadPrintParams(*m_profile, &printParams, "見積");
     m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.PrintParam = printParams; });
     m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
     m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
 
-    if (!OpenSharedDatabases())
+    if (!OpenSharedDatabases() || !print::CheckFormDatabaseAtStartup(*this))
         return false;
+    if (m_bFirstRun)
+        MarkFirstRunDone(); // only now: an instance starting meanwhile sets itself up too
 
     m_nMruMax = std::max(0, m_settings.Sys().Option.MruMax);
     m_recentFiles = RecentFileList(m_nMruMax);
     m_recentFiles.ReadList(*m_profile);
-    m_appFont = fontOf(m_settings.Sys().AppFont);
+    OnSettingsChanged(); // the application font and the input-method switching
     if (!LoadStandardPrinter())
         return false;
     StartupCommandLine cmd = StartupCommandLine::Parse(args);
@@ -202,6 +230,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     setup.keepSession = [this] { m_bRestoringSession = true; };
     setup.finishClose = [this] { return OnMainFrameClose(); };
     m_pMainFrame = new CMainFrame(*m_services, std::move(setup));
+    if (!m_pMainFrame->IsCreated()) {
+        delete m_pMainFrame.data(); // the reason was shown
+        return false;
+    }
     m_pMainFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_router.setMainFrame(m_pMainFrame);
     m_router.setActiveFrameSource(
@@ -218,16 +250,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
 
     m_pMainFrame->show();
     if (!m_printerState->catalog().defaultPrinter())
-        ask.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。\nﾌﾟﾘﾝﾀｰをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀｰを選ぶには、["
-                       "ｽﾀｰﾄ] ﾒﾆｭｰの [設定] - "
-                       "[ﾌﾟﾘﾝﾀｰ] を選んで、[新しいﾌﾟﾘﾝﾀｰ] "
-                       "をﾀﾞﾌﾞﾙｸﾘｯｸしてください。\n("
-                       "通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)",
-                       {}, framework::MB_ICONINFORMATION);
+        ask.MessageBox(kNoDefaultPrinterText, {}, framework::MB_ICONINFORMATION);
     if (m_bFirstRun) {
         ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
-        if (ShowSystemSettings)
-            ShowSystemSettings();
+        m_pMainFrame->ShowSystemSettings();
     } else if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) && RestoreSession) {
         RestoreSession();
     }
@@ -235,8 +261,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     return true;
 }
 
-// First run: imports KrelInit.Reg (from the program folder, else the copy built into the program)
-// and writes "Init" = 1. True when this was the first run.
+// First run: imports KrelInit.Reg (from the program folder, else the copy built into the program).
+// True when this was the first run; MarkFirstRunDone writes "Init" = 1 once the shared databases
+// are made, so that a second instance started at the same moment also takes itself for a first run
+// and makes them without a note instead of reporting them as lost.
 bool CQvxm4WApp::ImportFirstRunProfile()
 {
     CRegEdit reg(*m_store);
@@ -263,8 +291,14 @@ bool CQvxm4WApp::ImportFirstRunProfile()
         reg.RegTextSet(file.string());
     if (!temporary.empty())
         std::filesystem::remove(temporary, ec);
-    reg.WriteRegDWord(HKEY_CURRENT_USER, key, "Init", 1, &status);
     return true;
+}
+
+void CQvxm4WApp::MarkFirstRunDone()
+{
+    CRegEdit reg(*m_store);
+    int status = 0;
+    reg.WriteRegDWord(HKEY_CURRENT_USER, "Software\\Norvane\\Qvx5L\\SYSTEMDATA", "Init", 1, &status);
 }
 
 // The company data (the standard setting is made when missing) and the check that the shared
@@ -324,16 +358,23 @@ void CQvxm4WApp::RegisterTemplates()
     framework::DocTemplate::Parts tree;
     tree.document = [this] { return std::make_unique<CEstTreeDoc>(*m_services); };
     tree.view = [this]() -> framework::View* { return new CEstTreeView(*m_services); };
-    tree.frame = []() -> framework::ChildFrame* { return new CEstTreeFrame; };
+    tree.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(this); };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
-    m_pDetailTemplate = placeholder("EstDetail");
+    // The work type's lines, read-only, until the detail-line window takes this template over.
+    const auto lines = [&](const std::string& name) {
+        framework::DocTemplate::Parts parts;
+        parts.document = [this] { return std::make_unique<CDetailPreviewDoc>(*m_services); };
+        parts.view = [this]() -> framework::View* { return new CDetailPreviewView(*m_services); };
+        return &m_templates.add(std::make_unique<framework::DocTemplate>(name, std::move(parts), ask));
+    };
+    m_pDetailTemplate = lines("EstDetail");
     m_pMasterTemplate = placeholder("EstMaster");
     m_pCoverTemplate = placeholder("Cover");
     m_pCoverInputTemplate = placeholder("CoverInput");
     m_pCoverViewTemplate = placeholder("CoverView");
     m_pOleTemplate = placeholder("Ole");
-    m_pPaneTemplate = placeholder("EstPane");
+    m_pPaneTemplate = lines("EstPane");
 }
 
 // The command line, the crash-recovery offer and the new-file markers. False ends the start-up.
@@ -356,8 +397,10 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
                 framework::OpenContext reopen = UserOpen();
                 OpenDocumentFile(StartupCommandLine::kCrashReopenMarker + e, reopen);
             }
-            if (!cmd.fileGiven)
+            if (!cmd.fileGiven) {
+                m_bHandedOn = true;
                 return false; // the started instances show the reopened files
+            }
             // The reopen instances were started directly (nothing to wait for here).
             m_nPendingReopen = 0;
         }
@@ -368,18 +411,27 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
     }
     if (!cmd.fileGiven)
         return true;
+    // One message, the one that says what is wrong: "not found" only for a file that is not there;
+    // a file that did not open has told why, and one another instance holds needs no telling.
+    const auto notFound = [&] {
+        m_prompter->MessageBox(
+            platform::Format(
+                "ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--",
+                cmd.fileText.c_str()),
+            {}, framework::MB_ICONERROR);
+        return false;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(cmd.fileText, ec))
+        return notFound();
     // A crash-reopen instance opens the left work copy itself, with the changes nobody saved.
     framework::OpenContext context = UserOpen();
     context.direct = m_bCrashReopen;
     context.recovered = m_bCrashReopen;
     if (!OpenDocumentFile(cmd.fileText, context)) {
-        if (!context.openedElsewhere)
-            m_prompter->MessageBox(
-                platform::Format(
-                    "ファイル[%s]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります-"
-                    "-",
-                    cmd.fileText.c_str()),
-                {}, framework::MB_ICONERROR);
+        m_bHandedOn = context.openedElsewhere;
+        if (!context.openedElsewhere && !context.failureShown)
+            return notFound();
         return false;
     }
     return true;
@@ -443,6 +495,19 @@ void CQvxm4WApp::AttachToTreePane(framework::View* view)
 {
     if (m_pMainFrame)
         m_pMainFrame->treePane().AttachView(view);
+}
+
+void CQvxm4WApp::ShowStatusProgress(bool show, const std::string& caption)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowStatusProgress(show, caption);
+}
+
+void CQvxm4WApp::OnSettingsChanged()
+{
+    const SysOptionData& option = m_settings.Sys().Option;
+    CIMECont::SetSettings(option.ImeAutoCtrl == 1, option.ImeInpMode == 1);
+    m_appFont = fontOf(m_settings.Sys().AppFont);
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

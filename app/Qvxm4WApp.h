@@ -11,16 +11,20 @@
 #include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
 #include "framework/CommandTarget.h"
+#include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
 #include "platform/instances/InstanceChannel.h"
 #include "platform/instances/OpenFileTable.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/DetailOpenQueue.h"
+#include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
 #include "services/RecentFiles.h"
+#include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
@@ -51,7 +55,8 @@ class CQvxm4WApp : public framework::CommandTarget,
                    public services::OpenFileRegistry,
                    public services::RecentFiles,
                    public services::FileOpener,
-                   public services::PaneHost
+                   public services::PaneHost,
+                   public services::SettingsObserver
 {
 public:
     // Where the application finds its services. Empty or null members take the real ones (the
@@ -62,7 +67,7 @@ public:
         AppPaths paths;                          // empty members: AppPaths::ForCurrentUser(executable)
         std::filesystem::path registryFolder;    // the profile's store (empty: its default folder)
         std::filesystem::path secretKeyFile;     // empty: SecretStore's default
-        std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: $HOME)
+        std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: Documents)
         std::filesystem::path openFileTable;     // empty: OpenFileTable::defaultFile(<data folder>/run)
         framework::Prompter* prompter = nullptr; // not owned
         estdata::PrinterCatalog* printerCatalog = nullptr; // not owned
@@ -71,6 +76,14 @@ public:
         // Ends the process after a fatal error (default: flush and _Exit). Tests record the call.
         std::function<void(int exitCode)> terminate;
     };
+
+    // The note at the end of the start-up when the system has no default printer: what to do on this
+    // platform (the desktop's printer settings, CUPS).
+    static constexpr const char* kNoDefaultPrinterText =
+        "通常使うﾌﾟﾘﾝﾀｰが設定されていません。\n"
+        "ﾌﾟﾘﾝﾀｰを追加して通常使うﾌﾟﾘﾝﾀｰを選ぶには、ﾃﾞｽｸﾄｯﾌﾟの [設定] - [ﾌﾟﾘﾝﾀｰ] (CUPS) で "
+        "[ﾌﾟﾘﾝﾀｰの追加] を選んでﾌﾟﾘﾝﾀｰを追加し、そのﾌﾟﾘﾝﾀｰを [既定のﾌﾟﾘﾝﾀｰ] にしてください。\n"
+        "(通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)";
 
     explicit CQvxm4WApp(Environment env);
     ~CQvxm4WApp() override;
@@ -81,14 +94,18 @@ public:
     // name. False: the program ends (the reason was shown, or the crash-recovery reopen handed all
     // work to new instances).
     bool InitInstance(const std::vector<std::string>& args);
+    // The process's exit status after InitInstance returned false: 0 when the start-up handed its
+    // work on (to the instances reopening left work copies, or to the instance that holds the file),
+    // 1 when it was refused.
+    int StartupExitCode() const { return m_bHandedOn ? 0 : 1; }
     // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
     int ExitInstance();
 
     // Hooks the later windows fill in (each may stay empty): the start-up password (false ends the
-    // start-up), the splash window, the system settings sheet of the first run, the session restore.
+    // start-up), the splash window, the session restore. The first run's settings request runs the
+    // main window's system-settings command (nothing while no settings sheet provides it).
     std::function<bool()> AskStartupPassword;
     std::function<void()> ShowSplash;
-    std::function<void()> ShowSystemSettings;
     std::function<void()> RestoreSession;
 
     // Shows "致命的エラー\n<text>\n強制終了します。" and ends the process (FatalStop).
@@ -134,6 +151,12 @@ public:
 
     // --- The main window's tree pane (services::PaneHost) ---
     void AttachToTreePane(framework::View* view) override;
+    void ShowStatusProgress(bool show, const std::string& caption) override;
+
+    // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
+    // "IME_INPMODE") to the input fields and makes the application font from the settings; also run
+    // once the settings are loaded at start-up.
+    void OnSettingsChanged() override;
 
     // Removes estimate and master files of the work folder older than the backup-days setting that
     // no instance holds open and that are not waiting in the crash-recovery list.
@@ -150,11 +173,14 @@ public:
     estdata::PrinterState& printerState() { return *m_printerState; }
     framework::ProgressService& progress() { return *m_progress; }
     framework::CommandRouter& router() { return m_router; }
+    const framework::ContextMenus& contextMenus() const { return m_contextMenus; }
     services::WindowMap& windowMap() { return m_windowMap; }
     framework::DocTemplateRegistry& templates() { return m_templates; }
     const QFont& appFont() const { return m_appFont; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     estdata::ModifiedFlags& modifiedFlags() { return m_modifiedFlags; }
+    // The main window's undo store and copy buffer, as the windows reach them.
+    services::EditBuffers& editBuffers() { return m_editBuffers; }
     // True while the start-up runs, and again from the main window's close on once the user chose to
     // keep the window state for the next start.
     bool IsRestoringSession() const { return m_bRestoringSession; }
@@ -181,6 +207,8 @@ private:
     // files go, then the documents still open ask to save and close. False when a save was cancelled.
     bool OnMainFrameClose();
     bool ImportFirstRunProfile();
+    void MarkFirstRunDone();
+    void WriteNewFileSettings(const std::string& path, int kind);
     bool OpenSharedDatabases();
     bool LoadStandardPrinter();
     void RegisterTemplates();
@@ -206,6 +234,7 @@ private:
     bool m_bRibbonMode = false;
     bool m_bMdiTabs = false;
     int m_nOpenCountAtStart = 0;
+    bool m_bHandedOn = false;
 
     Environment m_env;
     AppPaths m_paths;
@@ -215,6 +244,7 @@ private:
     SystemSettings m_settings;
     ColorTable m_colors;
     estdata::ModifiedFlags m_modifiedFlags;
+    services::EditBuffers m_editBuffers;
     std::unique_ptr<framework::Prompter> m_ownPrompter;
     framework::Prompter* m_prompter = nullptr;
     std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;
@@ -227,9 +257,11 @@ private:
     services::WindowMap m_windowMap;
     QFont m_appFont;
     framework::CommandRouter m_router;
+    framework::ContextMenus m_contextMenus;
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
     std::unique_ptr<services::WindowServices> m_services;
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;
+    services::DetailOpenQueue m_detailRequests;
 };

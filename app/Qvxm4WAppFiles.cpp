@@ -1,19 +1,25 @@
 // The application object's files: the table of open estimates, opening files through work copies,
 // the crash-recovery list and the recent files.
-#include "app/EstTreeDoc.h"
 #include "app/Qvxm4WApp.h"
+#include "data/CopyBuffer.h"
+#include "data/EstSettingsFile.h"
+#include "data/PrtParamSet.h"
 #include "data/SeedFiles.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "settings/FileErrorCause.h"
 #include "settings/HelperFunctions.h"
 #include "settings/WorkCopyName.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/TreeFileState.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +90,7 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
     enum class Mode { OpenHere, ActivateElsewhere, StartInstance, Nothing };
     m_bOpening = true;
     context.openedElsewhere = false;
+    context.failureShown = false;
     std::string path = pathIn; // the user's spelling is kept for access
     Mode mode = Mode::OpenHere;
     if (context.normal) {
@@ -105,6 +112,7 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
         std::string workPath;
         if (!context.direct) {
             workPath = MakeWorkCopy(path, true);
+            context.failureShown = workPath.empty(); // MakeWorkCopy told the user why
             path = workPath;
         }
         if (!path.empty() && m_pTreeTemplate)
@@ -113,9 +121,11 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
             std::error_code ec;
             std::filesystem::remove(workPath, ec); // an unused copy of the user's file
         }
+        if (document && m_pMainFrame)
+            m_pMainFrame->ShowPaneOfOpenedFile(!context.normal);
         if (document && !context.direct) {
             const std::string folder = std::filesystem::path(context.realPath).parent_path().string();
-            const int kind = GetEstFileType(context.realPath);
+            const int kind = GetEstFileType(context.realPath, estdata::CopyBuffer::ReadSourceOf);
             m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
                 if (kind == 0 && context.normal)
                     s.DefaultPath = folder;
@@ -145,18 +155,39 @@ std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
     if (copy) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
+            const int error = errno;
+            if (error == ENOENT || error == ENOTDIR)
                 m_prompter->MessageBox(
                     platform::Format("%sは既に削除されているか、ほか場所に移動されているため開けません",
                                      path.c_str()),
                     kOpenErrorCaption, framework::MB_ICONERROR);
+            else
+                m_prompter->MessageBox(
+                    platform::Format("エラーのため[%s]が開けませんでした。", path.c_str()) + "\n" +
+                        FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(error))),
+                    kOpenErrorCaption, framework::MB_ICONWARNING);
             return {};
         }
+        struct stat info
+        {
+        };
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
         ::close(fd);
+        if (!regular) { // a folder or a device: nothing to copy, and no estimate
+            m_prompter->MessageBox(platform::Format("エラーのため[%s]が開けませんでした。", path.c_str()) +
+                                       "\n" + CEstTreeDoc::NotOurFileText(path),
+                                   kOpenErrorCaption, framework::MB_ICONWARNING);
+            return {};
+        }
     }
     const std::filesystem::path work = ReserveWorkCopyPath(m_paths.workFolder, path, ec);
-    if (work.empty())
+    if (work.empty()) {
+        m_prompter->MessageBox(
+            platform::Format("エラーのため[%s]が開けませんでした。", path.c_str()) + "\n" +
+                platform::Format("作業フォルダ[%s]にファイルを作れません。", m_paths.workFolder.c_str()),
+            kOpenErrorCaption, framework::MB_ICONWARNING);
         return {};
+    }
     if (copy) {
         const platform::shell::CopyResult result = platform::shell::copyFileChecked(path, work, false);
         if (result != platform::shell::CopyResult::Copied) {
@@ -193,6 +224,7 @@ framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
         return nullptr;
     try {
         estdata::CreateFromSeed(file, "EstData.sql", true);
+        WriteNewFileSettings(file.string(), kind);
     } catch (const platform::db::DbException& e) {
         m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
         std::filesystem::remove(file, ec);
@@ -202,6 +234,32 @@ framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
     framework::OpenContext context = UserOpen();
     context.direct = true;
     return OpenDocumentFile(file.string(), context);
+}
+
+// A file made from the template has tables but no rows: it gets the header row, the per-file settings
+// of the live settings and the print-parameter row with the standard printer, so that it reads back
+// as any estimate or master does.
+void CQvxm4WApp::WriteNewFileSettings(const std::string& path, int kind)
+{
+    {
+        std::shared_ptr<platform::db::Database> db = platform::db::Database::open(path);
+        db->execute("INSERT INTO EstData (ItemID, MKin, GKin, Mode) VALUES (0, 0, 0, 0)");
+        // The root line of the work types and its tree row, expanded.
+        tree::EnsureTopRow(*db);
+        const auto top = db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top'");
+        db->execute("UPDATE EstData SET ItemID = ?1", {top->toInt64()});
+        db->execute("INSERT INTO TreeData (KosyuID, Code, UpperID, Order1, Order2, Flags, PrintFlag)"
+                    " VALUES (?1, '_Top', 0, 0, 0, 1, 1351)",
+                    {top->toInt64()});
+    }
+    const EstSetData& live = m_settings.Sys().Est;
+    estdata::SaveEstSettings(*this, path, live);
+    CPrtParamSet print(*this);
+    const std::string row = kind == 1 ? "原本" : "見積書";
+    print.SaveParam(path, row, live.PrintParam, 1);
+    print.SavePrinter(path, row, m_printerState->m_std, 1);
+    print.Close();
+    m_modifiedFlags.clear(path); // nothing of the user's is in it yet
 }
 
 // --- Crash-recovery list ---
@@ -271,7 +329,9 @@ void CQvxm4WApp::PurgeRecentFiles(const std::string& path)
     if (m_nMruMax <= 0)
         return;
     m_recentFiles.ReadList(*m_profile);
-    if (!m_recentFiles.Purge(path, [](const std::string& p) { return GetEstFileType(p) == 1; }))
+    if (!m_recentFiles.Purge(path, [](const std::string& p) {
+            return GetEstFileType(p, estdata::CopyBuffer::ReadSourceOf) == 1;
+        }))
         return;
     m_recentFiles.WriteList(*m_profile);
     NotifyAllInstances();
@@ -296,6 +356,7 @@ void CQvxm4WApp::DeleteOldWorkFiles()
     const auto limit = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24) * days;
     for (const auto& entry : std::filesystem::directory_iterator(m_paths.workFolder, ec)) {
         const std::string path = entry.path().string();
+        // By extension only: the copy buffer stays until the next copy replaces it.
         if (!entry.is_regular_file(ec) || GetEstFileType(path) < 0)
             continue;
         if (entry.last_write_time(ec) >= limit || ec)

@@ -4,8 +4,10 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/PasswordDlg.h"
+#include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/WindSltDlg.h"
+#include "data/PrinterState.h"
 
 #include <QFileDialog>
 
@@ -20,6 +22,13 @@ void CQvxm4WApp::ConnectWindows()
     auto& map = commandMap();
     map.on(ID_APP_ABOUT, [this] {
         CAboutDlg dlg(m_bCustomVariant != 0, m_pMainFrame.data());
+        // Ctrl+Shift and a click on the icon: the tree-combo option, saved with the settings.
+        dlg.setSecretSettings([this](QWidget* parent) {
+            CSecrectSetDlg secret(m_settings.Globals().TreeComboMode, parent);
+            if (secret.exec() == QDialog::Accepted)
+                m_settings.Modify(
+                    [&](SysSetData&, ProgramWideSettings& g) { g.TreeComboMode = secret.treeComboMode(); });
+        });
         dlg.exec();
     });
     map.on(ID_MRU_DELETE, [this] {
@@ -32,13 +41,20 @@ void CQvxm4WApp::ConnectWindows()
             });
         if (dlg.exec() != QDialog::Accepted || dlg.RemovedEntries().empty())
             return;
-        ReloadRecentFiles(); // another instance may have changed the list meanwhile
-        for (const std::size_t index : dlg.RemovedEntries())
-            if (index < m_recentFiles.entries().size())
-                PurgeRecentFiles(m_recentFiles.entries()[index]);
+        // Another instance may have changed the list while the dialog was open: the chosen entries
+        // go from the list as it is now.
+        ReloadRecentFiles();
+        dlg.ApplyTo(m_recentFiles);
+        m_recentFiles.WriteList(*m_profile);
+        NotifyAllInstances();
     });
     map.onUpdate(ID_MRU_DELETE,
                  [this](framework::CommandUi& ui) { ui.enable(!m_recentFiles.entries().empty()); });
+    // The printer set-up: the choice becomes the current printer that printing uses.
+    map.on(ID_FILE_PRINT_SETUP, [this] { m_printerState->PrinterSetup(); });
+    map.onUpdate(ID_FILE_PRINT_SETUP, [this](framework::CommandUi& ui) {
+        ui.enable(!m_printerState->catalog().printerNames().empty());
+    });
     map.on(ID_APP_EXIT, [this] {
         if (m_pMainFrame)
             m_pMainFrame->close();
@@ -69,6 +85,7 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
 
     // Opening a file by the file dialog, until the file commands bring their own.
     const auto open = [this] {
+        AppPaths::MakeFolderForDialog(m_settings.Sys().DefaultPath);
         const QString path = QFileDialog::getOpenFileName(
             m_pMainFrame.data(), QString(), QString::fromStdString(m_settings.Sys().DefaultPath),
             QStringLiteral("見積書ファイル (*.qvl *.QVL);;見積書ﾏｽﾀｰ (*.QM2 *.qm2)"));

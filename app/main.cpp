@@ -1,13 +1,21 @@
 // Entry point of the estimating program.
+#include "app/AutomatedRun.h"
+#include "app/CommandIds.h"
+#include "app/GlobalHelpers.h"
 #include "app/Qvxm4WApp.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
+
+    // Unattended runs (the start-up smoke test) answer the boxes and quit by themselves.
+    const std::unique_ptr<AutomatedRun> automated = AutomatedRun::FromEnvironment();
 
     CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
@@ -16,8 +24,12 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments[i].toStdString());
-    if (!app.InitInstance(args))
-        return app.ExitInstance();
+    if (!app.InitInstance(args)) {
+        app.ExitInstance();
+        return app.StartupExitCode();
+    }
+    if (automated)
+        automated->StartupFinished([&app] { app.router().execute(ID_APP_EXIT); });
     const int result = QApplication::exec();
     app.ExitInstance();
     return result;

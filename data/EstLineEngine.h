@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CEstItemData;
@@ -200,7 +201,9 @@ public:
 
     // Mark setters and clearers. Those with a delta clear it and leave in it the change that the node
     // line must still receive (the caller passes it to PropagateToParent). Range forms make one
-    // progress step per line. A line that is missing changes nothing (0).
+    // progress step per line. A line that is missing changes nothing (0). The outermost call settles
+    // the node: range links follow the marks by position and every range end and the change in the
+    // delta are what recalculating the node gives (docs/engine.md, "Marks").
     int SetAnnotationMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
     int SetAnnotationMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta, int on);
     int SetSubtotalStart(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
@@ -441,9 +444,12 @@ private:
     void storeRateResult(std::string_view value, const KakeCalcParam* job, int selection,
                          platform::Currency* target, int column, int side);
 
-    // Whether a line's amounts take part in a stored change: counted lines, and the lines of a
-    // unit-price range, which count through their end line.
-    static bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3);
+    // Whether a line's amounts take part in a stored change: counted lines, and the start and lines of
+    // a unit-price range, which count through their end line (link: the line's SyokeiListID, looked
+    // up in table). The second form asks it of the set's current line.
+    static bool amountsMove(platform::db::Database& db, const std::string& table, long lineFlag1,
+                            long lineFlag2, long lineFlag3, long link);
+    static bool amountsMove(CEstItemSet* set);
     template <typename Row> void calcFigures(Row& row);
     template <typename Row>
     void recalcLine(Row& row, const platform::Currency& old1, const platform::Currency& old2);
@@ -485,6 +491,25 @@ private:
     // Runs markOne on each line from first to last of a node, summing every line's change into delta.
     int markEachLine(long first, long last, AmountDelta* delta,
                      const std::function<void(long order1, AmountDelta* line)>& markOne);
+    // Runs a mark setter or clearer. The outermost one then settles the node when it wrote anything:
+    // range links by position (relinkRanges), range ends from their lines (settleRangeEnds), and delta =
+    // the change of the node's counted amounts over the whole call. Nested calls (range forms,
+    // ClearRowMark) only run.
+    int settleMarks(CEstItemSet* set, long upperId, AmountDelta* delta,
+                    const std::function<int()>& procedure);
+    // Negates the figures a discount mark negates (unit prices, or a typed amount); applied again, it
+    // restores them.
+    void negateDiscountFigures(CEstItemData* line);
+    // Sets every range end of node upperId to the sum of the lines linked to it, in list order, as a
+    // list walk computes it; only ends whose figures change are written. Returns the node's counted
+    // amounts afterwards (sides 1 and 2).
+    std::pair<platform::Currency, platform::Currency> settleRangeEnds(CEstItemSet* set, long upperId);
+    // Sets the SyokeiListID of every line of node upperId from the marks and their positions (the rule
+    // for ranges and leftover marks in docs/engine.md); returns the number of lines changed.
+    int relinkRanges(CEstItemSet* set, long upperId);
+    // The rule of relinkRanges: for the lines of one list in list order (Order1, Order2, ListID), each
+    // with its ListID and mark (LineFlag1), the SyokeiListID the marks give it (-1: none).
+    static std::vector<long> rangeLinks(const std::vector<std::pair<long, long>>& idsAndMarks);
     bool findLine(CEstItemSet* set, long upperId, long order1);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
@@ -496,6 +521,8 @@ private:
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators
+    bool m_unitPriceOpen = false; // a list walk has passed a unit-price start that no end has closed yet
+    int m_markDepth = 0;          // mark setters running; only the outermost settles the node
     int m_nMessageFlag = 1;
     estdata::EngineView* m_pView = nullptr;
     int m_nViewUpdate = 1;

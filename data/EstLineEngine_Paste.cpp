@@ -189,7 +189,8 @@ CEstItemData CEstLineEngine::newTextLine(std::string_view text, const PasteColum
     line.StoreToValues(values, true);
     stored.LoadFromValues(values);
     Currency change1, change2;
-    if (amountsMove(stored.m_LineFlag1, stored.m_LineFlag2, stored.m_LineFlag3)) {
+    if (amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
+                    stored.m_LineFlag3, stored.m_SyokeiListID)) {
         change1 = orZero(stored.m_Kingaku1);
         change2 = orZero(stored.m_Kingaku2);
     }

@@ -125,6 +125,7 @@ struct MemoryLine
     // write back what is there, so only its figures can change.
     bool clean = true;
     bool hadFigures = false; // kLinesWithFigures held for the row as read
+    bool linkNull = false;   // SyokeiListID is NULL in the file (no link, as the range rule reads it)
     bool updated = false;    // stored by now as a record set's Update stores its members
 };
 
@@ -224,6 +225,7 @@ public:
             estdata::field::read(valueOf(flag2Field), line.line.m_LineFlag2);
             estdata::field::read(valueOf(flag3Field), line.line.m_LineFlag3);
             estdata::field::read(valueOf(linkField), line.line.m_SyokeiListID);
+            line.linkNull = valueOf(linkField).isNull();
             line.order1 = valueOf(order1Field);
             line.order2 = valueOf(order2Field);
             line.hadFigures = rows.columnInt64(3) != 0;
@@ -266,6 +268,34 @@ public:
             if (line.updated ? hasFigures(line.line) : line.hadFigures)
                 visit(line);
         }
+    }
+
+    // Sets the range links of node listId's lines from their marks (CEstLineEngine::rangeLinks), as
+    // relinkRanges does before a record-set walk of the node; true when a link changed.
+    template <typename Rule> bool relink(long listId, Rule rangeLinks)
+    {
+        const auto list = m_lists.find(listId);
+        if (list == m_lists.end())
+            return false;
+        std::vector<std::pair<long, long>> idsAndMarks;
+        idsAndMarks.reserve(list->second.size());
+        for (const std::uint32_t index : list->second)
+            idsAndMarks.emplace_back(m_lines[index].listId, m_lines[index].line.m_LineFlag1);
+        const std::vector<long> want = rangeLinks(idsAndMarks);
+        bool changed = false;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            MemoryLine& line = m_lines[list->second[i]];
+            if ((line.linkNull ? -1 : line.line.m_SyokeiListID) == want[i])
+                continue;
+            auto update = m_db.cached("UPDATE EstItem SET SyokeiListID = ?1 WHERE rowid = ?2");
+            update->bindAll(
+                {platform::db::Value(static_cast<std::int64_t>(want[i])), platform::db::Value(line.rowid)});
+            update->run();
+            line.line.m_SyokeiListID = want[i];
+            line.linkNull = false;
+            changed = true;
+        }
+        return changed;
     }
 
     MemoryLine* find(long listId)
@@ -347,6 +377,8 @@ int CEstLineEngine::RecalcAll()
     framework::ProgressSink* progress = m_services.progress.progress();
     for (long node : nodesChildrenFirst(*db)) {
         m_services.tree.showTreeNodeBusy(path, node, true);
+        // The range links follow the marks, as after every mark command.
+        const bool relinked = lines.relink(node, &CEstLineEngine::rangeLinks);
         ClearTotals();
         stepProgress();
         std::vector<MemoryLine*> changed;
@@ -366,7 +398,7 @@ int CEstLineEngine::RecalcAll()
         }
         for (MemoryLine* line : changed)
             lines.store(*line);
-        if (!changed.empty())
+        if (relinked || !changed.empty())
             records.markModified(path);
         m_services.views.updateNodeViews(path, node);
         m_services.tree.showTreeNodeBusy(path, node, false);
@@ -378,6 +410,8 @@ int CEstLineEngine::RecalcAll()
 
 int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, long listId)
 {
+    // The range links follow the marks, as after every mark command (docs/engine.md).
+    relinkRanges(nodeLines, listId);
     ClearTotals();
     lines->SetUpperIDFilter(listId);
     lines->AddFilter(kLinesWithFigures);
@@ -431,6 +465,7 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
     if (count == 0)
         return 0;
 
+    relinkRanges(set, listId);
     CEstLineEngine fresh(m_services, m_pView, *m_pSettings);
     fresh.ClearTotals();
     for (set->MoveFirst(); !set->IsEOF(); set->MoveNext()) {

@@ -136,26 +136,30 @@ template <typename Row> void CEstLineEngine::recalcLine(Row& row, const Currency
         m_subtotalSum1 = m_subtotalSum2 = Currency();
         break;
     case kMarkUnitPriceStart:
-        // A start whose end mark was taken off keeps its mark: its amount must not reach the end of
-        // the next range.
+        // Every start begins a range of its own: a start whose end was cleared (or that has none yet)
+        // must not pass its amount to the end of a later range.
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        m_unitPriceOpen = true;
         break;
     case kMarkSubtotalEnd:
         RoundValue(&row.m_Kingaku1, m_subtotalSum1, ColumnAmount);
         RoundValue(&row.m_Kingaku2, m_subtotalSum2, ColumnAmount);
         break;
     case kMarkUnitPriceEnd:
-        RoundValue(&row.m_Tanka1, m_unitPriceSum1, ColumnUnitPrice);
-        RoundValue(&row.m_Tanka2, m_unitPriceSum2, ColumnUnitPrice);
+        // An end with no start above it (its start was cleared) is an empty range.
+        RoundValue(&row.m_Tanka1, m_unitPriceOpen ? m_unitPriceSum1 : Currency(), ColumnUnitPrice);
+        RoundValue(&row.m_Tanka2, m_unitPriceOpen ? m_unitPriceSum2 : Currency(), ColumnUnitPrice);
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        m_unitPriceOpen = false;
         break;
     default:
         break;
     }
     calcFigures(row);
     // A range line adds the amount it has now: adding the one from before its recalculation would
-    // leave the end line's unit price one walk behind.
-    if (row.m_LineFlag1 == kMarkUnitPriceStart || row.m_LineFlag1 == kMarkUnitPriceLine) {
+    // leave the end line's unit price one walk behind. A unit-price line outside a range adds nothing.
+    if (row.m_LineFlag1 == kMarkUnitPriceStart ||
+        (row.m_LineFlag1 == kMarkUnitPriceLine && m_unitPriceOpen)) {
         m_unitPriceSum1 += orZero(row.m_Kingaku1);
         m_unitPriceSum2 += orZero(row.m_Kingaku2);
     }
@@ -208,11 +212,26 @@ int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, Amount
     return storeRow(set, line, delta, propagate, level, level == -1);
 }
 
-bool CEstLineEngine::amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
+// A start or unit-price line linked to no unit-price end (a start whose end was cleared) counts
+// nowhere, so its change goes nowhere.
+bool CEstLineEngine::amountsMove(platform::db::Database& db, const std::string& table, long lineFlag1,
+                                 long lineFlag2, long lineFlag3, long link)
 {
     const int attributes = GetLineFlagAttributes(lineFlag1, lineFlag2, lineFlag3);
-    return attributes == -1 || !(attributes & kMarkNotCounted) || lineFlag1 == kMarkUnitPriceLine ||
-           lineFlag1 == kMarkUnitPriceStart;
+    if (attributes == -1 || !(attributes & kMarkNotCounted))
+        return true;
+    if ((lineFlag1 != kMarkUnitPriceLine && lineFlag1 != kMarkUnitPriceStart) || link == -1)
+        return false;
+    const auto end =
+        db.queryValue("SELECT LineFlag1 FROM " + platform::db::quotedName(table) + " WHERE ListID = ?1",
+                      {platform::db::Value(static_cast<std::int64_t>(link))});
+    return end && !end->isNull() && end->toInt64() == kMarkUnitPriceEnd;
+}
+
+bool CEstLineEngine::amountsMove(CEstItemSet* set)
+{
+    return set->database() && amountsMove(*set->database(), set->m_strTableName, set->m_LineFlag1,
+                                          set->m_LineFlag2, set->m_LineFlag3, set->m_SyokeiListID);
 }
 
 // The line is stored through the set; its range ends and parents are read and written by key
@@ -230,7 +249,7 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
 
     delta->m_new1 = delta->m_new2 = Currency();
     delta->m_old1 = delta->m_old2 = Currency();
-    if (amountsMove(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3)) {
+    if (amountsMove(set)) {
         delta->m_old1 = orZero(set->m_Kingaku1);
         delta->m_old2 = orZero(set->m_Kingaku2);
     }
@@ -240,7 +259,7 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
     line->StoreToSet(set);
     set->Update();
 
-    if (amountsMove(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3)) {
+    if (amountsMove(set)) {
         delta->m_new1 = orZero(set->m_Kingaku1);
         delta->m_new2 = orZero(set->m_Kingaku2);
     }
@@ -274,13 +293,15 @@ void CEstLineEngine::storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estda
     ClearTotals();
     Currency old1, old2, new1, new2;
     const CEstItemData& stored = row.line;
-    if (amountsMove(stored.m_LineFlag1, stored.m_LineFlag2, stored.m_LineFlag3)) {
+    if (amountsMove(rows.database(), rows.table(), stored.m_LineFlag1, stored.m_LineFlag2, stored.m_LineFlag3,
+                    stored.m_SyokeiListID)) {
         old1 = orZero(stored.m_Kingaku1);
         old2 = orZero(stored.m_Kingaku2);
     }
     CalcRowData(&line);
     rows.write(row, line, true);
-    if (amountsMove(stored.m_LineFlag1, stored.m_LineFlag2, stored.m_LineFlag3)) {
+    if (amountsMove(rows.database(), rows.table(), stored.m_LineFlag1, stored.m_LineFlag2, stored.m_LineFlag3,
+                    stored.m_SyokeiListID)) {
         new1 = orZero(stored.m_Kingaku1);
         new2 = orZero(stored.m_Kingaku2);
     }

@@ -39,6 +39,8 @@ public:
     void write(Row& row, const CEstItemData& line, bool asLineStore);
     // Whether a write went to the line with this ListID.
     bool wrote(long listId) const;
+    platform::db::Database& database() const { return m_db; }
+    const std::string& table() const { return m_table; }
 
 private:
     // The UPDATE by rowid of the fields whose bits are set, parameters in field order.

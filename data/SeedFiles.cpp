@@ -24,14 +24,22 @@ bool EnsureSharedDatabase(RecordsetHost& host, const std::filesystem::path& path
     if (std::filesystem::is_regular_file(path, ec))
         return true;
     std::string name = path.filename().string();
-    try {
-        std::filesystem::create_directories(path.parent_path(), ec);
-        CreateFromSeed(path, seedName);
-    } catch (const std::exception&) {
+    const auto cannotMake = [&] {
         host.messageBox(name + "がないため、プログラムを開始できません、この問題を解決するには、"
                                "プログラムを再インストールしてみてください",
                         "", framework::MB_OK | framework::MB_ICONERROR);
         return false;
+    };
+    try {
+        std::filesystem::create_directories(path.parent_path(), ec);
+        CreateFromSeed(path, seedName);
+    } catch (const platform::db::DbException& e) {
+        // Another instance made it at the same moment (the file appears whole, by one link): use it.
+        if (e.number() == platform::db::DbError::AlreadyExists && std::filesystem::is_regular_file(path, ec))
+            return true;
+        return cannotMake();
+    } catch (const std::exception&) {
+        return cannotMake();
     }
     if (!host.isFirstRun())
         host.messageBox(name + "が見つからなかったため、初期状態の" + name +

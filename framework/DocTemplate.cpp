@@ -37,6 +37,7 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, OpenContext& co
     Document* document = CreateNewDocument();
     document->m_openContext = context;
     document->m_openContext.openedElsewhere = false; // the outcome of this open only
+    document->m_openContext.failureShown = false;
     QPointer<ChildFrame> frame = CreateNewFrame(document);
     bool opened;
     if (path.empty()) {
@@ -48,6 +49,7 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, OpenContext& co
             document->SetPathName(path);
     }
     context.openedElsewhere = document->m_openContext.openedElsewhere;
+    context.failureShown = document->m_openContext.failureShown;
     if (!opened) {
         // Destroying the frame removes the last view, which closes and frees the document.
         const bool documentFreed = document->autoDelete();

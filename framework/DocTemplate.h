@@ -45,7 +45,7 @@ public:
     // OnNewDocument (empty path) or OnOpenDocument(path) and SetPathName; then the view's
     // OnInitialUpdate and, with makeVisible, shows and activates the frame. When the document's open
     // fails the frame is destroyed, which closes the document again; the result is then null. Either
-    // way context.openedElsewhere receives what the document reported.
+    // way context.openedElsewhere and context.failureShown receive what the document reported.
     virtual Document* OpenDocumentFile(const std::string& path, OpenContext& context,
                                        bool makeVisible = true);
     // An ordinary open (a default context) whose outcome the caller does not need: new documents.

@@ -30,6 +30,8 @@ struct OpenContext
     // The outcome, written by the document (or the opener) while opening: another instance holds
     // the file and was brought to the front instead; nothing was opened here and nothing needs telling.
     bool openedElsewhere = false;
+    // The outcome of a failed open: the user was already told why; nothing more needs telling.
+    bool failureShown = false;
 };
 
 } // namespace framework

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <utility>
 
@@ -54,51 +55,67 @@ QMessageBox::Icon iconOf(unsigned flags)
 
 } // namespace
 
-QtPrompter::QtPrompter(std::function<QWidget*()> parentOf) : m_parentOf(std::move(parentOf))
+QtPrompter::QtPrompter(std::function<QWidget*()> parentOf, std::string defaultCaption)
+    : m_parentOf(std::move(parentOf)), m_defaultCaption(std::move(defaultCaption))
 {
     if (!m_parentOf) {
-        m_parentOf = [] {
+        m_parentOf = []() -> QWidget* {
             QWidget* modal = QApplication::activeModalWidget();
-            return modal ? modal : QApplication::activeWindow();
+            QWidget* window = modal ? modal : QApplication::activeWindow();
+            // A splash, popup or tooltip goes by itself at any moment (a timer deletes the splash):
+            // a box it owned would go with it while it is being answered.
+            if (window) {
+                const Qt::WindowType type = window->windowType();
+                if (type == Qt::SplashScreen || type == Qt::Popup || type == Qt::ToolTip)
+                    return nullptr;
+            }
+            return window;
         };
     }
 }
 
 int QtPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
-    QMessageBox box(m_parentOf());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName()
-                                       : QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
-    box.setTextFormat(Qt::PlainText);
-    box.setIcon(iconOf(flags));
+    // On the heap and watched: should its parent go while it is open, the box goes with it and the
+    // answer is the one Escape would give.
+    QPointer<QMessageBox> box = new QMessageBox(m_parentOf());
+    box->setWindowModality(Qt::ApplicationModal);
+    const std::string& title = caption.empty() ? m_defaultCaption : caption;
+    box->setWindowTitle(title.empty() ? QGuiApplication::applicationDisplayName()
+                                      : QString::fromStdString(title));
+    box->setText(QString::fromStdString(text));
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(iconOf(flags));
 
     const PrompterButtons ids = prompterButtons(flags);
     QPushButton* buttons[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < ids.count; ++i) {
         const ButtonLook look = lookOf(ids.ids[i]);
-        buttons[i] = box.addButton(QString::fromUtf8(look.text), look.role);
+        buttons[i] = box->addButton(QString::fromUtf8(look.text), look.role);
     }
     int defaultIndex = static_cast<int>((flags & MB_DEFMASK) >> 8);
     if (defaultIndex >= ids.count)
         defaultIndex = 0;
-    box.setDefaultButton(buttons[defaultIndex]);
+    box->setDefaultButton(buttons[defaultIndex]);
     // Escape and the close box answer Cancel where there is one, OK on a lone OK button.
     if (ids.contains(IDCANCEL)) {
         for (int i = 0; i < ids.count; ++i)
             if (ids.ids[i] == IDCANCEL)
-                box.setEscapeButton(buttons[i]);
+                box->setEscapeButton(buttons[i]);
     } else if (ids.count == 1) {
-        box.setEscapeButton(buttons[0]);
+        box->setEscapeButton(buttons[0]);
     }
 
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (int i = 0; i < ids.count; ++i)
-        if (clicked == buttons[i])
-            return ids.ids[i];
-    return ids.contains(IDCANCEL) ? IDCANCEL : ids.ids[ids.count - 1];
+    box->exec();
+    int answer = ids.contains(IDCANCEL) ? IDCANCEL : ids.ids[ids.count - 1];
+    if (box) {
+        QAbstractButton* clicked = box->clickedButton();
+        for (int i = 0; i < ids.count; ++i)
+            if (clicked == buttons[i])
+                answer = ids.ids[i];
+        delete box.data();
+    }
+    return answer;
 }
 
 } // namespace framework

@@ -6,6 +6,7 @@
 #include "print/PrtListData.h"
 #include "settings/SysSetData.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct ComposedPage
     FormCObList form;     // the cells with their texts: filled only for sinks that want them
     std::vector<PrtListData> lines; // the detail area's rows, row 1 first
     PageStyle style;
+    // The page holds the last lines of its work type (the job moves on to the next work type or ends).
+    bool endsWorkType = false;
+    // For sinks that want lines: the text a detail cell linked to linkItemNo shows for row `row` of
+    // this page (from 1; row 0 the totals of the estimate and the work type), as the form's cells
+    // would show it on paper. Valid only inside PageSink::outputPage.
+    std::function<std::string(int linkItemNo, int row)> itemValue;
 };
 
 // Where composed pages go. A sink that does not draw (page counting) says so, and the composer then

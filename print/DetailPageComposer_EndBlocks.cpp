@@ -169,7 +169,7 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
     last.m_Kingaku1 = total;
     last.m_Kingaku2 = cost;
     m_values.ComputeGrossProfit(row.m_Kingaku1, cost, discount, &last.m_profitAmount, &last.m_profitRate,
-                                discountOn || m_mode.profitAlwaysLessDiscount);
+                                discountOn);
     m_job.AddPrtLineCopy(last);
     return 1;
 }

@@ -489,8 +489,7 @@ std::string FieldFiller::totalsValue(int code)
     case 96: {
         GetWorkTypeTotals(0, &estimate, &cost);
         ComputeGrossProfit(estimate, cost, parsed(p.Discount), code == 95 ? &amount : nullptr,
-                           code == 96 ? &rate : nullptr,
-                           p.PrtDiscount == 1 || m_mode.profitAlwaysLessDiscount);
+                           code == 96 ? &rate : nullptr, p.PrtDiscount == 1);
         const Currency& value = code == 95 ? amount : rate;
         if (value.status() == Currency::Status::Null)
             return "0";

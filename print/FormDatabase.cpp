@@ -26,6 +26,9 @@ bool CheckFormDatabaseAtStartup(estdata::RecordsetHost& host)
             estdata::CreateFromSeed(path, kFormDatabaseSeed);
             return true;
         } catch (const std::exception&) {
+            // Another instance starting at the same moment may have made it first.
+            if (std::filesystem::is_regular_file(path, ec))
+                return true;
         }
     }
     host.messageBox("FormMst.mdbがないため、プログラムを開始できません、この問題を解決するには、"

@@ -304,8 +304,21 @@ void PageComposer::deliver(PageSink& sink, bool cover)
     page.firstOrder = cover ? -1 : job.m_pageFirstOrder;
     page.formKey = job.m_page.m_formName;
     page.style = m_style;
-    if (!cover && sink.wantsLines())
+    page.endsWorkType = !cover && job.m_page.m_nodeKind == CEstPrtData::kWorkType;
+    if (!cover && sink.wantsLines()) {
         page.lines = job.m_lines;
+        std::shared_ptr<const FormCObList> form = job.m_currentForm;
+        page.itemValue = [this, form](int linkItemNo, int row) {
+            if (!form)
+                return std::string();
+            CtrlData cell;
+            cell.m_LinkItemNo = linkItemNo;
+            cell.m_LinkMode = 3;
+            cell.m_EstLineY = row;
+            m_values->FillCellValue(cell, *form, false, true);
+            return cell.m_Str;
+        };
+    }
     if (sink.wantsCells() && job.m_currentForm) {
         page.form = *job.m_currentForm;
         m_values->FillFormValues(page.form, cover, !cover);

@@ -29,9 +29,6 @@ struct RunMode
     // The preview's page: hide bits 0x100-0x800 instead of 0x1-0x8 and the grey outline of the
     // printable area.
     bool preview = false;
-    // The gross profit of the estimate (field 95 and 96, the grand total's final line) subtracts the
-    // print discount even when the discount is not printed (the export's rule); otherwise only when it is.
-    bool profitAlwaysLessDiscount = false;
 
     static RunMode Paper() { return {}; }
     static RunMode Preview()
@@ -49,7 +46,6 @@ struct RunMode
         m.flagSymbols = false;
         m.handDrawnDots = false;
         m.b5CellShift = true;
-        m.profitAlwaysLessDiscount = true;
         return m;
     }
     // pageSeparation: the CSV item group's "ページで区切る" option.
@@ -60,7 +56,6 @@ struct RunMode
         m.discountTriangle = false;
         m.flagSymbols = false;
         m.fillBeforeEndBlock = pageSeparation;
-        m.profitAlwaysLessDiscount = true;
         return m;
     }
     // Counting the pages a print or preview will have: the paper composition without output.

@@ -2,27 +2,11 @@
 #include "print/TextBoxDraw.h"
 
 #include "platform/text/Cp932.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdlib>
 
 namespace print {
-
-namespace {
-
-std::size_t utf8Length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
-} // namespace
 
 Pen PenOfStyle(long lineStyle, int width, Colour colour)
 {
@@ -67,7 +51,7 @@ int CTextBoxDraw::GetCharAt(std::string_view text, std::size_t index, std::strin
             *length = 0;
         return -2;
     }
-    const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(text[index])), text.size() - index);
+    const std::size_t n = platform::utf8::next(text, index).len;
     if (length)
         *length = n;
     out = std::string(text.substr(index, n));

@@ -1,6 +1,9 @@
-// The main window's pane "工種階層" as the estimate's views see it: a view opened for the pane moves
-// itself in. Implemented by the application (nothing happens while there is no main window).
+// What the estimate's views use of the main window: its pane "工種階層" (a view opened for the pane
+// moves itself in) and the progress shown in its status bar while a file is read. Implemented by the
+// application (nothing happens while there is no main window).
 #pragma once
+
+#include <string>
 
 namespace framework {
 class View;
@@ -15,6 +18,8 @@ public:
 
     // Moves view (a framework::View that is a PaneHostedView) into the tree pane and shows it there.
     virtual void AttachToTreePane(framework::View* view) = 0;
+    // Shows the status bar's progress with caption, or takes it away (show false).
+    virtual void ShowStatusProgress(bool show, const std::string& caption) = 0;
 };
 
 } // namespace services

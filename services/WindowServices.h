@@ -9,10 +9,14 @@ struct AppPaths;
 
 namespace estdata {
 class ModifiedFlags;
-}
+class PrinterState;
+class RecordsetHost;
+} // namespace estdata
 
 namespace framework {
 class CommandRouter;
+class DocTemplateRegistry;
+class ContextMenus;
 class ProgressService;
 class Prompter;
 } // namespace framework
@@ -23,30 +27,40 @@ class Profile;
 
 namespace services {
 
+class EditBuffers;
+class DetailOpenQueue;
 class FileOpener;
 class OpenFileRegistry;
 class PaneHost;
 class RecentFiles;
+class SettingsObserver;
 class WindowMap;
 
 // Every member outlives the windows made with it. A window keeps a reference to the whole object or
 // takes only the pieces it needs; tests build one from fakes (testsupport/TestServices.h).
 struct WindowServices
 {
-    framework::Prompter& prompter;         // message boxes
-    SystemSettings& settings;              // the live settings record and program-wide values
-    platform::Profile& profile;            // the program's profile (registry store)
-    WindowMap& windowMap;                  // the open windows of each file
-    framework::ProgressService& progress;  // the program-wide progress window
-    framework::CommandRouter& router;      // runs and updates commands along the active window chain
-    OpenFileRegistry& openFiles;           // table of open estimates, crash-recovery list
-    RecentFiles& recentFiles;              // the recent-file list
-    FileOpener& opener;                    // opening a file as the program does
-    PaneHost& panes;                       // the main window's tree pane
-    estdata::ModifiedFlags& modifiedFlags; // the modified flag of each open file
-    ColorTable& colors;                    // the tree's colour settings
-    const AppPaths& paths;                 // program, data and work folders
-    const QFont& appFont;                  // the application font from the settings
+    framework::Prompter& prompter;             // message boxes
+    SystemSettings& settings;                  // the live settings record and program-wide values
+    SettingsObserver& settingsChanged;         // told after a window changed the live settings
+    platform::Profile& profile;                // the program's profile (registry store)
+    WindowMap& windowMap;                      // the open windows of each file
+    framework::ProgressService& progress;      // the program-wide progress window
+    framework::CommandRouter& router;          // runs and updates commands along the active window chain
+    framework::ContextMenus& contextMenus;     // the program's named context menus (119 "編集", ...)
+    OpenFileRegistry& openFiles;               // table of open estimates, crash-recovery list
+    RecentFiles& recentFiles;                  // the recent-file list
+    FileOpener& opener;                        // opening a file as the program does
+    framework::DocTemplateRegistry& templates; // the document templates ("EstDetail", "EstPane" ...)
+    DetailOpenQueue& detailRequests;           // work types waiting for their detail window
+    PaneHost& panes;                           // the main window's tree pane
+    estdata::ModifiedFlags& modifiedFlags;     // the modified flag of each open file
+    estdata::RecordsetHost& records;           // what the record sets a window opens need of the program
+    EditBuffers& editBuffers;                  // the undo store and copy buffer (the main window's)
+    estdata::PrinterState& printers;           // current and standard printer, print setup, page metrics
+    ColorTable& colors;                        // the tree's colour settings
+    const AppPaths& paths;                     // program, data and work folders
+    const QFont& appFont;                      // the application font from the settings
 };
 
 } // namespace services

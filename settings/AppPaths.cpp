@@ -56,3 +56,12 @@ std::filesystem::path AppPaths::WorkFolderOf(const std::filesystem::path& dataFo
         work /= user;
     return work;
 }
+
+bool AppPaths::MakeFolderForDialog(const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}

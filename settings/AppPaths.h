@@ -22,4 +22,7 @@ struct AppPaths
     // dataFolder/TEMP/<user>, or dataFolder/TEMP without a user name.
     static std::filesystem::path WorkFolderOf(const std::filesystem::path& dataFolder,
                                               const std::string& user);
+    // The user's folders for estimates and masters are made when a dialog first needs one, never
+    // at start-up: makes folder (and its parents) when missing. True when it exists afterwards.
+    static bool MakeFolderForDialog(const std::filesystem::path& folder);
 };

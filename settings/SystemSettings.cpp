@@ -352,8 +352,9 @@ int SystemSettings::LoadSystemSettings(const platform::Profile& profile,
         }
     }
 
-    applyFolderRule(m_sys.DefaultPath, folderRoot, "見積書", true);
-    applyFolderRule(m_sys.DefaultMatPath, folderRoot, "原本", true);
+    // Made when a dialog first needs them (AppPaths::MakeFolderForDialog), not at every start.
+    applyFolderRule(m_sys.DefaultPath, folderRoot, "見積書", false);
+    applyFolderRule(m_sys.DefaultMatPath, folderRoot, "原本", false);
     applyFolderRule(m_globals.CsvCnvFolder, folderRoot, "見積書", false);
     m_sys.Est.CorpName = m_sys.DefCorpName;
     m_sys.FileBackup = 1;

@@ -42,10 +42,9 @@ public:
     void RaiseChangeFlag() { m_changeFlag = 1; }
 
     // Reads every key in the order of the key table (never fails; missing values take their
-    // defaults) and returns 1. An empty "DEFAULTPATH" becomes folderRoot/見積書 and that folder is
-    // created (errors ignored); likewise "DEFAULTMATPATH" with 原本; an empty "CsvCnvFolder" becomes
-    // folderRoot/見積書 without creating it. The application passes the user's home folder as
-    // folderRoot, the place where users keep their own folders.
+    // defaults) and returns 1. An empty "DEFAULTPATH" becomes folderRoot/見積書, "DEFAULTMATPATH"
+    // folderRoot/原本 and "CsvCnvFolder" folderRoot/見積書; none is created here. The application
+    // passes the user's documents folder as folderRoot.
     int LoadSystemSettings(const platform::Profile& profile, const std::filesystem::path& folderRoot);
     // Writes "Qvxm4WCfgkit" = 1, the always-saved keys, and the flagged keys while the flag is 1, as
     // one transaction; returns 1 when it was committed. A save that fails (the profile cannot be

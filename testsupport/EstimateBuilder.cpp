@@ -116,7 +116,10 @@ public:
                 if (subtotalFrom) {
                     for (std::size_t j = *subtotalFrom; j < i; ++j) {
                         Row& member = m_rows[parent.children[j]];
-                        if (member.flag1 == kMarkUnitPriceStart || member.flag1 == kMarkUnitPriceLine)
+                        // A unit-price start whose end lies above keeps that link; one without an end,
+                        // or with its end further down (which relinks it when reached), takes this one.
+                        if (member.flag1 == kMarkUnitPriceLine ||
+                            (member.flag1 == kMarkUnitPriceStart && member.syokei != -1))
                             continue;
                         member.syokei = row.id;
                         if (!(attributesOf(member) & kMarkNotCounted) || member.flag1 == kMarkSubtotalEnd) {
@@ -127,7 +130,8 @@ public:
                 }
                 row.k1 = t1;
                 row.k2 = t2;
-                subtotalFrom = i; // a later end sums from this one on
+                if (subtotalFrom)
+                    subtotalFrom = i; // a later end sums from this one on; one with no start heads nothing
                 break;
             }
             default:
@@ -291,8 +295,9 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
     insert.reset();
     db->execute("INSERT INTO EstData (Code, Name, ItemID, MKin, GKin, Set_kingaku_len, Set_kingaku_marume,"
                 " Set_kingaku_mketa, Set_suryo_len, Set_suryo_marume, Set_suryo_mketa, Set_tanka_len,"
-                " Set_tanka_marume, Set_tanka_mketa, Set_s_ATRflg, Set_t_ATRflg)"
-                " VALUES ('', 'テスト見積', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
+                " Set_tanka_marume, Set_tanka_mketa, Set_s_ATRflg, Set_t_ATRflg, Set_CorpName)"
+                " VALUES ('', 'テスト見積', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+                " '標準社名(削除不可)')",
                 {rows[0].id, money(rows[0].k1), money(rows[0].k2), settings.Kingaku.Len,
                  settings.Kingaku.Marume, settings.Kingaku.MKeta, settings.Suryo.Len, settings.Suryo.Marume,
                  settings.Suryo.MKeta, settings.Tanka.Len, settings.Tanka.Marume, settings.Tanka.MKeta,

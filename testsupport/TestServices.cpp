@@ -1,6 +1,7 @@
 // Window services on fakes for window tests.
 #include "testsupport/TestServices.h"
 
+#include "data/SeedFiles.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
@@ -80,21 +81,31 @@ TestServices::TestServices()
       secrets(folder.file("config") / "secret.key"), settings(secrets),
       progress(prompter), m_services{.prompter = prompter,
                                      .settings = settings,
+                                     .settingsChanged = settingsChanged,
                                      .profile = profile,
                                      .windowMap = windowMap,
                                      .progress = progress,
                                      .router = router,
+                                     .contextMenus = contextMenus,
                                      .openFiles = files,
                                      .recentFiles = files,
                                      .opener = files,
+                                     .templates = templates,
+                                     .detailRequests = detailRequests,
                                      .panes = files,
                                      .modifiedFlags = modifiedFlags,
+                                     .records = records,
+                                     .editBuffers = editBuffers,
+                                     .printers = printers,
                                      .colors = colors,
                                      .paths = paths,
                                      .appFont = appFont}
 {
     paths.dataFolder = folder.file("data");
     paths.workFolder = folder.file("data") / "TEMP" / "user";
+    // The shared company-data database that the program's start makes; estimate windows read it.
+    std::filesystem::create_directories(paths.dataFolder);
+    estdata::CreateFromSeed(paths.dataFolder / "CorpName.mdb", "CorpName.sql");
 }
 
 } // namespace testsupport

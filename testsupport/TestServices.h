@@ -3,8 +3,13 @@
 // the recent files, the opener and the tree pane.
 #pragma once
 
+#include "data/FixedPrinterCatalog.h"
 #include "data/ModifiedFlags.h"
+#include "data/PrinterState.h"
+#include "data/RecordsetHost.h"
 #include "framework/CommandRouter.h"
+#include "framework/ContextMenus.h"
+#include "framework/DocTemplateRegistry.h"
 #include "framework/OpenContext.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -12,10 +17,13 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/DetailOpenQueue.h"
+#include "services/EditBuffers.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
 #include "services/RecentFiles.h"
+#include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
@@ -77,6 +85,46 @@ public:
     bool IsOpening() const override { return false; }
 
     void AttachToTreePane(framework::View* view) override { attached.push_back(view); }
+    void ShowStatusProgress(bool show, const std::string& caption) override
+    {
+        statusProgress.emplace_back(show, caption);
+    }
+    std::vector<std::pair<bool, std::string>> statusProgress; // every show and removal, in order
+};
+
+// Counts the windows' notices that the live settings changed.
+struct CountingSettingsObserver : services::SettingsObserver
+{
+    int notices = 0;
+    void OnSettingsChanged() override { ++notices; }
+};
+
+// What record sets opened by windows need of the program: boxes go through the prompter, modified
+// flags into the services' flags; change notices and fatal errors are recorded (nothing ends).
+class TestRecordsetHost : public estdata::RecordsetHost
+{
+public:
+    TestRecordsetHost(framework::Prompter& prompter, estdata::ModifiedFlags& flags, const AppPaths& paths)
+        : m_prompter(prompter), m_flags(flags), m_paths(paths)
+    {
+    }
+
+    std::vector<std::string> notified; // files whose windows got a change notice
+    std::vector<std::string> fatal;    // texts of fatal errors
+
+    void markModified(const std::string& dbPath) override { m_flags.raise(dbPath); }
+    framework::Prompter& prompter() const override { return m_prompter; }
+    void sendToFileFrames(const std::string& dbPath, const EstUpdateData&) override
+    {
+        notified.push_back(dbPath);
+    }
+    std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
+    void fatalExit(const std::string& text) override { fatal.push_back(text); }
+
+private:
+    framework::Prompter& m_prompter;
+    estdata::ModifiedFlags& m_flags;
+    const AppPaths& m_paths;
 };
 
 // Every member is public so that a test can arrange and inspect it; services() is what windows get.
@@ -96,14 +144,22 @@ public:
     platform::Profile profile;
     platform::SecretStore secrets;
     SystemSettings settings;
+    CountingSettingsObserver settingsChanged;
     services::WindowMap windowMap;
     framework::CommandRouter router;
+    framework::ContextMenus contextMenus;
     framework::ProgressService progress;
     FakeFileServices files;
+    framework::DocTemplateRegistry templates;
+    services::DetailOpenQueue detailRequests;
     estdata::ModifiedFlags modifiedFlags;
     ColorTable colors;
     AppPaths paths; // program folder empty; data and work folder inside folder (not created)
     QFont appFont;
+    TestRecordsetHost records{prompter, modifiedFlags, paths};
+    services::EditBuffers editBuffers; // filled by a main window made on these services
+    estdata::FixedPrinterCatalog printerCatalog;
+    estdata::PrinterState printers{printerCatalog};
 
 private:
     services::WindowServices m_services;

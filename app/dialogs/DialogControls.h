@@ -1,7 +1,8 @@
 // Small helpers shared by the dialogs: control numbers on widgets, tooltips gated by the
-// "ShowToolTip" setting, and the masked capital-letter password field.
+// "ShowToolTip" setting, the row of buttons, and the masked capital-letter password field.
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPoint>
 #include <QVariant>
@@ -49,6 +50,20 @@ inline void setToolTips(bool show, std::initializer_list<Tip> tips)
         tip.tool->setToolTip(show ? QString::fromUtf8(tip.text) : QString());
         tip.tool->setToolTipDuration(15000);
     }
+}
+
+// The row of a dialog's buttons: those of `left` at the left edge, those of `right` (OK, Cancel ...)
+// at the right, in the order given.
+inline QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right,
+                              std::initializer_list<QWidget*> left = {})
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* button : left)
+        row->addWidget(button);
+    row->addStretch();
+    for (QWidget* button : right)
+        row->addWidget(button);
+    return row;
 }
 
 // A password field: at most 250 characters, masked, letters turned into capitals as they are typed,

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -29,11 +30,7 @@ CMRUDelDlg::CMRUDelDlg(std::vector<std::string> entries, bool showToolTips, std:
     dialogs::setControlId(m_ok, 1);
     dialogs::setControlId(m_cancel, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_delete);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel}, {m_delete});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_list, 1);
@@ -103,10 +100,22 @@ void CMRUDelDlg::OnOK()
     QDialog::accept();
 }
 
+std::vector<std::string> CMRUDelDlg::RemovedPaths() const
+{
+    std::vector<std::string> paths;
+    for (std::size_t index : m_removed)
+        paths.push_back(m_entries[index]);
+    return paths;
+}
+
 void CMRUDelDlg::ApplyTo(RecentFileList& list) const
 {
-    for (std::size_t index : m_removed) // highest first
-        list.Remove(index);
+    for (const std::string& path : RemovedPaths()) {
+        const std::vector<std::string>& entries = list.entries();
+        const auto it = std::find(entries.begin(), entries.end(), path);
+        if (it != entries.end())
+            list.Remove(static_cast<std::size_t>(it - entries.begin()));
+    }
 }
 
 void CMRUDelDlg::contextMenuEvent(QContextMenuEvent* event)

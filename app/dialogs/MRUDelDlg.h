@@ -32,7 +32,11 @@ public:
 
     // After OK: the indices (into the entries given) whose items were deleted, highest first.
     const std::vector<std::size_t>& RemovedEntries() const { return m_removed; }
-    // Removes RemovedEntries() from list, highest index first so that lower ones stay valid.
+    // The entries themselves, in the same order.
+    std::vector<std::string> RemovedPaths() const;
+    // Removes the deleted entries from list by entry, not by position: the list may have been
+    // re-read meanwhile with entries added or removed by another instance, and exactly the entries
+    // the user chose go (those still in it).
     void ApplyTo(RecentFileList& list) const;
 
     // The name shown for path: the file name when it lies in currentDir, else the path; empty for an

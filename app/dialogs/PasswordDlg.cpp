@@ -42,10 +42,7 @@ CPasswordDlg::CPasswordDlg(StartupPassword& password, framework::Prompter& promp
     dialogs::setControlId(m_ok, 1);
     dialogs::setControlId(m_cancel, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_entry);

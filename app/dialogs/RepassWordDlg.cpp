@@ -36,11 +36,7 @@ CRepassWordDlg::CRepassWordDlg(StartupPassword& password, framework::Prompter& p
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("新しいパスワード"), m_new);
     form->addRow(QStringLiteral("確認入力"), m_confirm);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_delete);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = dialogs::buttonRow({m_ok, m_cancel}, {m_delete});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -31,10 +31,7 @@ CStartChkDlg::CStartChkDlg(platform::Profile& profile, QWidget* parent) : QDialo
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addWidget(text, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_yes);
-    buttons->addWidget(m_no);
+    auto* buttons = dialogs::buttonRow({m_yes, m_no});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);

@@ -1,8 +1,12 @@
-// The dialog base, the wait window of roll-backs and the file-error texts.
+// The dialog base, the wait window of roll-backs, the file-error texts and the printer-name helper.
 #include "app/EditMsgDlg.h"
 #include "app/FileErrText.h"
+#include "app/GlobalHelpers.h"
 #include "app/dialogs/DialogX.h"
+#include "data/FixedPrinterCatalog.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -36,6 +40,37 @@ TEST(Dialogs, WaitWindowKeepsItsFirstTextAndCauseTextsFallBack)
     const CFileErrText texts;
     EXPECT_EQ(texts.GetCauseText({99, "x"}, false), "未定義エラー"); // no application: no box either way
     EXPECT_EQ(texts.GetCauseText({13, "x"}, false), "ディスク フル");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GlobalHelpers, APrinterExistsOnlyUnderItsExactName)
+{
+    estdata::FixedPrinterCatalog printers;
+    const struct
+    {
+        const char* name;
+        int exists;
+    } cases[] = {{"Fixed A4", 1}, {"fixed a4", 0}, {"Fixed A4 ", 0}, {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterExists(printers, c.name), c.exists) << c.name;
+    printers.m_installed = false;
+    EXPECT_EQ(PrinterExists(printers, "Fixed A4"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own dialogs and buttons speak Japanese whatever the locale.
+TEST(GlobalHelpers, QtsOwnTextsAreJapanese)
+{
+    const std::unique_ptr<QTranslator> texts = InstallQtTranslations();
+    ASSERT_TRUE(texts) << "qtbase_ja.qm is missing: install qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 } // namespace

@@ -4,25 +4,41 @@
 
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
-#include "app/EstTreeDoc.h"
 #include "app/MainStatusBar.h"
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/dialogs/MRUDelDlg.h"
+#include "app/dialogs/SecrectSetDlg.h"
+#include "app/dialogs/SplashDlg.h"
+#include "app/tests/LaterStart.h"
+#include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
+#include "framework/ContextMenus.h"
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
+#include "framework/QtPrompter.h"
 #include "framework/View.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
 #include "services/PaneHostedView.h"
+#include "settings/AppPaths.h"
+#include "settings/RecentFileList.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestServices.h"
+#include "tree/EstTreeDoc.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -30,11 +46,17 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +147,7 @@ protected:
         env.terminate = [](int) {};
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        InstallFormDatabase(m_dir.file("data"));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", toolBarOn);
         m_app->ShowSplash = [] {};
         m_prompter.answer({IDOK, IDOK}); // the shared databases made from their seeds
@@ -135,7 +158,7 @@ protected:
     std::string makeEstimate(const std::string& name)
     {
         const auto path = m_dir.file(name);
-        estdata::CreateFromSeed(path, "EstData.sql");
+        testsupport::BuildEstimate(path, "W 仮設工事\n  L 足場 q=10 p=1200\n");
         return path.string();
     }
 
@@ -360,8 +383,8 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     CMainFrame& frame = start(1, {file});
     ASSERT_TRUE(frame.activeTreeView());
     EXPECT_EQ(frame.treePane().mode(), CTreeViewPane::TreeShown);
-    EXPECT_EQ(frame.windowTitle(), "見積 A.qvl - Quovex ライト版");
-    EXPECT_EQ(frame.CountMdiChildren(), 0); // the tree's own frame stays hidden
+    EXPECT_EQ(frame.windowTitle(), " []:テスト見積 - Quovex ライト版"); // the estimate's code and name
+    EXPECT_EQ(frame.CountMdiChildren(), 0);                             // the tree's own frame stays hidden
     framework::Document* doc = frame.activeTreeView()->GetDocument();
     ASSERT_TRUE(doc);
     doc->SetModifiedFlag(true);
@@ -374,7 +397,7 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     };
     m_prompter.answer(IDCANCEL);
     EXPECT_FALSE(frame.close());
-    EXPECT_TRUE(m_prompter.shown().back().text.ends_with("見積 A.qvl への変更を保存しますか?"));
+    EXPECT_EQ(m_prompter.shown().back().text, "\"テスト見積\" は変更されています。保存して終了しますか?");
     EXPECT_FALSE(frame.IsClosing());
     EXPECT_TRUE(frame.activeTreeView()); // still hosted
     EXPECT_EQ(frame.activeTreeView()->parentWidget(), frame.treePane().widget());
@@ -677,10 +700,271 @@ TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTh
     EXPECT_NE(doc->workPath(), file);
     EXPECT_FALSE(doc->openContext().direct);
     EXPECT_TRUE(doc->openContext().inPane);
-    EXPECT_EQ(frame.windowTitle(), "最近 A.qvl - Quovex ライト版");
+    EXPECT_EQ(frame.windowTitle(), " []:テスト見積 - Quovex ライト版");
     ASSERT_TRUE(m_app->FindOpenFile(file));
     EXPECT_EQ(m_app->FindOpenFile(file)->workPath, doc->workPath());
     EXPECT_EQ(m_app->settings().Sys().DefaultPath, m_dir.path().string()); // the folder of the opened file
+}
+
+// True when the pane's tab is the current one of its tab group.
+bool paneInFront(CMainFrame& frame, QDockWidget* pane)
+{
+    for (QTabBar* bar : frame.findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == pane->windowTitle())
+                return bar->currentIndex() == i;
+    return pane->isVisible(); // not tabbed
+}
+
+// Drags files over the widget at the frame's centre and drops them there, as a file manager does.
+// Returns whether the drag was accepted.
+bool dropFiles(CMainFrame& frame, const std::vector<std::filesystem::path>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& f : files)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f.string())));
+    data.setUrls(urls);
+    QWidget* target = frame.workspace().area()->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
+{
+    const std::string file = makeEstimate("落とす A.qvl");
+    std::ofstream(m_dir.file("メモ.txt")) << "text";
+    CMainFrame& frame = start(1);
+    frame.show();
+    EXPECT_FALSE(dropFiles(frame, {m_dir.file("メモ.txt")})); // not ours: refused
+
+    ASSERT_TRUE(dropFiles(frame, {m_dir.file("メモ.txt"), file}));
+    ASSERT_TRUE(frame.activeTreeView());
+    auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_NE(doc->workPath(), file); // through a work copy, as a file the user picked
+    EXPECT_TRUE(doc->openContext().inPane);
+    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+}
+
+// The file menu's item with the command id (the recent entries and separators carry none).
+QAction* fileMenuItem(CMainFrame& frame, int id)
+{
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    file->popup(frame.mapToGlobal(QPoint(0, 0))); // updates the items
+    QAction* found = nullptr;
+    for (QAction* a : file->actions())
+        if (frame.actions().idOf(a) == id)
+            found = a;
+    file->hide();
+    return found;
+}
+
+TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
+{
+    estdata::PrinterSettings a3;
+    a3.device = estdata::FixedPrinterCatalog::kPrinterName;
+    a3.paperSize = estdata::kPaperA3;
+    a3.orientation = 2;
+    m_printers.m_setupChoice = a3;
+    CMainFrame& frame = start(1);
+    frame.show();
+    QAction* item = fileMenuItem(frame, ID_FILE_PRINT_SETUP);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "プリンタの設定(&R)...");
+    ASSERT_TRUE(item->isEnabled());
+
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    file->popup(frame.mapToGlobal(QPoint(0, 0)));
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
+    file->hide();
+    EXPECT_EQ(m_printers.m_setupCalls, 1);
+    ASSERT_TRUE(m_app->printerState().currentPrinter());
+    EXPECT_TRUE(*m_app->printerState().currentPrinter() == a3);
+    // The page of the choice was measured: A3 landscape is wider than high.
+    EXPECT_GT(m_app->printerState().m_dPrintWidth, m_app->printerState().m_dPrintHeight);
+
+    // Without any printer there is nothing to set up.
+    m_printers.m_installed = false;
+    EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
+}
+
+// A file picked in the program that is no estimate: one warning naming the file and why, and the
+// program goes on as before.
+TEST_F(MainFrameTest, AFileThatIsNoEstimateIsRefusedWithItsCause)
+{
+    const auto text = m_dir.file("メモ.qvl");
+    std::ofstream(text) << "見積ではない";
+    CMainFrame& frame = start(1);
+    frame.show();
+    m_app->AddRecentFile(text.string());
+    const std::size_t before = m_prompter.shown().size();
+    m_prompter.answer(IDOK);
+    clickRecentEntry(frame, text.string());
+    ASSERT_EQ(m_prompter.shown().size(), before + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "エラーのため[" + text.string() + "]が開けませんでした。\n見積書ファイルではありません。");
+    EXPECT_EQ(m_prompter.shown().back().flags, framework::MB_ICONWARNING);
+    EXPECT_FALSE(frame.activeTreeView());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(m_app->FindOpenFile(text.string()));
+}
+
+// The ordered close hides the tree pane; the layout it saves for the next start must still show it.
+TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
+{
+    for (const int toolBarOn : {1, 0}) {
+        SCOPED_TRACE(toolBarOn);
+        for (int run = 0; run < 2; ++run) {
+            CMainFrame& frame = start(toolBarOn);
+            frame.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(frame.treePane().isVisible()) << "start " << run + 1;
+            EXPECT_TRUE(paneInFront(frame, &frame.treePane())) << "start " << run + 1;
+            frame.ConfirmExit = {};
+            ASSERT_TRUE(frame.close());
+            QApplication::processEvents();
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+    }
+}
+
+// The program's registered context menus, the estimate window in the application font, and the copy
+// buffer classed by the file it was copied from.
+TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
+{
+    const std::string file = makeEstimate("小 A.qvl");
+    const std::string master = makeEstimate("原本 B.QM2");
+    CMainFrame& frame = start(1);
+    frame.show();
+    const framework::ContextMenus& menus = m_app->windowServices().contextMenus;
+    EXPECT_EQ(menus.MenuName(119), "編集");
+    EXPECT_EQ(menus.MenuName(176), "エクスプローラー");
+    const std::unique_ptr<QMenu> edit(menus.MakeMenu(119, m_app->router(), &frame));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->actions().size(), 3);
+
+    m_app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = -19; });
+    m_app->OnSettingsChanged();
+    m_app->AddRecentFile(file);
+    clickRecentEntry(frame, file);
+    ASSERT_TRUE(frame.activeTreeView());
+    EXPECT_EQ(frame.activeTreeView()->font().pixelSize(), 19);
+
+    // A copy of lines taken from a master is master data: it never stays in the recent files.
+    ASSERT_TRUE(m_app->editBuffers().copyBuffer());
+    const std::string buffer = m_app->editBuffers().copyBuffer()->WriteCopyBuffer(master, "_Tree");
+    ASSERT_FALSE(buffer.empty());
+    m_app->AddRecentFile(buffer);
+    m_app->PurgeMastersFromRecentFiles();
+    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+}
+
+// Runs `step` on the modal dialog of type D as soon as it shows.
+template <class D> void onModal(std::function<void(D&)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << typeid(D).name();
+        step(*dialog);
+    });
+}
+
+// The recent-file delete dialog removes the entries the user chose, even when another instance
+// changed the shared list while the dialog was open.
+TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList)
+{
+    CMainFrame& frame = start(1);
+    frame.show();
+    for (const char* f : {"/d/c.qvl", "/d/b.qvl", "/d/a.qvl"})
+        m_app->AddRecentFile(f); // a, b, c, newest first
+    bool shown = false;
+    onModal<CMRUDelDlg>([&](CMRUDelDlg& dlg) {
+        shown = true;
+        // Meanwhile another instance opens a file: it comes first in the shared list.
+        platform::RegistryStore otherStore(m_dir.file("config"));
+        platform::Profile other(otherStore, "Norvane", "Qvx5L");
+        RecentFileList theirs(5);
+        theirs.ReadList(other);
+        theirs.Add("/x/other.qvl");
+        theirs.WriteList(other);
+
+        ASSERT_EQ(dlg.list()->count(), 3);
+        dlg.list()->setCurrentRow(1); // b
+        QTest::mouseClick(dialogs::findControl(&dlg, CMRUDelDlg::IDC_DELETE), Qt::LeftButton);
+        QTest::mouseClick(dialogs::findControl(&dlg, 1), Qt::LeftButton); // OK
+    });
+    frame.actions().action(ID_MRU_DELETE)->trigger();
+    EXPECT_TRUE(shown);
+    RecentFileList stored(5);
+    stored.ReadList(m_app->profile());
+    EXPECT_EQ(stored.entries(), (std::vector<std::string>{"/x/other.qvl", "/d/a.qvl", "/d/c.qvl"}));
+    EXPECT_EQ(m_app->RecentFileEntries(), stored.entries());
+}
+
+TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
+{
+    CMainFrame& frame = start(1);
+    frame.show();
+    ASSERT_EQ(m_app->settings().Globals().TreeComboMode, 0);
+    bool aboutShown = false;
+    onModal<CAboutDlg>([&](CAboutDlg& about) {
+        aboutShown = true;
+        // A click with Ctrl alone does nothing; with Ctrl and Shift the option dialog opens.
+        QTest::mouseClick(about.iconLabel(), Qt::LeftButton, Qt::ControlModifier);
+        onModal<CSecrectSetDlg>([](CSecrectSetDlg& secret) {
+            QTest::mouseClick(secret.checkBox(), Qt::LeftButton, {}, QPoint(5, 5));
+            secret.accept();
+        });
+        QTest::mouseClick(about.iconLabel(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        about.accept();
+    });
+    frame.actions().action(ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(m_app->settings().Globals().TreeComboMode, 1);
+
+    // Saved with the settings at the exit.
+    frame.ConfirmExit = {};
+    ASSERT_TRUE(frame.close());
+    EXPECT_EQ(m_app->profile().GetProfileInt("SYSTEMDATA", "TreeComboMode", 0), 1);
+}
+
+// Whatever the layout left the tree pane in (closed by the user, or tabbed behind the master pane),
+// opening an estimate brings it to the front with the estimate in it.
+TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
+{
+    const std::string file = makeEstimate("表示 A.qvl");
+    CMainFrame& frame = start(1);
+    frame.show();
+    QApplication::processEvents();
+    m_app->AddRecentFile(file);
+    frame.actions().action(IDM_SHOWTREEWINDOW)->trigger(); // the view menu's "工種階層" turns it off
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.treePane().isVisible());
+
+    clickRecentEntry(frame, file);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.activeTreeView());
+    EXPECT_TRUE(frame.treePane().isVisible());
+    EXPECT_TRUE(frame.activeTreeView()->isVisible());
+
+    // Behind the master pane's tab: the next open (here the same file again, shown at once) raises it.
+    EXPECT_EQ(m_app->GetMainFrame()->treePane().CloseEstimate(), 0);
+    frame.masterPane()->raise();
+    QApplication::processEvents();
+    ASSERT_FALSE(paneInFront(frame, &frame.treePane()));
+    clickRecentEntry(frame, file);
+    QApplication::processEvents();
+    EXPECT_TRUE(paneInFront(frame, &frame.treePane()));
+    EXPECT_FALSE(paneInFront(frame, frame.masterPane()));
 }
 
 // The main window needs nothing but its services: built here on fakes, without the application.
@@ -725,4 +1009,140 @@ TEST(MainFrameServices, TheMainWindowRunsOnItsServicesAlone)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
     EXPECT_TRUE(services.prompter.shown().empty());
+}
+
+namespace {
+
+std::vector<std::filesystem::path> undoDatabasesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string().ends_with("UnDoDt.$$$"))
+            found.push_back(e.path());
+    return found;
+}
+
+} // namespace
+
+// The frame makes the program's one undo store as it is created, lends it to the windows through the
+// services for as long as it lives, and its undo database goes with it.
+TEST(MainFrameServices, TheFrameOwnsTheUndoStoreForItsWholeLife)
+{
+    testsupport::TestServices services;
+    const auto workFolder = AppPaths::WorkFolderOf(services.paths.dataFolder, AppPaths::SafeUserName());
+    EXPECT_FALSE(services.editBuffers.undoBuf());
+
+    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    ASSERT_TRUE(frame->IsCreated());
+    EXPECT_EQ(services.editBuffers.undoBuf(), &frame->undoBuf());
+    EXPECT_EQ(services.editBuffers.copyBuffer(), &frame->copyBuffer());
+    const std::vector<std::filesystem::path> made = undoDatabasesIn(workFolder);
+    ASSERT_EQ(made.size(), 1u); // made at the creation, before any window asks
+    EXPECT_EQ(services.editBuffers.undoBuf()->OpenUndoDb(), made.front().string());
+    EXPECT_TRUE(platform::db::Database::open(made.front().string())->tableExists("UndoTBL"));
+
+    delete frame;
+    EXPECT_FALSE(services.editBuffers.undoBuf());
+    EXPECT_FALSE(services.editBuffers.copyBuffer());
+    EXPECT_TRUE(undoDatabasesIn(workFolder).empty());
+    EXPECT_TRUE(services.prompter.shown().empty());
+}
+
+TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpener)
+{
+    testsupport::TestServices services;
+    testsupport::TempDir dir("qvx-drop");
+    for (const char* name : {"a.qvl", "b.QM2", "c.txt"})
+        std::ofstream(dir.file(name)) << "x";
+    std::filesystem::create_directories(dir.file("folder.qvl"));
+    QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    EXPECT_TRUE(
+        dropFiles(*frame, {dir.file("a.qvl"), dir.file("c.txt"), dir.file("folder.qvl"), dir.file("b.QM2")}));
+    ASSERT_EQ(services.files.opened.size(), 2u);
+    EXPECT_EQ(services.files.opened[0].path, dir.file("a.qvl").string());
+    EXPECT_EQ(services.files.opened[1].path, dir.file("b.QM2").string());
+    for (const auto& opened : services.files.opened) {
+        EXPECT_TRUE(opened.context.normal);
+        EXPECT_TRUE(opened.context.inPane);
+        EXPECT_FALSE(opened.context.direct);
+    }
+    delete frame.data();
+}
+
+// A box asked at the start-up is still open when the splash's second is up: the splash hides then and
+// goes only after the box (the box is the prompter's, never the splash's).
+TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
+{
+    testsupport::TestServices services;
+    QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    frame->show();
+    auto* splash = new CSplashDlg(frame);
+    splash->show();
+    splash->activateWindow();
+    QApplication::processEvents();
+    QPointer<QWidget> alive(splash);
+    frame->SetSplashWindow(splash);
+
+    bool hiddenButAliveWhileBoxOpen = false;
+    QTimer::singleShot(1300, [&] {
+        hiddenButAliveWhileBoxOpen = alive && !alive->isVisible();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->defaultButton()->click();
+    });
+    framework::QtPrompter prompter;
+    EXPECT_EQ(prompter.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。", {}, framework::MB_ICONINFORMATION),
+              IDOK);
+    EXPECT_TRUE(hiddenButAliveWhileBoxOpen);
+    processEventsFor(2 * CMainFrame::kSplashRetryMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    delete frame.data();
+}
+
+TEST(MainFrameServices, TheCalculatorSaysWhatItTriedWhenNoneStarts)
+{
+    testsupport::TestServices services;
+    testsupport::TempDir emptyPath("qvx-path");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(emptyPath.path().string())); // no calculator anywhere
+    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    services.router.setMainFrame(frame);
+    services.prompter.answer({IDOK, IDOK});
+
+    frame->actions().action(ID_CALC)->trigger();
+    ASSERT_EQ(services.prompter.shown().size(), 1u);
+    const std::string none = services.prompter.shown().back().text;
+    EXPECT_EQ(none.find("[]"), std::string::npos);
+    EXPECT_NE(none.find("gnome-calculator"), std::string::npos);
+    EXPECT_NE(none.find("\"CalcCommand\""), std::string::npos);
+
+    services.profile.WriteProfileString("SYSTEMDATA", "CalcCommand", "/nowhere/calc --basic");
+    frame->actions().action(ID_CALC)->trigger();
+    ASSERT_EQ(services.prompter.shown().size(), 2u);
+    EXPECT_EQ(services.prompter.shown().back().text, "電卓を起動できませんでした。\n[/nowhere/calc --basic]");
+    EXPECT_EQ(services.prompter.shown().back().caption, "電卓");
+    qputenv("PATH", oldPath);
+    delete frame;
+}
+
+TEST(MainFrameServices, AFrameWithoutAnUndoDatabaseIsNotCreated)
+{
+    testsupport::TestServices services;
+    // The work folder cannot be made: a file stands where its parent folder belongs.
+    std::filesystem::create_directories(services.paths.dataFolder);
+    std::ofstream(services.paths.dataFolder / "TEMP") << "not a folder";
+    services.prompter.answer({IDOK, IDOK});
+
+    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    EXPECT_FALSE(frame->IsCreated());
+    EXPECT_FALSE(services.editBuffers.undoBuf());
+    const auto& shown = services.prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find("アンドゥファイル(UnDoDt)のコピーができませんでした。"), std::string::npos);
+    EXPECT_EQ(shown[1].text, "[EstData.mdb]が無いので起動できません。");
+    EXPECT_EQ(shown[1].caption, "Quovex ライト版");
+    EXPECT_EQ(shown[1].flags, framework::MB_ICONSTOP);
+    EXPECT_TRUE(services.records.fatal.empty()); // shown, but the process was not ended there
+    delete frame;
 }

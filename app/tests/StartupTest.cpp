@@ -1,16 +1,26 @@
 // Start-up, exit, opening files through work copies, the crash-recovery offer and a second instance.
-#include "app/EstTreeDoc.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/edit/IMECont.h"
+#include "app/tests/LaterStart.h"
+#include "data/CaptionSetSource.h"
+#include "data/EstSettingsFile.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "tree/EstTreeDoc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,7 +44,8 @@ protected:
         env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
         env.registryFolder = m_dir.file("config");
         env.secretKeyFile = m_dir.file("config") / "secret.key";
-        env.folderRoot = m_dir.file("home");
+        if (!m_documentsByDefault)
+            env.folderRoot = m_dir.file("home");
         env.openFileTable = table.empty() ? m_dir.file("run") / "open-estimates" : table;
         env.prompter = &m_prompter;
         env.printerCatalog = &m_printers;
@@ -53,7 +64,7 @@ protected:
     std::string makeEstimate(const std::string& name)
     {
         const auto path = m_dir.file(name);
-        estdata::CreateFromSeed(path, "EstData.sql");
+        testsupport::BuildEstimate(path, "W 仮設工事\n  L 足場 q=10 p=1200\n");
         return path.string();
     }
 
@@ -70,6 +81,7 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::vector<std::string> m_started;
     int m_terminated = -1;
+    bool m_documentsByDefault = false; // the estimate folders under the user's own documents folder
 };
 
 TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
@@ -77,7 +89,16 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     {
         auto app = makeApp();
         answerFirstStart();
+        // The settings sheet binds itself to the main window's command once the window exists.
+        int settingsShown = 0;
+        app->ShowSplash = [&] {
+            app->GetMainFrame()->ProvideCommand(IDM_SYSTEMSET, [&] {
+                EXPECT_EQ(m_prompter.shown().size(), 1u); // after the request to check the settings
+                ++settingsShown;
+            });
+        };
         ASSERT_TRUE(app->InitInstance({}));
+        EXPECT_EQ(settingsShown, 1);
         EXPECT_TRUE(app->isFirstRun());
         EXPECT_EQ(m_prompter.shown().back().text, "システム設定を行ってください。");
         EXPECT_EQ(m_prompter.shown().back().caption, "初期設定");
@@ -93,12 +114,68 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     }
     const std::size_t shownBefore = m_prompter.shown().size();
     auto again = makeApp();
+    int settingsShown = 0;
+    again->ShowSplash = [&] {
+        again->GetMainFrame()->ProvideCommand(IDM_SYSTEMSET, [&] { ++settingsShown; });
+    };
     ASSERT_TRUE(again->InitInstance({}));
+    EXPECT_EQ(settingsShown, 0); // only the first run asks
     EXPECT_FALSE(again->isFirstRun());
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);   // no note, no first-run request
     EXPECT_EQ(again->settings().Sys().Option.MruMax, 7); // saved at the first exit
     EXPECT_EQ(again->recentFileList().size(), 7);
     closeMainFrame(*again);
+}
+
+TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgramStarts)
+{
+    m_printers.m_installed = false;
+    auto app = makeApp();
+    m_prompter.answer({IDOK, IDOK}); // the printer note, then the request to check the settings
+    ASSERT_TRUE(app->InitInstance({}));
+    const auto& shown = m_prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, CQvxm4WApp::kNoDefaultPrinterText);
+    EXPECT_EQ(shown[0].flags, framework::MB_ICONINFORMATION);
+    EXPECT_NE(shown[0].text.find("CUPS"), std::string::npos);
+    EXPECT_EQ(shown[0].text.find("ｽﾀｰﾄ"), std::string::npos); // no Windows start menu here
+    EXPECT_TRUE(app->GetMainFrame()->isVisible());
+    closeMainFrame(*app);
+}
+
+// The default estimate and master folders lie in the user's documents folder and are made only when
+// a dialog first needs one: a start creates nothing in the home folder.
+TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
+{
+    m_documentsByDefault = true;
+    const std::filesystem::path home = QDir::homePath().toStdString();
+    const std::filesystem::path documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    auto app = makeApp();
+    answerFirstStart();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_EQ(app->settings().Sys().DefaultPath, (documents / "見積書").string());
+    EXPECT_EQ(app->settings().Sys().DefaultMatPath, (documents / "原本").string());
+    for (const char* name : {"見積書", "原本"}) {
+        EXPECT_FALSE(std::filesystem::exists(home / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(documents / name)) << name;
+    }
+
+    // The open dialog starts in the estimate folder, which it makes.
+    bool folderThere = false;
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        shownFolder = dialog->directory().absolutePath();
+        folderThere = std::filesystem::is_directory(documents / "見積書");
+        dialog->reject();
+    });
+    app->GetMainFrame()->actions().action(ID_FILE_OPEN_MENU)->trigger();
+    EXPECT_TRUE(folderThere);
+    EXPECT_EQ(shownFolder.toStdString(), (documents / "見積書").string());
+    EXPECT_FALSE(std::filesystem::exists(documents / "原本"));
+    closeMainFrame(*app);
 }
 
 TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
@@ -113,7 +190,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->realPath(), file);
-    EXPECT_EQ(doc->GetTitle(), "見積 A.qvl");
+    EXPECT_EQ(doc->GetTitle(), " []:テスト見積"); // the estimate's code and name
     const std::string work = doc->workPath();
     EXPECT_EQ(std::filesystem::path(work).parent_path(), m_dir.file("data") / "TEMP" / "user");
     EXPECT_NE(work, file);
@@ -150,27 +227,200 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
 }
 
-TEST_F(StartupTest, AFailedOpenLeavesNoTraceAndEndsTheStartUp)
+// What a file manager's double-click on a file that does not open does: one message that says what is
+// wrong, then a clean end of the instance, with nothing left behind.
+TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
 {
-    const auto notAnEstimate = m_dir.file("text.qvl");
-    std::ofstream(notAnEstimate) << "no database";
+    const auto text = m_dir.file("text.qvl");
+    std::ofstream(text) << "no database";
+    const auto empty = m_dir.file("empty.qvl");
+    std::ofstream{empty};
+    const auto damaged = m_dir.file("damaged.qvl");
+    estdata::CreateFromSeed(damaged, "EstData.sql");
+    {
+        std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        const std::string garbage(4000, '\x5a');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const auto otherDatabase = m_dir.file("other.qvl");
+    platform::db::Database::createFromSeed(otherDatabase, "CREATE TABLE Notes(x TEXT);");
+    const auto folder = m_dir.file("folder.qvl");
+    std::filesystem::create_directories(folder);
+    const auto missing = m_dir.file("missing.qvl");
+    const std::string notFoundTail =
+        "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--";
+
+    const struct
+    {
+        std::filesystem::path file;
+        std::string message; // the one message, "" for the not-found one
+        unsigned icon;
+    } cases[] = {
+        {text, "\n見積書ファイルではありません。", framework::MB_ICONWARNING},
+        {empty, "\n空のファイルです。", framework::MB_ICONWARNING},
+        {damaged, "\nファイルが壊れています。", framework::MB_ICONWARNING},
+        {otherDatabase, "\n見積書ファイルではありません。", framework::MB_ICONWARNING},
+        {folder, "", framework::MB_ICONERROR},
+        {missing, "", framework::MB_ICONERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        auto app = makeApp(); // a first start: it ends before the request to check the settings
+        const std::size_t before = m_prompter.shown().size();
+        m_prompter.answer(IDOK);
+        EXPECT_FALSE(app->InitInstance({c.file.string()}));
+        ASSERT_EQ(m_prompter.shown().size(), before + 1);
+        const auto& shown = m_prompter.shown().back();
+        if (c.message.empty())
+            EXPECT_EQ(shown.text, "ファイル[" + c.file.string() + notFoundTail);
+        else
+            EXPECT_EQ(shown.text, "エラーのため[" + c.file.string() + "]が開けませんでした。" + c.message);
+        EXPECT_EQ(shown.flags & framework::MB_ICONMASK, c.icon);
+        EXPECT_EQ(app->StartupExitCode(), 1);
+        EXPECT_FALSE(app->FindOpenFile(c.file.string()));
+        std::error_code ec;
+        EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
+            EXPECT_NE(e.path().extension(), ".qvl") << e.path(); // no work copy left behind
+        app->ExitInstance();
+    }
+}
+
+// The column captions a file names, as the settings load asks for them.
+struct OneCaptionSet : estdata::CaptionSetSource
+{
+    void OpenFile() override {}
+    int RestoreFile() override { return 0; }
+    std::optional<estdata::CaptionSet> FindSet(const std::string& name) override
+    {
+        return name == m_set.name ? std::optional(m_set) : std::nullopt;
+    }
+    std::optional<estdata::CaptionSet> FirstSet() override { return m_set; }
+    void Close() override {}
+
+    estdata::CaptionSet m_set{"標準項目(変更削除不可)",
+                              {"No.", "名称", "摘要", "数量", "単位", "単価", "金額", "備考"}};
+};
+
+// A new estimate or master made from the template carries the live per-file settings and its print
+// row, so it reads back as any file does.
+TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
+{
+    const struct
+    {
+        const char* marker;
+        const char* printRow;
+    } cases[] = {{"NEW_MAKE_EST_FILE.QV1_DMY", "見積書"}, {"new_make_mst_file.qv1_dmy", "原本"}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marker);
+        auto app = makeApp();
+        if (first)
+            answerFirstStart();
+        first = false;
+        ASSERT_TRUE(app->InitInstance({c.marker}));
+        auto docs = app->m_pTreeTemplate->documents();
+        ASSERT_EQ(docs.size(), 1u);
+        auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
+        ASSERT_TRUE(doc);
+        const std::string path = doc->workPath();
+        EXPECT_FALSE(app->modifiedFlags().isModified(path));
+
+        const EstSetData& live = app->settings().Sys().Est;
+        EstSetData read = live;
+        read.Suryo.Len = live.Suryo.Len + 1; // must come back from the file
+        read.TRound[3].Round = live.TRound[3].Round + 1;
+        read.PrintParam.PageNo = live.PrintParam.PageNo + 1;
+        OneCaptionSet captions;
+        ASSERT_EQ(estdata::LoadEstSettings(*app, path, &read, captions, nullptr), 1);
+        EXPECT_TRUE(read.Suryo == live.Suryo);
+        EXPECT_TRUE(read.TRound == live.TRound);
+        EXPECT_TRUE(read.PrintParam == live.PrintParam);
+        EXPECT_EQ(read.CorpName, live.CorpName);
+        EXPECT_EQ(read.Tax, live.Tax);
+        const auto db = platform::db::Database::open(path);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstData")->toInt64(), 1);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM AtMarume")->toInt64(), 16);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM PrintData WHERE Name = ?1", {std::string(c.printRow)})
+                      ->toInt64(),
+                  1);
+        closeMainFrame(*app);
+    }
+}
+
+// The input fields switch the input method as the settings say, from the start and as soon as a
+// window changed the settings; the application font follows the same way.
+TEST_F(StartupTest, InputMethodSettingsAndTheFontReachTheFieldsAtStartAndOnChange)
+{
+    auto app = makeApp();
+    app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+    InstallFormDatabase(m_dir.file("data"));
+    app->profile().WriteProfileInt("SYSTEMDATA", "IME_AUTOCTRL", 1);
+    app->profile().WriteProfileInt("SYSTEMDATA", "IME_INPMODE", 1);
+    CIMECont::SetSettings(false, false);
+    m_prompter.answer({IDOK, IDOK}); // the shared databases made from their seeds
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(CIMECont::AutoControl());
+    EXPECT_TRUE(CIMECont::RomanInput());
+
+    const QFont& windowsFont = app->windowServices().appFont;
+    app->settings().Modify([](SysSetData& s, ProgramWideSettings&) {
+        s.Option.ImeAutoCtrl = 0;
+        s.AppFont.height = -23;
+    });
+    app->windowServices().settingsChanged.OnSettingsChanged(); // what the settings sheet does on OK
+    EXPECT_FALSE(CIMECont::AutoControl());
+    EXPECT_EQ(windowsFont.pixelSize(), 23);
+    closeMainFrame(*app);
+    CIMECont::SetSettings(false, false);
+}
+
+TEST_F(StartupTest, TheUndoDatabaseLivesAsLongAsTheMainWindow)
+{
+    const auto workFolder = AppPaths::WorkFolderOf(m_dir.file("data"), AppPaths::SafeUserName());
+    const auto undoFiles = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(workFolder, ec))
+            if (e.path().filename().string().ends_with("UnDoDt.$$$"))
+                found.push_back(e.path());
+        return found;
+    };
     auto app = makeApp();
     answerFirstStart();
-    m_prompter.answer({IDOK, IDOK}); // the open error, then the start-up's own message
-    EXPECT_FALSE(app->InitInstance({notAnEstimate.string()}));
+    ASSERT_TRUE(app->InitInstance({}));
+    ASSERT_TRUE(app->editBuffers().undoBuf());
+    EXPECT_EQ(&app->GetMainFrame()->undoBuf(), app->editBuffers().undoBuf());
+    EXPECT_EQ(undoFiles().size(), 1u);
+    closeMainFrame(*app);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(app->GetMainFrame());
+    EXPECT_FALSE(app->editBuffers().undoBuf());
+    EXPECT_TRUE(undoFiles().empty());
+}
+
+TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
+{
+    std::filesystem::create_directories(m_dir.file("data"));
+    std::ofstream(m_dir.file("data") / "TEMP") << "a file where the work folders belong";
+    const std::string file = makeEstimate("A.qvl");
+    auto app = makeApp();
+    m_prompter.answer({IDOK, IDOK}); // the undo store's note, then the start-up's
+    EXPECT_FALSE(app->InitInstance({file}));
     const auto& shown = m_prompter.shown();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[shown.size() - 2].text,
-              "エラーのため[" + notAnEstimate.string() + "]が開けませんでした。");
-    EXPECT_EQ(shown.back().text,
-              "ファイル[" + notAnEstimate.string() +
-                  "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--");
-    EXPECT_FALSE(app->FindOpenFile(notAnEstimate.string()));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().text, "[EstData.mdb]が無いので起動できません。");
+    EXPECT_EQ(shown.back().caption, "Quovex ライト版");
+    EXPECT_EQ(shown.back().flags, framework::MB_ICONSTOP);
+    EXPECT_FALSE(app->GetMainFrame());
+    EXPECT_EQ(m_terminated, -1); // an ordinary end, not a fatal stop
+    EXPECT_EQ(app->StartupExitCode(), 1);
+    EXPECT_FALSE(app->FindOpenFile(file));
+    EXPECT_EQ(platform::OpenFileTable(m_dir.file("run") / "open-estimates").count(), 0);
     std::error_code ec;
     EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
-    // No work copy is left behind.
-    for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
-        EXPECT_NE(e.path().extension(), ".qvl") << e.path();
+    app->ExitInstance();
 }
 
 TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
@@ -184,13 +434,14 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
     }
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
     const std::string left = (workFolder / "5f_1_0_A.qvl").string();
-    estdata::CreateFromSeed(left, "EstData.sql");
+    testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
     CrashRecoveryList list(workFolder);
     ASSERT_FALSE(list.Add(left));
 
     auto app = makeApp();
     m_prompter.answer(IDYES);
     EXPECT_FALSE(app->InitInstance({})); // this instance hands the files to new ones and ends
+    EXPECT_EQ(app->StartupExitCode(), 0);
     EXPECT_EQ(m_prompter.shown().back().caption, "データの復元");
     EXPECT_EQ(m_started, std::vector<std::string>{"ERR_FILE_OPEN_FILE.QV1_DMY" + left});
     std::error_code ec;
@@ -238,6 +489,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     const std::size_t shownBefore = m_prompter.shown().size();
     EXPECT_FALSE(app->InitInstance({file})); // no message: the other instance shows the file
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+    EXPECT_EQ(app->StartupExitCode(), 0); // handed on, not refused
     while (!peer.canReadLine())
         ASSERT_TRUE(peer.waitForReadyRead(10000));
     EXPECT_EQ(peer.readLine().trimmed(), "got front");
@@ -260,6 +512,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     m_prompter.answer(IDOK);
     EXPECT_FALSE(refused->InitInstance({}));
     EXPECT_EQ(m_prompter.shown().back().text, "これ以上ファイルを開けません");
+    EXPECT_EQ(refused->StartupExitCode(), 1);
     full.unregisterAll();
 }
 

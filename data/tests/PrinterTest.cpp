@@ -5,8 +5,12 @@
 #include "data/PrinterSet.h"
 #include "data/PrinterState.h"
 #include "data/PrtParamSet.h"
+#include "data/SeedFiles.h"
 #include "data/tests/EstFileTest.h"
 #include "platform/db/Database.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using estdata::PrinterSettings;
 
@@ -77,6 +81,48 @@ TEST_F(EstFileTest, SharedDatabasesAreMadeWithoutANoteOnTheFirstRun)
     set.OpenFile("");
     EXPECT_TRUE(set.IsOpen());
     EXPECT_TRUE(m_host.m_messages.empty());
+}
+
+// Programs started together on a fresh profile all find a shared database missing and make it at
+// once: one of them makes it (and tells its user), the others use that file, and nobody is told it
+// is missing.
+TEST_F(EstFileTest, ASharedDatabaseMadeByProcessesAtOnceIsMadeOnceAndUsedByAll)
+{
+    constexpr int kProcesses = 6;
+    for (int round = 0; round < 5; ++round) {
+        const auto path = m_host.m_dataFolder / ("round" + std::to_string(round)) / "Printer.mdb";
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int c = 0; c < kProcesses; ++c) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(gate[1]);
+                char byte = 0;
+                (void)::read(gate[0], &byte, 1); // all start when the gate closes
+                FakeRecordsetHost host(m_host.m_dataFolder);
+                const bool made = estdata::EnsureSharedDatabase(host, path, "Printer.sql");
+                bool toldMissing = false;
+                for (const auto& m : host.m_messages)
+                    toldMissing = toldMissing || m.text.find("がないため") != std::string::npos;
+                ::_exit(made && !toldMissing ? static_cast<int>(host.m_messages.size()) : 9);
+            }
+            children.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int notes = 0;
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_NE(WEXITSTATUS(status), 9) << "round " << round;
+            notes += WEXITSTATUS(status);
+        }
+        EXPECT_EQ(notes, 1) << "round " << round; // only the process that made the file says so
+        EXPECT_TRUE(platform::db::Database::open(path)->tableExists("PrintData"));
+    }
 }
 
 TEST_F(EstFileTest, PrintParametersAndPrintersShareOneRowPerNameAndNeverMarkTheFile)

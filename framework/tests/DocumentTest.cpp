@@ -38,6 +38,10 @@ public:
             openContext().openedElsewhere = true;
             return false;
         }
+        if (path.ends_with("told.qvl")) { // as when the document told the user why it cannot open
+            openContext().failureShown = true;
+            return false;
+        }
         return m_openSucceeds && Document::OnOpenDocument(path);
     }
     bool OnSaveDocument(const std::string& path) override
@@ -187,10 +191,12 @@ TEST_F(DocumentFixture, failedOpenClosesTheDocumentAgainAndLeavesNoWindow)
 
 TEST_F(DocumentFixture, theDocumentKeepsItsOpenContextAndReportsTheOutcomeThroughIt)
 {
-    OpenContext context{.realPath = "/home/u/見積.qvl", .readOnly = true, .openedElsewhere = true};
+    OpenContext context{
+        .realPath = "/home/u/見積.qvl", .readOnly = true, .openedElsewhere = true, .failureShown = true};
     Document* document = docTemplate.OpenDocumentFile("/work/copy.qvl", context);
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(context.openedElsewhere); // a stale outcome of an earlier open does not survive
+    EXPECT_FALSE(context.failureShown);
     EXPECT_EQ(document->openContext().realPath, "/home/u/見積.qvl");
     EXPECT_TRUE(document->openContext().readOnly);
     EXPECT_EQ(log, (Log{"open /work/copy.qvl", "real /home/u/見積.qvl", "view1 initial", "view1 active"}));
@@ -202,7 +208,13 @@ TEST_F(DocumentFixture, theDocumentKeepsItsOpenContextAndReportsTheOutcomeThroug
     OpenContext held;
     EXPECT_EQ(docTemplate.OpenDocumentFile("/work/held.qvl", held), nullptr);
     EXPECT_TRUE(held.openedElsewhere);
+    EXPECT_FALSE(held.failureShown);
     EXPECT_EQ(log, (Log{"open /work/held.qvl", "close", "destroyed"}));
+    OpenContext told;
+    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/told.qvl", told), nullptr);
+    EXPECT_TRUE(told.failureShown);
+    EXPECT_FALSE(told.openedElsewhere);
+    log.clear();
     EXPECT_TRUE(registry.documents().empty());
     EXPECT_TRUE(prompter.shown().empty());
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -121,3 +122,53 @@ TEST(QtPrompter, buttonSetsAnswerWithTheWindowsIds)
     escape.arm();
     EXPECT_EQ(prompter.MessageBox("本文", {}, MB_YESNOCANCEL), IDCANCEL);
 }
+
+namespace {
+
+// A box asked while a splash window is the active window, and the splash's timer deleting the splash
+// while the box is open (as at the first start without a printer): the box must not belong to the
+// splash, and it keeps its answer.
+TEST(QtPrompter, aBoxOutlivesTheTransientWindowThatWasActive)
+{
+    auto* splash = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->resize(200, 100);
+    splash->show();
+    splash->activateWindow();
+    QApplication::processEvents();
+    QPointer<QWidget> alive(splash);
+    QWidget* parentSeen = splash;
+    QTimer::singleShot(20, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            parentSeen = box->parentWidget();
+        delete alive.data(); // the splash's timer
+    });
+    QTimer::singleShot(200, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("いいえ(&N)"))
+                button->click();
+    });
+    QtPrompter prompter;
+    EXPECT_EQ(prompter.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。", {}, MB_YESNO), IDNO);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(parentSeen, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtPrompter, aBoxWithoutACaptionCarriesTheProgramsName)
+{
+    QtPrompter prompter(nullptr, "Quovex ライト版");
+    Clicker clicker{QStringLiteral("OK"), {}, {}, {}};
+    clicker.arm();
+    EXPECT_EQ(prompter.MessageBox("本文"), IDOK);
+    EXPECT_EQ(clicker.title, QStringLiteral("Quovex ライト版"));
+    clicker.arm();
+    EXPECT_EQ(prompter.MessageBox("本文", "初期設定"), IDOK);
+    EXPECT_EQ(clicker.title, QStringLiteral("初期設定"));
+}
+
+} // namespace

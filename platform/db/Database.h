@@ -46,10 +46,12 @@ public:
     // damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for ReadWrite -> 3051.
     // Every member that takes a path refuses one holding a NUL (3044): the system would see only the
     // part before it, which names another file.
-    // Sets journal_mode=DELETE, a 5 s busy timeout and foreign_keys=OFF. Every connection knows the SQL
-    // function of RowImage.h.
+    // Sets journal_mode=DELETE, the busy timeout (also for the open's own reads) and foreign_keys=OFF.
+    // Every connection knows the SQL function of RowImage.h.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
     static std::shared_ptr<Database> open(const std::filesystem::path& path,
-                                          OpenMode mode = OpenMode::ReadWrite);
+                                          OpenMode mode = OpenMode::ReadWrite,
+                                          int busyTimeoutMs = kDefaultBusyTimeoutMs);
 
     // Makes a new database file at path from SQL seed text (several statements), atomically: the
     // seed runs on a temporary file in the same folder, which is synced and renamed over path.
@@ -70,6 +72,11 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     const std::filesystem::path& canonicalPath() const { return m_canonicalPath; }
     bool isReadOnly() const { return m_readOnly; }
+
+    // How long a statement waits for another connection's lock before it fails with 3045 (5 s unless
+    // set). SQLite's waiting is not fair: a process that commits in a tight loop can keep the lock
+    // from a waiter for as long as its loop runs.
+    void setBusyTimeout(int milliseconds);
 
     // Runs one statement with bound parameters (?1..?n), returns the number of rows changed.
     // Rows produced by a SELECT are discarded. Text with a second statement is refused (3000).

@@ -433,6 +433,33 @@ TEST_F(ComposerTest, CollatedCopiesPrintTheWholeJobEachTime)
 
 namespace {
 
+// What the CSV writer takes from a page: where a work type ends, and each detail item's text.
+TEST_F(ComposerTest, PagesSayWhereTheirWorkTypeEndsAndGiveTheTextsOfTheirItems)
+{
+    auto built = build("W a\n" + lines("  L x", 1, 20) + "W b\n  L y q=2 p=300\n");
+    const auto pages = run(input(built, TestSettings(), print::RunMode::Csv(false)));
+    ASSERT_EQ(pages.size(), 4u) << "root, two pages of a, b";
+    std::vector<bool> ends;
+    for (const auto& page : pages)
+        ends.push_back(page.endsWorkType);
+    EXPECT_EQ(ends, (std::vector<bool>{true, false, true, true}));
+
+    struct ValueSink : print::PageSink
+    {
+        void outputPage(const print::ComposedPage& page) override
+        {
+            if (page.workTypeId > 0 && texts.empty())
+                for (int item : {54, 58, 60, 62, 64})
+                    texts.push_back(page.itemValue(item, 2));
+        }
+        std::vector<std::string> texts;
+    } values;
+    PageComposer composer(m_host, input(built));
+    print::RunJob(composer, values);
+    EXPECT_EQ(values.texts, (std::vector<std::string>{"a", "1   ", "  式", "", "21,000"}))
+        << "row 2 of the root page: work type a as the form's cells show it";
+}
+
 TEST_F(ComposerTest, CsvWithoutPageSeparationPutsOneBlankLineBeforeTheEndBlock)
 {
     auto built = build("W w\n  L x q=1 p=1\n  L y q=1 p=2\n");

@@ -246,19 +246,25 @@ TEST_F(FieldValuesTest, GrossProfit)
 
 namespace {
 
-TEST_F(FieldValuesTest, TheExportsProfitOfTheEstimateAlwaysSubtractsTheDiscount)
+// The estimate's gross profit in PDF and CSV follows the print-discount switch as on paper, so the
+// exported totals equal the printout's.
+TEST_F(FieldValuesTest, TheExportsProfitOfTheEstimateFollowsThePrintDiscountSwitchAsOnPaper)
 {
     PrintTreeRow root;
     root.m_KosyuID = 1;
     root.m_Kingaku1 = money("1000");
     root.m_Kingaku2 = money("800");
     m_job.m_tree.emplace(1, root);
-    m_job.m_params.PrtDiscount = 0;
     m_job.m_params.Discount = "100";
-    EXPECT_EQ(fill(cell(95)), "200");
-    m_mode = print::RunMode::Pdf();
-    EXPECT_EQ(fill(cell(95)), "100");
-    EXPECT_EQ(fill(cell(96)), "11.11");
+    for (const print::RunMode& mode :
+         {print::RunMode::Paper(), print::RunMode::Pdf(), print::RunMode::Csv(false)}) {
+        m_mode = mode;
+        m_job.m_params.PrtDiscount = 0;
+        EXPECT_EQ(fill(cell(95)), "200");
+        m_job.m_params.PrtDiscount = 1;
+        EXPECT_EQ(fill(cell(95)), "100");
+        EXPECT_EQ(fill(cell(96)), "11.11");
+    }
 }
 
 } // namespace

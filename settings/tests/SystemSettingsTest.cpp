@@ -241,8 +241,9 @@ TEST_F(SystemSettingsTest, FreshProfileLoadsEveryDefault)
     EXPECT_EQ(s.SysSetChangeFlag(), 0);
     const std::string estFolder = (home / "見積書").string();
     const std::string matFolder = (home / "原本").string();
-    EXPECT_TRUE(std::filesystem::is_directory(estFolder));
-    EXPECT_TRUE(std::filesystem::is_directory(matFolder));
+    // Named, not made: a dialog makes them when it first needs one.
+    EXPECT_FALSE(std::filesystem::exists(estFolder));
+    EXPECT_FALSE(std::filesystem::exists(matFolder));
 
     // Values the save never writes, and the load's own rules.
     EXPECT_EQ(s.Sys().ToolBarCount, -1);

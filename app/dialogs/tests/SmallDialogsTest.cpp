@@ -60,6 +60,22 @@ TEST(SecrectSetDlg, CancelKeepsTheModeAndOkTakesTheCheckBox)
     EXPECT_EQ(confirmed.treeComboMode(), 0);
 }
 
+TEST(MRUDelDlg, TheChosenEntriesGoEvenFromAListThatChangedMeanwhile)
+{
+    CMRUDelDlg dlg({"/d/a.qvl", "/d/b.qvl", "/d/c.qvl"}, false, "/d");
+    dlg.show();
+    dlg.list()->setCurrentRow(1); // b
+    dlg.OnDelete();
+    dlg.OnOK();
+    EXPECT_EQ(dlg.RemovedPaths(), std::vector<std::string>{"/d/b.qvl"});
+    // Another instance opened two files and dropped c while the dialog was open.
+    RecentFileList list(5);
+    for (const char* f : {"/d/b.qvl", "/d/a.qvl", "/x/new.qvl", "/x/newer.qvl"})
+        list.Add(f);
+    dlg.ApplyTo(list);
+    EXPECT_EQ(list.entries(), (std::vector<std::string>{"/x/newer.qvl", "/x/new.qvl", "/d/a.qvl"}));
+}
+
 TEST(MRUDelDlg, OkRemovesExactlyTheDeletedEntriesAndCancelNone)
 {
     const std::vector<std::string> files{"/d/a.qvl", "/e/b.qvl", "/d/c.qvl", "/d/e.qvl"};

@@ -1,16 +1,20 @@
 // The estimate document and its tree view made by a template on window services with fakes: what
 // each open context registers, reports and leaves behind, without the application object.
-#include "app/EstTreeDoc.h"
+#include "tree/EstTreeDoc.h"
 
-#include "app/EstTreeFrame.h"
-#include "app/EstTreeView.h"
-#include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
 
 #include <QCoreApplication>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,8 +26,8 @@ class EstTreeDocTest : public ::testing::Test
 protected:
     EstTreeDocTest() : m_template("EstTree", parts(), m_services.prompter)
     {
-        estdata::CreateFromSeed(m_user, "EstData.sql");
-        estdata::CreateFromSeed(m_work, "EstData.sql");
+        testsupport::BuildEstimate(m_user, "W A\n  L x q=1 p=10\n");
+        testsupport::BuildEstimate(m_work, "W A\n  L x q=1 p=10\n");
     }
     ~EstTreeDocTest() override
     {
@@ -105,7 +109,9 @@ TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheDocumentRegisters)
         EXPECT_FALSE(context.openedElsewhere);
         EXPECT_EQ(doc->workPath(), m_work);
         EXPECT_EQ(doc->realPath(), c.context.direct ? m_work : m_user);
-        EXPECT_EQ(doc->GetTitle(), std::filesystem::path(doc->realPath()).filename().string());
+        // The window's title names the estimate ("[code]:name"), a recovered work copy marked as such.
+        EXPECT_EQ(doc->GetTitle(),
+                  std::string(c.context.recovered ? "【復元ファイル】" : "") + " []:テスト見積");
         EXPECT_EQ(m_files.registered, c.registered);
         EXPECT_EQ(m_files.crashEntries.count(m_work), c.inCrashList ? 1u : 0u);
         EXPECT_EQ(m_files.recent, c.recent ? std::vector<std::string>{m_user} : std::vector<std::string>{});
@@ -166,6 +172,115 @@ TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheContextAndLea
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
     }
+}
+
+// The second fault: an open that fails after the file entered the table of open estimates must take
+// it out again, or the file stays "held" by this instance.
+TEST_F(EstTreeDocTest, AFileWhoseSettingsCannotBeReadOpensNothingAndLeavesNoTrace)
+{
+    platform::db::Database::open(m_work)->execute("ALTER TABLE EstData DROP COLUMN Set_Tax");
+    m_services.prompter.answer({framework::IDOK, framework::IDOK}); // the database's error, then ours
+    framework::OpenContext context;
+    context.realPath = m_user;
+    EXPECT_EQ(open(context, m_work), nullptr);
+    EXPECT_TRUE(context.failureShown);
+    ASSERT_EQ(m_services.prompter.shown().size(), 2u);
+    EXPECT_EQ(m_services.prompter.shown().back().text, "エラーのため[" + m_user + "]が開けませんでした。");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_files.registered.empty());
+    EXPECT_TRUE(m_files.crashEntries.empty());
+    EXPECT_TRUE(m_files.recent.empty());
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+}
+
+TEST_F(EstTreeDocTest, AReadOnlyFileOpensOnlyWhenTheUserAgreesAndThenReadOnly)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(m_user, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    for (const int answer : {framework::IDNO, framework::IDYES}) {
+        SCOPED_TRACE(answer);
+        m_services.prompter.answer(answer);
+        framework::OpenContext context;
+        context.realPath = m_user;
+        CEstTreeDoc* doc = open(context, m_work);
+        EXPECT_EQ(m_services.prompter.shown().back().caption, "読み取り専用ファイル確認");
+        if (answer == framework::IDNO) {
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_TRUE(m_files.registered.empty());
+            continue;
+        }
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(doc->IsReadOnly());
+        EXPECT_EQ(doc->settings().CanOverwrite, 0);
+        EXPECT_EQ(doc->GetTitle().substr(0, 1), "*");
+        // A read-only file never asks to save, however it changed.
+        m_services.modifiedFlags.raise(m_work);
+        EXPECT_TRUE(doc->views().front()->GetParentFrame()->close());
+    }
+    fs::permissions(m_user, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(EstTreeDocTest, AnEmptyLineTableGetsItsRootRowAndTheFileIsModified)
+{
+    platform::db::Database::open(m_work)->execute("DELETE FROM EstItem");
+    framework::OpenContext context;
+    context.realPath = m_user;
+    CEstTreeDoc* doc = open(context, m_work);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->database()->queryValue("SELECT COUNT(*) FROM EstItem WHERE Code = '_Top'")->toInt64(), 1);
+    EXPECT_TRUE(doc->IsFileModified());
+    doc->ClearFileModified();
+}
+
+// The third fault: paths keep the user's spelling; identities compare by the canonical path.
+TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = m_services.folder.file("Mixed Case");
+    fs::create_directories(folder);
+    const std::string work = (folder / "Work 見積.QvL").string();
+    fs::copy_file(m_work, work);
+    framework::OpenContext context;
+    context.realPath = m_user;
+    CEstTreeDoc* doc = open(context, work);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->workPath(), work);
+    EXPECT_EQ(doc->fileKind(), 0); // the extension in any case
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.QvL").string(), "_Tre"));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QVL").string(), "_Tre"));
+    EXPECT_EQ(m_services.windowMap.FindWindowEntry(work, "_Tre")->path, work);
+}
+
+// Whether a write lock on path can be had from another process.
+bool anotherProcessCanWriteLock(const std::string& path)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(EstTreeDocTest, TheUsersFileIsLockedAgainstWritersWhileOpenAndAfterASave)
+{
+    framework::OpenContext context;
+    context.realPath = m_user;
+    CEstTreeDoc* doc = open(context, m_work);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->holdsRealFileLock());
+    EXPECT_FALSE(anotherProcessCanWriteLock(m_user));
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(anotherProcessCanWriteLock(m_user)); // the saved file is a new one, locked again
+    m_template.CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(anotherProcessCanWriteLock(m_user));
 }
 
 } // namespace

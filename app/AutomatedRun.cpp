@@ -1,0 +1,98 @@
+// Unattended runs for the start-up smoke test.
+#include "app/AutomatedRun.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int millisecondsOf(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    if (!text || !*text)
+        return -1;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value >= 0 && value < 600000 ? static_cast<int>(value) : -1;
+}
+
+void say(const QString& line)
+{
+    QString oneLine = line;
+    oneLine.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    std::fprintf(stderr, "qvx5: %s\n", oneLine.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+std::unique_ptr<AutomatedRun> AutomatedRun::FromEnvironment()
+{
+    const int answer = millisecondsOf(kAnswerVariable);
+    const int exit = millisecondsOf(kExitVariable);
+    if (answer < 0 && exit < 0)
+        return nullptr;
+    return std::make_unique<AutomatedRun>(answer, exit);
+}
+
+AutomatedRun::AutomatedRun(int answerMs, int exitMs) : m_answerMs(answerMs), m_exitMs(exitMs)
+{
+    if (m_answerMs < 0)
+        return;
+    m_poll.setInterval(50);
+    QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+    m_poll.start();
+}
+
+void AutomatedRun::poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        m_box = nullptr;
+        return;
+    }
+    if (box != m_box) {
+        m_box = box;
+        m_boxSince = std::chrono::steady_clock::now();
+        say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text());
+        return;
+    }
+    if (std::chrono::steady_clock::now() - m_boxSince < std::chrono::milliseconds(m_answerMs))
+        return;
+    QAbstractButton* button = box->defaultButton();
+    if (!button && !box->buttons().isEmpty())
+        button = box->buttons().front();
+    say(QStringLiteral("answer: ") + (button ? button->text() : QString()));
+    m_box = nullptr;
+    if (button)
+        button->click();
+}
+
+void AutomatedRun::StartupFinished(std::function<void()> exit)
+{
+    QTimer::singleShot(0, this, [this, exit = std::move(exit)] {
+        say(QStringLiteral("idle"));
+        // What the user sees of the main window: the panes shown, in front of their tab groups.
+        QStringList panes;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<QMainWindow*>(window); main && main->isVisible())
+                for (QDockWidget* pane : main->findChildren<QDockWidget*>())
+                    if (pane->isVisible() && !pane->visibleRegion().isEmpty())
+                        panes << pane->windowTitle();
+        panes.sort();
+        say(QStringLiteral("panes: ") + panes.join(QStringLiteral(", ")));
+        if (m_exitMs < 0)
+            return;
+        QTimer::singleShot(m_exitMs, this, [exit] {
+            say(QStringLiteral("exit command"));
+            exit();
+        });
+    });
+}

@@ -1,0 +1,43 @@
+// An unattended run of the program for the start-up smoke test: chosen by environment variables,
+// it answers every message box with its default button after a delay, and runs the program's exit
+// command a while after the start-up reached the event loop. Everything it does is written to
+// standard error, one "qvx5: " line each, so that the test can read what the user would have seen.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QMessageBox;
+
+class AutomatedRun : public QObject
+{
+public:
+    // QVX_AUTOTEST_ANSWER_MS: answer each box after this many milliseconds.
+    // QVX_AUTOTEST_EXIT_MS: run the exit command this many milliseconds after the start-up.
+    static constexpr const char* kAnswerVariable = "QVX_AUTOTEST_ANSWER_MS";
+    static constexpr const char* kExitVariable = "QVX_AUTOTEST_EXIT_MS";
+
+    // Null unless one of the two variables holds a number of milliseconds.
+    static std::unique_ptr<AutomatedRun> FromEnvironment();
+
+    // Starts answering boxes at once (boxes of the start-up included).
+    AutomatedRun(int answerMs, int exitMs);
+
+    // The start-up is over and the event loop about to run: "qvx5: idle" once the loop runs and
+    // "qvx5: panes: <titles>" of the panes shown, then the exit command after the delay (exit runs
+    // the program's exit command).
+    void StartupFinished(std::function<void()> exit);
+
+private:
+    void poll();
+
+    int m_answerMs;
+    int m_exitMs;
+    QTimer m_poll;
+    QPointer<QMessageBox> m_box;
+    std::chrono::steady_clock::time_point m_boxSince;
+};

@@ -1,0 +1,121 @@
+// The estimate window end to end: the program opens an estimate made by the test kit through its own
+// open path, the tree in the pane shows the totals, a key expands the top work type into the file,
+// and a line stored through the engine and the edit runner changes the tree's amounts by the change
+// notice alone.
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "data/EditRunner.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/FixedPrinterCatalog.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TreeWindowEndToEnd, TheOpenedEstimateShowsItsTotalsAndFollowsAStoredLine)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.qvl").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, R"(
+W 仮設工事
+  W 足場
+    L 枠組 q=10 p=1200 p2=1000
+  L 養生 q=1 p=500 p2=300
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)");
+
+    CQvxm4WApp::Environment env;
+    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    env.paths.dataFolder = dir.file("data");
+    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
+    env.registryFolder = dir.file("config");
+    env.secretKeyFile = dir.file("config") / "secret.key";
+    env.folderRoot = dir.file("home");
+    env.openFileTable = dir.file("run") / "open-estimates";
+    env.prompter = &prompter;
+    env.printerCatalog = &printers;
+    env.startInstance = [](const std::string&) { return true; };
+    env.terminate = [](int) {};
+    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(900, 600);
+    frame->show();
+    QApplication::processEvents();
+
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    tree::EstTreeModel& model = view->model();
+    const tree::TreeNode* top = model.topWorkType();
+    ASSERT_TRUE(top);
+    const tree::TreeNode* scaffold = model.FindTreeMap(built.id("足場"));
+    ASSERT_TRUE(scaffold);
+    const auto shown = [&](const tree::TreeNode* node, int column) {
+        return model.indexOf(node, column).data().toString().toStdString();
+    };
+    EXPECT_EQ(shown(top, 1), "¥12,700");
+    EXPECT_EQ(shown(top, 2), "¥10,400");
+    EXPECT_EQ(shown(scaffold, 1), "¥12,000");
+    const std::string work = view->estDoc()->workPath();
+
+    // The keyboard expands the top work type; the file keeps the state, unmodified.
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    ctrl->setFocus();
+    ctrl->setCurrentIndex(model.indexOf(top));
+    QTest::keyClick(ctrl, Qt::Key_Right);
+    EXPECT_TRUE(ctrl->isExpanded(model.indexOf(top)));
+    EXPECT_EQ(platform::db::Database::open(work)
+                  ->queryValue("SELECT Flags & 1 FROM TreeData WHERE KosyuID = ?1", {built.topId})
+                  ->toInt64(),
+              1);
+    EXPECT_FALSE(view->estDoc()->IsFileModified());
+
+    // One line changes through the engine of the file and the edit runner.
+    CEstItemSet set(*app);
+    set.SetDefaultDBName(work);
+    set.m_strSort = "[UpperID],[Order1],[Order2]";
+    set.Open();
+    ASSERT_TRUE(set.FindFirst("[ListID]=" + std::to_string(built.id("枠組"))));
+    CEstItemData line;
+    line.LoadFromSet(&set);
+    line.m_Suryo1 = platform::Currency::fromWhole(20);
+    estdata::EditRunner runner(*view->engine(), set);
+    const auto result = runner.run({}, [&](AmountDelta*) {
+        AmountDelta delta;
+        view->engine()->StoreRow(&set, &line, &delta, CEstLineEngine::Propagate::ToTop);
+    });
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(shown(scaffold, 1), "¥12,000"); // nothing is shown inside the command
+    QTest::qWait(20);
+    QApplication::processEvents();
+    // The same nodes (no rebuild) show the new figures.
+    EXPECT_EQ(model.FindTreeMap(built.id("足場")), scaffold);
+    EXPECT_EQ(shown(scaffold, 1), "¥24,000");
+    EXPECT_EQ(shown(model.FindTreeMap(built.id("仮設工事")), 1), "¥24,500");
+    EXPECT_EQ(shown(top, 1), "¥24,700");
+    EXPECT_EQ(shown(top, 2), "¥20,400"); // the cost side takes the quantity too
+    set.Close();
+
+    prompter.answer(framework::IDNO); // the changed estimate's question
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// The engine's window roles over the window map.
+#include "services/EngineRoles.h"
+
+#include "framework/ChildFrame.h"
+#include "framework/Document.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/View.h"
+#include "services/EditBuffers.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+
+#include <QPointer>
+#include <charconv>
+
+namespace services {
+
+namespace {
+
+bool isNodeKind(const std::string& kind, long* node = nullptr)
+{
+    long value = 0;
+    const auto [end, ec] = std::from_chars(kind.data(), kind.data() + kind.size(), value);
+    if (ec != std::errc() || end != kind.data() + kind.size() || kind.empty())
+        return false;
+    if (node)
+        *node = value;
+    return true;
+}
+
+void updateFrame(framework::ChildFrame* frame, std::intptr_t hint)
+{
+    if (frame)
+        if (framework::Document* doc = frame->GetActiveDocument())
+            doc->UpdateAllViews(nullptr, hint, nullptr);
+}
+
+} // namespace
+
+EngineRoles::EngineRoles(WindowServices& services) : m_services(services)
+{
+}
+
+EngineRoles::~EngineRoles() = default;
+
+estdata::EngineServices EngineRoles::engineServices(estdata::LineQuestions& lineQuestions)
+{
+    return {m_services.prompter, m_services.records, *this, *this, *this, *this, *this, *this, lineQuestions};
+}
+
+void EngineRoles::postUpdateData(std::unique_ptr<EstUpdateData> notice)
+{
+    if (!notice)
+        return;
+    std::shared_ptr<EstUpdateData> owned(std::move(notice));
+    QMetaObject::invokeMethod(
+        &m_context, [this, owned] { m_services.windowMap.SendUpdateToWindows(*owned, 0); },
+        Qt::QueuedConnection);
+}
+
+void EngineRoles::repaintLine(const std::string& filePath, long nodeListId, long)
+{
+    if (const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId)))
+        if (e->frame && e->frame->GetActiveView())
+            e->frame->GetActiveView()->update();
+}
+
+void EngineRoles::updateFileViews(const std::string& filePath)
+{
+    std::vector<QPointer<framework::ChildFrame>> frames;
+    for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath))
+        frames.push_back(e->frame);
+    for (const auto& f : frames)
+        updateFrame(f.data(), 0);
+}
+
+void EngineRoles::updateNodeViews(const std::string& filePath, long nodeListId)
+{
+    if (const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId)))
+        updateFrame(e->frame.data(), kHintReloadLines);
+}
+
+void EngineRoles::refreshFileAmounts(const std::string& filePath)
+{
+    std::vector<QPointer<framework::ChildFrame>> frames;
+    for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath))
+        if (isNodeKind(e->kind) || e->kind.starts_with("_Hyo"))
+            frames.push_back(e->frame);
+    for (const auto& f : frames)
+        updateFrame(f.data(), kHintAmounts);
+}
+
+estdata::TreeDisplay* EngineRoles::treeOf(const std::string& filePath) const
+{
+    const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, "_Tre");
+    if (!e || !e->frame)
+        return nullptr;
+    return dynamic_cast<estdata::TreeDisplay*>(e->frame->view());
+}
+
+void EngineRoles::refreshTree(const std::string& filePath)
+{
+    if (estdata::TreeDisplay* tree = treeOf(filePath))
+        tree->refreshTree(filePath);
+}
+
+void EngineRoles::showTreeNodeBusy(const std::string& filePath, long nodeListId, bool busy)
+{
+    if (estdata::TreeDisplay* tree = treeOf(filePath))
+        tree->showTreeNodeBusy(filePath, nodeListId, busy);
+}
+
+void EngineRoles::setTreeItemAmounts(const std::string& filePath, long nodeListId,
+                                     const platform::Currency& amount1, const platform::Currency& amount2)
+{
+    if (estdata::TreeDisplay* tree = treeOf(filePath))
+        tree->setTreeItemAmounts(filePath, nodeListId, amount1, amount2);
+}
+
+std::vector<estdata::FileWindow> EngineRoles::fileWindows(const std::string& filePath)
+{
+    std::vector<estdata::FileWindow> out;
+    for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath)) {
+        if (!e->frame)
+            continue;
+        estdata::FileWindow w;
+        w.id = reinterpret_cast<std::uintptr_t>(e->frame.data());
+        if (isNodeKind(e->kind, &w.nodeId)) {
+            w.kind = estdata::FileWindow::Kind::Detail;
+        } else if (e->kind.starts_with("_Hyo")) {
+            w.kind = estdata::FileWindow::Kind::Cover;
+            w.coverName = e->kind.substr(4);
+        } else {
+            continue;
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+void EngineRoles::closeWindow(std::uintptr_t windowId)
+{
+    for (const CWindowMap* e : m_services.windowMap.AllWindows()) {
+        if (reinterpret_cast<std::uintptr_t>(e->frame.data()) != windowId || !e->frame)
+            continue;
+        QPointer<framework::ChildFrame> frame = e->frame;
+        if (framework::Document* doc = frame->GetActiveDocument())
+            doc->SetModifiedFlag(false);
+        frame->close();
+        return;
+    }
+}
+
+void EngineRoles::refreshCoverWindow(std::uintptr_t windowId)
+{
+    for (const CWindowMap* e : m_services.windowMap.AllWindows())
+        if (reinterpret_cast<std::uintptr_t>(e->frame.data()) == windowId) {
+            updateFrame(e->frame.data(), kHintCoverReload);
+            return;
+        }
+}
+
+framework::ProgressSink* EngineRoles::progress()
+{
+    return m_services.progress.window() ? &m_services.progress : nullptr;
+}
+
+CEstUndoBuf* EngineRoles::undoStore()
+{
+    return m_services.editBuffers.undoBuf();
+}
+
+} // namespace services

@@ -1,0 +1,363 @@
+// The estimate document's open, save and close.
+#include "tree/EstTreeDoc.h"
+
+#include "data/CaptionSetSource.h"
+#include "data/EstSettingsFile.h"
+#include "data/ModifiedFlags.h"
+#include "framework/ChildFrame.h"
+#include "framework/View.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Format.h"
+#include "services/OpenFileRegistry.h"
+#include "services/PaneHostedView.h"
+#include "services/RecentFiles.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/HelperFunctions.h"
+#include "settings/SystemSettings.h"
+#include "tree/ClosePrompt.h"
+#include "tree/EstTreeView.h"
+#include "tree/TreeFileState.h"
+
+#include <QPointer>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// The caption sets come with the ledgers; until then a file keeps the captions of the live settings
+// and no set is reported missing.
+struct NoCaptionSets : estdata::CaptionSetSource
+{
+    void OpenFile() override {}
+    int RestoreFile() override { return 0; }
+    std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
+    std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
+    void Close() override {}
+};
+
+bool isWritable(const std::string& path)
+{
+    std::error_code ec;
+    const auto perms = std::filesystem::status(path, ec).permissions();
+    return ec || (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+}
+
+} // namespace
+
+CEstTreeDoc::CEstTreeDoc(services::WindowServices& services) : m_services(services)
+{
+}
+
+std::string CEstTreeDoc::NotOurFileText(const std::string& shownPath)
+{
+    return GetEstFileType(shownPath) == 1 ? "原本ファイルではありません。" : "見積書ファイルではありません。";
+}
+
+std::string CEstTreeDoc::OpenFailureCause(const std::string& path, const std::string& shownPath,
+                                          const platform::db::DbException& error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+        return "空のファイルです。";
+    if (error.number() != platform::db::DbError::NotADatabase)
+        return error.description();
+    // A database file that cannot be read is damaged; anything else is no file of ours.
+    static constexpr char kDatabaseHeader[] = "SQLite format 3";
+    char header[sizeof kDatabaseHeader] = {};
+    std::ifstream(path, std::ios::binary).read(header, sizeof header);
+    if (std::memcmp(header, kDatabaseHeader, sizeof kDatabaseHeader) == 0)
+        return "ファイルが壊れています。";
+    return NotOurFileText(shownPath);
+}
+
+CEstTreeDoc::~CEstTreeDoc()
+{
+    unlockRealFile();
+    if (m_inCrashList)
+        m_services.openFiles.RemoveCrashRecoveryEntry(m_workPath);
+}
+
+bool CEstTreeDoc::askReadOnly(const std::string& shownPath)
+{
+    const int answer =
+        m_services.prompter.MessageBox(platform::Format(kReadOnlyQuestion, shownPath.c_str()),
+                                       kReadOnlyCaption, framework::MB_YESNO | framework::MB_ICONQUESTION);
+    if (answer != framework::IDYES)
+        return false;
+    // Only the work copy becomes writable; the user's file keeps its attribute.
+    std::error_code ec;
+    std::filesystem::permissions(m_workPath, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+    m_readOnly = true;
+    openContext().readOnly = true;
+    return true;
+}
+
+bool CEstTreeDoc::loadSettings(const std::string& shownPath)
+{
+    m_settings = m_services.settings.Sys().Est;
+    NoCaptionSets captions;
+    int loaded = 0;
+    try {
+        loaded = estdata::LoadEstSettings(m_services.records, m_workPath, &m_settings, captions, nullptr);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+    }
+    if (!loaded) {
+        m_services.prompter.MessageBox(
+            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()));
+        return false;
+    }
+    try {
+        auto st = m_db->prepare("SELECT Code, Name FROM EstData LIMIT 1");
+        if (st.step()) {
+            m_settings.Code = st.columnText(0);
+            TrimString(m_settings.Code);
+            m_settings.Name = st.columnText(1);
+        }
+    } catch (const platform::db::DbException&) {
+    }
+    m_settings.WorkPath = m_workPath;
+    m_settings.RealPath = m_direct ? openContext().realPath : m_realPath;
+    m_settings.NewFileState = 0;
+    m_settings.CanOverwrite = m_readOnly ? 0 : 1;
+    m_settings.ReadOnly = m_readOnly ? 1 : 0;
+    return true;
+}
+
+bool CEstTreeDoc::OnOpenDocument(const std::string& path)
+{
+    framework::OpenContext& context = openContext();
+    m_workPath = path;
+    m_direct = context.direct;
+    m_realPath = m_direct ? path : context.realPath;
+    m_readOnly = context.readOnly;
+    m_fileKind = GetEstFileType(path) == 1 || GetEstFileType(context.realPath) == 1 ? 1 : 0;
+    const std::string shownPath = context.realPath.empty() ? path : context.realPath;
+    // The message names the file and, on a second line, why it cannot be opened.
+    const auto fail = [&](const std::string& cause) {
+        m_services.prompter.MessageBox(
+            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()) + "\n" + cause, {},
+            framework::MB_ICONWARNING);
+        context.failureShown = true;
+        return false;
+    };
+    try {
+        m_db = platform::db::Database::open(path);
+        if (!m_db->tableExists("EstItem") || !m_db->tableExists("TreeData") || !m_db->tableExists("EstData"))
+            return fail(NotOurFileText(shownPath));
+        if (m_db->queryValue("SELECT COUNT(*) FROM EstData")->toInt64() == 0)
+            return fail("ファイルが壊れています。"); // no header row: nothing of the file can be shown
+    } catch (const platform::db::DbException& e) {
+        m_db.reset();
+        return fail(OpenFailureCause(path, shownPath, e));
+    }
+
+    // A user's file that may not be written is shown only when the user agrees, read-only.
+    if (!m_readOnly && (!isWritable(shownPath) || !isWritable(path)) && !askReadOnly(shownPath)) {
+        context.failureShown = true; // the user's own answer: nothing more to tell
+        return false;
+    }
+
+    try {
+        if (tree::EnsureTopRow(*m_db))
+            m_services.modifiedFlags.raise(m_workPath);
+    } catch (const platform::db::DbException& e) {
+        return fail(e.description());
+    }
+
+    services::OpenFileRegistry& openFiles = m_services.openFiles;
+    if (context.forEdit) {
+        using Result = platform::OpenFileTable::RegisterResult;
+        switch (openFiles.RegisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath, m_workPath)) {
+        case Result::Registered:
+            break;
+        case Result::Full:
+            m_services.prompter.MessageBox("これ以上ファイルを開けません", {}, framework::MB_ICONWARNING);
+            context.failureShown = true;
+            return false;
+        case Result::HeldElsewhere:
+            // Another instance took the file a moment ago: it is brought to the front, as when it had
+            // held the file before the open began.
+            context.openedElsewhere =
+                openFiles.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
+            return false;
+        case Result::Unwritable:
+            return fail("開いているファイルの一覧に書き込めません。");
+        }
+        m_registered = true;
+    }
+    if (context.normal) {
+        openFiles.AddCrashRecoveryEntry(m_workPath);
+        m_inCrashList = true;
+    }
+    // A file whose settings cannot be read does not open; what opening registered is taken back (the
+    // table entry here, the crash-list entry when the document goes).
+    if (!loadSettings(shownPath)) {
+        unregister();
+        context.failureShown = true;
+        return false;
+    }
+    if (!m_direct && !m_realPath.empty())
+        m_services.recentFiles.AddRecentFile(m_realPath);
+    Document::OnOpenDocument(path);
+    if (context.forEdit && !m_direct)
+        lockRealFile();
+    if (context.recovered || m_services.modifiedFlags.isModified(m_workPath))
+        SetModifiedFlag(true); // a recovered work copy holds changes nobody saved
+    return true;
+}
+
+void CEstTreeDoc::unregister()
+{
+    if (m_registered) {
+        m_registered = false;
+        m_services.openFiles.UnregisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath);
+    }
+}
+
+bool CEstTreeDoc::OnSaveDocument(const std::string& path)
+{
+    if (!m_db)
+        return false;
+    const bool toWorkPath = path == m_workPath;
+    const std::string target = toWorkPath ? m_realPath : path;
+    if (!(toWorkPath && m_direct) && !target.empty()) {
+        try {
+            m_db->copyTo(target);
+        } catch (const platform::db::DbException& e) {
+            m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+            return false;
+        }
+    }
+    if (!Document::OnSaveDocument(path))
+        return false;
+    if (toWorkPath && m_lockFd >= 0)
+        lockRealFile(); // the save put a new file in the old one's place
+    m_services.modifiedFlags.clear(m_workPath);
+    return true;
+}
+
+void CEstTreeDoc::lockRealFile()
+{
+    unlockRealFile();
+    if (m_realPath.empty())
+        return;
+    const int fd = ::open(m_realPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &lock) != 0) {
+        ::close(fd); // another program holds a write lock: the file opens all the same
+        return;
+    }
+    m_lockFd = fd;
+}
+
+void CEstTreeDoc::unlockRealFile()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd); // closing releases the lock
+        m_lockFd = -1;
+    }
+}
+
+void CEstTreeDoc::OnCloseDocument()
+{
+    unlockRealFile();
+    unregister();
+    Document::OnCloseDocument();
+}
+
+void CEstTreeDoc::SetPathName(const std::string& path)
+{
+    Document::SetPathName(path);
+    if (!m_realPath.empty())
+        SetTitle(std::filesystem::path(m_realPath).filename().string());
+}
+
+void CEstTreeDoc::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_settings.ReadOnly = readOnly ? 1 : 0;
+    for (framework::View* view : views())
+        if (auto* tree = dynamic_cast<CEstTreeView*>(view))
+            tree->UpdateTitle(false);
+}
+
+bool CEstTreeDoc::IsFileModified() const
+{
+    return IsModified() || m_services.modifiedFlags.isModified(m_workPath);
+}
+
+void CEstTreeDoc::ClearFileModified()
+{
+    SetModifiedFlag(false);
+    m_services.modifiedFlags.clear(m_workPath);
+}
+
+std::string CEstTreeDoc::DisplayName() const
+{
+    return m_settings.Name.empty() ? GetTitle() : m_settings.Name;
+}
+
+bool CEstTreeDoc::CanCloseFrame(framework::ChildFrame* frame)
+{
+    return closeQuestion(frame, true);
+}
+
+bool CEstTreeDoc::closeQuestion(framework::ChildFrame* frame, bool hostedHides)
+{
+    CEstTreeView* view = nullptr;
+    for (framework::View* v : views())
+        if (auto* tree = dynamic_cast<CEstTreeView*>(v))
+            view = tree;
+    tree::CloseState state;
+    state.hosted = hostedHides && view && view->isInPane();
+    state.modified = IsFileModified();
+    state.readOnly = m_readOnly;
+    state.previewRunning = m_previewRunning;
+    state.estimateName = DisplayName();
+    if (state.hosted) {
+        if (frame)
+            frame->hide();
+        return false;
+    }
+    const tree::CloseOutcome outcome = tree::RunClosePrompt(m_services.prompter, state, [&] {
+        if (view)
+            view->SaveTreeState();
+        return DoFileSave();
+    });
+    if (!tree::ClosesWindow(outcome))
+        return false;
+    // No: the changes stay in the work copy, which is dropped; the user's file keeps its last save.
+    ClearFileModified();
+    closeOtherWindows();
+    return true;
+}
+
+bool CEstTreeDoc::SaveModified()
+{
+    // The framework's save-all path (the program ends) asks even for a window in the pane.
+    return closeQuestion(nullptr, false);
+}
+
+void CEstTreeDoc::closeOtherWindows()
+{
+    std::vector<QPointer<framework::ChildFrame>> frames;
+    for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_workPath))
+        if (e->kind != "_Tre" && e->frame)
+            frames.push_back(e->frame);
+    for (const QPointer<framework::ChildFrame>& f : frames)
+        if (f)
+            f->close();
+}

@@ -1,0 +1,117 @@
+// The document of an open estimate or master file: it opens the work copy as a database (adding the
+// root row to an empty line table), asks before it shows a read-only file, registers the file with
+// the other instances, the recent files and the crash-recovery list as its open context says, checks
+// that the file's settings can be read, saves the work copy back over the user's file, and asks
+// whether to save before its window closes.
+#pragma once
+
+#include "framework/Document.h"
+#include "settings/SysSetData.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::db {
+class Database;
+class DbException;
+} // namespace platform::db
+
+namespace services {
+struct WindowServices;
+}
+
+class CEstTreeDoc : public framework::Document
+{
+public:
+    explicit CEstTreeDoc(services::WindowServices& services);
+    // Takes the work copy out of the crash-recovery list.
+    ~CEstTreeDoc() override;
+
+    // path is the work copy of openContext().realPath, or the file itself when the context is direct.
+    // Opened for editing, the file enters the table of open estimates; an ordinary open enters the
+    // work copy in the crash-recovery list; a recovered copy opens marked modified. A read-only user
+    // file is shown only after the user agreed (read-only then: saving goes through Save As). Fails
+    // (after telling the user, with openContext().failureShown set, leaving nothing registered and no
+    // trace in the lists) when the file is no estimate database, its settings cannot be read or the
+    // table of open estimates is full, and when another instance holds it
+    // (openContext().openedElsewhere tells when that instance came to the front instead: no message).
+    bool OnOpenDocument(const std::string& path) override;
+    // Saving to the work path copies the work copy over the user's file (atomically); another path
+    // gets a copy. The user's file is untouched when the copy fails.
+    bool OnSaveDocument(const std::string& path) override;
+    // Leaves the table of open estimates, then closes.
+    void OnCloseDocument() override;
+    // The title is the user's file name, not the work copy's.
+    void SetPathName(const std::string& path) override;
+    // A window in the tree pane only hides. Otherwise, when the file changed and is not read-only,
+    // asks "保存の確認" (Yes saves, No drops the changes, Cancel stays); then the file's other windows
+    // close. False keeps the window.
+    bool CanCloseFrame(framework::ChildFrame* frame) override;
+    // The same question as closing the window.
+    bool SaveModified() override;
+
+    // Whether the file changed: the document's flag or the file's own modified flag.
+    bool IsFileModified() const;
+    void ClearFileModified();
+    // The read-only state (the title's "*", the close question, every editing command).
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return m_readOnly; }
+    // 0 estimate, 1 master (by extension, without regard to case), -1 other.
+    int fileKind() const { return m_fileKind; }
+    // The file's settings over the live ones, read while opening.
+    const EstSetData& settings() const { return m_settings; }
+    EstSetData& settings() { return m_settings; }
+    // The name the windows show: the estimate's name, else the file name.
+    std::string DisplayName() const;
+    // The share of the view's width the name column takes, in percent.
+    double treeWidthPercent() const { return m_treeWidthPercent; }
+    void setTreeWidthPercent(double percent) { m_treeWidthPercent = percent; }
+    // Set while a print preview of the window runs (none yet): closing then refuses with a message.
+    void setPreviewRunning(bool running) { m_previewRunning = running; }
+
+    const std::string& workPath() const { return m_workPath; }
+    // The user's file ("" for a file made in the work folder that has no user path yet).
+    const std::string& realPath() const { return m_realPath; }
+    // The path the document was opened from: the work copy, or the file itself when opened directly.
+    const std::string& openedPath() const { return m_workPath; }
+    bool openedDirectly() const { return m_direct; }
+    std::shared_ptr<platform::db::Database> database() const { return m_db; }
+    bool holdsRealFileLock() const { return m_lockFd >= 0; }
+
+    // The second line of the open-failure message: why path (shown to the user as shownPath) could
+    // not be opened: an empty file, a damaged database, a file that is no estimate (or master), or
+    // the database error's own text.
+    static std::string OpenFailureCause(const std::string& path, const std::string& shownPath,
+                                        const platform::db::DbException& error);
+    static std::string NotOurFileText(const std::string& shownPath);
+
+    static constexpr const char* kReadOnlyQuestion = "\"%s\" "
+                                                     "は\n読み取り専用ファイルのため、上書保存できません\n("
+                                                     "開いた後に、[名前を付けて保存]すると保存できます)";
+    static constexpr const char* kReadOnlyCaption = "読み取り専用ファイル確認";
+
+private:
+    bool closeQuestion(framework::ChildFrame* frame, bool hostedHides);
+    bool askReadOnly(const std::string& shownPath);
+    bool loadSettings(const std::string& shownPath);
+    void unregister();
+    // An advisory read lock on the user's file while it is open for editing: another program that
+    // asks for a write lock is refused. Taken again after a save replaced the file.
+    void lockRealFile();
+    void unlockRealFile();
+    void closeOtherWindows();
+
+    services::WindowServices& m_services;
+    std::shared_ptr<platform::db::Database> m_db;
+    std::string m_workPath;
+    std::string m_realPath;
+    EstSetData m_settings;
+    int m_fileKind = -1;
+    double m_treeWidthPercent = 70.0;
+    bool m_direct = false;
+    bool m_readOnly = false;
+    bool m_previewRunning = false;
+    bool m_registered = false;
+    bool m_inCrashList = false;
+    int m_lockFd = -1;
+};

@@ -1,0 +1,722 @@
+// The estimate window's view.
+#include "tree/EstTreeView.h"
+
+#include "data/CorpDataSet.h"
+#include "data/EditRunner.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/EstSettingsFile.h"
+#include "data/EstUndoBuf.h"
+#include "data/EstUpdateData.h"
+#include "data/KosyuWinDt.h"
+#include "data/ModifiedFlags.h"
+#include "data/UndoDataSet.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/DocTemplateRegistry.h"
+#include "framework/MessageEvent.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Format.h"
+#include "services/DetailOpenQueue.h"
+#include "services/EditBuffers.h"
+#include "services/PaneHost.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+#include "tree/CoverClipText.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/OpenRules.h"
+#include "tree/TreeFileState.h"
+
+#include <QAction>
+#include <QFont>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kEstimateToolBarBit = 0x1;
+constexpr int kMasterToolBarBit = 0x4;
+
+} // namespace
+
+CEstTreeView::CEstTreeView(services::WindowServices& services)
+    : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); })
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    layout->addWidget(m_toolBar);
+    m_tree = new CEstTreeCtrl(this);
+    layout->addWidget(m_tree);
+    m_tree->setTreeModel(&m_model);
+    setFocusProxy(m_tree);
+
+    CEstTreeCtrl::Host host;
+    host.openNode = [this](const QModelIndex& index, bool alt) { OpenNode(index, alt); };
+    host.postOpenRequest = [this](long id, int mode) {
+        framework::postMessage(this, kOpenRequest, id, mode);
+    };
+    host.expandChanged = [this](const QModelIndex& index, bool expanded) {
+        onExpandChanged(index, expanded);
+    };
+    host.dividerChanged = [this](int pos, bool store) { SetDivider(pos, store); };
+    host.fitDivider = [this] { return FittedDivider(); };
+    host.coverDropped = [](const tree::CoverClipText&, bool) {
+        // Pasting a cover sheet belongs to the cover sheets; the data was checked and is ignored.
+    };
+    host.badDrop = [this] {
+        m_services.prompter.MessageBox("クリップボードのデータが正しくないため、貼り付けできません。", {},
+                                       framework::MB_OK | framework::MB_ICONEXCLAMATION);
+    };
+    host.sourcePath = [this] { return m_filePath; };
+    host.newWindowSetting = [this] { return estDoc() && estDoc()->settings().NewWindow == 1; };
+    host.masterInPane = [this] { return m_model.isMaster() && isInPane(); };
+    host.showToolTips = [this] { return m_services.settings.Sys().Option.ShowToolTip == 1; };
+    host.openForEdit = [this] { return !estDoc() || estDoc()->openContext().forEdit; };
+    host.resized = [this] { RecalcLayout(); };
+    m_tree->setHost(std::move(host));
+
+    QHeaderView* header = m_tree->header();
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0 && !m_applyingLayout && m_initialised)
+            SetDivider(size, true);
+    });
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) {
+        if (section == 0 && !m_model.isMaster())
+            SetDivider(FittedDivider(), true);
+    });
+    buildToolBar();
+    buildCommands();
+}
+
+CEstTreeView::~CEstTreeView()
+{
+    m_engine.reset();
+    m_itemSet.reset();
+    if (!m_filePath.empty()) {
+        m_services.windowMap.RemoveWindowEntry(m_filePath, "_Tre");
+        m_services.detailRequests.dropFile(m_filePath);
+    }
+}
+
+CEstTreeDoc* CEstTreeView::estDoc() const
+{
+    return dynamic_cast<CEstTreeDoc*>(GetDocument());
+}
+
+std::uintptr_t CEstTreeView::frameId() const
+{
+    return reinterpret_cast<std::uintptr_t>(GetParentFrame());
+}
+
+int CEstTreeView::askEraseLowerLevels()
+{
+    return framework::IDCANCEL;
+}
+
+void CEstTreeView::buildCommands()
+{
+    framework::CommandMap& map = commandMap();
+    const auto writable = [this](framework::CommandUi& ui) { ui.enable(CanUndo()); };
+    map.on(ID_LINE_UNDO, [this] { UndoAll(); });
+    map.onUpdate(ID_LINE_UNDO, writable);
+    map.on(ID_UNDO_ALL, [this] { UndoAll(); });
+    map.onUpdate(ID_UNDO_ALL, writable);
+    map.on(ID_OPEN_SELECTED, [this] {
+        if (tree::TreeNode* node = m_tree->caretNode())
+            OpenNode(m_model.indexOf(node), false);
+    });
+    map.on(ID_EDIT_COPY, [this] { m_tree->CopyBranches(); });
+    map.onUpdate(ID_EDIT_COPY, [this](framework::CommandUi& ui) {
+        const tree::TreeNode* node = m_tree->caretNode();
+        ui.enable(node && node->kind == tree::NodeKind::WorkType);
+    });
+    map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
+    map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
+    map.on(ID_TOGGLE_TOOLBAR, [this] {
+        const int bit = m_model.isMaster() ? kMasterToolBarBit : kEstimateToolBarBit;
+        const bool shown = !m_toolBar->isHidden();
+        m_services.settings.Modify([&](SysSetData&, ProgramWideSettings& g) {
+            g.CWindToolBar = shown ? (g.CWindToolBar & ~bit) : (g.CWindToolBar | bit);
+        });
+        for (const services::CWindowMap* e : m_services.windowMap.AllWindows())
+            if (e->kind == "_Tre" && e->frame)
+                if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
+                    view->applyToolBarSetting();
+    });
+}
+
+void CEstTreeView::buildToolBar()
+{
+    struct Button
+    {
+        int id;
+        const char* text;
+    };
+    const Button buttons[] = {
+        {ID_OPEN_SELECTED, "細目表示"}, {153, "下の階層"},         {156, "上の階層"},  {0, nullptr},
+        {33223, "工種の削除"},          {ID_UNDO_ALL, "元に戻す"}, {33212, "新規作成"}};
+    for (const Button& b : buttons) {
+        if (!b.text) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_toolBar->addAction(QString::fromUtf8(b.text));
+        action->setData(b.id);
+        action->setToolTip(QString::fromUtf8(b.text));
+        const int id = b.id;
+        connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+    }
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this](bool) {
+        for (QAction* action : m_toolBar->actions()) {
+            if (action->isSeparator())
+                continue;
+            framework::CommandUi ui(action->data().toInt());
+            const bool handled = onUpdateCommand(ui);
+            action->setEnabled(handled && ui.enabled() ? *ui.enabled()
+                                                       : hasCommandHandler(action->data().toInt()));
+        }
+    });
+}
+
+void CEstTreeView::applyToolBarSetting()
+{
+    const int bits = m_services.settings.Globals().CWindToolBar;
+    const bool shown = (bits & (m_model.isMaster() ? kMasterToolBarBit : kEstimateToolBarBit)) != 0;
+    m_toolBar->setVisible(shown && !isInPane());
+}
+
+void CEstTreeView::setInPane(bool inPane)
+{
+    PaneHostedView::setInPane(inPane);
+    applyToolBarSetting();
+}
+
+void CEstTreeView::OnInitialUpdate()
+{
+    if (m_initialised) {
+        m_tree->setFocus();
+        return;
+    }
+    CEstTreeDoc* doc = estDoc();
+    bool inPane = false;
+    if (doc) {
+        m_filePath = doc->workPath();
+        m_services.windowMap.AddWindowEntry(m_filePath, "_Tre", GetParentFrame());
+        inPane = doc->openContext().inPane;
+        m_engine = std::make_unique<CEstLineEngine>(m_roles.engineServices(*this), this, doc->settings());
+    }
+    setFont(m_services.appFont);
+    if (doc)
+        m_services.panes.ShowStatusProgress(true, doc->fileKind() == 0 ? "見積書を読込中です。"
+                                                                       : "原本を読込中です。");
+    if (m_model.isMaster())
+        m_tree->setColumnHidden(tree::EstTreeModel::EstimateColumn, true);
+    RefreshTree();
+    if (m_model.isMaster()) {
+        m_tree->setColumnHidden(tree::EstTreeModel::EstimateColumn, true);
+        m_tree->setColumnHidden(tree::EstTreeModel::CostColumn, true);
+    }
+    UpdateTitle(false);
+    if (doc && !inPane)
+        checkCompanyName();
+    if (doc)
+        m_services.panes.ShowStatusProgress(false, {});
+    runRecalcRequest();
+    applyToolBarSetting();
+    View::OnInitialUpdate();
+    m_initialised = true;
+    RecalcLayout();
+    if (inPane)
+        m_services.panes.AttachToTreePane(this);
+    if (doc && doc->openContext().forEdit)
+        if (const int ms = tree::AutoBackupIntervalMs(m_services.settings.Sys().Option.AutoBackupCnt))
+            m_timers.setTimer(AutoBackupTimer, ms);
+    m_tree->setFocus();
+}
+
+void CEstTreeView::checkCompanyName()
+{
+    CEstTreeDoc* doc = estDoc();
+    EstSetData& settings = doc->settings();
+    try {
+        CCorpDataSet corp(m_services.records);
+        if (corp.NameExists(settings.CorpName))
+            return;
+        std::string missing = settings.CorpName;
+        settings.CorpName = kStandardCorpName;
+        framework::postMessage(this, kCompanyNameMissing, 0, 0, std::move(missing));
+        SaveEstSettings(m_services.records, doc->workPath(), settings);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+    }
+}
+
+void CEstTreeView::OnCompanyNameMissing(const std::string& missing)
+{
+    CEstTreeDoc* doc = estDoc();
+    m_services.prompter.MessageBox(
+        platform::Format("社名設定[%s]が見つかりませんでした。[%s] に設定を変更しました。", missing.c_str(),
+                         kStandardCorpName),
+        doc ? doc->DisplayName() : std::string(), framework::MB_OK | framework::MB_ICONWARNING);
+}
+
+void CEstTreeView::runRecalcRequest()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !doc->database() || !m_engine)
+        return;
+    bool changed = false;
+    bool recalc = false;
+    try {
+        recalc = tree::TakeRecalcRequest(*doc->database(), m_model.isMaster() ? 1 : 0, &changed);
+    } catch (const platform::db::DbException&) {
+        return; // a file that cannot be written keeps its request for the next open
+    }
+    if (changed)
+        m_services.modifiedFlags.raise(m_filePath);
+    if (!recalc)
+        return;
+    ++m_recalcRuns;
+    m_itemSet = std::make_unique<CEstItemSet>(m_services.records);
+    m_itemSet->SetDefaultDBName(m_filePath);
+    m_itemSet->m_strSort = "[UpperID],[Order1],[Order2]";
+    try {
+        m_itemSet->Open();
+        estdata::EditRunner(*m_engine, *m_itemSet).recalcAll();
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+    }
+    m_itemSet.reset();
+    RefreshTree();
+}
+
+void CEstTreeView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateHint*)
+{
+    if (hint & 0x10)
+        RefreshTree();
+    else if (hint & 0x8)
+        setFont(m_services.appFont);
+    else
+        update();
+}
+
+std::intptr_t CEstTreeView::onMessage(framework::Message& message)
+{
+    switch (message.id) {
+    case kOpenRequest:
+        OpenDetailWindow(static_cast<long>(message.wParam), static_cast<int>(message.lParam));
+        return 0;
+    case kOpenDetailMessage:
+        serveDetailRequest();
+        return 1;
+    case kCompanyNameMissing:
+        if (const std::string* missing = message.payload.get<std::string>())
+            OnCompanyNameMissing(*missing);
+        return 0;
+    case services::WindowMap::kUpdateMessage:
+        if (const EstUpdateData* notice = message.payload.get<EstUpdateData>())
+            OnChangeNotice(*notice);
+        return 0;
+    default:
+        return View::onMessage(message);
+    }
+}
+
+// --- Building and notices ---
+
+bool CEstTreeView::RefreshTree()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !doc->database())
+        return false;
+    const tree::TreeNode* caret = m_tree->caretNode();
+    const long caretId = caret ? caret->id : 0;
+    const std::string caretKey = caret ? tree::NodeKey(*caret) : std::string();
+    m_building = true;
+    try {
+        m_model.reset(tree::LoadTree(*doc->database(), doc->fileKind()));
+    } catch (const platform::db::DbException& e) {
+        m_building = false;
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    m_model.setAmountDigits(doc->settings().Kingaku);
+    applyExpansion({});
+    const tree::TreeNode* again = m_model.FindTreeMap(caretId, caretKey);
+    if (again)
+        m_tree->selectNode(again);
+    else if (m_model.rowCount() > 0)
+        m_tree->setCurrentIndex(m_model.index(0, 0));
+    m_building = false;
+    return true;
+}
+
+void CEstTreeView::applyExpansion(const QModelIndex& parent)
+{
+    for (int row = 0; row < m_model.rowCount(parent); ++row) {
+        const QModelIndex index = m_model.index(row, 0, parent);
+        const tree::TreeNode* node = m_model.nodeAt(index);
+        if (node->children.empty())
+            continue;
+        if (node->expanded)
+            m_tree->expand(index);
+        applyExpansion(index);
+    }
+}
+
+void CEstTreeView::onExpandChanged(const QModelIndex& index, bool expanded)
+{
+    if (m_building)
+        return;
+    tree::TreeNode* node = m_model.nodeAt(index);
+    CEstTreeDoc* doc = estDoc();
+    if (!node || !doc || !doc->database())
+        return;
+    m_model.setExpandedFlag(node, expanded);
+    try {
+        tree::SaveExpandState(*doc->database(), *node, expanded);
+    } catch (const platform::db::DbException&) {
+        // A file that cannot be written keeps its old expand state; the tree shows the new one.
+    }
+}
+
+void CEstTreeView::OnChangeNotice(const EstUpdateData& notice)
+{
+    if (notice.m_flags & EstUpdateData::NodeChanged)
+        RefreshTree();
+    if (notice.m_flags & EstUpdateData::NameChanged) {
+        const int level = std::clamp(notice.m_currentLevel, 0, EstUpdateData::LevelCount - 1);
+        const long id = notice.m_nodeIds[static_cast<std::size_t>(level)];
+        CEstTreeDoc* doc = estDoc();
+        if (doc && doc->database()) {
+            try {
+                auto st = doc->database()->prepare("SELECT Name1, Name2 FROM TreeData WHERE KosyuID = ?1");
+                st.bindAll({platform::db::Value(id)});
+                if (st.step())
+                    m_model.UpdateNodeName(id, st.columnText(0), st.columnText(1));
+            } catch (const platform::db::DbException&) {
+            }
+        }
+    }
+    if (notice.m_flags & EstUpdateData::TotalsChanged)
+        m_model.UpdateLevelAmounts(notice);
+}
+
+void CEstTreeView::refreshTree(const std::string&)
+{
+    RefreshTree();
+}
+
+void CEstTreeView::showTreeNodeBusy(const std::string&, long, bool)
+{
+    // The recalculation runs application-modal with its progress window; the node shows no busy mark.
+}
+
+void CEstTreeView::setTreeItemAmounts(const std::string&, long nodeListId, const platform::Currency& amount1,
+                                      const platform::Currency& amount2)
+{
+    // The engine hands a work type's sums as its line keeps them; a discount work type's are negated.
+    const tree::TreeNode* node = m_model.FindTreeMap(nodeListId);
+    if (node && node->discount)
+        m_model.SetItemAmounts(nodeListId, amount1.isValid() ? -amount1 : amount1,
+                               amount2.isValid() ? -amount2 : amount2);
+    else
+        m_model.SetItemAmounts(nodeListId, amount1, amount2);
+}
+
+// --- Title and state ---
+
+void CEstTreeView::UpdateTitle(bool setMain)
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || setMain)
+        return;
+    const tree::TreeSnapshot& snap = m_model.snapshot();
+    std::string title = doc->openContext().recovered ? "【復元ファイル】" : "";
+    title += doc->IsReadOnly() ? "*" : " ";
+    title += "[" + snap.code + "]:" + snap.name;
+    doc->SetTitle(title);
+    if (framework::ChildFrame* frame = GetParentFrame())
+        frame->OnUpdateFrameTitle();
+}
+
+bool CEstTreeView::SaveTreeState()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !doc->database())
+        return false;
+    try {
+        if (tree::SaveTreeState(*doc->database(), m_model))
+            m_services.modifiedFlags.raise(m_filePath);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+// --- Whole-estimate undo ---
+
+bool CEstTreeView::CanUndo() const
+{
+    CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
+    const CEstTreeDoc* doc = estDoc();
+    if (!undo || !doc || doc->IsReadOnly() || m_filePath.empty())
+        return false;
+    int kind = 0;
+    int step = 0;
+    return undo->GetLastUndoStep(m_filePath, "_ALL", &kind, &step) == 1;
+}
+
+std::string CEstTreeView::GetUndoText() const
+{
+    CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
+    if (!undo || m_filePath.empty())
+        return {};
+    int kind = 0;
+    int step = 0;
+    if (undo->GetLastUndoStep(m_filePath, "_ALL", &kind, &step) != 1)
+        return {};
+    const char* name = estdata::UndoKindName(kind);
+    return name ? name : "";
+}
+
+void CEstTreeView::UndoAll()
+{
+    CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
+    if (undo && !m_filePath.empty()) {
+        CEstItemSet set(m_services.records);
+        set.SetDefaultDBName(m_filePath);
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        try {
+            set.Open();
+            undo->Undo(&set, m_filePath, "_ALL");
+        } catch (const platform::db::DbException& e) {
+            m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        }
+    }
+    // Every window of the file reloads (hint 0x10: the tree rebuilds).
+    std::vector<QPointer<framework::ChildFrame>> frames;
+    for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
+        frames.push_back(e->frame);
+    bool treeDone = false;
+    for (const auto& f : frames)
+        if (f)
+            if (framework::Document* d = f->GetActiveDocument()) {
+                treeDone |= d == GetDocument();
+                d->UpdateAllViews(nullptr, 0x10, nullptr);
+            }
+    if (!treeDone)
+        RefreshTree();
+}
+
+// --- Opening windows ---
+
+bool CEstTreeView::OpenNode(const QModelIndex& index, bool altHeld)
+{
+    tree::TreeNode* node = m_model.nodeAt(index);
+    if (!node)
+        return false;
+    if (node->kind != tree::NodeKind::WorkType)
+        return OpenSpecialNode(node);
+    const CEstTreeDoc* doc = estDoc();
+    const bool setting = doc && doc->settings().NewWindow == 1;
+    return OpenDetailWindow(node->id, tree::OpenModeFor(setting, altHeld));
+}
+
+bool CEstTreeView::OpenSpecialNode(tree::TreeNode*)
+{
+    // The summary dialog and the cover windows come with their own subsystems.
+    return false;
+}
+
+bool CEstTreeView::OpenDetailWindow(long id, int mode, bool* activated)
+{
+    if (id == 0)
+        return OpenSpecialNode(m_tree->caretNode());
+    if (!m_model.FindTreeMap(id))
+        return false;
+    const CEstTreeDoc* doc = estDoc();
+    const services::CWindowMap* existing =
+        m_services.windowMap.FindWindowEntry(m_filePath, std::to_string(id));
+    framework::ChildFrame* frame = GetParentFrame();
+    tree::DetailOpenState state;
+    state.mode = mode;
+    state.newWindowSetting = doc && doc->settings().NewWindow == 1;
+    state.inPane = isInPane();
+    state.existingWindow = existing && existing->frame;
+    state.registeredWindows = m_services.windowMap.count();
+    state.minimizeSetting = doc && doc->settings().TreeWndMinimize == 1;
+    state.treeFrameMaximized = frame && frame->isMaximized();
+    const tree::DetailOpenDecision decision = tree::DecideDetailOpen(state);
+    switch (decision.action) {
+    case tree::DetailOpenAction::ActivateExisting:
+        m_toActivate = existing->frame;
+        m_timers.setSingleShot(ActivateTimer, 10);
+        if (activated)
+            *activated = true;
+        break;
+    case tree::DetailOpenAction::CreateWindow:
+    case tree::DetailOpenAction::CreateForPane:
+    case tree::DetailOpenAction::ReusePaneView: {
+        services::DetailOpenRequest request;
+        request.filePath = m_filePath;
+        request.nodeId = id;
+        request.inPane = decision.action != tree::DetailOpenAction::CreateWindow && isInPane();
+        request.forEdit = !doc || doc->openContext().forEdit;
+        m_services.detailRequests.push(std::move(request));
+        m_timers.setSingleShot(CreateDetailTimer, 10);
+        break;
+    }
+    case tree::DetailOpenAction::LimitReached:
+        m_timers.setSingleShot(WindowLimitTimer, 100);
+        return true;
+    }
+    if (decision.minimizeTree && frame && frame->isVisible())
+        frame->showMinimized();
+    return true;
+}
+
+void CEstTreeView::serveDetailRequest()
+{
+    m_timers.killTimer(CreateDetailTimer);
+    services::DetailOpenQueue& queue = m_services.detailRequests;
+    const services::DetailOpenRequest* front = queue.front();
+    if (!front)
+        return;
+    const services::DetailOpenRequest request = *front;
+    const std::size_t before = queue.size();
+    framework::DocTemplate* tmpl =
+        m_services.templates.find(!request.forEdit && request.inPane ? "EstPane" : "EstDetail");
+    if (tmpl) {
+        framework::OpenContext context;
+        context.inPane = request.inPane;
+        context.forEdit = request.forEdit;
+        context.realPath = request.filePath;
+        tmpl->OpenDocumentFile("", context, true);
+    }
+    // A request the new document did not take (it failed, or there is no template) is dropped, so it
+    // never holds up the requests after it.
+    const services::DetailOpenRequest* still = queue.front();
+    if (still && queue.size() == before && still->filePath == request.filePath &&
+        still->nodeId == request.nodeId)
+        queue.take();
+    if (!queue.empty())
+        m_timers.setSingleShot(CreateDetailTimer, 10);
+}
+
+void CEstTreeView::showWindowLimit()
+{
+    m_services.prompter.MessageBox(platform::Format(tree::kWindowLimitText, tree::kWindowLimit),
+                                   tree::kWindowLimitCaption, framework::MB_OK | framework::MB_ICONERROR);
+}
+
+void CEstTreeView::onTimer(unsigned id)
+{
+    switch (id) {
+    case CreateDetailTimer:
+        serveDetailRequest();
+        break;
+    case ActivateTimer:
+        m_timers.killTimer(ActivateTimer);
+        if (framework::ChildFrame* frame = m_toActivate.data()) {
+            frame->showNormal();
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
+        }
+        m_toActivate.clear();
+        break;
+    case FocusTimer:
+        m_timers.killTimer(FocusTimer);
+        m_tree->setFocus();
+        break;
+    case WindowLimitTimer:
+        m_timers.killTimer(WindowLimitTimer);
+        showWindowLimit();
+        break;
+    case AutoBackupTimer:
+        // The automatic backup comes with its own work; the timer only runs while the setting is on.
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Divider and layout ---
+
+int CEstTreeView::FittedDivider() const
+{
+    return tree::FitDivider(m_tree->viewport()->width(), m_tree->amountsWidth());
+}
+
+void CEstTreeView::SetDivider(int position, bool store)
+{
+    const int width = m_tree->viewport()->width();
+    if (width <= 0 || m_model.isMaster())
+        return;
+    position = std::clamp(position, 2, std::max(2, width - 2));
+    m_applyingLayout = true;
+    m_tree->header()->resizeSection(0, position);
+    m_tree->header()->resizeSection(1, (width - position) / 2);
+    m_applyingLayout = false;
+    if (!store)
+        return;
+    if (CEstTreeDoc* doc = estDoc())
+        doc->setTreeWidthPercent(100.0 * position / width);
+    m_services.modifiedFlags.raise(m_filePath);
+}
+
+void CEstTreeView::RecalcLayout()
+{
+    const int width = m_tree->viewport()->width();
+    if (width <= 0)
+        return;
+    m_applyingLayout = true;
+    if (m_model.isMaster()) {
+        m_tree->header()->resizeSection(0, width);
+    } else {
+        const CEstTreeDoc* doc = estDoc();
+        const double percent = doc ? doc->treeWidthPercent() : 70.0;
+        int first = std::clamp(static_cast<int>(width * percent / 100.0), 2, std::max(2, width - 2));
+        // A narrow window (the pane) keeps the amounts readable: the names give way, down to half.
+        const int amounts = m_tree->amountsWidth();
+        if (width - first < amounts)
+            first = std::max(width / 2, width - amounts);
+        m_tree->header()->resizeSection(0, first);
+        m_tree->header()->resizeSection(1, std::max(1, (width - first) / 2));
+    }
+    m_applyingLayout = false;
+}
+
+void CEstTreeView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CEstTreeView::RestorePanePlacement()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc)
+        return;
+    try {
+        CKosyuWinDt set(m_services.records);
+        set.SetDefaultDBName(m_filePath);
+        set.Open();
+        platform::WindowPlacement placement;
+        double ratio = 0;
+        if (set.LoadPlacement(0, &placement, &ratio, "") && ratio > 0 && ratio < 1)
+            doc->setTreeWidthPercent(ratio * 100.0);
+    } catch (const platform::db::DbException&) {
+    }
+    RecalcLayout();
+}

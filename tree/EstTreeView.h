@@ -1,0 +1,155 @@
+// The estimate window's view: the tree control over the tree model built from the file, kept current
+// by the engine's change notices; the whole-estimate undo; opening the window of a node (detail
+// windows through the services' request queue, later, never inside the click); the divider between
+// the name and the amount columns; the title; the expand state and print flags written back.
+#pragma once
+
+#include "data/EngineView.h"
+#include "data/LineQuestions.h"
+#include "data/TreeDisplay.h"
+#include "framework/View.h"
+#include "framework/WindowTimers.h"
+#include "services/EngineRoles.h"
+#include "services/PaneHostedView.h"
+#include "tree/EstTreeModel.h"
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+class CEstItemSet;
+class CEstLineEngine;
+class CEstTreeCtrl;
+class CEstTreeDoc;
+class QToolBar;
+
+namespace framework {
+class ChildFrame;
+}
+
+namespace services {
+struct WindowServices;
+}
+
+class CEstTreeView : public framework::View,
+                     public services::PaneHostedView,
+                     public estdata::TreeDisplay,
+                     public estdata::EngineView,
+                     public estdata::LineQuestions
+{
+public:
+    // Private messages of the view.
+    static constexpr unsigned kOpenDetailMessage = 0x40A;  // WM_USER + 10: create the requested window
+    static constexpr unsigned kOpenRequest = 0x40E;        // WM_USER + 14: wParam node id, lParam mode
+    static constexpr unsigned kCompanyNameMissing = 0x410; // WM_USER + 16: payload the missing name
+    // Timers.
+    enum Timer : unsigned {
+        CreateDetailTimer = 1, // 10 ms: serve the next detail request
+        ActivateTimer = 2,     // 10 ms: bring an open window forward
+        FocusTimer = 3,        // 10 ms: the tree takes the focus back
+        WindowLimitTimer = 4,  // 100 ms: the window-limit message
+        AutoBackupTimer = 100, // "AutoBackupCnt" minutes; none when 0
+    };
+    // Commands the view answers.
+    static constexpr int ID_LINE_UNDO = 32772;
+    static constexpr int ID_OPEN_SELECTED = 32815;
+    static constexpr int ID_UNDO_ALL = 33231;
+    static constexpr int ID_EDIT_COPY = 57634;
+    static constexpr int ID_DIVIDER_KEYS = 32945; // "表示比率変更"
+    static constexpr int ID_TOGGLE_TOOLBAR = 32853;
+
+    explicit CEstTreeView(services::WindowServices& services);
+    ~CEstTreeView() override;
+
+    void OnInitialUpdate() override;
+    // Hint 0x10 rebuilds the tree, 1 repaints.
+    void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
+    std::intptr_t onMessage(framework::Message& message) override;
+
+    // PaneHostedView
+    services::PaneHostedView::Kind paneViewKind() const override
+    {
+        return services::PaneHostedView::Kind::Tree;
+    }
+    void setInPane(bool inPane) override;
+    std::string GetUndoText() const override;
+    bool CanUndo() const override;
+    void RestorePanePlacement() override;
+
+    // TreeDisplay (the engine's calls, by file)
+    void refreshTree(const std::string& filePath) override;
+    void showTreeNodeBusy(const std::string& filePath, long nodeListId, bool busy) override;
+    void setTreeItemAmounts(const std::string& filePath, long nodeListId, const platform::Currency& amount1,
+                            const platform::Currency& amount2) override;
+    // EngineView
+    estdata::EngineView::Kind viewKind() const override { return estdata::EngineView::Kind::Tree; }
+    std::uintptr_t frameId() const override;
+    long shownNodeId() const override { return 0; }
+    // LineQuestions: the tree erases no lines.
+    int askEraseLowerLevels() override;
+
+    // A change notice of the file (message 0x40B through the frame): 0x1 rebuilds the tree, 0x10
+    // renames the node of the notice's level, 0x20 shows the amounts of every level.
+    void OnChangeNotice(const EstUpdateData& notice);
+    // Rebuilds the tree from the file, keeping the caret on the same node when it still exists.
+    bool RefreshTree();
+    // The title: "【復元ファイル】" for a recovered work copy, "*" when read-only, "[code]:name".
+    void UpdateTitle(bool setMain);
+    // Writes the print flags back (only changed rows; the modified flag then rises).
+    bool SaveTreeState();
+    // Restores the newest undo step of the file and tells every window of it.
+    void UndoAll();
+    // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
+    // window is brought forward (activated set). False when id names no node.
+    bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
+    // The node under a double-click: a work type opens with the new-window setting, inverted with Alt.
+    bool OpenNode(const QModelIndex& index, bool altHeld);
+    // "概要", "[表紙]" and the covers: their windows come with their own subsystems.
+    bool OpenSpecialNode(tree::TreeNode* node);
+    // The divider: the name column's width as the share of the view's width; storing it raises the
+    // file's modified flag (the share is saved with the window).
+    void SetDivider(int position, bool store);
+    int FittedDivider() const;
+    void RecalcLayout();
+
+    CEstTreeDoc* estDoc() const;
+    const std::string& filePath() const { return m_filePath; }
+    tree::EstTreeModel& model() { return m_model; }
+    CEstTreeCtrl* treeCtrl() const { return m_tree; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    CEstLineEngine* engine() const { return m_engine.get(); }
+    int recalcRuns() const { return m_recalcRuns; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildCommands();
+    void buildToolBar();
+    void applyToolBarSetting();
+    void onTimer(unsigned id);
+    void serveDetailRequest();
+    void onExpandChanged(const QModelIndex& index, bool expanded);
+    void applyExpansion(const QModelIndex& parent);
+    void runRecalcRequest();
+    // When the file's company-data setting no longer exists, switches the file to the standard one,
+    // saves its settings and posts the warning to this view.
+    void checkCompanyName();
+    void OnCompanyNameMissing(const std::string& missing);
+    void showWindowLimit();
+
+    services::WindowServices& m_services;
+    services::EngineRoles m_roles;
+    framework::WindowTimers m_timers;
+    tree::EstTreeModel m_model;
+    CEstTreeCtrl* m_tree = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    std::unique_ptr<CEstLineEngine> m_engine;
+    std::unique_ptr<CEstItemSet> m_itemSet;
+    std::string m_filePath;
+    QPointer<framework::ChildFrame> m_toActivate;
+    bool m_initialised = false;
+    bool m_applyingLayout = false;
+    bool m_building = false;
+    int m_recalcRuns = 0;
+};

@@ -1,0 +1,376 @@
+// The estimate window made by a template on window services with fakes: the tree it shows, the
+// expand state, opening the detail window of a work type through the request queue, a detail
+// document that fails, the close question and the file's other windows.
+#include "data/CopyBuffer.h"
+#include "data/EstItemSet.h"
+#include "data/EstUndoBuf.h"
+#include "data/ModifiedFlags.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TestServices.h"
+#include "tree/DetailPreviewDoc.h"
+#include "tree/DetailPreviewView.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
+#include "tree/NewKoushuNameDlg.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  W 足場
+    L 枠組 q=10 p=1200 p2=1000
+  L 養生 q=1 p=500 p2=300
+W 解体工事 m=6
+  L 撤去 q=2 p=100 p2=50
+)";
+
+// A detail document that cannot open (its file is gone, say).
+struct FailingDoc : framework::Document
+{
+    bool OnNewDocument() override { return false; }
+};
+
+class TreeWindowTest : public ::testing::Test
+{
+protected:
+    TreeWindowTest()
+        : m_tree(std::make_unique<framework::DocTemplate>("EstTree", treeParts(), m_services.prompter))
+    {
+        testsupport::BuildEstimate(m_user, kEstimate);
+        testsupport::BuildEstimate(m_work, kEstimate);
+        framework::DocTemplate::Parts detail;
+        detail.document = [this]() -> std::unique_ptr<framework::Document> {
+            if (m_failDetail)
+                return std::make_unique<FailingDoc>();
+            return std::make_unique<CDetailPreviewDoc>(m_services.services());
+        };
+        detail.view = [this]() -> framework::View* { return new CDetailPreviewView(m_services.services()); };
+        m_services.templates.add(
+            std::make_unique<framework::DocTemplate>("EstDetail", std::move(detail), m_services.prompter));
+    }
+    ~TreeWindowTest() override
+    {
+        m_services.templates.CloseAllDocuments();
+        m_tree->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    framework::DocTemplate::Parts treeParts()
+    {
+        framework::DocTemplate::Parts p;
+        p.document = [this] { return std::make_unique<CEstTreeDoc>(m_services.services()); };
+        p.view = [this]() -> framework::View* { return new CEstTreeView(m_services.services()); };
+        p.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(&m_services.records); };
+        return p;
+    }
+
+    CEstTreeView* open()
+    {
+        framework::OpenContext context;
+        context.realPath = m_user;
+        auto* doc = dynamic_cast<CEstTreeDoc*>(m_tree->OpenDocumentFile(m_work, context, true));
+        if (!doc || doc->views().empty())
+            return nullptr;
+        auto* view = dynamic_cast<CEstTreeView*>(doc->views().front());
+        if (view)
+            view->GetParentFrame()->resize(600, 400);
+        return view;
+    }
+
+    // Lets the tree's timers and posted messages run: until done() holds (at most 5 s on a busy
+    // machine), or for a moment when nothing is awaited.
+    static void settle(const std::function<bool()>& done = {})
+    {
+        if (!done) {
+            QTest::qWait(60);
+            return;
+        }
+        for (int waited = 0; waited < 5000 && !done(); waited += 10)
+            QTest::qWait(10);
+    }
+
+    static QString text(CEstTreeView* view, const tree::TreeNode* node, int column)
+    {
+        return view->model().indexOf(node, column).data().toString();
+    }
+
+    void doubleClick(CEstTreeView* view, const tree::TreeNode* node)
+    {
+        CEstTreeCtrl* ctrl = view->treeCtrl();
+        const QModelIndex index = view->model().indexOf(node);
+        ctrl->scrollTo(index);
+        const QRect rect = ctrl->visualRect(index);
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+
+    testsupport::TestServices m_services;
+    const std::string m_user = m_services.folder.file("見積 A.qvl").string();
+    const std::string m_work = m_services.folder.file("5f_1_0_見積 A.qvl").string();
+    std::unique_ptr<framework::DocTemplate> m_tree;
+    bool m_failDetail = false;
+    estdata::CopyBuffer m_copyBuffer{m_services.records, m_services.folder.file("work")};
+};
+
+TEST_F(TreeWindowTest, TheTreeShowsTheTotalsAndExpandingDoesNotMarkTheFileModified)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    tree::EstTreeModel& model = view->model();
+    const tree::TreeNode* top = model.topWorkType();
+    ASSERT_TRUE(top);
+    // 仮設工事 = 12,000 + 500; 解体工事 is a discount of 200; the top adds both.
+    EXPECT_EQ(text(view, top, 0), "[] テスト見積");
+    EXPECT_EQ(text(view, top, 1), "¥12,300");
+    EXPECT_EQ(text(view, top, 2), "¥10,200");
+    const tree::TreeNode* demolition = model.FindTreeMap(top->children[1]->id);
+    EXPECT_EQ(text(view, demolition, 1), "¥-200");
+    EXPECT_EQ(view->GetDocument()->GetTitle(), " []:テスト見積");
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+
+    CEstTreeDoc* doc = view->estDoc();
+    EXPECT_FALSE(doc->IsFileModified());
+    view->treeCtrl()->expand(model.indexOf(top));
+    view->treeCtrl()->expand(model.indexOf(top->children[0].get()));
+    EXPECT_FALSE(doc->IsFileModified());
+    auto db = platform::db::Database::open(m_work);
+    EXPECT_EQ(db->queryValue("SELECT Flags & 1 FROM TreeData WHERE KosyuID = ?1", {top->children[0]->id})
+                  ->toInt64(),
+              1);
+    // Closing asks nothing: only the expand state changed.
+    EXPECT_TRUE(view->GetParentFrame()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_services.prompter.shown().empty());
+}
+
+TEST_F(TreeWindowTest, AFileWhoseCompanySettingIsGoneIsSwitchedToTheStandardOneAndTold)
+{
+    platform::db::Database::open(m_work)->execute("UPDATE EstData SET Set_CorpName = '消えた社名'");
+    m_services.prompter.answer(framework::IDOK);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    // The reading progress came and went; the warning waits for the event loop.
+    const std::vector<std::pair<bool, std::string>> progress{{true, "見積書を読込中です。"}, {false, ""}};
+    EXPECT_EQ(m_services.files.statusProgress, progress);
+    EXPECT_TRUE(m_services.prompter.shown().empty());
+    settle([&] { return !m_services.prompter.shown().empty(); });
+    ASSERT_EQ(m_services.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_services.prompter.shown()[0].text,
+              "社名設定[消えた社名]が見つかりませんでした。[標準社名(削除不可)] に設定を変更しました。");
+    EXPECT_EQ(m_services.prompter.shown()[0].caption, "テスト見積");
+    EXPECT_EQ(view->estDoc()->settings().CorpName, "標準社名(削除不可)");
+    EXPECT_EQ(platform::db::Database::open(m_work)->queryValue("SELECT Set_CorpName FROM EstData")->toText(),
+              "標準社名(削除不可)");
+}
+
+TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActivatesThem)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
+    doubleClick(view, scaffold);
+    // Nothing opens inside the click: the request waits for the tree's timer.
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_FALSE(m_services.detailRequests.empty());
+    settle([&] { return m_services.detailRequests.empty(); });
+    EXPECT_TRUE(m_services.detailRequests.empty());
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
+    ASSERT_TRUE(entry);
+    auto* lines = dynamic_cast<CDetailPreviewView*>(entry->frame->view());
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->table()->rowCount(), 2);
+    EXPECT_EQ(lines->table()->item(0, 4)->text(), "12,000");
+
+    // The window is open: the second double-click queues nothing and brings it forward.
+    doubleClick(view, scaffold);
+    EXPECT_TRUE(m_services.detailRequests.empty());
+    settle();
+    EXPECT_EQ(m_services.templates.find("EstDetail")->documents().size(), 1u);
+}
+
+// The first fault: a detail document that fails to open must not leave its request behind, or every
+// later open (and the restore) waits on it for ever.
+TEST_F(TreeWindowTest, AFailedDetailOpenLeavesNoRequestAndTheNextOpenWorks)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
+    m_failDetail = true;
+    EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    settle([&] { return m_services.detailRequests.empty(); });
+    EXPECT_TRUE(m_services.detailRequests.empty());
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+
+    m_failDetail = false;
+    EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)) != nullptr;
+    });
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_FALSE(view->OpenDetailWindow(4242, 1)); // no such node: nothing
+}
+
+TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
+    view->OpenDetailWindow(scaffold->id, 1);
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)) != nullptr;
+    });
+    ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    m_services.modifiedFlags.raise(m_work);
+
+    m_services.prompter.answer(framework::IDCANCEL);
+    EXPECT_FALSE(view->GetParentFrame()->close());
+    EXPECT_EQ(m_services.prompter.shown().back().text,
+              "\"テスト見積\" は変更されています。保存して終了しますか?");
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+
+    m_services.prompter.answer(framework::IDNO);
+    EXPECT_TRUE(view->GetParentFrame()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+    EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
+}
+
+TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const int before = ctrl->header()->sectionSize(0);
+    view->onCommand(CEstTreeView::ID_DIVIDER_KEYS);
+    ASSERT_TRUE(ctrl->inDividerKeyDrag());
+    QTest::keyClick(ctrl, Qt::Key_Left);
+    QTest::keyClick(ctrl, Qt::Key_Left);
+    EXPECT_EQ(ctrl->header()->sectionSize(0), before - 20);
+    QTest::keyClick(ctrl, Qt::Key_Escape);
+    EXPECT_FALSE(ctrl->inDividerKeyDrag());
+    EXPECT_EQ(ctrl->header()->sectionSize(0), before);
+    EXPECT_FALSE(view->estDoc()->IsFileModified());
+
+    view->onCommand(CEstTreeView::ID_DIVIDER_KEYS);
+    QTest::keyClick(ctrl, Qt::Key_Right);
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    EXPECT_EQ(ctrl->header()->sectionSize(0), before + 10);
+    EXPECT_NEAR(view->estDoc()->treeWidthPercent(), 100.0 * (before + 10) / ctrl->viewport()->width(), 0.01);
+    EXPECT_TRUE(view->estDoc()->IsFileModified()); // the share is saved with the window
+}
+
+TEST_F(TreeWindowTest, MarksFollowCtrlAndAPlainClickClearsThem)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    tree::EstTreeModel& model = view->model();
+    const tree::TreeNode* top = model.topWorkType();
+    ctrl->expand(model.indexOf(top));
+    const tree::TreeNode* a = top->children[0].get();
+    const tree::TreeNode* b = top->children[1].get();
+    const auto click = [&](const tree::TreeNode* node, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, mods,
+                          ctrl->visualRect(model.indexOf(node)).center());
+    };
+    click(a, Qt::ControlModifier);
+    click(b, Qt::ControlModifier);
+    EXPECT_TRUE(a->marked);
+    EXPECT_TRUE(b->marked);
+    EXPECT_EQ(model.CountAllMarked(), 3);                 // 仮設工事 with 足場, and 解体工事
+    click(model.FindSpecialRoot(2), Qt::ControlModifier); // "概要" takes no mark
+    EXPECT_FALSE(model.FindSpecialRoot(2)->marked);
+    click(a, Qt::NoModifier);
+    EXPECT_EQ(model.CountAllMarked(), 0);
+}
+
+TEST_F(TreeWindowTest, TheNameDialogPresetsItsTextRefusesTwoEmptyRowsAndCountsBytes)
+{
+    {
+        CNewKoushuName_Dlg dialog(m_services.prompter, true);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.upperName(), " 工事");
+        EXPECT_EQ(dialog.lowerName(), "");
+    }
+    {
+        CNewKoushuName_Dlg dialog(m_services.prompter, false);
+        dialog.show();
+        dialog.upperEdit()->clear();
+        m_services.prompter.answer(framework::IDOK);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()); // the warning, and the dialog stays
+        EXPECT_EQ(m_services.prompter.shown().back().text, "工種名を入力してください");
+        EXPECT_EQ(m_services.prompter.shown().back().caption, "工種新規作成");
+
+        // Twelve full-width characters fit; a thirteenth is not taken, and half-width ones count one byte.
+        for (const QChar ch : QStringLiteral("一二三四五六七八九十壱弐参")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dialog.lowerEdit(), &press);
+        }
+        EXPECT_EQ(dialog.lowerEdit()->text(), QStringLiteral("一二三四五六七八九十壱弐"));
+        dialog.upperEdit()->setText(QStringLiteral("ab一二三四五六七八九十壱弐"));
+        EXPECT_EQ(dialog.upperEdit()->text(), QStringLiteral("ab一二三四五六七八九十壱"));
+    }
+}
+
+TEST_F(TreeWindowTest, AFileAskingForARecalculationIsRecalculatedOnceWhenFirstShown)
+{
+    platform::db::Database::open(m_work)->execute("UPDATE EstData SET Mode = 1");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->recalcRuns(), 1);
+    EXPECT_EQ(view->estDoc()->database()->queryValue("SELECT Mode FROM EstData")->toInt64(), 0);
+    EXPECT_TRUE(view->estDoc()->IsFileModified());
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥12,300"); // the same figures, recomputed
+    view->RefreshTree();
+    EXPECT_EQ(view->recalcRuns(), 1);
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(TreeWindowTest, TheWholeEstimateUndoNamesTheStepAndRestoresIt)
+{
+    CEstUndoBuf undo(m_services.records, nullptr);
+    m_services.editBuffers.attach(undo, m_copyBuffer);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->CanUndo());
+    EXPECT_EQ(view->GetUndoText(), "");
+    {
+        CEstItemSet set(m_services.records);
+        set.SetDefaultDBName(m_work);
+        set.Open();
+        undo.SaveUndoStep(&set, m_work, "_Tree", 20); // 工種の新規作成
+    }
+    auto db = view->estDoc()->database();
+    const long demolition = view->model().topWorkType()->children[1]->id;
+    db->execute("UPDATE TreeData SET Name1 = '解体撤去工事' WHERE KosyuID = ?1", {demolition});
+    view->RefreshTree();
+    EXPECT_EQ(view->model().FindTreeMap(demolition)->text, "解体撤去工事");
+    EXPECT_TRUE(view->CanUndo());
+    EXPECT_EQ(view->GetUndoText(), "工種の新規作成");
+
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_EQ(view->model().FindTreeMap(demolition)->text, "解体工事");
+    EXPECT_FALSE(view->CanUndo());
+    m_services.editBuffers.detach(undo);
+}
+
+} // namespace
