@@ -313,10 +313,13 @@ void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bo
         sqlite3_extended_result_codes(db, 1);
         try {
             execOrThrow(db, "PRAGMA journal_mode=DELETE");
+            // The whole seed as one transaction: each statement on its own would sync the new file
+            // (four disk syncs per table and index), though it only counts once it is renamed.
+            execOrThrow(db, "BEGIN");
             const std::string script(sqlText);
             execOrThrow(db, script.c_str());
             if (!sqlite3_get_autocommit(db))
-                throw makeError(DbError::Generic, {}, "seed left a transaction open");
+                execOrThrow(db, "COMMIT");
         } catch (...) {
             closeHandle(db);
             throw;
