@@ -5,8 +5,8 @@
 
 const std::array<std::string, 8>& CFormKoumoku::StandardCaptions()
 {
-    static const std::array<std::string, 8> captions{
-        "No.", "名        称", "摘      要", "数    量", "単位", "単    価", "金      額", "備    考"};
+    static const std::array<std::string, 8> captions{"No.",  "名        称", "摘      要", "数    量",
+                                                     "単位", "単    価",     "金      額", "備    考"};
     return captions;
 }
 

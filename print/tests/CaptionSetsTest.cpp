@@ -47,7 +47,8 @@ TEST_F(CaptionSetsTest, AtStartUpAMissingFileIsMadeOnlyOnTheFirstRun)
 
     std::filesystem::remove(live());
     m_host.m_firstRun = false;
-    EXPECT_FALSE(print::CheckCaptionDatabaseAtStartup(m_host)) << "the user's sets are never replaced silently";
+    EXPECT_FALSE(print::CheckCaptionDatabaseAtStartup(m_host))
+        << "the user's sets are never replaced silently";
     ASSERT_EQ(m_host.m_messages.size(), 1u);
     EXPECT_EQ(m_host.m_messages[0].text.rfind("Koumoku.mdbがないため、プログラムを開始できません", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(live()));

@@ -84,8 +84,8 @@ TEST_F(JobDriverTest, CopiesAndPageRangesGiveExactlyTheseSheets)
         print::PrintJobDriver driver(composer, plan);
         SheetRecorder sink;
         EXPECT_EQ(driver.Run(sink), static_cast<int>(c.sheets.size()));
-        EXPECT_EQ(sink.sheets, c.sheets) << "collate " << c.collate << " copies " << c.copies << " pages "
-                                         << c.from << "-" << c.to;
+        EXPECT_EQ(sink.sheets, c.sheets)
+            << "collate " << c.collate << " copies " << c.copies << " pages " << c.from << "-" << c.to;
         EXPECT_EQ(driver.state(), print::PrintJobDriver::State::Done);
         EXPECT_EQ(driver.Run(sink), 0) << "a job runs once";
     }
@@ -152,7 +152,8 @@ TEST_F(JobDriverTest, ThePreviewComposesEachPageOnceAndAgainOnlyFromItsOwnStart)
     for (int w = 1; w <= 4; ++w) {
         text += "W w" + std::to_string(w) + "\n";
         for (int i = 1; i <= 30; ++i)
-            text += "  L l" + std::to_string(w) + "_" + std::to_string(i) + " q=1 p=" + std::to_string(i) + "\n";
+            text +=
+                "  L l" + std::to_string(w) + "_" + std::to_string(i) + " q=1 p=" + std::to_string(i) + "\n";
     }
     auto built = build(text);
     print::PageComposer counter(m_host, input(built, TestSettings(), print::RunMode::Count()));
@@ -177,9 +178,9 @@ TEST_F(JobDriverTest, ThePreviewComposesEachPageOnceAndAgainOnlyFromItsOwnStart)
             expected.push_back(textOf(page));
     }
 
-    print::PreviewJob preview(
-        std::make_unique<print::PageComposer>(m_host, input(built, TestSettings(), print::RunMode::Preview())),
-        count.pages(), 3);
+    print::PreviewJob preview(std::make_unique<print::PageComposer>(
+                                  m_host, input(built, TestSettings(), print::RunMode::Preview())),
+                              count.pages(), 3);
     EXPECT_EQ(preview.PageCount(), count.pages());
     ASSERT_TRUE(preview.Page(1));
     EXPECT_EQ(preview.Compositions(), 1) << "the first page needs the first page only";
@@ -222,7 +223,8 @@ TEST_F(JobDriverTest, APreviewOfAPageRangeShowsTheRangeAndGoesBackToItsFirstPage
     settings.Est.PrintParam.StPage = 2;
     settings.Est.PrintParam.EdPage = 3;
     print::PreviewJob preview(
-        std::make_unique<print::PageComposer>(m_host, input(built, settings, print::RunMode::Preview())), 2, 1);
+        std::make_unique<print::PageComposer>(m_host, input(built, settings, print::RunMode::Preview())), 2,
+        1);
     ASSERT_TRUE(preview.Page(1));
     EXPECT_EQ(preview.Page(1)->number, 2);
     ASSERT_TRUE(preview.Page(2));
