@@ -36,9 +36,11 @@ namespace print {
 
 CEstCsvDlg::CEstCsvDlg(EstimateWindow& window, Kind kind, Options options, QWidget* parent)
     : CDialogX(kind == Kind::Pdf ? IDD_PDF : IDD_CSV, parent), m_window(window), m_kind(kind),
-      m_options(std::move(options)), m_block(window.settings().PrintParam), m_original(window.settings().PrintParam)
+      m_options(std::move(options)), m_block(window.settings().PrintParam),
+      m_original(window.settings().PrintParam)
 {
-    setWindowTitle(kind == Kind::Pdf ? QStringLiteral("ＰＤＦ形式で保存") : QStringLiteral("ＣＳＶ形式で保存"));
+    setWindowTitle(kind == Kind::Pdf ? QStringLiteral("ＰＤＦ形式で保存")
+                                     : QStringLiteral("ＣＳＶ形式で保存"));
     m_fileKind = window.fileKind() == 1 ? 1 : 0;
     build();
 }
@@ -157,16 +159,18 @@ void CEstCsvDlg::build()
     options.skipCovers = !pdf;
     options.onlyKosyuId = m_options.origin == 1 ? m_options.kosyuId : 0;
     PrintSelectionModel::Listener toWindow;
-    toWindow.markChanged = [this](const SelectionNode& node, bool marked) { m_window.setPrintMark(node, marked); };
+    toWindow.markChanged = [this](const SelectionNode& node, bool marked) {
+        m_window.setPrintMark(node, marked);
+    };
     toWindow.standardChanged = [this](const std::string& name, int kind) {
         m_window.setStandardPrintCover(name, kind);
     };
     CPrtKosyuSltDlg::Owner owner;
     owner.coverChanged = [this](int kind, bool marked) { SetCoverMode(kind, marked); };
     owner.hidden = [this] { m_panel->kosyuSelectCheck()->setChecked(false); };
-    m_selectionWindow = std::make_unique<CPrtKosyuSltDlg>(
-        m_window.selection(options), std::move(toWindow), std::move(owner),
-        services.settings.Sys().Option.ShowToolTip == 1, this);
+    m_selectionWindow =
+        std::make_unique<CPrtKosyuSltDlg>(m_window.selection(options), std::move(toWindow), std::move(owner),
+                                          services.settings.Sys().Option.ShowToolTip == 1, this);
 }
 
 bool CEstCsvDlg::OnInitDialog()
@@ -174,8 +178,8 @@ bool CEstCsvDlg::OnInitDialog()
     CDialogX::OnInitDialog();
     services::WindowServices& services = m_window.windowServices();
     const EstSetData& est = m_window.settings();
-    m_substitutions = estexport::LoadSubstitutions(services.records, m_kind == Kind::Pdf ? estexport::ExportKind::Pdf
-                                                                                        : estexport::ExportKind::Csv);
+    m_substitutions = estexport::LoadSubstitutions(
+        services.records, m_kind == Kind::Pdf ? estexport::ExportKind::Pdf : estexport::ExportKind::Csv);
     if (m_fileKind == 1)
         ForceMasterParams(m_block);
     SetParams(m_block);
@@ -189,13 +193,18 @@ bool CEstCsvDlg::OnInitDialog()
     const CoverState covers = m_selectionWindow->startState();
     m_panel->SetCoversAvailable(covers.hasEstimateCover, covers.hasInvoiceCover,
                                 est.DefFormGrpName == CFormTblSet::kContinuousGroup);
-    SetCoverMode(covers.markedKind, covers.coverMarked);
+    int coverKind = covers.markedKind;
+    if (!covers.hasEstimateCover)
+        coverKind = covers.hasInvoiceCover ? 1 : -1;
+    else if (!covers.hasInvoiceCover)
+        coverKind = 0;
+    SetCoverMode(coverKind, covers.coverMarked);
     if (m_options.origin == 1)
         m_panel->kosyuSelectCheck()->setChecked(true);
     m_panel->ApplyEnabling();
     m_selectionWindow->setVisible(m_panel->kosyuSelectCheck()->isChecked());
-    setWindowTitle(QString::fromStdString(OutputDialogTitle(m_kind == Kind::Pdf, m_fileKind, simple, est.Code,
-                                                            est.Name)));
+    setWindowTitle(QString::fromStdString(
+        OutputDialogTitle(m_kind == Kind::Pdf, m_fileKind, simple, est.Code, est.Name)));
     m_substitute->setChecked(est.CSVStrCnv == 1);
     const bool secured = (services.settings.Sys().Option.PDFSecurityFlag & estexport::kSecurityOn) != 0;
     m_security->setCurrentIndex(secured ? 1 : 0);
@@ -247,7 +256,8 @@ bool CEstCsvDlg::UpdateTotals()
 
 void CEstCsvDlg::RefreshCoverViews()
 {
-    for (const services::CWindowMap* entry : m_window.windowServices().windowMap.WindowsOfFile(m_window.workPath()))
+    for (const services::CWindowMap* entry :
+         m_window.windowServices().windowMap.WindowsOfFile(m_window.workPath()))
         if (entry->kind.rfind("_Hyo", 0) == 0 && entry->frame && entry->frame->view())
             framework::postMessage(entry->frame->view(), CEstPrintDlg::kCoverRefreshMessage);
 }
@@ -324,9 +334,8 @@ void CEstCsvDlg::onOK()
     if (!chosen)
         return;
     m_outputPath = *chosen;
-    services.settings.Modify([&](SysSetData&, ProgramWideSettings& g) {
-        g.CsvCnvFolder = m_outputPath.parent_path().string();
-    });
+    services.settings.Modify(
+        [&](SysSetData&, ProgramWideSettings& g) { g.CsvCnvFolder = m_outputPath.parent_path().string(); });
     m_selectionWindow->hide();
     accept();
 }
@@ -353,8 +362,8 @@ void CEstCsvDlg::reject()
 void CEstCsvDlg::onSubstitutionSetup()
 {
     services::WindowServices& services = m_window.windowServices();
-    estexport::CCnvTaniDlg dlg(m_substitutions, services.prompter, services.settings.Sys().Option.ShowToolTip == 1,
-                               this);
+    estexport::CCnvTaniDlg dlg(m_substitutions, services.prompter,
+                               services.settings.Sys().Option.ShowToolTip == 1, this);
     if (dlg.exec() == QDialog::Accepted)
         m_substitutions = dlg.list();
 }
@@ -375,8 +384,9 @@ void CEstCsvDlg::onItemGroups()
 void CEstCsvDlg::onSecuritySetup()
 {
     services::WindowServices& services = m_window.windowServices();
-    estexport::CPDF_Security_Dlg dlg(estexport::PdfSecurity::From(services.settings.Sys().Option), services.prompter,
-                                     services.settings.Sys().Option.ShowToolTip == 1, {}, this);
+    estexport::CPDF_Security_Dlg dlg(estexport::PdfSecurity::From(services.settings.Sys().Option),
+                                     services.prompter, services.settings.Sys().Option.ShowToolTip == 1, {},
+                                     this);
     if (dlg.exec() == QDialog::Accepted && dlg.done()) {
         estexport::ApplyPdfSecurity(services.settings, dlg.security());
         m_securityConfirmed = true;
@@ -395,55 +405,77 @@ void CEstCsvDlg::createTooltips()
     std::vector<dialogs::Tip> tips{
         {this, pick("見積書(原本)をＰＤＦ形式で保存するための設定をします",
                     "見積書(原本)をＥｘｃｅｌ等で読み込める形式(ＣＳＶ)で保存するための設定をします")},
-        {c(1903), pick("見積書をＰＤＦ形式で保存します", "見積書をＥｘｃｅｌ等で読み込める形式(ＣＳＶ)で保存します")},
-        {c(1904), pick("原価書をＰＤＦ形式で保存します", "原価書をＥｘｃｅｌ等で読み込める形式(ＣＳＶ)で保存します")},
+        {c(1903),
+         pick("見積書をＰＤＦ形式で保存します", "見積書をＥｘｃｅｌ等で読み込める形式(ＣＳＶ)で保存します")},
+        {c(1904),
+         pick("原価書をＰＤＦ形式で保存します", "原価書をＥｘｃｅｌ等で読み込める形式(ＣＳＶ)で保存します")},
         {c(1900), pick("メニューの[設定]→[工種別設定]内の[印刷行設定]にしたがってＰＤＦ変換をします。",
                        "メニューの[設定]→[工種別設定]内の[印刷行設定]にしたがってＣＶＳ変換をします。")},
-        {c(1901), pick("金額が入っている行及び、｢特殊設定｣の｢注釈行｣が設定されている行だけをＰＤＦ変換します。\n"
-                       "｢簡易見積モード｣の場合は選択できません。",
-                       "金額が入っている行及び、｢特殊設定｣の｢注釈行｣が設定されている行だけをＣＳＶ変換します。\n"
-                       "｢簡易見積モード｣の場合は選択できません。")},
+        {c(1901),
+         pick("金額が入っている行及び、｢特殊設定｣の｢注釈行｣が設定されている行だけをＰＤＦ変換します。\n"
+              "｢簡易見積モード｣の場合は選択できません。",
+              "金額が入っている行及び、｢特殊設定｣の｢注釈行｣が設定されている行だけをＣＳＶ変換します。\n"
+              "｢簡易見積モード｣の場合は選択できません。")},
         {c(1907), "全ての行を変換します。\n空白行も空白行として行を空けて変換します"},
-        {c(1946), "・チェック時 - 見積書全体からの値引を設定します。値引金額を入力します。\n・空白時 - 値引は変換しません。"},
+        {c(1946), "・チェック時 - 見積書全体からの値引を設定します。値引金額を入力します。\n・空白時 - "
+                  "値引は変換しません。"},
         {c(1948), "見積書全体からの値引金額を入力します。"},
-        {c(1947), "・チェック時 - 消費税を変換します。｢税額｣欄に金額が表示されまいす。\n・空白時 - 消費税は変換されません。"},
+        {c(1947), "・チェック時 - 消費税を変換します。｢税額｣欄に金額が表示されまいす。\n・空白時 - "
+                  "消費税は変換されません。"},
         {c(1949), "消費税の金額が表示されます"},
         {c(1951), "見積金額が表示されます"},
-        {c(1972), "見積書で使用している特殊な文字(外字)等を別の文字に変換する為の設定をします。\nQuovexがインストールされて"
-                  "いないコンピュータでＣＳＶ変換したファイルを表示すると文字化けする文字があるための設定です。"},
+        {c(1972),
+         "見積書で使用している特殊な文字(外字)"
+         "等を別の文字に変換する為の設定をします。\nQuovexがインストールされて"
+         "いないコンピュータでＣＳＶ変換したファイルを表示すると文字化けする文字があるための設定です。"},
         {c(1971), "文字に変換する為の設定をするための画面を表示します\n※通常は変更の必要はありません"},
-        {c(1960), pick("ＰＤＦ変換を開始します、このボタンをクリックするとＰＤＦ変換ファイルを保存設定するダイアログボックス"
-                       "が表示されます\n[保存する場所]と[ファイル名]を設定して[OK]ボタンをクリックして保存してください。",
-                       "ＣＳＶ変換を開始します、このボタンをクリックするとＣＳＶ変換ファイルを保存設定するダイアログボックス"
-                       "が表示されます\n[保存する場所]と[ファイル名]を設定して[OK]ボタンをクリックして保存してください。")},
+        {c(1960), pick("ＰＤＦ変換を開始します、このボタンをクリックするとＰＤＦ変換ファイルを保存設定するダ"
+                       "イアログボックス"
+                       "が表示されます\n[保存する場所]と[ファイル名]を設定して[OK]"
+                       "ボタンをクリックして保存してください。",
+                       "ＣＳＶ変換を開始します、このボタンをクリックするとＣＳＶ変換ファイルを保存設定するダ"
+                       "イアログボックス"
+                       "が表示されます\n[保存する場所]と[ファイル名]を設定して[OK]"
+                       "ボタンをクリックして保存してください。")},
         {c(1961), "変換を中止します"},
         {c(1893), "見積書の１行全てを変換します。\n通常印刷ではここを選択しておく"},
-        {c(1894), "数量・単位・単価を変換するかしないかを設定します。\n数量・単位・単価が入っている行でもここでチェックを"
+        {c(1894), "数量・単位・単価を変換するかしないかを設定します。\n数量・単位・単価が入っている行でもここ"
+                  "でチェックを"
                   "していないと変換されません"},
-        {c(1895), "・チェック時 - 入力されている数量が変換されます。\n・空白時 - 数量が入力されていても変換されません。"},
-        {c(1896), "・チェック時 - 入力されている単位が変換されます。\n・空白時 - 単位が入力されていても変換されません。"},
-        {c(1897), "・チェック時 - 入力されている単価が変換されます。\n・空白時 - 単価が入力されていても変換されません。"},
+        {c(1895), "・チェック時 - 入力されている数量が変換されます。\n・空白時 - "
+                  "数量が入力されていても変換されません。"},
+        {c(1896), "・チェック時 - 入力されている単位が変換されます。\n・空白時 - "
+                  "単位が入力されていても変換されません。"},
+        {c(1897), "・チェック時 - 入力されている単価が変換されます。\n・空白時 - "
+                  "単価が入力されていても変換されません。"},
         {c(1902), "見積書を変換後に原価書も続けて変換します。"},
         {c(1908), "・チェック時 - ページ数を付加します。\n・空白時 - ページ数は付きません。"},
         {c(1911), "ページ番号の先頭番号を入力します"},
-        {c(1909), "・チェック時 - 変換される順にページ数を付けます。\n・空白時 - 見積書(原本)のページ数を付けます。"},
+        {c(1909),
+         "・チェック時 - 変換される順にページ数を付けます。\n・空白時 - 見積書(原本)のページ数を付けます。"},
         {c(1914), "・チェック時 - 表紙も変換します。\n・空白時 - 表紙は変換しません。"},
         {c(1915), "見積書表紙を変換します。\n｢表紙を付ける｣がチェックされてない場合は選択できません。"},
         {c(1916), "請求書表紙を付けます。\n｢表紙を付ける｣がチェックされてない場合は選択できません。"},
         {c(1931), "入力されている全部のページを変換対象にします。"},
         {c(1932), "指定範囲のページを変換対象にします。ページ範囲を設定します。"},
         {c(1933), "変換開始ページ数を入力します。"},
-        {c(1934), "変換終了ページ数を入力します。\n※｢頁から｣のページ数は｢頁まで｣のページ数と同じか、小さいページ数を入力して"
+        {c(1934), "変換終了ページ数を入力します。\n※｢頁から｣のページ数は｢頁まで｣のページ数と同じか、小さいペ"
+                  "ージ数を入力して"
                   "ください。\n実際に変換されるページは他の設定により変化します。"},
-        {c(1944), "・チェック時 - ｢変換工種選択｣ダイアログで選択されている工種のみ印刷対象にします。\n｢印刷工種選択｣ダイアログ"
-                  "ボックスでの工種の選択が必要です。\n・空白時 - 全ての工種を変換対象にします。\n※実際に変換されるページは"
-                  "他の設定により変化します。"},
+        {c(1944),
+         "・チェック時 - "
+         "｢変換工種選択｣ダイアログで選択されている工種のみ印刷対象にします。\n｢印刷工種選択｣ダイアログ"
+         "ボックスでの工種の選択が必要です。\n・空白時 - "
+         "全ての工種を変換対象にします。\n※実際に変換されるページは"
+         "他の設定により変化します。"},
         {c(1945), "｢変換工種選択｣ダイアログボックスが表示されます。"},
         {c(1558), "フォーム名が表示されます。"},
         {c(1559), "フォームのサイズが表示されます。"},
         {c(1560), "フォームの向きが表示されます。"},
-        {c(1027), "保存するPDFファイルのセキュリティ設定をする時は[設定]を、しない時には[なし]を選択します。\nセキュリティ"
-                  "設定はPDFファイルを開くときにパスワードが必要にしたり、印刷できないようにしたりできます。"},
+        {c(1027),
+         "保存するPDFファイルのセキュリティ設定をする時は[設定]を、しない時には[なし]"
+         "を選択します。\nセキュリティ"
+         "設定はPDFファイルを開くときにパスワードが必要にしたり、印刷できないようにしたりできます。"},
         {c(1028), "保存するPDFファイルのセキュリティ設定をする画面を表示します"},
     };
     for (const dialogs::Tip& tip : tips)

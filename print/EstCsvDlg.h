@@ -1,6 +1,6 @@
-// CEstCsvDlg: the settings of a CSV or PDF export (template 418 "ＣＳＶ形式で保存", 30728 "ＰＤＦ形式で保存"):
-// the same print parameters as the print dialog where they apply, the work-type selection, the
-// character substitution (CSV), the PDF security, and at OK the file to write.
+// CEstCsvDlg: the settings of a CSV or PDF export (template 418 "ＣＳＶ形式で保存", 30728
+// "ＰＤＦ形式で保存"): the same print parameters as the print dialog where they apply, the work-type
+// selection, the character substitution (CSV), the PDF security, and at OK the file to write.
 #pragma once
 
 #include "app/dialogs/DialogX.h"
@@ -82,8 +82,8 @@ private:
     void onSubstitutionSetup();
     void onItemGroups();
     void onSecuritySetup();
-    std::optional<std::filesystem::path> askPath(const std::string& title, const std::filesystem::path& proposed,
-                                                 const std::string& extension);
+    std::optional<std::filesystem::path>
+    askPath(const std::string& title, const std::filesystem::path& proposed, const std::string& extension);
     void createTooltips();
 
     EstimateWindow& m_window;

@@ -205,16 +205,18 @@ void CEstPrintDlg::build()
     options.withCovers = m_fileKind == 0 && !continuous;
     options.onlyKosyuId = m_request.origin == 1 ? m_request.kosyuId : 0;
     PrintSelectionModel::Listener toWindow;
-    toWindow.markChanged = [this](const SelectionNode& node, bool marked) { m_window.setPrintMark(node, marked); };
+    toWindow.markChanged = [this](const SelectionNode& node, bool marked) {
+        m_window.setPrintMark(node, marked);
+    };
     toWindow.standardChanged = [this](const std::string& name, int kind) {
         m_window.setStandardPrintCover(name, kind);
     };
     CPrtKosyuSltDlg::Owner owner;
     owner.coverChanged = [this](int kind, bool marked) { SetCoverMode(kind, marked); };
     owner.hidden = [this] { m_panel->kosyuSelectCheck()->setChecked(false); };
-    m_selectionWindow = std::make_unique<CPrtKosyuSltDlg>(
-        m_window.selection(options), std::move(toWindow), std::move(owner),
-        services.settings.Sys().Option.ShowToolTip == 1, this);
+    m_selectionWindow =
+        std::make_unique<CPrtKosyuSltDlg>(m_window.selection(options), std::move(toWindow), std::move(owner),
+                                          services.settings.Sys().Option.ShowToolTip == 1, this);
 }
 
 bool CEstPrintDlg::OnInitDialog()
@@ -242,7 +244,12 @@ bool CEstPrintDlg::OnInitDialog()
     const CoverState covers = m_selectionWindow->startState();
     const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
     m_panel->SetCoversAvailable(covers.hasEstimateCover, covers.hasInvoiceCover, continuous);
-    SetCoverMode(covers.markedKind, covers.coverMarked);
+    int coverKind = covers.markedKind;
+    if (!covers.hasEstimateCover)
+        coverKind = covers.hasInvoiceCover ? 1 : -1;
+    else if (!covers.hasInvoiceCover)
+        coverKind = 0;
+    SetCoverMode(coverKind, covers.coverMarked);
     m_panel->ApplyEnabling();
     m_selectionWindow->setVisible(m_panel->kosyuSelectCheck()->isChecked());
 
@@ -253,9 +260,9 @@ bool CEstPrintDlg::OnInitDialog()
         m_preview->hide();
     }
     if (m_fileKind == 1)
-        for (QWidget* w : std::initializer_list<QWidget*>{m_panel->rowGroup(), m_panel->typeGroup(),
-                                                          m_panel->lineGroup(), m_panel->coverGroup(),
-                                                          m_panel->amountGroup()})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_panel->rowGroup(), m_panel->typeGroup(), m_panel->lineGroup(),
+                                             m_panel->coverGroup(), m_panel->amountGroup()})
             w->setEnabled(false);
     m_panel->ApplyEnabling();
     if (m_window.readOnly())
@@ -313,8 +320,9 @@ bool CEstPrintDlg::printerUsable(bool tell)
         return true;
     if (tell)
         m_window.windowServices().prompter.MessageBox(
-            platform::Format("現在選択されているプリンター(%s)は使用できません。\nプリンターの設定を行ってください。",
-                             p->device.c_str()),
+            platform::Format(
+                "現在選択されているプリンター(%s)は使用できません。\nプリンターの設定を行ってください。",
+                p->device.c_str()),
             "プリンターの設定", framework::MB_OK | framework::MB_ICONWARNING);
     return false;
 }
@@ -489,55 +497,70 @@ void CEstPrintDlg::createTooltips()
     std::vector<dialogs::Tip> tips{
         {this, "各種印刷(プレビュー)の設定を行って見積書(原本)を印刷します。"},
         {c(1243), "見積書の1行全てを印刷します。\n通常印刷ではここを選択しておく"},
-        {c(1455), "数量・単位・単価を印刷するかしないかを設定します。\n数量・単位・単価が入っている行でもここでチェック"
+        {c(1455), "数量・単位・単価を印刷するかしないかを設定します。\n数量・単位・単価が入っている行でもここ"
+                  "でチェック"
                   "をしていないと印刷されません"},
-        {c(1220), "・チェック時 - 入力されている数量が印刷されます。\n・空白時 - 数量が入力されていても印刷されません。"},
-        {c(1223), "・チェック時 - 入力されている単位が印刷されます。\n・空白時 - 単位が入力されていても印刷されません。"},
-        {c(1458), "・チェック時 - 入力されている単価が印刷されます。\n・空白時 - 単価が入力されていても印刷されません。"},
+        {c(1220), "・チェック時 - 入力されている数量が印刷されます。\n・空白時 - "
+                  "数量が入力されていても印刷されません。"},
+        {c(1223), "・チェック時 - 入力されている単位が印刷されます。\n・空白時 - "
+                  "単位が入力されていても印刷されません。"},
+        {c(1458), "・チェック時 - 入力されている単価が印刷されます。\n・空白時 - "
+                  "単価が入力されていても印刷されません。"},
         {c(1226), "見積書を印刷後に原価書を印刷します。"},
         {c(1228), "見積書を印刷します。"},
         {c(1461), "原価書を印刷します。"},
         {c(1540), "｢工種別設定｣内の｢印刷行設定｣の設定により行の印刷判定をします。"},
-        {c(1541), "金額が入っている行及び、｢特殊設定｣の｢注釈行｣が設定されている行だけを印刷し不要行は詰めて印刷されます\n"
+        {c(1541), "金額が入っている行及び、｢特殊設定｣の｢注釈行｣が設定されている行だけを印刷し不要行は詰めて印"
+                  "刷されます\n"
                   "｢簡易見積モード｣の場合は選択できません。"},
         {c(1542), "全ての行を印刷します。\n空白行も空白行として行を空けて印刷します"},
         {c(1249), "・チェック時 - ページ数を印刷します。\n・空白時 - ページ数は印刷しません。"},
         {c(1459), "ページ番号の先頭番号を入力します"},
-        {c(1250), "・チェック時 - 印刷されてくる順にページ数を印刷します。\n・空白時 - 見積書(原本)のページ数を印刷します。"},
+        {c(1250), "・チェック時 - 印刷されてくる順にページ数を印刷します。\n・空白時 - "
+                  "見積書(原本)のページ数を印刷します。"},
         {c(1592), "・チェック時 - 表紙も印刷します。\n・空白時 - 表紙は印刷しません。"},
         {c(1589), "見積書表紙を印刷します。\n｢表紙を印刷する｣がチェックされてない場合は選択できません。"},
         {c(1590), "請求書表紙を印刷します。\n｢表紙を印刷する｣がチェックされてない場合は選択できません。"},
         {c(1244), "入力されている全部のページを印刷対象にします。"},
         {c(1245), "指定範囲のページを印刷対象にします。ページ範囲を設定します。"},
         {c(1246), "印刷開始ページ数を入力します。"},
-        {c(1087), "印刷終了ページ数を入力します。\n※｢頁から｣のページ数は｢頁まで｣のページ数と同じか、小さいページ数を入力して"
+        {c(1087), "印刷終了ページ数を入力します。\n※｢頁から｣のページ数は｢頁まで｣のページ数と同じか、小さいペ"
+                  "ージ数を入力して"
                   "ください。\n実際に印刷(プレビュー)されるページは他の設定により変化します。"},
         {c(1248), "印刷部数を入力します。"},
-        {c(1247), "・チェック時 - ｢印刷工種選択｣ダイアログで選択されている工種のみ印刷対象にします。\n｢印刷工種選択｣ダイアログ"
-                  "ボックスでの工種の選択が必要です。\n・空白時 - 全ての工種を印刷対象にします。\n※実際に印刷(プレビュー)"
-                  "されるページは他の設定により変化します。"},
+        {c(1247),
+         "・チェック時 - "
+         "｢印刷工種選択｣ダイアログで選択されている工種のみ印刷対象にします。\n｢印刷工種選択｣ダイアログ"
+         "ボックスでの工種の選択が必要です。\n・空白時 - "
+         "全ての工種を印刷対象にします。\n※実際に印刷(プレビュー)"
+         "されるページは他の設定により変化します。"},
         {c(1265), "｢印刷工種選択｣ダイアログボックスが表示されます。"},
-        {c(1595), "・チェック時 - 見積書全体からの値引を印刷します。\n値引金額を入力します。\n・空白時 - 値引は印刷しません。"},
+        {c(1595), "・チェック時 - 見積書全体からの値引を印刷します。\n値引金額を入力します。\n・空白時 - "
+                  "値引は印刷しません。"},
         {c(1537), "値引金額を入力します。"},
-        {c(1536), "・チェック時 - 消費税を印刷します。｢税額｣欄に金額が表示されます。\n・空白時 - 消費税は印刷されません。\n"
+        {c(1536), "・チェック時 - 消費税を印刷します。｢税額｣欄に金額が表示されます。\n・空白時 - "
+                  "消費税は印刷されません。\n"
                   "税率は[設定]→[見積書(原本)別設定]→[消費税率]で変更出来ます。"},
         {c(1593), "消費税金額が表示されます"},
         {c(1594), "見積金額から値引金額を減算し消費税額を加算した金額が表示されます。"},
         {c(1574), "現在の印刷設定を破棄して標準設定に戻します。"},
-        {c(1543), "現在の印刷設定を標準設定として保存します。\n以後の印刷設定で現在の設定が最初に表示されるようになりま"
+        {c(1543), "現在の印刷設定を標準設定として保存します。\n以後の印刷設定で現在の設定が最初に表示されるよ"
+                  "うになりま"
                   "す。"},
         {c(1251), "印刷に使用するプリンター名が表示されます。"},
         {c(1252), "印刷する用紙サイズが表示されます。"},
         {c(1253), "印刷する用紙の向きが表示されます。"},
-        {c(1239), "｢プリンターの設定｣ダイアログボックスが表示されます。プリンターの種類、用紙のサイズ、用紙の向き等が設定で"
+        {c(1239), "｢プリンターの設定｣ダイアログボックスが表示されます。プリンターの種類、用紙のサイズ、用紙の"
+                  "向き等が設定で"
                   "きます。"},
         {c(1551), "横方向に印刷位置をオフセットする量を10分の1ミリ単位で入力します。"},
         {c(1552), "縦方向に印刷位置をオフセットする量を10分の1ミリ単位で入力します。"},
         {c(1558), "印刷フォーム名が表示されます。"},
         {c(1559), "印刷フォームのサイズが表示されます。"},
         {c(1560), "印刷フォームの向きが表示されます。"},
-        {c(1586), "・チェック時 - 印刷用紙のサイズにフォームが合うように拡大縮小して印刷されるようになります。\n"
-                  "・空白時 - 通常の印刷をします。"},
+        {c(1586),
+         "・チェック時 - 印刷用紙のサイズにフォームが合うように拡大縮小して印刷されるようになります。\n"
+         "・空白時 - 通常の印刷をします。"},
         {c(1761), m_request.preview ? "印刷プリビューを表示します" : "印刷を開始します"},
         {c(1762), "キャンセルします"},
         {c(1760), "印刷プリビューを表示します"},

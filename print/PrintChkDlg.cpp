@@ -11,7 +11,8 @@
 
 namespace print {
 
-CPrintChkDlg::CPrintChkDlg(bool showToolTips, QWidget* parent) : CDialogX(IDD, parent), m_showToolTips(showToolTips)
+CPrintChkDlg::CPrintChkDlg(bool showToolTips, QWidget* parent)
+    : CDialogX(IDD, parent), m_showToolTips(showToolTips)
 {
     setWindowTitle(QStringLiteral("印刷設定確認"));
     const QPixmap warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32);
@@ -36,11 +37,11 @@ CPrintChkDlg::CPrintChkDlg(bool showToolTips, QWidget* parent) : CDialogX(IDD, p
     grid->addWidget(text, 0, 1);
     grid->addWidget(right, 0, 2);
     grid->addLayout(dialogs::buttonRow({ok, cancel}), 1, 0, 1, 3);
-    dialogs::setToolTips(m_showToolTips,
-                         {{this, "印刷前のチェックです\nこの表示を非表示又は表示は見積印刷設定のタイトルバーで"
-                                 "右ボタンをクリックして変更できます"},
-                          {ok, "印刷を開始します"},
-                          {cancel, "キャンセルします。"}});
+    dialogs::setToolTips(
+        m_showToolTips, {{this, "印刷前のチェックです\nこの表示を非表示又は表示は見積印刷設定のタイトルバーで"
+                                "右ボタンをクリックして変更できます"},
+                         {ok, "印刷を開始します"},
+                         {cancel, "キャンセルします。"}});
 }
 
 bool CPrintChkDlg::OnInitDialog()

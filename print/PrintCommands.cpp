@@ -132,8 +132,8 @@ void PrintCommands::Print(const Origin& origin)
     if (pages < 0)
         return;
     if (pages < 1) {
-        m_window.windowServices().prompter.MessageBox(result == DialogPrint ? kNoPageToPrint : kNoPageToPreview,
-                                                      "印刷", framework::MB_OK);
+        m_window.windowServices().prompter.MessageBox(
+            result == DialogPrint ? kNoPageToPrint : kNoPageToPreview, "印刷", framework::MB_OK);
         return;
     }
     if (result == DialogPrint)
@@ -171,8 +171,9 @@ void PrintCommands::PrintNow(const PrintSelection& selection)
     std::unique_ptr<QPrinter> device = printer ? devices.makePrinter(*printer) : nullptr;
     const auto cannotStart = [&] {
         services.prompter.MessageBox(
-            platform::Format("プリンター(%s)で印刷を開始できませんでした。\nプリンターの設定を確認してください。",
-                             printer ? printer->device.c_str() : ""),
+            platform::Format(
+                "プリンター(%s)で印刷を開始できませんでした。\nプリンターの設定を確認してください。",
+                printer ? printer->device.c_str() : ""),
             "印刷", framework::MB_OK | framework::MB_ICONWARNING);
     };
     if (!device) {
@@ -199,7 +200,8 @@ void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, 
         return;
     m_previewJob = std::make_unique<PrintSession::ScopedJob>(std::move(job));
     services.printers.UpdatePrinterMetrics();
-    auto composer = std::make_unique<PageComposer>(services.records, MakeJobInput(selection, RunMode::Preview()));
+    auto composer =
+        std::make_unique<PageComposer>(services.records, MakeJobInput(selection, RunMode::Preview()));
     auto pages = std::make_unique<PreviewJob>(std::move(composer), pageCount);
     CPrtPreview::Host host;
     host.records = &services.records;
@@ -207,7 +209,8 @@ void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, 
     host.print = [this, origin] { printAgain(origin); };
     host.closed = [this] { previewEnded(); };
     QWidget* parent = m_window.dialogParent() ? m_window.dialogParent()->window() : nullptr;
-    m_preview = new CPrtPreview(std::move(pages), PageMetrics::FromPrinter(services.printers), std::move(host), parent);
+    m_preview = new CPrtPreview(std::move(pages), PageMetrics::FromPrinter(services.printers),
+                                std::move(host), parent);
     m_window.setPreviewRunning(true);
     m_preview->show();
     m_preview->GoToPage(1);

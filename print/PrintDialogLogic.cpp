@@ -76,7 +76,8 @@ GrandTotal ComputeGrandTotal(const EstSetData& settings, const platform::Currenc
     }
     GrandTotal out;
     if (params.PrtTax == 1) {
-        const platform::Currency rate = platform::Currency::fromUnits(static_cast<std::int64_t>(settings.Tax) * 100);
+        const platform::Currency rate =
+            platform::Currency::fromUnits(static_cast<std::int64_t>(settings.Tax) * 100);
         const platform::Decimal6 tax =
             platform::Decimal6::product(total, rate, 6, platform::Rounding::HalfAwayFromZero);
         const std::string plain = FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, decimals,

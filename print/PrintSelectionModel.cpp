@@ -77,7 +77,8 @@ std::string PrintSelectionModel::NodeText(int node) const
     case SelectionNode::Kind::CoverRoot:
         return PrintSelection::kCoverRootName;
     case SelectionNode::Kind::Cover:
-        return platform::cp932::left(std::string(n.coverKind == 0 ? "<見積>" : "<請求>") + n.name, kTextBytes);
+        return platform::cp932::left(std::string(n.coverKind == 0 ? "<見積>" : "<請求>") + n.name,
+                                     kTextBytes);
     case SelectionNode::Kind::WorkType:
         break;
     }

@@ -11,7 +11,8 @@
 
 namespace print {
 
-CPrtHyosiSltDlg::CPrtHyosiSltDlg(std::vector<std::string> covers, std::function<void(const std::string&)> setStandard,
+CPrtHyosiSltDlg::CPrtHyosiSltDlg(std::vector<std::string> covers,
+                                 std::function<void(const std::string&)> setStandard,
                                  framework::Prompter& prompter, QWidget* parent)
     : CDialogX(IDD, parent), m_covers(std::move(covers)), m_setStandard(std::move(setStandard)),
       m_prompter(prompter)

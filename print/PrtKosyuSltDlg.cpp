@@ -45,9 +45,11 @@ CPrtKosyuSltDlg::CPrtKosyuSltDlg(PrintSelection selection, PrintSelectionModel::
     connect(m_ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_menuButton, &QPushButton::clicked, this, [this] {
-        m_tree->ShowMenu(m_tree->currentIndex(), m_menuButton->mapToGlobal(m_menuButton->rect().bottomLeft()));
+        m_tree->ShowMenu(m_tree->currentIndex(),
+                         m_menuButton->mapToGlobal(m_menuButton->rect().bottomLeft()));
     });
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { onCurrentChanged(); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { onCurrentChanged(); });
     onCurrentChanged();
     dialogs::setToolTips(
         showToolTips,
@@ -101,7 +103,8 @@ void CPrtKosyuSltDlg::layoutControls()
 {
     const QSize ok = m_ok->sizeHint();
     const QRect client = rect();
-    m_ok->setGeometry(client.width() - 8 - ok.width(), client.height() - 4 - ok.height(), ok.width(), ok.height());
+    m_ok->setGeometry(client.width() - 8 - ok.width(), client.height() - 4 - ok.height(), ok.width(),
+                      ok.height());
     const QSize menu = m_menuButton->sizeHint();
     m_menuButton->setGeometry(m_ok->x() - 8 - menu.width(), m_ok->y(), menu.width(), ok.height());
     const int top = 24;

@@ -51,28 +51,103 @@ template <typename T> T* control(QWidget* parent, int id, const char* caption)
 
 const PanelSpec& PanelSpec::PrintDialog()
 {
-    static const PanelSpec spec{1243, 1455, 1220, 1223, 1458, 1226, 1228, 1461, 1230, 1540, 1541, 1542,
-                                1249, 1459, 1250, 1592, 1589, 1590, 1244, 1245, 1246, 1087, 1248, 1467,
-                                1247, 1265, 1595, 1537, 1536, 1593, 1594, 1558, 1559, 1560, 1586,
-                                "頁数を印刷する(&E)", "印刷順に頁数を印刷(&C)", "表紙を印刷する(&W)",
-                                "値引印刷(&D)   金額", "消費税印刷(&T) 税額 %d%s", -32767, 0};
+    static const PanelSpec spec{1243,
+                                1455,
+                                1220,
+                                1223,
+                                1458,
+                                1226,
+                                1228,
+                                1461,
+                                1230,
+                                1540,
+                                1541,
+                                1542,
+                                1249,
+                                1459,
+                                1250,
+                                1592,
+                                1589,
+                                1590,
+                                1244,
+                                1245,
+                                1246,
+                                1087,
+                                1248,
+                                1467,
+                                1247,
+                                1265,
+                                1595,
+                                1537,
+                                1536,
+                                1593,
+                                1594,
+                                1558,
+                                1559,
+                                1560,
+                                1586,
+                                "頁数を印刷する(&E)",
+                                "印刷順に頁数を印刷(&C)",
+                                "表紙を印刷する(&W)",
+                                "値引印刷(&D)   金額",
+                                "消費税印刷(&T) 税額 %d%s",
+                                -32767,
+                                0};
     return spec;
 }
 
 const PanelSpec& PanelSpec::OutputDialog()
 {
-    static const PanelSpec spec{1893, 1894, 1895, 1896, 1897, 1902, 1903, 1904, 1905, 1900, 1901, 1907,
-                                1908, 1911, 1909, 1914, 1915, 1916, 1931, 1932, 1933, 1934, 1941, 1943,
-                                1944, 1945, 1946, 1948, 1947, 1949, 1951, 1558, 1559, 1560, 1586,
-                                "頁数を付ける(&E)", "順に頁数を付ける(&C)", "表紙を付ける(&W)",
-                                "値引変換(&D)   金額", "消費税(&T) 税額 %d%s", -32767, -32767};
+    static const PanelSpec spec{1893,
+                                1894,
+                                1895,
+                                1896,
+                                1897,
+                                1902,
+                                1903,
+                                1904,
+                                1905,
+                                1900,
+                                1901,
+                                1907,
+                                1908,
+                                1911,
+                                1909,
+                                1914,
+                                1915,
+                                1916,
+                                1931,
+                                1932,
+                                1933,
+                                1934,
+                                1941,
+                                1943,
+                                1944,
+                                1945,
+                                1946,
+                                1948,
+                                1947,
+                                1949,
+                                1951,
+                                1558,
+                                1559,
+                                1560,
+                                1586,
+                                "頁数を付ける(&E)",
+                                "順に頁数を付ける(&C)",
+                                "表紙を付ける(&W)",
+                                "値引変換(&D)   金額",
+                                "消費税(&T) 税額 %d%s",
+                                -32767,
+                                -32767};
     return spec;
 }
 
-PrtParamPanel::PrtParamPanel(const PanelSpec& spec, const EstSetData& settings, platform::Currency estimateTotal,
-                             framework::Prompter& prompter, Host host, QWidget* parent)
-    : QWidget(parent), m_spec(spec), m_settings(settings), m_estimateTotal(estimateTotal), m_prompter(prompter),
-      m_host(std::move(host))
+PrtParamPanel::PrtParamPanel(const PanelSpec& spec, const EstSetData& settings,
+                             platform::Currency estimateTotal, framework::Prompter& prompter, Host host,
+                             QWidget* parent)
+    : QWidget(parent), m_spec(spec), m_settings(settings), m_estimateTotal(estimateTotal),
+      m_prompter(prompter), m_host(std::move(host))
 {
     if (!m_host.ctrlHeld)
         m_host.ctrlHeld = [] { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; };
@@ -194,8 +269,8 @@ void PrtParamPanel::build()
     m_discount = control<QCheckBox>(m_amountGroup, s.discount, s.discountText);
     m_discountEdit = new CPDlgEditCtrl(m_amountGroup);
     dialogs::setControlId(m_discountEdit, s.discountEdit);
-    m_discountEdit->SetNumericInput(13, std::max(0, m_settings.Kingaku.MKeta), m_settings.Kingaku.Marume, true,
-                                    true);
+    m_discountEdit->SetNumericInput(13, std::max(0, m_settings.Kingaku.MKeta), m_settings.Kingaku.Marume,
+                                    true, true);
     m_discountEdit->SetAcceptDrop(true);
     m_discountEdit->SetIMEControl(false, 0);
     m_tax = control<QCheckBox>(m_amountGroup, s.tax, "消費税");
@@ -218,7 +293,8 @@ void PrtParamPanel::build()
     m_formGroup = new QGroupBox(text("フォーム設定"), owner);
     m_formName = new QLabel(QString::fromStdString(m_settings.DefFormGrpName), m_formGroup);
     m_formSize = new QLabel(QString::fromStdString(FormSizeName(m_settings.FormSize)), m_formGroup);
-    m_formOrient = new QLabel(QString::fromStdString(FormOrientationName(m_settings.FormOrient)), m_formGroup);
+    m_formOrient =
+        new QLabel(QString::fromStdString(FormOrientationName(m_settings.FormOrient)), m_formGroup);
     dialogs::setControlId(m_formName, s.formName);
     dialogs::setControlId(m_formSize, s.formSize);
     dialogs::setControlId(m_formOrient, s.formOrient);
@@ -299,7 +375,8 @@ bool PrtParamPanel::GetParams(PrtParamData& out)
                             {m_to, 1, 32767}};
     for (const Check& c : checks)
         if (!InRange(c.box->value(), c.lower, c.upper)) {
-            m_prompter.MessageBox(IntegerRangeMessage(c.lower, c.upper), "", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+            m_prompter.MessageBox(IntegerRangeMessage(c.lower, c.upper), "",
+                                  framework::MB_OK | framework::MB_ICONEXCLAMATION);
             c.box->setFocus();
             c.box->selectAll();
             return false;
@@ -436,7 +513,14 @@ void PrtParamPanel::onCoverOptions()
     onKosyuSelect();
     if (m_setting || !m_host.coverOptionsChanged)
         return;
-    const int kind = m_coverInvoice->isChecked() ? 1 : 0;
+    // Without a chosen kind, the first kind the estimate has.
+    int kind = coverKind();
+    if (kind < 0) {
+        kind = m_hasEstimateCover ? 0 : 1;
+        m_setting = true;
+        (kind == 0 ? m_coverEstimate : m_coverInvoice)->setChecked(true);
+        m_setting = false;
+    }
     m_host.coverOptionsChanged(kind, m_cover->isChecked());
 }
 
@@ -485,8 +569,8 @@ void PrtParamPanel::onDiscountText()
     m_restoring = true;
     m_discountEdit->SetText(m_discountEdit->focusText());
     m_restoring = false;
-    m_prompter.MessageBox("値引金額入力により金額がオーバーフローしました。再入力してください。", "入力エラー",
-                          framework::MB_OK | framework::MB_ICONERROR);
+    m_prompter.MessageBox("値引金額入力により金額がオーバーフローしました。再入力してください。",
+                          "入力エラー", framework::MB_OK | framework::MB_ICONERROR);
     UpdateTotals();
     QTimer::singleShot(0, m_discountEdit, [field = m_discountEdit] { field->setFocus(); });
 }

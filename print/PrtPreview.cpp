@@ -21,9 +21,9 @@ namespace print {
 
 namespace {
 
-constexpr int kGap = 16;         // around and between the sheets, pixels
-constexpr int kFrameWidth = 2;   // the sheet's frame
-constexpr int kShadowWidth = 3;  // its shadow
+constexpr int kGap = 16;        // around and between the sheets, pixels
+constexpr int kFrameWidth = 2;  // the sheet's frame
+constexpr int kShadowWidth = 3; // its shadow
 
 } // namespace
 
@@ -48,7 +48,8 @@ private:
     CPrtPreview& m_preview;
 };
 
-CPrtPreview::CPrtPreview(std::unique_ptr<PreviewJob> job, const PageMetrics& metrics, Host host, QWidget* parent)
+CPrtPreview::CPrtPreview(std::unique_ptr<PreviewJob> job, const PageMetrics& metrics, Host host,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window), m_job(std::move(job)), m_metrics(metrics), m_host(std::move(host))
 {
     setAttribute(Qt::WA_DeleteOnClose);

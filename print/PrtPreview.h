@@ -45,13 +45,14 @@ public:
 
     struct Host
     {
-        estdata::RecordsetHost* records = nullptr;     // job errors are shown through it
+        estdata::RecordsetHost* records = nullptr;      // job errors are shown through it
         framework::ProgressService* progress = nullptr; // "全て読込"
         std::function<void()> print;                    // after the preview closed: print from its origin
         std::function<void()> closed;                   // the preview is gone (the job has ended)
     };
 
-    CPrtPreview(std::unique_ptr<PreviewJob> job, const PageMetrics& metrics, Host host, QWidget* parent = nullptr);
+    CPrtPreview(std::unique_ptr<PreviewJob> job, const PageMetrics& metrics, Host host,
+                QWidget* parent = nullptr);
     ~CPrtPreview() override;
 
     int currentPage() const { return m_page; }
@@ -70,7 +71,11 @@ public:
     // Closes the preview (later, from the event loop); the job ends with it.
     void ClosePreview();
     // Forgets the host's calls (its owner goes first).
-    void Detach() { m_host.print = {}; m_host.closed = {}; }
+    void Detach()
+    {
+        m_host.print = {};
+        m_host.closed = {};
+    }
 
     // The page drawn on a white image at the resolution (dots per inch); a null image when the job has
     // no such page.
