@@ -133,7 +133,7 @@ std::optional<estdata::CaptionSet> CaptionSetFile::FindSet(const std::string& na
 
 std::optional<estdata::CaptionSet> CaptionSetFile::FirstSet()
 {
-    if (!m_set->IsOpen())
+    if (!m_set->IsOpen() || (m_set->IsBOF() && m_set->IsEOF()))
         return std::nullopt;
     m_set->MoveFirst();
     if (m_set->IsEOF())

@@ -110,7 +110,10 @@ template <typename T = QWidget> T* Control(QWidget* dialog, int id)
 class PrintDialogsTest : public ::testing::Test
 {
 protected:
-    PrintDialogsTest() { m_services.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; }); }
+    PrintDialogsTest()
+    {
+        m_services.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
+    }
 
     testsupport::TestServices m_services;
     FakeWindow m_window{m_services};
@@ -119,8 +122,10 @@ protected:
 TEST(PrintDialogLogic, Titles)
 {
     EXPECT_EQ(print::PrintDialogTitle(0, false, false, "E-1", "改修", ""), "見積印刷設定 [E-1]:改修");
-    EXPECT_EQ(print::PrintDialogTitle(0, true, true, "E-1", "改修", ""), "見積印刷プレビュー設定 :簡易 [E-1]:改修");
-    EXPECT_EQ(print::PrintDialogTitle(1, false, true, "M", "原", "上 下"), "原本 工種印刷設定 [M]:原 (上 下)");
+    EXPECT_EQ(print::PrintDialogTitle(0, true, true, "E-1", "改修", ""),
+              "見積印刷プレビュー設定 :簡易 [E-1]:改修");
+    EXPECT_EQ(print::PrintDialogTitle(1, false, true, "M", "原", "上 下"),
+              "原本 工種印刷設定 [M]:原 (上 下)");
     EXPECT_EQ(print::OutputDialogTitle(true, 0, true, "E-1", "改修"), "ＰＤＦ形式で保存:簡易 [E-1]:改修");
     EXPECT_EQ(print::OutputDialogTitle(false, 1, true, "M", "原"), "ＣＳＶ形式で保存[M]:原");
 }
@@ -177,7 +182,9 @@ TEST(PrintSelectionModel, MarkingRules)
     };
     const auto idx = [&](const std::string& name) { return model.indexOfNode(node(name)); };
     const auto marked = [&](const std::string& name) { return model.selection().node(node(name)).marked; };
-    const auto standard = [&](const std::string& name) { return model.selection().node(node(name)).standard; };
+    const auto standard = [&](const std::string& name) {
+        return model.selection().node(node(name)).standard;
+    };
 
     EXPECT_EQ(model.data(idx("見積A")).toString(), QStringLiteral("<見積>見積A"));
     EXPECT_FALSE(model.ToggleMark(idx("[表紙]"), false)) << "the covers node never changes";
@@ -279,7 +286,7 @@ TEST_F(PrintDialogsTest, ParametersGoBetweenTheBlockAndTheControls)
     PrtParamData out;
     ASSERT_TRUE(dlg.GetParams(out));
     PrtParamData expected = p;
-    expected.Collate = 1; // always collated copies
+    expected.Collate = 1;  // always collated copies
     expected.PrtHyosi = 0; // no cover marked in the selection window
     expected.HyosiMode = -1;
     expected.Discount = "250";
@@ -317,7 +324,8 @@ TEST_F(PrintDialogsTest, TheCoverControlsFollowTheCoversOfTheEstimate)
         EXPECT_FALSE(Control(&dlg, 1589)->isEnabled()) << "no estimate cover";
         EXPECT_TRUE(Control(&dlg, 1592)->isEnabled());
         Control<QCheckBox>(&dlg, 1592)->click();
-        EXPECT_TRUE(dlg.selectionWindow()->selection().node(1).marked) << "the standard invoice cover is marked";
+        EXPECT_TRUE(dlg.selectionWindow()->selection().node(1).marked)
+            << "the standard invoice cover is marked";
         PrtParamData out;
         ASSERT_TRUE(dlg.GetParams(out));
         EXPECT_EQ(out.PrtHyosi, 1);
@@ -408,8 +416,8 @@ TEST_F(PrintDialogsTest, TheOutputDialogWritesWhatAnExportTakesAndAsksForTheFile
 {
     std::vector<std::string> asked;
     print::CEstCsvDlg::Options options;
-    options.askPath = [&](const std::string& title, const std::filesystem::path& proposed, const std::string& ext)
-        -> std::optional<std::filesystem::path> {
+    options.askPath = [&](const std::string& title, const std::filesystem::path& proposed,
+                          const std::string& ext) -> std::optional<std::filesystem::path> {
         asked.push_back(title + "|" + proposed.filename().string() + "|" + ext);
         if (asked.size() == 1)
             return std::nullopt;
