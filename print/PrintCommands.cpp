@@ -195,10 +195,11 @@ void PrintCommands::PrintNow(const PrintSelection& selection)
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
 {
     services::WindowServices& services = m_window.windowServices();
+    // The session stays busy while the preview is open; should anything below fail, the guard ends
+    // the job here.
     PrintSession::ScopedJob job = m_session.Begin(PrintSession::Kind::Preview);
     if (!job)
         return;
-    m_previewJob = std::make_unique<PrintSession::ScopedJob>(std::move(job));
     services.printers.UpdatePrinterMetrics();
     auto composer =
         std::make_unique<PageComposer>(services.records, MakeJobInput(selection, RunMode::Preview()));
@@ -211,6 +212,7 @@ void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, 
     QWidget* parent = m_window.dialogParent() ? m_window.dialogParent()->window() : nullptr;
     m_preview = new CPrtPreview(std::move(pages), PageMetrics::FromPrinter(services.printers),
                                 std::move(host), parent);
+    m_previewJob = std::make_unique<PrintSession::ScopedJob>(std::move(job));
     m_window.setPreviewRunning(true);
     m_preview->show();
     m_preview->GoToPage(1);

@@ -3,18 +3,24 @@
 // total, the range check, Cancel and Esc, and the marking rules of the selection.
 #include "app/dialogs/DialogControls.h"
 #include "data/CalcException.h"
+#include "data/PrtParamSet.h"
+#include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/EstimateWindow.h"
 #include "print/KosyuSelectTree.h"
 #include "print/PDlgEditCtrl.h"
+#include "print/PrintCommands.h"
 #include "print/PrintDialogLogic.h"
 #include "print/PrintSelectionModel.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
+#include "print/tests/PrintFixture.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +28,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -451,6 +458,112 @@ TEST_F(PrintDialogsTest, TheOutputDialogWritesWhatAnExportTakesAndAsksForTheFile
     EXPECT_EQ(p.PrtPageNo, 0);
     EXPECT_EQ(m_window.est.CSVStrCnv, 1);
     EXPECT_EQ(m_services.settings.Globals().CsvCnvFolder, "/tmp/out") << "the next save dialog starts there";
+}
+
+// Runs action on the next modal dialog of type T to open (polled from the event loop that runs it).
+template <typename T> void WhenModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+// The window of a real estimate file in the services' data folder.
+struct FileWindow : FakeWindow
+{
+    FileWindow(testsupport::TestServices& services, std::string path)
+        : FakeWindow(services), m_path(std::move(path))
+    {
+        est.FormSize = 13;
+        est.FormOrient = 2;
+    }
+    std::string workPath() const override { return m_path; }
+    print::PrintSelection selection(const print::PrintSelection::Options& options) const override
+    {
+        return print::PrintSelection::FromFile(m_services.records, m_path, options);
+    }
+    std::string m_path;
+};
+
+class PrintCommandsTest : public PrintDialogsTest
+{
+protected:
+    PrintCommandsTest()
+    {
+        printtest::InstallFormDatabase(m_services.paths.dataFolder);
+        m_path = (m_services.folder.path() / "見積.qvl").string();
+        testsupport::BuildEstimate(m_path, "W 基礎\n  L 掘削 q=10 p=1000\n");
+    }
+    // The print dialog in preview mode, confirmed.
+    void previewConfirmed()
+    {
+        WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT),
+                              Qt::LeftButton);
+        });
+    }
+    bool paramsStored()
+    {
+        PrtParamData block;
+        return CPrtParamSet(m_services.records).LoadParam(m_path, "見積書", &block) == 1;
+    }
+
+    std::string m_path;
+};
+
+TEST_F(PrintCommandsTest, NoPrintablePageOpensNothingAndAFailedCountEndsTheCommand)
+{
+    FileWindow window(m_services, m_path);
+    print::PrintCommands commands(window);
+    window.est.PrintParam.KosyuSelect = 1; // selected work types only, none marked
+    platform::db::Database::open(m_path)->execute("UPDATE TreeData SET PrintFlag = 0");
+    previewConfirmed();
+    m_services.prompter.answer(framework::IDOK);
+    commands.Preview();
+    EXPECT_EQ(m_services.prompter.shown().back().text,
+              "印刷出来るページが無いため、印刷ぺレビューを表示できません。");
+    EXPECT_EQ(m_services.prompter.shown().back().caption, "印刷プレビュー");
+    EXPECT_EQ(commands.lastPageCount(), 0);
+    EXPECT_FALSE(commands.preview());
+    EXPECT_TRUE(paramsStored()) << "the confirmed parameters are in the file";
+
+    window.est.PrintParam.KosyuSelect = 0;
+    platform::db::Database::open((m_services.paths.dataFolder / print::kFormDatabaseName).string())
+        ->execute("DELETE FROM FormSetTable");
+    previewConfirmed();
+    m_services.prompter.answer(framework::IDOK);
+    commands.Preview();
+    EXPECT_EQ(m_services.prompter.shown().back().caption, "印刷(ﾌﾟﾚﾋﾞｭｰ)ｴﾗｰ");
+    EXPECT_EQ(commands.lastPageCount(), -1);
+    EXPECT_FALSE(commands.preview());
+    EXPECT_FALSE(commands.busy()) << "the job has ended";
+}
+
+TEST_F(PrintCommandsTest, CancelStoresNothingAndAPreviewEndsWhenItsWindowCloses)
+{
+    FileWindow window(m_services, m_path);
+    print::PrintCommands commands(window);
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    commands.Print();
+    EXPECT_FALSE(paramsStored());
+
+    previewConfirmed();
+    commands.Preview();
+    ASSERT_TRUE(commands.preview());
+    EXPECT_EQ(commands.preview()->pageCount(), commands.lastPageCount());
+    EXPECT_TRUE(commands.busy());
+    commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(commands.preview());
+    EXPECT_FALSE(commands.busy());
 }
 
 } // namespace
