@@ -235,12 +235,6 @@ bool CEstCsvDlg::GetParams(PrtParamData& params)
     p.PrtOrigin = m_options.origin;
     p.KosyuID = static_cast<std::int32_t>(m_options.kosyuId);
     params = p;
-    if (m_kind == Kind::Csv) {
-        const int substitute = m_substitute->isChecked() ? 1 : 0;
-        m_window.settings().CSVStrCnv = substitute;
-        m_window.windowServices().settings.Modify(
-            [&](SysSetData& s, ProgramWideSettings&) { s.Est.CSVStrCnv = substitute; });
-    }
     return true;
 }
 
@@ -312,6 +306,13 @@ void CEstCsvDlg::onOK()
     services::WindowServices& services = m_window.windowServices();
     if (!GetParams(m_block))
         return;
+    if (m_kind == Kind::Csv) {
+        // The substitution switch is the window's and the program's; taken at OK only, so that Cancel
+        // leaves the profile as it was.
+        const int substitute = m_substitute->isChecked() ? 1 : 0;
+        m_window.settings().CSVStrCnv = substitute;
+        services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.CSVStrCnv = substitute; });
+    }
     const std::string user = m_window.userPath();
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
     if (name.empty())

@@ -345,13 +345,10 @@ void CEstPrintDlg::RefreshPrinterInfo()
         return;
     }
     if (m_window.settings().FormSize == estdata::kPaperUser) {
-        // The dedicated continuous-paper printer takes the user size of its stationery.
-        int adjust = services.profile.GetProfileInt(kSystemData, "NECPR201DATASET", 2);
-        if (adjust == 2) {
-            services.profile.WriteProfileInt(kSystemData, "NECPR201DATASET", 1);
-            adjust = 1;
-        }
-        if (adjust == 1 && p->device.rfind("NEC PC-PR201", 0) == 0 && m_fileKind == 0) {
+        // The dedicated continuous-paper printer takes the user size of its stationery (a value never
+        // set, 2, counts as on; the dialog writes nothing to the profile on its own).
+        const int adjust = services.profile.GetProfileInt(kSystemData, "NECPR201DATASET", 2);
+        if (adjust != 0 && p->device.rfind("NEC PC-PR201", 0) == 0 && m_fileKind == 0) {
             p->paperSize = estdata::kPaperUser;
             p->paperLength = 1778;
             p->paperWidth = 3708;
