@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -559,9 +560,11 @@ TEST_F(PrintCommandsTest, CancelStoresNothingAndAPreviewEndsWhenItsWindowCloses)
     ASSERT_TRUE(commands.preview());
     EXPECT_EQ(commands.preview()->pageCount(), commands.lastPageCount());
     EXPECT_TRUE(commands.busy());
-    commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    QPointer<print::CPrtPreview> preview = commands.preview();
+    preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
     QApplication::processEvents();
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview) << "the window is gone";
     EXPECT_FALSE(commands.preview());
     EXPECT_FALSE(commands.busy());
 }
