@@ -14,6 +14,7 @@
 #include "print/EstPrintDlg.h"
 #include "print/EstimateWindow.h"
 #include "print/FormDatabase.h"
+#include "print/FormLoader.h"
 #include "print/PageComposer.h"
 #include "print/PreviewJob.h"
 #include "print/PrintDevices.h"
@@ -83,6 +84,26 @@ void PrintCommands::saveParams()
     }
 }
 
+void PrintCommands::warnOfStandardGroup()
+{
+    // A form group that is gone prints on the standard group: said once, before the job. A group that
+    // cannot be loaded at all is reported by the count pass.
+    services::WindowServices& services = m_window.windowServices();
+    const EstSetData& est = m_window.settings();
+    try {
+        CEstPrtInfo job(services.records);
+        job.m_formDatabasePath = FormDatabasePath(services.records).string();
+        if (FormLoader(services.records, job)
+                .LoadFormGroup(est.DefFormGrpName, est.FormSize, est.FormOrient, 0, false) ==
+            FormLoader::kStandardGroupUsed) {
+            unsigned flags = 0;
+            const std::string text = FormLoader::FormGroupMessage(FormLoader::kStandardGroupUsed, &flags);
+            services.prompter.MessageBox(text, "", flags);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
 int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelection* selection)
 {
     services::WindowServices& services = m_window.windowServices();
@@ -101,6 +122,7 @@ int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelec
     m_window.keepPrintMarks();
     if (result != CEstPrintDlg::ResultPrint && result != CEstPrintDlg::ResultPreview)
         return DialogCancel; // Cancel stores nothing
+    warnOfStandardGroup();
     saveParams();
     if (selection)
         *selection = dlg.selection();
@@ -277,6 +299,7 @@ void PrintCommands::exportFile(bool pdf, const Origin& origin)
     m_window.keepPrintMarks();
     if (result != QDialog::Accepted)
         return; // Cancel stores nothing
+    warnOfStandardGroup();
     saveParams();
     estexport::ExportRequest request;
     request.kind = pdf ? estexport::ExportKind::Pdf : estexport::ExportKind::Csv;

@@ -89,6 +89,7 @@ public:
     JobInput MakeJobInput(const PrintSelection& selection, const RunMode& mode) const;
 
 private:
+    void warnOfStandardGroup();
     void saveParams();
     void exportFile(bool pdf, const Origin& origin);
     void previewEnded();

@@ -569,4 +569,22 @@ TEST_F(PrintCommandsTest, CancelStoresNothingAndAPreviewEndsWhenItsWindowCloses)
     EXPECT_FALSE(commands.busy());
 }
 
+TEST_F(PrintCommandsTest, AGroupThatIsGonePrintsOnTheStandardGroupAfterAWarning)
+{
+    FileWindow window(m_services, m_path);
+    window.est.DefFormGrpName = "消えたグループ";
+    print::PrintCommands commands(window);
+    previewConfirmed();
+    m_services.prompter.answer(framework::IDOK);
+    commands.Preview();
+    EXPECT_EQ(m_services.prompter.shown().back().text,
+              "指定のﾌｫｰﾑｸﾞﾙｰﾌﾟが見つかりませんでした。\n標準ﾌｫｰﾑｸﾞﾙｰﾌﾟで印刷します。");
+    ASSERT_TRUE(commands.preview());
+    EXPECT_GT(commands.preview()->pageCount(), 0);
+    QPointer<print::CPrtPreview> preview = commands.preview();
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(commands.busy());
+}
+
 } // namespace
