@@ -18,8 +18,8 @@
 
 namespace print {
 
-CFKoumokuEditDlg::CFKoumokuEditDlg(estdata::RecordsetHost& host, const std::string& requested, bool showToolTips,
-                                   SaveRunner runSave, QWidget* parent)
+CFKoumokuEditDlg::CFKoumokuEditDlg(estdata::RecordsetHost& host, const std::string& requested,
+                                   bool showToolTips, SaveRunner runSave, QWidget* parent)
     : CDialogX(IDD, parent), m_host(host), m_requested(requested), m_showToolTips(showToolTips),
       m_runSave(std::move(runSave)), m_file(std::make_unique<CaptionSetFile>(host))
 {
@@ -88,7 +88,8 @@ bool CFKoumokuEditDlg::openSets()
     }
     const int restored = m_file->RestoreFile();
     if (restored == -1) {
-        m_host.messageBox(estdata::kCaptionFileUnusableText, "設定", framework::MB_OK | framework::MB_ICONERROR);
+        m_host.messageBox(estdata::kCaptionFileUnusableText, "設定",
+                          framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     try {

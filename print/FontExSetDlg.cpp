@@ -24,11 +24,18 @@ const std::vector<Choice>& choicesOf(int combo)
 {
     static const std::vector<Choice> tables[6] = {
         {{"ANSI_CHARSET", 0}, {"OEM_CHARSET", 255}, {"SYMBOL_CHARSET", 2}, {"SHIFTJIS_CHARSET", 128}},
-        {{"OUT_CHARACTER_PRECIS", 2}, {"OUT_DEFAULT_PRECIS", 0}, {"OUT_STRING_PRECIS", 1}, {"OUT_STROKE_PRECIS", 3}},
+        {{"OUT_CHARACTER_PRECIS", 2},
+         {"OUT_DEFAULT_PRECIS", 0},
+         {"OUT_STRING_PRECIS", 1},
+         {"OUT_STROKE_PRECIS", 3}},
         {{"CLIP_CHARACTER_PRECIS", 1}, {"CLIP_DEFAULT_PRECIS", 0}, {"CLIP_STROKE_PRECIS", 2}},
         {{"DEFAULT_QUALITY", 0}, {"DRAFT_QUALITY", 1}, {"PROOF_QUALITY", 2}},
         {{"DEFAULT_PITCH", 0}, {"FIXED_PITCH", 1}, {"VARIABLE_PITCH", 2}},
-        {{"FF_DECORATIVE", 80}, {"FF_DONTCARE", 0}, {"FF_MODERN", 48}, {"FF_ROMAN", 16}, {"FF_SCRIPT", 64},
+        {{"FF_DECORATIVE", 80},
+         {"FF_DONTCARE", 0},
+         {"FF_MODERN", 48},
+         {"FF_ROMAN", 16},
+         {"FF_SCRIPT", 64},
          {"FF_SWISS", 32}},
     };
     return tables[combo];
@@ -45,7 +52,8 @@ int indexOf(int combo, int value)
 
 } // namespace
 
-CFontExSetDlg::CFontExSetDlg(platform::LogFont font, QWidget* parent) : CDialogX(IDD, parent), m_font(std::move(font))
+CFontExSetDlg::CFontExSetDlg(platform::LogFont font, QWidget* parent)
+    : CDialogX(IDD, parent), m_font(std::move(font))
 {
     setWindowTitle(QStringLiteral("ﾌｫﾝﾄ詳細設定"));
     m_escapement = new QSpinBox(this);
@@ -60,12 +68,8 @@ CFontExSetDlg::CFontExSetDlg(platform::LogFont font, QWidget* parent) : CDialogX
     form->addRow(QStringLiteral("ﾌｫﾝﾄ角度"), m_escapement);
     form->addRow(QStringLiteral("文字列角度"), m_orientation);
     const char* labels[6] = {"文字ｾｯﾄ", "出力精度", "ｸﾘｯﾋﾟﾝｸﾞ精度", "出力品質", "ﾋﾟｯﾁ", "ﾌｧﾐﾘｰ"};
-    const int values[6] = {m_font.charSet,
-                           m_font.outPrecision,
-                           m_font.clipPrecision,
-                           m_font.quality,
-                           m_font.pitchAndFamily & 0x3,
-                           m_font.pitchAndFamily & 0x70};
+    const int values[6] = {m_font.charSet, m_font.outPrecision,         m_font.clipPrecision,
+                           m_font.quality, m_font.pitchAndFamily & 0x3, m_font.pitchAndFamily & 0x70};
     for (int i = 0; i < 6; ++i) {
         auto* combo = new QComboBox(this);
         for (const Choice& c : choicesOf(i))
@@ -96,7 +100,8 @@ CFontExSetDlg::CFontExSetDlg(platform::LogFont font, QWidget* parent) : CDialogX
 void CFontExSetDlg::Apply()
 {
     const auto value = [this](int i) {
-        return choicesOf(i)[static_cast<std::size_t>(std::max(0, m_combos[static_cast<std::size_t>(i)]->currentIndex()))]
+        return choicesOf(i)[static_cast<std::size_t>(
+                                std::max(0, m_combos[static_cast<std::size_t>(i)]->currentIndex()))]
             .value;
     };
     m_font.escapement = m_escapement->value();

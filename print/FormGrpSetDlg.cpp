@@ -25,9 +25,10 @@ constexpr const char* kDeleteCaption = "ﾌｫｰﾑｸﾞﾙｰﾌﾟの削除"
 
 } // namespace
 
-CFormGrpSetDlg::CFormGrpSetDlg(estdata::RecordsetHost& host, NameAsker askName, FormEditor editForms, QWidget* parent)
-    : CDialogX(IDD, parent), m_host(host), m_database(FormDatabasePath(host).string()), m_askName(std::move(askName)),
-      m_editForms(std::move(editForms))
+CFormGrpSetDlg::CFormGrpSetDlg(estdata::RecordsetHost& host, NameAsker askName, FormEditor editForms,
+                               QWidget* parent)
+    : CDialogX(IDD, parent), m_host(host), m_database(FormDatabasePath(host).string()),
+      m_askName(std::move(askName)), m_editForms(std::move(editForms))
 {
     setWindowTitle(QStringLiteral("フォームグループ選択"));
     m_list = new QListWidget(this);
@@ -118,8 +119,8 @@ std::optional<std::string> CFormGrpSetDlg::askName(const std::string& proposed)
         return m_askName(proposed);
     bool ok = false;
     const QString name = QInputDialog::getText(this, QStringLiteral("ﾌｫｰﾑｸﾞﾙｰﾌﾟの新規作成"),
-                                               QStringLiteral("新しいﾌｫｰﾑｸﾞﾙｰﾌﾟ名を入力して下さい"), QLineEdit::Normal,
-                                               QString::fromStdString(proposed), &ok);
+                                               QStringLiteral("新しいﾌｫｰﾑｸﾞﾙｰﾌﾟ名を入力して下さい"),
+                                               QLineEdit::Normal, QString::fromStdString(proposed), &ok);
     if (!ok || name.trimmed().isEmpty())
         return std::nullopt;
     return name.trimmed().toStdString();
@@ -143,10 +144,11 @@ void CFormGrpSetDlg::NewGroup()
             return;
         try {
             if (nameExists(*name)) {
-                m_host.messageBox(platform::Format("[%s]と同一のｸﾞﾙｰﾌﾟ名が有るため新規作成できません。別のｸﾞﾙｰﾌﾟ名を"
-                                                   "入力してください。",
-                                                   name->c_str()),
-                                  kNameCaption, framework::MB_OK | framework::MB_ICONERROR);
+                m_host.messageBox(
+                    platform::Format("[%s]と同一のｸﾞﾙｰﾌﾟ名が有るため新規作成できません。別のｸﾞﾙｰﾌﾟ名を"
+                                     "入力してください。",
+                                     name->c_str()),
+                    kNameCaption, framework::MB_OK | framework::MB_ICONERROR);
                 proposed = *name;
                 continue;
             }
@@ -207,10 +209,11 @@ void CFormGrpSetDlg::RenameGroup()
             return;
         try {
             if (nameExists(*name)) {
-                m_host.messageBox(platform::Format("[%s]と同一のｸﾞﾙｰﾌﾟ名が有るため新規作成できません。別のｸﾞﾙｰﾌﾟ名を"
-                                                   "入力してください。",
-                                                   name->c_str()),
-                                  kNameCaption, framework::MB_OK | framework::MB_ICONERROR);
+                m_host.messageBox(
+                    platform::Format("[%s]と同一のｸﾞﾙｰﾌﾟ名が有るため新規作成できません。別のｸﾞﾙｰﾌﾟ名を"
+                                     "入力してください。",
+                                     name->c_str()),
+                    kNameCaption, framework::MB_OK | framework::MB_ICONERROR);
                 proposed = *name;
                 continue;
             }

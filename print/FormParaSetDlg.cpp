@@ -36,10 +36,12 @@ CFormParaSetDlg::CFormParaSetDlg(FormProperties properties, QWidget* parent)
     m_lines->setRange(0, 100);
     m_lines->setValue(m_properties.ItemLine);
     m_type = new QComboBox(this);
-    m_type->addItems({QStringLiteral("見積書表紙"), QStringLiteral("請求書表紙"), QStringLiteral("明細"), QString()});
+    m_type->addItems(
+        {QStringLiteral("見積書表紙"), QStringLiteral("請求書表紙"), QStringLiteral("明細"), QString()});
     m_type->setCurrentIndex(std::clamp(m_properties.Type, 0, 3));
-    const char* flagTexts[5] = {"名称・摘要が1行の時は上下中央に印刷", "原価の数量・単位が空白なら見積の数量・単位を使用",
-                                "見積を印刷", "原価を印刷", "位取りを点線にする"};
+    const char* flagTexts[5] = {"名称・摘要が1行の時は上下中央に印刷",
+                                "原価の数量・単位が空白なら見積の数量・単位を使用", "見積を印刷",
+                                "原価を印刷", "位取りを点線にする"};
     const int flagIds[5] = {1474, 1535, 1547, 1548, 1851};
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用紙ｻｲｽﾞ"), m_paper);

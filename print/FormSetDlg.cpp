@@ -27,7 +27,8 @@ const char* const kTypeNames[CFormSetDlg::kShownTypes] = {"見積書ﾌｫｰﾑ
                                                           "原価書ﾌｫｰﾑ(簡易ﾓｰﾄﾞ)", "原本ﾌｫｰﾑ"};
 
 // The print forms of the database by their base names (rows are "<name>_<paper>_<orientation>").
-std::optional<std::string> chooseForm(estdata::RecordsetHost& host, const std::string& database, QWidget* parent)
+std::optional<std::string> chooseForm(estdata::RecordsetHost& host, const std::string& database,
+                                      QWidget* parent)
 {
     std::set<std::string> names;
     try {
@@ -50,8 +51,8 @@ std::optional<std::string> chooseForm(estdata::RecordsetHost& host, const std::s
     for (const std::string& n : names)
         items << QString::fromStdString(n);
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("ﾌｫｰﾑ選択"), QStringLiteral("ﾌｫｰﾑ"), items, 0,
-                                                 false, &ok);
+    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("ﾌｫｰﾑ選択"), QStringLiteral("ﾌｫｰﾑ"),
+                                                 items, 0, false, &ok);
     if (!ok)
         return std::nullopt;
     return chosen.toStdString();
@@ -59,8 +60,8 @@ std::optional<std::string> chooseForm(estdata::RecordsetHost& host, const std::s
 
 } // namespace
 
-CFormSetDlg::CFormSetDlg(estdata::RecordsetHost& host, std::string database, long groupId, std::string groupName,
-                         FormChooser chooser, QWidget* parent)
+CFormSetDlg::CFormSetDlg(estdata::RecordsetHost& host, std::string database, long groupId,
+                         std::string groupName, FormChooser chooser, QWidget* parent)
     : CDialogX(IDD, parent), m_host(host), m_database(std::move(database)), m_groupId(groupId),
       m_groupName(std::move(groupName)), m_choose(std::move(chooser))
 {
@@ -94,7 +95,9 @@ CFormSetDlg::CFormSetDlg(estdata::RecordsetHost& host, std::string database, lon
         QLineEdit* field;
         int button;
     };
-    const Row rows[] = {{"標準ﾌｫｰﾑ(&D)", m_def, 1521}, {"大内訳先頭ﾌｫｰﾑ(&A)", m_allTop, 1522}, {"内訳先頭ﾌｫｰﾑ(&S)", m_top, 1704}};
+    const Row rows[] = {{"標準ﾌｫｰﾑ(&D)", m_def, 1521},
+                        {"大内訳先頭ﾌｫｰﾑ(&A)", m_allTop, 1522},
+                        {"内訳先頭ﾌｫｰﾑ(&S)", m_top, 1704}};
     int r = 2;
     for (const Row& row : rows) {
         auto* pick = new QPushButton(QStringLiteral("参照"), this);
@@ -219,7 +222,8 @@ bool CFormSetDlg::Store()
         group.m_strFilter = "[FormSetID]=" + std::to_string(m_groupId);
         if (group.OpenFile(m_database) && !group.IsEOF()) {
             group.Edit();
-            group.m_Type = static_cast<short>((m_normal->isChecked() ? 1 : 0) + (m_lite->isChecked() ? 2 : 0));
+            group.m_Type =
+                static_cast<short>((m_normal->isChecked() ? 1 : 0) + (m_lite->isChecked() ? 2 : 0));
             group.Update();
         }
     } catch (const platform::db::DbException& e) {

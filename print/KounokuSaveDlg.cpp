@@ -37,8 +37,9 @@ std::string trimmed(std::string text)
 
 } // namespace
 
-CKounokuSaveDlg::CKounokuSaveDlg(CFormKoumoku& set, std::array<std::string, 8> captions, const std::string& proposed,
-                                 framework::Prompter& prompter, bool showToolTips, QWidget* parent)
+CKounokuSaveDlg::CKounokuSaveDlg(CFormKoumoku& set, std::array<std::string, 8> captions,
+                                 const std::string& proposed, framework::Prompter& prompter,
+                                 bool showToolTips, QWidget* parent)
     : CDialogX(IDD, parent), m_set(set), m_captions(std::move(captions)), m_prompter(prompter)
 {
     setWindowTitle(QStringLiteral("明細項目名設定保存"));
@@ -88,8 +89,9 @@ bool CKounokuSaveDlg::Save()
     }
     try {
         if (m_set.FindName(name)) {
-            if (m_prompter.MessageBox(platform::Format("保存名[%s]で上書保存します、よろしいですか。", name.c_str()),
-                                      "", framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
+            if (m_prompter.MessageBox(
+                    platform::Format("保存名[%s]で上書保存します、よろしいですか。", name.c_str()), "",
+                    framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
                 return false;
             m_set.Edit();
             m_added = false;

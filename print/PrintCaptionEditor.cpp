@@ -21,8 +21,8 @@ namespace print {
 namespace {
 
 template <std::size_t N>
-void fillList(QTreeWidget* list, const std::vector<std::array<std::string, N>>& rows, const char* const (&headers)[N],
-              const std::vector<int>& widths)
+void fillList(QTreeWidget* list, const std::vector<std::array<std::string, N>>& rows,
+              const char* const (&headers)[N], const std::vector<int>& widths)
 {
     const int focused = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
     list->clear();
@@ -60,26 +60,29 @@ void FillTotalStrList(QTreeWidget* list, const EstSetData& settings, const std::
     fillList<3>(list, TotalStrRows(settings, customEdition), headers, widths);
 }
 
-PrintCaptionEditor::PrintCaptionEditor(Kind kind, int templateId, EstSetData settings, std::vector<int> widths,
-                                       bool customEdition, bool showToolTips, QWidget* parent)
-    : CDialogX(templateId, parent), m_kind(kind), m_settings(std::move(settings)), m_widths(std::move(widths)),
-      m_customEdition(customEdition), m_showToolTips(showToolTips)
+PrintCaptionEditor::PrintCaptionEditor(Kind kind, int templateId, EstSetData settings,
+                                       std::vector<int> widths, bool customEdition, bool showToolTips,
+                                       QWidget* parent)
+    : CDialogX(templateId, parent), m_kind(kind), m_settings(std::move(settings)),
+      m_widths(std::move(widths)), m_customEdition(customEdition), m_showToolTips(showToolTips)
 {
     const bool breakdown = kind == Kind::Breakdown;
     setWindowTitle(breakdown ? QStringLiteral("内訳文字の編集") : QStringLiteral("合計文字列の編集"));
-    auto* listLabel = new QLabel(breakdown ? QStringLiteral("内訳文字一覧'(&L)") : QStringLiteral("合計文字列一覧(&L)"), this);
+    auto* listLabel = new QLabel(
+        breakdown ? QStringLiteral("内訳文字一覧'(&L)") : QStringLiteral("合計文字列一覧(&L)"), this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAllColumnsShowFocus(true);
     listLabel->setBuddy(m_list);
-    m_textLabel = new QLabel(breakdown ? QStringLiteral("1階層目内訳文字(&E)") : QStringLiteral("1階層目合計文字列(&E)"),
-                             this);
+    m_textLabel = new QLabel(
+        breakdown ? QStringLiteral("1階層目内訳文字(&E)") : QStringLiteral("1階層目合計文字列(&E)"), this);
     m_text = new QLineEdit(this);
     m_textLabel->setBuddy(m_text);
     auto* where = new QGroupBox(QStringLiteral("印刷位置"), this);
     m_name = new QRadioButton(QStringLiteral("名称欄に印刷(&N)"), where);
-    m_spec = new QRadioButton(breakdown ? QStringLiteral("摘要欄に印刷(&T)") : QStringLiteral("適要欄に印刷(&T)"), where);
+    m_spec = new QRadioButton(
+        breakdown ? QStringLiteral("摘要欄に印刷(&T)") : QStringLiteral("適要欄に印刷(&T)"), where);
     auto* whereLayout = new QVBoxLayout(where);
     whereLayout->addWidget(m_name);
     whereLayout->addWidget(m_spec);
@@ -160,10 +163,12 @@ bool PrintCaptionEditor::OnInitDialog()
         m_showToolTips,
         {{this, breakdown ? "内訳文字の設定を編集することにより独自の文字列の印刷ができるようになります"
                           : "合計文字の設定を編集することにより独自の文字列の印刷ができるようになります"},
-         {m_list, breakdown ? "内訳文字設定の一覧が表示されます\n変更したい行をクリックして下の内訳文字等を変更してくださ"
-                              "い"
-                            : "合計文字設定の一覧が表示されます\n変更したい行をクリックして下の合計文字等を変更してくださ"
-                              "い"},
+         {m_list,
+          breakdown
+              ? "内訳文字設定の一覧が表示されます\n変更したい行をクリックして下の内訳文字等を変更してくださ"
+                "い"
+              : "合計文字設定の一覧が表示されます\n変更したい行をクリックして下の合計文字等を変更してくださ"
+                "い"},
          {m_text, breakdown ? "[内訳文字一覧]で選択されている行の階層に印刷する文字列を入力します"
                             : "[合計文字一覧]で選択されている行の階層に印刷する文字列を入力します"},
          {m_name, breakdown ? "内訳文字列を名称欄に印刷します。" : "合計文字列を名称欄に印刷します。"},
@@ -172,7 +177,8 @@ bool PrintCaptionEditor::OnInitDialog()
         dialogs::setToolTips(
             m_showToolTips,
             {{m_print, "[内訳文字一覧]で選択されている行の階層で文字列を印刷する場合はチェックします。"},
-             {m_lowest, "[内訳文字一覧]で選択されている行が工種の最下層の時は印刷しない場合はチェックします。"}});
+             {m_lowest,
+              "[内訳文字一覧]で選択されている行が工種の最下層の時は印刷しない場合はチェックします。"}});
     return true;
 }
 
@@ -205,11 +211,13 @@ void PrintCaptionEditor::refreshItem()
     if (m_kind == Kind::Breakdown) {
         const auto rows = UchiwakeStrRows(m_settings);
         for (int c = 0; c < 5; ++c)
-            item->setText(c, QString::fromStdString(rows[static_cast<std::size_t>(m_row)][static_cast<std::size_t>(c)]));
+            item->setText(c, QString::fromStdString(
+                                 rows[static_cast<std::size_t>(m_row)][static_cast<std::size_t>(c)]));
     } else {
         const auto rows = TotalStrRows(m_settings, true);
         for (int c = 0; c < 3; ++c)
-            item->setText(c, QString::fromStdString(rows[static_cast<std::size_t>(m_row)][static_cast<std::size_t>(c)]));
+            item->setText(c, QString::fromStdString(
+                                 rows[static_cast<std::size_t>(m_row)][static_cast<std::size_t>(c)]));
     }
 }
 
@@ -242,8 +250,10 @@ void PrintCaptionEditor::onColumn()
 void PrintCaptionEditor::onChecks()
 {
     PrintTextRow& r = row();
-    r.Flag = static_cast<std::uint8_t>(m_print->isChecked() ? r.Flag | kCaptionPrint : r.Flag & ~kCaptionPrint);
-    r.Flag = static_cast<std::uint8_t>(m_lowest->isChecked() ? r.Flag | kCaptionNotLowest : r.Flag & ~kCaptionNotLowest);
+    r.Flag =
+        static_cast<std::uint8_t>(m_print->isChecked() ? r.Flag | kCaptionPrint : r.Flag & ~kCaptionPrint);
+    r.Flag = static_cast<std::uint8_t>(m_lowest->isChecked() ? r.Flag | kCaptionNotLowest
+                                                             : r.Flag & ~kCaptionNotLowest);
     refreshItem();
 }
 

@@ -49,8 +49,8 @@ public:
     QCheckBox* lowestCheck() const { return m_lowest; }
 
 protected:
-    PrintCaptionEditor(Kind kind, int templateId, EstSetData settings, std::vector<int> widths, bool customEdition,
-                       bool showToolTips, QWidget* parent);
+    PrintCaptionEditor(Kind kind, int templateId, EstSetData settings, std::vector<int> widths,
+                       bool customEdition, bool showToolTips, QWidget* parent);
     void accept() override;
     void reject() override;
 
@@ -85,8 +85,8 @@ class CPrtStrEditDlg : public PrintCaptionEditor
 public:
     enum { IDD = 591 };
     CPrtStrEditDlg(EstSetData settings, std::vector<int> widths, bool showToolTips, QWidget* parent = nullptr)
-        : PrintCaptionEditor(Kind::Breakdown, IDD, std::move(settings), std::move(widths), false, showToolTips,
-                             parent)
+        : PrintCaptionEditor(Kind::Breakdown, IDD, std::move(settings), std::move(widths), false,
+                             showToolTips, parent)
     {
     }
 };
@@ -97,8 +97,8 @@ public:
     enum { IDD = 593 };
     CGPrtStrEditDlg(EstSetData settings, std::vector<int> widths, bool customEdition, bool showToolTips,
                     QWidget* parent = nullptr)
-        : PrintCaptionEditor(Kind::Total, IDD, std::move(settings), std::move(widths), customEdition, showToolTips,
-                             parent)
+        : PrintCaptionEditor(Kind::Total, IDD, std::move(settings), std::move(widths), customEdition,
+                             showToolTips, parent)
     {
     }
 };

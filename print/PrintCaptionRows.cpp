@@ -19,8 +19,9 @@ std::string UchiwakeLabel(int row)
 
 std::string TotalLabel(int row)
 {
-    return row >= 0 && row < static_cast<int>(kTotalDefaults.size()) ? kTotalDefaults[static_cast<std::size_t>(row)].Label
-                                                                      : std::string();
+    return row >= 0 && row < static_cast<int>(kTotalDefaults.size())
+               ? kTotalDefaults[static_cast<std::size_t>(row)].Label
+               : std::string();
 }
 
 std::vector<std::array<std::string, 5>> UchiwakeStrRows(const EstSetData& s)
@@ -29,7 +30,8 @@ std::vector<std::array<std::string, 5>> UchiwakeStrRows(const EstSetData& s)
     for (std::size_t i = 0; i < s.UchiwakeStr.size(); ++i) {
         const PrintTextRow& r = s.UchiwakeStr[i];
         rows.push_back({UchiwakeLabel(static_cast<int>(i)), r.Text.str(), columnOf(r.Flag),
-                        (r.Flag & kCaptionPrint) ? "する" : "しない", (r.Flag & kCaptionNotLowest) ? "なし" : "印刷"});
+                        (r.Flag & kCaptionPrint) ? "する" : "しない",
+                        (r.Flag & kCaptionNotLowest) ? "なし" : "印刷"});
     }
     return rows;
 }
@@ -39,7 +41,8 @@ std::vector<std::array<std::string, 3>> TotalStrRows(const EstSetData& s, bool c
     std::vector<std::array<std::string, 3>> rows;
     const std::size_t count = customEdition ? s.TotalStr.size() : s.TotalStr.size() - 1;
     for (std::size_t i = 0; i < count; ++i)
-        rows.push_back({TotalLabel(static_cast<int>(i)), s.TotalStr[i].Text.str(), columnOf(s.TotalStr[i].Flag)});
+        rows.push_back(
+            {TotalLabel(static_cast<int>(i)), s.TotalStr[i].Text.str(), columnOf(s.TotalStr[i].Flag)});
     return rows;
 }
 

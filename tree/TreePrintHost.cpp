@@ -49,7 +49,8 @@ EstSetData& TreePrintHost::settings()
 platform::Currency TreePrintHost::estimateTotal() const
 {
     const tree::TreeNode* top = m_view.model().topWorkType();
-    return top && top->amount1.status() == platform::Currency::Status::Valid ? top->amount1 : platform::Currency();
+    return top && top->amount1.status() == platform::Currency::Status::Valid ? top->amount1
+                                                                             : platform::Currency();
 }
 
 print::PrintSelection TreePrintHost::selection(const print::PrintSelection::Options& options) const
@@ -63,7 +64,8 @@ print::PrintSelection TreePrintHost::selection(const print::PrintSelection::Opti
         return (node.flags & print::PrintSelection::kMarkedFlag) != 0;
     };
     if (options.withCovers) {
-        nodes.push_back({SelectionNode::Kind::CoverRoot, 2, print::PrintSelection::kCoverRootName, 0, 0, false, false});
+        nodes.push_back(
+            {SelectionNode::Kind::CoverRoot, 2, print::PrintSelection::kCoverRootName, 0, 0, false, false});
         if (const tree::TreeNode* covers = model.FindSpecialRoot(1); covers && !options.skipCovers)
             for (const auto& cover : covers->children)
                 nodes.push_back({SelectionNode::Kind::Cover, cover->coverType == 0 ? 0 : 1, cover->text, 0, 1,
@@ -73,13 +75,14 @@ print::PrintSelection TreePrintHost::selection(const print::PrintSelection::Opti
     if (!top)
         return print::PrintSelection(std::move(nodes));
     const tree::TreeSnapshot& snap = model.snapshot();
-    nodes.push_back({SelectionNode::Kind::WorkType, 2, "[" + snap.code + "]" + snap.name, top->id, 0, marked(*top),
-                     false});
+    nodes.push_back({SelectionNode::Kind::WorkType, 2, "[" + snap.code + "]" + snap.name, top->id, 0,
+                     marked(*top), false});
     std::function<void(const tree::TreeNode&, int)> add = [&](const tree::TreeNode& parent, int level) {
         for (const auto& child : parent.children) {
             if (child->kind != tree::NodeKind::WorkType)
                 continue;
-            nodes.push_back({SelectionNode::Kind::WorkType, 2, child->name1, child->id, level, marked(*child), false});
+            nodes.push_back(
+                {SelectionNode::Kind::WorkType, 2, child->name1, child->id, level, marked(*child), false});
             add(*child, level + 1);
         }
     };
@@ -90,8 +93,9 @@ print::PrintSelection TreePrintHost::selection(const print::PrintSelection::Opti
 void TreePrintHost::setPrintMark(const print::SelectionNode& node, bool marked)
 {
     tree::EstTreeModel& model = m_view.model();
-    tree::TreeNode* target = node.kind == print::SelectionNode::Kind::WorkType ? model.FindTreeMap(node.kosyuId)
-                                                                             : model.FindTreeMap(0, node.name);
+    tree::TreeNode* target = node.kind == print::SelectionNode::Kind::WorkType
+                                 ? model.FindTreeMap(node.kosyuId)
+                                 : model.FindTreeMap(0, node.name);
     if (!target)
         return;
     if (marked)

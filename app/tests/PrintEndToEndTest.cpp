@@ -173,11 +173,13 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     // Print from the preview: the preview closes, the print dialog opens again, prints after the
     // confirmation, two collated copies on the PDF printer.
     WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
-        WhenModal<print::CPrintChkDlg>([](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+        WhenModal<print::CPrintChkDlg>(
+            [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
         Click(dlg, print::CEstPrintDlg::IDC_PRINT);
     });
     preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT);
-    ASSERT_TRUE(WaitFor([&] { return !commands.preview() && !devices.lastFile().empty() && !commands.busy(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return !commands.preview() && !devices.lastFile().empty() && !commands.busy(); }));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(devices.lastFile()); }));
     EXPECT_EQ(PdfPages(devices.lastFile()), 2 * counted) << "two copies of the counted pages, made once each";
 

@@ -55,7 +55,8 @@ TEST(PrintCaptionEditor, EditsItsOwnCopyRowByRowAndKeepsTheWidthsEvenOnCancel)
     dlg.nameColumn()->click();
     dlg.printCheck()->click();
     dlg.selectRow(2);
-    EXPECT_EQ(dlg.settings().UchiwakeStr[1].Text.str(), "二階層の内訳") << "typed into the row that was current";
+    EXPECT_EQ(dlg.settings().UchiwakeStr[1].Text.str(), "二階層の内訳")
+        << "typed into the row that was current";
     EXPECT_EQ(dlg.settings().UchiwakeStr[1].Flag, 2 | 4) << "name column, not printed, lowest bit kept";
     EXPECT_EQ(dlg.list()->topLevelItem(1)->text(2), "名称欄");
     EXPECT_EQ(dlg.list()->topLevelItem(1)->text(3), "しない");
@@ -77,7 +78,10 @@ TEST(PrintCaptionEditor, EditsItsOwnCopyRowByRowAndKeepsTheWidthsEvenOnCancel)
 class CaptionSetEditorTest : public PrintFixture
 {
 protected:
-    CaptionSetEditorTest() { estdata::CreateFromSeed(print::CaptionDatabasePath(m_host), print::kCaptionDatabaseSeed); }
+    CaptionSetEditorTest()
+    {
+        estdata::CreateFromSeed(print::CaptionDatabasePath(m_host), print::kCaptionDatabaseSeed);
+    }
 
     // Answers the save-name dialog with name, then Save.
     print::CFKoumokuEditDlg::SaveRunner saveAs(std::string name, bool* saved = nullptr)
@@ -92,9 +96,10 @@ protected:
     }
     long rows(const std::string& name)
     {
-        return static_cast<long>(platform::db::Database::open(print::CaptionDatabasePath(m_host))
-                                     ->queryValue("SELECT count(*) FROM koumoku WHERE KoumokuName = ?1", {name})
-                                     ->toInt64());
+        return static_cast<long>(
+            platform::db::Database::open(print::CaptionDatabasePath(m_host))
+                ->queryValue("SELECT count(*) FROM koumoku WHERE KoumokuName = ?1", {name})
+                ->toInt64());
     }
 };
 
@@ -103,9 +108,8 @@ TEST_F(CaptionSetEditorTest, SavingAndDeletingSetsAndWhatIsRefused)
     platform::db::Database::open(print::CaptionDatabasePath(m_host))->execute("DELETE FROM koumoku");
     bool saved = false;
     std::string next = "自社'項目";
-    print::CFKoumokuEditDlg dlg(m_host, "無い名前", false, [&](print::CKounokuSaveDlg& save) {
-        return saveAs(next, &saved)(save);
-    });
+    print::CFKoumokuEditDlg dlg(m_host, "無い名前", false,
+                                [&](print::CKounokuSaveDlg& save) { return saveAs(next, &saved)(save); });
     dlg.OnInitDialog();
     ASSERT_EQ(dlg.names()->count(), 1) << "an empty table gets the standard set";
     EXPECT_EQ(dlg.names()->currentText().toStdString(), CFormKoumoku::kStandardName);
@@ -215,14 +219,18 @@ TEST_F(FormGroupDialogsTest, GroupsAreMadeRenamedAndDeletedButTheStandardGroupSt
     EXPECT_EQ(m_host.m_messages.back().text, "[標準ﾌｫｰﾑ]は削除できません。");
     names = {"標準"};
     dlg.RenameGroup();
-    EXPECT_EQ(dlg.list()->item(0)->text(), QStringLiteral("標準")) << "renaming the standard group is allowed";
-    EXPECT_EQ(queryLong("SELECT count(*) FROM FormSetTable WHERE FormSetName = ?1", {std::string("標準")}), 1);
+    EXPECT_EQ(dlg.list()->item(0)->text(), QStringLiteral("標準"))
+        << "renaming the standard group is allowed";
+    EXPECT_EQ(queryLong("SELECT count(*) FROM FormSetTable WHERE FormSetName = ?1", {std::string("標準")}),
+              1);
 
     dlg.list()->setCurrentRow(dlg.list()->count() - 1);
     m_host.m_answers.push_back(framework::IDYES);
     dlg.DeleteGroup();
     EXPECT_EQ(dlg.list()->count(), before);
-    EXPECT_EQ(queryLong("SELECT count(*) FROM FormSetTable WHERE FormSetName = ?1", {std::string("新グループ")}), 0);
+    EXPECT_EQ(
+        queryLong("SELECT count(*) FROM FormSetTable WHERE FormSetName = ?1", {std::string("新グループ")}),
+        0);
 
     platform::db::Database::open(database())->execute("DELETE FROM FormSetTable");
     print::CFormGrpSetDlg empty(m_host);
@@ -233,7 +241,8 @@ TEST_F(FormGroupDialogsTest, GroupsAreMadeRenamedAndDeletedButTheStandardGroupSt
 
 TEST_F(FormGroupDialogsTest, TheFormsOfAGroupAreKeptPerTypeUntilOk)
 {
-    platform::db::Database::open(database())->execute("INSERT INTO FormSetTable (FormSetName, Type) VALUES ('試験', 0)");
+    platform::db::Database::open(database())
+        ->execute("INSERT INTO FormSetTable (FormSetName, Type) VALUES ('試験', 0)");
     const long id = queryLong("SELECT FormSetID FROM FormSetTable WHERE FormSetName = '試験'");
     {
         print::CFormSetDlg dlg(m_host, database(), id, "試験");
@@ -245,16 +254,18 @@ TEST_F(FormGroupDialogsTest, TheFormsOfAGroupAreKeptPerTypeUntilOk)
         dlg.ShowType(0);
         dlg.ShowType(2);
         EXPECT_EQ(dlg.defField()->text(), QStringLiteral("簡易明細"));
-        EXPECT_EQ(queryLong("SELECT count(*) FROM FormSet WHERE FormSetTableID = ?1", {id}), 0) << "nothing before OK";
+        EXPECT_EQ(queryLong("SELECT count(*) FROM FormSet WHERE FormSetTableID = ?1", {id}), 0)
+            << "nothing before OK";
         dlg.normalEdition()->setChecked(false);
         dlg.liteEdition()->setChecked(false);
         ASSERT_TRUE(dlg.Store());
     }
     EXPECT_EQ(queryLong("SELECT count(*) FROM FormSet WHERE FormSetTableID = ?1", {id}), 5);
-    EXPECT_EQ(queryLong("SELECT count(*) FROM FormSet WHERE FormSetTableID = ?1 AND Type = 2 AND FormName_Def = "
-                        "'簡易明細'",
-                        {id}),
-              1);
+    EXPECT_EQ(
+        queryLong("SELECT count(*) FROM FormSet WHERE FormSetTableID = ?1 AND Type = 2 AND FormName_Def = "
+                  "'簡易明細'",
+                  {id}),
+        1);
     EXPECT_EQ(queryLong("SELECT Type FROM FormSetTable WHERE FormSetID = ?1", {id}), 0);
     print::CFormSetDlg again(m_host, database(), id, "試験");
     again.OnInitDialog();
@@ -279,7 +290,8 @@ TEST(FormPropertyDialogs, FlagsAndFontDetailsGoThroughTheirTables)
     font.charSet = 134;
     font.pitchAndFamily = 0x31;
     print::CFontExSetDlg fonts(font);
-    EXPECT_EQ(fonts.combo(0)->currentText(), "SHIFTJIS_CHARSET") << "a value not in the table: the last entry";
+    EXPECT_EQ(fonts.combo(0)->currentText(), "SHIFTJIS_CHARSET")
+        << "a value not in the table: the last entry";
     EXPECT_EQ(fonts.combo(4)->currentText(), "FIXED_PITCH");
     EXPECT_EQ(fonts.combo(5)->currentText(), "FF_MODERN");
     fonts.combo(4)->setCurrentIndex(2);
