@@ -2,6 +2,7 @@
 #include "tree/EstTreeDoc.h"
 
 #include "data/EstSettingsFile.h"
+#include "data/EstUpdateData.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
@@ -310,6 +311,12 @@ bool CEstTreeDoc::closeQuestion(framework::ChildFrame* frame, bool hostedHides)
     for (framework::View* v : views())
         if (auto* tree = dynamic_cast<CEstTreeView*>(v))
             view = tree;
+    // What is typed into a cell of the file's detail windows but not yet left is stored first, so
+    // that the question sees it and the save takes it.
+    EstUpdateData keep;
+    keep.m_filePath = m_workPath;
+    keep.m_flags = EstUpdateData::KeepCursor;
+    m_services.windowMap.SendUpdateToWindows(keep, 0);
     tree::CloseState state;
     state.hosted = hostedHides && view && view->isInPane();
     state.modified = IsFileModified();
