@@ -2,6 +2,7 @@
 // the form groups and their forms, the form properties and the font details.
 #include "app/dialogs/DialogControls.h"
 #include "data/SeedFiles.h"
+#include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "print/CaptionSetFile.h"
 #include "print/FKoumokuEditDlg.h"
@@ -12,6 +13,7 @@
 #include "print/KounokuSaveDlg.h"
 #include "print/PrintCaptionEditor.h"
 #include "print/PrintCaptionRows.h"
+#include "print/PrtHyosiSltDlg.h"
 #include "print/tests/PrintFixture.h"
 
 #include <QCheckBox>
@@ -298,6 +300,29 @@ TEST(FormPropertyDialogs, FlagsAndFontDetailsGoThroughTheirTables)
     QTest::mouseClick(dialogs::findControl<QPushButton>(&fonts, 1), Qt::LeftButton);
     EXPECT_EQ(fonts.font().charSet, 128);
     EXPECT_EQ(fonts.font().pitchAndFamily, 0x32);
+}
+
+TEST(PrtHyosiSltDlg, ANewStandardCoverIsTakenWithoutAskingWhenThereIsOneOrNone)
+{
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    std::vector<std::string> standard;
+    const auto setStandard = [&](const std::string& name) { standard.push_back(name); };
+    EXPECT_EQ(print::CPrtHyosiSltDlg({}, setStandard, prompter).Run(), QDialog::Rejected);
+    EXPECT_TRUE(standard.empty());
+    EXPECT_EQ(print::CPrtHyosiSltDlg({"見積A"}, setStandard, prompter).Run(), QDialog::Accepted);
+    EXPECT_EQ(standard, (std::vector<std::string>{"見積A"}));
+
+    print::CPrtHyosiSltDlg several({"見積A", "見積B"}, setStandard, prompter);
+    several.show();
+    prompter.answer(framework::IDOK);
+    QTest::mouseClick(dialogs::findControl<QPushButton>(&several, 1), Qt::LeftButton);
+    EXPECT_EQ(prompter.shown().back().text,
+              "標準で印刷する表紙が選択されていません。選択して[OK]ﾎﾞﾀﾝをｸﾘｯｸしてください");
+    EXPECT_TRUE(several.isVisible());
+    several.list()->setCurrentRow(1);
+    QTest::mouseClick(dialogs::findControl<QPushButton>(&several, 1), Qt::LeftButton);
+    EXPECT_EQ(several.chosen(), "見積B");
+    EXPECT_EQ(standard.back(), "見積B");
 }
 
 } // namespace
