@@ -38,6 +38,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -86,6 +87,12 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     host.showToolTips = [this] { return m_services.settings.Sys().Option.ShowToolTip == 1; };
     host.openForEdit = [this] { return !estDoc() || estDoc()->openContext().forEdit; };
     host.resized = [this] { RecalcLayout(); };
+    host.contextMenu = [this](tree::TreeNode* hit, const QPoint& global) {
+        std::unique_ptr<QMenu> menu(BuildContextMenu(hit, this));
+        m_menuPoint = global;
+        if (menu)
+            menu->exec(global);
+    };
     m_tree->setHost(std::move(host));
 
     QHeaderView* header = m_tree->header();
@@ -139,11 +146,12 @@ void CEstTreeView::buildCommands()
         if (tree::TreeNode* node = m_tree->caretNode())
             OpenNode(m_model.indexOf(node), false);
     });
-    map.on(ID_EDIT_COPY, [this] { m_tree->CopyBranches(); });
-    map.onUpdate(ID_EDIT_COPY, [this](framework::CommandUi& ui) {
-        const tree::TreeNode* node = m_tree->caretNode();
-        ui.enable(node && node->kind == tree::NodeKind::WorkType);
-    });
+    map.on(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    for (const int id : {ID_EDIT_COPY, 33227})
+        map.onUpdate(id, [this](framework::CommandUi& ui) {
+            const tree::TreeNode* node = m_tree->caretNode();
+            ui.enable(node && node->kind == tree::NodeKind::WorkType);
+        });
     buildWorkTypeCommands();
     const auto idle = [this](framework::CommandUi& ui) { ui.enable(!m_print->busy()); };
     map.on(ID_EST_FILE_PRINT, [this] { m_print->Print(); });

@@ -13,6 +13,7 @@
 #include "services/PaneHostedView.h"
 #include "tree/EstTreeModel.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class CEstDoc;
 class CEstLineEngine;
 class CEstTreeCtrl;
 class CEstTreeDoc;
+class QMenu;
 class QToolBar;
 class TreePrintHost;
 
@@ -117,6 +119,13 @@ public:
     bool CreateWorkTypeNamed(int where, const std::string& name1, const std::string& name2);
     // Asks, then deletes the caret's work type with everything below it (one undo step).
     bool DeleteWorkType();
+    // Copy: the marked work-type branches (or the caret's) as a reference block; nothing in a
+    // read-only file or outside the top work type's branch.
+    bool OnEditCopy();
+    // The context menu for a right-click on hit (nullptr: empty space): nullptr when none opens. The
+    // entries carry their command ids (QAction::data) and are enabled as the menu's rules say.
+    QMenu* BuildContextMenu(tree::TreeNode* hit, QWidget* parent);
+    int menuKind() const { return m_menuKind; }
     // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
     // window is brought forward (activated set). False when id names no node.
     bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
@@ -179,4 +188,6 @@ private:
     bool m_applyingLayout = false;
     bool m_building = false;
     int m_recalcRuns = 0;
+    int m_menuKind = -1;
+    QPoint m_menuPoint;
 };

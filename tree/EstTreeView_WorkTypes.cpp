@@ -12,11 +12,17 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "tree/CoverClipText.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/NewKoushuNameDlg.h"
+#include "tree/TreeMenuRules.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 
 namespace {
@@ -32,6 +38,68 @@ std::string TrimmedText(const std::string& text)
 bool InTopBranch(const tree::TreeNode* node)
 {
     return node && node->kind == tree::NodeKind::WorkType;
+}
+
+int DepthOf(const tree::TreeNode* node)
+{
+    int depth = 0;
+    for (; node && node->kind == tree::NodeKind::WorkType; node = node->parent)
+        ++depth;
+    return depth;
+}
+
+bool ClipboardHasCover()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(QString::fromLatin1(tree::CoverClipText::kMimeType));
+}
+
+struct MenuEntry
+{
+    int id; // 0: separator; -1: the "工種新規作成" submenu
+    const char* text;
+};
+
+// The popups of the menus by resource and position.
+std::vector<MenuEntry> MenuEntries(int resource, int position)
+{
+    if (resource == tree::kTreeMenuReference) {
+        if (position == 0)
+            return {{33271, "コピー"}, {32815, "細目ウインドウ表示"}};
+        if (position == 2)
+            return {{32815, "概要の表示"}};
+        return {};
+    }
+    switch (position) {
+    case 0:
+    case 7:
+        return {{33231, "元に戻す(&M)"},
+                {33229, "コピー"},
+                {0, nullptr},
+                {32815, "細目ウインドウ表示"},
+                {-1, "工種新規作成"},
+                {position == 0 ? 33223 : 33283, "工種の削除"}};
+    case 1:
+        return {{33231, "元に戻す(&M)"},
+                {0, nullptr},
+                {57635, "切り取り(&T)\tCtrl+X"},
+                {33229, "コピー(&C)\tCtrl+C"},
+                {33230, "貼り付け(&P)\tCtrl+V"},
+                {32850, "削除(&D)\tDel"},
+                {0, nullptr},
+                {32851, "新規表紙作成(&H)"},
+                {32852, "表紙名の変更(&N)"},
+                {32815, "表紙の表示(&M)"}};
+    case 2:
+        return {{33231, "元に戻す(&M)"}, {0, nullptr}, {32815, "概要の表示"}};
+    case 4:
+        return {{33231, "元に戻す(&M)"},
+                {0, nullptr},
+                {32851, "新規表紙作成(&H)"},
+                {33230, "貼り付け(&P)\tCtrl+V"}};
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -137,9 +205,83 @@ bool CEstTreeView::DeleteWorkType()
     return result.ok();
 }
 
+bool CEstTreeView::OnEditCopy()
+{
+    const tree::TreeNode* caret = m_tree->caretNode();
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || doc->IsReadOnly() || !InTopBranch(caret))
+        return false;
+    return m_tree->CopyBranches();
+}
+
+QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
+{
+    const tree::TreeNode* caret = m_tree->caretNode();
+    CEstTreeDoc* doc = estDoc();
+    const bool forEdit = !doc || doc->openContext().forEdit;
+    const bool reference = isInPane() && !forEdit;
+    const tree::TreeMenuChoice choice = tree::ChooseTreeMenu(
+        reference, hit ? std::optional(hit->kind) : std::nullopt, caret && caret->parent);
+    const std::vector<MenuEntry> entries = MenuEntries(choice.resource, choice.position);
+    if (entries.empty())
+        return nullptr;
+    m_menuKind = choice.kind;
+
+    tree::TreeMenuState state;
+    state.workTypeMenu = choice.kind == tree::kMenuKindWorkType;
+    state.caretHasParent = caret && caret->parent;
+    state.caretHasChild = caret && !caret->children.empty();
+    state.caretDepth = DepthOf(caret);
+    state.multiMark = m_model.multiMark();
+    state.openForEdit = forEdit;
+    state.readOnly = doc && doc->IsReadOnly();
+    state.canUndo = CanUndo();
+    state.clipboardHasCover = ClipboardHasCover();
+
+    auto* menu = new QMenu(parent);
+    const auto add = [&](QMenu* into, int id, const char* text) {
+        QAction* action = into->addAction(QString::fromUtf8(text));
+        action->setData(id);
+        const std::optional<bool> ruled = isInPane() ? tree::TreeMenuEntryEnabled(id, state) : std::nullopt;
+        bool enabled = hasCommandHandler(id);
+        if (ruled) {
+            enabled = enabled && *ruled;
+        } else {
+            framework::CommandUi ui(id);
+            if (onUpdateCommand(ui))
+                enabled = enabled && ui.enabled().value_or(true);
+        }
+        action->setEnabled(enabled);
+        const int command = id;
+        QObject::connect(action, &QAction::triggered, this, [this, command] { onCommand(command); });
+    };
+    for (const MenuEntry& e : entries) {
+        if (e.id == 0) {
+            menu->addSeparator();
+        } else if (e.id == -1) {
+            QMenu* create = menu->addMenu(QString::fromUtf8(e.text));
+            add(create, 33217, "上に作成");
+            add(create, 33218, "下に作成");
+            add(create, 33221, "中に作成");
+        } else {
+            add(menu, e.id, e.text);
+        }
+    }
+    return menu;
+}
+
 void CEstTreeView::buildWorkTypeCommands()
 {
     framework::CommandMap& map = commandMap();
+    for (const int id : {33227, 33229, 33271})
+        map.on(id, [this] { OnEditCopy(); });
+    map.on(32827, [this] { m_model.MarkAll(tree::EstTreeModel::Mark); });
+    map.onUpdate(32827, [this](framework::CommandUi& ui) { ui.enable(InTopBranch(m_tree->caretNode())); });
+    map.on(32828, [this] { m_model.MarkAll(tree::EstTreeModel::Toggle); });
+    // Create and delete refuse by themselves what they cannot do (other windows reach them too).
+    for (const int id : {33217, 33218, 33221, 33223})
+        map.onUpdate(id,
+                     [this](framework::CommandUi& ui) { ui.enable(estDoc() && !estDoc()->IsReadOnly()); });
     map.on(33217, [this] { CreateWorkType(0); });
     map.on(33218, [this] { CreateWorkType(1); });
     map.on(33221, [this] { CreateWorkType(2); });

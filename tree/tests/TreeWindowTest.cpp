@@ -2,6 +2,7 @@
 // expand state, opening the detail window of a work type through the request queue, a detail
 // document that fails, the close question and the file's other windows.
 #include "data/CopyBuffer.h"
+#include "data/CopyReference.h"
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
@@ -20,9 +21,12 @@
 #include "tree/NewKoushuNameDlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -435,6 +439,65 @@ TEST_F(TreeWindowTest, AWorkTypeIsMadeInsideFromTheTreeDeletedAndEachUndone)
     EXPECT_EQ(view->model().FindTreeMap(temporaryId)->children.size(), before);
     EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
     m_services.editBuffers.detach(undo);
+}
+
+TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->setInPane(true); // the menus are enabled by their own table in a pane
+    tree::EstTreeModel& model = view->model();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const tree::TreeNode* top = model.topWorkType();
+    ctrl->expand(model.indexOf(top));
+    tree::TreeNode* temporary = top->children[0].get();
+    tree::TreeNode* demolition = top->children[1].get();
+    ctrl->selectNode(temporary);
+
+    const auto entry = [](QMenu* menu, int id) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->data().toInt() == id)
+                return a;
+            if (a->menu())
+                for (QAction* b : a->menu()->actions())
+                    if (b->data().toInt() == id)
+                        return b;
+        }
+        return nullptr;
+    };
+    // One work type: the work-type menu with everything that applies enabled.
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(temporary, view));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(view->menuKind(), 0);
+    ASSERT_TRUE(entry(menu.get(), 33221));
+    EXPECT_FALSE(entry(menu.get(), 33221)->isEnabled()); // it has a child work type
+    EXPECT_TRUE(entry(menu.get(), 33217)->isEnabled());
+    EXPECT_TRUE(entry(menu.get(), 33223)->isEnabled());
+    EXPECT_EQ(view->BuildContextMenu(nullptr, view), nullptr); // empty space: no menu
+
+    // "全て選択" marks every work type; a right-click then grays create, delete and open.
+    view->onCommand(32827);
+    EXPECT_EQ(model.CountAllMarked(), 4);
+    menu.reset(view->BuildContextMenu(temporary, view));
+    for (const int id : {33217, 33218, 33221, 33223, 32815})
+        EXPECT_FALSE(entry(menu.get(), id)->isEnabled()) << id;
+    // Inverting twice: none, then all again; then one branch stays marked.
+    view->onCommand(32828);
+    EXPECT_EQ(model.CountAllMarked(), 0);
+    model.ApplyMark(demolition, tree::EstTreeModel::Mark);
+
+    // Copy: the marked branch goes to the clipboard as a node list naming it; the marks are cleared.
+    view->onCommand(33229);
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    const QByteArray bytes = mime->data(QString::fromLatin1(estdata::CopyReference::kEstimateMimeType));
+    const auto block = estdata::CopyReference::Parse(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(block->IsNodeList());
+    ASSERT_EQ(block->Entries().size(), 1u);
+    EXPECT_EQ(block->Entries()[0].m_listId, demolition->id);
+    EXPECT_EQ(model.CountAllMarked(), 0);
 }
 
 } // namespace
