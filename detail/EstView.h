@@ -22,6 +22,7 @@
 #include "framework/View.h"
 #include "services/PaneHostedView.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -34,7 +35,10 @@ class CEstFrame;
 class CEstViewHeader;
 class CEstViewHBarBtn;
 class EditCtrl;
+class QMenu;
+class QMimeData;
 class QPainter;
+class QTimer;
 class QScrollBar;
 struct SysSetData;
 
@@ -204,6 +208,45 @@ public:
     void OnGridClicked(int x, int y);
     void OnGridKey(unsigned key, unsigned modifiers);
 
+    // --- Mouse, selection, line drags and drops (EstView_Mouse.cpp) ---
+    // Mouse-message key bits of the handlers below.
+    static constexpr unsigned MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8;
+    void OnGridPress(int x, int y, unsigned keyFlags, bool right);
+    void OnGridRelease(int x, int y, unsigned keyFlags, bool right);
+    void OnGridMouseMove(int x, int y, unsigned keyFlags);
+    void OnGridDoubleClick(int x, int y);
+    // The view's context menu at pos (grid coordinates) shown at global; keyboard: at the grid's
+    // top-left corner.
+    void OnGridContextMenu(const QPoint& pos, const QPoint& global, bool fromMouse);
+    // The click action of a press (or of a release into a made selection).
+    void OnGridButtonDown(unsigned keyFlags, int x, int y);
+    void ExtendSelection(unsigned keyFlags, long line);
+    // The drag data of the selected lines (or the cursor line): the reference block naming this file,
+    // the lines as text and the drag-source entry (button 1 left, 2 right); nullptr when there is no
+    // line to drag.
+    QMimeData* BuildDragData(int button);
+    // Drags the selected lines: 1 done, 0 nothing dropped, -1 refused or cancelled. Lines moved to
+    // another list are deleted here afterwards, found again by their ListID.
+    int StartLineDrag(int button);
+    // The end of a drag that reported action: a move deletes the dragged lines still found here.
+    int FinishLineDrag(Qt::DropAction action, long firstListId, long lastListId);
+    // The drag loop; tests put their own in place of QDrag's.
+    using DragRunner = std::function<Qt::DropAction(QMimeData* data, Qt::DropActions allowed)>;
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+    // Drop side. pos in grid coordinates; global for the right-button menu.
+    bool AcceptsDrag(const QMimeData* data) const;
+    void OnDragOver(const QPoint& pos, const QMimeData* data);
+    void OnDragLeave();
+    Qt::DropAction DropLines(const QMimeData* data, const QPoint& pos, const QPoint& global,
+                             Qt::KeyboardModifiers modifiers);
+    // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
+    int dropOutcome() const { return m_dropOutcome; }
+    long dropMarkerLine() const { return m_dropLine; }
+    // The popup index of the last context menu and the menu itself while it is built (tests).
+    int contextPopup() const { return m_contextPopup; }
+    QMenu* BuildContextMenu(int popup);
+    int ContextMenuKind(const QPoint& pos, bool* atCell);
+
     // estdata::EstDocView
     CEstItemData& lineBuffer() override { return m_lineBuffer; }
     int nodeLevel() const override { return m_level; }
@@ -295,6 +338,25 @@ private:
     long m_selLast = -1;
     std::set<long> m_marked;
     bool m_moving = false;
+
+    // Mouse: presses, the long press, the scrolling of a dragged selection, drags and drops.
+    QTimer* m_longPress = nullptr;
+    QTimer* m_scrollUp = nullptr;   // a dragged selection above the shown lines
+    QTimer* m_scrollDown = nullptr; // ... below them
+    QTimer* m_dragScroll = nullptr; // a drag over the top or bottom edge
+    int m_dragScrollStep = 0;
+    QPoint m_pressPoint;
+    QPoint m_lastMouse;
+    bool m_leftDown = false;
+    bool m_rightDown = false;
+    int m_dragPending = 0; // the button of a press on a made selection that may begin a drag
+    bool m_dragStarted = false;
+    bool m_lineDrag = false;
+    int m_dropOutcome = 0;
+    long m_dropLine = -1; // the drop marker: before this line
+    int m_contextPopup = -1;
+    QPoint m_contextPoint;
+    DragRunner m_dragRunner;
 
     bool m_initialized = false;
     bool m_cursorPlaced = false;
