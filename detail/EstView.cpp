@@ -286,10 +286,13 @@ void CEstView::LoadLineList(long listId)
     doc->FetchLine(&m_lineBuffer, m_cursor.line, true);
     GetLevelInfo();
     applyLevelTotals();
-    m_cursorPlaced = true;
     UpdateTitle();
     m_initialized = true;
+    // The editor still holds the text of the cell shown before the lines were read again (after an
+    // undo, say): placing the cursor must not store it over them.
+    m_cursorPlaced = false;
     MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, false);
+    m_cursorPlaced = true;
     m_area->viewport()->update();
 }
 

@@ -33,7 +33,7 @@ using namespace detail;
 
 namespace {
 
-constexpr int kLongPressSlop = 5;  // pixels the pointer may move during a long press
+constexpr int kLongPressSlop = 5; // pixels the pointer may move during a long press
 constexpr int kSelectionScrollMs = 100;
 
 struct Hit
@@ -363,20 +363,23 @@ QMimeData* CEstView::BuildDragData(int button)
     doc->FetchLine(&a, first, true);
     doc->FetchLine(&b, last, true);
     // Dragged lines name the file itself; the drop side freezes what it reads.
-    const auto block = estdata::CopyReference::ForRange(doc->GetPath(), a.m_ListID, b.m_ListID, doc->GetListID());
+    const auto block =
+        estdata::CopyReference::ForRange(doc->GetPath(), a.m_ListID, b.m_ListID, doc->GetListID());
     const std::vector<std::uint8_t> bytes = block.Serialize();
     auto* mime = new QMimeData;
     const bool master = masterForm() || IsReadOnly();
-    mime->setData(QString::fromLatin1(master ? estdata::CopyReference::kMasterMimeType
-                                             : estdata::CopyReference::kEstimateMimeType),
-                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    mime->setData(
+        QString::fromLatin1(master ? estdata::CopyReference::kMasterMimeType
+                                   : estdata::CopyReference::kEstimateMimeType),
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     const std::string text = LineClipboard(*doc, s->Est).LinesText(first, last, DefaultCopyItems());
     if (!text.empty())
         mime->setText(QString::fromUtf8(text.c_str()));
     DragSourceEntry entry;
     entry.button = button == 2 ? 2 : 1;
     entry.processId = ::getpid();
-    mime->setData(QString::fromLatin1(DragSourceEntry::kMimeType), QByteArray::fromStdString(entry.Serialize()));
+    mime->setData(QString::fromLatin1(DragSourceEntry::kMimeType),
+                  QByteArray::fromStdString(entry.Serialize()));
     return mime;
 }
 
@@ -547,7 +550,8 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
     in.masterBlock = master;
     in.ctrl = modifiers & Qt::ControlModifier;
     in.shift = modifiers & Qt::ShiftModifier;
-    const auto source = DragSourceEntry::Parse(data->data(QString::fromLatin1(DragSourceEntry::kMimeType)).toStdString());
+    const auto source =
+        DragSourceEntry::Parse(data->data(QString::fromLatin1(DragSourceEntry::kMimeType)).toStdString());
     in.rightButton = source && source->button == 2;
     estdata::CopyBuffer* buffer = m_services.editBuffers.copyBuffer();
     LineDrop drop(*doc, buffer ? buffer->BufferPath().parent_path() : std::filesystem::temp_directory_path());
@@ -562,7 +566,9 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
         pasteEx->setEnabled(false); // the extended paste options come with the paste tools
         move->setEnabled(!master);
         QAction* chosen = menu.exec(global);
-        in.menuChoice = chosen == paste ? kDropChoicePaste : chosen == move ? kDropChoiceMove : kDropChoiceCancel;
+        in.menuChoice = chosen == paste  ? kDropChoicePaste
+                        : chosen == move ? kDropChoiceMove
+                                         : kDropChoiceCancel;
         (void)cancel;
         if (in.menuChoice == kDropChoiceCancel)
             return Qt::IgnoreAction;
@@ -622,32 +628,42 @@ int CEstView::ContextMenuKind(const QPoint& pos, bool* atCell)
 
 QMenu* CEstView::BuildContextMenu(int popup)
 {
-    static const PopupEntry lines[] = {
-        {cmd::LineInsert, "行挿入(&I)"}, {cmd::LineDelete, "行削除(&D)"}, {cmd::LineClear, "行消去(&L)"},
-        {0, nullptr},                   {cmd::LineCut, "行切取り(&X)"}, {cmd::LineCopy, "行コピー(&Y)"},
-        {cmd::LinePaste, "行貼り付け(&V)"}, {cmd::LinePasteEx, "[行]拡張貼り付け(&E)..."}, {0, nullptr},
-        {cmd::LineMove, "行移動(&M)"},   {cmd::LineUndo, "[行]元に戻す(&U)"}};
+    static const PopupEntry lines[] = {{cmd::LineInsert, "行挿入(&I)"},
+                                       {cmd::LineDelete, "行削除(&D)"},
+                                       {cmd::LineClear, "行消去(&L)"},
+                                       {0, nullptr},
+                                       {cmd::LineCut, "行切取り(&X)"},
+                                       {cmd::LineCopy, "行コピー(&Y)"},
+                                       {cmd::LinePaste, "行貼り付け(&V)"},
+                                       {cmd::LinePasteEx, "[行]拡張貼り付け(&E)..."},
+                                       {0, nullptr},
+                                       {cmd::LineMove, "行移動(&M)"},
+                                       {cmd::LineUndo, "[行]元に戻す(&U)"}};
     static const PopupEntry special[] = {
-        {cmd::FreeLine, "注釈行設定(&F)"},  {cmd::CalcStart, "小小計開始設定(&S)"},
-        {cmd::CalcEnd, "小小計終了設定(&E)"}, {cmd::TankaStart, "単価開始設定(&T)"},
-        {cmd::TankaEnd, "単価終了設定(&N)"},  {cmd::DiscountLine, "値引行設定(&D)"},
+        {cmd::FreeLine, "注釈行設定(&F)"},     {cmd::CalcStart, "小小計開始設定(&S)"},
+        {cmd::CalcEnd, "小小計終了設定(&E)"},  {cmd::TankaStart, "単価開始設定(&T)"},
+        {cmd::TankaEnd, "単価終了設定(&N)"},   {cmd::DiscountLine, "値引行設定(&D)"},
         {cmd::Flag1Del, "特殊設定の取消(&C)"}, {0, nullptr},
-        {cmd::PageBreak, "改ページ設定(&P)"}, {cmd::PageBreakClear, "改ページの取消(&B)"}};
+        {cmd::PageBreak, "改ページ設定(&P)"},  {cmd::PageBreakClear, "改ページの取消(&B)"}};
     static const PopupEntry specialRange[] = {
-        {cmd::FreeLine, "注釈行設定(&F)"},  {cmd::CalcSet, "小小計範囲設定(&R)"},
-        {cmd::TankaSet, "単価範囲設定(&A)"}, {cmd::DiscountLine, "値引行設定(&D)"},
+        {cmd::FreeLine, "注釈行設定(&F)"},     {cmd::CalcSet, "小小計範囲設定(&R)"},
+        {cmd::TankaSet, "単価範囲設定(&A)"},   {cmd::DiscountLine, "値引行設定(&D)"},
         {cmd::Flag1Del, "特殊設定の取消(&C)"}, {0, nullptr},
-        {cmd::PageBreak, "改ページ設定(&P)"}, {cmd::PageBreakClear, "改ページの取消(&B)"}};
+        {cmd::PageBreak, "改ページ設定(&P)"},  {cmd::PageBreakClear, "改ページの取消(&B)"}};
     static const PopupEntry copyOnly[] = {{cmd::LineCopy, "行コピー(&Y)"}};
-    static const PopupEntry cell[] = {
-        {cmd::EditCut, "切り取り(&T)"},   {cmd::EditCopy, "コピー(&C)"},     {cmd::EditPaste, "貼り付け(&P)"},
-        {0, nullptr},                   {cmd::LineInsert, "行挿入(&I)"},   {cmd::LineDelete, "行削除(&D)"},
-        {cmd::LinePaste, "行貼り付け(&V)"}, {0, nullptr},                  {cmd::LowerDetail, "下層明細(&L)"},
-        {cmd::UpperWindow, "上の階層へ"}};
-    static const PopupEntry cellRange[] = {
-        {cmd::LineCut, "行切取り(&X)"},   {cmd::LineCopy, "行コピー(&Y)"}, {cmd::LineDelete, "行削除(&D)"},
-        {cmd::LineClear, "行消去(&L)"},   {0, nullptr},                 {cmd::DeleteUnneeded, "不要行削除"},
-        {cmd::CalcSet, "小小計範囲設定(&R)"}, {cmd::TankaSet, "単価範囲設定(&A)"}};
+    static const PopupEntry cell[] = {{cmd::EditCut, "切り取り(&T)"},     {cmd::EditCopy, "コピー(&C)"},
+                                      {cmd::EditPaste, "貼り付け(&P)"},   {0, nullptr},
+                                      {cmd::LineInsert, "行挿入(&I)"},    {cmd::LineDelete, "行削除(&D)"},
+                                      {cmd::LinePaste, "行貼り付け(&V)"}, {0, nullptr},
+                                      {cmd::LowerDetail, "下層明細(&L)"}, {cmd::UpperWindow, "上の階層へ"}};
+    static const PopupEntry cellRange[] = {{cmd::LineCut, "行切取り(&X)"},
+                                           {cmd::LineCopy, "行コピー(&Y)"},
+                                           {cmd::LineDelete, "行削除(&D)"},
+                                           {cmd::LineClear, "行消去(&L)"},
+                                           {0, nullptr},
+                                           {cmd::DeleteUnneeded, "不要行削除"},
+                                           {cmd::CalcSet, "小小計範囲設定(&R)"},
+                                           {cmd::TankaSet, "単価範囲設定(&A)"}};
     std::span<const PopupEntry> entries;
     switch (popup) {
     case 0:

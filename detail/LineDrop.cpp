@@ -47,7 +47,8 @@ namespace {
 
 // The rows a block names: for a line range the lines between its two lines (read in the file the
 // block names), for a node list its top-level entries.
-std::vector<long> DraggedLines(db::Database& source, const std::string& table, const estdata::CopyReference& block)
+std::vector<long> DraggedLines(db::Database& source, const std::string& table,
+                               const estdata::CopyReference& block)
 {
     std::vector<long> ids;
     const auto& entries = block.Entries();
@@ -59,7 +60,8 @@ std::vector<long> DraggedLines(db::Database& source, const std::string& table, c
     }
     const std::string t = db::quotedName(table);
     const auto order = [&](long id) -> std::optional<long> {
-        const auto v = source.queryValue("SELECT Order1 FROM " + t + " WHERE ListID = ?1", {db::Value(static_cast<std::int64_t>(id))});
+        const auto v = source.queryValue("SELECT Order1 FROM " + t + " WHERE ListID = ?1",
+                                         {db::Value(static_cast<std::int64_t>(id))});
         if (!v || v->isNull())
             return std::nullopt;
         return static_cast<long>(v->toInt64());
@@ -70,9 +72,9 @@ std::vector<long> DraggedLines(db::Database& source, const std::string& table, c
         return ids;
     auto statement = source.prepare("SELECT ListID FROM " + t +
                                     " WHERE UpperID = ?1 AND Order1 BETWEEN ?2 AND ?3 ORDER BY Order1");
-    statement.bind(1, db::Value(static_cast<std::int64_t>(entries[0].m_parent)));
-    statement.bind(2, db::Value(static_cast<std::int64_t>(std::min(*first, *last))));
-    statement.bind(3, db::Value(static_cast<std::int64_t>(std::max(*first, *last))));
+    statement.bind(0, db::Value(static_cast<std::int64_t>(entries[0].m_parent)));
+    statement.bind(1, db::Value(static_cast<std::int64_t>(std::min(*first, *last))));
+    statement.bind(2, db::Value(static_cast<std::int64_t>(std::max(*first, *last))));
     while (statement.step())
         ids.push_back(static_cast<long>(statement.column(0).toInt64()));
     return ids;
@@ -115,8 +117,9 @@ void LineDrop::Describe(const estdata::CopyReference& block, int listLevel, Drop
                     in->parentOfTarget = true;
                     break;
                 }
-                auto statement = set->database()->prepare("SELECT UpperID, Code FROM " + t + " WHERE ListID = ?1");
-                statement.bind(1, db::Value(static_cast<std::int64_t>(id)));
+                auto statement =
+                    set->database()->prepare("SELECT UpperID, Code FROM " + t + " WHERE ListID = ?1");
+                statement.bind(0, db::Value(static_cast<std::int64_t>(id)));
                 if (!statement.step() || statement.column(1).toText() == "_Top")
                     break;
                 id = static_cast<long>(statement.column(0).toInt64());
@@ -126,12 +129,11 @@ void LineDrop::Describe(const estdata::CopyReference& block, int listLevel, Drop
         std::string ids;
         for (const long id : dragged)
             ids += (ids.empty() ? "" : ",") + std::to_string(id);
-        const auto depth = from.queryValue("WITH RECURSIVE chain(id, depth) AS (SELECT ListID, 1 FROM " + t +
-                                           " WHERE ListID IN (" + ids +
-                                           ") AND LowerCode = 'Yes' UNION ALL SELECT e.ListID, chain.depth + 1 FROM " +
-                                           t +
-                                           " e JOIN chain ON e.UpperID = chain.id WHERE e.LowerCode = 'Yes' AND "
-                                           "chain.depth < 16) SELECT MAX(depth) FROM chain");
+        const auto depth = from.queryValue(
+            "WITH RECURSIVE chain(id, depth) AS (SELECT ListID, 1 FROM " + t + " WHERE ListID IN (" + ids +
+            ") AND LowerCode = 'Yes' UNION ALL SELECT e.ListID, chain.depth + 1 FROM " + t +
+            " e JOIN chain ON e.UpperID = chain.id WHERE e.LowerCode = 'Yes' AND "
+            "chain.depth < 16) SELECT MAX(depth) FROM chain");
         in->draggedWorkTypeDepth = depth && !depth->isNull() ? static_cast<int>(depth->toInt64()) : 0;
     } catch (const std::exception&) {
         // Unreadable source: the paste itself reports it.
@@ -146,9 +148,10 @@ bool LineDrop::locateLines(const estdata::CopyReference& block, long* first, lon
     const std::string t = db::quotedName(set->m_strTableName);
     long orders[2];
     for (int i = 0; i < 2; ++i) {
-        const auto v = set->database()->queryValue("SELECT Order1 FROM " + t + " WHERE UpperID = ?1 AND ListID = ?2",
-                                                   {db::Value(static_cast<std::int64_t>(m_doc.GetListID())),
-                                                    db::Value(static_cast<std::int64_t>(block.Entries()[i].m_listId))});
+        const auto v =
+            set->database()->queryValue("SELECT Order1 FROM " + t + " WHERE UpperID = ?1 AND ListID = ?2",
+                                        {db::Value(static_cast<std::int64_t>(m_doc.GetListID())),
+                                         db::Value(static_cast<std::int64_t>(block.Entries()[i].m_listId))});
         if (!v || v->isNull())
             return false;
         orders[i] = static_cast<long>(v->toInt64());
@@ -207,7 +210,7 @@ LineDrop::Result LineDrop::Run(const DropDecision& d, const estdata::CopyReferen
         }
         const auto& e = block.Entries();
         bytes = block.IsRange() ? estdata::CopyReference::ForRange(snapshot.path.string(), e[0].m_listId,
-                                                                  e[1].m_listId, e[0].m_parent)
+                                                                   e[1].m_listId, e[0].m_parent)
                                       .Serialize()
                                 : estdata::CopyReference::ForNodes(snapshot.path.string(), e).Serialize();
     }

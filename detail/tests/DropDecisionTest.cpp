@@ -1,6 +1,8 @@
 // The drop decision as one table: what is dropped, where, with which button and keys.
 #include "detail/DropDecision.h"
 
+#include "detail/LineDrop.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,20 @@ TEST(DropDecision, Table)
             EXPECT_NE(d.message, nullptr) << row.what;
         }
     }
+}
+
+TEST(DragSourceEntry, OnlyTheExactFormReadsBack)
+{
+    DragSourceEntry right;
+    right.button = 2;
+    right.processId = 4242;
+    const auto back = DragSourceEntry::Parse(right.Serialize());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->button, 2);
+    EXPECT_EQ(back->processId, 4242);
+    for (const char* bad : {"", "QVXDRAG", "QVXDRAG 2", "QVXDRAG 3 10", "QVXDRAG 1 0", "QVXDRAG 1 10 ",
+                            "QVXDRAG x 10", "qvxdrag 1 10", "QVXDRAG 1 -5"})
+        EXPECT_FALSE(DragSourceEntry::Parse(bad)) << bad;
 }
 
 } // namespace
