@@ -69,6 +69,7 @@ TEST_F(LineMarksTest, RefusalsAndSingleLineCommandsOnARangeChangeNothing)
     EXPECT_EQ(line("B").m_LineFlag1, before.m_LineFlag1);
     EXPECT_FALSE(LineMarks(doc, m_records).Apply(MarkCommand::UnitPriceRange, 0, 3, true));
     EXPECT_EQ(m_records.m_messages.back().text, "単価終了位置が不正なので設定できません。");
+    EXPECT_EQ(doc.GetEngine().GetViewUpdate(), 1); // back on after the refusals
 
     ASSERT_TRUE(LineMarks(doc, m_records).Apply(MarkCommand::SubtotalStart, 0, 4, true));
     EXPECT_EQ(line("a0").m_LineFlag1, 0);
