@@ -1,5 +1,6 @@
 #include "detail/LineClipboard.h"
 
+#include "data/CalcException.h"
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
@@ -197,7 +198,10 @@ LineClipboard::Result LineClipboard::PasteBlock(std::span<const std::uint8_t> bl
     return runPaste(kind, [&] {
         if (first > 0)
             m_doc.AppendEmptyLines(first - 1);
-        m_doc.GetEngine().PasteCopiedRows(m_doc.GetFileItemSet(), m_doc.GetListID(), block, first, flags);
+        // 0: the engine refused the block and said why; the step is dropped again.
+        if (m_doc.GetEngine().PasteCopiedRows(m_doc.GetFileItemSet(), m_doc.GetListID(), block, first,
+                                              flags) == 0)
+            throw CCalcException(CCalcException::HierarchyTooDeep);
     });
 }
 

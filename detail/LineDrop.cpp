@@ -1,5 +1,6 @@
 #include "detail/LineDrop.h"
 
+#include "data/CalcException.h"
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/EstDoc.h"
@@ -221,7 +222,9 @@ LineDrop::Result LineDrop::Run(const DropDecision& d, const estdata::CopyReferen
     const Result result = runner.run(edit, [&](AmountDelta*) {
         if (target > 0)
             m_doc.AppendEmptyLines(target - 1);
-        m_doc.GetEngine().PasteCopiedRows(&set, m_doc.GetListID(), bytes, target, d.flags);
+        // 0: the engine refused the block and said why; nothing may count as dropped.
+        if (m_doc.GetEngine().PasteCopiedRows(&set, m_doc.GetListID(), bytes, target, d.flags) == 0)
+            throw CCalcException(CCalcException::HierarchyTooDeep);
     });
     try {
         m_doc.RequeryAll();

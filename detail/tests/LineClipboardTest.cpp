@@ -135,5 +135,26 @@ TEST_F(LineClipboardTest, SpreadsheetTextWithLineFeedsPastesThreeLines)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+TEST_F(LineClipboardTest, AWorkFolderPathLongerThan260BytesIsCarriedWhole)
+{
+    build(kEstimate);
+    // A work folder whose buffer path needs far more than 260 bytes.
+    std::filesystem::path folder = m_dir.path();
+    for (int i = 0; i < 6; ++i)
+        folder /= "作業フォルダ_とても長い名前の階層" + std::to_string(i);
+    ASSERT_GT(folder.string().size(), 300u);
+    estdata::CopyBuffer buffer(m_records, folder);
+    CEstDoc& source = open("A");
+    const auto data = LineClipboard(source, m_settings.Est).Copy(buffer, 1, 2, false, false);
+    ASSERT_TRUE(data);
+    const auto block = estdata::CopyReference::Parse(data->block);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->SourcePath(), buffer.BufferPath().string());
+    CEstDoc& target = open("C");
+    ASSERT_TRUE(LineClipboard(target, m_settings.Est).PasteBlock(data->block, 1, 0x20, kUndoLinePaste));
+    EXPECT_EQ(names("C"), (Names{"c0", "a1", "a2"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
 } // namespace
 } // namespace detail

@@ -347,4 +347,22 @@ TEST_F(LineMouseTest, AWorkTypeDroppedIntoItsOwnListIsRefusedAndNothingChanges)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+TEST_F(LineMouseTest, ADropWhoseSourceCannotBeReadChangesNothingAndTheSourceKeepsItsLines)
+{
+    CEstView* view = open("B");
+    ASSERT_NE(view, nullptr);
+    const std::string gone = m_ts.folder.file("gone.qvl").string();
+    const auto block = estdata::CopyReference::ForRange(gone, 1000, 1001, 999).Serialize();
+    QMimeData data;
+    data.setData(
+        QString::fromLatin1(estdata::CopyReference::kEstimateMimeType),
+        QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+    m_ts.prompter.answer(framework::IDOK);
+    const QPoint p = at(view, detail::kColName, 0);
+    EXPECT_EQ(view->DropLines(&data, p, p, Qt::ControlModifier), Qt::IgnoreAction);
+    EXPECT_EQ(view->dropOutcome(), 2);
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"b1"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
 } // namespace
