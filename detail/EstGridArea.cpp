@@ -8,12 +8,14 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace detail {
 
@@ -166,6 +168,15 @@ void EstGridArea::keyPressEvent(QKeyEvent* event)
 
 bool EstGridArea::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::string tip = m_view.CellTipAt(help->pos());
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromUtf8(tip.c_str()), viewport());
+        return true;
+    }
     // Wheel and resize events go their usual way; paints come to paintEvent.
     return QAbstractScrollArea::viewportEvent(event);
 }

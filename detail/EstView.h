@@ -242,6 +242,9 @@ public:
     // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
     int dropOutcome() const { return m_dropOutcome; }
     long dropMarkerLine() const { return m_dropLine; }
+    // The tooltip of the cell at pos (grid coordinates): the drag hint inside a made selection, else the
+    // cell's help text; empty while "ShowToolTip" is off or outside the cells.
+    std::string CellTipAt(const QPoint& pos) const;
     // The popup index of the last context menu and the menu itself while it is built (tests).
     int contextPopup() const { return m_contextPopup; }
     QMenu* BuildContextMenu(int popup);

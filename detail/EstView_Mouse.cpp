@@ -4,6 +4,7 @@
 #include "data/CopyReference.h"
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
+#include "detail/CellText.h"
 #include "detail/DetailCommandRules.h"
 #include "detail/DetailCommands.h"
 #include "detail/DropDecision.h"
@@ -596,6 +597,32 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
     }
     m_dropOutcome = 1;
     return d.sourceRemoves ? Qt::MoveAction : Qt::CopyAction;
+}
+
+// ---- Tooltips ----
+
+std::string CEstView::CellTipAt(const QPoint& pos) const
+{
+    if (m_services.settings.Sys().Option.ShowToolTip != 1)
+        return {};
+    int column = -1;
+    long line = -1;
+    int sub = 0;
+    if (!m_geo.cellAt(pos.x(), pos.y(), &column, &line, &sub))
+        return {};
+    const int id = m_columns.at(column).id;
+    if (m_selMode == 2 && line >= std::min(m_selFirst, m_selLast) &&
+        line <= std::max(m_selFirst, m_selLast)) {
+        if (id == kColClick)
+            return "この欄を左ボタンでドラッグドロップできます\nドラッグドロップは標準では元の行は残ります\n"
+                   "[Shift]キーを押しながらドラッグドロップすると元の行は削除されます\n\n"
+                   "右ボタンでドラッグドロップするとボタンを離したときに処理メニューが表示されます";
+        return "この欄でを左ボタンを長押しするとドラッグドロップできます\nドラッグドロップは標準では元の行は"
+               "残ります\n"
+               "[Shift]キーを押しながらドラッグドロップすると元の行は削除されます\n\n"
+               "右ボタンを長押しでドラッグドロップするとボタンを離したときに処理メニューが表示されます";
+    }
+    return CellHelpText(id, sub);
 }
 
 // ---- Context menu ----

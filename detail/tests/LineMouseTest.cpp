@@ -5,6 +5,7 @@
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
+#include "detail/CellText.h"
 #include "detail/DetailCommandRules.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
@@ -363,6 +364,22 @@ TEST_F(LineMouseTest, ADropWhoseSourceCannotBeReadChangesNothingAndTheSourceKeep
     EXPECT_EQ(view->dropOutcome(), 2);
     EXPECT_EQ(names("B"), (std::vector<std::string>{"b1"}));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintInsideIt)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const QPoint quantityCost = at(view, detail::kColQuantity, 1) + QPoint(0, view->geometry().rowHeight());
+    EXPECT_EQ(view->CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 1));
+    EXPECT_NE(view->CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 0));
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 1));
+    EXPECT_EQ(view->CellTipAt(at(view, detail::kColClick, 1))
+                  .rfind("この欄を左ボタンでドラッグドロップできます", 0),
+              0u);
+    EXPECT_EQ(view->CellTipAt(quantityCost).rfind("この欄でを左ボタンを長押しすると", 0), 0u);
+    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
+    EXPECT_EQ(view->CellTipAt(quantityCost), "");
 }
 
 } // namespace
