@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -486,8 +487,21 @@ TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
     EXPECT_EQ(model.CountAllMarked(), 0);
     model.ApplyMark(demolition, tree::EstTreeModel::Mark);
 
-    // Copy: the marked branch goes to the clipboard as a node list naming it; the marks are cleared.
-    view->onCommand(33229);
+    // Copy through a right-click on the branch and the menu's "コピー": the marked branch goes to the
+    // clipboard as a node list naming it; the marks are cleared.
+    QTimer::singleShot(0, [] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        for (QAction* a : popup->actions())
+            if (a->data().toInt() == 33229) {
+                a->trigger();
+                break;
+            }
+        popup->close();
+    });
+    const QPoint point = ctrl->visualRect(model.indexOf(demolition)).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, point, ctrl->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(ctrl->viewport(), &request); // what a right-click on the branch sends
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);
     const QByteArray bytes = mime->data(QString::fromLatin1(estdata::CopyReference::kEstimateMimeType));
