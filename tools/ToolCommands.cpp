@@ -1,0 +1,143 @@
+#include "tools/ToolCommands.h"
+
+#include "data/EditRunner.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/ModifiedFlags.h"
+#include "framework/CommandMap.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/DbException.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+#include "tools/EstimateToolWindow.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/RateDriver.h"
+
+namespace tools {
+
+namespace {
+
+// The program-wide progress window for a rate run.
+class ServiceProgress : public RateProgressWindow
+{
+public:
+    explicit ServiceProgress(framework::ProgressService& service) : m_service(service) {}
+    ~ServiceProgress() override { m_service.CloseProgressWindow(); }
+    ServiceProgress(const ServiceProgress&) = delete;
+    ServiceProgress& operator=(const ServiceProgress&) = delete;
+    void show(const std::string& text) override { m_service.ShowProgressWindow(text, 1, true, true); }
+    void close() override { m_service.CloseProgressWindow(); }
+
+private:
+    framework::ProgressService& m_service;
+};
+
+} // namespace
+
+ToolCommands::ToolCommands(EstimateToolWindow& window) : m_window(window) {}
+
+bool ToolCommands::canRun() const
+{
+    std::string title;
+    return m_window.engine() && !m_window.readOnly() && m_window.caretWorkType(&title) != 0;
+}
+
+void ToolCommands::Register(framework::CommandMap& map)
+{
+    const auto runnable = [this](framework::CommandUi& ui) { ui.enable(canRun()); };
+    map.on(ID_SP_RIEKICALC, [this] { OpenRateDialog(RateKind::Profit); });
+    map.onUpdate(ID_SP_RIEKICALC, runnable);
+    map.on(ID_SP_TANKACALC, [this] { OpenRateDialog(RateKind::UnitPrice); });
+    map.onUpdate(ID_SP_TANKACALC, runnable);
+    map.on(ID_SP_MARUME, [this] { OpenRateDialog(RateKind::Rounding); });
+    map.onUpdate(ID_SP_MARUME, runnable);
+    map.on(ID_TREERECALC, [this] { RecalcTree(); });
+    map.onUpdate(ID_TREERECALC,
+                 [this](framework::CommandUi& ui) { ui.enable(m_window.engine() && !m_window.readOnly()); });
+}
+
+int ToolCommands::OpenRateDialog(RateKind kind)
+{
+    if (!canRun())
+        return 0;
+    services::WindowServices& services = m_window.windowServices();
+    KakeCalcTarget target;
+    target.treeOwner = true;
+    m_window.caretWorkType(&target.title);
+    target.selection = m_window.markedWorkTypes().size() > 1;
+    target.settings = &m_window.settings();
+    target.master = m_window.isMaster();
+    target.showTips = services.settings.Sys().Option.ShowToolTip == 1;
+    target.driver = [this, kind](const KakeCalcParam& param, bool apply, AmountDelta* amounts) {
+        return ApplyRateCalc(kind, param, apply, amounts);
+    };
+    target.markModified = [this, &services] { services.modifiedFlags.raise(m_window.workPath()); };
+    CKakeCalcDlg dialog(kind, services.prompter, services.profile, m_window.dialogParent());
+    dialog.SetCalcTarget(std::move(target));
+    dialog.OnInitDialog();
+    return dialog.exec();
+}
+
+bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool apply, AmountDelta* amounts)
+{
+    CEstLineEngine* engine = m_window.engine();
+    std::string title;
+    const long caret = m_window.caretWorkType(&title);
+    if (!engine || caret == 0)
+        return false;
+    services::WindowServices& services = m_window.windowServices();
+    RateJob job;
+    job.kind = kind;
+    job.param = param;
+    job.node = caret;
+    const std::vector<long> marked = m_window.markedWorkTypes();
+    if (param.m_RangeFlag == 1 && marked.size() > 1) {
+        job.range = RateRange::MarkedWorkTypes;
+        job.marked = marked;
+    } else {
+        job.range = RateRange::CaretWorkType;
+    }
+    bool ok = false;
+    try {
+        CEstItemSet set(services.records);
+        set.SetDefaultDBName(m_window.workPath());
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        ServiceProgress progress(services.progress);
+        ok = RateDriver(*engine, set, &progress).Apply(job, apply, amounts);
+    } catch (const platform::db::DbException& e) {
+        services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    if (ok && apply)
+        m_window.afterChange();
+    return ok;
+}
+
+bool ToolCommands::RecalcTree()
+{
+    CEstLineEngine* engine = m_window.engine();
+    if (!engine || m_window.readOnly())
+        return false;
+    services::WindowServices& services = m_window.windowServices();
+    bool ok = false;
+    try {
+        CEstItemSet set(services.records);
+        set.SetDefaultDBName(m_window.workPath());
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        ServiceProgress progress(services.progress);
+        progress.show("再計算中です。");
+        ok = estdata::EditRunner(*engine, set).recalcAll().ok();
+    } catch (const platform::db::DbException& e) {
+        services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+    }
+    if (ok)
+        services.modifiedFlags.raise(m_window.workPath());
+    m_window.afterChange();
+    return ok;
+}
+
+} // namespace tools

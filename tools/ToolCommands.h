@@ -1,0 +1,47 @@
+// ToolCommands: the rate, rounding and recalculation commands of an estimate window: enabling,
+// opening the dialogs with the window as their owner, and the driver the dialogs call.
+#pragma once
+
+#include "data/AmountDelta.h"
+#include "data/KakeCalcParam.h"
+#include "tools/RateProfile.h"
+
+#include <functional>
+
+namespace framework {
+class CommandMap;
+}
+
+namespace tools {
+
+class EstimateToolWindow;
+
+class ToolCommands
+{
+public:
+    static constexpr int ID_SP_RIEKICALC = 32817;
+    static constexpr int ID_SP_TANKACALC = 32818;
+    static constexpr int ID_SP_MARUME = 32819;
+    static constexpr int ID_TREERECALC = 32822;
+
+    explicit ToolCommands(EstimateToolWindow& window);
+
+    // Binds the commands and their update handlers in the window's command map.
+    void Register(framework::CommandMap& map);
+
+    // Opens the dialog of the kind with the window as owner; returns the dialog's result.
+    int OpenRateDialog(RateKind kind);
+    // The driver the dialogs call: a trial (apply false) or a run over the caret work type, or over
+    // the marked work types when the record's range is 1. False when it failed (reported).
+    bool ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool apply, AmountDelta* amounts);
+    // 再計算: the whole estimate recalculated; an overflow or cancel rolls it all back.
+    bool RecalcTree();
+
+
+private:
+    bool canRun() const;
+
+    EstimateToolWindow& m_window;
+};
+
+} // namespace tools
