@@ -142,8 +142,8 @@ int CFormulaCalc::Evaluate(std::string_view expression, std::string* result, int
             break;
         if (c == ' ')
             continue;
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^' ||
-              c == '(' || c == ')'))
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == '*' || c == '/' ||
+              c == '^' || c == '(' || c == ')'))
             return 0;
         depth += c == '(' ? 1 : c == ')' ? -1 : 0;
         if (depth < 0)
@@ -156,7 +156,8 @@ int CFormulaCalc::Evaluate(std::string_view expression, std::string* result, int
     if (!value || !std::isfinite(*value))
         return 0;
     char buffer[kMaxLength + 1];
-    const int written = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, *value == 0 ? 0.0 : *value);
+    const int written =
+        std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, *value == 0 ? 0.0 : *value);
     if (written < 0 || static_cast<std::size_t>(written) > kMaxLength)
         return 0;
     if (result)
@@ -168,7 +169,9 @@ FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind, const 
                              std::string* answer)
 {
     const bool column = columnKind == 5 || columnKind == 7 || columnKind == 8;
-    const DigitSpec& spec = columnKind == 5 ? settings.Suryo : columnKind == 7 ? settings.Tanka : settings.Kingaku;
+    const DigitSpec& spec = columnKind == 5   ? settings.Suryo
+                            : columnKind == 7 ? settings.Tanka
+                                              : settings.Kingaku;
     std::string printed;
     if (!CFormulaCalc::Evaluate(expression, &printed, column ? spec.Len : 12, column ? spec.MKeta + 1 : 6))
         return FormulaOutcome::Invalid;

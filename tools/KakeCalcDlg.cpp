@@ -21,7 +21,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <cstdlib>
 
 namespace tools {
@@ -35,20 +34,24 @@ QString q(const char* text)
 
 struct KindTexts
 {
-    const char* caption;   // the dialog's caption before SetCalcTarget
-    const char* prefix;    // "利益率掛率-%s%s"
-    const char* question;  // the run's question
+    const char* caption;  // the dialog's caption before SetCalcTarget
+    const char* prefix;   // "利益率掛率-%s%s"
+    const char* question; // the run's question
     const char* sourceLabel;
     const char* targetLabel;
-    const char* items[3];  // the source (and target) items
-    const char* tip;       // the dialog's own tooltip
+    const char* items[3]; // the source (and target) items
+    const char* tip;      // the dialog's own tooltip
     int templateId;
 };
 
 const KindTexts& textsOf(RateKind kind)
 {
     static const KindTexts profit{
-        "利益率掛率計算", "利益率掛率-", "掛率計算を実行します。", "計算元単価(Z)", "計算先単価(R)",
+        "利益率掛率計算",
+        "利益率掛率-",
+        "掛率計算を実行します。",
+        "計算元単価(Z)",
+        "計算先単価(R)",
         {"見積単価", "原価単価", nullptr},
         "表示している工種について利益掛率計算を行います。\n指定の利益率で単価の計算ができます\n"
         "掛率計算は下記の計算式で単価計算を行います。\n\n○原価単価→見積単価の場合\n"
@@ -56,20 +59,33 @@ const KindTexts& textsOf(RateKind kind)
         "　原価単価＝見積単価－(見積単価×掛率÷１００)",
         483};
     static const KindTexts unitPrice{
-        "単価掛率計算", "単価掛率-", "掛率計算を実行します。", "計算元単価(Z)", "計算先単価(R)",
+        "単価掛率計算",
+        "単価掛率-",
+        "掛率計算を実行します。",
+        "計算元単価(Z)",
+        "計算先単価(R)",
         {"見積単価", "原価単価", nullptr},
         "表示している工種について単価掛率計算を行います。\n指定の率で単価を上げ下げができます\n"
         "掛率計算は下記の計算式で単価計算を行います。\n計算先 ＝ 計算元 ＋（ 計算元 × 掛率 ÷ １００ ）",
         383};
     static const KindTexts quantity{
-        "数量掛率計算", "数量掛率-", "掛率計算を実行します。", "計算元数量(Z)", "計算先数量(R)",
+        "数量掛率計算",
+        "数量掛率-",
+        "掛率計算を実行します。",
+        "計算元数量(Z)",
+        "計算先数量(R)",
         {"見積数量", "原価数量", nullptr},
         "表示している工種について数量掛率計算を行います。\n指定の率で数量を上げ下げができます\n"
         "掛率計算は下記の計算式で単価計算を行います。\n計算先 ＝ 計算元 ＋（ 計算元 × 掛率 ÷ １００ ）",
         30727};
-    static const KindTexts rounding{"丸め処理", "丸め処理-", "丸め処理を実行します。", "丸め項目(K)",
-                                    "丸め対象(T)", {"数量", "単価", nullptr},
-                                    "表示している工種について数量または単価の丸め処理を行います。", 480};
+    static const KindTexts rounding{"丸め処理",
+                                    "丸め処理-",
+                                    "丸め処理を実行します。",
+                                    "丸め項目(K)",
+                                    "丸め対象(T)",
+                                    {"数量", "単価", nullptr},
+                                    "表示している工種について数量または単価の丸め処理を行います。",
+                                    480};
     switch (kind) {
     case RateKind::Profit:
         return profit;
@@ -326,28 +342,34 @@ void CKakeCalcDlg::applyTips()
     if (!m_target.showTips)
         return;
     setToolTip(q(textsOf(m_kind).tip));
-    m_source->setToolTip(q("掛率計算の元になる単価を選択します。\n・原価単価から見積単価を算出する場合は「原価単価」を、"
-                           "見積単価から原価単価を算出する場合は「見積単価」を選択します。"));
+    m_source->setToolTip(
+        q("掛率計算の元になる単価を選択します。\n・原価単価から見積単価を算出する場合は「原価単価」を、"
+          "見積単価から原価単価を算出する場合は「見積単価」を選択します。"));
     if (m_rate)
-        m_rate->setToolTip(q(m_kind == RateKind::Profit
-                                 ? "利益率を％で０以上１００未満の数値を入力します。\n・利益を１０％で計算する時は「１０」を、"
-                                   "２０％にする時は「２０」を入力します。"
-                                 : "掛率を％で入力します。"));
+        m_rate->setToolTip(q(
+            m_kind == RateKind::Profit
+                ? "利益率を％で０以上１００未満の数値を入力します。\n・利益を１０％で計算する時は「１０」を、"
+                  "２０％にする時は「２０」を入力します。"
+                : "掛率を％で入力します。"));
     if (m_targetName)
         m_targetName->setToolTip(q("掛率計算先になる単価名が表示されます"));
-    m_range->button(0)->setToolTip(q("全部の行を計算します\n※行を選択しているときは「選択行」も選択できます"));
-    m_range->button(1)->setToolTip(
-        q("行を選択しているときは「全部」又は「選択行」が選択できます\n「選択行」を選択すると選択された行が計算対象になります。\n"
-          "「全部」を選択すると工種内の全行が計算対象になります。"));
+    m_range->button(0)->setToolTip(
+        q("全部の行を計算します\n※行を選択しているときは「選択行」も選択できます"));
+    m_range->button(1)->setToolTip(q("行を選択しているときは「全部」又は「選択行」が選択できます\n「選択行」"
+                                     "を選択すると選択された行が計算対象になります。\n"
+                                     "「全部」を選択すると工種内の全行が計算対象になります。"));
     m_detailButton->setToolTip(q("詳細設定の表示、非表示を切り替えます。"));
-    const char* resultTips[4] = {"試算処理後の見積小計金額が表示されます", "試算処理後の原価小計金額が表示されます",
-                                 "試算処理後の見積合計金額が表示されます", "試算処理後の原価合計金額が表示されます"};
+    const char* resultTips[4] = {
+        "試算処理後の見積小計金額が表示されます", "試算処理後の原価小計金額が表示されます",
+        "試算処理後の見積合計金額が表示されます", "試算処理後の原価合計金額が表示されます"};
     for (int i = 0; i < 4; ++i)
         m_results[i]->setToolTip(q(resultTips[i]));
-    m_kubun->setToolTip(q("掛率計算する掛率行区分を選択又は入力します。\n掛率計算フラグ入力欄に設定された文字と同じ文字を入力して"
+    m_kubun->setToolTip(q("掛率計算する掛率行区分を選択又は入力します。\n掛率計算フラグ入力欄に設定された文字"
+                          "と同じ文字を入力して"
                           "計算すると、その行だけを計算します。"));
-    m_lower->setToolTip(q("計算対象行の中で下層の細目を持つ行が有る時に、下の細目も計算するかしないかを設定します。\n"
-                          "・チェックされてない時は下層の細目を持つ行は計算対象外になり計算されません。"));
+    m_lower->setToolTip(
+        q("計算対象行の中で下層の細目を持つ行が有る時に、下の細目も計算するかしないかを設定します。\n"
+          "・チェックされてない時は下層の細目を持つ行は計算対象外になり計算されません。"));
     m_keta->setToolTip(q("丸め桁指定選択時の丸め桁を選択します"));
     m_syori->setToolTip(q("丸め桁指定選択時の丸め処理を選択します"));
     m_setDefault->setToolTip(q("現在の掛率設定を標準設定として保存します"));
@@ -427,7 +449,7 @@ std::string CKakeCalcDlg::formatAmount(const platform::Currency& value) const
 {
     const DigitSpec spec = m_target.settings ? m_target.settings->Kingaku : DigitSpec{13, 0, 1};
     return FormatNumber(CurrencyToText(value), -1, spec.MKeta, RoundingThreshold(spec.Marume),
-                                  kFormatSeparators);
+                        kFormatSeparators);
 }
 
 void CKakeCalcDlg::OnTrial()

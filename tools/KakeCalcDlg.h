@@ -37,13 +37,13 @@ struct KakeCalcTarget
     std::function<bool(const KakeCalcParam&, bool, AmountDelta*)> driver;
     // Raises the modified flag of the estimate after a successful run.
     std::function<void()> markModified;
-    std::string title;                 // the work type's name, or "[code]name" of the estimate
+    std::string title; // the work type's name, or "[code]name" of the estimate
     const EstSetData* settings = nullptr;
-    bool treeOwner = false;            // opened from the estimate tree
-    bool selection = false;            // lines selected (detail view) or several work types marked (tree)
+    bool treeOwner = false;              // opened from the estimate tree
+    bool selection = false;              // lines selected (detail view) or several work types marked (tree)
     long startOrder = -1, endOrder = -1; // the selected lines (detail view)
-    bool master = false;               // a master file: no trial
-    bool showTips = true;              // "ShowToolTip"
+    bool master = false;                 // a master file: no trial
+    bool showTips = true;                // "ShowToolTip"
 };
 
 class CKakeCalcDlg : public CDialogX

@@ -83,7 +83,8 @@ void CLineCalcDlg::OnOK()
     if (edit)
         whole ? static_cast<void>(edit->SetText(answer)) : edit->TypeText(answer, 1);
     else
-        whole ? m_target->setText(QString::fromStdString(answer)) : m_target->insert(QString::fromStdString(answer));
+        whole ? m_target->setText(QString::fromStdString(answer))
+              : m_target->insert(QString::fromStdString(answer));
     accept();
 }
 

@@ -33,10 +33,11 @@ private:
     RateProgressWindow* m_window;
 };
 
-void readAmounts(platform::db::Database& db, const std::string& where, std::initializer_list<platform::db::Value> params,
-                 Currency* amount1, Currency* amount2)
+void readAmounts(platform::db::Database& db, const std::string& where,
+                 std::initializer_list<platform::db::Value> params, Currency* amount1, Currency* amount2)
 {
-    auto statement = db.prepare("SELECT Kingaku1, Kingaku2 FROM EstItem WHERE " + where + " ORDER BY ListID LIMIT 1");
+    auto statement =
+        db.prepare("SELECT Kingaku1, Kingaku2 FROM EstItem WHERE " + where + " ORDER BY ListID LIMIT 1");
     statement.bindAll(params);
     *amount1 = Currency::fromUnits(0);
     *amount2 = Currency::fromUnits(0);
@@ -107,7 +108,8 @@ void RateDriver::run(const RateJob& job, AmountDelta* delta)
         // The marked nodes as one chain of siblings: each is run once over its own lines.
         param.m_Nodes.clear();
         for (std::size_t i = 0; i < job.marked.size(); ++i)
-            param.m_Nodes.push_back({job.marked[i], -1, i + 1 < job.marked.size() ? static_cast<int>(i + 1) : -1});
+            param.m_Nodes.push_back(
+                {job.marked[i], -1, i + 1 < job.marked.size() ? static_cast<int>(i + 1) : -1});
         m_engine.ApplyRateCalcToTree(&m_set, &param, delta, kind);
         break;
     }

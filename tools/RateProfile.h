@@ -26,15 +26,15 @@ const char* RateProfileSection(RateKind kind);
 // rules, 1 the digit given.
 struct RateProfile
 {
-    std::string rate = "0";   // PARA
-    int source = 1;           // SOURCE
-    int target = 0;           // TARGET
-    std::string kubun = " ";  // KUBUN: stored form (rounding: shown text)
-    int lowerCalc = 0;        // LOWERCALC
-    int marumeFlag = 0;       // MARUMEFLAG
-    int marumeKetaIndex = 8;  // index into kMarumeKetaList (MARUMEKETA: digit value, rounding: index)
-    int marumeSyori = 1;      // MARUMESYORI
-    int showExSet = 0;        // SHOWEXSET
+    std::string rate = "0";  // PARA
+    int source = 1;          // SOURCE
+    int target = 0;          // TARGET
+    std::string kubun = " "; // KUBUN: stored form (rounding: shown text)
+    int lowerCalc = 0;       // LOWERCALC
+    int marumeFlag = 0;      // MARUMEFLAG
+    int marumeKetaIndex = 8; // index into kMarumeKetaList (MARUMEKETA: digit value, rounding: index)
+    int marumeSyori = 1;     // MARUMESYORI
+    int showExSet = 0;       // SHOWEXSET
 };
 
 // Reads the section with its defaults. Values outside their lists are clamped into them, so the

@@ -36,7 +36,9 @@ private:
 
 } // namespace
 
-ToolCommands::ToolCommands(EstimateToolWindow& window) : m_window(window) {}
+ToolCommands::ToolCommands(EstimateToolWindow& window) : m_window(window)
+{
+}
 
 bool ToolCommands::canRun() const
 {

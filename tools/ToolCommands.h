@@ -37,7 +37,6 @@ public:
     // 再計算: the whole estimate recalculated; an overflow or cancel rolls it all back.
     bool RecalcTree();
 
-
 private:
     bool canRun() const;
 

@@ -1,6 +1,7 @@
 // The calculator's evaluator and its answer for a cell of each column kind.
-#include "settings/SysSetData.h"
 #include "tools/FormulaCalc.h"
+
+#include "settings/SysSetData.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,8 @@ TEST(FormulaCalc, LimitsOfTheExpressionAndTheResult)
 TEST(FormulaCalc, ColumnCellsPrintOneMoreDecimalThenRoundAsTheColumn)
 {
     EstSetData settings;
-    settings.Suryo = DigitSpec{11, 2, 1}; // half up
-    settings.Tanka = DigitSpec{12, 0, 0}; // truncate
+    settings.Suryo = DigitSpec{11, 2, 1};           // half up
+    settings.Tanka = DigitSpec{12, 0, 0};           // truncate
     EXPECT_EQ(answer("1/8", 5, settings), "0.13");  // 0.125 printed with 3 decimals, then half up
     EXPECT_EQ(answer("10/3", 5, settings), "3.33"); // 3.333
     EXPECT_EQ(answer("999.9", 7, settings), "999");

@@ -1,9 +1,10 @@
 // The category set between its stored and shown forms, the rounding-digit list and the standard
 // settings of the rate dialogs.
+#include "tools/RateCalcTexts.h"
+
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "testsupport/TempDir.h"
-#include "tools/RateCalcTexts.h"
 #include "tools/RateProfile.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,15 @@ TEST(RateCalcTexts, KubunConversions)
     };
     // Stored form to shown text.
     const Case toDisplay[] = {
-        {"\x01", "全部"},          {"A\x01", "全部"},        {" A", "空白行A"}, {"A B", "A空白行B"},
-        {"A  B", "A空白行B"},      {"A B ", "A空白行B"},     {"", ""},          {"AB", "AB"},
+        {"\x01", "全部"},     {"A\x01", "全部"},    {" A", "空白行A"}, {"A B", "A空白行B"},
+        {"A  B", "A空白行B"}, {"A B ", "A空白行B"}, {"", ""},          {"AB", "AB"},
     };
     for (const Case& c : toDisplay)
         EXPECT_EQ(KubunToDisplay(c.stored), c.shown) << c.stored;
     // Shown text to stored form.
     const Case fromDisplay[] = {
-        {" ", ""},         {"\x01", "全部"}, {"\x01", "X全部Y"},        {"A B", "A空白行B"},
-        {" ", "空白行"},   {"AB", "AB"},     {"  ", "空白行空白行"},
+        {" ", ""},       {"\x01", "全部"}, {"\x01", "X全部Y"},     {"A B", "A空白行B"},
+        {" ", "空白行"}, {"AB", "AB"},     {"  ", "空白行空白行"},
     };
     for (const Case& c : fromDisplay)
         EXPECT_EQ(KubunFromDisplay(c.shown), c.stored) << c.shown;

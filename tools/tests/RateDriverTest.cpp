@@ -1,9 +1,10 @@
 // The rate driver: a trial leaves no trace and reads the four amounts, a run is one undo step and one
 // commit, a failure anywhere rolls every node back and drops the step; the ranges; the three rate
 // formulas and the rounding digits and modes as the runs apply them.
+#include "tools/RateDriver.h"
+
 #include "data/UndoDataSet.h"
 #include "data/tests/UndoFixture.h"
-#include "tools/RateDriver.h"
 
 #include <map>
 #include <vector>
@@ -176,7 +177,8 @@ TEST_F(RateDriverTest, EachRangeCalculatesItsLines)
 TEST_F(RateDriverTest, AFailureInALaterNodeRollsBackTheEarlierOnesAndDropsTheStep)
 {
     // The third node's estimate unit price grows past its 12 characters.
-    execute("UPDATE EstItem SET Tanka2 = ?1 WHERE ListID = ?2", {platform::db::Value(99999999LL * 10000), id("c1")});
+    execute("UPDATE EstItem SET Tanka2 = ?1 WHERE ListID = ?2",
+            {platform::db::Value(99999999LL * 10000), id("c1")});
     const auto before = DumpUndoTables(m_path);
     RateJob job = profitJob(RateRange::MarkedWorkTypes, id("A"));
     job.param.m_Rate = "99";
@@ -211,12 +213,12 @@ TEST_F(RateDriverTest, TheThreeRateFormulas)
         const char* want;
     };
     const Case cases[] = {
-        {RateKind::UnitPrice, 1, 0, "10", "a1", &CEstItemData::m_Tanka1, "880"},   // 800 + 800 x 10%
-        {RateKind::UnitPrice, 1, 0, "-25", "a1", &CEstItemData::m_Tanka1, "600"},  // a negative rate lowers
-        {RateKind::Profit, 1, 0, "20", "a1", &CEstItemData::m_Tanka1, "1000"},     // 800 x 100 / 80
-        {RateKind::Profit, 1, 0, "0", "a2", &CEstItemData::m_Tanka1, "1000"},      // rate 0 copies
-        {RateKind::Profit, 0, 1, "20", "b1", &CEstItemData::m_Tanka2, "0.8"},      // 1 - 1 x 20%
-        {RateKind::Quantity, 0, 0, "50", "a3", &CEstItemData::m_Suryo1, "4.5"},    // 3 + 3 x 50%
+        {RateKind::UnitPrice, 1, 0, "10", "a1", &CEstItemData::m_Tanka1, "880"},  // 800 + 800 x 10%
+        {RateKind::UnitPrice, 1, 0, "-25", "a1", &CEstItemData::m_Tanka1, "600"}, // a negative rate lowers
+        {RateKind::Profit, 1, 0, "20", "a1", &CEstItemData::m_Tanka1, "1000"},    // 800 x 100 / 80
+        {RateKind::Profit, 1, 0, "0", "a2", &CEstItemData::m_Tanka1, "1000"},     // rate 0 copies
+        {RateKind::Profit, 0, 1, "20", "b1", &CEstItemData::m_Tanka2, "0.8"},     // 1 - 1 x 20%
+        {RateKind::Quantity, 0, 0, "50", "a3", &CEstItemData::m_Suryo1, "4.5"},   // 3 + 3 x 50%
     };
     for (const Case& c : cases) {
         RateJob job = profitJob(RateRange::WholeTree, m_est.topId);
@@ -240,9 +242,9 @@ TEST_F(RateDriverTest, RoundingDigitsAndModes)
         const char* want;
     };
     const Case cases[] = {
-        {"1201", 1, 2, "1210"},     {"1200.5", 1, 2, "1200"}, {"1245", 1, 1, "1250"},
-        {"1244", 1, 1, "1240"},     {"12.349", -2, 0, "12.3"}, {"-1245", 1, 1, "-1250"},
-        {"-1201", 1, 2, "-1210"},   {"1249", 2, 0, "1200"},   {"0.4", -1, 2, "1"},
+        {"1201", 1, 2, "1210"},   {"1200.5", 1, 2, "1200"},  {"1245", 1, 1, "1250"},
+        {"1244", 1, 1, "1240"},   {"12.349", -2, 0, "12.3"}, {"-1245", 1, 1, "-1250"},
+        {"-1201", 1, 2, "-1210"}, {"1249", 2, 0, "1200"},    {"0.4", -1, 2, "1"},
     };
     for (const Case& c : cases) {
         execute("UPDATE EstItem SET Tanka1 = ?1 WHERE ListID = ?2", {money(c.price).units(), id("b1")});
