@@ -174,6 +174,29 @@ TEST_F(RateDriverTest, EachRangeCalculatesItsLines)
     EXPECT_EQ(price1("a3"), "125");
 }
 
+TEST_F(RateDriverTest, AWorkTypeLineIsKnownWithItsAmountInputBitsAndFollowedOnlyInsideTheRange)
+{
+    // S carries an amount-input bit beside its has-details mark: still a work-type line, which the rate
+    // leaves to its lines.
+    execute("UPDATE EstItem SET LineFlag3 = ?1 WHERE ListID = ?2", {0x300 | 0x400, id("S")});
+    m_set->Requery();
+    const std::string before = line("S").m_Tanka1.format();
+    RateJob job = profitJob(RateRange::ShownList, id("A"));
+    job.param.m_LowerFlag = 1;
+    job.param.m_RangeFlag = 1;
+    job.param.m_First = order("a1");
+    job.param.m_Last = order("a2");
+    ASSERT_TRUE(apply(job, true));
+    EXPECT_EQ(price1("a1"), "1000");
+    EXPECT_EQ(price1("s1"), "1"); // S stands after the selected lines
+    EXPECT_EQ(line("S").m_Tanka1.format(), before);
+
+    job.param.m_Last = order("S");
+    ASSERT_TRUE(apply(job, true));
+    EXPECT_EQ(price1("s1"), "500");
+    EXPECT_EQ(line("S").m_Tanka1.format(), "500"); // the sum of its line, not a rate of its own
+}
+
 TEST_F(RateDriverTest, AFailureInALaterNodeRollsBackTheEarlierOnesAndDropsTheStep)
 {
     // The third node's estimate unit price grows past its 12 characters.
