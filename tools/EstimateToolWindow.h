@@ -1,5 +1,6 @@
 // EstimateToolWindow: a window of an estimate as the rate tools see it: its engine and file, the work
-// type at its caret, the marked work types. The estimate tree implements it (the detail view later).
+// type at its caret or shown, its selected lines or marked work types. The estimate tree and the
+// detail-line view implement it.
 #pragma once
 
 #include <string>
@@ -28,11 +29,19 @@ public:
     virtual const EstSetData& settings() = 0;
     virtual bool isMaster() const = 0;
     virtual bool readOnly() const = 0;
-    // The ListID of the work type at the caret and the title for the dialogs' captions (its name, or
-    // "[code]name" of the estimate for the top work type); 0 when the caret is on no work type.
+    // The ListID of the work type at the caret (the tree) or shown (a detail view) and the title for
+    // the dialogs' captions (its name, or "[code]name" of the estimate for the top work type); 0 when
+    // there is none.
     virtual long caretWorkType(std::string* title) const = 0;
-    // The marked work types in tree order.
+    // The marked work types in tree order (a detail view: none).
     virtual std::vector<long> markedWorkTypes() const = 0;
+    // A detail view: its lines are the range, and the selected ones (Order1 first..last, true) may be.
+    virtual bool isDetailView() const { return false; }
+    virtual bool selectedLines(long* first, long* last) const
+    {
+        (void)first, (void)last;
+        return false;
+    }
     // After a committed run or a recalculation the window shows the file again.
     virtual void afterChange() = 0;
 };

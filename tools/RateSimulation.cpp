@@ -19,11 +19,12 @@ constexpr int kMaxDepth = 64; // deeper than any real hierarchy: the UpperID cha
 
 Currency amountOf(platform::db::Statement& statement, int column)
 {
-    return statement.isNull(column) ? Currency::fromUnits(0) : Currency::fromUnits(statement.columnInt64(column));
+    return statement.isNull(column) ? Currency::fromUnits(0)
+                                    : Currency::fromUnits(statement.columnInt64(column));
 }
 
-void walk(platform::db::Database& db, long node, int level, const KakeCalcParam& standard, std::set<long>& seen,
-          std::vector<SimulationRow>& rows)
+void walk(platform::db::Database& db, long node, int level, const KakeCalcParam& standard,
+          std::set<long>& seen, std::vector<SimulationRow>& rows)
 {
     if (level > kMaxDepth)
         return;
@@ -77,8 +78,8 @@ void SetSimulationRow(SimulationRow& row, const KakeCalcParam& setting)
     row.trial2 = Currency::null();
 }
 
-bool RunSimulation(CEstLineEngine& engine, CEstItemSet& set, SimulationMode mode, std::vector<SimulationRow>& rows,
-                   bool run, RateProgressWindow* progress)
+bool RunSimulation(CEstLineEngine& engine, CEstItemSet& set, SimulationMode mode,
+                   std::vector<SimulationRow>& rows, bool run, RateProgressWindow* progress)
 {
     struct Close
     {
@@ -113,7 +114,8 @@ bool RunSimulation(CEstLineEngine& engine, CEstItemSet& set, SimulationMode mode
                     engine.CalcUnitPriceRate(&set, row.nodeListId, &param, &fresh);
                 row.simState &= ~kSimPending;
             }
-            auto statement = set.database()->prepare("SELECT Kingaku1, Kingaku2 FROM EstItem WHERE ListID = ?1");
+            auto statement =
+                set.database()->prepare("SELECT Kingaku1, Kingaku2 FROM EstItem WHERE ListID = ?1");
             for (SimulationRow& row : result) {
                 statement.bindAll({row.nodeListId});
                 if (statement.step()) {

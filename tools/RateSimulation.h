@@ -32,12 +32,12 @@ inline constexpr int kSimPending = 4;   // not yet calculated since its setting 
 
 struct SimulationRow
 {
-    long nodeListId = 0; // the work type's KosyuID (its line's ListID)
-    std::string name;    // Name1 of its line
-    int level = 0;       // 0 for a work type directly below "_Top"
+    long nodeListId = 0;                 // the work type's KosyuID (its line's ListID)
+    std::string name;                    // Name1 of its line
+    int level = 0;                       // 0 for a work type directly below "_Top"
     platform::Currency amount1, amount2; // the amounts when the rows were read
     platform::Currency trial1 = platform::Currency::null(), trial2 = platform::Currency::null();
-    KakeCalcParam param;                 // the row's setting (m_RangeFlag and m_LowerFlag always 0)
+    KakeCalcParam param; // the row's setting (m_RangeFlag and m_LowerFlag always 0)
     int simState = kSimNoSetting;
 };
 
@@ -55,7 +55,7 @@ void SetSimulationRow(SimulationRow& row, const KakeCalcParam& setting);
 // True when it went through: rows then carry the trial amounts and bit 4 cleared. False on an
 // overflow, a cancel or a database error: everything rolled back (the rows before the failing one
 // too), the undo step dropped, the cause reported, the rows unchanged.
-bool RunSimulation(CEstLineEngine& engine, CEstItemSet& set, SimulationMode mode, std::vector<SimulationRow>& rows,
-                   bool run, RateProgressWindow* progress = nullptr);
+bool RunSimulation(CEstLineEngine& engine, CEstItemSet& set, SimulationMode mode,
+                   std::vector<SimulationRow>& rows, bool run, RateProgressWindow* progress = nullptr);
 
 } // namespace tools

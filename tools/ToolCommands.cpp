@@ -55,6 +55,10 @@ void ToolCommands::Register(framework::CommandMap& map)
     map.onUpdate(ID_SP_TANKACALC, runnable);
     map.on(ID_SP_MARUME, [this] { OpenRateDialog(RateKind::Rounding); });
     map.onUpdate(ID_SP_MARUME, runnable);
+    if (m_window.isDetailView()) {
+        map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
+        map.onUpdate(ID_SU_KAKE, runnable);
+    }
     map.on(ID_TREERECALC, [this] { RecalcTree(); });
     map.onUpdate(ID_TREERECALC,
                  [this](framework::CommandUi& ui) { ui.enable(m_window.engine() && !m_window.readOnly()); });
@@ -66,9 +70,13 @@ int ToolCommands::OpenRateDialog(RateKind kind)
         return 0;
     services::WindowServices& services = m_window.windowServices();
     KakeCalcTarget target;
-    target.treeOwner = true;
     m_window.caretWorkType(&target.title);
-    target.selection = m_window.markedWorkTypes().size() > 1;
+    if (m_window.isDetailView()) {
+        target.selection = m_window.selectedLines(&target.startOrder, &target.endOrder);
+    } else {
+        target.treeOwner = true;
+        target.selection = m_window.markedWorkTypes().size() > 1;
+    }
     target.settings = &m_window.settings();
     target.master = m_window.isMaster();
     target.showTips = services.settings.Sys().Option.ShowToolTip == 1;
@@ -95,7 +103,9 @@ bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool
     job.param = param;
     job.node = caret;
     const std::vector<long> marked = m_window.markedWorkTypes();
-    if (param.m_RangeFlag == 1 && marked.size() > 1) {
+    if (m_window.isDetailView()) {
+        job.range = RateRange::ShownList;
+    } else if (param.m_RangeFlag == 1 && marked.size() > 1) {
         job.range = RateRange::MarkedWorkTypes;
         job.marked = marked;
     } else {

@@ -23,16 +23,19 @@ public:
     static constexpr int ID_SP_TANKACALC = 32818;
     static constexpr int ID_SP_MARUME = 32819;
     static constexpr int ID_TREERECALC = 32822;
+    static constexpr int ID_SU_KAKE = 33242; // quantity rate: detail views only
 
     explicit ToolCommands(EstimateToolWindow& window);
 
-    // Binds the commands and their update handlers in the window's command map.
+    // Binds the commands and their update handlers in the window's command map (a detail view also
+    // gets the quantity rate).
     void Register(framework::CommandMap& map);
 
     // Opens the dialog of the kind with the window as owner; returns the dialog's result.
     int OpenRateDialog(RateKind kind);
-    // The driver the dialogs call: a trial (apply false) or a run over the caret work type, or over
-    // the marked work types when the record's range is 1. False when it failed (reported).
+    // The driver the dialogs call: a trial (apply false) or a run over the shown list (a detail view),
+    // the caret work type, or the marked work types when the record's range is 1. False when it
+    // failed (reported).
     bool ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool apply, AmountDelta* amounts);
     // 再計算: the whole estimate recalculated; an overflow or cancel rolls it all back.
     bool RecalcTree();

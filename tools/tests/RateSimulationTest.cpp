@@ -1,8 +1,9 @@
 // The rate simulations' rows and runs, without a grid: one row per work type from the walk, a trial
 // that fills every row's amounts and leaves no trace, a run that fails in its third row and leaves
 // nothing of the first two.
-#include "data/tests/UndoFixture.h"
 #include "tools/RateSimulation.h"
+
+#include "data/tests/UndoFixture.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ TEST_F(RateSimulationTest, ATrialFillsEveryRowAndLeavesNoTrace)
     tools::SetSimulationRow(m_rows[1], m_standard); // S
     tools::SetSimulationRow(m_rows[2], m_standard); // B
     ASSERT_TRUE(tools::RunSimulation(m_engine, *m_set, SimulationMode::Profit, m_rows, false));
-    EXPECT_EQ(m_rows[1].trial1.format(), "500");  // 400 x 100 / 80
-    EXPECT_EQ(m_rows[0].trial1.format(), "502");  // A: a1 untouched (2) + S
+    EXPECT_EQ(m_rows[1].trial1.format(), "500"); // 400 x 100 / 80
+    EXPECT_EQ(m_rows[0].trial1.format(), "502"); // A: a1 untouched (2) + S
     EXPECT_EQ(m_rows[2].trial1.format(), "2500");
-    EXPECT_EQ(m_rows[3].trial1.format(), "1");    // no setting: its current amount
+    EXPECT_EQ(m_rows[3].trial1.format(), "1"); // no setting: its current amount
     EXPECT_EQ(m_rows[1].simState, tools::kSimCalculate);
     EXPECT_EQ(DumpUndoTables(m_path), before);
     EXPECT_EQ(undoSteps(), 0);
@@ -73,7 +74,8 @@ TEST_F(RateSimulationTest, ATrialFillsEveryRowAndLeavesNoTrace)
 
 TEST_F(RateSimulationTest, AnOverflowInTheThirdSetRowRollsBackTheFirstTwo)
 {
-    execute("UPDATE EstItem SET Tanka2 = ?1 WHERE ListID = ?2", {platform::db::Value(99999999LL * 10000), id("c1")});
+    execute("UPDATE EstItem SET Tanka2 = ?1 WHERE ListID = ?2",
+            {platform::db::Value(99999999LL * 10000), id("c1")});
     m_set->Requery();
     const auto before = DumpUndoTables(m_path);
     KakeCalcParam steep = m_standard;

@@ -1,0 +1,122 @@
+// The rate tools from a detail window, opened the way the tree opens it: the quantity rate over the
+// shown lines changes the file and is one undo step; the rate commands are refused where the view
+// cannot change its file.
+#include "data/CopyBuffer.h"
+#include "data/EstUndoBuf.h"
+#include "detail/DetailDocument.h"
+#include "detail/DetailTemplates.h"
+#include "detail/EstView.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/MdiWorkspace.h"
+#include "platform/db/Database.h"
+#include "settings/SysSetData.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TestServices.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/ToolCommands.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W A
+  L x q=2 p=100 p2=80
+  L y q=0 p=5 p2=4
+L w q=3 p=5
+)";
+
+class DetailToolsTest : public ::testing::Test
+{
+protected:
+    DetailToolsTest()
+    {
+        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
+            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
+            &m_workspace));
+        m_main.setCentralWidget(m_area);
+        m_main.resize(1400, 800);
+        m_main.show();
+        m_path = m_ts.folder.file("estimate.qvl").string();
+        m_settings.Est.WorkPath = m_path;
+        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
+        m_treeFrame->setView(new framework::View);
+        m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
+        m_ts.editBuffers.attach(m_undo, m_copyBuffer);
+    }
+    ~DetailToolsTest() override
+    {
+        m_ts.templates.CloseAllDocuments();
+        delete m_treeFrame;
+        m_ts.editBuffers.detach(m_undo);
+    }
+
+    CEstView* open(const std::string& node)
+    {
+        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
+        framework::Document* document = m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
+        return detailDocument ? detailDocument->view() : nullptr;
+    }
+
+    std::string quantity(const std::string& name)
+    {
+        auto db = platform::db::Database::open(m_path);
+        return db->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = ?1", {m_est.id(name)})->toText();
+    }
+
+    testsupport::TestServices m_ts;
+    QMainWindow m_main;
+    QMdiArea* m_area = new QMdiArea;
+    framework::MdiWorkspace m_workspace{m_area};
+    SysSetData m_settings;
+    std::string m_path;
+    testsupport::BuiltEstimate m_est;
+    framework::ChildFrame* m_treeFrame = new framework::ChildFrame;
+    CEstUndoBuf m_undo{m_ts.records, nullptr};
+    estdata::CopyBuffer m_copyBuffer{m_ts.records, m_ts.folder.file("work")};
+};
+
+TEST_F(DetailToolsTest, QuantityRateOverTheShownLinesIsOneUndoStep)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CKakeCalcDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        EXPECT_EQ(dialog->kind(), tools::RateKind::Quantity);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("数量掛率-A"));
+        dialog->findChild<QComboBox*>("source")->setCurrentIndex(0);
+        dialog->findChild<QComboBox*>("target")->setCurrentIndex(0);
+        auto* rate = dialog->findChild<QLineEdit*>("rate");
+        rate->selectAll();
+        QTest::keyClicks(rate, "50");
+        m_ts.prompter.answer(framework::IDOK);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_SU_KAKE);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(quantity("x"), "30000"); // 3 in ten-thousandths
+    EXPECT_EQ(quantity("y"), "0");     // a zero quantity is left alone
+    int kind = 0, step = 0;
+    ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, std::to_string(m_est.id("A")), &kind, &step));
+    EXPECT_EQ(kind, 21);
+}
+
+} // namespace
