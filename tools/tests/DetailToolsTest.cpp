@@ -64,7 +64,8 @@ protected:
     CEstView* open(const std::string& node)
     {
         m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
-        framework::Document* document = m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        framework::Document* document =
+            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
