@@ -59,11 +59,25 @@ void walk(platform::db::Database& db, long node, int level, const KakeCalcParam&
 std::vector<SimulationRow> LoadSimulationRows(platform::db::Database& db, const KakeCalcParam& standard)
 {
     std::vector<SimulationRow> rows;
-    const auto top = db.queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top' ORDER BY ListID LIMIT 1");
-    if (!top)
+    auto statement = db.prepare("SELECT ListID, Name1, Kingaku1, Kingaku2 FROM EstItem WHERE Code = '_Top'"
+                                " ORDER BY ListID LIMIT 1");
+    if (!statement.step()) {
+        statement.reset();
         return rows;
-    std::set<long> seen{static_cast<long>(top->toInt64())};
-    walk(db, static_cast<long>(top->toInt64()), 0, standard, seen, rows);
+    }
+    SimulationRow root;
+    root.nodeListId = static_cast<long>(statement.columnInt64(0));
+    root.name = statement.isNull(1) ? std::string() : statement.columnText(1);
+    root.amount1 = amountOf(statement, 2);
+    root.amount2 = amountOf(statement, 3);
+    root.param = standard;
+    root.param.m_RangeFlag = 0;
+    root.param.m_LowerFlag = 0;
+    statement.reset();
+    const long top = root.nodeListId;
+    rows.push_back(std::move(root));
+    std::set<long> seen{top};
+    walk(db, top, 1, standard, seen, rows);
     return rows;
 }
 

@@ -41,9 +41,10 @@ struct SimulationRow
     int simState = kSimNoSetting;
 };
 
-// Every work type of the file, one row each, in tree order (parents before their children, siblings
-// in Order1 order), from a walk down from "_Top" over the lines with lower levels; each row's record
-// is `standard` with SimState 1. A line reached twice (a looping file) gives one row.
+// The estimate's own row ("_Top", its lines directly below the top), then every work type of the file,
+// one row each, in tree order (parents before their children, siblings in Order1 order), from a walk
+// down from "_Top" over the lines with lower levels; each row's record is `standard` with SimState 1.
+// A line reached twice (a looping file) gives one row.
 std::vector<SimulationRow> LoadSimulationRows(platform::db::Database& db, const KakeCalcParam& standard);
 
 // Attaches a setting to a row (SimState 6).

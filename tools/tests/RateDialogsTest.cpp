@@ -78,7 +78,8 @@ TEST_F(RateDialogsTest, TheProfitRateIsCheckedBeforeAnythingRuns)
         m_prompter.answer(framework::IDOK);
         d->OnTrial();
         ASSERT_FALSE(m_prompter.shown().empty());
-        EXPECT_EQ(m_prompter.shown().back().text, "掛率値が不正です。0以上 100未満の掛率を入力してください。");
+        EXPECT_EQ(m_prompter.shown().back().text,
+                  "掛率値が不正です。0以上 100未満の掛率を入力してください。");
     }
     EXPECT_TRUE(m_calls.empty());
     typeRate(*d, "99.999");
@@ -128,15 +129,15 @@ TEST_F(RateDialogsTest, TheStandardSettingsAndADamagedDigit)
     d->findChild<QComboBox*>("kubun")->setCurrentText(QStringLiteral("A空白行"));
     m_prompter.answer(framework::IDYES);
     d->OnSetDefault();
-    EXPECT_EQ(m_profile.GetProfileInt("KAKE_CALCDLG\\MARUME", "MARUMEKETA", -1), 2); // the list index
+    EXPECT_EQ(m_profile.GetProfileInt("KAKE_CALCDLG\\MARUME", "MARUMEKETA", -1), 2);       // the list index
     EXPECT_EQ(m_profile.GetProfileString("KAKE_CALCDLG\\MARUME", "KUBUN", ""), "A空白行"); // shown text
 
     auto profit = dialog(RateKind::Profit);
     profit->findChild<QComboBox*>("kubun")->setCurrentText(QStringLiteral("A空白行"));
     m_prompter.answer(framework::IDYES);
     profit->OnSetDefault();
-    EXPECT_EQ(m_profile.GetProfileString("KAKE_CALCDLG\\RIEKI", "KUBUN", ""), "A ");         // stored form
-    EXPECT_EQ(m_profile.GetProfileInt("KAKE_CALCDLG\\RIEKI", "MARUMEKETA", 0), -4);         // digit value
+    EXPECT_EQ(m_profile.GetProfileString("KAKE_CALCDLG\\RIEKI", "KUBUN", ""), "A "); // stored form
+    EXPECT_EQ(m_profile.GetProfileInt("KAKE_CALCDLG\\RIEKI", "MARUMEKETA", 0), -4);  // digit value
     m_prompter.answer(framework::IDNO);
     profit->findChild<QComboBox*>("kubun")->setCurrentText(QStringLiteral("全部"));
     profit->OnSetDefault();

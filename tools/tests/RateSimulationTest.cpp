@@ -51,7 +51,11 @@ TEST_F(RateSimulationTest, OneRowPerWorkTypeInTreeOrderEvenWhenTreeDataMissesOne
 {
     execute("DELETE FROM TreeData WHERE KosyuID = ?1", {id("S")});
     m_rows = tools::LoadSimulationRows(*platform::db::Database::open(m_path), m_standard);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A:0", "S:1", "B:0", "C:0"}));
+    ASSERT_EQ(m_rows.size(), 5u);
+    EXPECT_EQ(m_rows[0].nodeListId, m_est.topId);
+    EXPECT_EQ(m_rows[0].level, 0);
+    m_rows.erase(m_rows.begin());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A:1", "S:2", "B:1", "C:1"}));
     for (const SimulationRow& row : m_rows)
         EXPECT_EQ(row.simState, tools::kSimNoSetting);
     EXPECT_EQ(m_rows[2].amount2.format(), "2000");
@@ -60,14 +64,15 @@ TEST_F(RateSimulationTest, OneRowPerWorkTypeInTreeOrderEvenWhenTreeDataMissesOne
 TEST_F(RateSimulationTest, ATrialFillsEveryRowAndLeavesNoTrace)
 {
     const auto before = DumpUndoTables(m_path);
-    tools::SetSimulationRow(m_rows[1], m_standard); // S
-    tools::SetSimulationRow(m_rows[2], m_standard); // B
+    tools::SetSimulationRow(m_rows[2], m_standard); // S
+    tools::SetSimulationRow(m_rows[3], m_standard); // B
     ASSERT_TRUE(tools::RunSimulation(m_engine, *m_set, SimulationMode::Profit, m_rows, false));
-    EXPECT_EQ(m_rows[1].trial1.format(), "500"); // 400 x 100 / 80
-    EXPECT_EQ(m_rows[0].trial1.format(), "502"); // A: a1 untouched (2) + S
-    EXPECT_EQ(m_rows[2].trial1.format(), "2500");
-    EXPECT_EQ(m_rows[3].trial1.format(), "1"); // no setting: its current amount
-    EXPECT_EQ(m_rows[1].simState, tools::kSimCalculate);
+    EXPECT_EQ(m_rows[2].trial1.format(), "500"); // 400 x 100 / 80
+    EXPECT_EQ(m_rows[1].trial1.format(), "502"); // A: a1 untouched (2) + S
+    EXPECT_EQ(m_rows[3].trial1.format(), "2500");
+    EXPECT_EQ(m_rows[4].trial1.format(), "1");    // no setting: its current amount
+    EXPECT_EQ(m_rows[0].trial1.format(), "3003"); // the estimate's total
+    EXPECT_EQ(m_rows[2].simState, tools::kSimCalculate);
     EXPECT_EQ(DumpUndoTables(m_path), before);
     EXPECT_EQ(undoSteps(), 0);
 }
@@ -80,17 +85,17 @@ TEST_F(RateSimulationTest, AnOverflowInTheThirdSetRowRollsBackTheFirstTwo)
     const auto before = DumpUndoTables(m_path);
     KakeCalcParam steep = m_standard;
     steep.m_Rate = "99";
-    for (int row : {0, 2, 3}) // A, B, C
+    for (int row : {1, 3, 4}) // A, B, C
         tools::SetSimulationRow(m_rows[static_cast<std::size_t>(row)], steep);
     const auto rowsBefore = m_rows;
     EXPECT_FALSE(tools::RunSimulation(m_engine, *m_set, SimulationMode::Profit, m_rows, true));
     EXPECT_EQ(DumpUndoTables(m_path), before);
     EXPECT_EQ(undoSteps(), 0); // the failed run's step is dropped
-    EXPECT_EQ(m_rows[0].simState, rowsBefore[0].simState);
+    EXPECT_EQ(m_rows[1].simState, rowsBefore[1].simState);
     EXPECT_EQ(m_engine.GetViewUpdate(), 1);
 
     // Without the overflowing row the run goes through as one undo step.
-    m_rows[3].simState = tools::kSimNoSetting;
+    m_rows[4].simState = tools::kSimNoSetting;
     ASSERT_TRUE(tools::RunSimulation(m_engine, *m_set, SimulationMode::UnitPrice, m_rows, true));
     EXPECT_EQ(line("a1").m_Tanka1.format(), "1592"); // 800 + 800 x 99 %
     m_undo.Undo(m_set.get(), m_path, "_ALL");
