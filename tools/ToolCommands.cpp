@@ -13,6 +13,7 @@
 #include "settings/SystemSettings.h"
 #include "tools/EstimateToolWindow.h"
 #include "tools/KakeCalcDlg.h"
+#include "tools/KakeSimDlg.h"
 #include "tools/RateDriver.h"
 
 namespace tools {
@@ -59,6 +60,10 @@ void ToolCommands::Register(framework::CommandMap& map)
         map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
         map.onUpdate(ID_SU_KAKE, runnable);
     }
+    map.on(ID_SIM_RIEKICALC, [this] { OpenSimulation(SimulationMode::Profit); });
+    map.onUpdate(ID_SIM_RIEKICALC, runnable);
+    map.on(ID_SIM_TANKACALC, [this] { OpenSimulation(SimulationMode::UnitPrice); });
+    map.onUpdate(ID_SIM_TANKACALC, runnable);
     map.on(ID_TREERECALC, [this] { RecalcTree(); });
     map.onUpdate(ID_TREERECALC,
                  [this](framework::CommandUi& ui) { ui.enable(m_window.engine() && !m_window.readOnly()); });
@@ -88,6 +93,33 @@ int ToolCommands::OpenRateDialog(RateKind kind)
     dialog.SetCalcTarget(std::move(target));
     dialog.OnInitDialog();
     return dialog.exec();
+}
+
+int ToolCommands::OpenSimulation(SimulationMode mode)
+{
+    if (!canRun())
+        return 0;
+    services::WindowServices& services = m_window.windowServices();
+    ServiceProgress progress(services.progress);
+    KakeSimTarget target;
+    target.engine = m_window.engine();
+    target.records = &services.records;
+    target.workPath = m_window.workPath();
+    target.settings = &m_window.settings();
+    target.master = m_window.isMaster();
+    target.showTips = services.settings.Sys().Option.ShowToolTip == 1;
+    target.progress = &progress;
+    target.markModified = [this, &services] { services.modifiedFlags.raise(m_window.workPath()); };
+    target.afterRun = [this] { m_window.afterChange(); };
+    try {
+        CKakeSimDlg dialog(mode, services.prompter, services.profile, std::move(target),
+                           m_window.dialogParent());
+        dialog.OnInitDialog();
+        return dialog.exec();
+    } catch (const platform::db::DbException& e) {
+        services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+    }
+    return 0;
 }
 
 bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool apply, AmountDelta* amounts)

@@ -5,6 +5,7 @@
 #include "data/AmountDelta.h"
 #include "data/KakeCalcParam.h"
 #include "tools/RateProfile.h"
+#include "tools/RateSimulation.h"
 
 #include <functional>
 
@@ -22,6 +23,8 @@ public:
     static constexpr int ID_SP_RIEKICALC = 32817;
     static constexpr int ID_SP_TANKACALC = 32818;
     static constexpr int ID_SP_MARUME = 32819;
+    static constexpr int ID_SIM_RIEKICALC = 32820;
+    static constexpr int ID_SIM_TANKACALC = 32821;
     static constexpr int ID_TREERECALC = 32822;
     static constexpr int ID_SU_KAKE = 33242; // quantity rate: detail views only
 
@@ -33,6 +36,8 @@ public:
 
     // Opens the dialog of the kind with the window as owner; returns the dialog's result.
     int OpenRateDialog(RateKind kind);
+    // Opens the profit-rate or unit-price rate simulation of the window's file.
+    int OpenSimulation(SimulationMode mode);
     // The driver the dialogs call: a trial (apply false) or a run over the shown list (a detail view),
     // the caret work type, or the marked work types when the record's range is 1. False when it
     // failed (reported).

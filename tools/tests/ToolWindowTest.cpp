@@ -1,6 +1,7 @@
 // The rate tools through the program's own windows: the estimate window's profit-rate command opens
 // the dialog; a trial shows the amounts and leaves the file as it was, a run changes the tree's
 // totals, and the whole-estimate undo brings the old totals back.
+#include "app/dialogs/MSFlexGrid.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUndoBuf.h"
 #include "framework/ChildFrame.h"
@@ -9,6 +10,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
 #include "tools/KakeCalcDlg.h"
+#include "tools/KakeSimDlg.h"
 #include "tools/ToolCommands.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -152,6 +154,44 @@ TEST_F(ToolWindowTest, ProfitRateTrialRunAndUndoThroughTheEstimateWindow)
 
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥12,700");
+    EXPECT_EQ(DumpFile(m_work), before);
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
+    const auto before = DumpFile(m_work);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        CMSFlexGrid* grid = dialog->grid();
+        ASSERT_EQ(grid->rowCount(), 3); // the estimate's row and its two work types
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("¥12,500"));
+        auto* rate = dialog->findChild<QLineEdit*>("rate");
+        rate->selectAll();
+        QTest::keyClicks(rate, "20");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
+        EXPECT_EQ(grid->item(2, 6)->text(), QStringLiteral("20"));
+        EXPECT_EQ(grid->item(2, 5)->text(), QStringLiteral("原価"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("trial"), Qt::LeftButton);
+        // 1000 -> 1250, 300 -> 375, 50 -> 62.5 rounded as a unit price to 63.
+        EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("¥13,001"));
+        EXPECT_EQ(grid->item(2, 3)->text(), QStringLiteral("¥126"));
+        EXPECT_EQ(DumpFile(m_work), before);
+        m_services.prompter.answer(framework::IDYES);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    });
+    view->onCommand(tools::ToolCommands::ID_SIM_RIEKICALC);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,001");
+    EXPECT_EQ(view->GetUndoText(), "利益率掛率シミュレート");
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(DumpFile(m_work), before);
     view->estDoc()->ClearFileModified();
 }
