@@ -5,6 +5,7 @@
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
 #include "detail/DetailDocument.h"
+#include "detail/EditCtrl.h"
 #include "detail/EstView.h"
 #include "framework/Document.h"
 #include "platform/db/Database.h"
@@ -41,7 +42,8 @@ public:
     bool isMaster() const override
     {
         const DetailDocument* document = m_view.detailDocument();
-        return document && GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+        return document &&
+               GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
     }
     bool readOnly() const override { return m_view.IsReadOnly(); }
     long caretWorkType(std::string* title) const override
@@ -51,8 +53,8 @@ public:
         if (id == 0 || !doc)
             return 0;
         if (title && doc->GetFileItemSet() && doc->GetFileItemSet()->database()) {
-            const auto name =
-                doc->GetFileItemSet()->database()->queryValue("SELECT Name1 FROM EstItem WHERE ListID = ?1", {id});
+            const auto name = doc->GetFileItemSet()->database()->queryValue(
+                "SELECT Name1 FROM EstItem WHERE ListID = ?1", {id});
             *title = name ? name->toText() : std::string();
         }
         return id;
@@ -66,6 +68,11 @@ public:
         *first = std::min(m_view.selectionFirst(), m_view.selectionLast());
         *last = std::max(m_view.selectionFirst(), m_view.selectionLast());
         return true;
+    }
+    CEstEditCtrl* cellEditor(int* columnId) override
+    {
+        *columnId = m_view.columns().idAt(m_view.cursor().col);
+        return m_view.editor();
     }
     void afterChange() override
     {

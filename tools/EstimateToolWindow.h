@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CEstEditCtrl;
 class CEstLineEngine;
 class QWidget;
 struct EstSetData;
@@ -41,6 +42,13 @@ public:
     {
         (void)first, (void)last;
         return false;
+    }
+    // A detail view: its cell editor and the cursor column's id (5 quantity, 7 unit price, 8 amount,
+    // any other id for the rest), which the calculator writes into.
+    virtual CEstEditCtrl* cellEditor(int* columnId)
+    {
+        (void)columnId;
+        return nullptr;
     }
     // After a committed run or a recalculation the window shows the file again.
     virtual void afterChange() = 0;

@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -39,8 +38,9 @@ QString q(const std::string& text)
 
 constexpr const char* kSection = "DEFPARA";
 constexpr int kColumns = 12;
-const char* const kHeaders[kColumns] = {"名    称",     "見積金額", "原価金額", "試算見積金額", "試算原価金額", "計算元",
-                                        "掛率",         "計算先",   "丸め処理", "丸め桁",       "処理　",       "区分"};
+const char* const kHeaders[kColumns] = {"名    称",     "見積金額", "原価金額", "試算見積金額",
+                                        "試算原価金額", "計算元",   "掛率",     "計算先",
+                                        "丸め処理",     "丸め桁",   "処理　",   "区分"};
 const char* const kSideLabels[3] = {"見積", "原価", "対象外"};
 const char* const kRoundLabels[3] = {"無し", "自動丸め", "桁指定"};
 const char* const kModeLabels[3] = {"切捨て", "4捨5入", "切上げ"};
@@ -183,9 +183,12 @@ void CKakeSimDlg::buildControls()
         m_targetList->setCurrentIndex(index == 1 ? 0 : 1);
     });
     if (m_target.showTips)
-        setToolTip(m_mode == SimulationMode::Profit
-                       ? QStringLiteral("見積書全体を工種毎に掛率設定を行い下記の計算式で金額計算のシミュレーションを行います。")
-                       : QStringLiteral("見積書全体を工種毎に単価掛率の設定を行い金額計算のシミュレーションを行います。"));
+        setToolTip(
+            m_mode == SimulationMode::Profit
+                ? QStringLiteral("見積書全体を工種毎に掛率設定を行い下記の計算式で金額計算のシミュレーション"
+                                 "を行います。")
+                : QStringLiteral(
+                      "見積書全体を工種毎に単価掛率の設定を行い金額計算のシミュレーションを行います。"));
 }
 
 KakeCalcParam CKakeSimDlg::standard() const
@@ -205,7 +208,8 @@ KakeCalcParam CKakeSimDlg::standard() const
 std::string CKakeSimDlg::amountText(const platform::Currency& value) const
 {
     const DigitSpec spec = m_target.settings ? m_target.settings->Kingaku : DigitSpec{13, 0, 1};
-    return "¥" + FormatNumber(CurrencyToText(value), -1, spec.MKeta, RoundingThreshold(spec.Marume), kFormatSeparators);
+    return "¥" + FormatNumber(CurrencyToText(value), -1, spec.MKeta, RoundingThreshold(spec.Marume),
+                              kFormatSeparators);
 }
 
 bool CKakeSimDlg::OnInitDialog()
@@ -214,7 +218,7 @@ bool CKakeSimDlg::OnInitDialog()
     const std::string code = m_target.settings ? m_target.settings->Code : std::string();
     const std::string name = m_target.settings ? m_target.settings->Name : std::string();
     setWindowTitle(q(platform::Format(m_mode == SimulationMode::Profit ? "利益率掛率シミュレート[%s]%s"
-                                                                      : "単価掛率シミュレート[%s]%s",
+                                                                       : "単価掛率シミュレート[%s]%s",
                                       code.c_str(), name.c_str())));
     if (m_target.records && m_target.engine) {
         m_set = std::make_unique<CEstItemSet>(*m_target.records);
@@ -246,7 +250,8 @@ bool CKakeSimDlg::OnInitDialog()
     if (m_profile.GetProfileInt(kSection, "CalcSimColm0", -1) != -1) {
         m_grid->setColumnWidth(0, m_profile.GetProfileInt(kSection, "CalcSimColm0", 50));
         for (int c = m_offset + 1; c < kColumns; ++c)
-            m_grid->setColumnWidth(column(c), m_profile.GetProfileInt(kSection, "CalcSimColm" + std::to_string(c), 50));
+            m_grid->setColumnWidth(column(c),
+                                   m_profile.GetProfileInt(kSection, "CalcSimColm" + std::to_string(c), 50));
     }
     const QRect frame = geometry();
     const QRect placed(QPoint(m_profile.GetProfileInt(kSection, "TCalcSimDlg_left", frame.left()),
@@ -269,7 +274,9 @@ void CKakeSimDlg::buildRows()
         std::string text = row.name;
         if (row.level == 0 && m_target.settings)
             text = "[" + m_target.settings->Code + "]" + m_target.settings->Name;
-        m_grid->setItem(i, 0, new QTableWidgetItem(q(std::string(static_cast<std::size_t>(row.level) * 2, ' ') + "･" + text)));
+        m_grid->setItem(
+            i, 0,
+            new QTableWidgetItem(q(std::string(static_cast<std::size_t>(row.level) * 2, ' ') + "･" + text)));
         for (int c = 1; c < kColumns - m_offset; ++c)
             m_grid->setItem(i, c, new QTableWidgetItem);
         if (!m_target.master) {
@@ -340,8 +347,8 @@ bool CKakeSimDlg::checkRate(const KakeCalcParam& param)
     const double rate = std::strtod(param.m_Rate.c_str(), nullptr);
     if (rate >= 0 && rate < 100)
         return true;
-    m_prompter.MessageBox("掛率値が不正です。0以上 100未満の掛率を入力してください。", "利益率掛率シミュレート",
-                          framework::MB_OK | framework::MB_ICONERROR);
+    m_prompter.MessageBox("掛率値が不正です。0以上 100未満の掛率を入力してください。",
+                          "利益率掛率シミュレート", framework::MB_OK | framework::MB_ICONERROR);
     QTimer::singleShot(100, this, [this] { m_rate->setFocus(); });
     return false;
 }
@@ -413,7 +420,8 @@ void CKakeSimDlg::OnTrial()
 void CKakeSimDlg::OnRunAndClose()
 {
     if (m_prompter.MessageBox("現在の掛率設定で計算処理を行い保存して終了します。\nよろしいですか？",
-                              m_mode == SimulationMode::Profit ? "利益率掛率シミュレート" : "単価掛率シミュレート",
+                              m_mode == SimulationMode::Profit ? "利益率掛率シミュレート"
+                                                               : "単価掛率シミュレート",
                               framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
         return;
     saveWindowState();
@@ -456,7 +464,8 @@ void CKakeSimDlg::saveWindowState()
     m_profile.WriteProfileInt(kSection, "TCalcSimDlg_bottom", frame.bottom());
     m_profile.WriteProfileInt(kSection, "CalcSimColm0", m_grid->columnWidth(0));
     for (int c = m_offset + 1; c < kColumns; ++c)
-        m_profile.WriteProfileInt(kSection, "CalcSimColm" + std::to_string(c), m_grid->columnWidth(column(c)));
+        m_profile.WriteProfileInt(kSection, "CalcSimColm" + std::to_string(c),
+                                  m_grid->columnWidth(column(c)));
 }
 
 void CKakeSimDlg::reject()

@@ -39,12 +39,12 @@ class RateProgressWindow;
 
 struct KakeSimTarget
 {
-    CEstLineEngine* engine = nullptr;        // the file's engine
+    CEstLineEngine* engine = nullptr;          // the file's engine
     estdata::RecordsetHost* records = nullptr; // for the dialog's whole-file line set
     std::string workPath;
     const EstSetData* settings = nullptr;
-    bool master = false;   // a master: no amount columns, no trial
-    bool showTips = true;  // "ShowToolTip"
+    bool master = false;  // a master: no amount columns, no trial
+    bool showTips = true; // "ShowToolTip"
     RateProgressWindow* progress = nullptr;
     std::function<void()> markModified; // after a committed run
     std::function<void()> afterRun;     // the file's windows show it again
@@ -53,8 +53,8 @@ struct KakeSimTarget
 class CKakeSimDlg : public CDialogX
 {
 public:
-    CKakeSimDlg(SimulationMode mode, framework::Prompter& prompter, platform::Profile& profile, KakeSimTarget target,
-                QWidget* parent = nullptr);
+    CKakeSimDlg(SimulationMode mode, framework::Prompter& prompter, platform::Profile& profile,
+                KakeSimTarget target, QWidget* parent = nullptr);
     ~CKakeSimDlg() override;
 
     bool OnInitDialog() override;
@@ -89,7 +89,10 @@ private:
     KakeCalcParam standard() const;
     std::string amountText(const platform::Currency& value) const;
     int column(int estimateColumn) const { return estimateColumn - m_offset; }
-    RateKind profileKind() const { return m_mode == SimulationMode::Profit ? RateKind::Profit : RateKind::UnitPrice; }
+    RateKind profileKind() const
+    {
+        return m_mode == SimulationMode::Profit ? RateKind::Profit : RateKind::UnitPrice;
+    }
 
     SimulationMode m_mode;
     framework::Prompter& m_prompter;

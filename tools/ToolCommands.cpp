@@ -1,5 +1,6 @@
 #include "tools/ToolCommands.h"
 
+#include "app/edit/EstEditCtrl.h"
 #include "data/EditRunner.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -14,6 +15,7 @@
 #include "tools/EstimateToolWindow.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
+#include "tools/LineCalcDlg.h"
 #include "tools/RateDriver.h"
 
 namespace tools {
@@ -59,6 +61,11 @@ void ToolCommands::Register(framework::CommandMap& map)
     if (m_window.isDetailView()) {
         map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
         map.onUpdate(ID_SU_KAKE, runnable);
+        map.on(ID_LINE_CALC, [this] { OpenCalculator(); });
+        map.onUpdate(ID_LINE_CALC, [this](framework::CommandUi& ui) {
+            int column = 0;
+            ui.enable(m_window.cellEditor(&column) != nullptr && !m_window.readOnly());
+        });
     }
     map.on(ID_SIM_RIEKICALC, [this] { OpenSimulation(SimulationMode::Profit); });
     map.onUpdate(ID_SIM_RIEKICALC, runnable);
@@ -91,6 +98,21 @@ int ToolCommands::OpenRateDialog(RateKind kind)
     target.markModified = [this, &services] { services.modifiedFlags.raise(m_window.workPath()); };
     CKakeCalcDlg dialog(kind, services.prompter, services.profile, m_window.dialogParent());
     dialog.SetCalcTarget(std::move(target));
+    dialog.OnInitDialog();
+    return dialog.exec();
+}
+
+int ToolCommands::OpenCalculator()
+{
+    int column = 0;
+    CEstEditCtrl* editor = m_window.cellEditor(&column);
+    if (!editor)
+        return 0;
+    const bool figure = column == 5 || column == 7 || column == 8;
+    services::WindowServices& services = m_window.windowServices();
+    CLineCalcDlg dialog(services.prompter, m_window.settings(), editor, figure ? column : -1,
+                        figure ? editor->GetText() : std::string(),
+                        services.settings.Sys().Option.ShowToolTip == 1, m_window.dialogParent());
     dialog.OnInitDialog();
     return dialog.exec();
 }

@@ -27,6 +27,7 @@ public:
     static constexpr int ID_SIM_TANKACALC = 32821;
     static constexpr int ID_TREERECALC = 32822;
     static constexpr int ID_SU_KAKE = 33242; // quantity rate: detail views only
+    static constexpr int ID_LINE_CALC = 574; // the calculator: detail views only
 
     explicit ToolCommands(EstimateToolWindow& window);
 
@@ -36,6 +37,9 @@ public:
 
     // Opens the dialog of the kind with the window as owner; returns the dialog's result.
     int OpenRateDialog(RateKind kind);
+    // Opens the calculator for the detail view's cell editor: in a quantity, unit-price or amount column
+    // with the editor's text and that column, else empty for any column.
+    int OpenCalculator();
     // Opens the profit-rate or unit-price rate simulation of the window's file.
     int OpenSimulation(SimulationMode mode);
     // The driver the dialogs call: a trial (apply false) or a run over the shown list (a detail view),

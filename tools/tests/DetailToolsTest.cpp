@@ -5,6 +5,9 @@
 #include "data/EstUndoBuf.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -14,6 +17,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
 #include "tools/KakeCalcDlg.h"
+#include "tools/LineCalcDlg.h"
 #include "tools/ToolCommands.h"
 
 #include <QApplication>
@@ -118,6 +122,42 @@ TEST_F(DetailToolsTest, QuantityRateOverTheShownLinesIsOneUndoStep)
     int kind = 0, step = 0;
     ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, std::to_string(m_est.id("A")), &kind, &step));
     EXPECT_EQ(kind, 21);
+}
+
+TEST_F(DetailToolsTest, TheCalculatorAnswersIntoTheQuantityCellAndTheFileTakesIt)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    view->gridArea()->viewport()->grab();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target =
+            view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
+        QTest::keyClick(target, k, modifiers);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CLineCalcDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        auto* formula = dialog->findChild<QLineEdit*>("formula");
+        EXPECT_EQ(formula->text(), QStringLiteral("2")); // the cell's text
+        formula->selectAll();
+        QTest::keyClicks(formula, "(1+2)*1.5");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_LINE_CALC);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(view->editor()->GetText(), "4.50"); // the column's two decimals
+    key(Qt::Key_Tab);
+    EXPECT_EQ(quantity("x"), "45000");
 }
 
 } // namespace
