@@ -74,6 +74,11 @@ public:
         *columnId = m_view.columns().idAt(m_view.cursor().col);
         return m_view.editor();
     }
+    long cursorLine() const override { return m_view.cursor().line; }
+    void moveToLine(long line) override
+    {
+        m_view.MoveCursor(m_view.cursor().col, line, m_view.cursor().sub, false);
+    }
     void afterChange() override
     {
         if (CEstDoc* doc = m_view.estDoc())

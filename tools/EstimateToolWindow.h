@@ -50,6 +50,10 @@ public:
         (void)columnId;
         return nullptr;
     }
+    // A detail view: Order1 of the cursor line, and the cursor moved to another line (its column and
+    // sub-row kept).
+    virtual long cursorLine() const { return -1; }
+    virtual void moveToLine(long line) { (void)line; }
     // After a committed run or a recalculation the window shows the file again.
     virtual void afterChange() = 0;
 };

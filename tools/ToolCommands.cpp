@@ -16,6 +16,7 @@
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
 #include "tools/LineCalcDlg.h"
+#include "tools/ListFindDlg.h"
 #include "tools/RateDriver.h"
 
 namespace tools {
@@ -61,6 +62,12 @@ void ToolCommands::Register(framework::CommandMap& map)
     if (m_window.isDetailView()) {
         map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
         map.onUpdate(ID_SU_KAKE, runnable);
+        map.on(ID_FIND_STR, [this] { Find(0); });
+        map.on(ID_FIND_STR_NEXT, [this] { Find(1); });
+        map.on(ID_FIND_STR_PREV, [this] { Find(2); });
+        const auto searched = [](framework::CommandUi& ui) { ui.enable(FindState().searched == 1); };
+        map.onUpdate(ID_FIND_STR_NEXT, searched);
+        map.onUpdate(ID_FIND_STR_PREV, searched);
         map.on(ID_LINE_CALC, [this] { OpenCalculator(); });
         map.onUpdate(ID_LINE_CALC, [this](framework::CommandUi& ui) {
             int column = 0;
@@ -100,6 +107,51 @@ int ToolCommands::OpenRateDialog(RateKind kind)
     dialog.SetCalcTarget(std::move(target));
     dialog.OnInitDialog();
     return dialog.exec();
+}
+
+ListFindData& ToolCommands::FindState()
+{
+    static ListFindData state;
+    return state;
+}
+
+bool ToolCommands::Find(int mode)
+{
+    std::string title;
+    const long list = m_window.caretWorkType(&title);
+    if (list == 0)
+        return false;
+    services::WindowServices& services = m_window.windowServices();
+    ListFindData& state = FindState();
+    state.filePath = m_window.workPath();
+    state.listId = list;
+    state.startLine = m_window.cursorLine();
+    const auto search = [&services](const ListFindData& data) -> long {
+        try {
+            CEstItemSet set(services.records);
+            set.SetDefaultDBName(data.filePath);
+            set.Open();
+            return set.database() ? FindListLine(*set.database(), data) : -1;
+        } catch (const platform::db::DbException& e) {
+            services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+            return -1;
+        }
+    };
+    CListFindDlg dialog(search, services.settings.Sys().Option.ShowToolTip == 1, m_window.dialogParent());
+    dialog.SetFindData(state);
+    dialog.SetMode(mode);
+    dialog.OnInitDialog();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.GetFindData(state);
+    state.searched = 1;
+    if (state.resultLine < 0) {
+        services.prompter.MessageBox("文字列[" + state.text + "]は見つかりませんでした。", "検索",
+                                     framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    m_window.moveToLine(state.resultLine);
+    return true;
 }
 
 int ToolCommands::OpenCalculator()

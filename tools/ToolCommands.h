@@ -4,6 +4,7 @@
 
 #include "data/AmountDelta.h"
 #include "data/KakeCalcParam.h"
+#include "tools/ListFind.h"
 #include "tools/RateProfile.h"
 #include "tools/RateSimulation.h"
 
@@ -26,8 +27,11 @@ public:
     static constexpr int ID_SIM_RIEKICALC = 32820;
     static constexpr int ID_SIM_TANKACALC = 32821;
     static constexpr int ID_TREERECALC = 32822;
-    static constexpr int ID_SU_KAKE = 33242; // quantity rate: detail views only
-    static constexpr int ID_LINE_CALC = 574; // the calculator: detail views only
+    static constexpr int ID_SU_KAKE = 33242;  // quantity rate: detail views only
+    static constexpr int ID_LINE_CALC = 574;  // the calculator: detail views only
+    static constexpr int ID_FIND_STR = 32829; // find: detail views only
+    static constexpr int ID_FIND_STR_NEXT = 32939;
+    static constexpr int ID_FIND_STR_PREV = 32940;
 
     explicit ToolCommands(EstimateToolWindow& window);
 
@@ -40,6 +44,13 @@ public:
     // Opens the calculator for the detail view's cell editor: in a quantity, unit-price or amount column
     // with the editor's text and that column, else empty for any column.
     int OpenCalculator();
+    // 検索 (mode 0), 次を検索 (1, downward), 前を検索 (2, upward) in the detail view's lines; the found
+    // line becomes the cursor line. False when nothing was found or the dialog was cancelled.
+    bool Find(int mode);
+    // The find state of the program: the last confirmed search, offered again in every detail window
+    // of every file (not saved).
+    static ListFindData& FindState();
+
     // Opens the profit-rate or unit-price rate simulation of the window's file.
     int OpenSimulation(SimulationMode mode);
     // The driver the dialogs call: a trial (apply false) or a run over the shown list (a detail view),

@@ -18,6 +18,7 @@
 #include "testsupport/TestServices.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/LineCalcDlg.h"
+#include "tools/ListFindDlg.h"
 #include "tools/ToolCommands.h"
 
 #include <QApplication>
@@ -158,6 +159,43 @@ TEST_F(DetailToolsTest, TheCalculatorAnswersIntoTheQuantityCellAndTheFileTakesIt
     EXPECT_EQ(view->editor()->GetText(), "4.50"); // the column's two decimals
     key(Qt::Key_Tab);
     EXPECT_EQ(quantity("x"), "45000");
+}
+
+TEST_F(DetailToolsTest, FindMovesTheCursorAndF3GoesOnWithoutWrapping)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    tools::ToolCommands::FindState() = {};
+    const auto enabled = [&](int id) {
+        framework::CommandUi ui(id);
+        view->onUpdateCommand(ui);
+        return ui.enabled().value_or(false);
+    };
+    EXPECT_FALSE(enabled(tools::ToolCommands::ID_FIND_STR_NEXT));
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CListFindDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("text"), "Y");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("find"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_FIND_STR);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(view->cursor().line, 1);
+    EXPECT_TRUE(enabled(tools::ToolCommands::ID_FIND_STR_NEXT));
+
+    // F3 searches at once, downward from the found line: nothing more, the cursor stays.
+    m_ts.prompter.answer(framework::IDOK);
+    view->onCommand(tools::ToolCommands::ID_FIND_STR_NEXT);
+    ASSERT_FALSE(m_ts.prompter.shown().empty());
+    EXPECT_EQ(m_ts.prompter.shown().back().text, "文字列[Y]は見つかりませんでした。");
+    EXPECT_EQ(view->cursor().line, 1);
+    tools::ToolCommands::FindState().text = "x";
+    view->onCommand(tools::ToolCommands::ID_FIND_STR_PREV);
+    EXPECT_EQ(view->cursor().line, 0);
 }
 
 } // namespace
