@@ -29,9 +29,10 @@ long FindListLine(platform::db::Database& db, const ListFindData& data)
     if (data.text.empty() || (data.columns & 0xF) == 0)
         return -1;
     const bool down = data.direction != 0;
-    auto statement = db.prepare(std::string("SELECT Order1, Name1, Name2, Type1, Type2, Tani1, Tani2, Bikou1, Bikou2"
-                                            " FROM EstItem WHERE UpperID = ?1 AND Order1 ") +
-                                (down ? "> ?2 ORDER BY Order1, Order2" : "< ?2 ORDER BY Order1 DESC, Order2 DESC"));
+    auto statement =
+        db.prepare(std::string("SELECT Order1, Name1, Name2, Type1, Type2, Tani1, Tani2, Bikou1, Bikou2"
+                               " FROM EstItem WHERE UpperID = ?1 AND Order1 ") +
+                   (down ? "> ?2 ORDER BY Order1, Order2" : "< ?2 ORDER BY Order1 DESC, Order2 DESC"));
     statement.bindAll({data.listId, data.startLine});
     long found = -1;
     while (found < 0 && statement.step()) {

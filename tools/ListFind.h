@@ -15,14 +15,14 @@ struct ListFindData
 {
     enum Column : int { Name = 1, Specification = 2, Unit = 4, Remarks = 8 };
 
-    int searched = 0;      // 1 once a search was confirmed in the dialog: F3 and Shift+F3 may run
-    std::string filePath;  // the estimate file searched
-    long listId = -1;      // UpperID of the lines searched
-    long startLine = 0;    // Order1 of the cursor line; the search starts after (before) it
-    int columns = Name;    // Column bits
-    std::string text;      // the text searched for (UTF-8)
-    int direction = 1;     // 0 upward, 1 downward
-    long resultLine = -1;  // Order1 of the line found, -1 when none
+    int searched = 0;     // 1 once a search was confirmed in the dialog: F3 and Shift+F3 may run
+    std::string filePath; // the estimate file searched
+    long listId = -1;     // UpperID of the lines searched
+    long startLine = 0;   // Order1 of the cursor line; the search starts after (before) it
+    int columns = Name;   // Column bits
+    std::string text;     // the text searched for (UTF-8)
+    int direction = 1;    // 0 upward, 1 downward
+    long resultLine = -1; // Order1 of the line found, -1 when none
 };
 
 // Order1 of the first line of list data.listId after data.startLine (downward) or before it (upward)

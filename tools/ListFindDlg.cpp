@@ -61,7 +61,8 @@ CListFindDlg::CListFindDlg(std::function<long(const ListFindData&)> search, bool
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (showTips) {
-        setToolTip(QStringLiteral("名称・摘要・単位・備考欄に入力されている文字列を検索することができます。"));
+        setToolTip(
+            QStringLiteral("名称・摘要・単位・備考欄に入力されている文字列を検索することができます。"));
         m_up->setToolTip(QStringLiteral("現在のカーソル位置より上方向に検索します。"));
         m_down->setToolTip(QStringLiteral("現在のカーソル位置より下方向に検索します"));
         const char* tips[4] = {"｢検索する文字列｣に入力されている文字を名称欄から検索します。",
@@ -70,8 +71,9 @@ CListFindDlg::CListFindDlg(std::function<long(const ListFindData&)> search, bool
                                "｢検索する文字列｣に入力されている文字を備考欄から検索します。"};
         for (int i = 0; i < 4; ++i)
             m_columns[i]->setToolTip(QString::fromUtf8(tips[i]));
-        find->setToolTip(QStringLiteral("現在のカーソル位置より｢検索する方向｣で設定されている方向に｢検索する文字列｣に入力"
-                                        "されている文字を検索します。文字列が見つかった行にカーソルが表示されます。"));
+        find->setToolTip(
+            QStringLiteral("現在のカーソル位置より｢検索する方向｣で設定されている方向に｢検索する文字列｣に入力"
+                           "されている文字を検索します。文字列が見つかった行にカーソルが表示されます。"));
         cancel->setToolTip(QStringLiteral("キャンセルして終了します。"));
         m_text->setToolTip(QStringLiteral("検索する文字列を入力します。"));
     }
