@@ -74,6 +74,12 @@ public:
         *columnId = m_view.columns().idAt(m_view.cursor().col);
         return m_view.editor();
     }
+    int nodeLevel() const override { return m_view.GetLevel(); }
+    void rebuildColumns() override
+    {
+        if (framework::Document* document = m_view.GetDocument())
+            document->UpdateAllViews(nullptr, 0x20, nullptr);
+    }
     long cursorLine() const override { return m_view.cursor().line; }
     void moveToLine(long line) override
     {

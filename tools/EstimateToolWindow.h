@@ -54,6 +54,10 @@ public:
     // sub-row kept).
     virtual long cursorLine() const { return -1; }
     virtual void moveToLine(long line) { (void)line; }
+    // A detail view: the level of the shown work type (0 for the top work type, one more per level
+    // below), and its columns built again (the line-number column follows the automatic line marks).
+    virtual int nodeLevel() const { return 0; }
+    virtual void rebuildColumns() {}
     // After a committed run or a recalculation the window shows the file again.
     virtual void afterChange() = 0;
 };

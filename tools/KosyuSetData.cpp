@@ -63,11 +63,13 @@ bool SaveKosyuSetData(platform::db::Database& db, long kosyuId, const KosyuSetDa
 
 bool IsLowestLevel(platform::db::Database& db, long kosyuId)
 {
-    const auto lower = db.queryValue("SELECT COUNT(*) FROM EstItem WHERE UpperID = ?1 AND LowerCode = 'Yes'", {kosyuId});
+    const auto lower =
+        db.queryValue("SELECT COUNT(*) FROM EstItem WHERE UpperID = ?1 AND LowerCode = 'Yes'", {kosyuId});
     return !lower || lower->toInt64() == 0;
 }
 
-CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData& settings, int level, bool lowest)
+CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
+                                     bool lowest)
 {
     CaptionDisplay d;
     d.own = (data.uchiwakeStrFlag & KosyuSetData::kOwnSetting) != 0;
@@ -86,7 +88,8 @@ CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData&
     return d;
 }
 
-CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& settings, int level, bool lowest)
+CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
+                                  bool lowest)
 {
     CaptionDisplay d;
     d.own = (data.totalStrFlag & KosyuSetData::kOwnSetting) != 0;

@@ -69,8 +69,10 @@ struct CaptionDisplay
 // (as the page composer does). A lowest-level work type shows its row not printed exactly when the
 // row's flag 2 is set. The standard total string: the row of the level (levels past 8 take row 8), its
 // text and column from the lowest-level row (row 9) for a lowest-level work type.
-CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData& settings, int level, bool lowest);
-CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& settings, int level, bool lowest);
+CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
+                                     bool lowest);
+CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
+                                  bool lowest);
 
 struct LineMarkDisplay
 {
@@ -90,7 +92,7 @@ struct KosyuSetChoices
 {
     bool estimatePrint = false;
     bool costPrint = false;
-    bool allLines = false;     // else needed lines only
+    bool allLines = false; // else needed lines only
     bool ownUchiwake = false;
     bool ownTotal = false;
     bool ownLineMarks = false; // else the estimate's line marks

@@ -15,6 +15,7 @@
 #include "tools/EstimateToolWindow.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
+#include "tools/KosyuSetDlg.h"
 #include "tools/LineCalcDlg.h"
 #include "tools/ListFindDlg.h"
 #include "tools/RateDriver.h"
@@ -62,6 +63,11 @@ void ToolCommands::Register(framework::CommandMap& map)
     if (m_window.isDetailView()) {
         map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
         map.onUpdate(ID_SU_KAKE, runnable);
+        map.on(ID_KOSYUSET, [this] { OpenKosyuSet(); });
+        map.onUpdate(ID_KOSYUSET, [this](framework::CommandUi& ui) {
+            std::string title;
+            ui.enable(m_window.engine() && m_window.caretWorkType(&title) != 0);
+        });
         map.on(ID_FIND_STR, [this] { Find(0); });
         map.on(ID_FIND_STR_NEXT, [this] { Find(1); });
         map.on(ID_FIND_STR_PREV, [this] { Find(2); });
@@ -152,6 +158,46 @@ bool ToolCommands::Find(int mode)
     }
     m_window.moveToLine(state.resultLine);
     return true;
+}
+
+bool ToolCommands::OpenKosyuSet()
+{
+    std::string title;
+    const long kosyu = m_window.caretWorkType(&title);
+    CEstLineEngine* engine = m_window.engine();
+    if (kosyu == 0 || !engine)
+        return false;
+    services::WindowServices& services = m_window.windowServices();
+    try {
+        CEstItemSet set(services.records);
+        set.SetDefaultDBName(m_window.workPath());
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        KosyuSetData data;
+        if (!set.database() || !LoadKosyuSetData(*set.database(), kosyu, &data))
+            return false;
+        const EstSetData& settings = m_window.settings();
+        const bool autoBefore = AutoMarksInForce(data, settings);
+        CKosyuSetDlg dialog(settings, data, m_window.nodeLevel(), IsLowestLevel(*set.database(), kosyu),
+                            m_window.readOnly(), services.settings.Sys().Option.ShowToolTip == 1,
+                            m_window.dialogParent());
+        if (dialog.exec() != QDialog::Accepted || m_window.readOnly())
+            return false;
+        estdata::EditRunner::Edit edit;
+        edit.requery = false;
+        const KosyuSetData edited = dialog.data();
+        if (!estdata::EditRunner(*engine, set)
+                 .run(edit, [&](AmountDelta*) { SaveKosyuSetData(*set.database(), kosyu, edited); })
+                 .ok())
+            return false;
+        services.modifiedFlags.raise(m_window.workPath());
+        if (AutoMarksInForce(edited, settings) != autoBefore)
+            m_window.rebuildColumns();
+        return true;
+    } catch (const platform::db::DbException& e) {
+        services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+    }
+    return false;
 }
 
 int ToolCommands::OpenCalculator()

@@ -29,6 +29,7 @@ public:
     static constexpr int ID_TREERECALC = 32822;
     static constexpr int ID_SU_KAKE = 33242;  // quantity rate: detail views only
     static constexpr int ID_LINE_CALC = 574;  // the calculator: detail views only
+    static constexpr int ID_KOSYUSET = 32843; // per-work-type settings: detail views only
     static constexpr int ID_FIND_STR = 32829; // find: detail views only
     static constexpr int ID_FIND_STR_NEXT = 32939;
     static constexpr int ID_FIND_STR_PREV = 32940;
@@ -41,6 +42,8 @@ public:
 
     // Opens the dialog of the kind with the window as owner; returns the dialog's result.
     int OpenRateDialog(RateKind kind);
+    // 工種別設定 of the shown work type; its TreeData row is written when the user confirms.
+    bool OpenKosyuSet();
     // Opens the calculator for the detail view's cell editor: in a quantity, unit-price or amount column
     // with the editor's text and that column, else empty for any column.
     int OpenCalculator();

@@ -1,11 +1,12 @@
 // The per-work-type settings: what is shown for the standard and own strings and marks at each level,
 // the choices applied on OK, and the TreeData row read and written with its text limits.
+#include "tools/KosyuSetData.h"
+
 #include "platform/db/Database.h"
 #include "platform/text/Cp932.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
-#include "tools/KosyuSetData.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,7 @@ TEST(KosyuSetData, StandardRowsByLevel)
         bool printed;
     };
     const Case inner[] = {
-        {0, false, "内訳0", true, true},
-        {1, false, "内訳1", false, true},
+        {0, false, "内訳0", true, true},  {1, false, "内訳1", false, true},
         {1, true, "内訳1", false, false}, // flag 2: not printed at the lowest level
         {2, true, "内訳2", false, true},  // flag 2 clear: printed at the lowest level
         {3, false, "", true, false},      // only three levels have a row
@@ -52,7 +52,8 @@ TEST(KosyuSetData, StandardRowsByLevel)
     }
     const Case total[] = {
         {1, false, "合計1", true, true},
-        {1, true, "小計", true, true}, // text and column of the lowest-level row, printed state of the level's
+        {1, true, "小計", true,
+         true}, // text and column of the lowest-level row, printed state of the level's
         {12, false, "合計8", false, true},
     };
     for (const Case& c : total) {
@@ -97,8 +98,8 @@ TEST(KosyuSetData, ChoicesAppliedOnOk)
     c.ownTotal = true;
     c.ownLineMarks = false;
     tools::ApplyKosyuSetChoices(data, c);
-    EXPECT_EQ(data.printFlag, KosyuSetData::kEstimatePrint | KosyuSetData::kAllLines | KosyuSetData::kAutoMarks |
-                                  KosyuSetData::kStandardMarks);
+    EXPECT_EQ(data.printFlag, KosyuSetData::kEstimatePrint | KosyuSetData::kAllLines |
+                                  KosyuSetData::kAutoMarks | KosyuSetData::kStandardMarks);
     EXPECT_EQ(data.totalStrFlag, KosyuSetData::kOwnSetting);
     EXPECT_EQ(data.uchiwakeStrFlag, 0);
 }
@@ -107,11 +108,10 @@ TEST(KosyuSetData, TheRowIsReadAndWrittenWithinItsFieldLimits)
 {
     testsupport::TempDir dir;
     const auto path = dir.file("kosyu.qvl");
-    const testsupport::BuiltEstimate est = testsupport::BuildEstimate(path,
-                                                                      "W A\n"
-                                                                      "  W B\n"
-                                                                      "    L b1\n"
-                                                                      "  L a1\n");
+    const testsupport::BuiltEstimate est = testsupport::BuildEstimate(path, "W A\n"
+                                                                            "  W B\n"
+                                                                            "    L b1\n"
+                                                                            "  L a1\n");
     auto db = platform::db::Database::open(path);
     EXPECT_FALSE(tools::IsLowestLevel(*db, est.id("A")));
     EXPECT_TRUE(tools::IsLowestLevel(*db, est.id("B")));
