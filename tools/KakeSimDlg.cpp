@@ -413,7 +413,10 @@ void CKakeSimDlg::OnTrial()
 {
     if (!m_set || !m_target.engine || m_target.master)
         return;
-    if (RunSimulation(*m_target.engine, *m_set, m_mode, m_rows, false, m_target.progress))
+    const auto trial = [this] {
+        return RunSimulation(*m_target.engine, *m_set, m_mode, m_rows, false, m_target.progress);
+    };
+    if (m_target.withoutTrace ? m_target.withoutTrace(trial) : trial())
         showTrialAmounts();
 }
 
@@ -427,7 +430,10 @@ void CKakeSimDlg::OnRunAndClose()
     saveWindowState();
     if (!m_set || !m_target.engine)
         return;
-    if (!RunSimulation(*m_target.engine, *m_set, m_mode, m_rows, true, m_target.progress))
+    const auto run = [this] {
+        return RunSimulation(*m_target.engine, *m_set, m_mode, m_rows, true, m_target.progress);
+    };
+    if (!(m_target.withoutTrace ? m_target.withoutTrace(run) : run()))
         return; // rolled back and reported: the file is unmodified and the rows keep their settings
     if (m_target.markModified)
         m_target.markModified();

@@ -48,6 +48,8 @@ struct KakeSimTarget
     RateProgressWindow* progress = nullptr;
     std::function<void()> markModified; // after a committed run
     std::function<void()> afterRun;     // the file's windows show it again
+    // Runs a trial or a run whose failure must leave the file's modified flag as it was.
+    std::function<bool(const std::function<bool()>&)> withoutTrace;
 };
 
 class CKakeSimDlg : public CDialogX

@@ -25,9 +25,9 @@ QString q(const std::string& text)
 }
 
 // A standard / own radio pair in a group, with a 設定 button enabled for the own setting.
-QGroupBox* pairGroup(QWidget* parent, const char* title, const char* standard, const char* own, const char* name,
-                     QRadioButton** ownButton, QPushButton** setButton, const char* setText, QLabel** labels,
-                     int labelCount)
+QGroupBox* pairGroup(QWidget* parent, const char* title, const char* standard, const char* own,
+                     const char* name, QRadioButton** ownButton, QPushButton** setButton, const char* setText,
+                     QLabel** labels, int labelCount)
 {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
     auto* grid = new QGridLayout(box);
@@ -181,7 +181,9 @@ void CKosyuLineNoDlg::applyEnabling()
 
 void CKosyuLineNoDlg::accept()
 {
-    const auto set = [this](long bit, bool on) { m_data.printFlag = on ? (m_data.printFlag | bit) : (m_data.printFlag & ~bit); };
+    const auto set = [this](long bit, bool on) {
+        m_data.printFlag = on ? (m_data.printFlag | bit) : (m_data.printFlag & ~bit);
+    };
     set(KosyuSetData::kAutoMarks, m_auto->isChecked());
     set(KosyuSetData::kSerialNumbers, m_serial->isChecked());
     m_data.lineNoStr = m_format->GetText();
@@ -199,8 +201,8 @@ CKosyuSetDlg::CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data,
     setWindowTitle(QStringLiteral("工種別設定"));
     setObjectName(QStringLiteral("KosyuSetDlg"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pairGroup(this, "内訳文字設定", "標準設定(D)", "工種個別設定(C)", "uchiwake", &m_uchiwakeOwn,
-                                &m_uchiwakeSet, "設定(S)", m_uchiwake, 3));
+    layout->addWidget(pairGroup(this, "内訳文字設定", "標準設定(D)", "工種個別設定(C)", "uchiwake",
+                                &m_uchiwakeOwn, &m_uchiwakeSet, "設定(S)", m_uchiwake, 3));
     layout->addWidget(pairGroup(this, "合計文字設定", "標準設定(E)", "工種個別設定(U)", "total", &m_totalOwn,
                                 &m_totalSet, "設定(T)", m_total, 3));
     auto* lines = new QGroupBox(QStringLiteral("印刷行設定"), this);
@@ -215,8 +217,8 @@ CKosyuSetDlg::CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data,
     linesLayout->addWidget(needed);
     linesLayout->addWidget(m_allLines);
     layout->addWidget(lines);
-    layout->addWidget(pairGroup(this, "行記号設定", "標準設定", "工種個別設定", "marks", &m_marksOwn, &m_lineNoSet,
-                                "設定", m_marks, 5));
+    layout->addWidget(pairGroup(this, "行記号設定", "標準設定", "工種個別設定", "marks", &m_marksOwn,
+                                &m_lineNoSet, "設定", m_marks, 5));
     m_estimatePrint = new QCheckBox(QStringLiteral("見積印刷時に印刷(M)"), this);
     m_costPrint = new QCheckBox(QStringLiteral("原価印刷時に印刷(N)"), this);
     m_estimatePrint->hide();
@@ -235,12 +237,13 @@ CKosyuSetDlg::CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data,
     check("marks", c.ownLineMarks);
     for (const char* name : {"uchiwake", "total", "marks"})
         for (const char* which : {"Standard", "Own"})
-            connect(findChild<QRadioButton*>(QString::fromUtf8(name) + which), &QRadioButton::toggled, this, [this] {
-                ApplyKosyuSetChoices(m_data, choices());
-                showUchiwake();
-                showTotal();
-                showLineNo();
-            });
+            connect(findChild<QRadioButton*>(QString::fromUtf8(name) + which), &QRadioButton::toggled, this,
+                    [this] {
+                        ApplyKosyuSetChoices(m_data, choices());
+                        showUchiwake();
+                        showTotal();
+                        showLineNo();
+                    });
     connect(m_uchiwakeSet, &QPushButton::clicked, this, [this] { OnUchiwakeSet(); });
     connect(m_totalSet, &QPushButton::clicked, this, [this] { OnTotalSet(); });
     connect(m_lineNoSet, &QPushButton::clicked, this, [this] { OnLineNoSet(); });
@@ -252,7 +255,8 @@ CKosyuSetDlg::CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data,
             if (child->objectName() != QLatin1String("cancel") && !qobject_cast<QDialogButtonBox*>(child))
                 child->setEnabled(false);
     if (m_showTips)
-        setToolTip(QStringLiteral("見積書(原本)別設定内で設定された内容を工種別に固有の設定として設定できます"));
+        setToolTip(
+            QStringLiteral("見積書(原本)別設定内で設定された内容を工種別に固有の設定として設定できます"));
 }
 
 KosyuSetChoices CKosyuSetDlg::choices() const
@@ -303,31 +307,35 @@ void CKosyuSetDlg::showLineNo()
 
 void CKosyuSetDlg::OnUchiwakeSet()
 {
-    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 内訳文字列設定"), QStringLiteral("内訳文字(S)"), m_showTips, this);
+    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 内訳文字列設定"), QStringLiteral("内訳文字(S)"),
+                           m_showTips, this);
     dialog.setValues(m_data.uchiwakeStr, (m_data.uchiwakeStrFlag & KosyuSetData::kNameColumn) ? 0 : 1,
                      !(m_data.uchiwakeStrFlag & KosyuSetData::kPrinted));
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_data.uchiwakeStr = dialog.text();
     std::uint8_t& flags = m_data.uchiwakeStrFlag;
-    flags = static_cast<std::uint8_t>((flags & ~(KosyuSetData::kNameColumn | KosyuSetData::kSpecColumn | KosyuSetData::kPrinted)) |
-                                      (dialog.column() == 0 ? KosyuSetData::kNameColumn : KosyuSetData::kSpecColumn) |
-                                      (dialog.notPrinted() ? 0 : KosyuSetData::kPrinted));
+    flags = static_cast<std::uint8_t>(
+        (flags & ~(KosyuSetData::kNameColumn | KosyuSetData::kSpecColumn | KosyuSetData::kPrinted)) |
+        (dialog.column() == 0 ? KosyuSetData::kNameColumn : KosyuSetData::kSpecColumn) |
+        (dialog.notPrinted() ? 0 : KosyuSetData::kPrinted));
     showUchiwake();
 }
 
 void CKosyuSetDlg::OnTotalSet()
 {
-    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 合計文字列設定"), QStringLiteral("合計文字(S)"), m_showTips, this);
+    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 合計文字列設定"), QStringLiteral("合計文字(S)"),
+                           m_showTips, this);
     dialog.setValues(m_data.totalStr, (m_data.totalStrFlag & KosyuSetData::kNameColumn) ? 0 : 1,
                      !(m_data.totalStrFlag & KosyuSetData::kPrinted));
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_data.totalStr = dialog.text();
     std::uint8_t& flags = m_data.totalStrFlag;
-    flags = static_cast<std::uint8_t>((flags & ~(KosyuSetData::kNameColumn | KosyuSetData::kSpecColumn | KosyuSetData::kPrinted)) |
-                                      (dialog.column() == 0 ? KosyuSetData::kNameColumn : KosyuSetData::kSpecColumn) |
-                                      (dialog.notPrinted() ? 0 : KosyuSetData::kPrinted));
+    flags = static_cast<std::uint8_t>(
+        (flags & ~(KosyuSetData::kNameColumn | KosyuSetData::kSpecColumn | KosyuSetData::kPrinted)) |
+        (dialog.column() == 0 ? KosyuSetData::kNameColumn : KosyuSetData::kSpecColumn) |
+        (dialog.notPrinted() ? 0 : KosyuSetData::kPrinted));
     showTotal();
 }
 

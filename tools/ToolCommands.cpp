@@ -39,6 +39,31 @@ private:
     framework::ProgressService& m_service;
 };
 
+// Record sets raise the file's modified flag as they write, also inside a transaction that is rolled
+// back: a trial or a failed run puts the flag back as it was, since it left no change.
+class ModifiedFlagScope
+{
+public:
+    ModifiedFlagScope(estdata::ModifiedFlags& flags, std::string path)
+        : m_flags(flags), m_path(std::move(path)), m_was(m_flags.isModified(m_path))
+    {
+    }
+    ~ModifiedFlagScope()
+    {
+        if (!m_kept && !m_was)
+            m_flags.clear(m_path);
+    }
+    ModifiedFlagScope(const ModifiedFlagScope&) = delete;
+    ModifiedFlagScope& operator=(const ModifiedFlagScope&) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    estdata::ModifiedFlags& m_flags;
+    std::string m_path;
+    bool m_was;
+    bool m_kept = false;
+};
+
 } // namespace
 
 ToolCommands::ToolCommands(EstimateToolWindow& window) : m_window(window)
@@ -231,6 +256,11 @@ int ToolCommands::OpenSimulation(SimulationMode mode)
     target.progress = &progress;
     target.markModified = [this, &services] { services.modifiedFlags.raise(m_window.workPath()); };
     target.afterRun = [this] { m_window.afterChange(); };
+    target.withoutTrace = [this, &services](const std::function<bool()>& run) {
+        ModifiedFlagScope modified(services.modifiedFlags, m_window.workPath());
+        const bool ok = run();
+        return ok;
+    };
     try {
         CKakeSimDlg dialog(mode, services.prompter, services.profile, std::move(target),
                            m_window.dialogParent());
@@ -264,6 +294,7 @@ bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool
         job.range = RateRange::CaretWorkType;
     }
     bool ok = false;
+    ModifiedFlagScope modified(services.modifiedFlags, m_window.workPath());
     try {
         CEstItemSet set(services.records);
         set.SetDefaultDBName(m_window.workPath());
@@ -271,6 +302,8 @@ bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool
         set.Open();
         ServiceProgress progress(services.progress);
         ok = RateDriver(*engine, set, &progress).Apply(job, apply, amounts);
+        if (ok && apply)
+            modified.keep();
     } catch (const platform::db::DbException& e) {
         services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
         return false;
@@ -287,6 +320,7 @@ bool ToolCommands::RecalcTree()
         return false;
     services::WindowServices& services = m_window.windowServices();
     bool ok = false;
+    ModifiedFlagScope modified(services.modifiedFlags, m_window.workPath());
     try {
         CEstItemSet set(services.records);
         set.SetDefaultDBName(m_window.workPath());
@@ -295,6 +329,8 @@ bool ToolCommands::RecalcTree()
         ServiceProgress progress(services.progress);
         progress.show("再計算中です。");
         ok = estdata::EditRunner(*engine, set).recalcAll().ok();
+        if (ok)
+            modified.keep();
     } catch (const platform::db::DbException& e) {
         services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
     }

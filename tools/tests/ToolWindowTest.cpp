@@ -121,6 +121,7 @@ TEST_F(ToolWindowTest, ProfitRateTrialRunAndUndoThroughTheEstimateWindow)
     view->treeCtrl()->setCurrentIndex(view->model().indexOf(top->children[0].get()));
     ASSERT_EQ(text(view, top, 1), "¥12,700");
     const auto before = DumpFile(m_work);
+    m_services.modifiedFlags.clear(m_work);
 
     // A trial: 20 % profit from the cost unit prices (the standard source).
     withDialog(view, tools::ToolCommands::ID_SP_RIEKICALC, [&](tools::CKakeCalcDlg& dialog) {
@@ -138,6 +139,7 @@ TEST_F(ToolWindowTest, ProfitRateTrialRunAndUndoThroughTheEstimateWindow)
         EXPECT_EQ(dialog.findChild<QLineEdit*>("totalCost")->text(), QStringLiteral("10,400"));
         EXPECT_EQ(DumpFile(m_work), before);
         EXPECT_FALSE(view->CanUndo());
+        EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work)); // the trial left no trace
 
         // The run, confirmed.
         m_services.prompter.answer(framework::IDOK);
@@ -164,6 +166,7 @@ TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
     ASSERT_TRUE(view);
     view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
     const auto before = DumpFile(m_work);
+    m_services.modifiedFlags.clear(m_work);
     bool driven = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
@@ -183,6 +186,7 @@ TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
         EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("¥13,001"));
         EXPECT_EQ(grid->item(2, 3)->text(), QStringLiteral("¥126"));
         EXPECT_EQ(DumpFile(m_work), before);
+        EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
         m_services.prompter.answer(framework::IDYES);
         QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -193,6 +197,29 @@ TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
     EXPECT_EQ(view->GetUndoText(), "利益率掛率シミュレート");
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(DumpFile(m_work), before);
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(ToolWindowTest, TheTreeWideRecalculationRollsBackOnOverflow)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    auto db = platform::db::Database::open(m_work);
+    // A unit price whose amount no longer fits: the recalculation overflows and leaves the file as it was.
+    db->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'",
+                {platform::db::Value(999999999999LL * 10000)});
+    const auto before = DumpFile(m_work);
+    m_services.modifiedFlags.clear(m_work);
+    m_services.prompter.answer({framework::IDOK, framework::IDOK});
+    view->onCommand(tools::ToolCommands::ID_TREERECALC);
+    EXPECT_EQ(DumpFile(m_work), before);
+    EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
+
+    // A stale amount is put right.
+    db->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'", {platform::db::Value(1300LL * 10000)});
+    view->onCommand(tools::ToolCommands::ID_TREERECALC);
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,700");
+    EXPECT_TRUE(m_services.modifiedFlags.isModified(m_work));
     view->estDoc()->ClearFileModified();
 }
 
