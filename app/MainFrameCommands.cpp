@@ -15,6 +15,7 @@
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
 #include "tools/CopySetDlg.h"
+#include "tools/PastSetDlg.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
@@ -87,7 +88,7 @@ void CMainFrame::buildCommandMap()
     provided(ID_TOOLBAR_CUSTOM);
     // Rows 44-47: item settings, calculator, guide book.
     map.on(ID_LTABCOPYSET, [this] { tools::RunCopySetDialog(m_services, this); });
-    provided(ID_LTABPASTSET);
+    map.on(ID_LTABPASTSET, [this] { tools::RunPastSetDialog(m_services, this); });
     map.on(ID_CALC, [this] { runCalculator(); });
     map.on(ID_HELP_INDEX, [this] { openHelpFile("ガイドブック-ライト.pdf"); });
     // Rows 49-53: pane check marks, tree pane, open.

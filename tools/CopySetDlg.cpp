@@ -14,10 +14,10 @@
 namespace tools {
 
 const std::array<CopyItem, 20> kCopyItems{{
-    {51, "ｺｰﾄﾞ"},         {53, "No."},          {100, "名称(上+下)"}, {54, "名称(上)"},     {55, "名称(下)"},
-    {101, "摘要(上+下)"}, {56, "摘要(上)"},     {57, "摘要(下)"},     {58, "数量(上)"},     {59, "数量(下)"},
-    {60, "単位(上)"},     {61, "単位(下)"},     {62, "単価(上)"},     {63, "単価(下)"},     {64, "金額(上)"},
-    {65, "金額(下)"},     {102, "備考(上+下)"}, {66, "備考(上)"},     {67, "備考(下)"},     {103, "空白"},
+    {51, "ｺｰﾄﾞ"},         {53, "No."},          {100, "名称(上+下)"}, {54, "名称(上)"}, {55, "名称(下)"},
+    {101, "摘要(上+下)"}, {56, "摘要(上)"},     {57, "摘要(下)"},     {58, "数量(上)"}, {59, "数量(下)"},
+    {60, "単位(上)"},     {61, "単位(下)"},     {62, "単価(上)"},     {63, "単価(下)"}, {64, "金額(上)"},
+    {65, "金額(下)"},     {102, "備考(上+下)"}, {66, "備考(上)"},     {67, "備考(下)"}, {103, "空白"},
 }};
 
 namespace {
@@ -36,8 +36,9 @@ QListWidgetItem* entry(const QString& caption, int code)
 
 } // namespace
 
-CCopySetDlg::CCopySetDlg(framework::Prompter& prompter, const std::array<CopyColumnEntry, kCopyColumnCount>& table,
-                         bool showTips, QWidget* parent)
+CCopySetDlg::CCopySetDlg(framework::Prompter& prompter,
+                         const std::array<CopyColumnEntry, kCopyColumnCount>& table, bool showTips,
+                         QWidget* parent)
     : CDialogX(417, parent), m_prompter(prompter), m_table(table)
 {
     setWindowTitle(QStringLiteral("行コピー設定(タブ区切)"));
@@ -62,7 +63,8 @@ CCopySetDlg::CCopySetDlg(framework::Prompter& prompter, const std::array<CopyCol
     layout->addLayout(grid);
     auto* box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
-    box->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+    box->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancel"));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
@@ -84,12 +86,15 @@ CCopySetDlg::CCopySetDlg(framework::Prompter& prompter, const std::array<CopyCol
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
 
     if (showTips) {
-        setToolTip(QStringLiteral("・行単位でExcel等の別のソフトウエアに見積書の行を「貼り付け」・「ドラッグドロップ」を行う場合"
-                                  "の項目順序を設定します。\n・行はコピー設定項目順のタブ区切文字として張り付けされます。"));
+        setToolTip(QStringLiteral(
+            "・行単位でExcel等の別のソフトウエアに見積書の行を「貼り付け」・「ドラッグドロップ」を行う場合"
+            "の項目順序を設定します。\n・行はコピー設定項目順のタブ区切文字として張り付けされます。"));
         m_available->setToolTip(QStringLiteral("コピー項目の一覧が表示されます。"));
-        m_setting->setToolTip(QStringLiteral("コピーされる項目一覧が表示されます。\nExcelに貼りつけた場合は、上からExcelの[A],"
-                                             "[B],[C],[D]････の列に貼り付けされます。"));
-        insert->setToolTip(QStringLiteral("選択されているコピー項目をコピー設定のカーソル位置に挿入します。"));
+        m_setting->setToolTip(
+            QStringLiteral("コピーされる項目一覧が表示されます。\nExcelに貼りつけた場合は、上からExcelの[A],"
+                           "[B],[C],[D]････の列に貼り付けされます。"));
+        insert->setToolTip(
+            QStringLiteral("選択されているコピー項目をコピー設定のカーソル位置に挿入します。"));
         m_delete->setToolTip(QStringLiteral("コピー設定から選択されている項目を削除します。"));
     }
 }
@@ -157,7 +162,8 @@ int RunCopySetDialog(services::WindowServices& services, QWidget* parent)
                        services.settings.Sys().Option.ShowToolTip == 1, parent);
     const int result = dialog.exec();
     if (result == QDialog::Accepted)
-        services.settings.Modify([&](SysSetData&, ProgramWideSettings& g) { g.CopyColumns = dialog.table(); });
+        services.settings.Modify(
+            [&](SysSetData&, ProgramWideSettings& g) { g.CopyColumns = dialog.table(); });
     return result;
 }
 

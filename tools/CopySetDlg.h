@@ -31,9 +31,8 @@ extern const std::array<CopyItem, 20> kCopyItems;
 class CCopySetDlg : public CDialogX
 {
 public:
-    CCopySetDlg(framework::Prompter& prompter,
-                const std::array<CopyColumnEntry, kCopyColumnCount>& table, bool showTips,
-                QWidget* parent = nullptr);
+    CCopySetDlg(framework::Prompter& prompter, const std::array<CopyColumnEntry, kCopyColumnCount>& table,
+                bool showTips, QWidget* parent = nullptr);
 
     // ==>: the selected item before the selected setting entry ("これ以上設定できません。" past 50).
     void OnInsert();

@@ -1,7 +1,8 @@
 // The copy-column settings: items inserted before the selected entry, the end marker that stays last
 // and cannot be deleted, the limit of 50 entries, and the table OK writes.
-#include "framework/core/ScriptedPrompter.h"
 #include "tools/CopySetDlg.h"
+
+#include "framework/core/ScriptedPrompter.h"
 
 #include <QListWidget>
 #include <QPushButton>
