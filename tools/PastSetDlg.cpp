@@ -44,8 +44,8 @@ QTreeWidget* list(QWidget* parent, const char* name, const QString& first, const
 
 CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSettings& settings, bool showTips,
                          QWidget* parent)
-    : CDialogX(470, parent), m_prompter(prompter), m_list(settings.PasteList), m_unitCentred(settings.PaetTaniFlag),
-      m_sizes(settings.PastSetColumnSize)
+    : CDialogX(470, parent), m_prompter(prompter), m_list(settings.PasteList),
+      m_unitCentred(settings.PaetTaniFlag), m_sizes(settings.PastSetColumnSize)
 {
     setWindowTitle(QStringLiteral("行貼り付け設定(タブ区切)"));
     setObjectName(QStringLiteral("PastSetDlg"));
@@ -76,7 +76,8 @@ CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSetting
     layout->addLayout(grid);
     auto* box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
-    box->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+    box->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancel"));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
@@ -86,7 +87,8 @@ CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSetting
         row->setData(0, Qt::UserRole, n);
     }
     for (const PasteListEntry& entry : m_list) {
-        auto* row = new QTreeWidgetItem(m_fields, {QString::fromStdString(entry.Caption), columnText(entry.Order)});
+        auto* row =
+            new QTreeWidgetItem(m_fields, {QString::fromStdString(entry.Caption), columnText(entry.Order)});
         row->setData(0, Qt::UserRole, entry.Order >= 1 && entry.Order <= kLetters ? entry.Order : -1);
     }
     m_columns->setCurrentItem(m_columns->topLevelItem(0));
@@ -101,10 +103,13 @@ CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSetting
     if (showTips) {
         m_columns->setToolTip(QStringLiteral("貼り付け元の項目の一覧が表示されます。"));
         m_fields->setToolTip(QStringLiteral("貼り付けされる見積書の項目一覧が表示されます。"));
-        assign->setToolTip(QStringLiteral("選択されているExcelの列項目を選択されている見積書項目の貼り付けるExcel列に挿入します。"));
-        m_clear->setToolTip(QStringLiteral("細目貼り付け項目設定から選択されている項目の設定を取り消します。"));
+        assign->setToolTip(QStringLiteral(
+            "選択されているExcelの列項目を選択されている見積書項目の貼り付けるExcel列に挿入します。"));
+        m_clear->setToolTip(
+            QStringLiteral("細目貼り付け項目設定から選択されている項目の設定を取り消します。"));
         m_centre->setToolTip(QStringLiteral("チェックすると貼り付け時に単位を中央揃えします。"));
-        preview->setToolTip(QStringLiteral("現在コピーされている文字列がそれぞれの行に表示されます。\n何列目かの確認ができます。"));
+        preview->setToolTip(QStringLiteral(
+            "現在コピーされている文字列がそれぞれの行に表示されます。\n何列目かの確認ができます。"));
     }
 }
 
@@ -166,14 +171,15 @@ void CPastSetDlg::accept()
 
 void CPastSetDlg::done(int result)
 {
-    m_sizes = {m_columns->columnWidth(0), m_fields->columnWidth(0), m_fields->columnWidth(1), m_columns->columnWidth(1)};
+    m_sizes = {m_columns->columnWidth(0), m_fields->columnWidth(0), m_fields->columnWidth(1),
+               m_columns->columnWidth(1)};
     CDialogX::done(result);
 }
 
 int RunPastSetDialog(services::WindowServices& services, QWidget* parent)
 {
-    CPastSetDlg dialog(services.prompter, services.settings.Globals(), services.settings.Sys().Option.ShowToolTip == 1,
-                       parent);
+    CPastSetDlg dialog(services.prompter, services.settings.Globals(),
+                       services.settings.Sys().Option.ShowToolTip == 1, parent);
     const int result = dialog.exec();
     services.settings.Modify([&](SysSetData&, ProgramWideSettings& g) {
         g.PastSetColumnSize = dialog.columnSizes();

@@ -1,8 +1,9 @@
 // The spreadsheet column mapping: the standard mapping, a column given and cleared, the clipboard's
 // first row previewed, and what OK and Cancel keep.
+#include "tools/PastSetDlg.h"
+
 #include "framework/core/ScriptedPrompter.h"
 #include "settings/ProgramWideSettings.h"
-#include "tools/PastSetDlg.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -22,7 +23,7 @@ TEST(PastSetDlg, MappingPreviewAndTheTableWritten)
     EXPECT_EQ(columns->topLevelItem(0)->text(0), QStringLiteral(" 1列目(A)"));
     EXPECT_EQ(columns->topLevelItem(25)->text(0), QStringLiteral("26列目(Z)"));
     ASSERT_EQ(fields->topLevelItemCount(), 18);
-    EXPECT_EQ(fields->topLevelItem(1)->text(1), QStringLiteral(" 1列目(A)")); // 名称
+    EXPECT_EQ(fields->topLevelItem(1)->text(1), QStringLiteral(" 1列目(A)"));  // 名称
     EXPECT_EQ(fields->topLevelItem(12)->text(1), QStringLiteral(" 5列目(E)")); // 単価(下)
 
     // "No." (no column) takes column C; 名称 loses its column.
