@@ -12,6 +12,7 @@
 #include "data/EstUpdateData.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
+#include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageEvent.h"
