@@ -31,8 +31,8 @@ DateField::DateField(const NengoInfo& era, QWidget* parent) : QWidget(parent), m
 void DateField::setDigits(const std::string& digits)
 {
     const QString d = QString::fromStdString(digits).leftJustified(8, QLatin1Char(' '));
-    m_edit->setText(d.mid(0, 4) + QString::fromUtf8("年") + d.mid(4, 2) + QString::fromUtf8("月") + d.mid(6, 2) +
-                    QString::fromUtf8("日"));
+    m_edit->setText(d.mid(0, 4) + QString::fromUtf8("年") + d.mid(4, 2) + QString::fromUtf8("月") +
+                    d.mid(6, 2) + QString::fromUtf8("日"));
 }
 
 void DateField::setDate(const HeaderDate& date)

@@ -136,15 +136,25 @@ void CEstDataDlg::OnInitDialog()
         }
     }
     if (m_showToolTips) {
-        setToolTip(u("見積書（原本）のコード、見積名称、作成日付の変更入力及び、\n工事場所等の入力を行います。"));
-        m_code->setToolTip(u("見積書のコードを入力します\n半角8文字・全角4文字、表紙/見積書に印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます"));
-        m_name->setToolTip(u("見積書(原本)の名称を入力します\n半角60文字・全角30文字、表紙/見積書に印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます"));
-        m_dateField->edit()->setToolTip(u("作成日付を変更入力します。\n表紙/見積書に印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます\n西暦又は和暦の切り替えは、システム[設定]→[システム基本設定]で変更できます。"));
-        m_folder->setToolTip(u("見積書(原本)が保存それている場所(フォルダー)を表示します。\n入力はできません"));
+        setToolTip(
+            u("見積書（原本）のコード、見積名称、作成日付の変更入力及び、\n工事場所等の入力を行います。"));
+        m_code->setToolTip(u("見積書のコードを入力します\n半角8文字・全角4文字、表紙/"
+                             "見積書に印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます"));
+        m_name->setToolTip(u("見積書(原本)の名称を入力します\n半角60文字・全角30文字、表紙/"
+                             "見積書に印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます"));
+        m_dateField->edit()->setToolTip(u("作成日付を変更入力します。\n表紙/"
+                                          "見積書に印刷されます\n[Insert]"
+                                          "キーで挿入・上書を切り替えて入力できます\n西暦又は和暦の切り替えは"
+                                          "、システム[設定]→[システム基本設定]で変更できます。"));
+        m_folder->setToolTip(
+            u("見積書(原本)が保存それている場所(フォルダー)を表示します。\n入力はできません"));
         m_fileName->setToolTip(u("見積書(原本)のファイル名を表示します。\n入力はできません"));
-        m_place->setToolTip(u("工事場所を入力します。\n全角25文字(半角50文字)、表紙に反映・印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます"));
-        m_outline->setToolTip(u("工事概要を入力します。\n全角25文字(半角50文字)、表紙に反映・印刷されます\n[Insert]キーで挿入・上書を切り替えて入力できます"));
-        m_remark->setToolTip(u("備考を入力します。\n全角125文字(半角250文字)、メモ等に使用します\n[Insert]キーで挿入・上書を切り替えて入力できます"));
+        m_place->setToolTip(u("工事場所を入力します。\n全角25文字(半角50文字)、表紙に反映・印刷されます\n["
+                              "Insert]キーで挿入・上書を切り替えて入力できます"));
+        m_outline->setToolTip(u("工事概要を入力します。\n全角25文字(半角50文字)、表紙に反映・印刷されます\n["
+                                "Insert]キーで挿入・上書を切り替えて入力できます"));
+        m_remark->setToolTip(u("備考を入力します。\n全角125文字(半角250文字)、メモ等に使用します\n[Insert]"
+                               "キーで挿入・上書を切り替えて入力できます"));
     }
 }
 
@@ -153,7 +163,8 @@ void CEstDataDlg::accept()
     OnInitDialog();
     const std::optional<files::HeaderDate> date = m_dateField->date();
     if (!date) {
-        m_prompter.MessageBox(files::InvalidDateText(m_era), "概要", framework::MB_OK | framework::MB_ICONERROR);
+        m_prompter.MessageBox(files::InvalidDateText(m_era), "概要",
+                              framework::MB_OK | framework::MB_ICONERROR);
         m_dateField->edit()->setFocus();
         return;
     }

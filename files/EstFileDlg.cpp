@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <filesystem>
 
-CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, services::OpenFileRegistry& openFiles, int mode, int kind,
-                         QWidget* parent)
+CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, services::OpenFileRegistry& openFiles, int mode,
+                         int kind, QWidget* parent)
     : QFileDialog(parent), m_nMode(mode), m_nKind(kind), m_prompter(prompter), m_openFiles(openFiles)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -86,9 +86,10 @@ bool CEstFileDlg::OnFileNameOK(const std::string& path)
     if (m_nMode == kModeSave) {
         std::error_code ec;
         if (std::filesystem::exists(m_strPath, ec) &&
-            m_prompter.MessageBox(platform::Format("%s は既に存在します。\n上書きしますか?", m_strPath.c_str()),
-                                  windowTitle().toStdString(),
-                                  framework::MB_YESNO | framework::MB_ICONEXCLAMATION) != framework::IDYES)
+            m_prompter.MessageBox(
+                platform::Format("%s は既に存在します。\n上書きしますか?", m_strPath.c_str()),
+                windowTitle().toStdString(),
+                framework::MB_YESNO | framework::MB_ICONEXCLAMATION) != framework::IDYES)
             return false;
         return true;
     }
@@ -120,7 +121,8 @@ void CEstFileDlg::ReadFileHeader(const std::string& path)
             info = files::ReadEstimateHeader(path);
         } catch (const platform::db::DbException& e) {
             // A file that is no database of ours opens (and is reported) where it is opened.
-            if (e.number() != platform::db::DbError::NotADatabase && e.number() != platform::db::DbError::CannotOpen &&
+            if (e.number() != platform::db::DbError::NotADatabase &&
+                e.number() != platform::db::DbError::CannotOpen &&
                 e.number() != platform::db::DbError::FileInUse)
                 m_prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
         }

@@ -1,13 +1,13 @@
 // The file commands of the main window.
 #include "files/FileCommands.h"
 
+#include "data/ModifiedFlags.h"
 #include "files/EstFileDlg.h"
 #include "files/FileHeader.h"
 #include "files/FileNewMakeSelectDlg.h"
 #include "files/FileOpenSelectDlg.h"
 #include "files/NewFileMaker.h"
 #include "files/NewMakeWz.h"
-#include "data/ModifiedFlags.h"
 #include "framework/Document.h"
 #include "framework/core/CommandUi.h"
 #include "framework/core/Prompter.h"
@@ -142,8 +142,9 @@ void FileCommands::PromptOpenFile(int kind)
     if (dlg.exec() != QDialog::Accepted)
         return;
     const std::string path = dlg.m_strPath;
-    const OpenDecision decision = DecideOpen(
-        path, kind == kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate, dlg.m_strCode, dlg.m_strName);
+    const OpenDecision decision =
+        DecideOpen(path, kind == kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
+                   dlg.m_strCode, dlg.m_strName);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
         rememberFolder(kind, path);
@@ -170,9 +171,9 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
         std::error_code ec;
         target = ReserveWorkCopyPath(m_services.paths.workFolder, FileKindTable(kind).extension, ec).string();
         if (target.empty()) {
-            m_services.prompter.MessageBox(
-                platform::Format("作業フォルダ[%s]にファイルを作れません。", m_services.paths.workFolder.c_str()),
-                "新規作成", framework::MB_OK | framework::MB_ICONERROR);
+            m_services.prompter.MessageBox(platform::Format("作業フォルダ[%s]にファイルを作れません。",
+                                                            m_services.paths.workFolder.c_str()),
+                                           "新規作成", framework::MB_OK | framework::MB_ICONERROR);
             return false;
         }
         existing = false;
@@ -248,8 +249,9 @@ int FileCommands::ConfirmMasterNotInUse(const std::string& path, int mode)
         if (mode != 1)
             return 0;
         const int answer = m_services.prompter.MessageBox(
-            platform::Format("現在原本ﾌｧｲﾙ[%s]は,原本台帳ｳｲﾝﾄﾞｳで開かれています。原本台帳ｳｲﾝﾄﾞｳを閉じてもよいですか？",
-                             title.c_str()),
+            platform::Format(
+                "現在原本ﾌｧｲﾙ[%s]は,原本台帳ｳｲﾝﾄﾞｳで開かれています。原本台帳ｳｲﾝﾄﾞｳを閉じてもよいですか？",
+                title.c_str()),
             "原本登録", framework::MB_YESNO | framework::MB_ICONQUESTION);
         if (answer != framework::IDYES)
             return 0;
@@ -305,7 +307,8 @@ void FileCommands::newFile(int kind)
     if (m_host.activeEstimate && m_host.activeEstimate()) {
         // One estimate per instance: the new file is made by a new one.
         framework::OpenContext context = services::FileOpener::UserOpen();
-        m_services.opener.OpenDocumentFile(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker, context);
+        m_services.opener.OpenDocumentFile(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
+                                           context);
         return;
     }
     NewOrOpenFile(kind, false, {}, false);
@@ -409,8 +412,8 @@ bool FileCommands::Save(EstimateDocument& doc)
     const SaveOutcome outcome = doc.WriteCopy(target);
     if (!outcome.ok) {
         // The user's file is as it was; the work copy keeps every change for another try.
-        m_services.prompter.MessageBox(std::string(kSaveFailedText) + "\n" + outcome.reason, kFileOperationCaption,
-                                       framework::MB_OK | framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(std::string(kSaveFailedText) + "\n" + outcome.reason,
+                                       kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     doc.Saved(target);
@@ -447,8 +450,8 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         return false;
     const SaveOutcome outcome = doc.WriteCopy(target);
     if (!outcome.ok) {
-        m_services.prompter.MessageBox(std::string(kSaveAsFailedText) + "\n" + outcome.reason, kFileOperationCaption,
-                                       framework::MB_OK | framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(std::string(kSaveAsFailedText) + "\n" + outcome.reason,
+                                       kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     doc.Saved(target);
@@ -475,15 +478,18 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
     const bool backup = action == OpenAction::ConvertBackup;
     if (action == OpenAction::ConvertOldForm1 || action == OpenAction::ConvertOldForm2) {
         m_services.prompter.MessageBox(
-            platform::Format("旧バージョンのファイル[%s]は、このプログラムでは変換できません。", source.c_str()),
+            platform::Format("旧バージョンのファイル[%s]は、このプログラムでは変換できません。",
+                             source.c_str()),
             "ファイル変換", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;
     }
-    const char* question = backup ? "バックアップファイルが選択されました。\n使用できるように変換する必要が有ります。\n"
-                                    "変換先フォルダー・ファイル名を設定して下さい。"
-                                  : "ライト版の見積書が選択されました。\n使用できるように変換する必要が有ります。\n"
-                                    "変換先フォルダー・ファイル名を設定して下さい。";
-    if (m_services.prompter.MessageBox(question, "ファイル変換", framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) !=
+    const char* question =
+        backup ? "バックアップファイルが選択されました。\n使用できるように変換する必要が有ります。\n"
+                 "変換先フォルダー・ファイル名を設定して下さい。"
+               : "ライト版の見積書が選択されました。\n使用できるように変換する必要が有ります。\n"
+                 "変換先フォルダー・ファイル名を設定して下さい。";
+    if (m_services.prompter.MessageBox(question, "ファイル変換",
+                                       framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) !=
         framework::IDOK)
         return false;
 
@@ -499,7 +505,8 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         return false;
     const std::string target = dlg.m_strPath;
     if (PathIdentity(target) == PathIdentity(source) || targetHeldElsewhere(target, {})) {
-        m_services.prompter.MessageBox(kSaveAsFailedText, "変換操作", framework::MB_OK | framework::MB_ICONERROR);
+        m_services.prompter.MessageBox(kSaveAsFailedText, "変換操作",
+                                       framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     const platform::shell::CopyResult copied = platform::shell::copyFileChecked(source, target, false);
@@ -527,19 +534,23 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
     const std::string title = t.stem().string();
     std::string done;
     if (!backup)
-        done = platform::Format("フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますが!",
-                                where.c_str(), title.c_str());
+        done = platform::Format(
+            "フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますが!",
+            where.c_str(), title.c_str());
     else if (kind == kMasterKind)
-        done = platform::Format("フォルダー[ %s ] に\n原本ファイル[ %s ] を変換保存しました\n\nこの原本を開きますか?\n"
-                                "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
-                                where.c_str(), title.c_str());
+        done = platform::Format(
+            "フォルダー[ %s ] に\n原本ファイル[ %s ] を変換保存しました\n\nこの原本を開きますか?\n"
+            "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
+            where.c_str(), title.c_str());
     else
-        done = platform::Format("フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますか?\n"
-                                "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
-                                where.c_str(), title.c_str());
+        done = platform::Format(
+            "フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますか?\n"
+            "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
+            where.c_str(), title.c_str());
     if (m_services.prompter.MessageBox(done, "正常終了", framework::MB_OKCANCEL) != framework::IDOK)
         return false;
-    return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1) : OpenEstimateDocument(target, true, false);
+    return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
+                               : OpenEstimateDocument(target, true, false);
 }
 
 } // namespace files

@@ -76,7 +76,8 @@ public:
     void OnUpdateFileSaveAs(framework::CommandUi& ui);
 
     // A backup or reduced-edition file copied into a new file of the kind the user names, then opened.
-    bool ConvertFile(const std::string& source, const std::string& suggestedName, int kind, OpenAction action);
+    bool ConvertFile(const std::string& source, const std::string& suggestedName, int kind,
+                     OpenAction action);
 
     static constexpr const char* kSaveFailedText = "上書き保存に失敗しました";
     static constexpr const char* kSaveAsFailedText =

@@ -47,14 +47,16 @@ std::optional<FileHeaderInfo> ReadOldVersionHeader(const std::string& path)
     in.read(record, sizeof record);
     const auto read = static_cast<std::size_t>(in.gcount());
     const void* zero = std::memchr(record, 0, read);
-    const std::string text(record, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - record) : read);
+    const std::string text(record,
+                           zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - record) : read);
     const auto part = [&](std::size_t from, std::size_t count) {
         return from < text.size() ? text.substr(from, count) : std::string();
     };
     FileHeaderInfo info;
     info.code = std::filesystem::path(path).stem().string();
     info.name = platform::cp932::toUtf8(part(8, 20));
-    info.date = platform::Format("%4s年%2s月%2s日", part(0, 4).c_str(), part(4, 2).c_str(), part(6, 2).c_str());
+    info.date =
+        platform::Format("%4s年%2s月%2s日", part(0, 4).c_str(), part(4, 2).c_str(), part(6, 2).c_str());
     return info;
 }
 
@@ -66,7 +68,8 @@ bool LockedByAnotherProcess(const std::string& path)
     struct flock query = {};
     query.l_type = F_WRLCK; // conflicts with any lock another process holds
     query.l_whence = SEEK_SET;
-    const bool locked = ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid != ::getpid();
+    const bool locked =
+        ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid != ::getpid();
     ::close(fd);
     return locked;
 }

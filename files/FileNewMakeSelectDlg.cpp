@@ -8,7 +8,8 @@ CFileNewMakeSelectDlg::CFileNewMakeSelectDlg(bool showToolTips, QWidget* parent)
 {
     if (!showToolTips)
         return;
-    setToolTip(QString::fromUtf8("新規作成するデータの種類を選択してＯＫボタンをクリックすると「見積書(原本)の新規作成」"
-                                 "ダイアログボックスが表示され見積書(原本)が新規作成できます。"));
+    setToolTip(QString::fromUtf8(
+        "新規作成するデータの種類を選択してＯＫボタンをクリックすると「見積書(原本)の新規作成」"
+        "ダイアログボックスが表示され見積書(原本)が新規作成できます。"));
     list()->setToolTip(QString::fromUtf8("新規作成するデータの種類を選択します。"));
 }

@@ -39,7 +39,8 @@ enum class DateFieldError { None, Invalid };
 // Reads the date field's text: year in characters 0-3, month in 5-6, day in 8-9 (characters, not
 // bytes: the field's separators are "年" and "月"). A field holding only blanks and separators is no
 // date (never shifted by the era offset); otherwise the year is taken as an era year when era years
-// are shown (then it may carry a minus sign). nullopt when that is not a valid calendar date with a year from 1 to 9999.
+// are shown (then it may carry a minus sign). nullopt when that is not a valid calendar date with a year from
+// 1 to 9999.
 std::optional<HeaderDate> ParseDateField(const std::u32string& text, const NengoInfo& era);
 std::optional<HeaderDate> ParseDateField(const std::string& utf8, const NengoInfo& era);
 

@@ -68,7 +68,8 @@ void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind s
     if (targetKind == kMasterKind && sourceKind == SourceKind::Estimate) {
         // A master keeps the lines of an estimate, not its figures.
         db.execute("UPDATE EstItem SET [Tanka1] = ?1, [Tanka2] = ?1 WHERE [LowerCode] = 'Yes'", {kZero});
-        db.execute("UPDATE EstItem SET [Suryo1] = ?1, [Suryo2] = ?1, [Kingaku1] = ?1, [Kingaku2] = ?1", {kZero});
+        db.execute("UPDATE EstItem SET [Suryo1] = ?1, [Suryo2] = ?1, [Kingaku1] = ?1, [Kingaku2] = ?1",
+                   {kZero});
         db.execute("UPDATE EstItem SET [Tanka1] = ?1, [Tanka2] = ?1 WHERE [Code] = '_Top'", {kZero});
     }
     transaction.commit();
@@ -108,16 +109,18 @@ long CreateFileHeader(platform::db::Database& db, const HeaderDefaults& d, const
         db.execute("INSERT INTO TreeData (KosyuID, Code, Name1, Name2, Kingaku1, Kingaku2, UpperID, Order1,"
                    " Order2, Flags, CurPos_x, CurPos_y, CurPos_pos, EstHSBarPos, PrintFlag, LineFlag1,"
                    " TotalStr, TotalStrFlag, UchiwakeStr, UchiwakeStrFlag, LineNoStr, LineNoFlag)"
-                   " VALUES (?1, '_Top', ' ', ' ', ?2, ?2, 0, 0, 0, 1, 2, 0, 0, ?3, 1351, 0, ?4, ?5, ?6, ?7, ?8, ?9)",
+                   " VALUES (?1, '_Top', ' ', ' ', ?2, ?2, 0, 0, 0, 1, 2, 0, 0, ?3, 1351, 0, ?4, ?5, ?6, ?7, "
+                   "?8, ?9)",
                    {Value(root), kZero, Value(d.estHSBarPos), Value(std::string(d.total.Text)),
                     Value(static_cast<int>(d.total.Flag)), Value(std::string(d.uchiwake.Text)),
                     Value(static_cast<int>(d.uchiwake.Flag)), Value(std::string(d.lineNo.Text)),
                     Value(static_cast<int>(d.lineNo.Flag) | ((d.lineNoFlag2 & 0xFF) << 8))});
-        db.execute("INSERT INTO EstData (ItemID, MKin, GKin, Mode, Set_suryo_len, Set_suryo_mketa,"
-                   " Set_suryo_marume, Set_tanka_len, Set_tanka_mketa, Set_tanka_marume, Set_kingaku_len,"
-                   " Set_kingaku_mketa, Set_kingaku_marume, Set_Tax, Set_Tax_marume, Set_t_ATRflg, Set_s_ATRflg,"
-                   " Set_TreeWndMinimize) VALUES (?1, ?2, ?2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-                   {Value(root), kZero});
+        db.execute(
+            "INSERT INTO EstData (ItemID, MKin, GKin, Mode, Set_suryo_len, Set_suryo_mketa,"
+            " Set_suryo_marume, Set_tanka_len, Set_tanka_mketa, Set_tanka_marume, Set_kingaku_len,"
+            " Set_kingaku_mketa, Set_kingaku_marume, Set_Tax, Set_Tax_marume, Set_t_ATRflg, Set_s_ATRflg,"
+            " Set_TreeWndMinimize) VALUES (?1, ?2, ?2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+            {Value(root), kZero});
         transaction.commit();
     }
     UpdateFileHeader(db, code, name, date);
@@ -144,8 +147,9 @@ void UpdateFileHeader(platform::db::Database& db, const std::string& code, const
     // Dates are stored as the record sets write them.
     char stamp[40];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT00:00:00", date.year, date.month, date.day);
-    db.execute("UPDATE EstData SET Code = ?1, Name = ?2, Date = ?3 WHERE rowid = ?4",
-               {Value(trimmed.empty() ? std::string(" ") : code), Value(name), Value(std::string(stamp)), *row});
+    db.execute(
+        "UPDATE EstData SET Code = ?1, Name = ?2, Date = ?3 WHERE rowid = ?4",
+        {Value(trimmed.empty() ? std::string(" ") : code), Value(name), Value(std::string(stamp)), *row});
     transaction.commit();
 }
 
@@ -184,7 +188,8 @@ bool NewFileMaker::copySource(const std::string& source, const std::filesystem::
     return true;
 }
 
-void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesystem::path& target, bool fromSource)
+void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesystem::path& target,
+                                 bool fromSource)
 {
     const std::string path = target.string();
     if (param.kind == kMasterKind && fromSource)

@@ -12,7 +12,7 @@ namespace files {
 enum class SourceKind { Estimate = 0, Master = 1, None = 2 };
 
 // The clear flags (any sum): what of the copied lines is emptied.
-inline constexpr int kClearQuantities = 1;  // quantities and amounts
+inline constexpr int kClearQuantities = 1;    // quantities and amounts
 inline constexpr int kClearEstimatePrice = 2; // estimate unit prices (and their amounts)
 inline constexpr int kClearCostPrice = 4;     // cost unit prices (and their amounts)
 

@@ -27,13 +27,16 @@ CNewMakeSetDlg::CNewMakeSetDlg(bool showToolTips, QWidget* parent) : QDialog(par
     layout->addWidget(m_clear);
     layout->addWidget(buttons);
     if (showToolTips) {
-        setToolTip(QString::fromUtf8("現在の[新規作成元ﾃﾞｰﾀの選択]の設定を標準の設定として保存又は解除します。\n"
-                                     "※登録後は新規作成時に現在の設定が自動的に表示されます"));
-        m_register->setToolTip(
-            QString::fromUtf8("現在の設定を標準として登録します\n以後の新規作成時には現在の設定が表示されます"));
+        setToolTip(
+            QString::fromUtf8("現在の[新規作成元ﾃﾞｰﾀの選択]の設定を標準の設定として保存又は解除します。\n"
+                              "※登録後は新規作成時に現在の設定が自動的に表示されます"));
+        m_register->setToolTip(QString::fromUtf8(
+            "現在の設定を標準として登録します\n以後の新規作成時には現在の設定が表示されます"));
         m_clear->setToolTip(QString::fromUtf8("現在の設定を解除します"));
-        buttons->button(QDialogButtonBox::Ok)->setToolTip(QString::fromUtf8("選択されている設定で終了します"));
-        buttons->button(QDialogButtonBox::Cancel)->setToolTip(QString::fromUtf8("キャンセルして終了します。"));
+        buttons->button(QDialogButtonBox::Ok)
+            ->setToolTip(QString::fromUtf8("選択されている設定で終了します"));
+        buttons->button(QDialogButtonBox::Cancel)
+            ->setToolTip(QString::fromUtf8("キャンセルして終了します。"));
     }
 }
 

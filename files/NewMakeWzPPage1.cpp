@@ -50,9 +50,10 @@ CNewMakeWzPPage1::CNewMakeWzPPage1(CNewMakeWz& sheet) : m_sheet(sheet)
 
     auto* codeLabel = new QLabel(u(master ? "原本ｺｰﾄﾞ(&C)" : "見積ｺｰﾄﾞ(&C)"), this);
     auto* nameLabel = new QLabel(u(master ? "原本名称(&N)" : "見積名称(&N)"), this);
-    auto* dateLabel = new QLabel(files::ShowsEraYears(era) ? u("作成日付(&D) ") + QString::fromStdString(era.EraName)
-                                                           : u("作成日付(&D) 西暦"),
-                                 this);
+    auto* dateLabel =
+        new QLabel(files::ShowsEraYears(era) ? u("作成日付(&D) ") + QString::fromStdString(era.EraName)
+                                             : u("作成日付(&D) 西暦"),
+                   this);
     codeLabel->setBuddy(m_code);
     nameLabel->setBuddy(m_name);
     dateLabel->setBuddy(m_date->edit());
@@ -62,7 +63,8 @@ CNewMakeWzPPage1::CNewMakeWzPPage1(CNewMakeWz& sheet) : m_sheet(sheet)
     layout->addRow(dateLabel, m_date);
 
     if (sheet.showToolTips()) {
-        m_code->setToolTip(u("見積書(原本)のコードを入力します。\n半角アルファベット大文字・半角数字が8文字入力できます。"));
+        m_code->setToolTip(
+            u("見積書(原本)のコードを入力します。\n半角アルファベット大文字・半角数字が8文字入力できます。"));
         m_name->setToolTip(u("見積書(原本)の名称を入力します、半角60文字(全角30文字)が入力できます。"));
         m_date->edit()->setToolTip(
             u("作成日付を入力します、現在日付が表示されます。必要に応じて変更してください。\n"
@@ -75,8 +77,9 @@ bool CNewMakeWzPPage1::validatePage()
 {
     const std::optional<files::HeaderDate> date = m_date->date();
     if (!date) {
-        m_sheet.services().prompter.MessageBox(files::InvalidDateText(m_sheet.services().settings.Sys().Est.Nengo),
-                                               "新規作成ﾃﾞｰﾀ", framework::MB_OK | framework::MB_ICONERROR);
+        m_sheet.services().prompter.MessageBox(
+            files::InvalidDateText(m_sheet.services().settings.Sys().Est.Nengo), "新規作成ﾃﾞｰﾀ",
+            framework::MB_OK | framework::MB_ICONERROR);
         m_date->edit()->setFocus();
         return false;
     }

@@ -89,8 +89,11 @@ CNewMakeWzPPage2::CNewMakeWzPPage2(CNewMakeWz& sheet) : m_sheet(sheet)
     kinds->addWidget(m_estimate);
     kinds->addWidget(m_none);
     auto* fields = new QGridLayout;
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"コード", m_code}, {"作成日付", m_date}, {"名称", m_name}, {"フォルダー", m_folder}, {"ファイル名", m_fileName}};
+    const std::pair<const char*, QLineEdit*> rows[] = {{"コード", m_code},
+                                                       {"作成日付", m_date},
+                                                       {"名称", m_name},
+                                                       {"フォルダー", m_folder},
+                                                       {"ファイル名", m_fileName}};
     int row = 0;
     for (const auto& [label, field] : rows) {
         auto* text = new QLabel(u(label), this);
@@ -122,14 +125,20 @@ CNewMakeWzPPage2::CNewMakeWzPPage2(CNewMakeWz& sheet) : m_sheet(sheet)
         m_estimate->setToolTip(u("作成元で選択された見積書と同じ見積書(原本)が新規作成されます。\n"
                                  "【作成元選択(L)】ボタンにより作成元の見積書を必ず選択して下さい。"));
         m_none->setToolTip(u("白紙の見積書(原本)を新規作成します"));
-        m_code->setToolTip(u("作成元の見積書(原本)のコードが表示されます。\n(作成元データで[無し]を選択している場合は無効)"));
-        m_date->setToolTip(u("作成元の見積書(原本)の作成日付が表示されます。\n(作成元データで[無し]を選択している場合は無効)"));
-        m_name->setToolTip(u("作成元の見積書(原本)の見積書名が表示されます。\n(作成元データで[無し]を選択している場合は無効)"));
+        m_code->setToolTip(u(
+            "作成元の見積書(原本)のコードが表示されます。\n(作成元データで[無し]を選択している場合は無効)"));
+        m_date->setToolTip(u("作成元の見積書(原本)の作成日付が表示されます。\n(作成元データで[無し]"
+                             "を選択している場合は無効)"));
+        m_name->setToolTip(u("作成元の見積書(原本)の見積書名が表示されます。\n(作成元データで[無し]"
+                             "を選択している場合は無効)"));
         m_folder->setToolTip(u("作成元の見積書(原本)が保存されている場所(フォルダー)が表示されます。\n"
                                "(作成元データで[無し]を選択している場合は無効)"));
-        m_fileName->setToolTip(u("作成元の見積書(原本)がファイル名が表示されます。\n(作成元データで[無し]を選択している場合は無効)"));
+        m_fileName->setToolTip(u("作成元の見積書(原本)がファイル名が表示されます。\n(作成元データで[無し]"
+                                 "を選択している場合は無効)"));
         m_choose->setToolTip(u("作成元の見積書(原本)を選択する為にクリックします。\n"
-                               "[作成元見積書を選択]ダイアログボックスが表示されますので作成元のファイルを選択して【開く】ボタンをクリックします。"));
+                               "[作成元見積書を選択]"
+                               "ダイアログボックスが表示されますので作成元のファイルを選択して【開く】ボタン"
+                               "をクリックします。"));
         m_standard->setToolTip(u("現在の[新規作成元ﾃﾞｰﾀの選択]の設定を標準の設定として保存します。\n"
                                  "※設定後は新規作成時に現在の設定が自動的に表示されます。"));
         m_quantity->setToolTip(u("作成元で入力されている数量を新規見積書(原本)では空白にします。\n"
@@ -209,12 +218,14 @@ void CNewMakeWzPPage2::ShowSource()
                     p.sourceDate = header->date;
                 }
             } catch (const platform::db::DbException& e) {
-                m_sheet.services().prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+                m_sheet.services().prompter.MessageBox(e.description(), {},
+                                                       framework::MB_OK | framework::MB_ICONWARNING);
             }
         } else {
             m_sheet.services().prompter.MessageBox(
-                platform::Format("標準に設定されていたﾌｧｲﾙ %s が見つかりませんでした。\n標準設定を解除します。",
-                                 path.c_str()),
+                platform::Format(
+                    "標準に設定されていたﾌｧｲﾙ %s が見つかりませんでした。\n標準設定を解除します。",
+                    path.c_str()),
                 "新規作成", framework::MB_OK | framework::MB_ICONEXCLAMATION);
             ClearStandardSource();
             return;
@@ -250,8 +261,9 @@ bool CNewMakeWzPPage2::validatePage()
     std::error_code ec;
     if (!p.sourceFileName.empty() && std::filesystem::is_regular_file(p.sourcePath(), ec))
         return true;
-    m_sheet.services().prompter.MessageBox("指定の新規作成元ﾃﾞｰﾀﾌｧｲﾙが見つかりませんでした。\n再設定してください。",
-                                           "新規作成元ﾃﾞｰﾀ指定", framework::MB_OK | framework::MB_ICONERROR);
+    m_sheet.services().prompter.MessageBox(
+        "指定の新規作成元ﾃﾞｰﾀﾌｧｲﾙが見つかりませんでした。\n再設定してください。", "新規作成元ﾃﾞｰﾀ指定",
+        framework::MB_OK | framework::MB_ICONERROR);
     p.clearSource();
     m_none->setChecked(true);
     enableSource(false);

@@ -56,8 +56,9 @@ CNewMakeWzPPage4::CNewMakeWzPPage4(CNewMakeWz& sheet) : m_sheet(sheet)
         m_groups->setToolTip(u("印刷の為のフォームグループを選択します"));
         m_sizes->setToolTip(u("印刷の為のフォームのサイズを選択します"));
         m_orients->setToolTip(u("印刷の為のフォームの向きを選択します"));
-        m_simple->setToolTip(u("入力した見積書を入力したとおりに印刷したい場合にチェックします。\n"
-                               "・全ての行が印刷されます。(空白行も含む)\n・自動的に合計金額等は印刷されません。\n"));
+        m_simple->setToolTip(
+            u("入力した見積書を入力したとおりに印刷したい場合にチェックします。\n"
+              "・全ての行が印刷されます。(空白行も含む)\n・自動的に合計金額等は印刷されません。\n"));
     }
 }
 
@@ -155,7 +156,8 @@ bool CNewMakeWzPPage4::validatePage()
     const files::NewMakeParam& p = m_sheet.m_param;
     if (p.formGroup == CFormTblSet::kContinuousGroup && p.formSize != files::kPaperSizes[0].code) {
         m_sheet.services().prompter.MessageBox(
-            platform::Format("ﾌｫｰﾑｻｲｽﾞの設定が不正です。\nﾌｫｰﾑｸﾞﾙｰﾌﾟで｢%s｣を選択した時はﾌｫｰﾑｻｲｽﾞで｢%s｣を選択してください。",
+            platform::Format("ﾌｫｰﾑｻｲｽﾞの設定が不正です。\nﾌｫｰﾑｸﾞﾙｰﾌﾟで｢%s｣を選択した時はﾌｫｰﾑｻｲｽﾞで｢%"
+                             "s｣を選択してください。",
                              CFormTblSet::kContinuousGroup, files::kPaperSizes[0].name),
             "設定ｴﾗｰ", framework::MB_OK | framework::MB_ICONERROR);
         return false;

@@ -92,7 +92,8 @@ bool IsOnReadOnlyMedia(const std::string& folder)
     return storage.isValid() && storage.isReadOnly();
 }
 
-BackupSkip CheckBackup(const BackupConditions& c, const std::function<bool(const std::string&)>& readOnlyMedia)
+BackupSkip CheckBackup(const BackupConditions& c,
+                       const std::function<bool(const std::string&)>& readOnlyMedia)
 {
     if (c.realPath.empty())
         return BackupSkip::NoRealPath;
@@ -141,9 +142,9 @@ std::optional<BackupResult> RotateBackups(const std::string& realPath, int gener
     return result;
 }
 
-BackupResult MakeBackup(platform::db::Database& db, const std::string& realPath, int generations,
-                        std::uintmax_t workSize,
-                        const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace)
+BackupResult
+MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace)
 {
     BackupResult result;
     const std::filesystem::path folder = std::filesystem::path(realPath).parent_path();

@@ -77,10 +77,9 @@ std::optional<BackupResult> RotateBackups(const std::string& realPath, int gener
 // A failed copy or a full disk leaves every generation as it was; a crash at any moment leaves each
 // generation either the old or the new file. freeSpace (default: the file system's) decides whether
 // a copy of workSize bytes fits.
-BackupResult MakeBackup(platform::db::Database& db, const std::string& realPath, int generations,
-                        std::uintmax_t workSize,
-                        const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>&
-                            freeSpace = {});
+BackupResult
+MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace = {});
 
 // The staging name of a backup of realPath (hidden, beside the real file).
 std::filesystem::path BackupStagingPath(const std::string& realPath);

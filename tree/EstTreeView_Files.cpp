@@ -1,7 +1,5 @@
 // The estimate window's view: the header dialog of the summary node, the file's settings taken over,
 // the automatic backup.
-#include "tree/EstTreeView.h"
-
 #include "data/EditRunner.h"
 #include "data/EstDataSet.h"
 #include "data/EstItemSet.h"
@@ -26,6 +24,7 @@
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
 #include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
 #include "tree/OpenRules.h"
 
 #include <QPointer>
@@ -70,7 +69,8 @@ bool CEstTreeView::EditSummary()
 
     settings.Nengo = dlg.m_era;
     try {
-        estdata::WriteEstSummaryTexts(m_services.records, m_filePath, {dlg.m_strPlace, dlg.m_strOutline, dlg.m_strRemark});
+        estdata::WriteEstSummaryTexts(m_services.records, m_filePath,
+                                      {dlg.m_strPlace, dlg.m_strOutline, dlg.m_strRemark});
         CEstDataSet set(m_services.records);
         set.SetDefaultDBName(m_filePath);
         set.Open();
@@ -190,14 +190,15 @@ void CEstTreeView::AutoBackup()
         std::filesystem::create_directories(std::filesystem::path(conditions.realPath).parent_path(), ec);
 
     m_services.panes.ShowStatusProgress(true, "ファイルを自動バックアップ中です!");
-    const files::BackupResult result = files::MakeBackup(db, conditions.realPath, conditions.generations, size);
+    const files::BackupResult result =
+        files::MakeBackup(db, conditions.realPath, conditions.generations, size);
     m_services.panes.ShowStatusProgress(false, {});
     switch (result.kind) {
     case files::BackupResult::Kind::Made:
         break;
     case files::BackupResult::Kind::NoSpace:
-        m_services.prompter.MessageBox("ﾃﾞｨｽｸの残量不足のためﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙを作成できませんでした。", kBackupCaption,
-                                       framework::MB_OK | framework::MB_ICONWARNING);
+        m_services.prompter.MessageBox("ﾃﾞｨｽｸの残量不足のためﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙを作成できませんでした。",
+                                       kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
         break;
     case files::BackupResult::Kind::CopyFailed:
         m_services.prompter.MessageBox(std::string("ファイルのバックアップができませんでした") +
@@ -206,8 +207,9 @@ void CEstTreeView::AutoBackup()
         break;
     case files::BackupResult::Kind::RotationFailed:
         m_services.prompter.MessageBox(
-            platform::Format("原因ﾌｧｲﾙ[%s]\n%s", result.file.c_str(),
-                             FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(result.ec.value()))).c_str()),
+            platform::Format(
+                "原因ﾌｧｲﾙ[%s]\n%s", result.file.c_str(),
+                FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(result.ec.value()))).c_str()),
             kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
         break;
     }

@@ -4,7 +4,6 @@
 #include "app/Qvxm4WApp.h"
 #include "app/edit/IMECont.h"
 #include "app/tests/LaterStart.h"
-#include "app/tests/ModalDialogs.h"
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
 #include "data/FixedPrinterCatalog.h"
@@ -13,6 +12,7 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
 
@@ -168,7 +168,7 @@ TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
     bool folderThere = false;
     QString shownFolder;
     {
-        ModalDialogs dialogs;
+        testsupport::ModalDialogs dialogs;
         dialogs.then<QDialog>([](QDialog* kindChoice) { kindChoice->accept(); }); // 見積書
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             shownFolder = dialog->directory().absolutePath();
@@ -325,7 +325,7 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
             answerFirstStart();
         first = false;
         // The new instance makes the file through the wizard, here with its defaults.
-        ModalDialogs dialogs;
+        testsupport::ModalDialogs dialogs;
         dialogs.then<QWizard>([](QWizard* wizard) {
             wizard->next();
             wizard->next();

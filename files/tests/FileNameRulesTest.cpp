@@ -1,5 +1,6 @@
 // The kind table, the classification of chosen names, the open dispatch and the backup names.
 #include "files/FileNameRules.h"
+
 #include "settings/FileKinds.h"
 #include "settings/HelperFunctions.h"
 
@@ -106,7 +107,8 @@ TEST(FileNameRules, ANeverSavedEstimateIsBackedUpUnderASafeName)
     EXPECT_EQ(files::NeverSavedBackupPath("/home/u/見積書/", "工事A", "/w/5f1a2b3c.QV1"),
               "/home/u/見積書/[新規]工事A_5f1a2b3c.QV1");
     // A name cannot reach another folder or hold control characters.
-    EXPECT_EQ(files::NeverSavedBackupPath("/d", "../../etc/x\ny", "/w/1_2.QM2"), "/d/[新規]．．／．．／etc／x_y_1.QM2");
+    EXPECT_EQ(files::NeverSavedBackupPath("/d", "../../etc/x\ny", "/w/1_2.QM2"),
+              "/d/[新規]．．／．．／etc／x_y_1.QM2");
     EXPECT_EQ(files::NeverSavedBackupPath("/d", "", "/w/1_2.QV1"), "/d/[新規]_1.QV1");
 }
 

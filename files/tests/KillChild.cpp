@@ -28,8 +28,7 @@ int main(int argc, char** argv)
         }
         std::printf("saved %ld\nbacking %ld\n", version, version);
         std::fflush(stdout);
-        const files::BackupResult backup =
-            files::MakeBackup(*db, real, 3, std::filesystem::file_size(work));
+        const files::BackupResult backup = files::MakeBackup(*db, real, 3, std::filesystem::file_size(work));
         if (backup.kind != files::BackupResult::Kind::Made) {
             std::fprintf(stderr, "backup failed: %s %s\n", backup.file.c_str(), backup.reason.c_str());
             return 1;

@@ -65,8 +65,8 @@ Child start(const std::string& work, const std::string& real)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     std::string program = QVX_FILES_KILL_CHILD;
-    std::vector<char*> argv = {program.data(), const_cast<char*>(work.c_str()), const_cast<char*>(real.c_str()),
-                               nullptr};
+    std::vector<char*> argv = {program.data(), const_cast<char*>(work.c_str()),
+                               const_cast<char*>(real.c_str()), nullptr};
     Child child;
     const int rc = ::posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -1,9 +1,10 @@
 // New estimates and masters from the template or a source: the cleared figures, the header, the
 // settings and the standard printer.
+#include "files/NewFileMaker.h"
+
 #include "data/EstSettingsFile.h"
 #include "data/SeedFiles.h"
 #include "files/FormGroups.h"
-#include "files/NewFileMaker.h"
 #include "platform/db/Database.h"
 #include "print/FormDatabase.h"
 #include "testsupport/EstimateBuilder.h"
@@ -89,7 +90,8 @@ TEST(ClearSourceAmounts, EachFlagEmptiesItsColumns)
         files::ClearSourceAmounts(*db, c.flags, c.source, c.targetKind);
         const char* columns[] = {"Suryo1", "Suryo2", "Tanka1", "Tanka2", "Kingaku1", "Kingaku2"};
         for (std::size_t i = 0; i < 6; ++i)
-            EXPECT_EQ(value(*db, std::string("SELECT IFNULL(") + columns[i] + ", 0) = 0 FROM EstItem WHERE ListID = " +
+            EXPECT_EQ(value(*db, std::string("SELECT IFNULL(") + columns[i] +
+                                     ", 0) = 0 FROM EstItem WHERE ListID = " +
                                      std::to_string(built.id("足場"))) == 1,
                       c.zero[i])
                 << columns[i];
@@ -109,9 +111,12 @@ TEST(SetWorkTypeQuantities, WorkTypesGetQuantityOneInCurrencyUnits)
     auto db = Database::open(dir.file("m.QV1"));
     files::SetWorkTypeQuantities(*db);
     // 1 is 10000 units of a Currency field; the cost side gets 0.
-    EXPECT_EQ(value(*db, "SELECT Suryo1 FROM EstItem WHERE ListID = " + std::to_string(built.id("仮設工事"))), 10000);
-    EXPECT_EQ(value(*db, "SELECT Suryo2 FROM EstItem WHERE ListID = " + std::to_string(built.id("仮設工事"))), 0);
-    EXPECT_EQ(value(*db, "SELECT Suryo1 FROM EstItem WHERE ListID = " + std::to_string(built.id("足場"))), 100000);
+    EXPECT_EQ(value(*db, "SELECT Suryo1 FROM EstItem WHERE ListID = " + std::to_string(built.id("仮設工事"))),
+              10000);
+    EXPECT_EQ(value(*db, "SELECT Suryo2 FROM EstItem WHERE ListID = " + std::to_string(built.id("仮設工事"))),
+              0);
+    EXPECT_EQ(value(*db, "SELECT Suryo1 FROM EstItem WHERE ListID = " + std::to_string(built.id("足場"))),
+              100000);
     EXPECT_EQ(value(*db, "SELECT Mode & 1 FROM EstData"), 1); // the opened estimate recalculates
 }
 
@@ -120,7 +125,8 @@ TEST(FileHeader, NoDateStaysNoDateOnBothPaths)
     testsupport::TempDir dir;
     estdata::CreateFromSeed(dir.file("blank.QV1"), "EstData.sql");
     auto blank = Database::open(dir.file("blank.QV1"));
-    const long root = files::CreateFileHeader(*blank, files::HeaderDefaultsOf(SysSetData()), "", "名称", files::kNoDate);
+    const long root =
+        files::CreateFileHeader(*blank, files::HeaderDefaultsOf(SysSetData()), "", "名称", files::kNoDate);
     EXPECT_EQ(value(*blank, "SELECT ListID FROM EstItem WHERE Code = '_Top'"), root);
     EXPECT_EQ(value(*blank, "SELECT KosyuID FROM TreeData WHERE Code = '_Top'"), root);
     EXPECT_EQ(value(*blank, "SELECT PrintFlag FROM TreeData"), 1351);
@@ -208,7 +214,8 @@ TEST_F(NewFileMakerTest, TheWizardOffersTheNormalEditionsFormGroups)
     ASSERT_FALSE(groups.empty());
     EXPECT_EQ(groups.front().name, "標準ﾌｫｰﾑ");
     auto db = Database::open(print::FormDatabasePath(m_host));
-    EXPECT_EQ(static_cast<std::int64_t>(groups.size()), value(*db, "SELECT COUNT(*) FROM FormSetTable WHERE Type & 1"));
+    EXPECT_EQ(static_cast<std::int64_t>(groups.size()),
+              value(*db, "SELECT COUNT(*) FROM FormSetTable WHERE Type & 1"));
     EXPECT_TRUE(files::ReadFormGroups(m_host, m_dir.file("none.mdb").string()).empty());
 }
 

@@ -1,5 +1,6 @@
 // Saving and backups through temporary files; the work-folder clean-up.
 #include "files/SafeSave.h"
+
 #include "files/WorkFolderCleanup.h"
 #include "platform/db/Database.h"
 #include "testsupport/TempDir.h"
@@ -16,7 +17,8 @@ using platform::db::Database;
 
 std::shared_ptr<Database> makeDatabase(const fs::path& path, const std::string& version)
 {
-    Database::createFromSeed(path, "CREATE TABLE V (v TEXT); INSERT INTO V VALUES ('" + version + "');", true);
+    Database::createFromSeed(path, "CREATE TABLE V (v TEXT); INSERT INTO V VALUES ('" + version + "');",
+                             true);
     return Database::open(path);
 }
 
@@ -81,12 +83,12 @@ TEST(SafeSave, TemporariesOfKilledRunsBesideTheFileAreRemoved)
     const fs::path real = dir.file("A.QV1");
     const long dead = deadPid();
     const long alive = static_cast<long>(::getpid());
-    const std::vector<std::string> gone = {".A.QV1.tmp-" + std::to_string(dead) + "-x1",
-                                           ".A.QV1.Bak-new-" + std::to_string(dead),
-                                           "..A.QV1.Bak-new-" + std::to_string(dead) + ".tmp-" +
-                                               std::to_string(dead) + "-y"};
-    const std::vector<std::string> kept = {".A.QV1.tmp-" + std::to_string(alive) + "-x2", ".B.QV1.tmp-" +
-                                           std::to_string(dead) + "-x3", ".A.QV1.tmp-abc", "A.QV1.Bak1"};
+    const std::vector<std::string> gone = {
+        ".A.QV1.tmp-" + std::to_string(dead) + "-x1", ".A.QV1.Bak-new-" + std::to_string(dead),
+        "..A.QV1.Bak-new-" + std::to_string(dead) + ".tmp-" + std::to_string(dead) + "-y"};
+    const std::vector<std::string> kept = {".A.QV1.tmp-" + std::to_string(alive) + "-x2",
+                                           ".B.QV1.tmp-" + std::to_string(dead) + "-x3", ".A.QV1.tmp-abc",
+                                           "A.QV1.Bak1"};
     for (const auto& name : gone)
         writeText(dir.file(name), "x");
     for (const auto& name : kept)
@@ -181,12 +183,12 @@ TEST(WorkFolderCleanup, DeletesOnlyFilesStrictlyOlderThanTheDaysThatNobodyHolds)
         std::chrono::seconds age;
         bool kept;
     } files[] = {
-        {"exact.QV1", 3 * day, true},                             // exactly three days: stays
-        {"older.QV1", 3 * day + std::chrono::seconds(1), false},  // one second more: goes
+        {"exact.QV1", 3 * day, true},                            // exactly three days: stays
+        {"older.QV1", 3 * day + std::chrono::seconds(1), false}, // one second more: goes
         {"older.qm2", 4 * day, false},
-        {"held.QV1", 10 * day, true},                             // an instance holds it
-        {"listed.QV1", 10 * day, true},                           // waiting in the crash-recovery list
-        {"EstCpyDt.$$$", 10 * day, true},                         // not an estimate or master
+        {"held.QV1", 10 * day, true},     // an instance holds it
+        {"listed.QV1", 10 * day, true},   // waiting in the crash-recovery list
+        {"EstCpyDt.$$$", 10 * day, true}, // not an estimate or master
         {"old.QVL", 10 * day, true},
     };
     for (const auto& f : files) {

@@ -12,15 +12,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace testsupport {
+
 class ModalDialogs
 {
 public:
     template <class Dialog> void then(std::function<void(Dialog*)> action)
     {
         m_steps.push_back([action](QWidget* w) {
-            auto* dialog = qobject_cast<Dialog*>(w);
-            if (!dialog)
-                dialog = dynamic_cast<Dialog*>(w);
+            auto* dialog = dynamic_cast<Dialog*>(w);
             if (!dialog)
                 return false;
             action(dialog);
@@ -52,3 +52,5 @@ private:
     std::unique_ptr<QTimer> m_timer;
     QPointer<QWidget> m_last; // the dialog acted on last (null once it is gone)
 };
+
+} // namespace testsupport
