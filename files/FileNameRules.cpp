@@ -84,11 +84,18 @@ OpenDecision DecideOpen(const std::string& path, OpenCommand command, const std:
     }
     if (command == OpenCommand::NewOrOpen)
         return decision; // backups and reduced-edition files come only through the open dialog
-    const int dialogKind = command == OpenCommand::DialogMaster ? kMasterKind : kEstimateKind;
-    if (command == OpenCommand::DialogEstimate && sameNonEmpty(ext, estimate.reducedExtension))
+    if (command != OpenCommand::DialogMaster && sameNonEmpty(ext, estimate.reducedExtension))
         set(kEstimateKind, OpenAction::ConvertReduced, p.stem().string());
-    if (startsWithBackup(ext)) // "ABC.QV1.Bak2" proposes "ABC_Bak2": the name without its last two extensions
-        set(dialogKind, OpenAction::ConvertBackup, p.stem().stem().string() + "_" + ext.substr(1));
+    if (startsWithBackup(ext)) {
+        // A path from outside is a backup of the kind its own extension names; the dialogs classified
+        // the name by their kind already.
+        const int kind = command == OpenCommand::Shell ? FileKindOfExtension(p.stem().extension().string())
+                         : command == OpenCommand::DialogMaster ? kMasterKind
+                                                                : kEstimateKind;
+        // "ABC.QV1.Bak2" proposes "ABC_Bak2": the name without its last two extensions.
+        if (kind >= 0)
+            set(kind, OpenAction::ConvertBackup, p.stem().stem().string() + "_" + ext.substr(1));
+    }
     return decision;
 }
 

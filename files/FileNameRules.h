@@ -41,9 +41,10 @@ enum class OpenAction {
     ConvertBackup,
 };
 
-// Where an open starts: the open dialog of a kind, or a path handed to NewOrOpenFile (start-up,
-// restore, File New), which opens and converts old versions only.
-enum class OpenCommand { DialogEstimate, DialogMaster, NewOrOpen };
+// Where an open starts: the open dialog of a kind; a path handed to NewOrOpenFile (restore, File
+// New), which opens and converts old versions only; a path from outside (the command line), of
+// either kind, whose backups are of the kind their own extension names.
+enum class OpenCommand { DialogEstimate, DialogMaster, NewOrOpen, Shell };
 
 struct OpenDecision
 {

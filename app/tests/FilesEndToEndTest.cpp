@@ -6,7 +6,6 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/LaterStart.h"
-#include "testsupport/ModalDialogs.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -20,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "settings/HelperFunctions.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -142,7 +142,8 @@ protected:
                         .run({},
                              [&](AmountDelta*) {
                                  AmountDelta delta;
-                                 view->engine()->StoreRow(&set, &line, &delta, CEstLineEngine::Propagate::ToTop);
+                                 view->engine()->StoreRow(&set, &line, &delta,
+                                                          CEstLineEngine::Propagate::ToTop);
                              })
                         .ok());
         set.Close();
@@ -183,9 +184,10 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
             ASSERT_TRUE(wizard);
             typeInto(wizard->page1()->codeEdit(), QStringLiteral("K-7"));
             wizard->page1()->nameEdit()->setFocus();
-            wizard->page1()->nameEdit()->insert(QString::fromUtf8("本社改修")); // as an input method commits it
+            wizard->page1()->nameEdit()->insert(
+                QString::fromUtf8("本社改修")); // as an input method commits it
             typeInto(wizard->page1()->dateField()->edit(), QStringLiteral("00060501")); // 令和6年
-            QTest::keyClick(wizard, Qt::Key_Return); // 次へ
+            QTest::keyClick(wizard, Qt::Key_Return);                                    // 次へ
             QTest::keyClick(wizard, Qt::Key_Return); // 次へ (no source: the blank template)
             wizard->button(QWizard::FinishButton)->click();
         });
@@ -218,7 +220,8 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
         EXPECT_TRUE(db->integrityCheck());
         EXPECT_EQ(db->queryValue("SELECT Name FROM EstData")->toText(), "本社改修");
         EXPECT_EQ(db->queryValue("SELECT Date FROM EstData")->toText(), "2024-05-01T00:00:00");
-        EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 12000 * 10000);
+        EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")->toInt64(),
+                  12000 * 10000);
     }
 
     run(ID_FILE_CLOSE);
@@ -228,7 +231,8 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
     // File Open: the kind, then the file dialog.
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QDialog>([](QDialog* kind) { QTest::keyClick(kind->findChild<QListWidget*>(), Qt::Key_Return); });
+        dialogs.then<QDialog>(
+            [](QDialog* kind) { QTest::keyClick(kind->findChild<QListWidget*>(), Qt::Key_Return); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, saved); });
         run(ID_FILE_OPEN);
     }
@@ -261,7 +265,8 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     run(ID_FILE_SAVE); // no dialog: the user's file is written
     auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
     EXPECT_TRUE(db->integrityCheck());
-    EXPECT_EQ(db->queryValue("SELECT Name1 FROM EstItem WHERE Order1 = 0 AND UpperID <> 0")->toText(), "足場");
+    EXPECT_EQ(db->queryValue("SELECT Name1 FROM EstItem WHERE Order1 = 0 AND UpperID <> 0")->toText(),
+              "足場");
     EXPECT_FALSE(tree()->estDoc()->IsFileModified());
     m_frame->actions().updateAll();
     EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled());

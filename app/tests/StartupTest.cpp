@@ -234,6 +234,21 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
 
 // What a file manager's double-click on a file that does not open does: one message that says what is
 // wrong, then a clean end of the instance, with nothing left behind.
+// A reduced-edition estimate given on the command line is not opened as it is: the user is offered
+// its conversion into a new estimate (declined here), and the program starts without a file.
+TEST_F(StartupTest, AReducedEditionFileOnTheCommandLineIsOfferedForConversion)
+{
+    const std::string file = makeEstimate("軽い版.QVL");
+    auto app = makeApp();
+    m_prompter.answer(framework::IDCANCEL); // "ライト版の見積書が選択されました。…"
+    answerFirstStart();
+    ASSERT_TRUE(app->InitInstance({file}));
+    ASSERT_GE(m_prompter.shown().size(), 1u);
+    EXPECT_EQ(m_prompter.shown()[0].caption, "ファイル変換");
+    EXPECT_TRUE(app->m_pTreeTemplate->documents().empty());
+    closeMainFrame(*app);
+}
+
 TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
 {
     const auto text = m_dir.file("text.QV1");

@@ -1,7 +1,8 @@
 // The file commands on window services with fakes: the window limit, the names new files get, what a
 // cancelled wizard leaves, the master a window of this instance already shows.
-#include "data/SeedFiles.h"
 #include "files/FileCommands.h"
+
+#include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "print/FormDatabase.h"

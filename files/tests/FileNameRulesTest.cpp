@@ -90,6 +90,13 @@ TEST(FileNameRules, OpenCommandsDispatchByExtension)
         {"/e/A.QV1.Bak1", OpenCommand::NewOrOpen, OpenAction::Nothing, -1, ""},
         {"/e/A.QVL", OpenCommand::NewOrOpen, OpenAction::Nothing, -1, ""},
         {"/e/A.txt", OpenCommand::DialogEstimate, OpenAction::Nothing, -1, ""},
+        // A path from outside: either kind; a backup is of the kind its own extension names.
+        {"/e/A.QV1", OpenCommand::Shell, OpenAction::OpenEstimate, 0, ""},
+        {"/e/A.QM2", OpenCommand::Shell, OpenAction::OpenMaster, 1, ""},
+        {"/e/A.QVL", OpenCommand::Shell, OpenAction::ConvertReduced, 0, "A"},
+        {"/e/M.QM2.Bak3", OpenCommand::Shell, OpenAction::ConvertBackup, 1, "M_Bak3"},
+        {"/e/E.qv1.bak1", OpenCommand::Shell, OpenAction::ConvertBackup, 0, "E_bak1"},
+        {"/e/x.txt.Bak1", OpenCommand::Shell, OpenAction::Nothing, -1, ""},
     };
     for (const auto& c : cases) {
         const files::OpenDecision d = files::DecideOpen(c.path, c.command, "C1", "N1");
