@@ -87,6 +87,7 @@ void CEstLineEngine::ClearTotals()
     m_totals.Clear();
     m_unitPriceSum1 = m_unitPriceSum2 = Currency();
     m_subtotalSum1 = m_subtotalSum2 = Currency();
+    m_unitPriceOpen = false;
 }
 
 void CEstLineEngine::UpdateFileViews()

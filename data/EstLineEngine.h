@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CEstItemData;
@@ -197,7 +198,9 @@ public:
 
     // Mark setters and clearers. Those with a delta clear it and leave in it the change that the node
     // line must still receive (the caller passes it to PropagateToParent). Range forms make one
-    // progress step per line. A line that is missing changes nothing (0).
+    // progress step per line. A line that is missing changes nothing (0). The outermost call settles
+    // the node: range links follow the marks by position and every range end and the change in the
+    // delta are what recalculating the node gives (docs/engine.md, "Marks").
     int SetAnnotationMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
     int SetAnnotationMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta, int on);
     int SetSubtotalStart(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
@@ -428,6 +431,22 @@ private:
     // Runs markOne on each line from first to last of a node, summing every line's change into delta.
     int markEachLine(long first, long last, AmountDelta* delta,
                      const std::function<void(long order1, AmountDelta* line)>& markOne);
+    // Runs a mark setter or clearer. The outermost one then settles the node when it wrote anything:
+    // range links by position (relinkRanges), range ends from their lines (settleRangeEnds), and delta =
+    // the change of the node's counted amounts over the whole call. Nested calls (range forms,
+    // ClearRowMark) only run.
+    int settleMarks(CEstItemSet* set, long upperId, AmountDelta* delta,
+                    const std::function<int()>& procedure);
+    // Negates the figures a discount mark negates (unit prices, or a typed amount); applied again, it
+    // restores them.
+    void negateDiscountFigures(CEstItemData* line);
+    // Sets every range end of node upperId to the sum of the lines linked to it, in list order, as a
+    // list walk computes it; only ends whose figures change are written. Returns the node's counted
+    // amounts afterwards (sides 1 and 2).
+    std::pair<platform::Currency, platform::Currency> settleRangeEnds(CEstItemSet* set, long upperId);
+    // Sets the SyokeiListID of every line of node upperId from the marks and their positions (the rule
+    // for ranges and leftover marks in docs/engine.md); returns the number of lines changed.
+    int relinkRanges(CEstItemSet* set, long upperId);
     bool findLine(CEstItemSet* set, long upperId, long order1);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
@@ -439,6 +458,8 @@ private:
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators
+    bool m_unitPriceOpen = false; // a list walk has passed a unit-price start that no end has closed yet
+    int m_markDepth = 0;          // mark setters running; only the outermost settles the node
     int m_nMessageFlag = 1;
     estdata::EngineView* m_pView = nullptr;
     int m_nViewUpdate = 1;

@@ -69,8 +69,8 @@ int CEstLineEngine::RestoreRangeMarks(CEstItemSet* set, long upperId, std::vecto
         default:
             break;
         }
-        if ((element.m_mark == kMarkUnitPriceStart || element.m_mark == kMarkUnitPriceEnd) &&
-            hasChange(delta))
+        // The delta is the change of the node's counted amounts, whatever the mark.
+        if (hasChange(delta))
             PropagateToParent(set, upperId, delta.m_change1, delta.m_change2);
     }
     marks->clear();
@@ -89,17 +89,16 @@ int CEstLineEngine::ReapplyLineMarks(CEstItemSet* set, long /*upperId*/, std::ve
             SetSubtotalEnd(set, element.m_node, element.m_key, &delta, 1, 0);
             break;
         case kMarkUnitPriceStart:
+            SetUnitPriceStart(set, element.m_node, element.m_key, &delta, 1, 0);
+            break;
         case kMarkUnitPriceEnd:
-            if (element.m_mark == kMarkUnitPriceStart)
-                SetUnitPriceStart(set, element.m_node, element.m_key, &delta, 1, 0);
-            else
-                SetUnitPriceEnd(set, element.m_node, element.m_key, &delta, 1, 0);
-            if (hasChange(delta))
-                PropagateToParent(set, element.m_node, delta.m_change1, delta.m_change2);
+            SetUnitPriceEnd(set, element.m_node, element.m_key, &delta, 1, 0);
             break;
         default:
             break;
         }
+        if (hasChange(delta))
+            PropagateToParent(set, element.m_node, delta.m_change1, delta.m_change2);
     }
     marks->clear();
     return 1;

@@ -102,6 +102,8 @@ int CEstLineEngine::RecalcAll()
 
 int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, long listId)
 {
+    // The range links follow the marks, as after every mark command (docs/engine.md).
+    relinkRanges(nodeLines, listId);
     ClearTotals();
     lines->SetUpperIDFilter(listId);
     lines->AddFilter(kLinesWithFigures);
@@ -165,6 +167,7 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
     if (count == 0)
         return 0;
 
+    relinkRanges(set, listId);
     CEstLineEngine fresh(m_services, m_pView, *m_pSettings);
     fresh.ClearTotals();
     for (set->MoveFirst(); !set->IsEOF(); set->MoveNext()) {

@@ -121,26 +121,30 @@ const LineTotals* CEstLineEngine::RecalcCurrentRow(CEstItemSet* set, int /*flags
         m_subtotalSum1 = m_subtotalSum2 = Currency();
         break;
     case kMarkUnitPriceStart:
-        // A start whose end mark was taken off keeps its mark: its amount must not reach the end of
-        // the next range.
+        // Every start begins a range of its own: a start whose end was cleared (or that has none yet)
+        // must not pass its amount to the end of a later range.
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        m_unitPriceOpen = true;
         break;
     case kMarkSubtotalEnd:
         RoundValue(&set->m_Kingaku1, m_subtotalSum1, ColumnAmount);
         RoundValue(&set->m_Kingaku2, m_subtotalSum2, ColumnAmount);
         break;
     case kMarkUnitPriceEnd:
-        RoundValue(&set->m_Tanka1, m_unitPriceSum1, ColumnUnitPrice);
-        RoundValue(&set->m_Tanka2, m_unitPriceSum2, ColumnUnitPrice);
+        // An end with no start above it (its start was cleared) is an empty range.
+        RoundValue(&set->m_Tanka1, m_unitPriceOpen ? m_unitPriceSum1 : Currency(), ColumnUnitPrice);
+        RoundValue(&set->m_Tanka2, m_unitPriceOpen ? m_unitPriceSum2 : Currency(), ColumnUnitPrice);
         m_unitPriceSum1 = m_unitPriceSum2 = Currency();
+        m_unitPriceOpen = false;
         break;
     default:
         break;
     }
     CalcRow(set);
     // A range line adds the amount it has now: adding the one from before its recalculation would
-    // leave the end line's unit price one walk behind.
-    if (set->m_LineFlag1 == kMarkUnitPriceStart || set->m_LineFlag1 == kMarkUnitPriceLine) {
+    // leave the end line's unit price one walk behind. A unit-price line outside a range adds nothing.
+    if (set->m_LineFlag1 == kMarkUnitPriceStart ||
+        (set->m_LineFlag1 == kMarkUnitPriceLine && m_unitPriceOpen)) {
         m_unitPriceSum1 += orZero(set->m_Kingaku1);
         m_unitPriceSum2 += orZero(set->m_Kingaku2);
     }
@@ -184,13 +188,22 @@ int CEstLineEngine::StoreRowAtLevel(CEstItemSet* set, CEstItemData* line, Amount
 
 namespace {
 
-// Whether a line's amounts take part in a stored change: counted lines, and the lines of a
-// unit-price range, which count through their end line.
-bool amountsMove(long lineFlag1, long lineFlag2, long lineFlag3)
+// Whether the set's line takes part in a stored change: counted lines, and the start and lines of a
+// unit-price range, which count through their end line. A start or unit-price line linked to no
+// unit-price end (a start whose end was cleared) counts nowhere, so its change goes nowhere.
+bool amountsMove(CEstItemSet* set)
 {
-    const int attributes = CEstLineEngine::GetLineFlagAttributes(lineFlag1, lineFlag2, lineFlag3);
-    return attributes == -1 || !(attributes & kMarkNotCounted) || lineFlag1 == kMarkUnitPriceLine ||
-           lineFlag1 == kMarkUnitPriceStart;
+    const long mark = set->m_LineFlag1;
+    const int attributes = CEstLineEngine::GetLineFlagAttributes(mark, set->m_LineFlag2, set->m_LineFlag3);
+    if (attributes == -1 || !(attributes & kMarkNotCounted))
+        return true;
+    if ((mark != kMarkUnitPriceLine && mark != kMarkUnitPriceStart) || set->m_SyokeiListID == -1 ||
+        !set->database())
+        return false;
+    const auto end = set->database()->queryValue(
+        "SELECT LineFlag1 FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE ListID = ?1",
+        {set->m_SyokeiListID});
+    return end && !end->isNull() && end->toInt64() == kMarkUnitPriceEnd;
 }
 
 } // namespace
@@ -204,7 +217,7 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
 
     delta->m_new1 = delta->m_new2 = Currency();
     delta->m_old1 = delta->m_old2 = Currency();
-    if (amountsMove(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3)) {
+    if (amountsMove(set)) {
         delta->m_old1 = orZero(set->m_Kingaku1);
         delta->m_old2 = orZero(set->m_Kingaku2);
     }
@@ -214,7 +227,7 @@ int CEstLineEngine::storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* 
     line->StoreToSet(set);
     set->Update();
 
-    if (amountsMove(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3)) {
+    if (amountsMove(set)) {
         delta->m_new1 = orZero(set->m_Kingaku1);
         delta->m_new2 = orZero(set->m_Kingaku2);
     }

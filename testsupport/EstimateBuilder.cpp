@@ -116,7 +116,10 @@ public:
                 if (subtotalFrom) {
                     for (std::size_t j = *subtotalFrom; j < i; ++j) {
                         Row& member = m_rows[parent.children[j]];
-                        if (member.flag1 == kMarkUnitPriceStart || member.flag1 == kMarkUnitPriceLine)
+                        // A unit-price start whose end lies above keeps that link; one without an end,
+                        // or with its end further down (which relinks it when reached), takes this one.
+                        if (member.flag1 == kMarkUnitPriceLine ||
+                            (member.flag1 == kMarkUnitPriceStart && member.syokei != -1))
                             continue;
                         member.syokei = row.id;
                         if (!(attributesOf(member) & kMarkNotCounted) || member.flag1 == kMarkSubtotalEnd) {
@@ -127,7 +130,8 @@ public:
                 }
                 row.k1 = t1;
                 row.k2 = t2;
-                subtotalFrom = i; // a later end sums from this one on
+                if (subtotalFrom)
+                    subtotalFrom = i; // a later end sums from this one on; one with no start heads nothing
                 break;
             }
             default:

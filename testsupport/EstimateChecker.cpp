@@ -200,21 +200,70 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
             } else {
                 const bool unitPriceMember = l.flag1 == kMarkUnitPriceStart || l.flag1 == kMarkUnitPriceLine;
                 const long want = unitPriceMember ? kMarkUnitPriceEnd : kMarkSubtotalEnd;
-                // A unit-price start without an end yet (marked before its end, inside a sub-subtotal
-                // range) keeps the link to the enclosing sub-subtotal end.
+                // A unit-price start without an end (none below it before the next start: marked
+                // before its end, or its end was cleared) keeps the link of its place, to the
+                // enclosing sub-subtotal end.
+                const auto& list = lists[l.upper];
+                const auto after = std::find_if(list.begin(), list.end(), [&](long m) {
+                    const Line& below = lines[m];
+                    return below.order1 > l.order1 &&
+                           (below.flag1 == kMarkUnitPriceStart || below.flag1 == kMarkUnitPriceEnd);
+                });
                 const bool startWithoutEnd =
                     l.flag1 == kMarkUnitPriceStart && target->second.flag1 == kMarkSubtotalEnd &&
-                    std::none_of(lists[l.upper].begin(), lists[l.upper].end(), [&](long m) {
-                        const Line& between = lines[m];
-                        return between.order1 > l.order1 && between.order1 < target->second.order1 &&
-                               between.flag1 == kMarkUnitPriceEnd;
-                    });
+                    (after == list.end() || lines[*after].flag1 != kMarkUnitPriceEnd);
                 if (target->second.flag1 != want && !startWithoutEnd)
                     problems.push_back(label(l) + ": linked to line " + std::to_string(l.syokei) +
                                        " with mark " + std::to_string(target->second.flag1));
             }
         } else if (l.flag1 == kMarkUnitPriceLine) {
             problems.push_back(label(l) + ": unit-price line outside a range");
+        }
+    }
+
+    // The links follow from the marks and their places alone (docs/engine.md, "The range rule"),
+    // worked out here front to back; a link that a range end only happens to accept is not enough.
+    for (const auto& [upper, ids] : lists) {
+        std::vector<long> want(ids.size(), -1);
+        std::vector<std::size_t> waiting; // lines of an open sub-subtotal range, waiting for its end
+        bool opened = false;              // a sub-subtotal start has been passed
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const Line& l = lines[ids[i]];
+            if (l.flag1 == kMarkSubtotalStart) {
+                waiting.clear(); // no end before the next start: linked to nothing
+                opened = true;
+            }
+            if (l.flag1 == kMarkSubtotalEnd) {
+                for (std::size_t member : waiting)
+                    want[member] = l.id;
+                waiting.clear();
+            }
+            if (opened)
+                waiting.push_back(i); // an end passes its sum on to the next end
+        }
+        const std::size_t none = ids.size();
+        std::size_t unitStart = none; // the unit-price start that no end has closed yet
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const Line& l = lines[ids[i]];
+            if (l.flag1 == kMarkUnitPriceLine)
+                want[i] = -1; // outside a range unless the range below claims it
+            if (l.flag1 == kMarkUnitPriceStart) {
+                unitStart = i;
+            } else if (l.flag1 == kMarkUnitPriceEnd) {
+                if (unitStart != none) {
+                    want[unitStart] = l.id;
+                    for (std::size_t j = unitStart + 1; j < i; ++j)
+                        if (lines[ids[j]].flag1 == kMarkUnitPriceLine)
+                            want[j] = l.id;
+                }
+                unitStart = none;
+            }
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const Line& l = lines[ids[i]];
+            if (l.syokei != want[i])
+                problems.push_back(label(l) + ": SyokeiListID " + std::to_string(l.syokei) +
+                                   ", its marks and place give " + std::to_string(want[i]));
         }
     }
 

@@ -1,5 +1,6 @@
 // Speed of the line engine on an estimate of about 20,000 lines in 8 levels: storing one changed line
-// at the deepest level with the climb to "_Top" and the commit, and recalculating a 2,000-line work type.
+// at the deepest level with the climb to "_Top" and the commit, recalculating a 2,000-line work type, and
+// a mark command on that work type (its node settled, the change climbed, committed).
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -91,6 +92,33 @@ void RecalculateWorkTypeOf2000Lines(benchmark::State& state)
     }
 }
 BENCHMARK(RecalculateWorkTypeOf2000Lines)->Unit(benchmark::kMillisecond);
+
+// One mark command as the detail view runs it: 単価設定 over three lines in the middle of the 2,000
+// lines of L8, or 設定取消 of that range, alternately; each settles the node and climbs to "_Top".
+void MarkCommandOnWorkTypeOf2000Lines(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
+    const long node = e.built.id("L8");
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        e.set.BeginTrans();
+        AmountDelta delta;
+        if (on) {
+            AmountDelta end;
+            engine.SetUnitPriceStart(&e.set, node, 1000, &delta, 1, 0);
+            engine.SetUnitPriceEnd(&e.set, node, 1002, &end, 1, 0);
+            delta.Add(end);
+        } else {
+            engine.ClearRowMarks(&e.set, node, 1000, 1002, &delta, 0);
+        }
+        engine.PropagateToParent(&e.set, node, delta.m_change1, delta.m_change2);
+        e.set.CommitTrans();
+        e.host.m_notices.clear();
+    }
+}
+BENCHMARK(MarkCommandOnWorkTypeOf2000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

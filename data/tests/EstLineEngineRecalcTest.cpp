@@ -109,6 +109,54 @@ W N
     EXPECT_EQ(line("N").m_Tanka1, money("30"));
 }
 
+// Links that disagree with the marks (as running sums used to leave them: a chain from an end with no
+// start, a lone unit-price start linked to a later range's end) are set from the marks again, and the
+// figures follow, by the whole-file recalculation and by the check command alike.
+class RecalcRelinkTest : public RecalcTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RecalcRelinkTest, SetsTheLinksFromTheMarksBeforeSumming)
+{
+    build(R"(
+W N
+  L e0 m=3
+  L b q=1 p=20
+  L s q=1 p=5 m=2
+  L x q=1 p=7 m=4
+  L d q=1 p=3
+  L e m=3
+  L u q=1 p=10 m=4
+  L v q=1 p=20 m=14
+  L f q=2 m=5
+)");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    execute("UPDATE EstItem SET SyokeiListID = (SELECT ListID FROM EstItem WHERE Name1 = 'e')"
+            " WHERE Name1 IN ('e0', 'b')");
+    execute("UPDATE EstItem SET SyokeiListID = (SELECT ListID FROM EstItem WHERE Name1 = 'f')"
+            " WHERE Name1 = 'x'");
+    execute("UPDATE EstItem SET Kingaku1 = 280000 WHERE Name1 = 'e'");
+    execute("UPDATE EstItem SET Tanka1 = 370000, Kingaku1 = 740000 WHERE Name1 = 'f'");
+    ASSERT_FALSE(testsupport::CheckEstimate(m_path, m_settings.Est).empty());
+
+    if (GetParam())
+        EXPECT_EQ(m_engine.RecalcAll(), 1);
+    else
+        runCommand([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("N")), 1); });
+
+    m_set->Requery();
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_EQ(line("e0").m_Kingaku1, money("0"));
+    EXPECT_EQ(line("b").m_SyokeiListID, -1);
+    EXPECT_EQ(line("x").m_SyokeiListID, id("e"));
+    EXPECT_EQ(line("e").m_Kingaku1, money("8"));
+    EXPECT_EQ(line("f").m_Kingaku1, money("60"));
+    EXPECT_EQ(line("N").m_Tanka1, money("88"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recalculations, RecalcRelinkTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WholeFile" : "CheckCommand"; });
+
 struct FailureCase
 {
     const char* name;

@@ -18,8 +18,6 @@ namespace platform::db {
 
 namespace {
 
-constexpr int BusyTimeoutMs = 5000;
-
 // Open connections by canonical path. Weak, so a file is closed when its last user lets go. Made
 // once and never destroyed: a Database owned by a static object may be closed after every
 // function-local static is gone, and its destructor still looks itself up here.
@@ -168,7 +166,7 @@ Database::~Database()
     closeHandle(m_db);
 }
 
-std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
+std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode, int busyTimeoutMs)
 {
     checkPath(path);
     std::error_code ec;
@@ -205,7 +203,7 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode)
         throw makeError(number == DbError::Generic ? DbError::CannotOpen : number, path.string());
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     try {
         if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
             throw makeError(DbError::CannotOpen, path.string());

@@ -44,9 +44,11 @@ public:
     // damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for ReadWrite -> 3051.
     // Every member that takes a path refuses one holding a NUL (3044): the system would see only the
     // part before it, which names another file.
-    // Sets journal_mode=DELETE, a 5 s busy timeout and foreign_keys=OFF.
+    // Sets journal_mode=DELETE, the busy timeout (also for the open's own reads) and foreign_keys=OFF.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
     static std::shared_ptr<Database> open(const std::filesystem::path& path,
-                                          OpenMode mode = OpenMode::ReadWrite);
+                                          OpenMode mode = OpenMode::ReadWrite,
+                                          int busyTimeoutMs = kDefaultBusyTimeoutMs);
 
     // Makes a new database file at path from SQL seed text (several statements), atomically: the
     // seed runs on a temporary file in the same folder, which is synced and renamed over path.

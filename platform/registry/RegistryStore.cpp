@@ -134,16 +134,17 @@ std::shared_ptr<Database> openRootFile(const fs::path& folder, const fs::path& f
     files::makePrivateFile(path.string() + "-journal"); // SQLite gives a new journal the file's mode
     std::shared_ptr<Database> database;
     try {
-        database = Database::open(path, db::OpenMode::ReadWrite);
+        database = Database::open(path, db::OpenMode::ReadWrite, kProfileBusyTimeoutMs);
     } catch (const std::exception&) {
         try {
-            database = Database::open(path, db::OpenMode::ReadOnly);
+            database = Database::open(path, db::OpenMode::ReadOnly, kProfileBusyTimeoutMs);
         } catch (const std::exception&) {
             return nullptr;
         }
     }
     // Every instance and tool writes the profile; one that saves many values in a row may hold the
-    // lock for a while, and a save that waits is better than one that is refused.
+    // lock for a while, and a save that waits is better than one that is refused. The open waits as
+    // long: opened while another process writes, it would otherwise fall back to read-only.
     database->setBusyTimeout(kProfileBusyTimeoutMs);
     try {
         if (!database->tableExists("RegKeys") || !database->tableExists("RegValues"))

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +232,39 @@ TEST(RegistryStore, TransactionsCommitOrRollBackTogether)
 }
 
 // Each child process writes its own values, one transaction each, interleaved with the other child.
+TEST(RegistryStore, AStoreOpenedWhileAnotherProcessWritesWaitsAndStaysWritable)
+{
+    testsupport::TempDir dir;
+    const RegKey key(RegRoot::CurrentUser, "Software\\Norvane\\Qvx5L\\SYSTEMDATA");
+    ASSERT_TRUE(RegistryStore(dir.path()).setDword(key, "made", 1));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // Another instance in the middle of a long write: the file is locked past the usual 5 s.
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dir.path() / "registry-hkcu.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const bool locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char byte = locked ? 1 : 0;
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(2);
+        ::sleep(7);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(locked ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    RegistryStore store(dir.path());
+    EXPECT_TRUE(store.setDword(key, "after", 2));
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(RegistryStore(dir.path()).queryValue(key, "after"));
+}
+
 TEST(RegistryStore, TwoProcessesWritingAtOnceLoseNothing)
 {
     testsupport::TempDir dir;
