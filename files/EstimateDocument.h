@@ -20,7 +20,7 @@ public:
     virtual std::string savedPath() const = 0;
     // 0 estimate, 1 master.
     virtual int fileKind() const = 0;
-    // The estimate's name (the proposed file name of a first save).
+    // The estimate's name from its header (the proposed file name of a first save; may be empty).
     virtual std::string estimateName() const = 0;
     virtual bool IsReadOnly() const = 0;
     virtual void SetReadOnly(bool readOnly) = 0;

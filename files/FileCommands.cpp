@@ -433,7 +433,9 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         folder = folderOf(doc.savedPath());
         name = std::filesystem::path(doc.savedPath()).filename().string();
     } else {
-        name = SafeNamePart(doc.estimateName()) + entry.extension;
+        // A new file is proposed under the estimate's name (the kind's name while it has none).
+        const std::string estimate = doc.estimateName();
+        name = SafeNamePart(estimate.empty() ? std::string(entry.name) : estimate) + entry.extension;
     }
     AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));

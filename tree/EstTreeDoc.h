@@ -59,7 +59,7 @@ public:
 
     // files::EstimateDocument
     std::string savedPath() const override { return m_direct ? std::string() : m_realPath; }
-    std::string estimateName() const override { return DisplayName(); }
+    std::string estimateName() const override { return m_settings.Name; }
     bool canOverwrite() const override { return m_settings.CanOverwrite != 0; }
     bool PrepareSave(const platform::WindowPlacement& mainWindow) override;
     files::SaveOutcome WriteCopy(const std::string& target) override;

@@ -206,11 +206,16 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
 
     // Save on a file that has no place yet asks for one; the name gets the estimate's extension.
     const fs::path target = folder / "honsha";
+    QString proposed;
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            typeFileName(dialog, target);
+        });
         run(ID_FILE_SAVE);
     }
+    EXPECT_EQ(proposed, QString::fromUtf8("本社改修.QV1")); // the estimate's name
     const fs::path saved = folder / "honsha.QV1";
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(doc->savedPath(), saved.string());

@@ -101,10 +101,12 @@ TEST_F(TreeFilesTest, TheSummaryNodeEditsTheHeader)
     }
     auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
     // An empty code is stored as one blank; the title and the tree show it empty.
-    EXPECT_EQ(db->queryValue("SELECT Code || '|' || Name || '|' || Place || '|' || Date FROM EstData")->toText(),
-              " |本社改修|東京都|2024-12-25T00:00:00");
+    EXPECT_EQ(
+        db->queryValue("SELECT Code || '|' || Name || '|' || Place || '|' || Date FROM EstData")->toText(),
+        " |本社改修|東京都|2024-12-25T00:00:00");
     EXPECT_EQ(view->estDoc()->GetTitle(), " []:本社改修");
-    EXPECT_EQ(view->model().indexOf(view->model().topWorkType(), 0).data().toString(), QString::fromUtf8("[] 本社改修"));
+    EXPECT_EQ(view->model().indexOf(view->model().topWorkType(), 0).data().toString(),
+              QString::fromUtf8("[] 本社改修"));
     EXPECT_TRUE(view->estDoc()->IsFileModified());
 }
 
@@ -134,6 +136,26 @@ TEST_F(TreeFilesTest, ChangedSettingsRecalculateOnlyWhenAFigureSettingAsksForIt)
     auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
     EXPECT_EQ(db->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '養生'")->toInt64(), 2 * 10000);
     EXPECT_EQ(doc->settings().Suryo.MKeta, 0);
+}
+
+TEST_F(TreeFilesTest, ARecalculationThatOverflowsKeepsTheOldSettingsAndFigures)
+{
+    // A line whose amount is beyond what an amount may hold: any recalculation overflows.
+    testsupport::BuildEstimate(m_work, "L 巨大 q=999999 p=99999999\n");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    CEstTreeDoc* doc = view->estDoc();
+    const EstSetData before = doc->settings();
+    auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
+    const std::int64_t amount =
+        db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '巨大'")->toInt64();
+    EstSetData after = before;
+    after.Kingaku.MKeta = before.Kingaku.MKeta + 1;
+    m_services.prompter.answer({framework::IDOK, framework::IDOK, framework::IDOK});
+    view->ApplyEstSettings(before, after);
+    ASSERT_FALSE(m_services.prompter.shown().empty()); // the overflow was reported
+    EXPECT_EQ(doc->settings().Kingaku, before.Kingaku);
+    EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '巨大'")->toInt64(), amount);
 }
 
 TEST_F(TreeFilesTest, TheAutomaticBackupWritesGenerationsBesideTheFile)
