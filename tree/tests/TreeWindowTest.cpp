@@ -229,24 +229,23 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
-    const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
-    view->OpenDetailWindow(scaffold->id, 1);
-    settle([&] {
-        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)) != nullptr;
-    });
-    ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    // The node goes with the view; its id is what the checks after the close need.
+    const std::string scaffold = std::to_string(view->model().topWorkType()->children[0]->id);
+    view->OpenDetailWindow(std::stol(scaffold), 1);
+    settle([&] { return m_services.windowMap.FindWindowEntry(m_work, scaffold) != nullptr; });
+    ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, scaffold));
     m_services.modifiedFlags.raise(m_work);
 
     m_services.prompter.answer(framework::IDCANCEL);
     EXPECT_FALSE(view->GetParentFrame()->close());
     EXPECT_EQ(m_services.prompter.shown().back().text,
               "\"テスト見積\" は変更されています。保存して終了しますか?");
-    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, scaffold));
 
     m_services.prompter.answer(framework::IDNO);
     EXPECT_TRUE(view->GetParentFrame()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, scaffold));
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
     EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
 }
