@@ -10,6 +10,7 @@
 #include "settings/FileKinds.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <filesystem>
@@ -50,12 +51,23 @@ bool CEstFileDlg::readOnlyChecked() const
 
 void CEstFileDlg::accept()
 {
-    const QStringList chosen = selectedFiles();
-    if (chosen.isEmpty()) {
-        QFileDialog::accept();
-        return;
+    // The name in the name field is the user's choice. (A selection in the file list can lag behind
+    // it: the list is filled in the background and then selects the name first proposed.)
+    QString chosen;
+    if (const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const QString typed = edit->text().trimmed();
+        if (!typed.isEmpty())
+            chosen = directory().absoluteFilePath(typed);
     }
-    const std::string path = chosen.first().toStdString();
+    if (chosen.isEmpty()) {
+        const QStringList selected = selectedFiles();
+        if (selected.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        chosen = selected.first();
+    }
+    const std::string path = chosen.toStdString();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         QFileDialog::accept(); // a folder is entered, not chosen

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -40,10 +41,20 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        // A dialog that was never acted on would keep the test waiting for ever: after a minute it is
+        // rejected and the test fails.
+        if (modal && modal == m_last && ++m_stalled > 6000) {
+            ADD_FAILURE() << "a dialog stayed open: " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            m_stalled = 0;
+            return;
+        }
         if (m_steps.empty() || !modal || modal == m_last)
             return;
         if (m_steps.front()(modal)) {
             m_last = modal;
+            m_stalled = 0;
             m_steps.pop_front();
         }
     }
@@ -51,6 +62,7 @@ private:
     std::deque<std::function<bool(QWidget*)>> m_steps;
     std::unique_ptr<QTimer> m_timer;
     QPointer<QWidget> m_last; // the dialog acted on last (null once it is gone)
+    int m_stalled = 0;        // polls that found that dialog still open
 };
 
 } // namespace testsupport

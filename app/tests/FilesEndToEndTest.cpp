@@ -25,7 +25,9 @@
 #include "tree/EstTreeView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,23 +92,34 @@ protected:
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
 
     // Goes to the file's folder, types its name into the dialog's name field and confirms with Enter.
+    // The dialog reads a folder in the background and may put its proposed name back into the field
+    // when it is done, so the name is typed again until the field holds it.
     static void typeFileName(QFileDialog* dialog, const fs::path& path)
     {
         dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
-        QApplication::processEvents();
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(edit);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
         const QString name = QString::fromStdString(path.filename().string());
         bool ascii = true;
         for (const QChar c : name)
             ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            QTest::keyClicks(edit, name);
-        else
-            edit->insert(name); // what an input method commits
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTest::qWait(attempt == 0 ? 50 : 100);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            if (ascii)
+                QTest::keyClicks(edit, name);
+            else
+                edit->insert(name); // what an input method commits
+            QTest::qWait(50);
+            if (edit->text() == name)
+                break;
+        }
+        ASSERT_EQ(edit->text(), name);
+        // The name field completes from the folder's files: its list would take the Enter.
+        if (QCompleter* completer = edit->completer())
+            completer->popup()->hide();
         QTest::keyClick(edit, Qt::Key_Return);
     }
     static void typeInto(QLineEdit* edit, const QString& text)
@@ -187,8 +200,10 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
             wizard->page1()->nameEdit()->insert(
                 QString::fromUtf8("本社改修")); // as an input method commits it
             typeInto(wizard->page1()->dateField()->edit(), QStringLiteral("00060501")); // 令和6年
-            QTest::keyClick(wizard, Qt::Key_Return);                                    // 次へ
-            QTest::keyClick(wizard, Qt::Key_Return); // 次へ (no source: the blank template)
+            wizard->button(QWizard::NextButton)->click();
+            EXPECT_EQ(wizard->currentId(), CNewMakeWz::Page2);
+            wizard->button(QWizard::NextButton)->click(); // no source: the blank template
+            EXPECT_EQ(wizard->currentId(), CNewMakeWz::Page4);
             wizard->button(QWizard::FinishButton)->click();
         });
         run(ID_FILE_NEW);
