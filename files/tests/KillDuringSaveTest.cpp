@@ -5,6 +5,7 @@
 #include "platform/db/DbException.h"
 #include "testsupport/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -99,13 +100,36 @@ TEST(KillDuringSave, TheUsersFileAndItsBackupsAreAlwaysWhole)
     // Large enough that a copy takes a few milliseconds, so kills land inside copies.
     std::string seed = "CREATE TABLE V (v INTEGER); INSERT INTO V VALUES (0);"
                        "CREATE TABLE Bulk (b BLOB);";
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 32; ++i)
         seed += "INSERT INTO Bulk VALUES (randomblob(32768));";
     Database::createFromSeed(real, seed);
     fs::copy_file(real, work);
 
+    // One save and backup cycle of the child, measured once, sets the window the kills fall in, so
+    // that they land inside saves and backups alike on a fast or a slow (sanitizer) build.
+    long cycleUs = 0;
+    {
+        Child child = start(work, real);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::chrono::steady_clock::time_point first;
+        while (child.last("backed") < 3 && std::chrono::steady_clock::now() < deadline) {
+            child.read(1);
+            if (child.last("backed") == 1 && first == std::chrono::steady_clock::time_point())
+                first = std::chrono::steady_clock::now();
+        }
+        ASSERT_EQ(child.last("backed"), 3) << child.output;
+        cycleUs = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first)
+                .count() /
+            2);
+        ::kill(child.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(child.pid, &status, 0);
+        ::close(child.out);
+        fs::copy_file(real, work, fs::copy_options::overwrite_existing);
+    }
     std::mt19937 random(20240501);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
+    std::uniform_int_distribution<long> delayUs(0, std::max(cycleUs, 1000L));
     const int runs = 50;
     int duringSave = 0;
     int duringBackup = 0;
@@ -169,8 +193,9 @@ TEST(KillDuringSave, TheUsersFileAndItsBackupsAreAlwaysWhole)
         if (e.path().filename().string()[0] == '.')
             ++leftovers;
     EXPECT_EQ(leftovers, 0);
-    std::printf("[ kill test ] %d runs: %d killed during a save, %d during a backup, %d between\n", runs,
-                duringSave, duringBackup, between);
+    std::printf(
+        "[ kill test ] %d runs (cycle %ld us): %d killed during a save, %d during a backup, %d between\n",
+        runs, cycleUs, duringSave, duringBackup, between);
     RecordProperty("killedDuringSave", duringSave);
     RecordProperty("killedDuringBackup", duringBackup);
 }
