@@ -6,13 +6,59 @@
 #include <QAction>
 #include <QApplication>
 #include <QFont>
+#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QToolBar>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
+
+// An icon made the first time it is drawn or asked for a pixmap: the main window has a few hundred
+// commands, most of which never show their icon in a session (menus not opened, bars hidden), and
+// drawing every glyph up front was a fifth of the start-up. Each call answers as the made icon's own
+// engine would for the size asked (device pixel ratio 1: the caller has scaled the size already).
+class LazyIconEngine : public QIconEngine
+{
+public:
+    explicit LazyIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new LazyIconEngine(*this); }
+    QString key() const override { return QStringLiteral("qvx-lazy"); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!m_icon)
+            m_icon = m_make();
+        return *m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    std::optional<QIcon> m_icon;
+};
 
 QIcon styleIcon(const std::string& name)
 {
@@ -31,7 +77,8 @@ QIcon styleIcon(const std::string& name)
     };
     for (const auto& [key, pixmap] : kIcons)
         if (name == key)
-            return QApplication::style()->standardIcon(pixmap);
+            return QIcon(
+                new LazyIconEngine([pixmap] { return QApplication::style()->standardIcon(pixmap); }));
     return {};
 }
 
@@ -67,7 +114,7 @@ QIcon MakeCommandIcon(const std::string& name)
         return {};
     if (name.starts_with("sp:"))
         return styleIcon(name.substr(3));
-    return glyphIcon(QString::fromStdString(name));
+    return QIcon(new LazyIconEngine([text = QString::fromStdString(name)] { return glyphIcon(text); }));
 }
 
 void AddMainCommands(framework::CommandActions& actions)

@@ -12,6 +12,7 @@
 #include "data/EstUpdateData.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
+#include "detail/DetailTemplates.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -24,8 +25,6 @@
 #include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
-#include "tree/DetailPreviewDoc.h"
-#include "tree/DetailPreviewView.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
@@ -362,20 +361,15 @@ void CQvxm4WApp::RegisterTemplates()
     tree.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(this); };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
-    // The work type's lines, read-only, until the detail-line window takes this template over.
-    const auto lines = [&](const std::string& name) {
-        framework::DocTemplate::Parts parts;
-        parts.document = [this] { return std::make_unique<CDetailPreviewDoc>(*m_services); };
-        parts.view = [this]() -> framework::View* { return new CDetailPreviewView(*m_services); };
-        return &m_templates.add(std::make_unique<framework::DocTemplate>(name, std::move(parts), ask));
-    };
-    m_pDetailTemplate = lines("EstDetail");
+    m_pDetailTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
+        detail::kDetailTemplateName, detail::DetailTemplateParts(*m_services, false), ask));
     m_pMasterTemplate = placeholder("EstMaster");
     m_pCoverTemplate = placeholder("Cover");
     m_pCoverInputTemplate = placeholder("CoverInput");
     m_pCoverViewTemplate = placeholder("CoverView");
     m_pOleTemplate = placeholder("Ole");
-    m_pPaneTemplate = lines("EstPane");
+    m_pPaneTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
+        detail::kPaneTemplateName, detail::DetailTemplateParts(*m_services, true), ask));
 }
 
 // The command line, the crash-recovery offer and the new-file markers. False ends the start-up.

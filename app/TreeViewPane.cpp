@@ -255,6 +255,21 @@ int CTreeViewPane::AttachView(framework::View* view)
             m_pDetailView->hide();
         m_pTreeView->show();
     } else {
+        if (m_pDetailView && m_pDetailView != view) {
+            // One detail view beside the tree: the newly opened work type takes the place of the one
+            // shown so far, whose window closes (storing what was typed) once this call has returned.
+            const QPointer<framework::View> previous = m_pDetailView;
+            giveBack(previous.data());
+            m_pDetailView = nullptr;
+            const QPointer<framework::ChildFrame> frame = previous->GetParentFrame();
+            QMetaObject::invokeMethod(
+                this,
+                [frame] {
+                    if (frame)
+                        frame->close();
+                },
+                Qt::QueuedConnection);
+        }
         if (!m_pDetailView) {
             m_strPath = view->GetDocument() ? view->GetDocument()->GetPathName() : std::string();
             m_pDetailView = view;

@@ -1,6 +1,7 @@
 // Base of the system's record sets: bound members loaded on every move and stored by Update.
 #include "data/BoundRecordset.h"
 
+#include "data/FieldValue.h"
 #include "platform/db/DbException.h"
 
 #include <cstdio>
@@ -274,19 +275,17 @@ Value BoundRecordset::valueOf(const Binding& b) const
 {
     switch (b.kind) {
     case Kind::Text:
-        return Value(*static_cast<const std::string*>(b.member));
+        return field::write(*static_cast<const std::string*>(b.member));
     case Kind::Long:
-        return Value(static_cast<std::int64_t>(*static_cast<const long*>(b.member)));
+        return field::write(*static_cast<const long*>(b.member));
     case Kind::Short:
         return Value(static_cast<std::int64_t>(*static_cast<const short*>(b.member)));
     case Kind::Byte:
-        return Value(static_cast<std::int64_t>(*static_cast<const std::uint8_t*>(b.member)));
+        return field::write(*static_cast<const std::uint8_t*>(b.member));
     case Kind::Bool:
         return Value(static_cast<std::int64_t>(*static_cast<const int*>(b.member)));
-    case Kind::Currency: {
-        const auto& c = *static_cast<const Currency*>(b.member);
-        return c.isValid() ? Value(c.units()) : Value();
-    }
+    case Kind::Currency:
+        return field::write(*static_cast<const Currency*>(b.member));
     case Kind::Date:
         return Value(formatDate(*static_cast<const std::chrono::sys_seconds*>(b.member)));
     case Kind::Blob: {
@@ -301,22 +300,22 @@ void BoundRecordset::assign(const Binding& b, const Value& v)
 {
     switch (b.kind) {
     case Kind::Text:
-        *static_cast<std::string*>(b.member) = v.toText();
+        field::read(v, *static_cast<std::string*>(b.member));
         break;
     case Kind::Long:
-        *static_cast<long*>(b.member) = static_cast<long>(v.toInt64());
+        field::read(v, *static_cast<long*>(b.member));
         break;
     case Kind::Short:
         *static_cast<short*>(b.member) = static_cast<short>(v.toInt64());
         break;
     case Kind::Byte:
-        *static_cast<std::uint8_t*>(b.member) = static_cast<std::uint8_t>(v.toInt64() & 0xFF);
+        field::read(v, *static_cast<std::uint8_t*>(b.member));
         break;
     case Kind::Bool:
         *static_cast<int*>(b.member) = static_cast<int>(v.toInt64());
         break;
     case Kind::Currency:
-        *static_cast<Currency*>(b.member) = v.isNull() ? Currency::null() : Currency::fromUnits(v.toInt64());
+        field::read(v, *static_cast<Currency*>(b.member));
         break;
     case Kind::Date:
         *static_cast<std::chrono::sys_seconds*>(b.member) = v.isNull() ? kZero : parseDate(v.toText());

@@ -67,10 +67,13 @@ Currency currencyOf(const Figure& f)
 int digitCount(Magnitude m)
 {
     int n = 1;
-    while (m >= 10) {
+    while (m > UINT64_MAX) {
         m /= 10;
         ++n;
     }
+    // Figures fit 64 bits: their digits are counted without 128-bit divisions.
+    for (auto small = static_cast<std::uint64_t>(m); small >= 10; small /= 10)
+        ++n;
     return n;
 }
 
@@ -78,6 +81,26 @@ int digitCount(Magnitude m)
 // A zero figure has no sign ("0", never "-0").
 int textLength(const Figure& f, int decimals)
 {
+    if (f.units <= UINT64_MAX) {
+        // The common case in 64 bits (no 128-bit division).
+        const auto units = static_cast<std::uint64_t>(f.units);
+        int n = digitCount(units / Currency::UnitsPerWhole);
+        if (f.negative && units != 0)
+            ++n;
+        if (decimals < 0) {
+            auto fraction = static_cast<unsigned>(units % Currency::UnitsPerWhole);
+            int significant = fraction == 0 ? 0 : Currency::Decimals;
+            while (fraction != 0 && fraction % 10 == 0) {
+                fraction /= 10;
+                --significant;
+            }
+            if (significant > 0)
+                n += 1 + significant;
+        } else if (decimals > 0) {
+            n += 1 + decimals;
+        }
+        return n;
+    }
     int n = digitCount(f.units / Currency::UnitsPerWhole);
     if (f.negative && f.units != 0)
         ++n;
@@ -112,6 +135,16 @@ Magnitude roundMagnitude(Magnitude m, int digitPos, int threshold)
     if (dropped > kMaxPower)
         return 0; // less than 10^-19 of the kept unit: judged as 0 at twelve decimals
     const Magnitude unit = kPowers[static_cast<std::size_t>(dropped)];
+    if (m <= UINT64_MAX && dropped <= kJudgedDecimals) {
+        // The common case in 64 bits (no 128-bit division): every dropped digit is judged as it is.
+        const auto small = static_cast<std::uint64_t>(m);
+        const auto smallUnit = static_cast<std::uint64_t>(unit);
+        std::uint64_t kept = small / smallUnit;
+        const int first = static_cast<int>(small % smallUnit / static_cast<std::uint64_t>(unit / 10));
+        if (threshold < 9 && first >= std::max(threshold, 1))
+            ++kept;
+        return Magnitude(kept) * unit;
+    }
     Magnitude kept = m / unit;
     const Magnitude rest = m % unit;
     int first = 0;
@@ -155,9 +188,10 @@ Decimal6 roundDecimal(const Decimal6& value, int decimals, int threshold)
 // part is beyond every figure.
 int decimalTextLength(const Decimal6& value, int decimals)
 {
-    const Figure whole = figureOf(value.toCurrency(Rounding::Truncate));
-    if (!value.toCurrency(Rounding::Truncate).isValid())
+    const Currency truncated = value.toCurrency(Rounding::Truncate);
+    if (!truncated.isValid())
         return -1;
+    const Figure whole = figureOf(truncated);
     int n = digitCount(whole.units / Currency::UnitsPerWhole);
     if (value.sign() < 0)
         ++n;

@@ -64,6 +64,8 @@ EditRunner::Result EditRunner::run(const Edit& edit, const std::function<void(Am
 
     Result result;
     result.committed = !edit.trial;
+    if (!edit.requery && !edit.trial)
+        return result;
     try {
         m_set.Requery();
     } catch (const DbException& e) {

@@ -37,6 +37,8 @@ public:
         bool quiet = false;           // view updates off during the call (batch commands)
         bool trial = false;           // rolled back after the call: a tool's trial run, which reads the
                                       // figures inside the call (no undo step is saved)
+        bool requery = true;          // false: the call adds and removes no rows of the set (one line's
+                                      // figures change), so the set is not read again after a commit
     };
 
     struct Result
@@ -65,7 +67,7 @@ public:
     // 4. Calls `call` with a cleared AmountDelta; mark setters and the like leave in it the change the
     //    node line must still receive.
     // 5. With a node: PropagateToParent(set, node, the delta's changes).
-    // 6. Commits (a trial: rolls back) and requeries the set.
+    // 6. Commits (a trial: rolls back) and requeries the set (unless the edit says it need not).
     // On CCalcException or DbException the transaction is rolled back (the windows of the file are told
     // to reload their current cell), the undo step is dropped, the set requeried and the error shown:
     // a calculation error by its own text, except an overflow the engine reported itself (message

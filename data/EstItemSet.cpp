@@ -76,7 +76,11 @@ int CEstItemSet::CountRecords()
 
 int CEstItemSet::FindOrder1(long position)
 {
+    // With the set's own filter (a list's "[UpperID] = n") the search runs on the line index instead
+    // of reading every line of the file.
     std::string criteria = "[Order1] = " + std::to_string(position);
+    if (!m_strFilter.empty())
+        criteria = "(" + m_strFilter + ") AND " + criteria;
     bool found = false;
     if (m_Order1 < m_nRecordCount) {
         try {

@@ -233,6 +233,9 @@ template <typename Row> void CEstLineEngine::calcFigures(Row& row)
     }
 }
 
+template void CEstLineEngine::calcFigures<CEstItemSet>(CEstItemSet&);
+template void CEstLineEngine::calcFigures<estdata::FigureLine>(estdata::FigureLine&);
+
 int CEstLineEngine::CalcRow(CEstItemSet* set)
 {
     calcFigures(*set);

@@ -7,7 +7,9 @@
 #include "data/EngineServices.h"
 #include "data/EngineView.h"
 #include "data/EstUpdateData.h"
+#include "data/FigureLine.h"
 #include "data/LineFlagData.h"
+#include "data/LineRows.h"
 #include "data/LineTotals.h"
 #include "platform/currency/Currency.h"
 #include "platform/currency/Decimal6.h"
@@ -22,6 +24,7 @@
 
 class CEstItemData;
 class CEstItemSet;
+class PasteColumnTable;
 struct EstSetData;
 // Used by the paste operations:
 struct ProgramWideSettings;
@@ -400,6 +403,26 @@ public:
     static void FillEmptyNames(CEstItemSet* set);
 
 private:
+    // The empty line a new pasted or inserted line stands on: its range link and mark.
+    struct NewLineTarget
+    {
+        long link = -1;
+        long mark = 0;
+    };
+    // The empty line InsertRows puts at position: inside a range it joins it (after a unit-price
+    // start or line of a closed range it is a unit-price line). The set may move.
+    NewLineTarget insertTarget(CEstItemSet* set, long upperId, long position);
+    CEstItemData textLine(std::string_view text, const PasteColumnTable& table, long upperId);
+    long pasteTextRow(std::string_view text, const PasteColumnTable& table, CEstItemSet* set, long upperId,
+                      long position, LineTotals* out, std::vector<CLineFlagData>* marks, int options);
+    void parseTextRow(std::string_view text, const PasteColumnTable& table, CEstItemData* line);
+    // A text row as a new line stored over the empty target line (not yet written; its change goes
+    // to out and to its range end).
+    CEstItemData newTextLine(std::string_view text, const PasteColumnTable& table, CEstItemSet* set,
+                             long upperId, long position, const NewLineTarget& target, LineTotals* out,
+                             int options);
+    // Adds the lines (in order, new ListIDs) through the set's keyset.
+    void insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines);
     void preparePasteRows(CEstItemSet* set, long upperId, long position, long count, int options);
     void applyFigureOptions(CEstItemData* line, int options) const;
     [[noreturn]] void refuseDepth();
@@ -421,10 +444,47 @@ private:
     void storeRateResult(std::string_view value, const KakeCalcParam* job, int selection,
                          platform::Currency* target, int column, int side);
 
+    // Whether a line's amounts take part in a stored change: counted lines, and the start and lines of
+    // a unit-price range, which count through their end line (link: the line's SyokeiListID, looked
+    // up in table). The second form asks it of the set's current line.
+    static bool amountsMove(platform::db::Database& db, const std::string& table, long lineFlag1,
+                            long lineFlag2, long lineFlag3, long link);
+    static bool amountsMove(CEstItemSet* set);
     template <typename Row> void calcFigures(Row& row);
+    template <typename Row>
+    void recalcLine(Row& row, const platform::Currency& old1, const platform::Currency& old2);
     int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,
-                 bool entry, int depth);
+                 bool entry);
+    // What a climb met, nearest parent first: each parent's ListID and the totals it took, and
+    // whether the chain ended at "_Top". The levels follow from where it ended, so the chain is read
+    // once, by the climb itself.
+    struct ClimbStep
+    {
+        long nodeId = 0;
+        platform::Currency total1, total2;
+    };
+    struct ClimbTrace
+    {
+        std::vector<ClimbStep> steps;
+        bool reachedTop = false;
+        // The level of the first parent: "_Top" is level 0; -1 when the chain did not reach it.
+        int firstLevel() const { return reachedTop ? static_cast<int>(steps.size()) - 1 : -1; }
+    };
+    // The climb by key (LineRows): stores a line read by key, carries its change to its range ends
+    // and on up from its parent; the figures of the change come back in change1/change2.
+    void storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estdata::LineRows::Row& row, CEstItemData line,
+                    platform::Currency& change1, platform::Currency& change2, ClimbTrace& trace, int depth);
+    void climb(CEstItemSet* set, estdata::LineRows& rows, long upperId, platform::Currency change1,
+               platform::Currency change2, ClimbTrace& trace, int depth);
+    // Puts the climb's parents and totals in the pending notice, the first parent at `level`.
+    void noteClimb(const ClimbTrace& trace, int level);
+    void updateRangeEnds(CEstItemSet* set, estdata::LineRows& rows, long endListId,
+                         platform::Currency& change1, platform::Currency& change2);
+    // The set reads its current line again when a keyed write went to it.
+    static void reloadIfWritten(CEstItemSet* set, const estdata::LineRows& rows);
     void beginPendingNotice(CEstItemSet* set, long upperId, int* level);
+    // The notice's fields but its level (-1 until known).
+    void startPendingNotice();
     void post(const EstUpdateData& notice);
     void repaintIfDetail(long upperId, long order1);
     void stepProgress(bool pollCancel = true);
@@ -447,6 +507,9 @@ private:
     // Sets the SyokeiListID of every line of node upperId from the marks and their positions (the rule
     // for ranges and leftover marks in docs/engine.md); returns the number of lines changed.
     int relinkRanges(CEstItemSet* set, long upperId);
+    // The rule of relinkRanges: for the lines of one list in list order (Order1, Order2, ListID), each
+    // with its ListID and mark (LineFlag1), the SyokeiListID the marks give it (-1: none).
+    static std::vector<long> rangeLinks(const std::vector<std::pair<long, long>>& idsAndMarks);
     bool findLine(CEstItemSet* set, long upperId, long order1);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);

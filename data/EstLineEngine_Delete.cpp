@@ -215,19 +215,25 @@ bool isUnitPriceEnd(CEstItemSet* set, long listId)
 
 } // namespace
 
+CEstLineEngine::NewLineTarget CEstLineEngine::insertTarget(CEstItemSet* set, long upperId, long position)
+{
+    NewLineTarget target;
+    if (position > 0 && findLine(set, upperId, position - 1)) {
+        target.link = set->m_SyokeiListID;
+        // After a unit-price start or line of a closed range the new lines belong to that range.
+        if ((set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart) &&
+            isUnitPriceEnd(set, target.link))
+            target.mark = kMarkUnitPriceLine;
+    }
+    return target;
+}
+
 int CEstLineEngine::InsertRows(CEstItemSet* set, long upperId, long position, long count)
 {
     if (!set->database() || position < 0 || count <= 0)
         return 0;
     ShiftOrder(set, upperId, position, static_cast<int>(count));
-    long link = -1;
-    bool unitPrice = false;
-    if (position > 0 && findLine(set, upperId, position - 1)) {
-        link = set->m_SyokeiListID;
-        // After a unit-price start or line of a closed range the new lines belong to that range.
-        unitPrice = (set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart) &&
-                    isUnitPriceEnd(set, link);
-    }
+    const NewLineTarget target = insertTarget(set, upperId, position);
     if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(count));
     CEstItemData empty;
@@ -237,8 +243,8 @@ int CEstLineEngine::InsertRows(CEstItemSet* set, long upperId, long position, lo
         set->AddNew();
         empty.StoreToSet(set);
         set->m_UpperID = upperId;
-        set->m_SyokeiListID = link;
-        set->m_LineFlag1 = unitPrice ? kMarkUnitPriceLine : 0;
+        set->m_SyokeiListID = target.link;
+        set->m_LineFlag1 = target.mark;
         set->m_Order1 = order1;
         UpdateRecordset(set, 0);
     }

@@ -363,6 +363,52 @@ std::pair<Currency, Currency> CEstLineEngine::settleRangeEnds(CEstItemSet* set, 
     return total;
 }
 
+std::vector<long> CEstLineEngine::rangeLinks(const std::vector<std::pair<long, long>>& idsAndMarks)
+{
+    const std::size_t n = idsAndMarks.size();
+    const auto id = [&](std::size_t i) { return idsAndMarks[i].first; };
+    const auto mark = [&](std::size_t i) { return idsAndMarks[i].second; };
+    std::vector<long> want(n, -1);
+
+    // Sub-subtotal ranges: from the first start of the list on, a line belongs to the next end below
+    // it, unless a start comes first; an end passes its sum on to the next end in the same way.
+    // Before the first start nothing is linked: an end there is empty.
+    std::vector<bool> open(n, false);
+    for (std::size_t i = 0, seen = 0; i < n; ++i) {
+        seen = seen || mark(i) == kMarkSubtotalStart;
+        open[i] = seen != 0;
+    }
+    long nextEnd = -1;
+    for (std::size_t i = n; i-- > 0;) {
+        want[i] = open[i] ? nextEnd : -1;
+        if (mark(i) == kMarkSubtotalEnd)
+            nextEnd = id(i);
+        else if (mark(i) == kMarkSubtotalStart)
+            nextEnd = -1;
+    }
+
+    // Unit-price ranges: a start and the next end below it with no other start or end between (what
+    // FindUnitPriceEnd and FindUnitPriceStart find). The start and the unit-price lines between
+    // belong to the end; other lines between keep their sub-subtotal link. A start without an end
+    // keeps the link of its place; a unit-price line outside a range is linked to nothing.
+    std::size_t start = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (mark(i) == kMarkUnitPriceLine)
+            want[i] = -1;
+        if (mark(i) == kMarkUnitPriceStart) {
+            start = i;
+        } else if (mark(i) == kMarkUnitPriceEnd) {
+            if (start < n) {
+                for (std::size_t j = start; j < i; ++j)
+                    if (j == start || mark(j) == kMarkUnitPriceLine)
+                        want[j] = id(i);
+            }
+            start = n;
+        }
+    }
+    return want;
+}
+
 int CEstLineEngine::relinkRanges(CEstItemSet* set, long upperId)
 {
     if (!set->database())
@@ -386,45 +432,12 @@ int CEstLineEngine::relinkRanges(CEstItemSet* set, long upperId)
                              statement.isNull(2) ? -1 : static_cast<long>(statement.columnInt64(2))});
         statement.reset();
     }
+    std::vector<std::pair<long, long>> idsAndMarks;
+    idsAndMarks.reserve(lines.size());
+    for (const Line& line : lines)
+        idsAndMarks.emplace_back(line.id, line.mark);
+    const std::vector<long> want = rangeLinks(idsAndMarks);
     const std::size_t n = lines.size();
-    std::vector<long> want(n, -1);
-
-    // Sub-subtotal ranges: from the first start of the list on, a line belongs to the next end below
-    // it, unless a start comes first; an end passes its sum on to the next end in the same way.
-    // Before the first start nothing is linked: an end there is empty.
-    std::vector<bool> open(n, false);
-    for (std::size_t i = 0, seen = 0; i < n; ++i) {
-        seen = seen || lines[i].mark == kMarkSubtotalStart;
-        open[i] = seen != 0;
-    }
-    long nextEnd = -1;
-    for (std::size_t i = n; i-- > 0;) {
-        want[i] = open[i] ? nextEnd : -1;
-        if (lines[i].mark == kMarkSubtotalEnd)
-            nextEnd = lines[i].id;
-        else if (lines[i].mark == kMarkSubtotalStart)
-            nextEnd = -1;
-    }
-
-    // Unit-price ranges: a start and the next end below it with no other start or end between (what
-    // FindUnitPriceEnd and FindUnitPriceStart find). The start and the unit-price lines between
-    // belong to the end; other lines between keep their sub-subtotal link. A start without an end
-    // keeps the link of its place; a unit-price line outside a range is linked to nothing.
-    std::size_t start = n;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (lines[i].mark == kMarkUnitPriceLine)
-            want[i] = -1;
-        if (lines[i].mark == kMarkUnitPriceStart) {
-            start = i;
-        } else if (lines[i].mark == kMarkUnitPriceEnd) {
-            if (start < n) {
-                for (std::size_t j = start; j < i; ++j)
-                    if (j == start || lines[j].mark == kMarkUnitPriceLine)
-                        want[j] = lines[i].id;
-            }
-            start = n;
-        }
-    }
 
     int changed = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -20,7 +21,9 @@
 #include "settings/SysSetData.h"
 
 #include <algorithm>
+#include <array>
 
+using estdata::orZero;
 using platform::Currency;
 
 namespace {
@@ -90,6 +93,10 @@ void CEstLineEngine::preparePasteRows(CEstItemSet* set, long upperId, long posit
 
 // ---- Text lines ----
 
+// Lines that exist at the pasted positions are written over one by one (PasteTextRow); the rows that
+// land beyond them become new lines, computed as a store over the empty line EnsureRows or InsertRows
+// made there would compute them, and inserted once at the end through one prepared statement, with
+// ListIDs in position order as before. One progress step per row, one change to the node line.
 int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_view text, long position,
                                   int options)
 {
@@ -99,21 +106,60 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
     const long n = static_cast<long>(rows.size());
     if (position > 0)
         EnsureRows(set, upperId, position - 1);
-    preparePasteRows(set, upperId, position, n, options);
+
+    // The empty line each new row lands on: after a unit-price start or line of a closed range it
+    // belongs to that range (InsertRows).
+    NewLineTarget target;
+    long firstNew = position + n; // rows from here on make new lines
+    if (options & PasteInsert) {
+        if (position >= 0) {
+            ShiftOrder(set, upperId, position, static_cast<int>(n));
+            target = insertTarget(set, upperId, position);
+            if (framework::ProgressSink* progress = m_services.progress.progress())
+                progress->addRange(static_cast<int>(n));
+            for (long i = 0; i < n; ++i)
+                stepProgress();
+            firstNew = position;
+        }
+    } else {
+        // Only lines that exist need erasing (and the question); the rest are new.
+        const long last = position + n - 1;
+        auto counted = set->database()->queryValue(
+            "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
+            {upperId});
+        const long lines = counted ? static_cast<long>(counted->toInt64()) : 0;
+        if (position < lines && !EraseForPaste(set, upperId, position, std::min(last, lines - 1)))
+            throw CCalcException(CCalcException::HierarchyTooDeep);
+        firstNew = std::max(position, lines);
+        for (long order1 = firstNew; order1 <= last; ++order1)
+            stepProgress(false);
+    }
     startPasteProgress(static_cast<int>(n));
     set->m_strFilter.clear();
     set->Requery();
 
+    const PasteColumnTable table =
+        m_pPasteSettings ? PasteColumnTable(m_pPasteSettings->PasteList) : PasteColumnTable();
     LineTotals row, sum;
     std::vector<CLineFlagData> marks;
+    std::vector<CEstItemData> added;
     {
         ScopedViewUpdate quiet(*this, 0);
         for (long j = 0; j < n; ++j) {
             stepProgress();
             row.Clear();
-            PasteTextRow(rows[static_cast<std::size_t>(j)], set, upperId, position + j, &row, &marks,
-                         options);
+            const std::string_view rowText = rows[static_cast<std::size_t>(j)];
+            if (position + j < firstNew)
+                pasteTextRow(rowText, table, set, upperId, position + j, &row, &marks, options);
+            else
+                added.push_back(
+                    newTextLine(rowText, table, set, upperId, position + j, target, &row, options));
             sum.Add(row);
+        }
+        if (!added.empty()) {
+            int level = -1;
+            beginPendingNotice(set, upperId, &level); // as each store over an empty line began
+            insertLines(set, added);
         }
     }
     if (hasAmounts(sum))
@@ -122,18 +168,88 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
     return 1;
 }
 
+CEstItemData CEstLineEngine::newTextLine(std::string_view text, const PasteColumnTable& table,
+                                         CEstItemSet* set, long upperId, long position,
+                                         const NewLineTarget& target, LineTotals* out, int options)
+{
+    CEstItemData line = textLine(text, table, upperId);
+    applyFigureOptions(
+        &line, options & (PasteFlat | PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
+    line.m_SyokeiListID = target.link;
+    if (target.link >= 0 && target.mark == kMarkUnitPriceLine)
+        line.m_LineFlag1 = kMarkUnitPriceLine;
+    line.m_Order1 = position;
+    line.m_UpperID = upperId;
+
+    // StoreRow(RangeEnd) over the empty line: its amounts were 0, so the change is the new amounts.
+    ClearTotals();
+    CalcRowData(&line);
+    CEstItemData stored;
+    std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+    line.StoreToValues(values, true);
+    stored.LoadFromValues(values);
+    Currency change1, change2;
+    if (amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
+                    stored.m_LineFlag3, stored.m_SyokeiListID)) {
+        change1 = orZero(stored.m_Kingaku1);
+        change2 = orZero(stored.m_Kingaku2);
+    }
+    if (line.m_SyokeiListID != -1)
+        UpdateRangeEndRow(set, line.m_SyokeiListID, change1, change2);
+    if (out) {
+        out->m_Amount1 = change1;
+        out->m_Amount2 = change2;
+    }
+    return line;
+}
+
+void CEstLineEngine::insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines)
+{
+    // Every field but ListID, as AddNew + StoreToSet + Update wrote them, through the set's keyset so
+    // that it holds the new lines; one statement for all (the set keeps it prepared).
+    platform::db::Recordset& records = set->recordset();
+    const auto& names = CEstItemData::FieldNames();
+    std::array<int, CEstItemData::kFieldCount> columns{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        columns[i] = CEstItemData::IsKeyField(i) ? -1 : records.fieldIndex(names[i]);
+    std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+    for (const CEstItemData& line : lines) {
+        line.StoreToValues(values, true);
+        records.AddNew();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (columns[i] >= 0)
+                records.setValue(columns[i], std::move(values[i]));
+        records.Update();
+    }
+    set->host().markModified(set->GetDefaultDBName());
+}
+
 long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long upperId, long position,
-                                  LineTotals* out, std::vector<CLineFlagData>* /*marks*/, int options)
+                                  LineTotals* out, std::vector<CLineFlagData>* marks, int options)
+{
+    const PasteColumnTable table =
+        m_pPasteSettings ? PasteColumnTable(m_pPasteSettings->PasteList) : PasteColumnTable();
+    return pasteTextRow(text, table, set, upperId, position, out, marks, options);
+}
+
+CEstItemData CEstLineEngine::textLine(std::string_view text, const PasteColumnTable& table, long upperId)
 {
     CEstItemData line;
     line.InitNewLine(upperId, 0);
-    ParseTextRow(text, &line);
+    parseTextRow(text, table, &line);
     // An amount without a unit price is kept as typed.
     if (CurrencySign(line.m_Kingaku1) != 0 && CurrencySign(line.m_Tanka1) == 0)
         line.m_LineFlag3 |= kMarkAmountInput1;
     if (CurrencySign(line.m_Kingaku2) != 0 && CurrencySign(line.m_Tanka2) == 0)
         line.m_LineFlag3 |= kMarkAmountInput2;
+    return line;
+}
 
+long CEstLineEngine::pasteTextRow(std::string_view text, const PasteColumnTable& table, CEstItemSet* set,
+                                  long upperId, long position, LineTotals* out,
+                                  std::vector<CLineFlagData>* /*marks*/, int options)
+{
+    CEstItemData line = textLine(text, table, upperId);
     if (!findLine(set, upperId, position))
         return 0;
     const long listId = set->m_ListID;
@@ -163,6 +279,11 @@ void CEstLineEngine::ParseTextRow(std::string_view text, CEstItemData* line)
 {
     const PasteColumnTable table =
         m_pPasteSettings ? PasteColumnTable(m_pPasteSettings->PasteList) : PasteColumnTable();
+    parseTextRow(text, table, line);
+}
+
+void CEstLineEngine::parseTextRow(std::string_view text, const PasteColumnTable& table, CEstItemData* line)
+{
     const bool centreUnits = m_pPasteSettings && m_pPasteSettings->PaetTaniFlag == 1;
     const PastedTextRow row = table.Parse(text, centreUnits);
 

@@ -4,11 +4,22 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
+#include "data/FieldValue.h"
 #include "data/LineMarkTable.h"
+#include "data/LineRows.h"
 #include "framework/core/ProgressSink.h"
+#include "platform/db/CriteriaTranslator.h"
+#include "platform/db/RowImage.h"
+#include "platform/db/SqlNames.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using platform::Currency;
@@ -70,8 +81,285 @@ bool isDiscountNode(const CEstItemSet& set)
     return HasDetails(set.m_LineFlag3) && set.m_LineFlag1 == kMarkDiscount;
 }
 
+// The node line takes the running totals of its list: "_Top" as unit price and amount, a discount
+// work type negated as unit price, any other work type as unit price (its amount follows as quantity
+// x unit price when the parent's list is walked).
+template <typename Row>
+void takeNodeTotals(CEstLineEngine& engine, Row& node, const Currency& total1, const Currency& total2)
+{
+    if (node.m_Code == "_Top") {
+        node.m_Kingaku1 = node.m_Tanka1 = total1;
+        node.m_Kingaku2 = node.m_Tanka2 = total2;
+    } else if (node.m_LineFlag1 == kMarkDiscount) {
+        engine.MultiplyValues(total1, Currency::fromWhole(-1), &node.m_Tanka1,
+                              CEstLineEngine::ColumnUnitPrice);
+        engine.MultiplyValues(total2, Currency::fromWhole(-1), &node.m_Tanka2,
+                              CEstLineEngine::ColumnUnitPrice);
+    } else {
+        node.m_Tanka1 = total1;
+        node.m_Tanka2 = total2;
+    }
+}
+
+// ---- The whole file in memory ----
+
+// The figure columns in the order of FigureLine's figures.
+constexpr std::array<const char*, 6> kFigureColumns{"Suryo1", "Suryo2",   "Tanka1",
+                                                    "Tanka2", "Kingaku1", "Kingaku2"};
+
+std::array<Currency*, 6> figuresOf(estdata::FigureLine& line)
+{
+    return {&line.m_Suryo1, &line.m_Suryo2,   &line.m_Tanka1,
+            &line.m_Tanka2, &line.m_Kingaku1, &line.m_Kingaku2};
+}
+
+// One line of the file as the recalculation keeps it.
+struct MemoryLine
+{
+    std::int64_t rowid = 0;
+    long listId = 0;
+    estdata::FigureLine line;
+    std::array<Currency, 6> stored; // the figures as the file holds them
+    platform::db::Value order1, order2;
+    // Every field holds a value of its kind: a record set's Update of the line's members would
+    // write back what is there, so only its figures can change.
+    bool clean = true;
+    bool hadFigures = false; // kLinesWithFigures held for the row as read
+    bool linkNull = false;   // SyokeiListID is NULL in the file (no link, as the range rule reads it)
+    bool updated = false;    // stored by now as a record set's Update stores its members
+};
+
+// The index of a field in CEstItemData::FieldNames().
+std::size_t fieldIndex(std::string_view name)
+{
+    const auto& names = CEstItemData::FieldNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (name == names[i])
+            return i;
+    throw std::logic_error("no EstItem field " + std::string(name));
+}
+
+// What kLinesWithFigures says of a line stored from memory (figures NULL or whole numbers).
+bool hasFigures(const estdata::FigureLine& line)
+{
+    const auto nonZero = [](const Currency& value) { return value.isValid() && value.units() != 0; };
+    return nonZero(line.m_Suryo1) || nonZero(line.m_Suryo2) || nonZero(line.m_Tanka1) ||
+           nonZero(line.m_Tanka2) || nonZero(line.m_Kingaku1) || nonZero(line.m_Kingaku2) ||
+           line.m_LineFlag1 != 0 || line.m_LineFlag3 != 0;
+}
+
+// The lines of the file read once, each node's list in the order its record set walked it, and the
+// writes of what the walk changed.
+class FileLines
+{
+public:
+    explicit FileLines(platform::db::Database& db) : m_db(db), m_rows(db, "EstItem")
+    {
+        // The table is read in its own order (a scan, no index lookups, no sort) and each list is
+        // sorted afterwards as its record set was: Order1, Order2, rowid, as SQLite orders values.
+        // Of each row one image (RowImage) gives the class of every field, which tells whether the
+        // row is clean, and the numbers the walk needs; a needed field that is neither a number nor
+        // NULL is read by itself.
+        using Type = platform::db::Value::Type;
+        const auto& names = CEstItemData::FieldNames();
+        const std::size_t upperField = fieldIndex("UpperID"), listField = fieldIndex("ListID");
+        const std::size_t flag1Field = fieldIndex("LineFlag1"), flag2Field = fieldIndex("LineFlag2");
+        const std::size_t flag3Field = fieldIndex("LineFlag3"), linkField = fieldIndex("SyokeiListID");
+        const std::size_t order1Field = fieldIndex("Order1"), order2Field = fieldIndex("Order2");
+        std::array<std::size_t, 6> figureFields{};
+        for (std::size_t i = 0; i < kFigureColumns.size(); ++i)
+            figureFields[i] = fieldIndex(kFigureColumns[i]);
+        std::vector<std::size_t> neededFields{upperField, listField, flag1Field,  flag2Field,
+                                              flag3Field, linkField, order1Field, order2Field};
+        neededFields.insert(neededFields.end(), figureFields.begin(), figureFields.end());
+
+        std::string fields;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            fields += (i ? ", " : "") + platform::db::quotedName(names[i]);
+        const platform::db::SqlCondition figures =
+            platform::db::CriteriaTranslator(db.columns("EstItem")).condition(kLinesWithFigures);
+        const std::string sql = "SELECT rowid, " + std::string(platform::db::RowImage::kFunction) + "(" +
+                                fields + "), \"Code\", CASE WHEN " + figures.sql +
+                                " THEN 1 ELSE 0 END FROM EstItem";
+        std::string oddSql = "SELECT " + fields + " FROM EstItem WHERE rowid = ?1";
+
+        // Room for every line at once: growing the vector would touch fresh memory page by page.
+        if (const auto count = db.queryValue("SELECT count(*) FROM EstItem")) {
+            m_lines.reserve(static_cast<std::size_t>(count->toInt64()));
+            m_byListId.reserve(static_cast<std::size_t>(count->toInt64()));
+        }
+        auto rows = db.prepare(sql);
+        rows.bindAll(figures.params);
+        std::array<platform::db::Value, CEstItemData::kFieldCount> odd; // fields of a row read by itself
+        while (rows.step()) {
+            MemoryLine& line = m_lines.emplace_back();
+            line.rowid = rows.columnInt64(0);
+            const platform::db::RowImage image(rows.columnBytes(1));
+            for (std::size_t i = 0; i < CEstItemData::kFieldCount && line.clean; ++i)
+                if (!CEstItemData::KeepsStoredType(i, image.type(i)))
+                    line.clean = CEstItemData::KeepsStoredValue(i, image.type(i), image.integer(i));
+            bool numbers = true;
+            for (const std::size_t field : neededFields)
+                numbers = numbers && (image.type(field) == Type::Integer || image.type(field) == Type::Null);
+            if (!numbers) {
+                auto statement = db.cached(oddSql);
+                statement->bind(0, platform::db::Value(line.rowid));
+                if (statement->step())
+                    for (std::size_t i = 0; i < odd.size(); ++i)
+                        odd[i] = statement->column(static_cast<int>(i));
+            }
+            const auto valueOf = [&](std::size_t field) {
+                if (!numbers)
+                    return odd[field];
+                return image.type(field) == Type::Integer ? platform::db::Value(image.integer(field))
+                                                          : platform::db::Value();
+            };
+            estdata::field::read(valueOf(listField), line.listId);
+            estdata::field::read(rows.column(2), line.line.m_Code);
+            const auto members = figuresOf(line.line);
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                estdata::field::read(valueOf(figureFields[i]), *members[i]);
+                line.stored[i] = *members[i];
+            }
+            estdata::field::read(valueOf(flag1Field), line.line.m_LineFlag1);
+            estdata::field::read(valueOf(flag2Field), line.line.m_LineFlag2);
+            estdata::field::read(valueOf(flag3Field), line.line.m_LineFlag3);
+            estdata::field::read(valueOf(linkField), line.line.m_SyokeiListID);
+            line.linkNull = valueOf(linkField).isNull();
+            line.order1 = valueOf(order1Field);
+            line.order2 = valueOf(order2Field);
+            line.hadFigures = rows.columnInt64(3) != 0;
+            const auto index = static_cast<std::uint32_t>(m_lines.size() - 1);
+            // A list is "[UpperID] = node": a whole number, as integer or as real.
+            const platform::db::Value upper = valueOf(upperField);
+            if (upper.type() == Type::Integer)
+                m_lists[static_cast<long>(upper.asInt64())].push_back(index);
+            else if (upper.type() == Type::Real && std::trunc(upper.asDouble()) == upper.asDouble() &&
+                     std::abs(upper.asDouble()) < 9.0e18)
+                m_lists[static_cast<long>(upper.asDouble())].push_back(index);
+            m_byListId.emplace(line.listId, index);
+        }
+        rows.reset();
+        const auto compare = [](const platform::db::Value& a, const platform::db::Value& b) {
+            if (a.type() == Type::Integer && b.type() == Type::Integer)
+                return a.asInt64() < b.asInt64() ? -1 : a.asInt64() > b.asInt64() ? 1 : 0;
+            return platform::db::Value::compareAsSql(a, b);
+        };
+        for (auto& [node, list] : m_lists)
+            std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
+                const MemoryLine& x = m_lines[a];
+                const MemoryLine& y = m_lines[b];
+                if (const int c = compare(x.order1, y.order1))
+                    return c < 0;
+                if (const int c = compare(x.order2, y.order2))
+                    return c < 0;
+                return x.rowid < y.rowid;
+            });
+    }
+
+    // The lines of node listId that its record set (kLinesWithFigures) would hold now.
+    template <typename Visit> void walkList(long listId, Visit visit)
+    {
+        const auto list = m_lists.find(listId);
+        if (list == m_lists.end())
+            return;
+        for (const std::uint32_t index : list->second) {
+            MemoryLine& line = m_lines[index];
+            if (line.updated ? hasFigures(line.line) : line.hadFigures)
+                visit(line);
+        }
+    }
+
+    // Sets the range links of node listId's lines from their marks (CEstLineEngine::rangeLinks), as
+    // relinkRanges does before a record-set walk of the node; true when a link changed.
+    template <typename Rule> bool relink(long listId, Rule rangeLinks)
+    {
+        const auto list = m_lists.find(listId);
+        if (list == m_lists.end())
+            return false;
+        std::vector<std::pair<long, long>> idsAndMarks;
+        idsAndMarks.reserve(list->second.size());
+        for (const std::uint32_t index : list->second)
+            idsAndMarks.emplace_back(m_lines[index].listId, m_lines[index].line.m_LineFlag1);
+        const std::vector<long> want = rangeLinks(idsAndMarks);
+        bool changed = false;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            MemoryLine& line = m_lines[list->second[i]];
+            if ((line.linkNull ? -1 : line.line.m_SyokeiListID) == want[i])
+                continue;
+            auto update = m_db.cached("UPDATE EstItem SET SyokeiListID = ?1 WHERE rowid = ?2");
+            update->bindAll(
+                {platform::db::Value(static_cast<std::int64_t>(want[i])), platform::db::Value(line.rowid)});
+            update->run();
+            line.line.m_SyokeiListID = want[i];
+            line.linkNull = false;
+            changed = true;
+        }
+        return changed;
+    }
+
+    MemoryLine* find(long listId)
+    {
+        const auto found = m_byListId.find(listId);
+        return found == m_byListId.end() ? nullptr : &m_lines[found->second];
+    }
+
+    // Stores the line as a record set's Update of its members did: only figures that changed are
+    // written, except on a line holding a value not of its field's kind, which is written whole.
+    void store(MemoryLine& line)
+    {
+        line.updated = true;
+        const auto members = figuresOf(line.line);
+        if (!line.clean) {
+            estdata::LineRows::Row row;
+            if (m_rows.read(line.listId, row)) {
+                CEstItemData whole = row.line;
+                whole.m_Suryo1 = line.line.m_Suryo1;
+                whole.m_Suryo2 = line.line.m_Suryo2;
+                whole.m_Tanka1 = line.line.m_Tanka1;
+                whole.m_Tanka2 = line.line.m_Tanka2;
+                whole.m_Kingaku1 = line.line.m_Kingaku1;
+                whole.m_Kingaku2 = line.line.m_Kingaku2;
+                m_rows.write(row, whole, false);
+            }
+            line.clean = true;
+            for (std::size_t i = 0; i < members.size(); ++i)
+                line.stored[i] = *members[i];
+            return;
+        }
+        std::string sql;
+        std::vector<platform::db::Value> params;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const platform::db::Value value = estdata::field::write(*members[i]);
+            if (value == estdata::field::write(line.stored[i]))
+                continue;
+            sql += (sql.empty() ? "UPDATE EstItem SET " : ", ") +
+                   platform::db::quotedName(kFigureColumns[i]) + " = ?" + std::to_string(params.size() + 1);
+            params.push_back(value);
+            line.stored[i] = *members[i];
+        }
+        if (sql.empty())
+            return;
+        sql += " WHERE rowid = ?" + std::to_string(params.size() + 1);
+        params.emplace_back(line.rowid);
+        auto update = m_db.cached(sql);
+        update->bindAll(params);
+        update->run();
+    }
+
+private:
+    platform::db::Database& m_db;
+    estdata::LineRows m_rows;
+    std::vector<MemoryLine> m_lines;
+    std::unordered_map<long, std::vector<std::uint32_t>> m_lists;
+    std::unordered_map<long, std::uint32_t> m_byListId;
+};
+
 } // namespace
 
+// The file's lines are read once and every figure computed in memory with the rules the record-set
+// walk runs (recalcLine, takeNodeTotals); after each node the lines it changed are written, so the
+// windows reloading a node see what the walk did, as before.
 int CEstLineEngine::RecalcAll()
 {
     const std::string path = FilePath();
@@ -80,21 +368,41 @@ int CEstLineEngine::RecalcAll()
 
     ScopedViewUpdate quiet(*this, 0);
     estdata::RecordsetHost& records = m_services.records;
-    CEstItemSet nodeLines(records);
-    nodeLines.SetDefaultDBName(path);
-    nodeLines.Open();
-    // One transaction for the run: a cancel or an overflow half way leaves no node changed. The line
-    // set is declared inside it, so it is closed before a rollback.
-    CEstItemSet::ScopedTransaction transaction(nodeLines);
-    CEstItemSet lines(records);
-    lines.SetDefaultDBName(path);
-    for (long node : nodesChildrenFirst(*nodeLines.database())) {
+    // One transaction for the run: a cancel or an overflow half way leaves no node changed.
+    CEstItemSet transactionSet(records);
+    transactionSet.SetDefaultDBName(path);
+    auto db = estdata::BoundRecordset::openDatabase(path);
+    CEstItemSet::ScopedTransaction transaction(transactionSet);
+    FileLines lines(*db);
+    framework::ProgressSink* progress = m_services.progress.progress();
+    for (long node : nodesChildrenFirst(*db)) {
         m_services.tree.showTreeNodeBusy(path, node, true);
-        RecalcNodeRows(&lines, &nodeLines, node);
+        // The range links follow the marks, as after every mark command.
+        const bool relinked = lines.relink(node, &CEstLineEngine::rangeLinks);
+        ClearTotals();
+        stepProgress();
+        std::vector<MemoryLine*> changed;
+        lines.walkList(node, [&](MemoryLine& line) {
+            pollCancel(progress);
+            const Currency old1 = line.line.m_Kingaku1;
+            const Currency old2 = line.line.m_Kingaku2;
+            recalcLine(line.line, old1, old2);
+            changed.push_back(&line);
+        });
+        if (MemoryLine* nodeLine = lines.find(node)) {
+            const Currency total1 = m_totals.m_Amount1;
+            const Currency total2 = m_totals.m_Amount2;
+            m_services.tree.setTreeItemAmounts(path, node, total1, total2);
+            takeNodeTotals(*this, nodeLine->line, total1, total2);
+            changed.push_back(nodeLine);
+        }
+        for (MemoryLine* line : changed)
+            lines.store(*line);
+        if (relinked || !changed.empty())
+            records.markModified(path);
         m_services.views.updateNodeViews(path, node);
         m_services.tree.showTreeNodeBusy(path, node, false);
     }
-    lines.Close();
     transaction.commit();
     RefreshFileViews(path);
     return 1;
@@ -126,17 +434,7 @@ int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, l
     const Currency total2 = m_totals.m_Amount2;
     m_services.tree.setTreeItemAmounts(FilePath(), listId, total1, total2);
     nodeLines->Edit();
-    if (nodeLines->m_Code == "_Top") {
-        nodeLines->m_Kingaku1 = nodeLines->m_Tanka1 = total1;
-        nodeLines->m_Kingaku2 = nodeLines->m_Tanka2 = total2;
-    } else if (nodeLines->m_LineFlag1 == kMarkDiscount) {
-        MultiplyValues(total1, Currency::fromWhole(-1), &nodeLines->m_Tanka1, ColumnUnitPrice);
-        MultiplyValues(total2, Currency::fromWhole(-1), &nodeLines->m_Tanka2, ColumnUnitPrice);
-    } else {
-        // The amount follows when the parent's list is recalculated (quantity x unit price).
-        nodeLines->m_Tanka1 = total1;
-        nodeLines->m_Tanka2 = total2;
-    }
+    takeNodeTotals(*this, *nodeLines, total1, total2);
     UpdateRecordset(nodeLines, 0);
     return 1;
 }

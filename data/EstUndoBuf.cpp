@@ -67,6 +67,10 @@ std::string CEstUndoBuf::OpenUndoDb()
     if (!m_pSet->IsOpen()) {
         m_pSet->SetDefaultDBName(m_strUndoPath);
         m_pSet->Open();
+        // A scratch file of the run, deleted at exit: a crash loses nothing in it, so it need not
+        // wait for the disk, and its rollback journal can stay in memory.
+        m_pSet->database()->execute("PRAGMA synchronous = OFF");
+        m_pSet->database()->execute("PRAGMA journal_mode = MEMORY");
     }
     return m_strUndoPath;
 }

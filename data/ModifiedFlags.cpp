@@ -12,12 +12,18 @@ std::string ModifiedFlags::key(const std::filesystem::path& file)
 
 void ModifiedFlags::raise(const std::filesystem::path& file)
 {
-    m_modified.insert(key(file));
+    if (m_lastKey.empty() || file.native() != m_lastRaised) {
+        m_lastRaised = file.native();
+        m_lastKey = key(file);
+    }
+    m_modified.insert(m_lastKey);
 }
 
 void ModifiedFlags::clear(const std::filesystem::path& file)
 {
     m_modified.erase(key(file));
+    m_lastRaised.clear();
+    m_lastKey.clear();
 }
 
 bool ModifiedFlags::isModified(const std::filesystem::path& file) const

@@ -70,6 +70,42 @@ std::vector<std::string> columnsOf(Database& db, const std::string& schema, cons
     return names;
 }
 
+// The definition of a copy `target` (in the undo database) of the file's table: the table's own
+// definition under the new name, so that SQLite copies its rows as they are stored (a transfer of
+// whole records) instead of decoding every field. Empty when the definition cannot be taken over
+// (not the plain form "CREATE TABLE <the table's name> (...)", or generated columns); the copy is then
+// made field by field.
+std::string copyDefinition(Database& db, const std::string& table, const std::string& target)
+{
+    const auto definition =
+        db.queryValue("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1", {table});
+    if (!definition || definition->type() != platform::db::Value::Type::Text)
+        return {};
+    const auto generated =
+        db.queryValue("SELECT count(*) FROM pragma_table_xinfo(?1, 'main') WHERE hidden <> 0", {table});
+    if (!generated || generated->toInt64() != 0)
+        return {};
+    const std::string& text = definition->asText();
+    const auto open = text.find('(');
+    if (open == std::string::npos)
+        return {};
+    std::string head = text.substr(0, open);
+    while (!head.empty() &&
+           (head.back() == ' ' || head.back() == '\t' || head.back() == '\n' || head.back() == '\r'))
+        head.pop_back();
+    constexpr std::string_view kCreate = "CREATE TABLE ";
+    if (head.size() <= kCreate.size() || head.compare(0, kCreate.size(), kCreate) != 0)
+        return {};
+    const std::string name = head.substr(kCreate.size());
+    const bool sameName = platform::db::equalsNoCase(name, table) ||
+                          platform::db::equalsNoCase(name, quotedName(table)) ||
+                          platform::db::equalsNoCase(name, "[" + table + "]") ||
+                          platform::db::equalsNoCase(name, "`" + table + "`");
+    if (!sameName)
+        return {};
+    return "CREATE TABLE " + quotedName(kAlias) + "." + quotedName(target) + " " + text.substr(open);
+}
+
 std::string columnList(const std::vector<std::string>& names)
 {
     std::string list;
@@ -86,8 +122,11 @@ public:
     UndoAttachment(Database& file, const std::string& undoPath) : m_file(file)
     {
         m_file.attach(undoPath, kAlias);
-        // A scratch file deleted at exit: a crash may lose it, so it need not wait for the disk.
+        // A scratch file deleted at exit: a crash may lose it, so it need not wait for the disk, and
+        // its rollback journal can stay in memory (a snapshot reusing the pages of the one it
+        // replaces would otherwise write each of them to the journal first).
         m_file.execute(std::string("PRAGMA ") + kAlias + ".synchronous = OFF");
+        m_file.execute(std::string("PRAGMA ") + kAlias + ".journal_mode = MEMORY");
     }
     ~UndoAttachment()
     {
@@ -197,9 +236,16 @@ int CUndoDataSet::SaveStep(Database& file, const std::string& path, const std::s
                 if (!(mask & (1 << i)))
                     continue;
                 const char* table = estdata::kUndoTables[i];
-                file.execute("CREATE TABLE " + quotedName(kAlias) + "." + quotedName(stepTable(table, step)) +
-                             " AS SELECT " + columnList(columnsOf(file, "main", table)) + " FROM main." +
-                             quotedName(table));
+                const std::string copy = quotedName(kAlias) + "." + quotedName(stepTable(table, step));
+                const std::string definition = copyDefinition(file, table, stepTable(table, step));
+                if (!definition.empty()) {
+                    file.execute(definition);
+                    file.execute("INSERT INTO " + copy + " SELECT * FROM main." + quotedName(table));
+                } else {
+                    file.execute("CREATE TABLE " + copy + " AS SELECT " +
+                                 columnList(columnsOf(file, "main", table)) + " FROM main." +
+                                 quotedName(table));
+                }
             }
         });
     } catch (const DbException&) {

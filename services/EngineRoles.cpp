@@ -1,6 +1,7 @@
 // The engine's window roles over the window map.
 #include "services/EngineRoles.h"
 
+#include "data/EstDocView.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
@@ -58,36 +59,42 @@ void EngineRoles::postUpdateData(std::unique_ptr<EstUpdateData> notice)
         Qt::QueuedConnection);
 }
 
-void EngineRoles::repaintLine(const std::string& filePath, long nodeListId, long)
+void EngineRoles::repaintLine(const std::string& filePath, long nodeListId, long order1)
 {
-    if (const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId)))
-        if (e->frame && e->frame->GetActiveView())
-            e->frame->GetActiveView()->update();
+    const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId));
+    framework::View* view = e && e->frame ? e->frame->view() : nullptr;
+    if (auto* lines = dynamic_cast<estdata::EstDocView*>(view))
+        lines->invalidateLines(order1, -1);
+    else if (view)
+        view->update();
 }
 
 void EngineRoles::updateFileViews(const std::string& filePath)
 {
-    std::vector<QPointer<framework::ChildFrame>> frames;
+    std::vector<std::pair<QPointer<framework::ChildFrame>, std::intptr_t>> frames;
     for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath))
-        frames.push_back(e->frame);
-    for (const auto& f : frames)
-        updateFrame(f.data(), 0);
+        frames.emplace_back(e->frame, isNodeKind(e->kind) ? kDetailHintLines : 0);
+    for (const auto& [frame, hint] : frames)
+        updateFrame(frame.data(), hint);
 }
 
 void EngineRoles::updateNodeViews(const std::string& filePath, long nodeListId)
 {
     if (const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId)))
-        updateFrame(e->frame.data(), kHintReloadLines);
+        updateFrame(e->frame.data(), kDetailHintLines);
 }
 
 void EngineRoles::refreshFileAmounts(const std::string& filePath)
 {
-    std::vector<QPointer<framework::ChildFrame>> frames;
-    for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath))
-        if (isNodeKind(e->kind) || e->kind.starts_with("_Hyo"))
-            frames.push_back(e->frame);
-    for (const auto& f : frames)
-        updateFrame(f.data(), kHintAmounts);
+    std::vector<std::pair<QPointer<framework::ChildFrame>, std::intptr_t>> frames;
+    for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath)) {
+        if (isNodeKind(e->kind))
+            frames.emplace_back(e->frame, kDetailHintTotals);
+        else if (e->kind.starts_with("_Hyo"))
+            frames.emplace_back(e->frame, kCoverHintAmounts);
+    }
+    for (const auto& [frame, hint] : frames)
+        updateFrame(frame.data(), hint);
 }
 
 estdata::TreeDisplay* EngineRoles::treeOf(const std::string& filePath) const
@@ -155,7 +162,7 @@ void EngineRoles::refreshCoverWindow(std::uintptr_t windowId)
 {
     for (const CWindowMap* e : m_services.windowMap.AllWindows())
         if (reinterpret_cast<std::uintptr_t>(e->frame.data()) == windowId) {
-            updateFrame(e->frame.data(), kHintCoverReload);
+            updateFrame(e->frame.data(), kCoverHintReload);
             return;
         }
 }

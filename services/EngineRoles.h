@@ -31,9 +31,12 @@ public:
     // ChangeNotices: the notice reaches the windows its flags choose (WindowMap::SendUpdateToWindows)
     // once the running command has returned to the event loop; dropped when this object goes first.
     void postUpdateData(std::unique_ptr<EstUpdateData> notice) override;
-    // ViewRefresh, through the documents of the file's registered windows: repaintLine repaints the
-    // node's detail view, updateFileViews sends hint 0 to every window of the file, updateNodeViews
-    // hint 1 to the node's detail window, refreshFileAmounts hint 0x20 to every detail and cover window.
+    // ViewRefresh, through the documents of the file's registered windows, with the hints each kind
+    // of window understands: repaintLine repaints the line in the node's detail view (the whole view
+    // when it is not a detail-line view); updateFileViews has every detail window reread its lines
+    // and totals and every other window repaint; updateNodeViews has the node's detail window reread
+    // its lines and totals; refreshFileAmounts has every detail window show its totals again and every
+    // cover window recompute its amounts.
     void repaintLine(const std::string& filePath, long nodeListId, long order1) override;
     void updateFileViews(const std::string& filePath) override;
     void updateNodeViews(const std::string& filePath, long nodeListId) override;
@@ -53,9 +56,12 @@ public:
     // UndoStoreAccess: the main window's undo store (none before and after it).
     CEstUndoBuf* undoStore() override;
 
-    static constexpr std::intptr_t kHintReloadLines = 1;
-    static constexpr std::intptr_t kHintAmounts = 0x20;
-    static constexpr std::intptr_t kHintCoverReload = 0x200;
+    // Update hints of the detail-line view: 1 the totals of its level, 2 reread the lines.
+    static constexpr std::intptr_t kDetailHintTotals = 1;
+    static constexpr std::intptr_t kDetailHintLines = 2 | kDetailHintTotals;
+    // Update hints of a cover window: 0x20 its amount fields, 0x200 read the cover again.
+    static constexpr std::intptr_t kCoverHintAmounts = 0x20;
+    static constexpr std::intptr_t kCoverHintReload = 0x200;
 
 private:
     estdata::TreeDisplay* treeOf(const std::string& filePath) const;

@@ -142,6 +142,8 @@ bool ColorTable::SetColor(std::string_view group, std::string_view name, std::ui
 
 void ColorTable::LoadColorSettings(const platform::Profile& profile)
 {
+    // Eighty values of one section: read it once.
+    const platform::Profile::SectionCache section(profile, kSystemDataSection);
     for (Item& it : m_items)
         it.value = static_cast<std::uint32_t>(
             profile.GetProfileInt(kSystemDataSection, KeyOf(it.group, it.name), static_cast<int>(it.value)));

@@ -305,6 +305,8 @@ int SystemSettings::LoadSystemSettings(const platform::Profile& profile,
                                        const std::filesystem::path& folderRoot)
 {
     const std::string_view sec = kSystemDataSection;
+    // Hundreds of values of one section: read it once.
+    const platform::Profile::SectionCache section(profile, sec);
     ReadWindowPlacement(profile, &m_sys.MainWndPlacement, kMainWnd);
     m_sys.MainMenuPlacement = SysSetData::DefaultMainMenuPlacement();
     ReadWindowPlacement(profile, &m_sys.MainMenuPlacement, kMainMenu);

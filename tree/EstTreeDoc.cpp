@@ -3,6 +3,7 @@
 
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
+#include "data/EstUpdateData.h"
 #include "data/KosyuWinDt.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
@@ -254,6 +255,11 @@ bool CEstTreeDoc::DoFileSave()
 
 bool CEstTreeDoc::PrepareSave(const platform::WindowPlacement& mainWindow)
 {
+    // A cell of the file's detail windows that is being typed into is stored, so the save takes it.
+    EstUpdateData keep;
+    keep.m_filePath = m_workPath;
+    keep.m_flags = EstUpdateData::KeepCursor;
+    m_services.windowMap.SendUpdateToWindows(keep, 0);
     try {
         CKosyuWinDt set(m_services.records);
         set.SetDefaultDBName(m_workPath);
@@ -389,6 +395,12 @@ bool CEstTreeDoc::closeQuestion(framework::ChildFrame* frame, bool hostedHides)
     for (framework::View* v : views())
         if (auto* tree = dynamic_cast<CEstTreeView*>(v))
             view = tree;
+    // What is typed into a cell of the file's detail windows but not yet left is stored first, so
+    // that the question sees it and the save takes it.
+    EstUpdateData keep;
+    keep.m_filePath = m_workPath;
+    keep.m_flags = EstUpdateData::KeepCursor;
+    m_services.windowMap.SendUpdateToWindows(keep, 0);
     tree::CloseState state;
     state.hosted = hostedHides && view && view->isInPane();
     state.modified = IsFileModified();

@@ -1,6 +1,7 @@
 // Speed of the line engine on an estimate of about 20,000 lines in 8 levels: storing one changed line
-// at the deepest level with the climb to "_Top" and the commit, recalculating a 2,000-line work type, and
-// a mark command on that work type (its node settled, the change climbed, committed).
+// at the deepest level with the climb to "_Top" and the commit, beside its floor (a raw one-row UPDATE
+// and COMMIT on a copy of the same file, opened with the same pragmas), recalculating a 2,000-line work
+// type, and a mark command on that work type (its node settled, the change climbed, committed).
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -8,6 +9,7 @@
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -47,20 +49,42 @@ void StoreDeepLineWithClimbAndCommit(benchmark::State& state)
     CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     const long lineId = e.built.id("d1000");
     long quantity = 1;
-    for (auto _ : state) {
-        e.set.BeginTrans();
-        e.set.FindFirst("[ListID]=" + std::to_string(lineId));
-        CEstItemData line;
-        line.LoadFromSet(&e.set);
-        quantity = quantity % 9 + 1;
-        line.m_Suryo1 = platform::Currency::fromWhole(quantity);
-        AmountDelta delta;
-        engine.StoreRow(&e.set, &line, &delta, CEstLineEngine::Propagate::ToTop);
-        e.set.CommitTrans();
+    const testsupport::TimedRun store = [&] {
         e.host.m_notices.clear();
-    }
+        return testsupport::TimeOf([&] {
+            e.set.BeginTrans();
+            e.set.FindFirst("[ListID]=" + std::to_string(lineId));
+            CEstItemData line;
+            line.LoadFromSet(&e.set);
+            quantity = quantity % 9 + 1;
+            line.m_Suryo1 = platform::Currency::fromWhole(quantity);
+            AmountDelta delta;
+            engine.StoreRow(&e.set, &line, &delta, CEstLineEngine::Propagate::ToTop);
+            e.set.CommitTrans();
+        });
+    };
+
+    // The floor: the same line's quantity and amount written by one prepared UPDATE and committed.
+    const std::string copyPath = e.dir.file("floor.qvl").string();
+    e.set.database()->copyTo(copyPath);
+    auto copy = platform::db::Database::open(copyPath);
+    auto update = copy->prepare("UPDATE EstItem SET Suryo1 = ?1, Kingaku1 = ?2 WHERE ListID = ?3");
+    long floorQuantity = 1;
+    const testsupport::TimedRun raw = [&] {
+        floorQuantity = floorQuantity % 9 + 1;
+        return testsupport::TimeOf([&] {
+            copy->BeginTrans();
+            update.bindAll({platform::db::Value(floorQuantity * 10000),
+                            platform::db::Value(floorQuantity * 1000000),
+                            platform::db::Value(static_cast<std::int64_t>(lineId))});
+            update.run();
+            update.reset();
+            copy->CommitTrans();
+        });
+    };
+    testsupport::RunSideBySide(state, store, raw);
 }
-BENCHMARK(StoreDeepLineWithClimbAndCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StoreDeepLineWithClimbAndCommit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RecalculateWorkTypeOf2000Lines(benchmark::State& state)
 {

@@ -1,12 +1,15 @@
-// Speed of pasting: 5,000 tab-separated text rows into an empty work type of a ~20,000-line estimate,
-// and a copied 2,000-line work type with three levels into another file. Each run is rolled back.
+// Speed of pasting: 5,000 tab-separated text rows into an empty work type of a ~20,000-line estimate
+// beside its floor (a raw INSERT of the same rows by one prepared statement), and a copied 2,000-line
+// work type with three levels into another file. Each run is rolled back.
 #include "data/CopyReference.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "platform/db/SqlNames.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -44,17 +47,68 @@ void PasteFiveThousandTextRows(benchmark::State& state)
         text += "名称" + std::to_string(i) + "\t摘要\t" + std::to_string(1 + i % 9) + "\t式\t1,2" +
                 std::to_string(i % 10) + "0\t\r\n";
     const long node = t.built.id("Empty");
-    for (auto _ : state) {
-        t.set.BeginTrans();
-        t.engine.PasteTextRows(&t.set, node, text, 0, 0);
-        state.PauseTiming();
+    const auto rollBack = [&] {
         t.set.Rollback();
         t.set.Requery();
         t.host.m_notices.clear();
-        state.ResumeTiming();
+    };
+
+    // The floor inserts the rows the paste makes, every column but the counter ListID, in one
+    // transaction through one prepared statement; it is rolled back like the paste.
+    std::vector<std::string> columns;
+    for (const platform::db::ColumnInfo& column : t.set.database()->columns("EstItem"))
+        if (column.name != "ListID")
+            columns.push_back(platform::db::quotedName(column.name));
+    std::string names, placeholders;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + columns[i];
+        placeholders += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
+    std::vector<std::vector<platform::db::Value>> rows;
+    t.set.BeginTrans();
+    t.engine.PasteTextRows(&t.set, node, text, 0, 0);
+    {
+        auto select =
+            t.set.database()->prepare("SELECT " + names + " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1");
+        select.bindAll({platform::db::Value(static_cast<std::int64_t>(node))});
+        while (select.step()) {
+            std::vector<platform::db::Value> row;
+            for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+                row.push_back(select.column(c));
+            rows.push_back(std::move(row));
+        }
+        select.reset();
+    }
+    rollBack();
+    const std::string copyPath = t.dir.file("floor.qvl").string();
+    t.set.database()->copyTo(copyPath);
+    auto copy = platform::db::Database::open(copyPath);
+    auto insert = copy->prepare("INSERT INTO EstItem (" + names + ") VALUES (" + placeholders + ")");
+
+    const testsupport::TimedRun paste = [&] {
+        const double seconds = testsupport::TimeOf([&] {
+            t.set.BeginTrans();
+            t.engine.PasteTextRows(&t.set, node, text, 0, 0);
+        });
+        rollBack();
+        return seconds;
+    };
+    const testsupport::TimedRun raw = [&] {
+        const double seconds = testsupport::TimeOf([&] {
+            copy->BeginTrans();
+            for (const auto& row : rows) {
+                insert.bindAll(row);
+                insert.run();
+                insert.reset();
+            }
+        });
+        copy->Rollback();
+        return seconds;
+    };
+    state.counters["rows"] = static_cast<double>(rows.size());
+    testsupport::RunSideBySide(state, paste, raw);
 }
-BENCHMARK(PasteFiveThousandTextRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(PasteFiveThousandTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void CopyWorkTypeOfTwoThousandLinesInThreeLevels(benchmark::State& state)
 {

@@ -1,12 +1,14 @@
-// Speed of the whole-file recalculation (with its snapshot) and of one undo step saved and restored, on
-// the estimate of data_engine_bench: about 20,000 lines in 8 levels.
+// Speed of the whole-file recalculation (with its snapshot) beside its floor, and of one undo step saved
+// and restored, on the estimate of data_engine_bench: about 20,000 lines in 8 levels.
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
+#include "data/LineMarkTable.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -41,16 +43,101 @@ Estimate& estimate()
     return e;
 }
 
+// The floor: the same figures of plain lines recomputed set-based in one transaction on a copy of the
+// file: amounts of the plain lines in one UPDATE, the work-type levels from a recursive CTE, then one
+// UPDATE ... FROM (... GROUP BY UpperID) per level from the deepest up. Rows are written only where a
+// figure changes, as the engine does. Amounts round half up to whole units (the new-file default).
+class SetBasedRecalc
+{
+public:
+    explicit SetBasedRecalc(const std::string& path) : m_db(platform::db::Database::open(path))
+    {
+        m_db->execute(
+            "CREATE TEMP TABLE IF NOT EXISTS Levels (id INTEGER PRIMARY KEY, depth INTEGER NOT NULL)");
+        const std::string workType =
+            "(LineFlag3 & " + std::to_string(kMarkHasDetails) + ") = " + std::to_string(kMarkHasDetails);
+        const auto amount = [](const std::string& product) {
+            return "(CASE WHEN " + product + " >= 0 THEN ((" + product +
+                   ") / 10000 + 5000) / 10000 ELSE -((-(" + product +
+                   ") / 10000 + 5000) / 10000) END) * 10000";
+        };
+        const std::string plain1 = amount("IFNULL(Suryo1, 0) * IFNULL(Tanka1, 0)");
+        const std::string plain2 =
+            amount("IFNULL(NULLIF(IFNULL(Suryo2, 0), 0), IFNULL(Suryo1, 0)) * IFNULL(Tanka2, 0)");
+        m_plain = m_db->prepare("UPDATE EstItem SET Kingaku1 = " + plain1 + ", Kingaku2 = " + plain2 +
+                                " WHERE NOT " + workType + " AND Code IS NOT '_Top' AND (Kingaku1 IS NOT " +
+                                plain1 + " OR Kingaku2 IS NOT " + plain2 + ")");
+        m_clearLevels = m_db->prepare("DELETE FROM temp.Levels");
+        m_levels = m_db->prepare(
+            "WITH RECURSIVE tree(id, depth) AS (SELECT ListID, 0 FROM EstItem WHERE Code = '_Top' UNION "
+            "SELECT e.ListID, t.depth + 1 FROM EstItem e JOIN tree t ON e.UpperID = t.id WHERE " +
+            workType + " AND t.depth < 64) INSERT OR REPLACE INTO temp.Levels SELECT id, depth FROM tree");
+        m_deepest = m_db->prepare("SELECT MAX(depth) FROM temp.Levels");
+        const std::string node1 = amount("IFNULL(EstItem.Suryo1, 0) * s.a1");
+        const std::string node2 =
+            amount("IFNULL(NULLIF(IFNULL(EstItem.Suryo2, 0), 0), IFNULL(EstItem.Suryo1, 0)) * s.a2");
+        const std::string kingaku1 = "CASE WHEN EstItem.Code = '_Top' THEN s.a1 ELSE " + node1 + " END";
+        const std::string kingaku2 = "CASE WHEN EstItem.Code = '_Top' THEN s.a2 ELSE " + node2 + " END";
+        m_level = m_db->prepare(
+            "UPDATE EstItem SET Tanka1 = s.a1, Tanka2 = s.a2, Kingaku1 = " + kingaku1 +
+            ", Kingaku2 = " + kingaku2 +
+            " FROM (SELECT UpperID AS node, IFNULL(SUM(Kingaku1), 0) AS a1, IFNULL(SUM(Kingaku2), 0) AS a2 "
+            "FROM EstItem WHERE "
+            "UpperID IN (SELECT id FROM temp.Levels WHERE depth = ?1) GROUP BY UpperID) AS s "
+            "WHERE EstItem.ListID = s.node AND (EstItem.Tanka1 IS NOT s.a1 OR EstItem.Tanka2 IS NOT s.a2 OR "
+            "EstItem.Kingaku1 IS NOT " +
+            kingaku1 + " OR EstItem.Kingaku2 IS NOT " + kingaku2 + ")");
+    }
+
+    void run()
+    {
+        m_db->BeginTrans();
+        m_plain.run();
+        m_plain.reset();
+        m_clearLevels.run();
+        m_clearLevels.reset();
+        m_levels.run();
+        m_levels.reset();
+        m_deepest.step();
+        const std::int64_t deepest = m_deepest.columnInt64(0);
+        m_deepest.reset();
+        for (std::int64_t depth = deepest; depth >= 0; --depth) {
+            m_level.bindAll({platform::db::Value(depth)});
+            m_level.run();
+            m_level.reset();
+        }
+        m_db->CommitTrans();
+    }
+
+private:
+    std::shared_ptr<platform::db::Database> m_db;
+    platform::db::Statement m_plain, m_clearLevels, m_levels, m_deepest, m_level;
+};
+
 void RecalculateWholeFileWithSnapshot(benchmark::State& state)
 {
     Estimate& e = estimate();
     CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
-    for (auto _ : state) {
-        engine.RecalcAll();
+    const std::string copyPath = e.dir.file("floor.qvl").string();
+    e.set.database()->copyTo(copyPath);
+    SetBasedRecalc floor(copyPath);
+    const testsupport::TimedRun recalc = [&] {
         e.host.m_busyNodes.clear();
-    }
+        return testsupport::TimeOf([&] { engine.RecalcAll(); });
+    };
+    const testsupport::TimedRun raw = [&] { return testsupport::TimeOf([&] { floor.run(); }); };
+    testsupport::RunSideBySide(state, recalc, raw);
 }
-BENCHMARK(RecalculateWholeFileWithSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecalculateWholeFileWithSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The snapshot alone, the part of the recalculation that copies the file into the undo database.
+void SaveWholeFileSnapshot(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    for (auto _ : state)
+        e.undo.SaveFileSnapshot(e.path);
+}
+BENCHMARK(SaveWholeFileSnapshot)->Unit(benchmark::kMillisecond);
 
 void SaveAndRestoreUndoStepOfWorkType(benchmark::State& state)
 {

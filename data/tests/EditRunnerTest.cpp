@@ -190,6 +190,32 @@ TEST_F(EditRunnerTest, AQuietCommandRunsWithoutViewUpdatesAndPutsTheFlagBack)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+// A cell commit changes one line's figures: it may leave the set's rows as they were read, which
+// spares reading every key of the file again; by default the set is read again.
+TEST_F(EditRunnerTest, AnEditThatKeepsTheRowsMayLeaveTheSetUnread)
+{
+    build(kNode);
+    const long rows = m_set->GetRecordCount();
+    // A row the set has not read yet.
+    execute("INSERT INTO EstItem (UpperID, Order1, Order2, Name1) VALUES (" + std::to_string(id("N")) +
+            ", 3, 0, 'new')");
+    CEstItemData data = line("l1");
+    data.m_Suryo1 = money("3");
+    EditRunner::Edit edit;
+    edit.requery = false;
+    AmountDelta delta;
+    EXPECT_TRUE(runner().run(edit, [&](AmountDelta*) {
+        ASSERT_TRUE(m_set->FindFirst("[ListID]=" + std::to_string(id("l1"))));
+        m_engine.StoreRow(m_set.get(), &data, &delta, CEstLineEngine::Propagate::ToTop);
+    }));
+    EXPECT_EQ(m_set->GetRecordCount(), rows);
+    EXPECT_EQ(line("N").m_Tanka1, money("130")); // 10 + 3 x 20 + 2 x 30
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    EXPECT_TRUE(runner().run({}, [](AmountDelta*) {}));
+    EXPECT_EQ(m_set->GetRecordCount(), rows + 1);
+}
+
 TEST_F(EditRunnerTest, AFailedWholeFileRecalculationIsReportedAndTheWindowsRefreshed)
 {
     build(kNode);

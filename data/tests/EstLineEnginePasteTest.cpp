@@ -155,6 +155,77 @@ TEST_F(PasteTest, InsertedRowsJoinAUnitPriceRangeAndAmountsWithoutPriceAreTyped)
     m_engine.SetPasteSettings(nullptr);
 }
 
+// Rows that land beyond the existing lines are computed as stores over empty lines and inserted in
+// one go. The row-by-row road (make the empty lines, then write each row over its line with
+// PasteTextRow) must leave the very same file, ListIDs included.
+TEST_F(PasteTest, TextRowsLeaveWhatWritingThemLineByLineLeaves)
+{
+    struct Case
+    {
+        const char* name;
+        long position;
+        int options;
+    };
+    const Case cases[] = {
+        {"OverwriteAcrossTheLastLine", 2, 0},
+        {"OverwriteBehindAGap", 7, 0},
+        {"InsertIntoAUnitPriceRange", 1, CEstLineEngine::PasteInsert},
+        {"InsertAtTheTopClearingPrices", 0,
+         CEstLineEngine::PasteInsert | CEstLineEngine::PasteClearEstimatePrice},
+        {"OverwriteIntoASubtotalRange", 1, CEstLineEngine::PasteClearQuantity},
+    };
+    const std::string text = "a\t\t2\t式\t1,250\t\r\nb\t摘要\t3.5\tm\t\t70\r\nc\t\t\t\t10\t\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_set.reset();
+        build("W N\n  L u q=1 p=5 m=4\n  L v q=2 p=7 m=14\n  L w q=3 m=5\n  L s q=1 p=3 m=2\n  L e m=3\n"
+              "W M\n  L m0 q=1 p=1\n");
+        const long n = id("N");
+        const std::string lineByLine = m_dir.file(std::string(c.name) + ".qvl").string();
+        platform::db::Database::open(m_path)->copyTo(lineByLine);
+
+        pasteText(n, text, c.position, c.options);
+
+        SysSetData settings = m_settings;
+        settings.Est.WorkPath = lineByLine;
+        CEstLineEngine engine(m_host.services(m_records), nullptr, settings.Est);
+        CEstItemSet set(m_records);
+        set.SetDefaultDBName(lineByLine);
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        {
+            CEstItemSet::ScopedTransaction transaction(set);
+            const long rows = 3;
+            if (c.position > 0)
+                engine.EnsureRows(&set, n, c.position - 1);
+            if (c.options & CEstLineEngine::PasteInsert) {
+                engine.InsertRows(&set, n, c.position, rows);
+            } else {
+                const long lines = engine.CountRows(n);
+                if (c.position < lines)
+                    engine.EraseForPaste(&set, n, c.position, std::min(c.position + rows - 1, lines - 1));
+                engine.EnsureRows(&set, n, c.position + rows - 1);
+            }
+            set.Requery();
+            LineTotals row, sum;
+            std::vector<CLineFlagData> marks;
+            std::size_t start = 0;
+            for (long j = 0; j < rows; ++j) {
+                const std::size_t end = text.find("\r\n", start);
+                row.Clear();
+                engine.PasteTextRow(std::string_view(text).substr(start, end - start), &set, n,
+                                    c.position + j, &row, &marks, c.options);
+                sum.Add(row);
+                start = end + 2;
+            }
+            engine.PropagateToParent(&set, n, sum.m_Amount1, sum.m_Amount2);
+            transaction.commit();
+        }
+        set.Close();
+        EXPECT_EQ(DumpUndoTables(m_path), DumpUndoTables(lineByLine));
+    }
+}
+
 TEST_F(PasteTest, DecliningTheEraseOfAWorkTypeEndsThePasteUnchanged)
 {
     build("W N\n  L l0 q=1 p=1\n  W sub\n    L s0 q=1 p=2\n");

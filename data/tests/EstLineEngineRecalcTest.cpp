@@ -109,6 +109,87 @@ W N
     EXPECT_EQ(line("N").m_Tanka1, money("30"));
 }
 
+// The whole-file recalculation computes in memory. Walking each node's record set with the same
+// rules (RecalcNodeRows, in the order the run worked on the nodes) must leave the very same file:
+// stale figures, every kind of mark, typed amounts, automatic rounding, a start whose end was taken
+// off, lines ordered by Order2, and values of another kind than their field's, which a record set's
+// Update writes back as its members hold them.
+TEST_F(RecalcTest, TheRunInMemoryLeavesWhatTheRecordSetWalkLeaves)
+{
+    m_settings.Est.Suryo = {11, 2, 1};
+    m_settings.Est.Tanka = {12, 2, 0};
+    m_settings.Est.Kingaku = {13, 0, 2};
+    m_settings.Est.TATRFlg = 0;
+    m_settings.Est.TRound[0] = {"100", "1000", -1, 2, 1};
+    m_settings.Est.TRound[1] = {"1000", "100000", 1, 1, 0};
+    build(R"(
+W A
+  W B m=6
+    L x q=2.5 p=100.55 p2=80.05
+    L y q=1 p=50 p2=40
+  L z q=3 p=7.25 q2=4
+  L brk pb=1
+  L s1 q=1 p=10 m=2
+  L s2 q=2 p=20 a=47
+  L se m=3
+  L u0 q=1 p=5 m=4
+  L u1 q=1.5 p=7.77 m=14
+  L ue q=2 m=5
+  L note q=1 p=99 m=1
+  W D
+    L d1 q=3 p=3333.33 p2=2
+    L d2 q=1 p=123.45 a2=17
+W C
+  W E
+L w q=3 p=5 a2=17
+L st q=1 p=7 m=4
+L en q=1 m=5
+L after q=1 p=10 m=4
+L in q=1 p=20 m=14
+L end q=1 m=5
+)");
+    // The end of the first top-level range taken off: its start keeps the mark without an end.
+    execute("UPDATE EstItem SET LineFlag1 = 0 WHERE Name1 = 'en'");
+    makeStale();
+    execute("UPDATE EstItem SET Suryo2 = 20000.5, NextID = NULL, KakeFlag2 = 300 WHERE Name1 = 'z'");
+    execute("UPDATE EstItem SET Name2 = NULL, Bikou1 = 12 WHERE Name1 IN ('B', 'D')");
+    execute("UPDATE EstItem SET Tanka2 = '3.5', Kingaku2 = 2.5 WHERE Name1 = 'u1'");
+    // Links the marks do not give: none at all (NULL), and one to an end the line does not belong to.
+    execute("UPDATE EstItem SET SyokeiListID = NULL WHERE Name1 = 'y'");
+    execute("UPDATE EstItem SET SyokeiListID = (SELECT ListID FROM EstItem WHERE Name1 = 'se') "
+            "WHERE Name1 = 'note'");
+    // Lines in an order only the sort keys tell: z after brk (same Order1, a real Order2).
+    execute("UPDATE EstItem SET Order1 = (SELECT Order1 FROM EstItem WHERE Name1 = 'brk'), Order2 = 1.5 "
+            "WHERE Name1 = 'z'");
+
+    const std::string walked = m_dir.file("walked.qvl").string();
+    platform::db::Database::open(m_path)->copyTo(walked);
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+    std::vector<long> order;
+    for (long node : m_host.m_busyNodes)
+        if (node > 0)
+            order.push_back(node);
+    ASSERT_FALSE(order.empty());
+
+    SysSetData walkedSettings = m_settings;
+    walkedSettings.Est.WorkPath = walked;
+    CEstLineEngine engine(m_host.services(m_records), nullptr, walkedSettings.Est);
+    CEstItemSet nodeLines(m_records);
+    nodeLines.SetDefaultDBName(walked);
+    nodeLines.Open();
+    {
+        CEstItemSet::ScopedTransaction transaction(nodeLines);
+        CEstItemSet lines(m_records);
+        lines.SetDefaultDBName(walked);
+        for (long node : order)
+            engine.RecalcNodeRows(&lines, &nodeLines, node);
+        lines.Close();
+        transaction.commit();
+    }
+    nodeLines.Close();
+    EXPECT_EQ(DumpUndoTables(m_path), DumpUndoTables(walked));
+}
+
 // Links that disagree with the marks (as running sums used to leave them: a chain from an end with no
 // start, a lone unit-price start linked to a later range's end) are set from the marks again, and the
 // figures follow, by the whole-file recalculation and by the check command alike.

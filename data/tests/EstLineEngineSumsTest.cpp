@@ -192,6 +192,86 @@ TEST_F(EngineTest, PropagateToParentCarriesAnOutsideChange)
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+// The climb reads and writes its lines by key; a line it writes must end exactly as a record set's
+// Edit and Update of the same members left it, odd stored values included.
+TEST_F(EngineTest, TheClimbLeavesStoredValuesAsTheRecordSetDid)
+{
+    build(kTwoLevels);
+    auto db = m_set->database();
+    db->execute(
+        "UPDATE EstItem SET NextID = NULL, Name2 = NULL, KakeFlag1 = 300, Suryo2 = 20000.5, Bikou2 = 'kept' "
+        "WHERE ListID = ?1",
+        {id("B")});
+    db->execute("UPDATE EstItem SET Bikou1 = 5 WHERE Code = '_Top'");
+    const auto stored = [&](const char* column, long listId) {
+        auto statement = db->prepare(std::string("SELECT typeof(") + column + ") || ':' || quote(" + column +
+                                     ") FROM EstItem WHERE ListID = ?1");
+        statement.bindAll({platform::db::Value(static_cast<std::int64_t>(listId))});
+        EXPECT_TRUE(statement.step());
+        return statement.columnText(0);
+    };
+    m_set->Requery();
+
+    edit("x", [&](CEstItemData& l) { l.m_Suryo1 = money("3"); });
+    // B was stored as a line buffer: numbers read from NULL are 0, a byte keeps its low 8 bits, a
+    // quantity stored as a real is read in whole ten-thousandths.
+    EXPECT_EQ(stored("NextID", id("B")), "integer:0");
+    EXPECT_EQ(stored("Name2", id("B")), "text:''");
+    EXPECT_EQ(stored("KakeFlag1", id("B")), "integer:44");
+    EXPECT_EQ(stored("Suryo2", id("B")), "integer:20000");
+    EXPECT_EQ(stored("Bikou2", id("B")), "text:'kept'");
+    EXPECT_EQ(stored("Tanka1", id("B")), "integer:3500000");
+    // "_Top" was stored as the set's members: the number in a text field becomes its text.
+    EXPECT_EQ(stored("Bikou1", m_est.topId), "text:'5'");
+    EXPECT_EQ(line("_Top").m_Kingaku1, line("_Top").m_Tanka1);
+}
+
+// The notice's levels come from where the climb ends: a chain cut off below "_Top" (a work type whose
+// parent is gone) still carries the change as far as it goes, and posts no notice it cannot place.
+TEST_F(EngineTest, AChainCutOffBelowTopIsClimbedWithoutANotice)
+{
+    build(kTwoLevels);
+    const Currency top = line("_Top").m_Kingaku1;
+    m_set->database()->execute("UPDATE EstItem SET UpperID = 9999 WHERE ListID = ?1", {id("A")});
+    m_set->Requery();
+
+    edit("x", [&](CEstItemData& l) { l.m_Suryo1 = money("3"); });
+    EXPECT_EQ(line("B").m_Tanka1, money("350"));
+    EXPECT_EQ(line("A").m_Tanka1, money("360"));
+    EXPECT_EQ(line("_Top").m_Kingaku1, top);
+    EXPECT_TRUE(m_host.m_notices.empty());
+    EXPECT_EQ(m_engine.PendingNotice().m_currentLevel, -1);
+
+    // From B up: A is the only parent left, so B sits at level 0 of the notice.
+    m_host.m_notices.clear();
+    runCommand([&] {
+        m_set->MoveFirst();
+        EXPECT_EQ(m_engine.PropagateToParent(m_set.get(), id("B"), money("-50"), money("-40")), 1);
+    });
+    EXPECT_EQ(line("A").m_Tanka1, money("310"));
+    ASSERT_EQ(m_host.m_notices.size(), 1u);
+    EXPECT_EQ(m_host.m_notices[0].m_currentLevel, 0);
+    EXPECT_EQ(m_host.m_notices[0].m_nodeIds[0], id("B"));
+}
+
+// A set standing on a line the engine writes by key shows the line as it is now.
+TEST_F(EngineTest, ASetStandingOnAWrittenRangeEndReadsItAgain)
+{
+    build(R"(
+W N
+  L s q=1 p=10 m=2
+  L e m=3
+)");
+    line("e");
+    Currency change1 = money("5");
+    Currency change2 = money("0");
+    m_set->BeginTrans();
+    m_engine.UpdateRangeEndRow(m_set.get(), id("e"), change1, change2);
+    EXPECT_EQ(m_set->m_ListID, id("e"));
+    EXPECT_EQ(m_set->m_Kingaku1, money("15"));
+    m_set->Rollback();
+}
+
 TEST_F(EngineTest, RecalcWalkRebuildsStaleFiguresAndRunningTotals)
 {
     build(R"(

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/RowImage.h"
 #include "platform/db/SqlNames.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -124,6 +126,51 @@ void execOrThrow(sqlite3* db, const char* sql, std::string_view subject = {})
         throwSqlite(db, rc, subject);
 }
 
+// qvx_row_image(v1, ..., vn): see RowImage.h.
+void rowImage(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    constexpr int kMaxArguments = 255;
+    if (argc > kMaxArguments) {
+        sqlite3_result_error(context, "qvx_row_image: too many arguments", -1);
+        return;
+    }
+    unsigned char image[kMaxArguments * RowImage::kBytesPerValue];
+    for (int i = 0; i < argc; ++i) {
+        unsigned char* slot = image + i * RowImage::kBytesPerValue;
+        Value::Type type = Value::Type::Null;
+        std::uint64_t integer = 0;
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_INTEGER:
+            type = Value::Type::Integer;
+            integer = static_cast<std::uint64_t>(sqlite3_value_int64(argv[i]));
+            break;
+        case SQLITE_FLOAT:
+            type = Value::Type::Real;
+            break;
+        case SQLITE_TEXT:
+            type = Value::Type::Text;
+            break;
+        case SQLITE_BLOB:
+            type = Value::Type::Blob;
+            break;
+        default:
+            break;
+        }
+        slot[0] = static_cast<unsigned char>(type);
+        for (int b = 0; b < 8; ++b)
+            slot[1 + b] = static_cast<unsigned char>(integer >> (8 * b));
+    }
+    sqlite3_result_blob(context, image, argc * RowImage::kBytesPerValue, SQLITE_TRANSIENT);
+}
+
+// Settings of the library itself, before its first connection. Memory statistics nobody reads would
+// take a lock and count on every allocation of every statement.
+void configureLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 bool validAlias(std::string_view alias)
 {
     if (alias.empty() || (alias[0] >= '0' && alias[0] <= '9'))
@@ -163,6 +210,8 @@ Database::~Database()
             open.map.erase(it);
     }
     // Uncommitted work is rolled back by the close; statements still alive keep the handle as a zombie.
+    m_statementIndex.clear();
+    m_statements.clear();
     closeHandle(m_db);
 }
 
@@ -196,6 +245,7 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode, in
     const bool readOnly = mode == OpenMode::ReadOnly;
     sqlite3* db = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    configureLibrary();
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         closeHandle(db);
@@ -218,6 +268,11 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode, in
         if (!readOnly)
             execOrThrow(db, "PRAGMA journal_mode=DELETE", path.string());
         execOrThrow(db, "PRAGMA foreign_keys=OFF");
+        rc = sqlite3_create_function_v2(db, RowImage::kFunction, -1,
+                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                        rowImage, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwSqlite(db, rc);
     } catch (...) {
         closeHandle(db);
         throw;
@@ -249,6 +304,7 @@ void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bo
     const fs::path temp = makeTempBeside(path);
     try {
         sqlite3* db = nullptr;
+        configureLibrary();
         int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             closeHandle(db);
@@ -257,10 +313,13 @@ void Database::createFromSeed(const fs::path& path, std::string_view sqlText, bo
         sqlite3_extended_result_codes(db, 1);
         try {
             execOrThrow(db, "PRAGMA journal_mode=DELETE");
+            // The whole seed as one transaction: each statement on its own would sync the new file
+            // (four disk syncs per table and index), though it only counts once it is renamed.
+            execOrThrow(db, "BEGIN");
             const std::string script(sqlText);
             execOrThrow(db, script.c_str());
             if (!sqlite3_get_autocommit(db))
-                throw makeError(DbError::Generic, {}, "seed left a transaction open");
+                execOrThrow(db, "COMMIT");
         } catch (...) {
             closeHandle(db);
             throw;
@@ -283,9 +342,9 @@ std::int64_t Database::execute(std::string_view sql, std::initializer_list<Value
 
 std::int64_t Database::execute(std::string_view sql, std::span<const Value> params)
 {
-    Statement statement(m_db, sql);
-    statement.bindAll(params);
-    return statement.run();
+    CachedStatement statement = cached(sql);
+    statement->bindAll(params);
+    return statement->run();
 }
 
 void Database::executeScript(std::string_view sql)
@@ -296,18 +355,69 @@ void Database::executeScript(std::string_view sql)
 
 std::optional<Value> Database::queryValue(std::string_view sql, std::initializer_list<Value> params)
 {
-    Statement statement(m_db, sql);
-    statement.bindAll(params);
-    if (!statement.step())
+    return queryValue(sql, std::span<const Value>(params.begin(), params.size()));
+}
+
+std::optional<Value> Database::queryValue(std::string_view sql, std::span<const Value> params)
+{
+    CachedStatement statement = cached(sql);
+    statement->bindAll(params);
+    if (!statement->step())
         return std::nullopt;
-    Value value = statement.column(0);
-    statement.reset();
-    return value;
+    return statement->column(0);
 }
 
 Statement Database::prepare(std::string_view sql)
 {
     return Statement(m_db, sql);
+}
+
+Database::CachedStatement::CachedStatement(Statement* statement, bool* leased, std::unique_ptr<Statement> own)
+    : m_statement(statement), m_leased(leased), m_own(std::move(own))
+{
+}
+
+Database::CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr)),
+      m_leased(std::exchange(other.m_leased, nullptr)), m_own(std::move(other.m_own))
+{
+}
+
+Database::CachedStatement::~CachedStatement()
+{
+    if (m_statement)
+        m_statement->reset();
+    if (m_leased)
+        *m_leased = false;
+}
+
+Database::CachedStatement Database::cached(std::string_view sql)
+{
+    const std::string key(sql);
+    if (auto found = m_statementIndex.find(key); found != m_statementIndex.end()) {
+        auto entry = found->second;
+        if (entry->leased) {
+            auto own = std::make_unique<Statement>(m_db, sql);
+            Statement* statement = own.get();
+            return CachedStatement(statement, nullptr, std::move(own));
+        }
+        m_statements.splice(m_statements.begin(), m_statements, entry);
+        entry->leased = true;
+        return CachedStatement(&entry->statement, &entry->leased, nullptr);
+    }
+    Statement statement(m_db, sql);
+    // Make room among the statements nobody holds; a full cache of held ones just grows for a while.
+    auto it = m_statements.end();
+    while (m_statements.size() >= kCachedStatements && it != m_statements.begin()) {
+        --it;
+        if (!it->leased) {
+            m_statementIndex.erase(it->sql);
+            it = m_statements.erase(it);
+        }
+    }
+    m_statements.push_front(CacheEntry{key, std::move(statement), true});
+    m_statementIndex.emplace(key, m_statements.begin());
+    return CachedStatement(&m_statements.front().statement, &m_statements.front().leased, nullptr);
 }
 
 std::int64_t Database::lastInsertRowId() const
@@ -386,6 +496,7 @@ void Database::copyTo(const fs::path& target)
     const fs::path temp = makeTempBeside(target);
     try {
         sqlite3* dest = nullptr;
+        configureLibrary();
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             closeHandle(dest);
@@ -474,6 +585,7 @@ void Database::checkSchemaVersion()
     const std::int64_t version = queryValue("PRAGMA main.schema_version")->toInt64();
     if (version != m_schemaVersion) {
         m_columnCache.clear();
+        m_triggerCache.clear();
         m_schemaVersion = version;
     }
 }
@@ -523,8 +635,22 @@ bool Database::addColumnIfMissing(std::string_view table, std::string_view colum
                             quotedName(column) + " " + std::string(declaration);
     execute(sql);
     m_columnCache.clear();
+    m_triggerCache.clear();
     m_schemaVersion = -1;
     return true;
+}
+
+bool Database::hasTriggers(std::string_view table)
+{
+    checkSchemaVersion();
+    const std::string key = lowerAscii(table);
+    if (auto it = m_triggerCache.find(key); it != m_triggerCache.end())
+        return it->second;
+    const bool found = queryValue("SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND "
+                                  "tbl_name = ?1 COLLATE NOCASE",
+                                  {Value(std::string(table))})
+                           .has_value();
+    return m_triggerCache.emplace(key, found).first->second;
 }
 
 } // namespace platform::db

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -45,6 +47,7 @@ public:
     // Every member that takes a path refuses one holding a NUL (3044): the system would see only the
     // part before it, which names another file.
     // Sets journal_mode=DELETE, the busy timeout (also for the open's own reads) and foreign_keys=OFF.
+    // Every connection knows the SQL function of RowImage.h.
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     static std::shared_ptr<Database> open(const std::filesystem::path& path,
                                           OpenMode mode = OpenMode::ReadWrite,
@@ -77,14 +80,43 @@ public:
 
     // Runs one statement with bound parameters (?1..?n), returns the number of rows changed.
     // Rows produced by a SELECT are discarded. Text with a second statement is refused (3000).
+    // The statement stays prepared for the next call with the same text (see cached).
     std::int64_t execute(std::string_view sql, std::initializer_list<Value> params = {});
     std::int64_t execute(std::string_view sql, std::span<const Value> params);
     // Runs several ';'-separated statements without parameters (schema scripts from our own seeds;
     // never caller text).
     void executeScript(std::string_view sql);
-    // First column of the first row, or nullopt when there is no row.
+    // First column of the first row, or nullopt when there is no row. Kept prepared like execute.
     std::optional<Value> queryValue(std::string_view sql, std::initializer_list<Value> params = {});
+    std::optional<Value> queryValue(std::string_view sql, std::span<const Value> params);
     Statement prepare(std::string_view sql);
+
+    // A statement the connection keeps prepared, found again by its exact SQL text, for work that
+    // runs the same statements many times (preparing costs more than a keyed read). The lease is
+    // the statement until it ends; then the statement is reset and its bindings cleared. A second
+    // lease of a text still leased (a nested use) gets a fresh statement of its own, so two leases
+    // never share a cursor. At most kCachedStatements are kept, the least recently used dropped
+    // first. A lease must end before its Database.
+    class CachedStatement
+    {
+    public:
+        CachedStatement(CachedStatement&& other) noexcept;
+        CachedStatement& operator=(CachedStatement&&) = delete;
+        CachedStatement(const CachedStatement&) = delete;
+        CachedStatement& operator=(const CachedStatement&) = delete;
+        ~CachedStatement();
+        Statement& operator*() const { return *m_statement; }
+        Statement* operator->() const { return m_statement; }
+
+    private:
+        friend class Database;
+        CachedStatement(Statement* statement, bool* leased, std::unique_ptr<Statement> own);
+        Statement* m_statement;
+        bool* m_leased;                   // the cache entry's flag; nullptr for a statement of its own
+        std::unique_ptr<Statement> m_own; // a nested lease's own statement
+    };
+    static constexpr std::size_t kCachedStatements = 64;
+    CachedStatement cached(std::string_view sql);
 
     std::int64_t lastInsertRowId() const;
     std::int64_t changes() const; // rows changed by the last statement
@@ -118,6 +150,9 @@ public:
     // Columns in declaration order; cached until the schema changes (the reference is valid until the
     // next schema call on this Database). 3078 when the table is missing.
     const std::vector<ColumnInfo>& columns(std::string_view table);
+    // Whether triggers act on the table (a write to it may then change more than it set); cached
+    // like columns.
+    bool hasTriggers(std::string_view table);
     // Adds the column unless the table has it. declaration is trusted schema text from our own code
     // ("INTEGER NOT NULL DEFAULT 0"). Returns true when the column was added.
     bool addColumnIfMissing(std::string_view table, std::string_view column, std::string_view declaration);
@@ -140,6 +175,13 @@ public:
 private:
     void checkSchemaVersion();
 
+    struct CacheEntry
+    {
+        std::string sql;
+        Statement statement;
+        bool leased = false;
+    };
+
     sqlite3* m_db = nullptr;
     std::filesystem::path m_path;
     std::filesystem::path m_canonicalPath;
@@ -148,6 +190,9 @@ private:
     std::uint64_t m_rollbacks = 0;
     std::int64_t m_schemaVersion = -1;
     std::map<std::string, std::vector<ColumnInfo>> m_columnCache; // key: lower-case table name
+    std::map<std::string, bool> m_triggerCache;                   // key: lower-case table name
+    std::list<CacheEntry> m_statements;                           // most recently used first
+    std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_statementIndex;
 };
 
 } // namespace platform::db

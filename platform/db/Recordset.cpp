@@ -6,6 +6,7 @@
 #include "platform/db/SqlNames.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -22,6 +23,24 @@ constexpr std::size_t FindCacheSize = 8;
 // Rows fetched by one statement while walking: every statement outside a transaction takes and drops
 // the file lock, which would otherwise cost more than reading the row.
 constexpr int ReadAhead = 64;
+
+// Which value types a column stores exactly as given, by the affinity its declared type gives it
+// (SQLite's rules: INT -> INTEGER; CHAR, CLOB, TEXT -> TEXT; BLOB or none -> BLOB; REAL, FLOA, DOUB
+// -> REAL; else NUMERIC). Indexed by Value::Type: Null, Integer, Real, Text, Blob.
+std::array<bool, 5> storedAsGivenBy(std::string_view declaredType)
+{
+    const std::string type = lowerAscii(declaredType);
+    const auto has = [&type](const char* part) { return type.find(part) != std::string::npos; };
+    if (has("int"))
+        return {true, true, false, false, true};
+    if (has("char") || has("clob") || has("text"))
+        return {true, false, false, true, true};
+    if (has("blob") || type.empty())
+        return {true, true, true, true, true};
+    if (has("real") || has("floa") || has("doub"))
+        return {true, false, true, false, true};
+    return {true, true, false, false, true};
+}
 
 struct FindStatement
 {
@@ -45,6 +64,10 @@ struct Recordset::Impl
 
     std::vector<ColumnInfo> columns;
     std::unordered_map<std::string, int> names; // lower-case name -> index
+    // Per column: a value of that type (Value::Type as index) is stored exactly as given, so a row
+    // just written need not be read back. False for what the column's affinity would convert.
+    std::vector<std::array<bool, 5>> storedAsGiven;
+    bool hasTriggers = false; // triggers may change the row behind our UPDATE
 
     // Keyset. pos: -1 before the first row (BOF), keys.size() after the last (EOF).
     std::vector<std::int64_t> keys;
@@ -61,7 +84,9 @@ struct Recordset::Impl
 
     EditMode mode = EditMode::None;
     std::vector<Value> buffer;
-    std::vector<char> changed;
+    std::vector<char> changed; // AddNew: the field was set; Edit: it differs from the row read by Edit
+    bool anySet = false;       // a setter was called since AddNew/Edit
+    std::uint64_t editAt = 0;  // Database::changeCounter() when Edit read the row
     std::optional<Bookmark> lastModified;
 
     Statement keysetStatement;
@@ -96,6 +121,7 @@ struct Recordset::Impl
         mode = EditMode::None;
         buffer.clear();
         changed.clear();
+        anySet = false;
     }
 
     void markGone(std::size_t i)
@@ -186,6 +212,36 @@ struct Recordset::Impl
 
     void fetchBlock(std::size_t i, int direction)
     {
+        readAhead.clear();
+        std::vector<std::int64_t> wanted;
+        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(i);
+             k >= 0 && k < size() && wanted.size() < readAheadSize; k += direction)
+            if (!gone[static_cast<std::size_t>(k)])
+                wanted.push_back(keys[static_cast<std::size_t>(k)]);
+        const int n = static_cast<int>(columns.size());
+        if (wanted.size() == 1) {
+            // One row (a jump, or writes between moves): its keyed read, not the block's list of
+            // places, which SQLite sorts into a temporary index on every run.
+            selectRow.bind(0, Value(wanted.front()));
+            if (selectRow.step()) {
+                std::vector<Value> values(columns.size());
+                for (int c = 0; c < n; ++c)
+                    values[static_cast<std::size_t>(c)] = selectRow.column(c);
+                readAhead.emplace(wanted.front(), std::move(values));
+            }
+            selectRow.reset();
+        } else {
+            fetchRows(wanted);
+        }
+        // Asked for and not there: deleted.
+        for (std::int64_t key : wanted)
+            if (!readAhead.contains(key))
+                if (auto k = indexOf(key))
+                    markGone(*k);
+    }
+
+    void fetchRows(const std::vector<std::int64_t>& wanted)
+    {
         if (!selectBlock.isValid()) {
             std::string sql = "SELECT rowid";
             for (const ColumnInfo& column : columns)
@@ -196,12 +252,6 @@ struct Recordset::Impl
             sql += ")";
             selectBlock = db->prepare(sql);
         }
-        readAhead.clear();
-        std::vector<std::int64_t> wanted;
-        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(i);
-             k >= 0 && k < size() && wanted.size() < readAheadSize; k += direction)
-            if (!gone[static_cast<std::size_t>(k)])
-                wanted.push_back(keys[static_cast<std::size_t>(k)]);
         for (int p = 0; p < ReadAhead; ++p)
             selectBlock.bind(p, p < static_cast<int>(wanted.size())
                                     ? Value(wanted[static_cast<std::size_t>(p)])
@@ -214,11 +264,6 @@ struct Recordset::Impl
             readAhead.emplace(selectBlock.columnInt64(0), std::move(values));
         }
         selectBlock.reset();
-        // Asked for and not there: deleted.
-        for (std::int64_t key : wanted)
-            if (!readAhead.contains(key))
-                if (auto k = indexOf(key))
-                    markGone(*k);
     }
 
     void positionAt(std::ptrdiff_t i)
@@ -363,8 +408,12 @@ struct Recordset::Impl
         checkIndex(i);
         if (mode == EditMode::None)
             throw makeError(DbError::UpdateWithoutEdit);
-        buffer[static_cast<std::size_t>(i)] = std::move(value);
-        changed[static_cast<std::size_t>(i)] = 1;
+        const auto k = static_cast<std::size_t>(i);
+        // An Edit writes only what differs from the row it read: an unchanged field costs no write
+        // (and an unchanged indexed field no index update).
+        changed[k] = mode == EditMode::AddNew || !(value == row[k]);
+        buffer[k] = std::move(value);
+        anySet = true;
     }
 
     FindStatement& findStatement(std::string_view criteria)
@@ -469,6 +518,18 @@ struct Recordset::Impl
         return writeStatements.emplace(key, db->prepare(sql)).first->second;
     }
 
+    // Whether every changed field is stored exactly as it stands in the buffer (no trigger, no
+    // conversion by the column's affinity).
+    bool writtenAsGiven() const
+    {
+        if (hasTriggers)
+            return false;
+        for (std::size_t c = 0; c < changed.size(); ++c)
+            if (changed[c] && !storedAsGiven[c][static_cast<std::size_t>(buffer[c].type())])
+                return false;
+        return true;
+    }
+
     void bindChanged(Statement& statement)
     {
         int n = 0;
@@ -497,22 +558,35 @@ struct Recordset::Impl
                 pos = size();
             lastModified = rowid;
         } else {
+            const std::size_t k = static_cast<std::size_t>(pos);
             const bool any = std::find(changed.begin(), changed.end(), 1) != changed.end();
+            const bool untouched = before == editAt; // nothing changed through the connection since Edit
             if (any) {
                 Statement& update = writeStatement(false);
                 bindChanged(update);
                 const auto n = std::count(changed.begin(), changed.end(), 1);
-                update.bind(static_cast<int>(n), Value(keys[static_cast<std::size_t>(pos)]));
+                update.bind(static_cast<int>(n), Value(keys[k]));
                 if (update.run() == 0) {
-                    markGone(static_cast<std::size_t>(pos));
+                    markGone(k);
                     rowDeleted = true;
                     cancelEdit();
                     throw makeError(DbError::RecordDeleted);
                 }
             }
-            lastModified = keys[static_cast<std::size_t>(pos)];
-            if (!loadFresh(static_cast<std::size_t>(pos)))
+            lastModified = keys[k];
+            if (untouched && writtenAsGiven()) {
+                // The row as Edit read it with our changes is the row as stored now.
+                for (std::size_t c = 0; c < changed.size(); ++c)
+                    if (changed[c])
+                        row[c] = std::move(buffer[c]);
+            } else if (!loadFresh(k)) {
                 rowDeleted = true;
+                if (!any && anySet) {
+                    // The write we skipped as unchanged would have found the row gone.
+                    cancelEdit();
+                    throw makeError(DbError::RecordDeleted);
+                }
+            }
         }
         keepValidated(before);
         cancelEdit();
@@ -540,6 +614,8 @@ struct Recordset::Impl
         snapshotRows.clear();
         columns.clear();
         names.clear();
+        storedAsGiven.clear();
+        hasTriggers = false;
         keys.clear();
         gone.clear();
         goneCount = 0;
@@ -591,6 +667,11 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
                 columnList += ", ";
             columnList += quotedName(m.columns[i].name);
         }
+        for (const ColumnInfo& column : m.columns)
+            // A new value of the rowid moves the row away from its key: read it back to notice.
+            m.storedAsGiven.push_back(column.primaryKey ? std::array<bool, 5>{}
+                                                        : storedAsGivenBy(column.declaredType));
+        m.hasTriggers = m.db->hasTriggers(m.table);
         CriteriaTranslator translator(m.columns);
         SqlCondition condition = translator.condition(filter);
         const std::string order = translator.orderBy(sort);
@@ -1055,6 +1136,7 @@ void Recordset::Edit()
     }
     m.buffer = m.row;
     m.changed.assign(m.columns.size(), 0);
+    m.editAt = m.db->changeCounter();
     m.mode = EditMode::Edit;
 }
 

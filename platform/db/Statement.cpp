@@ -131,21 +131,40 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Value Statement::column(int column) const
+Value::Type Statement::columnType(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
-        return Value(static_cast<std::int64_t>(sqlite3_column_int64(m_stmt, column)));
+        return Value::Type::Integer;
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(m_stmt, column));
+        return Value::Type::Real;
+    case SQLITE_TEXT:
+        return Value::Type::Text;
+    case SQLITE_BLOB:
+        return Value::Type::Blob;
+    default:
+        return Value::Type::Null;
+    }
+}
+
+Value Statement::column(int column) const
+{
+    // One look-up of the column's value, then its type and content from it: each sqlite3_column_*
+    // call finds the column again. The value is used on this connection's thread only.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_value_double(value));
     case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        const int size = sqlite3_column_bytes(m_stmt, column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
         return Value(std::string(text ? text : "", static_cast<std::size_t>(size)));
     }
     case SQLITE_BLOB: {
-        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
-        const int size = sqlite3_column_bytes(m_stmt, column);
+        const auto* data = static_cast<const std::uint8_t*>(sqlite3_value_blob(value));
+        const int size = sqlite3_value_bytes(value);
         return Value(Blob(data, data + size));
     }
     default:
@@ -161,6 +180,14 @@ std::int64_t Statement::columnInt64(int column) const
 double Statement::columnDouble(int column) const
 {
     return sqlite3_column_double(m_stmt, column);
+}
+
+std::span<const std::uint8_t> Statement::columnBytes(int column) const
+{
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return data ? std::span<const std::uint8_t>(data, static_cast<std::size_t>(size))
+                : std::span<const std::uint8_t>();
 }
 
 std::string Statement::columnText(int column) const

@@ -49,10 +49,14 @@ public:
     int columnCount() const;
     std::string columnName(int column) const;
     bool isNull(int column) const;
+    // The storage class of the column's value in the current row (no conversion, no copy).
+    Value::Type columnType(int column) const;
     Value column(int column) const;
     std::int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const; // UTF-8; empty for NULL
+    // The bytes of a blob (or text) column without a copy; valid until the next step or reset.
+    std::span<const std::uint8_t> columnBytes(int column) const;
 
     sqlite3_stmt* handle() const { return m_stmt; }
 

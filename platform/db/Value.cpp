@@ -1,9 +1,11 @@
 // SQL value conversions in SQLite's manner.
 #include "platform/db/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform::db {
@@ -21,7 +23,71 @@ std::int64_t clampToInt64(double d)
     return static_cast<std::int64_t>(d);
 }
 
+// Exact comparison of an integer with a real, as SQLite makes it.
+int compareIntReal(std::int64_t i, double r)
+{
+    if (std::isnan(r) || r < -9223372036854775808.0)
+        return +1;
+    if (r >= 9223372036854775808.0)
+        return -1;
+    const auto y = static_cast<std::int64_t>(r);
+    if (i != y)
+        return i < y ? -1 : +1;
+    const auto s = static_cast<double>(i);
+    return s < r ? -1 : s > r ? +1 : 0;
+}
+
+int compareBytes(const void* a, std::size_t na, const void* b, std::size_t nb)
+{
+    const int c = std::memcmp(a, b, std::min(na, nb));
+    if (c != 0)
+        return c < 0 ? -1 : +1;
+    return na == nb ? 0 : na < nb ? -1 : +1;
+}
+
+// NULL, numbers, texts, blobs.
+int rankOf(Value::Type type)
+{
+    switch (type) {
+    case Value::Type::Null:
+        return 0;
+    case Value::Type::Integer:
+    case Value::Type::Real:
+        return 1;
+    case Value::Type::Text:
+        return 2;
+    case Value::Type::Blob:
+        return 3;
+    }
+    return 0;
+}
+
 } // namespace
+
+int Value::compareAsSql(const Value& a, const Value& b)
+{
+    const int ra = rankOf(a.type());
+    const int rb = rankOf(b.type());
+    if (ra != rb)
+        return ra < rb ? -1 : +1;
+    switch (a.type()) {
+    case Type::Null:
+        return 0;
+    case Type::Integer:
+        if (b.type() == Type::Integer)
+            return a.asInt64() < b.asInt64() ? -1 : a.asInt64() > b.asInt64() ? +1 : 0;
+        return compareIntReal(a.asInt64(), b.asDouble());
+    case Type::Real:
+        if (b.type() == Type::Integer)
+            return -compareIntReal(b.asInt64(), a.asDouble());
+        return a.asDouble() < b.asDouble() ? -1 : a.asDouble() > b.asDouble() ? +1 : 0;
+    case Type::Text:
+        return compareBytes(a.asText().data(), a.asText().size(), b.asText().data(), b.asText().size());
+    case Type::Blob:
+        return compareBytes(a.asBlob().data(), a.asBlob().size(), b.asBlob().data(), b.asBlob().size());
+    }
+    return 0;
+}
 
 std::int64_t Value::toInt64() const
 {

@@ -46,6 +46,10 @@ public:
     // Same type and same content (1 and 1.0 differ).
     bool operator==(const Value& other) const = default;
 
+    // The order of ORDER BY with the BINARY collation: NULL first, then numbers by value (1 and 1.0
+    // are equal), then texts and then blobs byte by byte. Negative, 0 or positive.
+    static int compareAsSql(const Value& a, const Value& b);
+
 private:
     std::variant<std::monostate, std::int64_t, double, std::string, db::Blob> m_data;
 };

@@ -4,6 +4,8 @@
 #include "platform/registry/RegistryStore.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,24 @@ public:
     RegKey sectionKey(std::string_view section) const;
     RegistryStore& store() const { return m_store; }
 
+    // Reads of one section answered from one read of the whole section while the object lives (loading
+    // the settings reads hundreds of values of one section; each read on its own takes the file's
+    // lock and finds the section's key again). Writes through this profile keep the copy true; a
+    // change another process makes meanwhile is not seen, as if it came after the reads. Scopes may
+    // nest, for other sections; the profile must outlive the object.
+    class SectionCache
+    {
+    public:
+        SectionCache(const Profile& profile, std::string_view section);
+        ~SectionCache();
+        SectionCache(const SectionCache&) = delete;
+        SectionCache& operator=(const SectionCache&) = delete;
+
+    private:
+        const Profile& m_profile;
+        std::string m_section; // folded
+    };
+
     // Many writes as one transaction (saving the settings writes hundreds of values): begins on
     // construction, commit() makes the writes durable, destruction without commit() rolls them back.
     class Batch
@@ -62,9 +82,18 @@ public:
     };
 
 private:
+    bool write(std::string_view section, std::string_view entry, std::uint32_t type,
+               const std::vector<std::uint8_t>& data);
+    // The value of an entry: from a section cache when one covers the section, else from the store.
+    std::optional<RegValue> value(std::string_view section, std::string_view entry) const;
+    // A cache covering the section (nullptr: none).
+    std::map<std::string, RegValue>* cacheOf(std::string_view section) const;
+
     RegistryStore& m_store;
     std::string m_companyKey;
     std::string m_appKey;
+    // Folded section name -> the section's values by folded name, while a SectionCache lives.
+    mutable std::map<std::string, std::map<std::string, RegValue>> m_cached;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/files/PrivateFolder.h"
 #include "platform/registry/RegName.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -56,17 +57,38 @@ std::vector<std::string> splitPath(std::string_view path)
     return parts;
 }
 
+// An expression giving the id of the key whose path has `depth` parts bound as ?1..?depth (folded):
+// the whole path in one statement, so that a read takes the file's lock once, not once per part.
+std::string keyIdExpression(std::size_t depth)
+{
+    if (depth == 0)
+        return "0";
+    std::string sql = "(SELECT k" + std::to_string(depth) + ".id FROM RegKeys k1";
+    for (std::size_t i = 2; i <= depth; ++i) {
+        const std::string k = "k" + std::to_string(i);
+        sql += " JOIN RegKeys " + k + " ON " + k + ".parent = k" + std::to_string(i - 1) + ".id AND " + k +
+               ".fold = ?" + std::to_string(i);
+    }
+    return sql + " WHERE k1.parent = 0 AND k1.fold = ?1)";
+}
+
+std::vector<Value> foldedParts(std::string_view path)
+{
+    std::vector<Value> parts;
+    for (const auto& part : splitPath(path))
+        parts.emplace_back(foldRegName(part));
+    return parts;
+}
+
 std::optional<std::int64_t> findKeyId(Database& database, std::string_view path)
 {
-    std::int64_t id = 0;
-    for (const auto& part : splitPath(path)) {
-        auto found = database.queryValue("SELECT id FROM RegKeys WHERE parent = ?1 AND fold = ?2",
-                                         {id, foldRegName(part)});
-        if (!found)
-            return std::nullopt;
-        id = found->toInt64();
-    }
-    return id;
+    const std::vector<Value> parts = foldedParts(path);
+    if (parts.empty())
+        return 0;
+    auto found = database.queryValue("SELECT " + keyIdExpression(parts.size()), parts);
+    if (!found || found->isNull())
+        return std::nullopt;
+    return found->toInt64();
 }
 
 // Inside a transaction: the id of the key, creating the missing keys of the path.
@@ -260,27 +282,57 @@ std::optional<RegValue> RegistryStore::queryValue(const RegKey& key, std::string
     if (!database)
         return std::nullopt;
     try {
-        const auto id = findKeyId(*database, key.path);
-        if (!id)
-            return std::nullopt;
-        auto statement = database->prepare("SELECT type, data FROM RegValues WHERE key = ?1 AND fold = ?2");
-        statement.bindAll({*id, foldRegName(name)});
+        // The key and the value in one statement: one read of the file.
+        std::vector<Value> params = foldedParts(key.path);
+        const std::size_t depth = params.size();
+        params.emplace_back(foldRegName(name));
+        auto statement =
+            database->cached("SELECT type, data FROM RegValues WHERE key = " + keyIdExpression(depth) +
+                             " AND fold = ?" + std::to_string(depth + 1));
+        statement->bindAll(params);
         std::optional<RegValue> value;
-        if (statement.step()) {
+        if (statement->step()) {
             value.emplace();
-            value->type = static_cast<std::uint32_t>(statement.columnInt64(0));
-            value->data = statement.column(1).toBlob();
+            value->type = static_cast<std::uint32_t>(statement->columnInt64(0));
+            value->data = statement->column(1).toBlob();
         }
-        statement.reset();
         return value;
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
+std::map<std::string, RegValue> RegistryStore::values(const RegKey& key) const
+{
+    std::map<std::string, RegValue> values;
+    auto database = this->database(key.root);
+    if (!database)
+        return values;
+    try {
+        const auto id = findKeyId(*database, key.path);
+        if (!id)
+            return values;
+        auto statement = database->cached("SELECT fold, type, data FROM RegValues WHERE key = ?1");
+        statement->bindAll({*id});
+        while (statement->step()) {
+            RegValue& value = values[statement->columnText(0)];
+            value.type = static_cast<std::uint32_t>(statement->columnInt64(1));
+            value.data = statement->column(2).toBlob();
+        }
+    } catch (const std::exception&) {
+        values.clear();
+    }
+    return values;
+}
+
 bool RegistryStore::setValue(const RegKey& key, std::string_view name, std::uint32_t type,
                              std::span<const std::uint8_t> data)
 {
+    // A write of what is there already would still rewrite the page and sync the file.
+    if (const auto current = queryValue(key, name);
+        current && current->type == type &&
+        std::equal(current->data.begin(), current->data.end(), data.begin(), data.end()))
+        return database(key.root) != nullptr && !database(key.root)->isReadOnly();
     return inTransaction(database(key.root).get(), [&](Database& database) {
         const std::int64_t id = createKeyId(database, key.path);
         database.execute("INSERT INTO RegValues (key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "

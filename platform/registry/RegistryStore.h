@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,8 +71,12 @@ public:
     bool deleteTree(const RegKey& key);
 
     std::optional<RegValue> queryValue(const RegKey& key, std::string_view name) const;
+    // Every value of a key in one read, by folded name (foldRegName); empty for a missing key or an
+    // unavailable root.
+    std::map<std::string, RegValue> values(const RegKey& key) const;
     // Creates the key path as needed and sets the value (replacing any value of that name, whatever its
-    // type; the name keeps the spelling of the first write).
+    // type; the name keeps the spelling of the first write). Setting the type and bytes the value
+    // already has writes nothing (and costs the disk nothing).
     bool setValue(const RegKey& key, std::string_view name, std::uint32_t type,
                   std::span<const std::uint8_t> data);
     bool setString(const RegKey& key, std::string_view name, std::string_view value);

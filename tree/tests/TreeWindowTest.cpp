@@ -5,13 +5,13 @@
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
+#include "detail/DetailTemplates.h"
+#include "detail/EstView.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
-#include "tree/DetailPreviewDoc.h"
-#include "tree/DetailPreviewView.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
@@ -22,7 +22,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,13 +51,13 @@ protected:
     {
         testsupport::BuildEstimate(m_user, kEstimate);
         testsupport::BuildEstimate(m_work, kEstimate);
-        framework::DocTemplate::Parts detail;
-        detail.document = [this]() -> std::unique_ptr<framework::Document> {
+        m_services.paths.programFolder = QVX_KEY_TABLE_DIR;
+        framework::DocTemplate::Parts detail = detail::DetailTemplateParts(m_services.services(), false);
+        detail.document = [this, real = detail.document]() -> std::unique_ptr<framework::Document> {
             if (m_failDetail)
                 return std::make_unique<FailingDoc>();
-            return std::make_unique<CDetailPreviewDoc>(m_services.services());
+            return real();
         };
-        detail.view = [this]() -> framework::View* { return new CDetailPreviewView(m_services.services()); };
         m_services.templates.add(
             std::make_unique<framework::DocTemplate>("EstDetail", std::move(detail), m_services.prompter));
     }
@@ -191,10 +190,10 @@ TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActiva
     const services::CWindowMap* entry =
         m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
     ASSERT_TRUE(entry);
-    auto* lines = dynamic_cast<CDetailPreviewView*>(entry->frame->view());
+    auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
     ASSERT_TRUE(lines);
-    EXPECT_EQ(lines->table()->rowCount(), 2);
-    EXPECT_EQ(lines->table()->item(0, 4)->text(), "12,000");
+    EXPECT_EQ(lines->shownListId(), scaffold->id);
+    EXPECT_EQ(lines->lineCount(), 2); // 足場 and 養生
 
     // The window is open: the second double-click queues nothing and brings it forward.
     doubleClick(view, scaffold);
@@ -229,7 +228,7 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
-    // The node goes with the view; its id is what the checks after the close need.
+    // The node goes with the tree when the window closes: its id is kept.
     const std::string scaffold = std::to_string(view->model().topWorkType()->children[0]->id);
     view->OpenDetailWindow(std::stol(scaffold), 1);
     settle([&] { return m_services.windowMap.FindWindowEntry(m_work, scaffold) != nullptr; });

@@ -2,11 +2,14 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbException.h"
+#include "platform/db/RowImage.h"
 #include "platform/db/tests/DbFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -226,6 +229,110 @@ TEST_F(DatabaseTest, AttachAndDetach)
     EXPECT_EQ(errorOf([&] { db->attach(other, "x; DROP TABLE EstItem"); }), 3075);
     EXPECT_EQ(errorOf([&] { db->attach(dir.file("none.QV1"), "none"); }), 3024);
     EXPECT_FALSE(fs::exists(dir.file("none.QV1")));
+}
+
+TEST_F(DatabaseTest, TriggersAreKnownPerTableUntilTheSchemaChanges)
+{
+    EXPECT_FALSE(db->hasTriggers("EstItem"));
+    db->execute("CREATE TRIGGER Touch AFTER UPDATE ON EstItem BEGIN SELECT 1; END");
+    EXPECT_TRUE(db->hasTriggers("estitem"));
+    EXPECT_FALSE(db->hasTriggers("Names"));
+    db->execute("DROP TRIGGER Touch");
+    EXPECT_FALSE(db->hasTriggers("EstItem"));
+}
+
+TEST_F(DatabaseTest, CachedStatementsAreReusedAndNeverShareACursor)
+{
+    const char* names = "SELECT Name1 FROM EstItem WHERE UpperID = ?1 ORDER BY Order1";
+    {
+        auto outer = db->cached(names);
+        outer->bindAll({Value(1)});
+        ASSERT_TRUE(outer->step());
+        EXPECT_EQ(outer->columnText(0), "alpha");
+        {
+            // The same text while the first lease still stands on its row: a statement of its own.
+            auto inner = db->cached(names);
+            inner->bindAll({Value(2)});
+            ASSERT_TRUE(inner->step());
+            EXPECT_EQ(inner->columnText(0), "gamma");
+        }
+        ASSERT_TRUE(outer->step());
+        EXPECT_EQ(outer->columnText(0), "it's");
+    }
+    // A lease that ended left the statement reset with its bindings cleared.
+    auto again = db->cached(names);
+    ASSERT_TRUE(again->step() == false);
+
+    // More texts than the cache holds: the old ones are prepared again and still answer.
+    for (std::size_t i = 0; i < Database::kCachedStatements + 8; ++i)
+        EXPECT_EQ(db->queryValue("SELECT " + std::to_string(i))->toInt64(), static_cast<std::int64_t>(i));
+    EXPECT_EQ(db->queryValue("SELECT 0")->toInt64(), 0);
+
+    // A schema change reaches the statements kept prepared.
+    EXPECT_EQ(count(*db), 0);
+    db->execute("ALTER TABLE Names ADD COLUMN Extra INTEGER DEFAULT 5");
+    db->execute("INSERT INTO Names (Name, Num) VALUES ('a', 1)");
+    EXPECT_EQ(db->queryValue("SELECT Extra FROM Names")->toInt64(), 5);
+    EXPECT_EQ(count(*db), 1);
+}
+
+TEST_F(DatabaseTest, AnImageOfARowGivesClassesAndIntegersInOneCall)
+{
+    auto statement = db->prepare("SELECT qvx_row_image(NULL, -2, 2.5, 'x', x'01', Name1, Suryo1, Order1, ?1) "
+                                 "FROM EstItem WHERE Name1 = 'it''s'");
+    statement.bindAll({Value(std::numeric_limits<std::int64_t>::min())});
+    ASSERT_TRUE(statement.step());
+    const platform::db::RowImage image(statement.columnBytes(0));
+    using Type = Value::Type;
+    const std::vector<Type> types{Type::Null, Type::Integer, Type::Real,    Type::Text,   Type::Blob,
+                                  Type::Text, Type::Null,    Type::Integer, Type::Integer};
+    ASSERT_EQ(image.size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i)
+        EXPECT_EQ(image.type(i), types[i]) << i;
+    EXPECT_EQ(image.integer(1), -2);
+    EXPECT_EQ(image.integer(2), 0);
+    EXPECT_EQ(image.integer(7), 1);
+    EXPECT_EQ(image.integer(8), std::numeric_limits<std::int64_t>::min());
+    statement.reset();
+    EXPECT_EQ(db->queryValue("SELECT length(qvx_row_image())")->toInt64(), 0);
+}
+
+TEST_F(DatabaseTest, ValuesCompareAsSqliteOrdersThem)
+{
+    db->execute("CREATE TABLE Mixed (v)");
+    const std::vector<Value> values{Value("b"),
+                                    Value(2),
+                                    Value(),
+                                    Value(1.0),
+                                    Value(platform::db::Blob{0, 1}),
+                                    Value(-1),
+                                    Value(std::numeric_limits<std::int64_t>::max()),
+                                    Value(9.3e18),
+                                    Value(1),
+                                    Value("ab"),
+                                    Value(0.5),
+                                    Value(platform::db::Blob{0}),
+                                    Value("a"),
+                                    Value(std::int64_t{9007199254740993}),
+                                    Value(9007199254740992.0),
+                                    Value(-9.3e18)};
+    for (const Value& value : values)
+        db->execute("INSERT INTO Mixed (v) VALUES (?1)", {value});
+    std::vector<std::int64_t> bySqlite;
+    auto rows = db->prepare("SELECT rowid FROM Mixed ORDER BY v, rowid");
+    while (rows.step())
+        bySqlite.push_back(rows.columnInt64(0));
+    rows.reset();
+
+    std::vector<std::int64_t> byValue;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        byValue.push_back(static_cast<std::int64_t>(i + 1));
+    std::sort(byValue.begin(), byValue.end(), [&](std::int64_t a, std::int64_t b) {
+        const int c = Value::compareAsSql(values[static_cast<std::size_t>(a - 1)],
+                                          values[static_cast<std::size_t>(b - 1)]);
+        return c != 0 ? c < 0 : a < b;
+    });
+    EXPECT_EQ(byValue, bySqlite);
 }
 
 } // namespace

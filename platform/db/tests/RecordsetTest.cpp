@@ -275,6 +275,70 @@ TEST_F(RecordsetTest, UpdateWritesOnlyTheChangedFields)
     EXPECT_EQ(b.getText("Name1"), "Beta2"); // other record sets see it when they move
 }
 
+TEST_F(RecordsetTest, AnEditWritesNothingWhenEveryFieldKeepsItsValue)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[Name1] = 'Beta'");
+    const std::uint64_t before = db->changeCounter();
+    rs.Edit();
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        if (rs.fieldName(i) != "ListID")
+            rs.setValue(i, rs.getValue(i)); // what a bound record set does with unchanged members
+    rs.Update();
+    EXPECT_EQ(db->changeCounter(), before);
+    EXPECT_EQ(rs.LastModified(), rs.GetBookmark());
+
+    rs.Edit();
+    rs.setLong("Suryo1", 1);     // a change...
+    rs.setLong("Suryo1", 25000); // ...taken back is no change
+    rs.Update();
+    EXPECT_EQ(db->changeCounter(), before);
+
+    // 1 and 1.0 differ in type: the field counts as changed and is written.
+    rs.Edit();
+    rs.setValue("Suryo1", Value(25000.0));
+    rs.Update();
+    EXPECT_EQ(db->changeCounter(), before + 1);
+}
+
+TEST_F(RecordsetTest, AfterAnUpdateTheFieldsShowWhatTheTableStored)
+{
+    db->execute(
+        "CREATE TABLE Logged (Id INTEGER PRIMARY KEY, Num INTEGER, Note TEXT, Stamp INTEGER DEFAULT 0)");
+    db->execute("CREATE TRIGGER LoggedStamp AFTER UPDATE OF Num ON Logged BEGIN "
+                "UPDATE Logged SET Stamp = Stamp + 1 WHERE Id = new.Id; END");
+    db->execute("INSERT INTO Logged (Num, Note) VALUES (1, 'a')");
+
+    Recordset items;
+    items.open(db, "EstItem", "[Name1] = 'alpha'");
+    items.Edit();
+    items.setText("Suryo1", "42"); // the INTEGER column keeps the number, not the text
+    items.setLong("Order2", 7);
+    items.Update();
+    EXPECT_EQ(items.getValue("Suryo1"), Value(42));
+    EXPECT_EQ(items.getValue("Order2"), Value(7));
+
+    Recordset logged;
+    logged.open(db, "Logged");
+    logged.Edit();
+    logged.setLong("Num", 2);
+    logged.Update();
+    EXPECT_EQ(logged.getLong("Num"), 2);
+    EXPECT_EQ(logged.getLong("Stamp"), 1); // written by the trigger behind the update
+}
+
+TEST_F(RecordsetTest, AnUnchangedEditOfARowDeletedMeanwhileStillRaises3167)
+{
+    Recordset a, b;
+    a.open(db, "EstItem", "[Name1] = 'Beta'");
+    b.open(db, "EstItem", "[Name1] = 'Beta'");
+    a.Edit();
+    a.setValue("Name1", a.getValue("Name1"));
+    b.Delete();
+    EXPECT_EQ(errorOf([&] { a.Update(); }), 3167);
+    EXPECT_EQ(a.editMode(), EditMode::None);
+}
+
 TEST_F(RecordsetTest, CancelUpdateAndMovesDropTheBuffer)
 {
     Recordset rs;
@@ -321,6 +385,29 @@ TEST_F(RecordsetTest, DeletedRowsAreSkippedAndNotCounted)
     EXPECT_EQ(all.GetRecordCount(), 0);
     EXPECT_EQ(errorOf([&] { all.MoveFirst(); }), 3021);
     EXPECT_TRUE(all.IsBOF() && all.IsEOF());
+}
+
+// A write between every two moves leaves nothing worth reading ahead: the set then reads one row at
+// a time, and still sees each row as stored and skips a row deleted meanwhile.
+TEST_F(RecordsetTest, MovesAmongWritesReadRowByRowAndSkipRowsDeletedMeanwhile)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 1", "[Order1]");
+    std::string seen;
+    for (int pass = 0; pass < 3; ++pass) {
+        seen.clear();
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            seen +=
+                (seen.empty() ? "" : ",") + rs.getText("Name1") + ":" + std::to_string(rs.getLong("Order2"));
+            rs.Edit();
+            rs.setLong("Order2", pass + 1);
+            rs.Update();
+            if (pass == 2 && rs.getText("Name1") == "it's")
+                db->execute("DELETE FROM EstItem WHERE Name1 = 'Beta'");
+        }
+    }
+    EXPECT_EQ(seen, "alpha:2,it's:2,50%_off:2");
+    EXPECT_EQ(rs.GetRecordCount(), 3);
 }
 
 TEST_F(RecordsetTest, RollbackUndoesAddsEditsAndDeletesOfTheTransaction)

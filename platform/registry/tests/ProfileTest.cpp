@@ -4,6 +4,7 @@
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using platform::Profile;
 using platform::RegistryStore;
@@ -61,6 +62,44 @@ TEST_F(ProfileTest, ReadsGiveTheDefaultUnlessTheTypeMatches)
     ASSERT_TRUE(store.setValue(profile.sectionKey("S"), "Nul", platform::kRegSz,
                                std::vector<std::uint8_t>{'a', 'b', 0}));
     EXPECT_EQ(profile.GetProfileString("S", "Nul"), "ab");
+}
+
+TEST_F(ProfileTest, ASectionCacheAnswersAsTheStoreDidWhenItWasMade)
+{
+    ASSERT_TRUE(profile.WriteProfileInt("S", "Int", -5));
+    ASSERT_TRUE(profile.WriteProfileString("S", "Str", "文字列"));
+    ASSERT_TRUE(profile.WriteProfileBinary("S", "Bin", {1, 2, 3}));
+    ASSERT_TRUE(store.setValue(profile.sectionKey("S"), "Short", platform::kRegDword,
+                               std::vector<std::uint8_t>{1, 2}));
+    ASSERT_TRUE(store.setValue(profile.sectionKey("S"), "Nul", platform::kRegSz,
+                               std::vector<std::uint8_t>{'a', 'b', 0}));
+    const auto answers = [&] {
+        std::vector<std::uint8_t> bin;
+        const bool hasBin = profile.GetProfileBinary("S", "Bin", bin);
+        return std::make_tuple(
+            profile.GetProfileInt("S", "int", 7), profile.GetProfileInt("S", "Str", 7),
+            profile.GetProfileInt("S", "Missing", 7), profile.GetProfileInt("S", "Short", 7),
+            profile.GetProfileString("S", "Str", "d"), profile.GetProfileString("S", "Nul"), hasBin, bin);
+    };
+    const auto direct = answers();
+    {
+        const Profile::SectionCache cache(profile, "s");
+        EXPECT_EQ(answers(), direct);
+        // Another writer of the store is not seen while the cache stands...
+        ASSERT_TRUE(store.setValue(profile.sectionKey("S"), "Int", platform::kRegDword,
+                                   std::vector<std::uint8_t>{9, 0, 0, 0}));
+        EXPECT_EQ(answers(), direct);
+        // ...this profile's own writes and deletes are.
+        ASSERT_TRUE(profile.WriteProfileInt("S", "New", 3));
+        EXPECT_EQ(profile.GetProfileInt("S", "new", 0), 3);
+        ASSERT_TRUE(profile.DeleteProfileEntry("S", "Str"));
+        EXPECT_EQ(profile.GetProfileString("S", "Str", "gone"), "gone");
+        // Other sections are read from the store.
+        ASSERT_TRUE(profile.WriteProfileInt("T", "X", 1));
+        EXPECT_EQ(profile.GetProfileInt("T", "X", 0), 1);
+    }
+    EXPECT_EQ(profile.GetProfileInt("S", "Int", 7), 9);
+    EXPECT_EQ(profile.GetProfileInt("S", "New", 0), 3);
 }
 
 TEST_F(ProfileTest, DeleteEntryAndSection)

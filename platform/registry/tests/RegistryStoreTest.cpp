@@ -5,7 +5,9 @@
 #include "testsupport/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,6 +103,36 @@ TEST(RegistryStore, ValuesKeepTypeAndBytesAndSurviveReopen)
     ASSERT_TRUE(store.setString(key, "NUM", "x"));
     EXPECT_EQ(store.queryValue(key, "Num")->type, platform::kRegSz);
     EXPECT_EQ(store.valueNames(key)[1], "Num");
+}
+
+TEST(RegistryStore, AKeysValuesInOneReadAndUnchangedWritesLeaveTheFile)
+{
+    testsupport::TempDir dir;
+    RegistryStore store(dir.path());
+    const RegKey key(RegRoot::CurrentUser, "Software\\Norvane\\Qvx5L\\SYSTEMDATA");
+    ASSERT_TRUE(store.setString(key, "Text", "見積"));
+    ASSERT_TRUE(store.setDword(key, "Num", 7));
+    const auto values = store.values(key);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values.at("TEXT").data, bytes("見積")); // by folded name
+    EXPECT_EQ(values.at("NUM").type, platform::kRegDword);
+    EXPECT_TRUE(store.values(key.subKey("None")).empty());
+
+    const auto file = dir.path() / RegistryStore::fileNameOf(RegRoot::CurrentUser);
+    const auto before = std::filesystem::last_write_time(file);
+    const auto size = std::filesystem::file_size(file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytesBefore((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(store.setDword(key, "num", 7));
+    ASSERT_TRUE(store.setString(key, "TEXT", "見積"));
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+              bytesBefore);
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    EXPECT_EQ(std::filesystem::last_write_time(file), before);
+    // The same bytes as another type are a change.
+    ASSERT_TRUE(store.setValue(key, "Num", platform::kRegBinary, std::vector<std::uint8_t>{7, 0, 0, 0}));
+    EXPECT_EQ(store.queryValue(key, "Num")->type, platform::kRegBinary);
 }
 
 TEST(RegistryStore, NamesCompareAsTheRegistryDoes)

@@ -1,0 +1,16 @@
+// Command ids of the detail view and its frame (the program's resource numbers).
+#pragma once
+
+namespace detail {
+
+inline constexpr int IDM_LOWERWINDOW = 153;      // 下の階層へ
+inline constexpr int IDM_UPPERWINDOW = 156;      // 上の階層へ
+inline constexpr int ID_LOWER_DETAIL = 32788;    // 下層明細: open or create the lower level
+inline constexpr int ID_WORKTYPE_COMBO = 32835;  // drop down the work-type combo
+inline constexpr int ID_SAVE_SPLIT_POS = 32792;  // 標準位置として保存
+inline constexpr int ID_RESET_SPLIT_POS = 32793; // 標準位置に設定
+
+// Private messages of the detail frame.
+inline constexpr unsigned kSettingsChangedMessage = 0x40C; // WM_USER + 12: the estimate's settings changed
+
+} // namespace detail

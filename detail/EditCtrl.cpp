@@ -1,0 +1,61 @@
+// The in-place editor of the detail grid.
+#include "detail/EditCtrl.h"
+
+#include "app/edit/EditModeIndicator.h"
+#include "app/edit/QtVirtualKey.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstView.h"
+
+#include <QKeyEvent>
+#include <QToolTip>
+
+EditCtrl::EditCtrl(CEstView& view, QWidget* parent) : CEstEditCtrl(parent), m_view(view)
+{
+    setObjectName(QStringLiteral("detailEditor"));
+}
+
+void EditCtrl::SetHelpText(const std::string& text, bool showTips)
+{
+    m_helpText = text;
+    setToolTip(showTips ? QString::fromStdString(text) : QString());
+}
+
+bool EditCtrl::OnEditKeyDown(unsigned virtualKey)
+{
+    return m_view.HandleKey(virtualKey, m_keyModifiers) != 0;
+}
+
+int EditCtrl::ShowEditMode(int mode)
+{
+    int shown = mode;
+    const int column = m_view.cursor().col;
+    if (IsReadOnly())
+        shown = 3;
+    else if (column >= 0 && column < m_view.columns().count() &&
+             m_view.columns().at(column).inputKind == detail::kInputNumber)
+        shown = 2;
+    if (EditModeIndicator* indicator = EditModeIndicator::MainFrame())
+        indicator->SetEditModeIndicator(shown);
+    return -1;
+}
+
+void EditCtrl::keyPressEvent(QKeyEvent* event)
+{
+    QToolTip::hideText();
+    m_keyModifiers = ModifierBitsFromQt(event->modifiers());
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Escape cancels the typing: the cell shows its stored value again.
+        m_view.LoadEditText(true);
+        event->accept();
+        return;
+    }
+    CEstEditCtrl::keyPressEvent(event);
+    // The field leaves Enter and Escape to a dialog around it; in the grid nothing around it may
+    // handle a key a second time.
+    event->accept();
+}
+
+void EditCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept(); // a double-click selects nothing and opens nothing
+}

@@ -1,0 +1,35 @@
+// EditCtrl: the in-place editor of the detail grid: the program's input field floating over the
+// cursor cell. Its keys go to the view's key handling first; the cell's help text is its tooltip.
+#pragma once
+
+#include "app/edit/EstEditCtrl.h"
+
+#include <string>
+
+class CEstView;
+
+class EditCtrl : public CEstEditCtrl
+{
+public:
+    static constexpr unsigned kControlId = 326;
+
+    EditCtrl(CEstView& view, QWidget* parent);
+
+    // The help text of the cell being edited; shown as the editor's tooltip while the setting
+    // "ShowToolTip" is 1.
+    void SetHelpText(const std::string& text, bool showTips);
+    const std::string& helpText() const { return m_helpText; }
+    // The modifier bits (vk::kModShift ...) of the key being handled.
+    unsigned keyModifiers() const { return m_keyModifiers; }
+
+protected:
+    bool OnEditKeyDown(unsigned virtualKey) override;
+    int ShowEditMode(int mode) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    CEstView& m_view;
+    std::string m_helpText;
+    unsigned m_keyModifiers = 0;
+};

@@ -1,0 +1,197 @@
+// The detail frame.
+#include "detail/EstFrame.h"
+
+#include "data/CalcException.h"
+#include "data/CurrencyHelpers.h"
+#include "data/EstDoc.h"
+#include "data/EstUpdateData.h"
+#include "detail/DetailCommands.h"
+#include "detail/EstTotalsBar.h"
+#include "detail/EstView.h"
+#include "framework/core/CommandUi.h"
+#include "platform/currency/Decimal6.h"
+#include "platform/currency/NumberText.h"
+#include "platform/text/Format.h"
+#include "services/WindowMap.h"
+#include "settings/RoundingMode.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QMdiArea>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+
+struct ToolCommand
+{
+    int id;
+    const char* text;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {detail::IDM_UPPERWINDOW, "上の階層"},
+    {detail::IDM_LOWERWINDOW, "下の階層"},
+    {detail::ID_LOWER_DETAIL, "下層明細"},
+};
+
+std::string amountText(const platform::Currency& value, int decimals, int marume)
+{
+    if (value.status() == platform::Currency::Status::Null)
+        return {};
+    return FormatNumber(CurrencyToText(value), -1, decimals, RoundingThreshold(marume),
+                        kFormatSeparators | kFormatPadZeroDecimals);
+}
+
+} // namespace
+
+CEstFrame::CEstFrame(services::WindowServices& services) : m_services(services)
+{
+    setAcceptDrops(true);
+}
+
+CEstFrame::~CEstFrame() = default;
+
+CEstView* CEstFrame::estView() const
+{
+    return dynamic_cast<CEstView*>(view());
+}
+
+QToolBar* CEstFrame::toolBar()
+{
+    if (!m_toolBar) {
+        m_toolBar = new QToolBar(QStringLiteral("標準"));
+        m_toolBar->setObjectName(QStringLiteral("明細表示"));
+        for (const ToolCommand& command : kToolCommands) {
+            QAction* action = m_toolBar->addAction(QString::fromUtf8(command.text));
+            action->setData(command.id);
+            QObject::connect(action, &QAction::triggered, m_toolBar, [this, id = command.id] {
+                if (framework::View* shown = view())
+                    shown->onCommand(id);
+                UpdateToolBar();
+            });
+        }
+    }
+    return m_toolBar;
+}
+
+void CEstFrame::UpdateToolBar()
+{
+    if (!m_toolBar || !view())
+        return;
+    for (QAction* action : m_toolBar->actions()) {
+        framework::CommandUi ui(action->data().toInt());
+        if (view()->onUpdateCommand(ui) && ui.enabled())
+            action->setEnabled(*ui.enabled());
+        else
+            action->setEnabled(view()->hasCommandHandler(ui.id()));
+    }
+}
+
+EstTotalsBar* CEstFrame::totalsBar(bool copyBuffer)
+{
+    if (!m_totalsBar)
+        m_totalsBar = new EstTotalsBar(copyBuffer);
+    return m_totalsBar;
+}
+
+void CEstFrame::ShowCursorPos(long count, long index, long pages)
+{
+    if (!m_totalsBar)
+        return;
+    m_totalsBar->setText(EstTotalsBar::Position,
+                         platform::Format("%5ld/%5ld", index + 1, pages == -1 ? count : pages));
+}
+
+void CEstFrame::ShowAmountTotals(const platform::Currency& estimate, const platform::Currency& cost,
+                                 const platform::Currency& estimateSubtotal,
+                                 const platform::Currency& costSubtotal, int decimals, int marume)
+{
+    if (!m_totalsBar || m_totalsBar->isCopyBuffer())
+        return;
+    m_totalsBar->setText(EstTotalsBar::EstimateAmount, amountText(estimate, decimals, marume));
+    m_totalsBar->setText(EstTotalsBar::CostAmount, amountText(cost, decimals, marume));
+    m_totalsBar->setText(EstTotalsBar::EstimateSubtotal, amountText(estimateSubtotal, decimals, marume));
+    m_totalsBar->setText(EstTotalsBar::CostSubtotal, amountText(costSubtotal, decimals, marume));
+    CEstView* shown = estView();
+    CEstDoc* doc = shown ? shown->estDoc() : nullptr;
+    if (!doc)
+        return;
+    try {
+        platform::Currency profit;
+        doc->GetEngine().SubtractValues(estimateSubtotal, costSubtotal, &profit,
+                                        CEstLineEngine::ColumnAmount);
+        m_totalsBar->setText(EstTotalsBar::Profit, amountText(profit, decimals, marume));
+        std::string rate = "0";
+        if (CurrencySign(profit) != 0 && CurrencySign(estimateSubtotal) != 0) {
+            const platform::Decimal6 percent = platform::Decimal6::quotient(
+                profit * 100, estimateSubtotal, 6, platform::Rounding::HalfAwayFromZero);
+            rate = FormatNumber(percent.format(), -1, 2, 5, kFormatSeparators | kFormatPadZeroDecimals);
+        }
+        m_totalsBar->setText(EstTotalsBar::Rate, rate);
+    } catch (const CCalcException&) {
+        // The fields keep what they showed.
+    }
+}
+
+void CEstFrame::SetTotalLabels(int subtotalMode, int pageMode)
+{
+    if (!m_totalsBar)
+        return;
+    if (!m_totalsBar->isCopyBuffer()) {
+        for (const int id : {EstTotalsBar::EstimateSubtotal, EstTotalsBar::CostSubtotal,
+                             EstTotalsBar::SubtotalCaption1, EstTotalsBar::SubtotalCaption2})
+            m_totalsBar->setFieldVisible(id, subtotalMode > 0);
+        m_totalsBar->setText(EstTotalsBar::ProfitCaption, subtotalMode != 0 ? "小計粗利額" : "全体粗利額");
+        m_totalsBar->setText(EstTotalsBar::RateCaption, subtotalMode != 0 ? "小計利益率" : "全体利益率");
+    }
+    m_totalsBar->setText(EstTotalsBar::PositionCaption, pageMode == 1 ? "  行数 / 頁数 " : "ｶｰｿﾙ位置/行数");
+}
+
+void CEstFrame::setNeverShown(bool never)
+{
+    m_neverShown = never;
+    if (never)
+        hide();
+}
+
+void CEstFrame::setVisible(bool visible)
+{
+    framework::ChildFrame::setVisible(visible && !m_neverShown);
+}
+
+std::intptr_t CEstFrame::onMessage(framework::Message& message)
+{
+    CEstView* shown = estView();
+    if (!shown)
+        return 0;
+    if (message.id == services::WindowMap::kUpdateMessage) {
+        const EstUpdateData* notice = message.payload.get<EstUpdateData>();
+        if (!notice)
+            return 0;
+        if (notice->m_flags & EstUpdateData::NameChanged)
+            shown->RefreshWorkTypeName(
+                notice->m_nodeIds[static_cast<std::size_t>(std::clamp(notice->m_currentLevel, 0, 8))]);
+        if ((notice->m_flags & EstUpdateData::TotalsChanged) && shown->estDoc())
+            shown->estDoc()->OnLineUpdated(notice);
+        if (notice->m_flags & EstUpdateData::ReloadCell)
+            shown->ReloadEditText();
+        if ((notice->m_flags & EstUpdateData::KeepCursor) && shown->isEditorShown())
+            shown->SaveCursorState();
+        if (notice->m_flags & EstUpdateData::ResetEditor)
+            shown->ResetEditor();
+        return 0;
+    }
+    if (message.id == detail::kSettingsChangedMessage) {
+        shown->ReloadEstimateSettings();
+        return 0;
+    }
+    return 0;
+}
+
+void CEstFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Dragging a file or lines over the window brings it to the front.
+    if (QMdiArea* area = mdiArea())
+        area->setActiveSubWindow(this);
+    event->ignore();
+}

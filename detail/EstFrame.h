@@ -1,0 +1,62 @@
+// CEstFrame: the MDI child frame of a detail window: its toolbar and its totals bar (which the view
+// places around its grid), the drop target that brings it to the front, and the private change
+// messages of the estimate, which it hands to its view and document.
+#pragma once
+
+#include "framework/ChildFrame.h"
+#include "platform/currency/Currency.h"
+
+#include <QPointer>
+#include <string>
+
+class CEstView;
+class EstTotalsBar;
+class QAction;
+class QToolBar;
+
+namespace services {
+struct WindowServices;
+}
+
+class CEstFrame : public framework::ChildFrame
+{
+public:
+    explicit CEstFrame(services::WindowServices& services);
+    ~CEstFrame() override;
+
+    // Made on first use; the view lays them out around its grid (and takes them along into a pane).
+    // copyBuffer (fixed by the first call): the totals bar of the copy buffer (position only).
+    QToolBar* toolBar();
+    EstTotalsBar* totalsBar(bool copyBuffer = false);
+    // The actions of the toolbar follow the view's update handlers.
+    void UpdateToolBar();
+
+    // "%5ld/%5ld": index + 1 and pages, or index + 1 and count when pages is -1.
+    void ShowCursorPos(long count, long index, long pages);
+    // The amounts as the estimate shows them (its amount decimals and rounding, separators, decimals
+    // padded with zeros; Null: empty), the subtotal profit and its rate in percent. decimals and
+    // marume: the estimate's amount column.
+    void ShowAmountTotals(const platform::Currency& estimate, const platform::Currency& cost,
+                          const platform::Currency& estimateSubtotal, const platform::Currency& costSubtotal,
+                          int decimals, int marume);
+    // Subtotal fields shown for a subtotal mode above 0; the captions by the modes.
+    void SetTotalLabels(int subtotalMode, int pageMode);
+
+    // A frame of the master-ledger pane, or of a view moved into the tree pane, is never shown.
+    void setNeverShown(bool never);
+    bool isNeverShown() const { return m_neverShown; }
+    void setVisible(bool visible) override;
+
+    CEstView* estView() const;
+
+    std::intptr_t onMessage(framework::Message& message) override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+
+private:
+    services::WindowServices& m_services;
+    QPointer<QToolBar> m_toolBar;
+    QPointer<EstTotalsBar> m_totalsBar;
+    bool m_neverShown = false;
+};

@@ -1,0 +1,262 @@
+// CEstView: the detail-line view: the lines of one work type as a grid of two sub-rows per line
+// with frozen columns, one in-place editor on the cursor cell, keys moved by the key tables, and
+// every typed value stored and carried up to the estimate's total when its cell is left.
+// Life and layout: EstView.cpp; drawing: EstView_Draw.cpp; keys and the cursor: EstView_Keys.cpp;
+// the editor and the commits: EstView_Edit.cpp; levels, title and totals: EstView_Levels.cpp.
+#pragma once
+
+#include "data/EngineView.h"
+#include "data/EstDocView.h"
+#include "data/EstItemData.h"
+#include "data/EstUpdateData.h"
+#include "data/LineQuestions.h"
+#include "detail/CellCommit.h"
+#include "detail/CellStyle.h"
+#include "detail/ColumnModel.h"
+#include "detail/CursorPosData.h"
+#include "detail/GridGeometry.h"
+#include "detail/KeyMoveData.h"
+#include "detail/PageLines.h"
+#include "detail/ViewTreeState.h"
+#include "framework/View.h"
+#include "services/PaneHostedView.h"
+
+#include <QPointer>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CEstDoc;
+class CEstFrame;
+class CEstViewHeader;
+class CEstViewHBarBtn;
+class EditCtrl;
+class QPainter;
+class QScrollBar;
+struct SysSetData;
+
+namespace services {
+struct WindowServices;
+}
+
+namespace detail {
+class DetailDocument;
+class EstGridArea;
+class MarkIcons;
+} // namespace detail
+
+class CEstView : public framework::View,
+                 public estdata::EstDocView,
+                 public estdata::EngineView,
+                 public estdata::LineQuestions,
+                 public services::PaneHostedView,
+                 public detail::CommitQuestions
+{
+public:
+    // masterLedger: the view of the master-ledger pane (read-only, its frame never shown).
+    CEstView(services::WindowServices& services, bool masterLedger);
+    // Saves the view state into the work type's TreeData row and leaves the window map.
+    ~CEstView() override;
+
+    // --- Life (framework::View) ---
+    void OnInitialUpdate() override;
+    // Hints: 0x10 reread the lines and switch to the document's list again; 1 the totals of the
+    // level; 2 reread the lines; 4 reload the cursor cell; 0x20 rebuild the columns.
+    void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
+    void OnActivateView(bool activate, framework::View* activateView, framework::View* deactiveView) override;
+
+    // Reads the key table of the view's kind from the program folder; false after the file-error
+    // message (the caller ends the program).
+    bool LoadKeyTable();
+    // Switches the view to another work type of the same file.
+    void LoadLineList(long listId);
+    // The frame's settings notice: the estimate's settings are read again and the title recomposed.
+    void ReloadEstimateSettings();
+    void RebuildView();
+
+    // --- Columns and geometry ---
+    int FindColumn(int id) const { return m_columns.FindColumn(id); }
+    const detail::ColumnModel& columns() const { return m_columns; }
+    const detail::GridGeometry& geometry() const { return m_geo; }
+    const detail::CursorPosData& cursor() const { return m_cursor; }
+    long lineCount() const { return m_lineCount; }
+    long shownLineCount() const { return m_shownLines; }
+    int GetLinesPerPage() const { return m_geo.linesPerPage(); }
+    void GetVisibleLines(long* first, long* last, bool partial) const
+    {
+        m_geo.visibleLines(first, last, partial);
+    }
+    // Raises the vertical range to lines (n <= 0: keeps it) and sets both scroll bars.
+    void UpdateScrollBars(long lines);
+    // Repaints lines first..last (last < 0: first only), narrowed to column id col when col >= 0.
+    int InvalidateLines(long first, long last, int col);
+    // Places the headers, the split button and the editor for the current scroll positions.
+    void RecalcLayout();
+    // Scrolls so that the whole cell (column index, line) is shown; 1.
+    int EnsureCellVisible(int column, long line);
+    // The header items' widths changed by a divider drag (the header's timer): repaint, cursor,
+    // ranges and layout follow.
+    void OnHeaderWidthsChanged();
+    // The split button moved the frozen boundary to count columns.
+    void SetFrozenCount(int count);
+    int frozenCount() const { return m_geo.frozenCount(); }
+    // The measured pixel width of column index (what a double-click on its divider restores).
+    int MeasuredWidth(int column) const;
+
+    // --- Cursor and keys (EstView_Keys.cpp) ---
+    // 0 when the key (a virtual-key number) was consumed, 1 when the field should process it.
+    // modifiers: vk::kModShift / kModCtrl / kModAlt bits of the key press.
+    int HandleKey(unsigned key, unsigned modifiers);
+    void PageMove(bool down, int modifier);
+    // The one way the cursor changes: stores the pending edit, moves, scrolls the cell into view
+    // (unless noCheck) and places the editor on it.
+    void MoveCursor(int column, long line, int sub, bool noCheck);
+    void PlaceEditor(int column, int x, int y, bool show, bool focus);
+
+    // --- Editor and commits (EstView_Edit.cpp) ---
+    void StoreEditText();
+    void LoadEditText(bool reload);
+    void ReloadEditText() { LoadEditText(true); }
+    // Returns the previous editor-shown flag.
+    bool ShowEditor(bool show, bool transfer);
+    void RepositionEditor(bool focus);
+    void SaveCursorState();
+    void ResetEditor();
+    EditCtrl* editor() const { return m_editor; }
+    bool isEditorShown() const { return m_editorShown; }
+    bool IsReadOnly() const;
+
+    // --- Levels, title and totals (EstView_Levels.cpp) ---
+    int GetLevel() const { return m_level; }
+    const EstUpdateData& levelRecord() const { return m_levelRecord; }
+    void GetLevelInfo();
+    int ShowListTotals();
+    void UpdateTitle();
+    void GoUpperLevel();
+    void GoLowerLevel();
+    // "下層明細": opens the lower level of the cursor line, creating it (after asking) when the line
+    // has none. mode 2 creates without asking.
+    void OpenLowerLevel(int mode);
+    void RefreshWorkTypeName(long listId);
+    void StoreViewState();
+    void SaveTreeState();
+    void LoadTreeState();
+
+    // --- Selection (the keyboard's part) ---
+    void ClearSelection();
+    int selectionMode() const { return m_selMode; }
+    long selectionFirst() const { return m_selFirst; }
+    long selectionLast() const { return m_selLast; }
+
+    // --- Drawing (EstView_Draw.cpp) ---
+    void DrawLines(QPainter& painter, const QRect& update);
+
+    detail::EstGridArea* gridArea() const { return m_area; }
+    CEstViewHeader* scrollingHeader() const { return m_header; }
+    CEstViewHeader* frozenHeader() const { return m_frozenHeader; }
+    CEstViewHBarBtn* splitButton() const { return m_splitButton; }
+    CEstFrame* frame() const;
+    detail::DetailDocument* detailDocument() const;
+    CEstDoc* estDoc() const;
+    const SysSetData* settings() const;
+    long shownListId() const { return m_listId; }
+
+    // Called by the grid area.
+    void OnGridResized();
+    void OnGridScrolled();
+    void OnGridClicked(int x, int y);
+    void OnGridKey(unsigned key, unsigned modifiers);
+
+    // estdata::EstDocView
+    CEstItemData& lineBuffer() override { return m_lineBuffer; }
+    int nodeLevel() const override { return m_level; }
+    void setTreeFrameState(int) override {}
+    void updateScrollBars(long count) override;
+    void invalidateLines(long first, long last) override { InvalidateLines(first, last, -1); }
+    void visibleLines(long* first, long* last) const override { GetVisibleLines(first, last, true); }
+    void showAmountTotals(const platform::Currency& rootEstimate, const platform::Currency& rootCost,
+                          const platform::Currency& nodeEstimate,
+                          const platform::Currency& nodeCost) override;
+    void selectTreeNode(long) override {}
+    void requeryTreeLineSet() override {}
+    bool hideOnClose() const override { return false; }
+    void hideFrame() override;
+    // estdata::EngineView
+    estdata::EngineView::Kind viewKind() const override { return estdata::EngineView::Kind::Detail; }
+    std::uintptr_t frameId() const override;
+    long shownNodeId() const override { return m_listId; }
+    // estdata::LineQuestions: the "消去確認" question.
+    int askEraseLowerLevels() override;
+    // services::PaneHostedView
+    PaneHostedView::Kind paneViewKind() const override { return PaneHostedView::Kind::Detail; }
+    // detail::CommitQuestions: "単価を算出しますか？".
+    bool askUnitPriceFromAmount() override;
+    bool isPriceQuestionOpen() const { return m_priceQuestionOpen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildCommandMap();
+    void BindSettings();
+    void BuildColumns();
+    void RebuildHeaderItems();
+    void setScrollPositions(int h, long v);
+    void updateCursorStatus();
+    void scheduleCursorCheck();
+    int measureColumn(const detail::EstColumnData& column) const;
+    void openNodeWindow(long listId);
+    void registerWindow(long listId);
+    void applyLevelTotals();
+
+    services::WindowServices& m_services;
+    bool m_masterLedger;
+
+    detail::EstGridArea* m_area = nullptr;
+    EditCtrl* m_editor = nullptr;
+    QWidget* m_headerClip = nullptr;
+    CEstViewHeader* m_header = nullptr;
+    CEstViewHeader* m_frozenHeader = nullptr;
+    QWidget* m_barLeft = nullptr; // left of the horizontal bar: grey box under the frozen columns
+    CEstViewHBarBtn* m_splitButton = nullptr;
+    std::unique_ptr<detail::MarkIcons> m_icons;
+
+    detail::ColumnModel m_columns;
+    std::vector<int> m_measured;
+    detail::GridGeometry m_geo;
+    detail::CursorPosData m_cursor;
+    detail::KeyMoveData m_keys;
+    detail::DetailColors m_colors;
+    detail::PageLines m_pages;
+    detail::ViewTreeState m_state;
+    CEstItemData m_lineBuffer;
+    EstUpdateData m_levelRecord;
+    std::string m_name1;
+    std::string m_name2;
+
+    long m_listId = 0;
+    std::string m_registeredPath;
+    long m_registeredId = 0;
+    int m_level = 0;
+    long m_lineCount = 0;
+    long m_shownLines = 0;
+    int m_frozenWanted = 3; // frozen columns asked for (the geometry keeps it within the columns)
+    int m_colorSet = 2;
+    int m_textInsetX = 2;
+    int m_textInsetY = 1;
+
+    int m_selMode = 0;
+    long m_selFirst = -1;
+    long m_selLast = -1;
+    std::set<long> m_marked;
+
+    bool m_initialized = false;
+    bool m_cursorPlaced = false;
+    bool m_editorShown = false;
+    bool m_busy = false;
+    bool m_keepCursorVisible = true;
+    bool m_priceQuestionOpen = false;
+    bool m_cursorCheckPending = false;
+    bool m_layingOut = false;
+};

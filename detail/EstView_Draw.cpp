@@ -1,0 +1,158 @@
+// CEstView: drawing the lines: backgrounds and grid lines of every cell, the selection, the frozen
+// columns' clip and freeze line, the page rules, and the content of each cell of an existing line.
+#include "data/EstDoc.h"
+#include "data/EstItemSet.h"
+#include "data/LineMarkTable.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/MarkIcons.h"
+#include "platform/db/DbException.h"
+#include "services/WindowServices.h"
+#include "settings/SysSetData.h"
+
+#include <QPainter>
+
+using namespace detail;
+
+namespace {
+
+QColor colorOf(std::uint32_t ref)
+{
+    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
+                  static_cast<int>((ref >> 16) & 0xFF));
+}
+
+// A one-pixel frame inside r (as the platform's FrameRect).
+void frameRect(QPainter& painter, const QRect& r, const QColor& color)
+{
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+}
+
+// Puts the list's set on line order1. The lines of a list are numbered 0, 1, 2 ... in the set's
+// order, so after line order1 - 1 (onPrevious) the line is normally the next row; only the first
+// line drawn, or a row that says otherwise, is looked for.
+bool positionOn(CEstItemSet& set, long order1, bool onPrevious)
+{
+    if (onPrevious) {
+        try {
+            set.MoveNext();
+            if (!set.IsEOF() && set.m_Order1 == order1)
+                return true;
+        } catch (const platform::db::DbException&) {
+            // Not there: looked for below.
+        }
+    }
+    return set.FindOrder1(order1) != 0;
+}
+
+} // namespace
+
+void CEstView::DrawLines(QPainter& painter, const QRect& update)
+{
+    QWidget* viewport = m_area->viewport();
+    const SysSetData* s = settings();
+    CEstDoc* doc = estDoc();
+    m_colors = DetailColors::Load(m_services.colors, m_colorSet);
+    painter.setFont(font());
+    const int row = m_geo.rowHeight();
+    const int lineHeight = m_geo.lineHeight();
+    const int count = m_columns.count();
+    const int boundary = m_geo.frozenBoundary();
+    const QColor background = colorOf(m_colors.background);
+    const QColor grid = colorOf(m_colors.grid);
+
+    // Right of the last column: the margin colour.
+    const int rightEdge = count > 0 ? m_geo.columnX(count - 1) + m_geo.columnWidths().back() : 0;
+    if (rightEdge < viewport->width())
+        painter.fillRect(QRect(rightEdge + 1, row, viewport->width() - rightEdge, viewport->height() - row),
+                         colorOf(m_colors.margin));
+    if (!doc || !s || count == 0)
+        return;
+
+    long first = 0;
+    long last = 0;
+    m_geo.visibleLines(&first, &last, true);
+    CEstItemSet* set = doc->GetItemSet();
+    const long rows = set ? set->GetCachedCount() : 0;
+    const auto bookmark = doc->GetBookmark();
+    const long selFirst = std::min(m_selFirst, m_selLast);
+    const long selLast = std::max(m_selFirst, m_selLast);
+    CEstItemData line;
+    bool positioned = false; // the set stands on line j - 1
+
+    for (long j = first; j <= last + 1; ++j) {
+        const GridRect band = m_geo.lineRect(j);
+        const QRect bandRect(0, band.top, viewport->width(), lineHeight + 1);
+        if (!bandRect.intersects(update))
+            continue;
+        bool exists = false;
+        if (j < rows && positionOn(*set, j, positioned)) {
+            line.LoadFromSet(set);
+            exists = true;
+            positioned = true;
+        } else {
+            doc->InitEmptyLine(&line);
+            positioned = false;
+        }
+        const bool selected = IsLineSelected(m_selMode, j, m_marked.count(j) != 0, selFirst, selLast);
+        for (int i = 0; i < count; ++i) {
+            const int x = m_geo.columnX(i);
+            const int width = m_geo.columnWidths()[static_cast<std::size_t>(i)];
+            const QRect cell(x, band.top, width + 1, lineHeight + 1);
+            if (i >= m_geo.frozenCount())
+                painter.setClipRect(QRect(boundary, 0, viewport->width() - boundary, viewport->height()));
+            else
+                painter.setClipping(false);
+            if (!cell.intersects(update))
+                continue;
+            const QColor cellGrid = selected ? colorOf(m_colors.selGrid) : grid;
+            painter.fillRect(cell, selected ? colorOf(m_colors.selBackground) : background);
+            frameRect(painter, cell, cellGrid);
+            if (m_geo.hPos() != 0 && i == m_geo.frozenCount() - 1) {
+                // The freeze line: a 3-pixel frame at the right edge of the last frozen column.
+                const QRect freeze(cell.right() - 4, cell.top(), 3, cell.height());
+                frameRect(painter, freeze, cellGrid);
+            }
+            if (!exists)
+                continue;
+            CellState state = selected ? CellState::Selected : CellState::Normal;
+            if (line.m_LineFlag1 == kMarkAnnotation)
+                state = CellState::Notes;
+            const std::uint32_t base = selected ? m_colors.selText : m_colors.text;
+            const CellContent content =
+                CellContentOf(line, m_columns.at(i).id, state, s->Est, m_colors, base);
+            if (content.flagIcon >= 0) {
+                m_icons->draw(painter, cell.left() + 1, cell.top() + 1, MarkIcons::kMarkRow,
+                              content.flagIcon);
+                m_icons->draw(painter, cell.left() + 15, cell.top() + 1, MarkIcons::kDetailRow,
+                              content.detailIcon);
+                continue;
+            }
+            const QRect text = cell.adjusted(m_textInsetX, m_textInsetY, -m_textInsetX, -m_textInsetY);
+            const int middle = (cell.top() + cell.bottom()) / 2;
+            const QRect upper(text.left(), cell.top() + m_textInsetY, text.width(),
+                              middle - cell.top() - m_textInsetY);
+            const QRect lower(text.left(), middle + 1, text.width(), cell.bottom() - middle - m_textInsetY);
+            const int align = (content.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            if (!content.upper.empty()) {
+                painter.setPen(colorOf(content.upperColor));
+                painter.drawText(upper, align, QString::fromStdString(content.upper));
+            }
+            if (!content.lower.empty()) {
+                painter.setPen(colorOf(content.lowerColor));
+                painter.drawText(lower, align, QString::fromStdString(content.lower));
+            }
+        }
+        painter.setClipping(false);
+        if (s->Est.AllPrint == 1 && m_pages.RuleBelow(j)) {
+            const QRect rule(0, band.top + lineHeight - 3, rightEdge + 1, 4);
+            frameRect(painter, rule, grid);
+        }
+    }
+    painter.setClipping(false);
+    doc->SetBookmark(bookmark);
+    doc->FetchLine(&m_lineBuffer, m_cursor.line, false);
+}

@@ -1,0 +1,123 @@
+// CEstView: the in-place editor: loading the cursor cell into it, committing its text when the cell
+// is left, showing and hiding it, and the unit-price question of the amount column.
+#include "app/edit/IMECont.h"
+#include "data/EstDoc.h"
+#include "detail/CellCommit.h"
+#include "detail/CellText.h"
+#include "detail/DetailDocument.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/ItemTankaCalcDlg.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+
+using namespace detail;
+
+void CEstView::StoreEditText()
+{
+    CEstDoc* doc = estDoc();
+    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly())
+        return;
+    const int id = m_columns.idAt(m_cursor.col);
+    if (id < 0 || id == kColClick || id == kColFlag)
+        return;
+    const long line = m_cursor.line;
+    const std::string text = m_editor->GetText(0, -1);
+    CellCommitter committer(*doc, m_lineBuffer, *this);
+    const CellCommitter::Result result =
+        committer.Store(id, m_cursor.sub, line, text, m_levelRecord, m_level);
+    if (result.outcome == CellCommitter::Outcome::Unchanged)
+        return;
+    if (result.outcome == CellCommitter::Outcome::Failed) {
+        // The stored value comes back into the cell being left.
+        m_editor->SetText(CellEditTextOf(m_lineBuffer, id, m_cursor.sub).text);
+        return;
+    }
+    if (line >= m_lineCount) {
+        // Typing beyond the last line appended lines up to it.
+        const long count = doc->CountItems();
+        if (count != m_lineCount) {
+            m_lineCount = count;
+            UpdateScrollBars(count);
+        }
+    }
+    InvalidateLines(line, line, -1);
+}
+
+void CEstView::LoadEditText(bool reload)
+{
+    CEstDoc* doc = estDoc();
+    if (!doc || !doc->GetItemSet())
+        return;
+    doc->FetchLine(&m_lineBuffer, m_cursor.line, reload);
+    const int id = m_columns.idAt(m_cursor.col);
+    const CellEditText cell = CellEditTextOf(m_lineBuffer, id, m_cursor.sub);
+    m_editor->SetText(cell.text);
+    if (cell.imeKind != kImeUnchanged) {
+        m_editor->SetIMEControl(true, cell.imeKind);
+        CIMECont().SetImeModeForField(m_editor, static_cast<unsigned>(cell.imeKind));
+    }
+    if (id != kColClick && id != kColFlag)
+        m_editor->SetHelpText(CellHelpText(id, m_cursor.sub),
+                              m_services.settings.Sys().Option.ShowToolTip == 1);
+    m_editor->selectAll();
+}
+
+bool CEstView::ShowEditor(bool show, bool transfer)
+{
+    const bool previous = m_editorShown;
+    if (!show) {
+        m_editorShown = false;
+        if (transfer && !m_busy)
+            StoreEditText();
+        m_editor->hide();
+        return previous;
+    }
+    if (transfer && !m_busy)
+        LoadEditText(false);
+    if (m_busy || m_selMode != 0)
+        return previous;
+    const int id = m_columns.idAt(m_cursor.col);
+    if (id == kColClick || id == kColFlag) {
+        MoveCursor(m_cursor.lastCol, m_cursor.line, m_cursor.sub, true);
+        return previous;
+    }
+    if (!m_cursorPlaced)
+        return previous;
+    m_editor->show();
+    m_editorShown = true;
+    return previous;
+}
+
+void CEstView::RepositionEditor(bool focus)
+{
+    ShowEditor(false, false);
+    const GridRect cell = m_geo.cellRect(m_cursor.col, m_cursor.line, m_cursor.sub);
+    PlaceEditor(m_cursor.col, cell.left, cell.top, false, focus);
+}
+
+void CEstView::SaveCursorState()
+{
+    ShowEditor(false, true);
+    StoreViewState();
+    ShowEditor(true, false);
+}
+
+void CEstView::ResetEditor()
+{
+    const bool wasShown = m_editorShown;
+    m_editor->SetReadOnly(false);
+    RepositionEditor(false);
+    if (!wasShown)
+        ShowEditor(false, true);
+}
+
+bool CEstView::askUnitPriceFromAmount()
+{
+    m_priceQuestionOpen = true;
+    CItemTankaCalcDlg dialog(m_services.profile, m_services.settings.Sys().Option.ShowToolTip == 1, this);
+    const bool yes = dialog.exec() == QDialog::Accepted;
+    m_priceQuestionOpen = false;
+    return yes;
+}

@@ -1,0 +1,260 @@
+// CEstView: the keys of the grid (the few fixed ones and the key table), page moves, the one routine
+// that moves the cursor, and placing the in-place editor on the cursor cell.
+#include "app/edit/VirtualKeys.h"
+#include "data/CurrencyHelpers.h"
+#include "data/EstDoc.h"
+#include "data/LineMarkTable.h"
+#include "detail/CellText.h"
+#include "detail/DetailCommands.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstFrame.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "settings/SysSetData.h"
+
+using namespace detail;
+
+namespace {
+
+constexpr unsigned kAppsKey = 93;
+
+// Whether an editor text reads as an empty or zero figure.
+bool emptyOrZero(const std::string& text)
+{
+    platform::Currency value;
+    return !TextToCurrency(value, text) || CurrencySign(value) == 0;
+}
+
+} // namespace
+
+int CEstView::HandleKey(unsigned key, unsigned modifiers)
+{
+    // Ctrl, then Shift, then Alt: the later one wins.
+    int modifier = KeyMoveData::kModNone;
+    if (modifiers & vk::kModCtrl)
+        modifier = KeyMoveData::kModCtrl;
+    if (modifiers & vk::kModShift)
+        modifier = KeyMoveData::kModShift;
+    if (modifiers & vk::kModAlt)
+        modifier = KeyMoveData::kModAlt;
+
+    if (key == vk::kPrior || key == vk::kNext) {
+        PageMove(key == vk::kNext, modifier);
+        return 0;
+    }
+
+    CursorPosData target = m_cursor;
+    const std::vector<int> ids = m_columns.ids();
+    const bool master = m_colorSet != 2; // the colour sets of masters: 5 and 7
+    // An empty upper quantity: Enter goes on from the lower calculation-class cell (the next line).
+    if (!master && key == vk::kReturn && modifier == KeyMoveData::kModNone &&
+        m_columns.idAt(target.col) == kColQuantity && target.sub == 0 && emptyOrZero(m_editor->GetText())) {
+        const int calc = FindColumn(kColCalcClass);
+        if (calc >= 0)
+            target.MoveTo(calc, target.line, 1);
+    }
+
+    bool moved = false;
+    bool extended = false;
+    switch (key) {
+    case vk::kBack:
+        if (modifier != KeyMoveData::kModNone) {
+            GoUpperLevel();
+            return 0;
+        }
+        break;
+    case vk::kReturn:
+        if (modifier != KeyMoveData::kModNone) {
+            onCommand(ID_LOWER_DETAIL);
+            return 0;
+        }
+        moved = m_keys.FindMove(&target, KeyMoveData::kEnterKey, KeyMoveData::kModNone, ids) != 0;
+        break;
+    case vk::kUp:
+    case vk::kDown:
+        if (modifier == KeyMoveData::kModShift) {
+            // Line selection: the first press selects the cursor line, later ones extend it.
+            if (m_selMode == 0) {
+                target = m_cursor;
+                m_selFirst = target.line;
+            } else {
+                m_keys.FindMove(&target, static_cast<int>(key), modifier, ids);
+                if (key == vk::kUp && target.line < 0)
+                    target.line = 0;
+            }
+            target.col = 0;
+            m_selMode = 2;
+            m_selLast = target.line;
+            m_marked.clear();
+            for (long l = std::min(m_selFirst, m_selLast); l <= std::max(m_selFirst, m_selLast); ++l)
+                m_marked.insert(l);
+            m_area->viewport()->update();
+            extended = true;
+            moved = true;
+            modifier = KeyMoveData::kModNone;
+        } else {
+            moved = m_keys.FindMove(&target, static_cast<int>(key), modifier, ids) != 0;
+        }
+        break;
+    case kAppsKey:
+        break;
+    default:
+        moved = m_keys.FindMove(&target, static_cast<int>(key), modifier, ids) != 0;
+        break;
+    }
+
+    bool consumed = false;
+    if (moved) {
+        if (m_selMode != 0 && !extended) {
+            if (target.col == 0)
+                target.col = std::max(FindColumn(kColName), 0);
+            ClearSelection();
+        }
+        MoveCursor(target.col, target.line, target.sub, true);
+        consumed = true;
+    } else if (!m_editorShown && modifier != KeyMoveData::kModShift && modifier != KeyMoveData::kModCtrl &&
+               key != kAppsKey) {
+        if (m_selMode != 0)
+            ClearSelection();
+        MoveCursor(target.col, target.line, target.sub, true);
+        consumed = true;
+    }
+    return consumed ? 0 : 1;
+}
+
+void CEstView::PageMove(bool down, int modifier)
+{
+    long first = 0;
+    long last = 0;
+    m_geo.visibleLines(&first, &last, false);
+    const long current = m_cursor.line;
+    long line;
+    if (down)
+        line = current == last ? current + (last - first) : last;
+    else
+        line = current == first ? std::max(current - (last - first), 0L) : first;
+    int column = m_cursor.col;
+    if (modifier == KeyMoveData::kModShift) {
+        if (m_selMode == 0)
+            m_selFirst = current;
+        m_selMode = 2;
+        m_selLast = line;
+        m_marked.clear();
+        for (long l = std::min(m_selFirst, m_selLast); l <= std::max(m_selFirst, m_selLast); ++l)
+            m_marked.insert(l);
+        column = 0;
+        m_area->viewport()->update();
+    }
+    MoveCursor(column, line, m_cursor.sub, true);
+}
+
+void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
+{
+    if (column < 0 || column >= m_columns.count() || line < 0)
+        return;
+    if (IsSingleCellColumn(m_columns.idAt(column)))
+        sub = 0;
+    m_busy = true;
+    if (m_cursorPlaced && !m_editor->IsReadOnly())
+        StoreEditText();
+    if (line >= m_shownLines)
+        UpdateScrollBars(line + 1);
+    m_cursor.MoveTo(column, line, sub);
+    updateCursorStatus();
+    if (!noCheck && m_geo.countVisibleCorners(column, line, 1) != 2) {
+        ShowEditor(false, false);
+        m_cursorPlaced = false;
+        m_busy = false;
+        return;
+    }
+    m_cursorPlaced = true;
+    if (m_keepCursorVisible)
+        EnsureCellVisible(column, line);
+    ShowEditor(false, false);
+    const GridRect cell = m_geo.cellRect(column, line, sub);
+    PlaceEditor(column, cell.left, cell.top, false, true);
+    m_busy = false;
+    m_editor->ClearUndo();
+    if (CEstFrame* owner = frame())
+        owner->UpdateToolBar();
+}
+
+void CEstView::updateCursorStatus()
+{
+    CEstFrame* owner = frame();
+    CEstDoc* doc = estDoc();
+    const SysSetData* s = settings();
+    if (!owner || !doc || !s)
+        return;
+    const long rows = m_lineCount; // kept by every change of the list; counting reads every key
+    if (s->Est.AllPrint != 0) {
+        if (const auto position = m_pages.CursorPosition(m_cursor.line))
+            owner->ShowCursorPos(rows, position->index, position->page);
+    } else {
+        owner->ShowCursorPos(rows, m_cursor.line, -1);
+    }
+}
+
+void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
+{
+    const EstColumnData& data = m_columns.at(column);
+    const SysSetData* s = settings();
+    m_editor->ResetInputRules();
+    switch (data.inputKind) {
+    case kInputFixed:
+        m_editor->SetMaskInput(data.width, std::string(static_cast<std::size_t>(data.width), '&'), ' ');
+        break;
+    case kInputText:
+        m_editor->SetMaxLength(static_cast<short>(data.width));
+        m_editor->SetLineChars(static_cast<short>(data.width));
+        break;
+    default: {
+        const DigitSpec& digits = !s                         ? DigitSpec{11, 2, 1}
+                                  : data.id == kColQuantity  ? s->Est.Suryo
+                                  : data.id == kColUnitPrice ? s->Est.Tanka
+                                                             : s->Est.Kingaku;
+        m_editor->SetNumericInput(data.width, digits.MKeta, digits.Marume, true, true);
+        break;
+    }
+    }
+    m_editor->SetAcceptDrop(true);
+    const bool editable = data.id != kColClick && data.id != kColFlag;
+    if (editable) {
+        m_editor->SetWantEnter(false);
+        m_editor->SetWantTab(true);
+        m_editor->SetText("");
+        m_editor->setGeometry(x, y, m_geo.columnWidths()[static_cast<std::size_t>(column)] + 1,
+                              m_geo.rowHeight());
+        m_editorShown = true;
+    }
+    const auto color = [](std::uint32_t ref) {
+        return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
+                      static_cast<int>((ref >> 16) & 0xFF));
+    };
+    m_editor->SetColors(color(m_colors.editorText), color(m_colors.editorBack));
+    m_editor->ApplyStyles(false);
+    LoadEditText(show);
+
+    // Cells the user may not type into: the sums of a work type with lower lines, a sub-subtotal
+    // end's amount, a unit-price range end's unit price and amount; everything in a file opened for
+    // reference.
+    const long mark1 = m_lineBuffer.m_LineFlag1;
+    const bool details = (m_lineBuffer.m_LineFlag3 & kMarkHasDetails) == kMarkHasDetails;
+    bool readOnly = IsReadOnly();
+    if ((data.id == kColUnitPrice || data.id == kColAmount) && (details || mark1 == kMarkUnitPriceEnd))
+        readOnly = true;
+    if (data.id == kColAmount && mark1 == kMarkSubtotalEnd)
+        readOnly = true;
+    m_editor->SetReadOnly(readOnly);
+    if (editable) {
+        m_editor->show();
+        m_editor->raise();
+        if (focus)
+            m_editor->setFocus();
+    } else {
+        m_editor->hide();
+        m_editorShown = false;
+        if (focus)
+            m_area->setFocus();
+    }
+}

@@ -1,0 +1,283 @@
+// The detail window end to end, opened the way the tree opens it (a request in the queue, then a new
+// document of the "EstDetail" template) and driven with keys: a typed quantity reaches the line, the
+// totals bar and the stored file; a figure that overflows is refused with its message and leaves the
+// file as it was; a line turned into a work type opens its own window; what refuses to open.
+#include "data/EstItemSet.h"
+#include "detail/DetailDocument.h"
+#include "detail/DetailTemplates.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstFrame.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstTotalsBar.h"
+#include "detail/EstView.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/MdiWorkspace.h"
+#include "platform/db/Database.h"
+#include "services/EngineRoles.h"
+#include "settings/SysSetData.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
+#include "testsupport/TestServices.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The estimate's tree window as far as the detail windows see it: registered under "_Tre", receiving
+// the change notices the window map sends it.
+class StandInTreeFrame : public framework::ChildFrame
+{
+public:
+    std::intptr_t onMessage(framework::Message& message) override
+    {
+        if (const EstUpdateData* notice = message.payload.get<EstUpdateData>())
+            notices.push_back(*notice);
+        return 0;
+    }
+    std::vector<EstUpdateData> notices;
+};
+
+constexpr const char* kEstimate = R"(
+W A
+  L x q=2 p=100 p2=80
+  L big q=1 p=1000000000
+L w q=3 p=5
+)";
+
+class DetailWindowTest : public ::testing::Test
+{
+protected:
+    DetailWindowTest()
+    {
+        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
+            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
+            &m_workspace));
+        m_main.setCentralWidget(m_area);
+        m_main.resize(1400, 800);
+        m_main.show();
+        m_path = m_ts.folder.file("estimate.qvl").string();
+        m_settings.Est.WorkPath = m_path;
+        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
+        m_treeFrame->setView(new framework::View);
+        m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
+    }
+    ~DetailWindowTest() override
+    {
+        m_ts.templates.CloseAllDocuments();
+        delete m_treeFrame;
+    }
+
+    // Opens the detail window of a node as the tree does.
+    CEstView* open(const std::string& node)
+    {
+        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
+        framework::Document* document =
+            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        settle();
+        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
+        return detailDocument ? detailDocument->view() : nullptr;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // Keys go to whatever has the focus in the view: the editor on a data cell.
+    static void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target =
+            view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
+        QTest::keyClick(target, k, modifiers);
+        settle();
+    }
+
+    int cursorId(CEstView* view) const { return view->columns().idAt(view->cursor().col); }
+
+    // Every figure of the file's lines and tree rows, to tell whether anything changed.
+    std::string fileFigures()
+    {
+        auto db = platform::db::Database::open(m_path);
+        std::string out;
+        for (const char* sql :
+             {"SELECT ListID, Suryo1, Suryo2, Tanka1, Tanka2, Kingaku1, Kingaku2, LineFlag3, "
+              "Order1 FROM EstItem ORDER BY ListID",
+              "SELECT KosyuID, Kingaku1, Kingaku2 FROM TreeData ORDER BY KosyuID"}) {
+            auto statement = db->prepare(sql);
+            while (statement.step()) {
+                for (int c = 0; c < statement.columnCount(); ++c)
+                    out += (statement.isNull(c) ? std::string("-") : statement.columnText(c)) + ",";
+                out += "\n";
+            }
+        }
+        return out;
+    }
+
+    CEstItemData stored(const std::string& name)
+    {
+        CEstItemSet set(m_ts.records);
+        set.SetDefaultDBName(m_path);
+        set.m_strFilter = "[ListID] = " + std::to_string(m_est.id(name));
+        set.Open();
+        CEstItemData line;
+        line.LoadFromSet(&set);
+        return line;
+    }
+
+    testsupport::TestServices m_ts;
+    QMainWindow m_main;
+    QMdiArea* m_area = new QMdiArea;
+    framework::MdiWorkspace m_workspace{m_area};
+    SysSetData m_settings;
+    std::string m_path;
+    testsupport::BuiltEstimate m_est;
+    StandInTreeFrame* m_treeFrame = new StandInTreeFrame;
+    StandInTreeFrame* m_tree = m_treeFrame;
+};
+
+TEST_F(DetailWindowTest, ATypedQuantityReachesTheLineTheTotalsAndTheFile)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->frame(), nullptr);
+    EXPECT_NE(m_ts.windowMap.FindWindowEntry(m_path, std::to_string(m_est.id("A"))), nullptr);
+    EXPECT_EQ(view->GetLevel(), 1);
+    EstTotalsBar* totals = view->frame()->totalsBar();
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,000,000,200");
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,000,000,215");
+    EXPECT_EQ(totals->text(EstTotalsBar::CostSubtotal), "160");
+    EXPECT_EQ(totals->text(EstTotalsBar::Profit), "1,000,000,040");
+    view->gridArea()->viewport()->grab(); // paints the first screen
+
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(cursorId(view), detail::kColName);
+    EXPECT_EQ(view->cursor().line, 0);
+    key(view, Qt::Key_Tab);
+    key(view, Qt::Key_Tab);
+    ASSERT_EQ(cursorId(view), detail::kColQuantity);
+    EXPECT_EQ(view->editor()->GetText(), "2");
+    QTest::keyClicks(view->editor(), "3");
+    key(view, Qt::Key_Tab);
+    EXPECT_EQ(cursorId(view), detail::kColUnit);
+
+    EXPECT_EQ(stored("x").m_Suryo1, platform::Currency::fromWhole(3));
+    EXPECT_EQ(stored("x").m_Kingaku1, platform::Currency::fromWhole(300));
+    EXPECT_EQ(stored("x").m_Kingaku2, platform::Currency::fromWhole(240));
+    EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(1000000300));
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,000,000,300");
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,000,000,315");
+    EXPECT_EQ(totals->text(EstTotalsBar::CostSubtotal), "240");
+    // The tree window heard of the new totals of A and of the estimate.
+    ASSERT_EQ(m_tree->notices.size(), 1u);
+    EXPECT_EQ(m_tree->notices[0].m_nodeIds[1], m_est.id("A"));
+    EXPECT_EQ(m_tree->notices[0].m_estimateTotals[1], platform::Currency::fromWhole(1000000300));
+    EXPECT_EQ(m_tree->notices[0].m_estimateTotals[0], platform::Currency::fromWhole(1000000315));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.modifiedFlags.isModified(m_path));
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+    view->gridArea()->viewport()->grab();
+}
+
+TEST_F(DetailWindowTest, AnOverflowingFigureIsRefusedAndTheFileStaysAsItWas)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const std::string before = fileFigures();
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    key(view, Qt::Key_Down); // the lower row
+    key(view, Qt::Key_Down); // the next line: big
+    ASSERT_EQ(view->cursor().line, 1);
+    key(view, Qt::Key_Tab);
+    key(view, Qt::Key_Tab);
+    ASSERT_EQ(cursorId(view), detail::kColQuantity);
+    ASSERT_EQ(view->cursor().sub, 0);
+    QTest::keyClicks(view->editor(), "99999");
+    EXPECT_EQ(view->editor()->GetText(), "99999");
+    m_ts.prompter.answer(framework::IDOK);
+    key(view, Qt::Key_Tab);
+
+    ASSERT_EQ(m_ts.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_ts.prompter.shown()[0].text, "金額がｵｰﾊﾞｰﾌﾛｰしました。");
+    EXPECT_EQ(fileFigures(), before);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateSubtotal), "1,000,000,200");
+    EXPECT_TRUE(m_tree->notices.empty());
+    // Back in the cell, the stored quantity shows again.
+    key(view, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(cursorId(view), detail::kColQuantity);
+    EXPECT_EQ(view->editor()->GetText(), "1");
+}
+
+TEST_F(DetailWindowTest, ALineTurnedIntoAWorkTypeOpensItsOwnWindow)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    m_ts.prompter.answer(framework::IDYES); // "xの細目入力を新規作成します。…"
+    key(view, Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(m_ts.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_ts.prompter.shown()[0].caption, "細目入力画面作成の確認");
+    EXPECT_EQ(stored("x").m_LowerCode, "Yes");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    const services::CWindowMap* lower = m_ts.windowMap.FindWindowEntry(m_path, std::to_string(m_est.id("x")));
+    ASSERT_NE(lower, nullptr);
+    auto* lowerView = dynamic_cast<CEstView*>(lower->frame->view());
+    ASSERT_NE(lowerView, nullptr);
+    EXPECT_EQ(lowerView->GetLevel(), 2);
+    EXPECT_EQ(lowerView->lineCount(), 0);
+    EXPECT_EQ(m_ts.templates.documents().size(), 2u);
+
+    // Shift+Backspace goes up to the window that is already open.
+    key(lowerView, Qt::Key_Backspace, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(m_ts.templates.documents().size(), 2u);
+    EXPECT_EQ(m_workspace.activeView(), view);
+}
+
+TEST_F(DetailWindowTest, WithoutARequestOrItsKeyTableNoWindowOpens)
+{
+    framework::DocTemplate* detailTemplate = m_ts.templates.find(detail::kDetailTemplateName);
+    EXPECT_EQ(detailTemplate->OpenDocumentFile(""), nullptr);
+    EXPECT_EQ(m_ts.windowMap.count(), 1); // the tree's
+
+    m_ts.paths.programFolder = m_ts.folder.file("no-program-folder");
+    m_ts.prompter.answer(framework::IDOK);
+    EXPECT_EQ(open("A"), nullptr);
+    ASSERT_EQ(m_ts.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_ts.prompter.shown()[0].caption, "Fileｴﾗｰ");
+    EXPECT_NE(m_ts.prompter.shown()[0].text.find("ESTKEYDT21.VXK]\nファイル未定義"), std::string::npos);
+    EXPECT_EQ(m_ts.records.fatal.size(), 1u); // the program ends
+    EXPECT_EQ(m_ts.windowMap.count(), 1);
+}
+
+// What another window's engine (the tree's) asks of an open detail window: the totals of its level
+// again, and its lines read again.
+TEST_F(DetailWindowTest, TheEngineRolesOfOtherWindowsRefreshTheTotalsAndTheLines)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lineCount(), 2);
+    EstTotalsBar* totals = view->frame()->totalsBar();
+    services::EngineRoles roles(m_ts.services());
+    auto db = platform::db::Database::open(m_path);
+    db->execute("UPDATE EstItem SET Kingaku1 = ?1 WHERE Code = '_Top'",
+                {platform::db::Value(std::int64_t{1234} * 10000)});
+    roles.refreshFileAmounts(m_path);
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,234");
+
+    db->execute("DELETE FROM EstItem WHERE ListID = ?1", {platform::db::Value(m_est.id("big"))});
+    roles.updateNodeViews(m_path, m_est.id("A"));
+    EXPECT_EQ(view->lineCount(), 1);
+    view->gridArea()->viewport()->grab(); // the shorter list paints
+}
+
+} // namespace
