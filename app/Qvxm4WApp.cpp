@@ -22,6 +22,7 @@
 #include "framework/QtPrompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
+#include "print/CaptionSetFile.h"
 #include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
@@ -206,7 +207,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
     m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
 
-    if (!OpenSharedDatabases() || !print::CheckFormDatabaseAtStartup(*this))
+    if (!OpenSharedDatabases() || !print::CheckFormDatabaseAtStartup(*this) ||
+        !print::CheckCaptionDatabaseAtStartup(*this))
         return false;
     if (m_bFirstRun)
         MarkFirstRunDone(); // only now: an instance starting meanwhile sets itself up too

@@ -178,7 +178,9 @@ int SaveEstSettings(RecordsetHost& host, const std::string& path, const EstSetDa
 namespace {
 
 // Steps 4 to 6 of the load: the column captions from the caption set the file names.
-// false when the caption file is beyond repair (the program has been told to end).
+// false when the caption file is missing or beyond repair: that is reported and the load (the open of
+// the file, the operation that needed its settings) ends there; the program goes on. Only the start-up
+// refuses to run without Koumoku.mdb.
 bool loadCaptions(RecordsetHost& host, const std::string& path, EstSetData* s, CaptionSetSource& captions)
 {
     try {
@@ -186,7 +188,7 @@ bool loadCaptions(RecordsetHost& host, const std::string& path, EstSetData* s, C
     } catch (const DbException&) {
         int restored = captions.RestoreFile();
         if (restored == -1) {
-            host.fatalExit("\nkoumoku.mdb及び関連ファイルが不正です\n");
+            host.messageBox(kCaptionFileUnusableText, "", framework::MB_OK | framework::MB_ICONERROR);
             return false;
         }
         captions.OpenFile();

@@ -25,13 +25,17 @@ int EstFileKind(const std::string& path);
 // propagate as DbException.
 int SaveEstSettings(RecordsetHost& host, const std::string& path, const EstSetData& s);
 
+// Shown when the caption sets cannot be read (Koumoku.mdb missing, or damaged beyond repair).
+inline constexpr const char* kCaptionFileUnusableText =
+    "koumoku.mdb及び関連ファイルが不正です。\n項目名の設定を読み込めないため、処理を中止します。";
+
 // Reads the file's settings into s. Fields the file has no row for keep their values, so the
 // caller fills s from the live system copy first. The column captions come from the caption set
 // named in the file (the first set, with a message, when that set no longer exists). For an
 // estimate or master file the print parameters of its "見積書"/"原本" row are read and, when
 // printers is given, its printer is selected. Returns 0 after showing the error when the header
-// cannot be read (s unchanged), or when the caption file is beyond repair (the program is ended
-// through the host). Other database errors propagate as DbException.
+// cannot be read (s unchanged), or when the caption file is missing or beyond repair
+// (kCaptionFileUnusableText; the program goes on). Other database errors propagate as DbException.
 int LoadEstSettings(RecordsetHost& host, const std::string& path, EstSetData* s, CaptionSetSource& captions,
                     PrinterState* printers);
 

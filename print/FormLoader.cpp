@@ -125,12 +125,13 @@ void FormLoader::failForm(const std::string& name)
 int FormLoader::LoadPrintForm(const std::string& file, const std::string& formKey, bool coverPage)
 {
     const std::string key = formKeyOf(file, formKey);
+    // The page names its form also when the form comes from the job's cache.
+    m_job.m_page.m_formName = formKey;
     if (auto it = m_job.m_formCache.find(key); it != m_job.m_formCache.end()) {
         m_job.m_currentForm = it->second;
         m_job.m_loadedFormLines = m_job.m_formLines;
         return 1;
     }
-    m_job.m_page.m_formName = formKey;
     m_job.m_formFile = file;
     CHyosiTablSet layout(m_host);
     layout.SetReadOnly(true);
@@ -166,6 +167,7 @@ int FormLoader::LoadCoverForm(const std::string& file, const std::string& cover,
 {
     const std::string key = formKeyOf(file, cover);
     if (auto it = m_job.m_formCache.find(key); it != m_job.m_formCache.end()) {
+        m_job.m_page.m_formName = cover;
         m_job.m_currentForm = it->second;
         m_job.m_formLines = m_job.m_loadedFormLines = it->second->m_ItemLine;
         return 1;

@@ -359,7 +359,7 @@ int PageComposer::composeCoverPage(PageSink& sink)
             }
         } else {
             if (m_input.mode.preview)
-                m_pageStarts.emplace(m_output + 1, start);
+                m_pageStarts.insert_or_assign(m_output + 1, start);
             deliver(sink, true);
             result = 1;
         }
@@ -503,15 +503,16 @@ int PageComposer::composeWorkTypePage(PageSink& sink)
     }
     bool output = false;
     if (result == 1 && (s.node(item).marked || p.KosyuSelect == 0)) {
-        if (m_input.mode.preview) {
-            start.page.m_carriedText = page.m_carriedText;
-            start.page.m_shortText1 = page.m_shortText1;
-            start.page.m_shortText2 = page.m_shortText2;
-            start.page.m_carriedValue = page.m_carriedValue;
-            m_pageStarts.emplace(m_output + 1, start);
-        }
         // The range is tested on the printed page number, as its end below.
         if (p.PageRange == 0 || (numberBefore >= p.StPage && numberBefore <= p.EdPage)) {
+            if (m_input.mode.preview) {
+                // Kept under the number the page is output as (pages outside the range keep none).
+                start.page.m_carriedText = page.m_carriedText;
+                start.page.m_shortText1 = page.m_shortText1;
+                start.page.m_shortText2 = page.m_shortText2;
+                start.page.m_carriedValue = page.m_carriedValue;
+                m_pageStarts.insert_or_assign(m_output + 1, start);
+            }
             deliver(sink, false);
             output = true;
         }

@@ -50,11 +50,12 @@ PrintSelection PrintSelection::FromFile(estdata::RecordsetHost& host, const std:
     }
 
     // The hierarchy from TreeData: children by UpperID in Order1 order, the root is the "_Top" node.
+    // The print mark is bit 0x40 of PrintFlag, where the estimate window keeps it.
     std::map<long, std::vector<TreeNode>> children;
     long root = 0;
     std::string rootName;
     long rootFlags = 0;
-    auto rows = db->prepare("SELECT KosyuID, Code, Name1, UpperID, Flags FROM TreeData"
+    auto rows = db->prepare("SELECT KosyuID, Code, Name1, UpperID, PrintFlag FROM TreeData"
                             " ORDER BY UpperID, Order1, Order2, ListID");
     while (rows.step()) {
         TreeNode n{static_cast<long>(rows.columnInt64(0)), rows.columnText(2),

@@ -29,7 +29,7 @@ struct SelectionNode
 class PrintSelection
 {
 public:
-    // Node flags as the file keeps them (TreeData.Flags, HyosiTable.FormFlag of a cover).
+    // Node flags as the file keeps them (TreeData.PrintFlag, HyosiTable.FormFlag of a cover).
     static constexpr long kMarkedFlag = 0x40;
     static constexpr long kStandardFlag = 0x80;
     static constexpr const char* kCoverRootName = "[表紙]";

@@ -103,9 +103,11 @@ TestServices::TestServices()
 {
     paths.dataFolder = folder.file("data");
     paths.workFolder = folder.file("data") / "TEMP" / "user";
-    // The shared company-data database that the program's start makes; estimate windows read it.
+    // The shared company-data and caption-set databases that the program's start makes; estimate
+    // windows read them.
     std::filesystem::create_directories(paths.dataFolder);
     estdata::CreateFromSeed(paths.dataFolder / "CorpName.mdb", "CorpName.sql");
+    estdata::CreateFromSeed(paths.dataFolder / "Koumoku.mdb", "Koumoku.sql");
 }
 
 } // namespace testsupport

@@ -1,7 +1,6 @@
 // The estimate document's open, save and close.
 #include "tree/EstTreeDoc.h"
 
-#include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
 #include "data/EstUpdateData.h"
 #include "data/KosyuWinDt.h"
@@ -13,6 +12,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Format.h"
+#include "print/CaptionSetFile.h"
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHostedView.h"
 #include "services/RecentFiles.h"
@@ -32,17 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The caption sets come with the ledgers; until then a file keeps the captions of the live settings
-// and no set is reported missing.
-struct NoCaptionSets : estdata::CaptionSetSource
-{
-    void OpenFile() override {}
-    int RestoreFile() override { return 0; }
-    std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
-    std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
-    void Close() override {}
-};
 
 bool isWritable(const std::string& path)
 {
@@ -105,7 +94,7 @@ bool CEstTreeDoc::askReadOnly(const std::string& shownPath)
 bool CEstTreeDoc::loadSettings(const std::string& shownPath)
 {
     m_settings = m_services.settings.Sys().Est;
-    NoCaptionSets captions;
+    print::CaptionSetFile captions(m_services.records);
     int loaded = 0;
     try {
         loaded = estdata::LoadEstSettings(m_services.records, m_workPath, &m_settings, captions, nullptr);

@@ -20,6 +20,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Format.h"
+#include "print/PrintCommands.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
 #include "services/PaneHost.h"
@@ -31,6 +32,7 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/OpenRules.h"
 #include "tree/TreeFileState.h"
+#include "tree/TreePrintHost.h"
 
 #include <QAction>
 #include <QFont>
@@ -47,7 +49,9 @@ constexpr int kMasterToolBarBit = 0x4;
 } // namespace
 
 CEstTreeView::CEstTreeView(services::WindowServices& services)
-    : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); })
+    : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); }),
+      m_printHost(std::make_unique<TreePrintHost>(*this, services)),
+      m_print(std::make_unique<print::PrintCommands>(*m_printHost))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +103,7 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
 
 CEstTreeView::~CEstTreeView()
 {
+    m_print.reset();
     m_engine.reset();
     m_itemSet.reset();
     if (!m_filePath.empty()) {
@@ -139,6 +144,15 @@ void CEstTreeView::buildCommands()
         const tree::TreeNode* node = m_tree->caretNode();
         ui.enable(node && node->kind == tree::NodeKind::WorkType);
     });
+    const auto idle = [this](framework::CommandUi& ui) { ui.enable(!m_print->busy()); };
+    map.on(ID_EST_FILE_PRINT, [this] { m_print->Print(); });
+    map.onUpdate(ID_EST_FILE_PRINT, idle);
+    map.on(ID_EST_FILE_PRINT_PREVIEW, [this] { m_print->Preview(); });
+    map.onUpdate(ID_EST_FILE_PRINT_PREVIEW, idle);
+    map.on(ID_FILE_CSV, [this] { m_print->SaveAsCsv(); });
+    map.onUpdate(ID_FILE_CSV,
+                 [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
+    map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
     map.on(ID_TOGGLE_TOOLBAR, [this] {

@@ -22,6 +22,11 @@ class CEstLineEngine;
 class CEstTreeCtrl;
 class CEstTreeDoc;
 class QToolBar;
+class TreePrintHost;
+
+namespace print {
+class PrintCommands;
+}
 
 namespace framework {
 class ChildFrame;
@@ -58,6 +63,10 @@ public:
     static constexpr int ID_EDIT_COPY = 57634;
     static constexpr int ID_DIVIDER_KEYS = 32945; // "表示比率変更"
     static constexpr int ID_TOGGLE_TOOLBAR = 32853;
+    static constexpr int ID_FILE_CSV = 32846;
+    static constexpr int ID_EST_FILE_PRINT = 32847;
+    static constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
+    static constexpr int ID_FILE_PDF = 33273;
 
     explicit CEstTreeView(services::WindowServices& services);
     ~CEstTreeView() override;
@@ -136,6 +145,8 @@ public:
     CEstTreeCtrl* treeCtrl() const { return m_tree; }
     QToolBar* toolBar() const { return m_toolBar; }
     CEstLineEngine* engine() const { return m_engine.get(); }
+    // Print, preview, CSV and PDF of the file (a detail window prints through these too).
+    print::PrintCommands& printCommands() { return *m_print; }
     int recalcRuns() const { return m_recalcRuns; }
     int backupTimerMs() const { return m_backupTimerMs; }
 
@@ -165,6 +176,8 @@ private:
     QToolBar* m_toolBar = nullptr;
     std::unique_ptr<CEstLineEngine> m_engine;
     std::unique_ptr<CEstItemSet> m_itemSet;
+    std::unique_ptr<TreePrintHost> m_printHost;
+    std::unique_ptr<print::PrintCommands> m_print;
     std::string m_filePath;
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;

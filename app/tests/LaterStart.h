@@ -1,8 +1,9 @@
-// What a later start finds in the data folder that the first start made: the form database, which
-// is made from its seed only on the first run.
+// What a later start finds in the data folder that the first start made: the form database and the
+// caption sets, which are made from their seeds only on the first run.
 #pragma once
 
 #include "data/SeedFiles.h"
+#include "print/CaptionSetFile.h"
 #include "print/FormDatabase.h"
 
 #include <filesystem>
@@ -13,4 +14,7 @@ inline void InstallFormDatabase(const std::filesystem::path& dataFolder)
     const std::filesystem::path path = dataFolder / print::kFormDatabaseName;
     if (!std::filesystem::exists(path))
         estdata::CreateFromSeed(path, print::kFormDatabaseSeed);
+    const std::filesystem::path captions = dataFolder / print::kCaptionDatabaseName;
+    if (!std::filesystem::exists(captions))
+        estdata::CreateFromSeed(captions, print::kCaptionDatabaseSeed);
 }

@@ -157,8 +157,8 @@ TEST_F(EstFileTest, LoadFailsCleanlyWithoutHeaderOrWithAnUnrepairableCaptionFile
     captions.m_broken = true;
     captions.m_restore = -1;
     EXPECT_EQ(estdata::LoadEstSettings(m_host, m_path, &s, captions, nullptr), 0);
-    ASSERT_EQ(m_host.m_fatal.size(), 1u);
-    EXPECT_EQ(m_host.m_fatal[0], "\nkoumoku.mdb及び関連ファイルが不正です\n");
+    EXPECT_TRUE(m_host.m_fatal.empty()) << "the program goes on; only this load ends";
+    EXPECT_EQ(m_host.m_messages.back().text, estdata::kCaptionFileUnusableText);
 }
 
 TEST_F(EstFileTest, AFileWrittenThroughTheRecordSetsReadsBackAfterReopening)

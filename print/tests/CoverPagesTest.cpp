@@ -52,7 +52,9 @@ TEST_F(CoverPagesTest, TheSelectionOfAFile)
     addCover(built.path, "請求表紙", "請求書表紙", 1, 0x80, 2);
     addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1);
     platform::db::Database::open(built.path)
-        ->execute("UPDATE TreeData SET Flags = 64 WHERE KosyuID = ?1", {built.id("杭")});
+        ->execute(
+            "UPDATE TreeData SET PrintFlag = (PrintFlag & ~64) | (CASE WHEN KosyuID = ?1 THEN 64 ELSE 0 END)",
+            {built.id("杭")});
     const PrintSelection s = PrintSelection::FromFile(m_host, built.path, {});
     std::vector<std::string> names;
     for (const SelectionNode& n : s.nodes())

@@ -1,0 +1,191 @@
+// Printing end to end through the program's own windows: an estimate opened in the tree, the print
+// dialog from the tree's print command, the preview with the counted pages, printing from the
+// preview on a PDF-mode printer, and the parameters the dialog stored in the file.
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/tests/LaterStart.h"
+#include "data/FixedPrinterCatalog.h"
+#include "data/PrintParamProfile.h"
+#include "data/PrtParamSet.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
+#include "print/EstPrintDlg.h"
+#include "print/PrintChkDlg.h"
+#include "print/PrintCommands.h"
+#include "print/PrintDevices.h"
+#include "print/PrtPreview.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+constexpr int ID_EST_FILE_PRINT = 32847;
+
+// Runs action on the next modal dialog of type T to open (polled from the event loop that runs it).
+template <typename T> void WhenModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+void Click(QWidget* dialog, int id)
+{
+    auto* button = dialogs::findControl<QPushButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+int PdfPages(const std::filesystem::path& file)
+{
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--show-npages", QString::fromStdString(file.string())});
+    if (!qpdf.waitForFinished(20000))
+        return -1;
+    return qpdf.readAllStandardOutput().trimmed().toInt();
+}
+
+std::string Lines(const std::string& prefix, int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += "  L " + prefix + std::to_string(i) + " q=1 p=" + std::to_string(100 + i) + "\n";
+    return text;
+}
+
+TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.qvl").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 40) + "W 解体工事\n" + Lines("撤去", 25));
+    // The form settings a file made by the program has: B5 landscape on the standard group.
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+
+    CQvxm4WApp::Environment env;
+    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    env.paths.dataFolder = dir.file("data");
+    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
+    env.registryFolder = dir.file("config");
+    env.secretKeyFile = dir.file("config") / "secret.key";
+    env.folderRoot = dir.file("home");
+    env.openFileTable = dir.file("run") / "open-estimates";
+    env.prompter = &prompter;
+    env.printerCatalog = &printers;
+    env.startInstance = [](const std::string&) { return true; };
+    env.terminate = [](int) {};
+    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::processEvents();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    print::PrintCommands& commands = view->printCommands();
+    std::filesystem::create_directories(dir.file("printed"));
+    print::PdfPrintDevices devices(dir.file("printed"));
+    commands.setDevices(&devices);
+    const std::string work = view->estDoc()->workPath();
+    const auto storedParams = [&]() -> std::optional<PrtParamData> {
+        PrtParamData block;
+        CPrtParamSet set(*app);
+        if (!set.LoadParam(work, "見積書", &block))
+            return std::nullopt;
+        return block;
+    };
+    const std::optional<PrtParamData> before = storedParams();
+    const auto profileParams = [&] {
+        PrtParamData block;
+        estdata::ReadPrintParams(app->profile(), &block, "見積");
+        return block;
+    };
+    const PrtParamData profileBefore = profileParams();
+
+    // Cancel stores nothing: neither the file nor the profile changes.
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        dialogs::findControl<QSpinBox>(dlg, 1248)->setValue(3);
+        Click(dlg, print::CEstPrintDlg::IDC_CANCEL);
+    });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+    EXPECT_EQ(storedParams(), before);
+    EXPECT_EQ(profileParams(), profileBefore);
+    EXPECT_FALSE(commands.preview());
+
+    // The print dialog from the tree's print command chooses the preview, with two copies.
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        dialogs::findControl<QSpinBox>(dlg, 1248)->setValue(2);
+        Click(dlg, print::CEstPrintDlg::IDC_PREVIEW);
+    });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+    print::CPrtPreview* preview = commands.preview();
+    ASSERT_TRUE(preview);
+    const int counted = commands.lastPageCount();
+    EXPECT_GE(counted, 4);
+    EXPECT_EQ(preview->pageCount(), counted);
+    EXPECT_EQ(preview->pageLabel(), QStringLiteral("1 / %1 ページ").arg(counted));
+    ASSERT_TRUE(storedParams());
+    EXPECT_EQ(storedParams()->PrintCnt, 2) << "print and preview store the parameters";
+    EXPECT_TRUE(commands.busy());
+    preview->grab();
+    EXPECT_GT(preview->pagesPainted(), 0);
+    preview->RunCommand(print::CPrtPreview::ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->currentPage(), 2);
+    // A second request while the preview runs is refused with its message.
+    prompter.answer(framework::IDOK);
+    commands.Preview();
+    EXPECT_EQ(prompter.shown().back().text, "現在他のｳｲﾝﾄﾞｳでﾌﾟﾚﾋﾞｭｰ中なのでﾌﾟﾚﾋﾞｭｰできません。");
+
+    // Print from the preview: the preview closes, the print dialog opens again, prints after the
+    // confirmation, two collated copies on the PDF printer.
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        WhenModal<print::CPrintChkDlg>(
+            [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+    });
+    preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT);
+    ASSERT_TRUE(
+        WaitFor([&] { return !commands.preview() && !devices.lastFile().empty() && !commands.busy(); }));
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(devices.lastFile()); }));
+    EXPECT_EQ(PdfPages(devices.lastFile()), 2 * counted) << "two copies of the counted pages, made once each";
+
+    frame->close();
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// CEstCsvDlg: the settings of a CSV or PDF export (template 418 "ＣＳＶ形式で保存", 30728
+// "ＰＤＦ形式で保存"): the same print parameters as the print dialog where they apply, the work-type
+// selection, the character substitution (CSV), the PDF security, and at OK the file to write.
+#pragma once
+
+#include "app/dialogs/DialogX.h"
+#include "export/TaniList.h"
+#include "print/PrintSelection.h"
+#include "settings/PrtParamData.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QCheckBox;
+class QPushButton;
+
+namespace print {
+
+class CPrtKosyuSltDlg;
+class EstimateWindow;
+class PrtParamPanel;
+
+class CEstCsvDlg : public CDialogX
+{
+public:
+    enum { IDD_CSV = 418, IDD_PDF = 30728 };
+    enum class Kind { Csv, Pdf };
+    static constexpr int IDC_OK = 1960;
+    static constexpr int IDC_CANCEL = 1961;
+    static constexpr int IDC_SUBSTITUTE = 1972;
+    static constexpr int IDC_SUBSTITUTION_SETUP = 1971;
+    static constexpr int IDC_ITEM_GROUPS = 1963;
+    static constexpr int IDC_SECURITY_COMBO = 1027;
+    static constexpr int IDC_SECURITY_SETUP = 1028;
+
+    // The save dialog: title, proposed path (folder and name) and extension ("csv"/"pdf"); the chosen
+    // path, or nothing when cancelled. By default a file dialog that asks before overwriting.
+    using SaveAsker = std::function<std::optional<std::filesystem::path>(
+        const std::string& title, const std::filesystem::path& proposed, const std::string& extension)>;
+    // Re-typing a stored PDF password (CPDF_Pass_Chk_Dlg by default): true when typed the same.
+    using PasswordCheck = std::function<bool(const std::string& expected, int mode)>;
+
+    struct Options
+    {
+        int origin = 0;
+        long kosyuId = 0;
+        bool developerMode = false; // "-EDIT": the item-group button shows
+        SaveAsker askPath;
+        PasswordCheck checkPassword;
+    };
+
+    CEstCsvDlg(EstimateWindow& window, Kind kind, Options options, QWidget* parent = nullptr);
+    ~CEstCsvDlg() override;
+
+    bool OnInitDialog() override;
+    bool GetParams(PrtParamData& params);
+    void SetParams(const PrtParamData& params);
+    void SetCoverMode(int kind, bool printCovers);
+    bool UpdateTotals();
+    void RefreshCoverViews();
+    bool CheckPasswords();
+
+    // After OK: the file to write, the selection the export walks, the substitution list to apply.
+    const std::filesystem::path& outputPath() const { return m_outputPath; }
+    const PrintSelection& selection() const;
+    const estexport::TaniList& substitutions() const { return m_substitutions; }
+    Kind kind() const { return m_kind; }
+    CPrtKosyuSltDlg* selectionWindow() const { return m_selectionWindow.get(); }
+    PrtParamPanel* panel() const { return m_panel; }
+
+protected:
+    void reject() override;
+
+private:
+    void build();
+    void onOK();
+    void onCancel();
+    void onSubstitutionSetup();
+    void onItemGroups();
+    void onSecuritySetup();
+    std::optional<std::filesystem::path>
+    askPath(const std::string& title, const std::filesystem::path& proposed, const std::string& extension);
+    void createTooltips();
+
+    EstimateWindow& m_window;
+    Kind m_kind;
+    Options m_options;
+    PrtParamData& m_block;
+    PrtParamData m_original;
+    int m_fileKind = 0;
+    bool m_securityConfirmed = false;
+    std::filesystem::path m_outputPath;
+    estexport::TaniList m_substitutions;
+    std::unique_ptr<CPrtKosyuSltDlg> m_selectionWindow;
+    PrtParamPanel* m_panel = nullptr;
+    QCheckBox* m_substitute = nullptr;
+    QPushButton* m_substitutionSetup = nullptr;
+    QPushButton* m_itemGroups = nullptr;
+    QComboBox* m_security = nullptr;
+    QPushButton* m_securitySetup = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+} // namespace print

@@ -1,0 +1,322 @@
+// PrintCommands: print, preview, CSV and PDF of an estimate window.
+#include "print/PrintCommands.h"
+
+#include "data/PrinterState.h"
+#include "data/PrtParamSet.h"
+#include "export/ExportRun.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/View.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/DbException.h"
+#include "platform/registry/Profile.h"
+#include "platform/text/Format.h"
+#include "print/EstPrintDlg.h"
+#include "print/EstimateWindow.h"
+#include "print/FormDatabase.h"
+#include "print/FormLoader.h"
+#include "print/PageComposer.h"
+#include "print/PreviewJob.h"
+#include "print/PrintDevices.h"
+#include "print/PrtPreview.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+
+#include <QPrinter>
+
+namespace print {
+
+namespace {
+
+constexpr const char* kNoPageToPrint = "印刷出来るページが無いため、印刷できません。";
+constexpr const char* kNoPageToPreview = "印刷出来るページが無いため、印刷ぺレビューを表示できません。";
+
+} // namespace
+
+PrintCommands::PrintCommands(EstimateWindow& window) : m_window(window)
+{
+}
+
+PrintCommands::~PrintCommands()
+{
+    if (m_preview) {
+        // The window goes: its preview goes with it, without calling back.
+        CPrtPreview* preview = m_preview.data();
+        m_preview = nullptr;
+        preview->Detach();
+        delete preview;
+    }
+}
+
+JobInput PrintCommands::MakeJobInput(const PrintSelection& selection, const RunMode& mode) const
+{
+    services::WindowServices& services = m_window.windowServices();
+    JobInput in;
+    in.estimatePath = m_window.workPath();
+    in.formDatabasePath = FormDatabasePath(services.records).string();
+    in.fileType = m_window.fileKind() == 1 ? 1 : 0;
+    in.settings = services.settings.Sys();
+    in.settings.Est = m_window.settings();
+    // Covers print only while the cover option is on: a standard cover of the chosen kind no longer
+    // prints after "表紙を印刷する" was cleared.
+    if (in.settings.Est.PrintParam.PrtHyosi == 0)
+        in.settings.Est.PrintParam.HyosiMode = -1;
+    in.selection = selection;
+    in.mode = mode;
+    in.customVariant = services.profile.GetProfileInt("SYSTEMDATA", "TARNEX_CUSTOM_FLAG", 0) == 1;
+    return in;
+}
+
+void PrintCommands::saveParams()
+{
+    const int kind = m_window.fileKind();
+    if (kind != 0 && kind != 1)
+        return;
+    const std::string name = kind == 0 ? "見積書" : "原本";
+    services::WindowServices& services = m_window.windowServices();
+    try {
+        CPrtParamSet set(services.records);
+        set.SaveParam(m_window.workPath(), name, m_window.settings().PrintParam, 1);
+        set.SavePrinter(m_window.workPath(), name, services.printers.currentPrinter(), 1);
+    } catch (const platform::db::DbException& e) {
+        services.prompter.MessageBox(e.description(), "", framework::MB_OK | framework::MB_ICONWARNING);
+    }
+}
+
+void PrintCommands::warnOfStandardGroup()
+{
+    // A form group that is gone prints on the standard group: said once, before the job. A group that
+    // cannot be loaded at all is reported by the count pass.
+    services::WindowServices& services = m_window.windowServices();
+    const EstSetData& est = m_window.settings();
+    try {
+        CEstPrtInfo job(services.records);
+        job.m_formDatabasePath = FormDatabasePath(services.records).string();
+        if (FormLoader(services.records, job)
+                .LoadFormGroup(est.DefFormGrpName, est.FormSize, est.FormOrient, 0, false) ==
+            FormLoader::kStandardGroupUsed) {
+            unsigned flags = 0;
+            const std::string text = FormLoader::FormGroupMessage(FormLoader::kStandardGroupUsed, &flags);
+            services.prompter.MessageBox(text, "", flags);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelection* selection)
+{
+    services::WindowServices& services = m_window.windowServices();
+    if (busy()) {
+        services.prompter.MessageBox(m_session.BusyMessage(), "印刷設定",
+                                     framework::MB_OK | framework::MB_ICONWARNING);
+        return DialogCancel;
+    }
+    CEstPrintDlg::Request request;
+    request.preview = preview;
+    request.origin = origin.kind == 1 ? 1 : 0;
+    request.kosyuId = origin.kosyuId;
+    request.workTypeCaption = origin.kind == 1 ? origin.workTypeCaption : std::string();
+    CEstPrintDlg dlg(m_window, request, m_window.dialogParent());
+    const int result = dlg.exec();
+    m_window.keepPrintMarks();
+    if (result != CEstPrintDlg::ResultPrint && result != CEstPrintDlg::ResultPreview)
+        return DialogCancel; // Cancel stores nothing
+    warnOfStandardGroup();
+    saveParams();
+    if (selection)
+        *selection = dlg.selection();
+    return result == CEstPrintDlg::ResultPreview ? DialogPreview : DialogPrint;
+}
+
+int PrintCommands::CountPages(const PrintSelection& selection)
+{
+    services::WindowServices& services = m_window.windowServices();
+    PageComposer composer(services.records, MakeJobInput(selection, RunMode::Count()));
+    CountSink sink;
+    RunJob(composer, sink, nullptr, 1);
+    if (composer.Error().code != 0) {
+        ReportJobError(services.records, composer.Error());
+        m_lastCount = -1;
+        return -1;
+    }
+    m_lastCount = sink.pages();
+    return m_lastCount;
+}
+
+void PrintCommands::Print(const Origin& origin)
+{
+    PrintSelection selection;
+    const int result = RunPrintDialog(false, origin, &selection);
+    if (result == DialogCancel)
+        return;
+    const int pages = CountPages(selection);
+    if (pages < 0)
+        return;
+    if (pages < 1) {
+        m_window.windowServices().prompter.MessageBox(
+            result == DialogPrint ? kNoPageToPrint : kNoPageToPreview, "印刷", framework::MB_OK);
+        return;
+    }
+    if (result == DialogPrint)
+        PrintNow(selection);
+    else
+        ShowPreview(selection, pages, origin);
+}
+
+void PrintCommands::Preview(const Origin& origin)
+{
+    PrintSelection selection;
+    if (RunPrintDialog(true, origin, &selection) != DialogPrint)
+        return;
+    const int pages = CountPages(selection);
+    if (pages < 0)
+        return;
+    if (pages < 1) {
+        m_window.windowServices().prompter.MessageBox(kNoPageToPreview, "印刷プレビュー", framework::MB_OK);
+        return;
+    }
+    ShowPreview(selection, pages, origin);
+}
+
+void PrintCommands::PrintNow(const PrintSelection& selection)
+{
+    services::WindowServices& services = m_window.windowServices();
+    PrintSession::ScopedJob job = m_session.Begin(PrintSession::Kind::Printing);
+    if (!job)
+        return;
+    estdata::PrinterState& printers = services.printers;
+    printers.UpdatePrinterMetrics();
+    const std::optional<estdata::PrinterSettings> printer = printers.currentPrinter();
+    NativePrintDevices native;
+    PrintDevices& devices = m_devices ? *m_devices : static_cast<PrintDevices&>(native);
+    std::unique_ptr<QPrinter> device = printer ? devices.makePrinter(*printer) : nullptr;
+    const auto cannotStart = [&] {
+        services.prompter.MessageBox(
+            platform::Format(
+                "プリンター(%s)で印刷を開始できませんでした。\nプリンターの設定を確認してください。",
+                printer ? printer->device.c_str() : ""),
+            "印刷", framework::MB_OK | framework::MB_ICONWARNING);
+    };
+    if (!device) {
+        cannotStart();
+        return;
+    }
+    PageComposer composer(services.records, MakeJobInput(selection, RunMode::Paper()));
+    const CopyPlan plan = CopyPlan::For(composer.Job().m_params, RunMode::Paper());
+    services.progress.ShowProgressWindow("印刷中です", std::max(1, m_lastCount) * plan.copies, true, true);
+    const DeviceOutcome outcome =
+        PrintOnDevice(*device, composer, plan, PageMetrics::FromPrinter(printers), &services.progress);
+    services.progress.CloseProgressWindow();
+    if (outcome.deviceFailed)
+        cannotStart();
+    else
+        ReportJobError(services.records, composer.Error());
+}
+
+void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
+{
+    services::WindowServices& services = m_window.windowServices();
+    // The session stays busy while the preview is open; should anything below fail, the guard ends
+    // the job here.
+    PrintSession::ScopedJob job = m_session.Begin(PrintSession::Kind::Preview);
+    if (!job)
+        return;
+    services.printers.UpdatePrinterMetrics();
+    auto composer =
+        std::make_unique<PageComposer>(services.records, MakeJobInput(selection, RunMode::Preview()));
+    auto pages = std::make_unique<PreviewJob>(std::move(composer), pageCount);
+    CPrtPreview::Host host;
+    host.records = &services.records;
+    host.progress = &services.progress;
+    host.print = [this, origin] { printAgain(origin); };
+    host.closed = [this] { previewEnded(); };
+    QWidget* parent = m_window.dialogParent() ? m_window.dialogParent()->window() : nullptr;
+    m_preview = new CPrtPreview(std::move(pages), PageMetrics::FromPrinter(services.printers),
+                                std::move(host), parent);
+    m_previewJob = std::make_unique<PrintSession::ScopedJob>(std::move(job));
+    m_window.setPreviewRunning(true);
+    m_preview->show();
+    m_preview->GoToPage(1);
+}
+
+void PrintCommands::previewEnded()
+{
+    m_preview = nullptr;
+    m_previewJob.reset();
+    m_window.setPreviewRunning(false);
+    m_window.windowServices().windowMap.NotifyPreviewEnded();
+}
+
+void PrintCommands::printAgain(const Origin& origin)
+{
+    if (origin.kind != 0 && origin.view && origin.printCommand != 0) {
+        origin.view->onCommand(origin.printCommand);
+        return;
+    }
+    Print(origin);
+}
+
+void PrintCommands::Print()
+{
+    Print(Origin());
+}
+
+void PrintCommands::Preview()
+{
+    Preview(Origin());
+}
+
+void PrintCommands::SaveAsCsv()
+{
+    exportFile(false, Origin());
+}
+
+void PrintCommands::SaveAsPdf()
+{
+    exportFile(true, Origin());
+}
+
+void PrintCommands::SaveAsCsv(const Origin& origin)
+{
+    exportFile(false, origin);
+}
+
+void PrintCommands::SaveAsPdf(const Origin& origin)
+{
+    exportFile(true, origin);
+}
+
+void PrintCommands::exportFile(bool pdf, const Origin& origin)
+{
+    services::WindowServices& services = m_window.windowServices();
+    CEstCsvDlg::Options options = m_outputOptions;
+    options.origin = origin.kind == 1 ? 1 : 0;
+    options.kosyuId = origin.kosyuId;
+    CEstCsvDlg dlg(m_window, pdf ? CEstCsvDlg::Kind::Pdf : CEstCsvDlg::Kind::Csv, std::move(options),
+                   m_window.dialogParent());
+    const int result = dlg.exec();
+    m_window.keepPrintMarks();
+    if (result != QDialog::Accepted)
+        return; // Cancel stores nothing
+    warnOfStandardGroup();
+    saveParams();
+    estexport::ExportRequest request;
+    request.kind = pdf ? estexport::ExportKind::Pdf : estexport::ExportKind::Csv;
+    request.target = dlg.outputPath();
+    PrintSelection selection = dlg.selection();
+    request.job = MakeJobInput(selection, pdf ? RunMode::Pdf() : RunMode::Csv(false));
+    request.substitutions = dlg.substitutions();
+    if (services.printers.UpdatePrinterMetrics())
+        request.printer = PageMetrics::FromPrinter(services.printers);
+    services.progress.ShowProgressWindow("", 1, false);
+    estexport::ExportEstimate(services.records, request, &services.progress);
+    services.progress.CloseProgressWindow();
+}
+
+void PrintCommands::PrinterSetup()
+{
+    m_window.windowServices().printers.PrinterSetup();
+}
+
+} // namespace print

@@ -1,0 +1,94 @@
+// PrintDevices: QPrinters for the chosen printer or a PDF file, and a job printed on one.
+#include "print/PrintDevices.h"
+
+#include "print/QPainterCanvas.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+namespace print {
+
+namespace {
+
+QPageSize pageSizeOf(const estdata::PrinterSettings& s)
+{
+    switch (s.paperSize) {
+    case estdata::kPaperA4:
+        return QPageSize(QPageSize::A4);
+    case estdata::kPaperJisB5:
+        return QPageSize(QPageSize::JisB5);
+    case estdata::kPaperA3:
+        return QPageSize(QPageSize::A3);
+    case estdata::kPaperUser:
+        if (s.paperWidth > 0 && s.paperLength > 0)
+            return QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter);
+        break;
+    default:
+        break;
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+void setUp(QPrinter& printer, const estdata::PrinterSettings& s)
+{
+    printer.setPageSize(pageSizeOf(s));
+    printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setCopyCount(CopyPlan::kDeviceCopies);
+    printer.setCollateCopies(false);
+    if (s.resolution > 0)
+        printer.setResolution(s.resolution);
+}
+
+} // namespace
+
+std::unique_ptr<QPrinter> NativePrintDevices::makePrinter(const estdata::PrinterSettings& s)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(QString::fromStdString(s.device));
+    if (!printer->isValid())
+        return nullptr;
+    printer->setDuplex(s.duplex == 2   ? QPrinter::DuplexLongSide
+                       : s.duplex == 3 ? QPrinter::DuplexShortSide
+                                       : QPrinter::DuplexNone);
+    setUp(*printer, s);
+    return printer;
+}
+
+std::unique_ptr<QPrinter> PdfPrintDevices::makePrinter(const estdata::PrinterSettings& s)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    m_last = m_folder / ("print-" + std::to_string(++m_count) + ".pdf");
+    printer->setOutputFileName(QString::fromStdString(m_last.string()));
+    setUp(*printer, s);
+    return printer;
+}
+
+DeviceOutcome PrintOnDevice(QPrinter& printer, PageComposer& composer, const CopyPlan& plan,
+                            const PageMetrics& metrics, framework::ProgressSink* progress)
+{
+    DeviceOutcome out;
+    printer.setCopyCount(CopyPlan::kDeviceCopies);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        out.deviceFailed = true;
+        return out;
+    }
+    const double dpi = printer.resolution();
+    QPainterCanvas canvas(painter, dpi, dpi);
+    const RunMode mode = RunMode::Paper();
+    RenderSink sink(canvas, mode, metrics);
+    PrintJobDriver driver(composer, plan);
+    out.sheets = driver.Run(sink, progress);
+    out.state = driver.state();
+    if (out.state != PrintJobDriver::State::Done || out.sheets == 0)
+        printer.abort();
+    painter.end();
+    return out;
+}
+
+} // namespace print
