@@ -257,8 +257,7 @@ void CEstTreeView::OnInitialUpdate()
     if (inPane)
         m_services.panes.AttachToTreePane(this);
     if (doc && doc->openContext().forEdit)
-        if (const int ms = tree::AutoBackupIntervalMs(m_services.settings.Sys().Option.AutoBackupCnt))
-            m_timers.setTimer(AutoBackupTimer, ms);
+        RestartAutoBackup(m_services.settings.Sys().Option.AutoBackupCnt);
     m_tree->setFocus();
 }
 
@@ -552,9 +551,11 @@ bool CEstTreeView::OpenNode(const QModelIndex& index, bool altHeld)
     return OpenDetailWindow(node->id, tree::OpenModeFor(setting, altHeld));
 }
 
-bool CEstTreeView::OpenSpecialNode(tree::TreeNode*)
+bool CEstTreeView::OpenSpecialNode(tree::TreeNode* node)
 {
-    // The summary dialog and the cover windows come with their own subsystems.
+    // The cover windows come with the cover sheets.
+    if (node && node->kind == tree::NodeKind::Summary)
+        return EditSummary();
     return false;
 }
 
@@ -663,7 +664,7 @@ void CEstTreeView::onTimer(unsigned id)
         showWindowLimit();
         break;
     case AutoBackupTimer:
-        // The automatic backup comes with its own work; the timer only runs while the setting is on.
+        AutoBackup();
         break;
     default:
         break;

@@ -52,6 +52,7 @@ public:
     static constexpr unsigned kOpenDetailMessage = 0x40A;  // WM_USER + 10: create the requested window
     static constexpr unsigned kOpenRequest = 0x40E;        // WM_USER + 14: wParam node id, lParam mode
     static constexpr unsigned kCompanyNameMissing = 0x410; // WM_USER + 16: payload the missing name
+    static constexpr unsigned kSettingsChanged = 0x40C;    // WM_USER + 12: the file's settings changed
     // Timers.
     enum Timer : unsigned {
         CreateDetailTimer = 1, // 10 ms: serve the next detail request
@@ -118,8 +119,25 @@ public:
     bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
     // The node under a double-click: a work type opens with the new-window setting, inverted with Alt.
     bool OpenNode(const QModelIndex& index, bool altHeld);
-    // "概要", "[表紙]" and the covers: their windows come with their own subsystems.
+    // "概要" edits the header (EditSummary); "[表紙]" and the covers: their windows come with the
+    // cover sheets.
     bool OpenSpecialNode(tree::TreeNode* node);
+
+    // --- Header, settings and backups of the file (EstTreeView_Files.cpp) ---
+    // The summary "概要": the header dialog on the file's code, name, date, place, outline and remarks;
+    // OK writes them into the work copy and tells the file's other windows (message 0x40C).
+    bool EditSummary();
+    // Takes after as the file's settings (the per-estimate settings confirmed, before as they were
+    // handed over): recalculates the whole estimate when a figure setting asks for it (an overflow puts
+    // the old settings back and the figures as they were), repaints for new print forms, and updates the
+    // other windows (cover windows too when a caption or the era changed).
+    void ApplyEstSettings(const EstSetData& before, const EstSetData& after);
+    // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
+    // a never-saved file under "[新規]<name>_…" in the default estimate folder. Skipped for read-only
+    // views, files on read-only media and while the setting is off.
+    void AutoBackup();
+    // Starts timer 100 anew with minutes (the per-estimate settings changed "AutoBackupCnt").
+    void RestartAutoBackup(int minutes);
     // The divider: the name column's width as the share of the view's width; storing it raises the
     // file's modified flag (the share is saved with the window).
     void SetDivider(int position, bool store);
@@ -137,6 +155,7 @@ public:
     int recalcRuns() const { return m_recalcRuns; }
     // The rate, rounding and recalculation commands of the file.
     tools::ToolCommands& toolCommands() { return *m_tools; }
+    int backupTimerMs() const { return m_backupTimerMs; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -174,4 +193,5 @@ private:
     bool m_applyingLayout = false;
     bool m_building = false;
     int m_recalcRuns = 0;
+    int m_backupTimerMs = 0;
 };
