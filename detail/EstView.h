@@ -148,6 +148,8 @@ public:
     int selectionMode() const { return m_selMode; }
     long selectionFirst() const { return m_selFirst; }
     long selectionLast() const { return m_selLast; }
+    // The view's command map, for the tool commands bound from outside (EstView_Tools.h).
+    framework::CommandMap& toolCommandMap() { return commandMap(); }
 
     // --- Drawing (EstView_Draw.cpp) ---
     void DrawLines(QPainter& painter, const QRect& update);

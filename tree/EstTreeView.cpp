@@ -27,12 +27,14 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "tools/ToolCommands.h"
 #include "tree/CoverClipText.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/OpenRules.h"
 #include "tree/TreeFileState.h"
 #include "tree/TreePrintHost.h"
+#include "tree/TreeToolHost.h"
 
 #include <QAction>
 #include <QFont>
@@ -51,7 +53,9 @@ constexpr int kMasterToolBarBit = 0x4;
 CEstTreeView::CEstTreeView(services::WindowServices& services)
     : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); }),
       m_printHost(std::make_unique<TreePrintHost>(*this, services)),
-      m_print(std::make_unique<print::PrintCommands>(*m_printHost))
+      m_print(std::make_unique<print::PrintCommands>(*m_printHost)),
+      m_toolHost(std::make_unique<TreeToolHost>(*this, services)),
+      m_tools(std::make_unique<tools::ToolCommands>(*m_toolHost))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -153,6 +157,7 @@ void CEstTreeView::buildCommands()
     map.onUpdate(ID_FILE_CSV,
                  [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
+    m_tools->Register(map);
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
     map.on(ID_TOGGLE_TOOLBAR, [this] {

@@ -23,9 +23,14 @@ class CEstTreeCtrl;
 class CEstTreeDoc;
 class QToolBar;
 class TreePrintHost;
+class TreeToolHost;
 
 namespace print {
 class PrintCommands;
+}
+
+namespace tools {
+class ToolCommands;
 }
 
 namespace framework {
@@ -148,6 +153,8 @@ public:
     // Print, preview, CSV and PDF of the file (a detail window prints through these too).
     print::PrintCommands& printCommands() { return *m_print; }
     int recalcRuns() const { return m_recalcRuns; }
+    // The rate, rounding and recalculation commands of the file.
+    tools::ToolCommands& toolCommands() { return *m_tools; }
     int backupTimerMs() const { return m_backupTimerMs; }
 
 protected:
@@ -178,6 +185,8 @@ private:
     std::unique_ptr<CEstItemSet> m_itemSet;
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
+    std::unique_ptr<TreeToolHost> m_toolHost;
+    std::unique_ptr<tools::ToolCommands> m_tools;
     std::string m_filePath;
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;
