@@ -14,6 +14,8 @@
 #include "services/PaneHostedView.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "tools/CopySetDlg.h"
+#include "tools/PastSetDlg.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
@@ -85,8 +87,8 @@ void CMainFrame::buildCommandMap()
     map.onUpdate(ID_MF_STRDLGSHOW, [](framework::CommandUi&) {});
     provided(ID_TOOLBAR_CUSTOM);
     // Rows 44-47: item settings, calculator, guide book.
-    provided(ID_LTABCOPYSET);
-    provided(ID_LTABPASTSET);
+    map.on(ID_LTABCOPYSET, [this] { tools::RunCopySetDialog(m_services, this); });
+    map.on(ID_LTABPASTSET, [this] { tools::RunPastSetDialog(m_services, this); });
     map.on(ID_CALC, [this] { runCalculator(); });
     map.on(ID_HELP_INDEX, [this] { openHelpFile("ガイドブック-ライト.pdf"); });
     // Rows 49-53: pane check marks, tree pane, open.

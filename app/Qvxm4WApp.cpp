@@ -13,6 +13,7 @@
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
 #include "detail/DetailTemplates.h"
+#include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageEvent.h"
@@ -420,6 +421,15 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(cmd.fileText, ec))
         return notFound();
+    // A reduced-edition file or a backup opens only as the new file it is converted into.
+    if (!m_bCrashReopen && m_fileCommands) {
+        const files::OpenDecision decision = files::DecideOpen(cmd.fileText, files::OpenCommand::Shell);
+        if (decision.action == files::OpenAction::ConvertReduced ||
+            decision.action == files::OpenAction::ConvertBackup) {
+            m_fileCommands->ConvertFile(cmd.fileText, decision.suggestedName, decision.kind, decision.action);
+            return true;
+        }
+    }
     // A crash-reopen instance opens the left work copy itself, with the changes nobody saved.
     framework::OpenContext context = UserOpen();
     context.direct = m_bCrashReopen;

@@ -43,6 +43,10 @@
 
 class CEstTreeDoc;
 
+namespace files {
+class FileCommands;
+}
+
 namespace framework {
 class DocTemplate;
 class Document;
@@ -137,9 +141,11 @@ public:
     // A new work-copy path for path (never the name of an existing file); with copy also the copy
     // of the file. Empty after a failure (the user was told).
     std::string MakeWorkCopy(const std::string& path, bool copy);
-    // Makes a new estimate (kind 0) or master (1) in the work folder from the template and opens it
-    // directly. Null when that failed.
-    framework::Document* NewOrOpenFile(int kind);
+    // Makes a new estimate (kind 0) or master (1) in the work folder through the new-file wizard and
+    // opens it directly. False when the user cancelled or that failed (the user was told).
+    bool NewOrOpenFile(int kind);
+    // The main window's file commands (open, new, save, save as).
+    files::FileCommands& fileCommands() { return *m_fileCommands; }
 
     // --- Recent files (services::RecentFiles) ---
     const std::vector<std::string>& RecentFileEntries() const override { return m_recentFiles.entries(); }
@@ -208,7 +214,6 @@ private:
     bool OnMainFrameClose();
     bool ImportFirstRunProfile();
     void MarkFirstRunDone();
-    void WriteNewFileSettings(const std::string& path, int kind);
     bool OpenSharedDatabases();
     bool LoadStandardPrinter();
     void RegisterTemplates();
@@ -261,6 +266,7 @@ private:
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
     std::unique_ptr<services::WindowServices> m_services;
+    std::unique_ptr<files::FileCommands> m_fileCommands; // before the documents, which save through it
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;
     services::DetailOpenQueue m_detailRequests;

@@ -2,9 +2,8 @@
 // the crash-recovery list and the recent files.
 #include "app/Qvxm4WApp.h"
 #include "data/CopyBuffer.h"
-#include "data/EstSettingsFile.h"
-#include "data/PrtParamSet.h"
-#include "data/SeedFiles.h"
+#include "files/FileCommands.h"
+#include "files/WorkFolderCleanup.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/Database.h"
@@ -15,7 +14,6 @@
 #include "settings/HelperFunctions.h"
 #include "settings/WorkCopyName.h"
 #include "tree/EstTreeDoc.h"
-#include "tree/TreeFileState.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -121,6 +119,9 @@ framework::Document* CQvxm4WApp::OpenDocumentFile(const std::string& pathIn, fra
             std::error_code ec;
             std::filesystem::remove(workPath, ec); // an unused copy of the user's file
         }
+        if (auto* estimate = dynamic_cast<CEstTreeDoc*>(document))
+            estimate->setSaveCommand(
+                [this](CEstTreeDoc& doc) { return m_fileCommands && m_fileCommands->Save(doc); });
         if (document && m_pMainFrame)
             m_pMainFrame->ShowPaneOfOpenedFile(!context.normal);
         if (document && !context.direct) {
@@ -215,51 +216,9 @@ std::string CQvxm4WApp::MakeWorkCopy(const std::string& path, bool copy)
     return work.string();
 }
 
-framework::Document* CQvxm4WApp::NewOrOpenFile(int kind)
+bool CQvxm4WApp::NewOrOpenFile(int kind)
 {
-    std::error_code ec;
-    const std::filesystem::path file =
-        ReserveWorkCopyPath(m_paths.workFolder, kind == 1 ? ".QM2" : ".qvl", ec);
-    if (file.empty())
-        return nullptr;
-    try {
-        estdata::CreateFromSeed(file, "EstData.sql", true);
-        WriteNewFileSettings(file.string(), kind);
-    } catch (const platform::db::DbException& e) {
-        m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
-        std::filesystem::remove(file, ec);
-        return nullptr;
-    }
-    // The new file has no place of its own yet: it is opened where it was made.
-    framework::OpenContext context = UserOpen();
-    context.direct = true;
-    return OpenDocumentFile(file.string(), context);
-}
-
-// A file made from the template has tables but no rows: it gets the header row, the per-file settings
-// of the live settings and the print-parameter row with the standard printer, so that it reads back
-// as any estimate or master does.
-void CQvxm4WApp::WriteNewFileSettings(const std::string& path, int kind)
-{
-    {
-        std::shared_ptr<platform::db::Database> db = platform::db::Database::open(path);
-        db->execute("INSERT INTO EstData (ItemID, MKin, GKin, Mode) VALUES (0, 0, 0, 0)");
-        // The root line of the work types and its tree row, expanded.
-        tree::EnsureTopRow(*db);
-        const auto top = db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top'");
-        db->execute("UPDATE EstData SET ItemID = ?1", {top->toInt64()});
-        db->execute("INSERT INTO TreeData (KosyuID, Code, UpperID, Order1, Order2, Flags, PrintFlag)"
-                    " VALUES (?1, '_Top', 0, 0, 0, 1, 1351)",
-                    {top->toInt64()});
-    }
-    const EstSetData& live = m_settings.Sys().Est;
-    estdata::SaveEstSettings(*this, path, live);
-    CPrtParamSet print(*this);
-    const std::string row = kind == 1 ? "原本" : "見積書";
-    print.SaveParam(path, row, live.PrintParam, 1);
-    print.SavePrinter(path, row, m_printerState->m_std, 1);
-    print.Close();
-    m_modifiedFlags.clear(path); // nothing of the user's is in it yet
+    return m_fileCommands && m_fileCommands->NewOrOpenFile(kind, false, {}, false);
 }
 
 // --- Crash-recovery list ---
@@ -346,26 +305,16 @@ void CQvxm4WApp::ReloadRecentFiles()
 
 void CQvxm4WApp::DeleteOldWorkFiles()
 {
-    const int days = m_settings.Sys().Option.BackupDayCnt;
-    if (days <= 0)
-        return;
     std::error_code ec;
     const std::vector<std::string> listed = m_crashList.Entries(ec);
     if (ec)
-        return;
-    const auto limit = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24) * days;
-    for (const auto& entry : std::filesystem::directory_iterator(m_paths.workFolder, ec)) {
-        const std::string path = entry.path().string();
-        // By extension only: the copy buffer stays until the next copy replaces it.
-        if (!entry.is_regular_file(ec) || GetEstFileType(path) < 0)
-            continue;
-        if (entry.last_write_time(ec) >= limit || ec)
-            continue;
-        const std::string id = PathIdentity(path);
-        const bool waiting = std::any_of(listed.begin(), listed.end(),
-                                         [&](const std::string& l) { return PathIdentity(l) == id; });
-        if (waiting || m_openFiles.findOpenFile(path))
-            continue;
-        std::filesystem::remove(entry.path(), ec);
-    }
+        return; // without the list no work copy can be told to be free
+    std::set<std::string> waiting;
+    for (const std::string& entry : listed)
+        waiting.insert(PathIdentity(entry));
+    files::DeleteOldWorkFiles(m_paths.workFolder, m_settings.Sys().Option.BackupDayCnt,
+                              std::filesystem::file_time_type::clock::now(), [&](const std::string& path) {
+                                  return waiting.count(PathIdentity(path)) != 0 ||
+                                         m_openFiles.findOpenFile(path).has_value();
+                              });
 }

@@ -8,8 +8,8 @@
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/WindSltDlg.h"
 #include "data/PrinterState.h"
-
-#include <QFileDialog>
+#include "files/FileCommands.h"
+#include "tree/EstTreeDoc.h"
 
 namespace {
 
@@ -83,19 +83,25 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
         ui.enable(m_pMainFrame && m_pMainFrame->CountMdiChildren() > 0);
     });
 
-    // Opening a file by the file dialog, until the file commands bring their own.
-    const auto open = [this] {
-        AppPaths::MakeFolderForDialog(m_settings.Sys().DefaultPath);
-        const QString path = QFileDialog::getOpenFileName(
-            m_pMainFrame.data(), QString(), QString::fromStdString(m_settings.Sys().DefaultPath),
-            QStringLiteral("見積書ファイル (*.qvl *.QVL);;見積書ﾏｽﾀｰ (*.QM2 *.qm2)"));
-        if (!path.isEmpty()) {
-            framework::OpenContext context = UserOpen();
-            OpenDocumentFile(path.toStdString(), context);
-        }
-    };
-    frame.ProvideCommand(ID_FILE_OPEN_MENU, open);
-    frame.ProvideCommand(ID_FILE_OPEN, open);
+    // The file commands: open, new, save and save as.
+    files::FileCommands::Host host;
+    host.activeEstimate = [this]() -> files::EstimateDocument* { return OpenEstimate(); };
+    host.mainWindow = [this]() -> QWidget* { return m_pMainFrame.data(); };
+    m_fileCommands = std::make_unique<files::FileCommands>(*m_services, std::move(host));
+    files::FileCommands& commands = *m_fileCommands;
+    frame.ProvideCommand(ID_FILE_OPEN, [&commands] { commands.OnFileOpen(); });
+    frame.ProvideCommand(ID_FILE_OPEN_MENU, [&commands] { commands.OnFileOpen(); });
+    frame.ProvideCommand(ID_ESTEDIT, [&commands] { commands.OnEstEdit(); });
+    frame.ProvideCommand(ID_ESTMSTEDIT, [&commands] { commands.OnEstMstEdit(); });
+    frame.ProvideCommand(ID_FILE_NEW, [&commands] { commands.OnFileNew(); });
+    frame.ProvideCommand(ID_FILE_NEW_EST, [&commands] { commands.OnFileNewEst(); });
+    frame.ProvideCommand(ID_FILE_NEW_MST, [&commands] { commands.OnFileNewMst(); });
+    frame.ProvideCommand(
+        ID_FILE_SAVE, [&commands] { commands.Save(); },
+        [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSave(ui); });
+    frame.ProvideCommand(
+        ID_FILE_SAVE_AS, [&commands] { commands.SaveAs(); },
+        [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSaveAs(ui); });
 
     if (!ShowSplash)
         ShowSplash = [this] {

@@ -311,7 +311,7 @@ int CEstLineEngine::applyRateCalc(CEstItemSet* set, long nodeListId, const KakeC
         if (findLine(set, nodeListId, order1)) {
             const int attributes =
                 GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
-            const bool workType = set->m_LineFlag3 == kMarkHasDetails && kind != 4;
+            const bool workType = MarksLowerLevels(set->m_LineFlag3) && kind != 4;
             // Sub-subtotal ends follow their ranges; work-type lines follow their lower levels.
             if (!workType && attributes != -1 && !(attributes & kMarkAmountIsSum)) {
                 CEstItemData line;
@@ -335,9 +335,10 @@ int CEstLineEngine::applyRateCalc(CEstItemSet* set, long nodeListId, const KakeC
     if (job->m_LowerFlag == 1) {
         std::vector<long> lower;
         auto statement = set->database()->prepare("SELECT ListID FROM " + table +
-                                                  " WHERE UpperID = ?1 AND Order1 >= ?2 AND LineFlag3 = ?3"
-                                                  " ORDER BY Order1");
-        statement.bindAll({nodeListId, first, kMarkHasDetails});
+                                                  " WHERE UpperID = ?1 AND Order1 BETWEEN ?2 AND ?3"
+                                                  " AND (LineFlag3 & ~?4) = ?5 ORDER BY Order1");
+        statement.bindAll({nodeListId, first, last, static_cast<long>(kMarkAmountInput1 | kMarkAmountInput2),
+                           kMarkHasDetails});
         while (statement.step())
             lower.push_back(static_cast<long>(statement.columnInt64(0)));
         statement.reset();

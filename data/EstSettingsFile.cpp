@@ -6,6 +6,7 @@
 #include "data/PrtParamSet.h"
 #include "data/PrtStrSet.h"
 #include "platform/db/DbException.h"
+#include "settings/HelperFunctions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,13 +90,7 @@ void reopenForType(CAtRoundSet& set, long type)
 
 int EstFileKind(const std::string& path)
 {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (ext == ".QVL")
-        return 0;
-    if (ext == ".QM2")
-        return 1;
-    return -1;
+    return GetEstFileType(path);
 }
 
 int SaveEstSettings(RecordsetHost& host, const std::string& path, const EstSetData& s)

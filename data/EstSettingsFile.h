@@ -16,7 +16,7 @@ class PrinterState;
 // The name a file with no caption set of its own uses.
 inline constexpr const char* kStandardKoumokuSetName = "標準項目(変更削除不可)";
 
-// 0 estimate (".qvl"), 1 master (".QM2"), -1 any other file, by extension without regard to case.
+// 0 estimate (".QV1"), 1 master (".QM2"), -1 any other file: GetEstFileType without the copy buffer.
 int EstFileKind(const std::string& path);
 
 // Writes every per-file field of s into the header row (raising the file's modified flag), the 16

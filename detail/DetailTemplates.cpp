@@ -4,6 +4,7 @@
 #include "detail/DetailDocument.h"
 #include "detail/EstFrame.h"
 #include "detail/EstView.h"
+#include "detail/EstView_Tools.h"
 
 namespace detail {
 
@@ -11,7 +12,11 @@ framework::DocTemplate::Parts DetailTemplateParts(services::WindowServices& serv
 {
     framework::DocTemplate::Parts parts;
     parts.document = [&services, pane] { return std::make_unique<DetailDocument>(services, pane); };
-    parts.view = [&services, pane]() -> framework::View* { return new CEstView(services, pane); };
+    parts.view = [&services, pane]() -> framework::View* {
+        auto* view = new CEstView(services, pane);
+        AttachToolCommands(*view, services);
+        return view;
+    };
     parts.frame = [&services]() -> framework::ChildFrame* { return new CEstFrame(services); };
     return parts;
 }

@@ -157,6 +157,8 @@ public:
     int selectionMode() const { return m_selMode; }
     long selectionFirst() const { return m_selFirst; }
     long selectionLast() const { return m_selLast; }
+    // The view's command map, for the tool commands bound from outside (EstView_Tools.h).
+    framework::CommandMap& toolCommandMap() { return commandMap(); }
 
     // --- Line commands (EstView_Lines.cpp) ---
     // The state the command rules read.

@@ -33,7 +33,7 @@ struct Fixture
 
     Fixture()
     {
-        const auto path = fuzz::scratchFolder() / "criteria.qvl";
+        const auto path = fuzz::scratchFolder() / "criteria.QV1";
         Database::createFromSeed(path, kSeed);
         db = Database::open(path);
         columns = db->columns("EstItem");

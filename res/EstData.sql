@@ -1,4 +1,4 @@
--- Template of every estimate (.qvl) and master (.QM2) file, and of the undo database.
+-- Template of every estimate (.QV1) and master (.QM2) file, and of the undo database.
 -- Types: Text -> TEXT (limits in CP932 bytes are kept by the writing code), Long/Integer/Byte/Yes-No -> INTEGER,
 -- Currency -> INTEGER ten-thousandths (NULL where the value may be empty), Date -> TEXT ISO 8601, Long binary -> BLOB.
 PRAGMA user_version = 1;

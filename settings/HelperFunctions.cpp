@@ -2,6 +2,7 @@
 #include "settings/HelperFunctions.h"
 
 #include "platform/text/Cp932.h"
+#include "settings/FileKinds.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -15,12 +16,7 @@ int GetEstFileType(const std::string& path, const CopyBufferSource& copyBufferSo
             return -1;
         p = *source;
     }
-    const std::string ext = p.extension().string();
-    if (::strcasecmp(ext.c_str(), ".QVL") == 0)
-        return 0;
-    if (::strcasecmp(ext.c_str(), ".QM2") == 0)
-        return 1;
-    return -1;
+    return FileKindOfExtension(p.extension().string());
 }
 
 int CalcGroupedNumberWidth(int len, int decimals)

@@ -10,7 +10,8 @@
 // The source file recorded in the copy buffer "EstCpyDt.$$$" (nullopt when it cannot be read).
 using CopyBufferSource = std::function<std::optional<std::string>(const std::string& bufferPath)>;
 
-// 0 estimate (".qvl"), 1 master (".QM2"), -1 other; extensions compare without regard to case.
+// 0 estimate (".QV1"), 1 master (".QM2"), -1 other (settings/FileKinds.h); extensions compare
+// without regard to case.
 // For the copy buffer file "EstCpyDt.$$$" the kind of the file the buffer was copied from, taken
 // through copyBufferSource; -1 when that is not given or cannot read the buffer.
 int GetEstFileType(const std::string& path, const CopyBufferSource& copyBufferSource = {});

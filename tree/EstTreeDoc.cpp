@@ -3,6 +3,7 @@
 
 #include "data/EstSettingsFile.h"
 #include "data/EstUpdateData.h"
+#include "data/KosyuWinDt.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
@@ -116,7 +117,7 @@ bool CEstTreeDoc::loadSettings(const std::string& shownPath)
     }
     m_settings.WorkPath = m_workPath;
     m_settings.RealPath = m_direct ? openContext().realPath : m_realPath;
-    m_settings.NewFileState = 0;
+    m_settings.NewFileState = m_direct && !openContext().recovered ? 1 : 0; // 1: made in this run
     m_settings.CanOverwrite = m_readOnly ? 0 : 1;
     m_settings.ReadOnly = m_readOnly ? 1 : 0;
     return true;
@@ -218,12 +219,11 @@ bool CEstTreeDoc::OnSaveDocument(const std::string& path)
     if (!m_db)
         return false;
     const bool toWorkPath = path == m_workPath;
-    const std::string target = toWorkPath ? m_realPath : path;
-    if (!(toWorkPath && m_direct) && !target.empty()) {
-        try {
-            m_db->copyTo(target);
-        } catch (const platform::db::DbException& e) {
-            m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+    const std::string target = toWorkPath ? savedPath() : path;
+    if (!target.empty()) {
+        const files::SaveOutcome outcome = WriteCopy(target);
+        if (!outcome.ok) {
+            m_services.prompter.MessageBox(outcome.reason, {}, framework::MB_ICONWARNING);
             return false;
         }
     }
@@ -233,6 +233,79 @@ bool CEstTreeDoc::OnSaveDocument(const std::string& path)
         lockRealFile(); // the save put a new file in the old one's place
     m_services.modifiedFlags.clear(m_workPath);
     return true;
+}
+
+bool CEstTreeDoc::DoFileSave()
+{
+    if (m_saveCommand)
+        return m_saveCommand(*this);
+    return Document::DoFileSave();
+}
+
+bool CEstTreeDoc::PrepareSave(const platform::WindowPlacement& mainWindow)
+{
+    // A cell of the file's detail windows that is being typed into is stored, so the save takes it.
+    EstUpdateData keep;
+    keep.m_filePath = m_workPath;
+    keep.m_flags = EstUpdateData::KeepCursor;
+    m_services.windowMap.SendUpdateToWindows(keep, 0);
+    try {
+        CKosyuWinDt set(m_services.records);
+        set.SetDefaultDBName(m_workPath);
+        set.Open();
+        const double ratio = m_treeWidthPercent / 100.0;
+        set.SavePlacement(0, &mainWindow, &ratio, "");
+        set.Close();
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
+        return false;
+    }
+    for (framework::View* v : views())
+        if (auto* tree = dynamic_cast<CEstTreeView*>(v))
+            if (!tree->SaveTreeState())
+                return false;
+    return true;
+}
+
+files::SaveOutcome CEstTreeDoc::WriteCopy(const std::string& target)
+{
+    if (!m_db)
+        return {false, "ファイルが開かれていません。"};
+    return files::SaveDatabaseCopy(*m_db, target);
+}
+
+void CEstTreeDoc::Saved(const std::string& target)
+{
+    const bool newName = m_direct || PathIdentity(target) != PathIdentity(m_realPath);
+    if (newName) {
+        // The file now lives under the new name: the table of open estimates, the lock, the lists.
+        services::OpenFileRegistry& openFiles = m_services.openFiles;
+        if (m_registered) {
+            unregister();
+            if (openFiles.RegisterOpenFile(target, m_workPath) ==
+                platform::OpenFileTable::RegisterResult::Registered)
+                m_registered = true;
+        }
+        m_realPath = target;
+        m_direct = false;
+        openContext().recovered = false; // what was recovered is saved now
+        m_settings.RealPath = target;
+        if (m_settings.NewFileState == 1)
+            m_settings.NewFileState = 2;
+        m_settings.CanOverwrite = 1;
+        if (m_fileKind == 0)
+            m_services.recentFiles.AddRecentFile(target);
+        SetTitle(GetTitle());
+        if (m_readOnly)
+            SetReadOnly(false);
+    }
+    if (openContext().forEdit)
+        lockRealFile(); // a new file took the old one's place
+    ClearFileModified();
+    // Every window of the file learns that its state changed (title, read-only).
+    for (framework::View* v : views())
+        if (auto* tree = dynamic_cast<CEstTreeView*>(v))
+            tree->UpdateTitle(false);
 }
 
 void CEstTreeDoc::lockRealFile()

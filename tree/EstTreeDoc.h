@@ -5,9 +5,11 @@
 // whether to save before its window closes.
 #pragma once
 
+#include "files/EstimateDocument.h"
 #include "framework/Document.h"
 #include "settings/SysSetData.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +22,7 @@ namespace services {
 struct WindowServices;
 }
 
-class CEstTreeDoc : public framework::Document
+class CEstTreeDoc : public framework::Document, public files::EstimateDocument
 {
 public:
     explicit CEstTreeDoc(services::WindowServices& services);
@@ -37,7 +39,8 @@ public:
     // (openContext().openedElsewhere tells when that instance came to the front instead: no message).
     bool OnOpenDocument(const std::string& path) override;
     // Saving to the work path copies the work copy over the user's file (atomically); another path
-    // gets a copy. The user's file is untouched when the copy fails.
+    // gets a copy. The user's file is untouched when the copy fails. (The program saves through its
+    // Save command, which uses WriteCopy and Saved.)
     bool OnSaveDocument(const std::string& path) override;
     // Leaves the table of open estimates, then closes.
     void OnCloseDocument() override;
@@ -49,15 +52,27 @@ public:
     bool CanCloseFrame(framework::ChildFrame* frame) override;
     // The same question as closing the window.
     bool SaveModified() override;
+    // Saving from the close question: the program's Save command when one was given (it asks for a
+    // name when the file has none), else the work copy over the user's file.
+    bool DoFileSave() override;
+    void setSaveCommand(std::function<bool(CEstTreeDoc&)> save) { m_saveCommand = std::move(save); }
+
+    // files::EstimateDocument
+    std::string savedPath() const override { return m_direct ? std::string() : m_realPath; }
+    std::string estimateName() const override { return m_settings.Name; }
+    bool canOverwrite() const override { return m_settings.CanOverwrite != 0; }
+    bool PrepareSave(const platform::WindowPlacement& mainWindow) override;
+    files::SaveOutcome WriteCopy(const std::string& target) override;
+    void Saved(const std::string& target) override;
 
     // Whether the file changed: the document's flag or the file's own modified flag.
-    bool IsFileModified() const;
+    bool IsFileModified() const override;
     void ClearFileModified();
     // The read-only state (the title's "*", the close question, every editing command).
-    void SetReadOnly(bool readOnly);
-    bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) override;
+    bool IsReadOnly() const override { return m_readOnly; }
     // 0 estimate, 1 master (by extension, without regard to case), -1 other.
-    int fileKind() const { return m_fileKind; }
+    int fileKind() const override { return m_fileKind; }
     // The file's settings over the live ones, read while opening.
     const EstSetData& settings() const { return m_settings; }
     EstSetData& settings() { return m_settings; }
@@ -69,8 +84,8 @@ public:
     // Set while a print preview of the window runs (none yet): closing then refuses with a message.
     void setPreviewRunning(bool running) { m_previewRunning = running; }
 
-    const std::string& workPath() const { return m_workPath; }
-    // The user's file ("" for a file made in the work folder that has no user path yet).
+    const std::string& workPath() const override { return m_workPath; }
+    // The user's file; for a direct open the opened file itself (see savedPath for what Save writes).
     const std::string& realPath() const { return m_realPath; }
     // The path the document was opened from: the work copy, or the file itself when opened directly.
     const std::string& openedPath() const { return m_workPath; }
@@ -114,4 +129,5 @@ private:
     bool m_registered = false;
     bool m_inCrashList = false;
     int m_lockFd = -1;
+    std::function<bool(CEstTreeDoc&)> m_saveCommand;
 };

@@ -27,12 +27,14 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "tools/ToolCommands.h"
 #include "tree/CoverClipText.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/OpenRules.h"
 #include "tree/TreeFileState.h"
 #include "tree/TreePrintHost.h"
+#include "tree/TreeToolHost.h"
 
 #include <QAction>
 #include <QFont>
@@ -52,7 +54,9 @@ constexpr int kMasterToolBarBit = 0x4;
 CEstTreeView::CEstTreeView(services::WindowServices& services)
     : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); }),
       m_printHost(std::make_unique<TreePrintHost>(*this, services)),
-      m_print(std::make_unique<print::PrintCommands>(*m_printHost))
+      m_print(std::make_unique<print::PrintCommands>(*m_printHost)),
+      m_toolHost(std::make_unique<TreeToolHost>(*this, services)),
+      m_tools(std::make_unique<tools::ToolCommands>(*m_toolHost))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +166,7 @@ void CEstTreeView::buildCommands()
     map.onUpdate(ID_FILE_CSV,
                  [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
+    m_tools->Register(map);
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
     map.on(ID_TOGGLE_TOOLBAR, [this] {
@@ -261,8 +266,7 @@ void CEstTreeView::OnInitialUpdate()
     if (inPane)
         m_services.panes.AttachToTreePane(this);
     if (doc && doc->openContext().forEdit)
-        if (const int ms = tree::AutoBackupIntervalMs(m_services.settings.Sys().Option.AutoBackupCnt))
-            m_timers.setTimer(AutoBackupTimer, ms);
+        RestartAutoBackup(m_services.settings.Sys().Option.AutoBackupCnt);
     m_tree->setFocus();
 }
 
@@ -545,9 +549,11 @@ bool CEstTreeView::OpenNode(const QModelIndex& index, bool altHeld)
     return OpenDetailWindow(node->id, tree::OpenModeFor(setting, altHeld));
 }
 
-bool CEstTreeView::OpenSpecialNode(tree::TreeNode*)
+bool CEstTreeView::OpenSpecialNode(tree::TreeNode* node)
 {
-    // The summary dialog and the cover windows come with their own subsystems.
+    // The cover windows come with the cover sheets.
+    if (node && node->kind == tree::NodeKind::Summary)
+        return EditSummary();
     return false;
 }
 
@@ -656,7 +662,7 @@ void CEstTreeView::onTimer(unsigned id)
         showWindowLimit();
         break;
     case AutoBackupTimer:
-        // The automatic backup comes with its own work; the timer only runs while the setting is on.
+        AutoBackup();
         break;
     default:
         break;

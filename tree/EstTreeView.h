@@ -26,9 +26,14 @@ class CEstTreeDoc;
 class QMenu;
 class QToolBar;
 class TreePrintHost;
+class TreeToolHost;
 
 namespace print {
 class PrintCommands;
+}
+
+namespace tools {
+class ToolCommands;
 }
 
 namespace framework {
@@ -50,6 +55,7 @@ public:
     static constexpr unsigned kOpenDetailMessage = 0x40A;  // WM_USER + 10: create the requested window
     static constexpr unsigned kOpenRequest = 0x40E;        // WM_USER + 14: wParam node id, lParam mode
     static constexpr unsigned kCompanyNameMissing = 0x410; // WM_USER + 16: payload the missing name
+    static constexpr unsigned kSettingsChanged = 0x40C;    // WM_USER + 12: the file's settings changed
     // Timers.
     enum Timer : unsigned {
         CreateDetailTimer = 1, // 10 ms: serve the next detail request
@@ -131,8 +137,25 @@ public:
     bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
     // The node under a double-click: a work type opens with the new-window setting, inverted with Alt.
     bool OpenNode(const QModelIndex& index, bool altHeld);
-    // "概要", "[表紙]" and the covers: their windows come with their own subsystems.
+    // "概要" edits the header (EditSummary); "[表紙]" and the covers: their windows come with the
+    // cover sheets.
     bool OpenSpecialNode(tree::TreeNode* node);
+
+    // --- Header, settings and backups of the file (EstTreeView_Files.cpp) ---
+    // The summary "概要": the header dialog on the file's code, name, date, place, outline and remarks;
+    // OK writes them into the work copy and tells the file's other windows (message 0x40C).
+    bool EditSummary();
+    // Takes after as the file's settings (the per-estimate settings confirmed, before as they were
+    // handed over): recalculates the whole estimate when a figure setting asks for it (an overflow puts
+    // the old settings back and the figures as they were), repaints for new print forms, and updates the
+    // other windows (cover windows too when a caption or the era changed).
+    void ApplyEstSettings(const EstSetData& before, const EstSetData& after);
+    // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
+    // a never-saved file under "[新規]<name>_…" in the default estimate folder. Skipped for read-only
+    // views, files on read-only media and while the setting is off.
+    void AutoBackup();
+    // Starts timer 100 anew with minutes (the per-estimate settings changed "AutoBackupCnt").
+    void RestartAutoBackup(int minutes);
     // The divider: the name column's width as the share of the view's width; storing it raises the
     // file's modified flag (the share is saved with the window).
     void SetDivider(int position, bool store);
@@ -148,6 +171,9 @@ public:
     // Print, preview, CSV and PDF of the file (a detail window prints through these too).
     print::PrintCommands& printCommands() { return *m_print; }
     int recalcRuns() const { return m_recalcRuns; }
+    // The rate, rounding and recalculation commands of the file.
+    tools::ToolCommands& toolCommands() { return *m_tools; }
+    int backupTimerMs() const { return m_backupTimerMs; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -182,6 +208,8 @@ private:
     std::unique_ptr<CEstItemSet> m_itemSet;
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
+    std::unique_ptr<TreeToolHost> m_toolHost;
+    std::unique_ptr<tools::ToolCommands> m_tools;
     std::string m_filePath;
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;
@@ -190,4 +218,5 @@ private:
     int m_recalcRuns = 0;
     int m_menuKind = -1;
     QPoint m_menuPoint;
+    int m_backupTimerMs = 0;
 };

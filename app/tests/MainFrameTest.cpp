@@ -96,7 +96,7 @@ struct StandInWindow
     {
         frame->setView(view);
         document.AddView(view);
-        document.SetPathName("/e/stand-in.qvl");
+        document.SetPathName("/e/stand-in.QV1");
     }
     ~StandInWindow() { delete frame.data(); }
 
@@ -186,10 +186,9 @@ const int kMapCommands[] = {
     ID_APP_ABOUT, ID_MRU_DELETE, ID_APP_EXIT};
 
 // Rows whose handlers come with later subsystems: disabled until one is provided.
-const int kAwaitingProvider[] = {
-    ID_FILE_NEW,     ID_ESTEDIT,          ID_ESTMSTEDIT,         ID_FILE_SAVE,          ID_FILE_SAVE_AS,
-    ID_OPTIMIZE_EST, ID_REPAIR_MST,       ID_TOGGLE_UNIT_LEDGER, ID_SHOW_MASTER_LEDGER, ID_SHOW_WORD_LEDGER,
-    ID_LTABCOPYSET,  ID_TOOLBAR_SETTINGS, IDM_SYSTEMSET,         ID_EDIT_COVER_MASTER};
+const int kAwaitingProvider[] = {ID_OPTIMIZE_EST,       ID_REPAIR_MST,       ID_TOGGLE_UNIT_LEDGER,
+                                 ID_SHOW_MASTER_LEDGER, ID_SHOW_WORD_LEDGER, ID_TOOLBAR_SETTINGS,
+                                 IDM_SYSTEMSET,         ID_EDIT_COVER_MASTER};
 
 // Commands on the hosted estimate: disabled while none is hosted.
 const int kNeedTreeView[] = {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,
@@ -255,6 +254,12 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
             }
         }
         EXPECT_TRUE(enabled(frame, ID_FILE_OPEN_MENU));
+        // The file commands: open and new at any time, save only with an estimate shown.
+        for (const int id :
+             {ID_FILE_OPEN, ID_FILE_NEW, ID_ESTEDIT, ID_ESTMSTEDIT, ID_FILE_NEW_EST, ID_FILE_NEW_MST})
+            EXPECT_TRUE(enabled(frame, id)) << id;
+        EXPECT_FALSE(enabled(frame, ID_FILE_SAVE));
+        EXPECT_FALSE(enabled(frame, ID_FILE_SAVE_AS));
         EXPECT_TRUE(enabled(frame, IDM_SHOWTREEWINDOW));
         EXPECT_FALSE(enabled(frame, IDM_NEWLOWERLIST));
         EXPECT_FALSE(enabled(frame, IDM_WINDOW_SLT));
@@ -300,7 +305,7 @@ TEST_F(MainFrameTest, CommandsOnTheEstimateReachTheHostedTreeViewOnly)
 
     frame.treePane().AttachView(tree.view);
     EXPECT_EQ(frame.activeTreeView(), tree.view);
-    EXPECT_EQ(frame.windowTitle(), "stand-in.qvl - Quovex ライト版");
+    EXPECT_EQ(frame.windowTitle(), "stand-in.QV1 - Quovex ライト版");
     EXPECT_FALSE(enabled(frame, IDM_SYSTEMSET));
     EXPECT_TRUE(enabled(frame, ID_EST_FILE_PRINT));
     EXPECT_FALSE(enabled(frame, ID_FILE_CSV));      // the tree view cannot do it
@@ -379,7 +384,7 @@ TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
 
 TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCancel)
 {
-    const std::string file = makeEstimate("見積 A.qvl");
+    const std::string file = makeEstimate("見積 A.QV1");
     CMainFrame& frame = start(1, {file});
     ASSERT_TRUE(frame.activeTreeView());
     EXPECT_EQ(frame.treePane().mode(), CTreeViewPane::TreeShown);
@@ -439,13 +444,13 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
         }
     };
     RecordingFrame tree, onChain, offChain, otherFile;
-    m_app->windowMap().AddWindowEntry("/e/a.qvl", "_Tre", &tree);
-    m_app->windowMap().AddWindowEntry("/e/a.qvl", "7", &onChain);
-    m_app->windowMap().AddWindowEntry("/e/a.qvl", "9", &offChain);
-    m_app->windowMap().AddWindowEntry("/e/b.qvl", "_Tre", &otherFile);
+    m_app->windowMap().AddWindowEntry("/e/a.QV1", "_Tre", &tree);
+    m_app->windowMap().AddWindowEntry("/e/a.QV1", "7", &onChain);
+    m_app->windowMap().AddWindowEntry("/e/a.QV1", "9", &offChain);
+    m_app->windowMap().AddWindowEntry("/e/b.QV1", "_Tre", &otherFile);
     const auto post = [&frame](int flags) {
         EstUpdateData notice;
-        notice.m_filePath = "/e/a.qvl";
+        notice.m_filePath = "/e/a.QV1";
         notice.m_nodeIds = {1, 7};
         notice.m_currentLevel = 1;
         notice.m_flags = flags;
@@ -462,8 +467,8 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     EXPECT_EQ(offChain.received, 1);
     EXPECT_EQ(otherFile.received, 0);
     for (const char* kind : {"_Tre", "7", "9"})
-        m_app->windowMap().RemoveWindowEntry("/e/a.qvl", kind);
-    m_app->windowMap().RemoveWindowEntry("/e/b.qvl", "_Tre");
+        m_app->windowMap().RemoveWindowEntry("/e/a.QV1", kind);
+    m_app->windowMap().RemoveWindowEntry("/e/b.QV1", "_Tre");
 
     // 0x40D activates the child it carries, once the sender has returned.
     auto* first = new framework::ChildFrame;
@@ -687,7 +692,7 @@ void clickRecentEntry(CMainFrame& frame, const std::string& path)
 
 TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTheTreePane)
 {
-    const std::string file = makeEstimate("最近 A.qvl");
+    const std::string file = makeEstimate("最近 A.QV1");
     CMainFrame& frame = start(1);
     m_app->AddRecentFile(file);
     ASSERT_FALSE(frame.activeTreeView());
@@ -738,7 +743,7 @@ bool dropFiles(CMainFrame& frame, const std::vector<std::filesystem::path>& file
 
 TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
 {
-    const std::string file = makeEstimate("落とす A.qvl");
+    const std::string file = makeEstimate("落とす A.QV1");
     std::ofstream(m_dir.file("メモ.txt")) << "text";
     CMainFrame& frame = start(1);
     frame.show();
@@ -800,7 +805,7 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
 // program goes on as before.
 TEST_F(MainFrameTest, AFileThatIsNoEstimateIsRefusedWithItsCause)
 {
-    const auto text = m_dir.file("メモ.qvl");
+    const auto text = m_dir.file("メモ.QV1");
     std::ofstream(text) << "見積ではない";
     CMainFrame& frame = start(1);
     frame.show();
@@ -841,7 +846,7 @@ TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
 // buffer classed by the file it was copied from.
 TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
 {
-    const std::string file = makeEstimate("小 A.qvl");
+    const std::string file = makeEstimate("小 A.QV1");
     const std::string master = makeEstimate("原本 B.QM2");
     CMainFrame& frame = start(1);
     frame.show();
@@ -884,7 +889,7 @@ TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList
 {
     CMainFrame& frame = start(1);
     frame.show();
-    for (const char* f : {"/d/c.qvl", "/d/b.qvl", "/d/a.qvl"})
+    for (const char* f : {"/d/c.QV1", "/d/b.QV1", "/d/a.QV1"})
         m_app->AddRecentFile(f); // a, b, c, newest first
     bool shown = false;
     onModal<CMRUDelDlg>([&](CMRUDelDlg& dlg) {
@@ -894,7 +899,7 @@ TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList
         platform::Profile other(otherStore, "Norvane", "Qvx5L");
         RecentFileList theirs(5);
         theirs.ReadList(other);
-        theirs.Add("/x/other.qvl");
+        theirs.Add("/x/other.QV1");
         theirs.WriteList(other);
 
         ASSERT_EQ(dlg.list()->count(), 3);
@@ -906,7 +911,7 @@ TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList
     EXPECT_TRUE(shown);
     RecentFileList stored(5);
     stored.ReadList(m_app->profile());
-    EXPECT_EQ(stored.entries(), (std::vector<std::string>{"/x/other.qvl", "/d/a.qvl", "/d/c.qvl"}));
+    EXPECT_EQ(stored.entries(), (std::vector<std::string>{"/x/other.QV1", "/d/a.QV1", "/d/c.QV1"}));
     EXPECT_EQ(m_app->RecentFileEntries(), stored.entries());
 }
 
@@ -941,7 +946,7 @@ TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
 // opening an estimate brings it to the front with the estimate in it.
 TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
 {
-    const std::string file = makeEstimate("表示 A.qvl");
+    const std::string file = makeEstimate("表示 A.QV1");
     CMainFrame& frame = start(1);
     frame.show();
     QApplication::processEvents();
@@ -971,7 +976,7 @@ TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
 TEST(MainFrameServices, TheMainWindowRunsOnItsServicesAlone)
 {
     testsupport::TestServices services;
-    services.files.recent = {"/e/一.qvl", "/e/二.qvl"};
+    services.files.recent = {"/e/一.QV1", "/e/二.QV1"};
     std::vector<std::string> steps;
     CMainFrame::Setup setup; // menu-bar mode
     setup.keepSession = [&steps] { steps.push_back("keep session"); };
@@ -986,9 +991,9 @@ TEST(MainFrameServices, TheMainWindowRunsOnItsServicesAlone)
     EXPECT_EQ(frame->toolBars().size(), 6u);
 
     // A recent file opens through the services' opener as a file the user picked.
-    clickRecentEntry(*frame, "/e/二.qvl");
+    clickRecentEntry(*frame, "/e/二.QV1");
     ASSERT_EQ(services.files.opened.size(), 1u);
-    EXPECT_EQ(services.files.opened[0].path, "/e/二.qvl");
+    EXPECT_EQ(services.files.opened[0].path, "/e/二.QV1");
     EXPECT_TRUE(services.files.opened[0].context.inPane);
     EXPECT_FALSE(services.files.opened[0].context.direct);
     EXPECT_GE(services.files.recentReloads, 1); // the menu re-read the shared list before showing
@@ -1053,14 +1058,14 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpener)
 {
     testsupport::TestServices services;
     testsupport::TempDir dir("qvx-drop");
-    for (const char* name : {"a.qvl", "b.QM2", "c.txt"})
+    for (const char* name : {"a.QV1", "b.QM2", "c.txt"})
         std::ofstream(dir.file(name)) << "x";
-    std::filesystem::create_directories(dir.file("folder.qvl"));
+    std::filesystem::create_directories(dir.file("folder.QV1"));
     QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
     EXPECT_TRUE(
-        dropFiles(*frame, {dir.file("a.qvl"), dir.file("c.txt"), dir.file("folder.qvl"), dir.file("b.QM2")}));
+        dropFiles(*frame, {dir.file("a.QV1"), dir.file("c.txt"), dir.file("folder.QV1"), dir.file("b.QM2")}));
     ASSERT_EQ(services.files.opened.size(), 2u);
-    EXPECT_EQ(services.files.opened[0].path, dir.file("a.qvl").string());
+    EXPECT_EQ(services.files.opened[0].path, dir.file("a.QV1").string());
     EXPECT_EQ(services.files.opened[1].path, dir.file("b.QM2").string());
     for (const auto& opened : services.files.opened) {
         EXPECT_TRUE(opened.context.normal);

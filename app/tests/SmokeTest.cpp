@@ -126,7 +126,7 @@ TEST(Smoke, FirstStartWithAnEstimateThenASecondStart)
 {
     UserFolders user;
     const testsupport::BuiltEstimate estimate =
-        testsupport::BuildEstimate(user.root.file("見積 A.qvl"), "W 仮設工事\n  L 足場 q=10 p=1200\n");
+        testsupport::BuildEstimate(user.root.file("見積 A.QV1"), "W 仮設工事\n  L 足場 q=10 p=1200\n");
 
     auto first = startProgram(user, {QString::fromStdString(estimate.path)});
     const Outcome one = finish(*first);
@@ -153,7 +153,7 @@ TEST(Smoke, FirstStartWithAnEstimateThenASecondStart)
 TEST(Smoke, AFileThatIsNoEstimateEndsTheStartWithOneMessage)
 {
     UserFolders user;
-    const auto text = user.root.file("メモ.qvl");
+    const auto text = user.root.file("メモ.QV1");
     std::ofstream(text) << "これは見積書ではありません";
     auto run = startProgram(user, {QString::fromStdString(text.string())});
     const Outcome outcome = finish(*run);

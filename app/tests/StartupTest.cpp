@@ -12,15 +12,18 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWizard>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -161,17 +164,19 @@ TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
         EXPECT_FALSE(std::filesystem::exists(documents / name)) << name;
     }
 
-    // The open dialog starts in the estimate folder, which it makes.
+    // The open dialog of estimates starts in the estimate folder, which it makes.
     bool folderThere = false;
     QString shownFolder;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        shownFolder = dialog->directory().absolutePath();
-        folderThere = std::filesystem::is_directory(documents / "見積書");
-        dialog->reject();
-    });
-    app->GetMainFrame()->actions().action(ID_FILE_OPEN_MENU)->trigger();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QDialog>([](QDialog* kindChoice) { kindChoice->accept(); }); // 見積書
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            folderThere = std::filesystem::is_directory(documents / "見積書");
+            dialog->reject();
+        });
+        app->GetMainFrame()->actions().action(ID_FILE_OPEN_MENU)->trigger();
+    }
     EXPECT_TRUE(folderThere);
     EXPECT_EQ(shownFolder.toStdString(), (documents / "見積書").string());
     EXPECT_FALSE(std::filesystem::exists(documents / "原本"));
@@ -180,7 +185,7 @@ TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
 
 TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
 {
-    const std::string file = makeEstimate("見積 A.qvl");
+    const std::string file = makeEstimate("見積 A.QV1");
     auto app = makeApp();
     answerFirstStart();
     ASSERT_TRUE(app->InitInstance({file}));
@@ -209,7 +214,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     EXPECT_EQ(app->OpenDocumentFile(file, again), nullptr);
     EXPECT_TRUE(again.openedElsewhere);
     EXPECT_EQ(app->m_pTreeTemplate->documents().size(), 1u);
-    const std::string other = makeEstimate("B.qvl");
+    const std::string other = makeEstimate("B.QV1");
     framework::OpenContext second = services::FileOpener::UserOpen();
     EXPECT_EQ(app->OpenDocumentFile(other, second), nullptr);
     EXPECT_FALSE(second.openedElsewhere);
@@ -229,13 +234,28 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
 
 // What a file manager's double-click on a file that does not open does: one message that says what is
 // wrong, then a clean end of the instance, with nothing left behind.
+// A reduced-edition estimate given on the command line is not opened as it is: the user is offered
+// its conversion into a new estimate (declined here), and the program starts without a file.
+TEST_F(StartupTest, AReducedEditionFileOnTheCommandLineIsOfferedForConversion)
+{
+    const std::string file = makeEstimate("軽い版.QVL");
+    auto app = makeApp();
+    m_prompter.answer(framework::IDCANCEL); // "ライト版の見積書が選択されました。…"
+    answerFirstStart();
+    ASSERT_TRUE(app->InitInstance({file}));
+    ASSERT_GE(m_prompter.shown().size(), 1u);
+    EXPECT_EQ(m_prompter.shown()[0].caption, "ファイル変換");
+    EXPECT_TRUE(app->m_pTreeTemplate->documents().empty());
+    closeMainFrame(*app);
+}
+
 TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
 {
-    const auto text = m_dir.file("text.qvl");
+    const auto text = m_dir.file("text.QV1");
     std::ofstream(text) << "no database";
-    const auto empty = m_dir.file("empty.qvl");
+    const auto empty = m_dir.file("empty.QV1");
     std::ofstream{empty};
-    const auto damaged = m_dir.file("damaged.qvl");
+    const auto damaged = m_dir.file("damaged.QV1");
     estdata::CreateFromSeed(damaged, "EstData.sql");
     {
         std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
@@ -243,11 +263,11 @@ TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
         const std::string garbage(4000, '\x5a');
         f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
     }
-    const auto otherDatabase = m_dir.file("other.qvl");
+    const auto otherDatabase = m_dir.file("other.QV1");
     platform::db::Database::createFromSeed(otherDatabase, "CREATE TABLE Notes(x TEXT);");
-    const auto folder = m_dir.file("folder.qvl");
+    const auto folder = m_dir.file("folder.QV1");
     std::filesystem::create_directories(folder);
-    const auto missing = m_dir.file("missing.qvl");
+    const auto missing = m_dir.file("missing.QV1");
     const std::string notFoundTail =
         "]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--";
 
@@ -282,7 +302,7 @@ TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
         std::error_code ec;
         EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
         for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
-            EXPECT_NE(e.path().extension(), ".qvl") << e.path(); // no work copy left behind
+            EXPECT_NE(e.path().extension(), ".QV1") << e.path(); // no work copy left behind
         app->ExitInstance();
     }
 }
@@ -319,6 +339,13 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         if (first)
             answerFirstStart();
         first = false;
+        // The new instance makes the file through the wizard, here with its defaults.
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QWizard>([](QWizard* wizard) {
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
         ASSERT_TRUE(app->InitInstance({c.marker}));
         auto docs = app->m_pTreeTemplate->documents();
         ASSERT_EQ(docs.size(), 1u);
@@ -404,7 +431,7 @@ TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
 {
     std::filesystem::create_directories(m_dir.file("data"));
     std::ofstream(m_dir.file("data") / "TEMP") << "a file where the work folders belong";
-    const std::string file = makeEstimate("A.qvl");
+    const std::string file = makeEstimate("A.QV1");
     auto app = makeApp();
     m_prompter.answer({IDOK, IDOK}); // the undo store's note, then the start-up's
     EXPECT_FALSE(app->InitInstance({file}));
@@ -433,7 +460,7 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
         closeMainFrame(*first);
     }
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
-    const std::string left = (workFolder / "5f_1_0_A.qvl").string();
+    const std::string left = (workFolder / "5f_1_0_A.QV1").string();
     testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
     CrashRecoveryList list(workFolder);
     ASSERT_FALSE(list.Add(left));
@@ -476,7 +503,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     closeMainFrame(*first);
     first.reset();
 
-    const std::string file = makeEstimate("held.qvl");
+    const std::string file = makeEstimate("held.QV1");
     const auto table = m_dir.file("run") / "open-estimates";
     QProcess peer;
     peer.start(QVX_INSTANCES_PEER,
@@ -506,7 +533,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
 
     platform::OpenFileTable full(table);
     for (int i = 0; i < platform::OpenFileTable::kMaxEntries; ++i)
-        ASSERT_EQ(full.registerFile("/nowhere/" + std::to_string(i) + ".qvl", "w"),
+        ASSERT_EQ(full.registerFile("/nowhere/" + std::to_string(i) + ".QV1", "w"),
                   platform::OpenFileTable::RegisterResult::Registered);
     auto refused = makeApp();
     m_prompter.answer(IDOK);

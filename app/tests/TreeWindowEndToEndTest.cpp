@@ -28,7 +28,7 @@ TEST(TreeWindowEndToEnd, TheOpenedEstimateShowsItsTotalsAndFollowsAStoredLine)
     testsupport::TempDir dir;
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
     estdata::FixedPrinterCatalog printers;
-    const std::string file = dir.file("本社 改修.qvl").string();
+    const std::string file = dir.file("本社 改修.QV1").string();
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, R"(
 W 仮設工事
   W 足場

@@ -68,7 +68,7 @@ TEST(FileEx, JoinsAndExtensions)
         {"/", "x", "/x"},
         {"/d", "x", "/d/x"},
         {"/d/", "x", "/d/x"},
-        {"/見積", "書.qvl", "/見積/書.qvl"},
+        {"/見積", "書.QV1", "/見積/書.QV1"},
     };
     for (const auto& c : joined)
         EXPECT_EQ(fx.SetPathFname(c.folder, c.name), c.expected) << c.folder;
@@ -85,7 +85,7 @@ TEST(FileEx, FindFileChk)
     std::filesystem::create_directories(root + "sub.d");
     std::filesystem::create_directories(root + "files");
     std::ofstream(root + "a.qv1") << "12345";
-    std::ofstream(root + "見積.qvl") << "x";
+    std::ofstream(root + "見積.QV1") << "x";
     std::ofstream(root + "files/only.txt") << "";
 
     const struct
@@ -103,7 +103,7 @@ TEST(FileEx, FindFileChk)
         {root + "*.qv1", 0, 1, 5},
         {root + "?.qv1", 0, 1, 5},
         {root + "??.qv1", 0, 0, -7},
-        {root + "??.qvl", 0, 1, 1}, // '?' is one character, also a double-byte one
+        {root + "??.QV1", 0, 1, 1}, // '?' is one character, also a double-byte one
         {root + "*", FILE_ATTRIBUTE_DIRECTORY, 1, 0},
         {root + "*.qv1", FILE_ATTRIBUTE_DIRECTORY, 0, -7},
         {root + "files/*", FILE_ATTRIBUTE_DIRECTORY, 0, -7}, // "." and ".." never match

@@ -155,7 +155,7 @@ TEST_F(RegTextTest, ImportLineRules)
                                                    "\"After\"=\"x\"\n"
                                                    "\"\\\\\\\\net\\\\name\"=\"y\"\n"
                                                    "\"EmptyBin\"=hex:\n"
-                                                   "[HKEY_CLASSES_ROOT\\.qvl]\n"
+                                                   "[HKEY_CLASSES_ROOT\\.QV1]\n"
                                                    "\"cls\"=\"unavailable root\"\n");
     reg.RegTextSet(path);
     EXPECT_TRUE(shown.empty());

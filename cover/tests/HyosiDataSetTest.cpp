@@ -28,7 +28,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    std::string m_path = (m_dir.path() / "cover.qvl").string();
+    std::string m_path = (m_dir.path() / "cover.QV1").string();
     Host m_host;
 };
 

@@ -66,7 +66,7 @@ TEST(CopyBufferTest, CopiesReplaceTheBufferAndAFailedCopyKeepsThePreviousOne)
     EXPECT_EQ(GetEstFileType(buffer.BufferPath().string(), &CopyBuffer::ReadSourceOf), -1);
 
     const std::string master = dir.file("master.QM2").string();
-    const std::string estimate = dir.file("estimate.qvl").string();
+    const std::string estimate = dir.file("estimate.QV1").string();
     testsupport::BuildEstimate(master, "L first q=1 p=1\n");
     testsupport::BuildEstimate(estimate, "L second q=1 p=1\n");
     std::filesystem::permissions(master,
@@ -107,7 +107,7 @@ TEST(CopyBufferTest, TheBufferNamesItsOwnSourceWhateverTheFlagFileSays)
     FakeRecordsetHost host(dir.path());
     CopyBuffer buffer(host, dir.file("work"));
     const std::string master = dir.file("master.QM2").string();
-    const std::string estimate = dir.file("estimate.qvl").string();
+    const std::string estimate = dir.file("estimate.QV1").string();
     testsupport::BuildEstimate(master, "L first q=1 p=1\n");
     testsupport::BuildEstimate(estimate, "L second q=1 p=1\n");
 

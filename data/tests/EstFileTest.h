@@ -20,5 +20,5 @@ protected:
 
     testsupport::TempDir m_dir;
     FakeRecordsetHost m_host{m_dir.path()};
-    std::string m_path = newFile("test.qvl");
+    std::string m_path = newFile("test.QV1");
 };

@@ -145,7 +145,7 @@ TEST_F(EstFileTest, LoadFailsCleanlyWithoutHeaderOrWithAnUnrepairableCaptionFile
     EXPECT_EQ(estdata::LoadEstSettings(m_host, m_path, &s, captions, nullptr), 0); // no header row
     EXPECT_EQ(s, before);
     EXPECT_EQ(m_host.m_messages.size(), 1u);
-    EXPECT_EQ(estdata::LoadEstSettings(m_host, m_dir.file("missing.qvl").string(), &s, captions, nullptr), 0);
+    EXPECT_EQ(estdata::LoadEstSettings(m_host, m_dir.file("missing.QV1").string(), &s, captions, nullptr), 0);
     EXPECT_EQ(s, before);
 
     addHeaderRow(m_path);

@@ -38,7 +38,7 @@ struct Bench
         main.setCentralWidget(area);
         main.resize(1400, 900);
         main.show();
-        path = services.folder.file("bench.qvl").string();
+        path = services.folder.file("bench.QV1").string();
         SysSetData settings;
         settings.Est.WorkPath = path;
         built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);

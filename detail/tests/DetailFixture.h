@@ -29,7 +29,7 @@ class DetailFixture : public ::testing::Test
 protected:
     void build(std::string_view description)
     {
-        m_path = m_dir.file("detail.qvl").string();
+        m_path = m_dir.file("detail.QV1").string();
         m_settings.Est.WorkPath = m_path;
         m_est = testsupport::BuildEstimate(m_path, description, m_settings.Est);
         m_set = std::make_unique<CEstItemSet>(m_records);

@@ -67,7 +67,7 @@ protected:
         m_main.setCentralWidget(m_area);
         m_main.resize(1400, 800);
         m_main.show();
-        m_path = m_ts.folder.file("estimate.qvl").string();
+        m_path = m_ts.folder.file("estimate.QV1").string();
         m_settings.Est.WorkPath = m_path;
         m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
         m_treeFrame->setView(new framework::View);

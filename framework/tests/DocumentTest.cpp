@@ -34,11 +34,11 @@ public:
         m_log.push_back("open " + path);
         if (!openContext().realPath.empty())
             m_log.push_back("real " + openContext().realPath);
-        if (path.ends_with("held.qvl")) { // as when another instance holds the file
+        if (path.ends_with("held.QV1")) { // as when another instance holds the file
             openContext().openedElsewhere = true;
             return false;
         }
-        if (path.ends_with("told.qvl")) { // as when the document told the user why it cannot open
+        if (path.ends_with("told.QV1")) { // as when the document told the user why it cannot open
             openContext().failureShown = true;
             return false;
         }
@@ -120,16 +120,16 @@ protected:
 
 TEST_F(DocumentFixture, openShowsTheFileAndClosingAnUnchangedOneAsksNothing)
 {
-    Document* document = docTemplate.OpenDocumentFile("/data/見積 A.qvl");
+    Document* document = docTemplate.OpenDocumentFile("/data/見積 A.QV1");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(registry.find("estimate"), &docTemplate);
-    EXPECT_EQ(document->GetPathName(), "/data/見積 A.qvl");
-    EXPECT_EQ(document->GetTitle(), "見積 A.qvl");
+    EXPECT_EQ(document->GetPathName(), "/data/見積 A.QV1");
+    EXPECT_EQ(document->GetTitle(), "見積 A.QV1");
     ChildFrame* frame = onlyFrame(document);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("見積 A.qvl"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("見積 A.QV1"));
     EXPECT_EQ(workspace.activeFrame(), frame);
-    EXPECT_EQ(log, (Log{"open /data/見積 A.qvl", "view1 initial", "view1 active"}));
+    EXPECT_EQ(log, (Log{"open /data/見積 A.QV1", "view1 initial", "view1 active"}));
 
     log.clear();
     EXPECT_TRUE(frame->close());
@@ -158,7 +158,7 @@ TEST_F(DocumentFixture, closingAModifiedDocumentAsksWhetherToSave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         saveSucceeds = c.saveWorks;
-        Document* document = docTemplate.OpenDocumentFile("/data/a.qvl");
+        Document* document = docTemplate.OpenDocumentFile("/data/a.QV1");
         ASSERT_NE(document, nullptr);
         document->SetModifiedFlag();
         log.clear();
@@ -166,8 +166,8 @@ TEST_F(DocumentFixture, closingAModifiedDocumentAsksWhetherToSave)
 
         EXPECT_EQ(onlyFrame(document)->close(), c.closed);
         EXPECT_EQ(prompter.shown().back().flags & MB_TYPEMASK, MB_YESNOCANCEL);
-        EXPECT_NE(prompter.shown().back().text.find("/data/a.qvl"), std::string::npos);
-        const bool savedNow = !log.empty() && log.front() == "save /data/a.qvl";
+        EXPECT_NE(prompter.shown().back().text.find("/data/a.QV1"), std::string::npos);
+        const bool savedNow = !log.empty() && log.front() == "save /data/a.QV1";
         EXPECT_EQ(savedNow, c.saved);
         EXPECT_EQ(registry.documents().empty(), c.closed);
         if (!c.closed) {
@@ -183,8 +183,8 @@ TEST_F(DocumentFixture, closingAModifiedDocumentAsksWhetherToSave)
 TEST_F(DocumentFixture, failedOpenClosesTheDocumentAgainAndLeavesNoWindow)
 {
     openSucceeds = false;
-    EXPECT_EQ(docTemplate.OpenDocumentFile("/data/broken.qvl"), nullptr);
-    EXPECT_EQ(log, (Log{"open /data/broken.qvl", "close", "destroyed"}));
+    EXPECT_EQ(docTemplate.OpenDocumentFile("/data/broken.QV1"), nullptr);
+    EXPECT_EQ(log, (Log{"open /data/broken.QV1", "close", "destroyed"}));
     EXPECT_TRUE(registry.documents().empty());
     EXPECT_TRUE(workspace.frames().empty());
 }
@@ -192,26 +192,26 @@ TEST_F(DocumentFixture, failedOpenClosesTheDocumentAgainAndLeavesNoWindow)
 TEST_F(DocumentFixture, theDocumentKeepsItsOpenContextAndReportsTheOutcomeThroughIt)
 {
     OpenContext context{
-        .realPath = "/home/u/見積.qvl", .readOnly = true, .openedElsewhere = true, .failureShown = true};
-    Document* document = docTemplate.OpenDocumentFile("/work/copy.qvl", context);
+        .realPath = "/home/u/見積.QV1", .readOnly = true, .openedElsewhere = true, .failureShown = true};
+    Document* document = docTemplate.OpenDocumentFile("/work/copy.QV1", context);
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(context.openedElsewhere); // a stale outcome of an earlier open does not survive
     EXPECT_FALSE(context.failureShown);
-    EXPECT_EQ(document->openContext().realPath, "/home/u/見積.qvl");
+    EXPECT_EQ(document->openContext().realPath, "/home/u/見積.QV1");
     EXPECT_TRUE(document->openContext().readOnly);
-    EXPECT_EQ(log, (Log{"open /work/copy.qvl", "real /home/u/見積.qvl", "view1 initial", "view1 active"}));
+    EXPECT_EQ(log, (Log{"open /work/copy.QV1", "real /home/u/見積.QV1", "view1 initial", "view1 active"}));
     docTemplate.CloseAllDocuments();
 
     // A document that finds its file held elsewhere fails the open and says so through the context,
     // which the caller reads after the document is gone.
     log.clear();
     OpenContext held;
-    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/held.qvl", held), nullptr);
+    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/held.QV1", held), nullptr);
     EXPECT_TRUE(held.openedElsewhere);
     EXPECT_FALSE(held.failureShown);
-    EXPECT_EQ(log, (Log{"open /work/held.qvl", "close", "destroyed"}));
+    EXPECT_EQ(log, (Log{"open /work/held.QV1", "close", "destroyed"}));
     OpenContext told;
-    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/told.qvl", told), nullptr);
+    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/told.QV1", told), nullptr);
     EXPECT_TRUE(told.failureShown);
     EXPECT_FALSE(told.openedElsewhere);
     log.clear();
@@ -249,9 +249,9 @@ TEST_F(DocumentFixture, secondWindowOfADocumentSharesUpdatesAndOnlyTheLastOneAsk
 
 TEST_F(DocumentFixture, saveAllAsksEachModifiedDocumentAndStopsAtCancel)
 {
-    Document* a = docTemplate.OpenDocumentFile("/data/a.qvl");
-    Document* b = docTemplate.OpenDocumentFile("/data/b.qvl");
-    Document* c = docTemplate.OpenDocumentFile("/data/c.qvl");
+    Document* a = docTemplate.OpenDocumentFile("/data/a.QV1");
+    Document* b = docTemplate.OpenDocumentFile("/data/b.QV1");
+    Document* c = docTemplate.OpenDocumentFile("/data/c.QV1");
     ASSERT_TRUE(a && b && c);
     a->SetModifiedFlag();
     b->SetModifiedFlag();
@@ -260,7 +260,7 @@ TEST_F(DocumentFixture, saveAllAsksEachModifiedDocumentAndStopsAtCancel)
     prompter.answer({IDYES, IDCANCEL});
     EXPECT_FALSE(registry.SaveAllModified());
     EXPECT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(log, Log{"save /data/a.qvl"});
+    EXPECT_EQ(log, Log{"save /data/a.QV1"});
     EXPECT_FALSE(a->IsModified());
     EXPECT_TRUE(b->IsModified());
     b->SetModifiedFlag(false);
@@ -269,10 +269,10 @@ TEST_F(DocumentFixture, saveAllAsksEachModifiedDocumentAndStopsAtCancel)
 
 TEST_F(DocumentFixture, activationMovesToTheNewWindowAndBackWhenItCloses)
 {
-    Document* a = docTemplate.OpenDocumentFile("/data/a.qvl");
-    Document* b = docTemplate.OpenDocumentFile("/data/b.qvl");
+    Document* a = docTemplate.OpenDocumentFile("/data/a.QV1");
+    Document* b = docTemplate.OpenDocumentFile("/data/b.QV1");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(log, (Log{"open /data/a.qvl", "view1 initial", "view1 active", "open /data/b.qvl",
+    EXPECT_EQ(log, (Log{"open /data/a.QV1", "view1 initial", "view1 active", "open /data/b.QV1",
                         "view2 initial", "view1 inactive", "view2 active"}));
     log.clear();
     EXPECT_TRUE(onlyFrame(b)->close());
@@ -285,7 +285,7 @@ TEST_F(DocumentFixture, destroyingTheMainWindowsAreaClosesTheDocumentsInIt)
     auto mainArea = std::make_unique<QMdiArea>();
     MdiWorkspace mainWorkspace(mainArea.get());
     docTemplate.setWorkspace(&mainWorkspace);
-    ASSERT_NE(docTemplate.OpenDocumentFile("/data/a.qvl"), nullptr);
+    ASSERT_NE(docTemplate.OpenDocumentFile("/data/a.QV1"), nullptr);
     log.clear();
     mainArea.reset();
     EXPECT_EQ(log, (Log{"close", "destroyed"}));

@@ -25,16 +25,16 @@ TEST(WindowMap, ChangeNoticesReachTheWindowsTheirFlagsChoose)
     };
     RecordingFrame tree, detail5, detailOther, cover, otherFile;
     WindowMap map;
-    EXPECT_EQ(map.AddWindowEntry("/e/a.qvl", "_Tre", &tree), 1);
-    EXPECT_EQ(map.AddWindowEntry("/e/x/../a.qvl", "_Tre", &tree), 0); // the same file spelt otherwise
-    map.AddWindowEntry("/e/a.qvl", "5", &detail5);
-    map.AddWindowEntry("/e/a.qvl", "9", &detailOther);
-    map.AddWindowEntry("/e/a.qvl", "_Hyo表紙", &cover);
-    map.AddWindowEntry("/e/b.qvl", "_Tre", &otherFile);
-    EXPECT_EQ(map.WindowsOfFile("/e/a.qvl").size(), 4u);
+    EXPECT_EQ(map.AddWindowEntry("/e/a.QV1", "_Tre", &tree), 1);
+    EXPECT_EQ(map.AddWindowEntry("/e/x/../a.QV1", "_Tre", &tree), 0); // the same file spelt otherwise
+    map.AddWindowEntry("/e/a.QV1", "5", &detail5);
+    map.AddWindowEntry("/e/a.QV1", "9", &detailOther);
+    map.AddWindowEntry("/e/a.QV1", "_Hyo表紙", &cover);
+    map.AddWindowEntry("/e/b.QV1", "_Tre", &otherFile);
+    EXPECT_EQ(map.WindowsOfFile("/e/a.QV1").size(), 4u);
 
     EstUpdateData notice;
-    notice.m_filePath = "/e/a.qvl";
+    notice.m_filePath = "/e/a.QV1";
     notice.m_nodeIds = {1, 5};
     notice.m_currentLevel = 1;
     notice.m_flags = EstUpdateData::TotalsChanged;
@@ -49,8 +49,8 @@ TEST(WindowMap, ChangeNoticesReachTheWindowsTheirFlagsChoose)
     map.SendUpdateToWindows(notice, 0);
     EXPECT_EQ(detailOther.received, 1);
     EXPECT_EQ(otherFile.received, 0);
-    EXPECT_EQ(map.RemoveWindowEntry("/e/a.qvl", "9"), 1);
-    EXPECT_EQ(map.RemoveWindowEntry("/e/a.qvl", "9"), 0);
+    EXPECT_EQ(map.RemoveWindowEntry("/e/a.QV1", "9"), 1);
+    EXPECT_EQ(map.RemoveWindowEntry("/e/a.QV1", "9"), 0);
 }
 
 } // namespace

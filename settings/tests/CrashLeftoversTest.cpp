@@ -57,7 +57,7 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     const std::set<std::string> leftovers = {
         deadUndo,
         deadUndo + "-journal",
-        "." + deadHex + "_" + deadHex + "_1_見積.qvl.tmp-" + dead + "-Ab12Cd",
+        "." + deadHex + "_" + deadHex + "_1_見積.QV1.tmp-" + dead + "-Ab12Cd",
         ".EstCpyDt.$$$.tmp-" + dead + "-stage",
         ".EstCpyDt.$$$.tmp-" + dead + "-stage-journal",
         "..EstCpyDt.$$$.tmp-" + dead + "-stage.tmp-" + dead + "-x1Y2z3",
@@ -67,16 +67,16 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     const std::string listedCopy = "5f000000_" + deadHex + "_3_UnDoDt.$$$"; // a user file of that name
     const std::set<std::string> kept = {
         "5f000000_" + liveHex + "_0_UnDoDt.$$$",
-        ".x.qvl.tmp-" + live + "-Ab12Cd",
+        ".x.QV1.tmp-" + live + "-Ab12Cd",
         "EstCpyDt.fl." + live + ".tmp",
         listedCopy,
         listedCopy + "-journal",
-        "5f000000_" + deadHex + "_4_A.qvl", // a work copy: kept as a backup for its days
+        "5f000000_" + deadHex + "_4_A.QV1", // a work copy: kept as a backup for its days
         "EstCpyDt.$$$",
         "EstCpyDt.fl",
         "SystmeErr.dat.lock",
         "KrelInit.Reg.Ab12Cd", // no PID in the name
-        ".y.qvl.tmp-" + dead,  // not the whole pattern
+        ".y.QV1.tmp-" + dead,  // not the whole pattern
     };
     for (const std::string& name : leftovers)
         std::ofstream(work / name) << "x";

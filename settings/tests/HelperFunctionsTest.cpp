@@ -10,11 +10,15 @@ namespace {
 
 TEST(HelperFunctions, FileTypes)
 {
-    EXPECT_EQ(GetEstFileType("/a/b.qvl"), 0);
-    EXPECT_EQ(GetEstFileType("/a/b.QvL"), 0);
+    EXPECT_EQ(GetEstFileType("/a/b.QV1"), 0);
+    EXPECT_EQ(GetEstFileType("/a/b.qV1"), 0);
     EXPECT_EQ(GetEstFileType("/a/b.QM2"), 1);
+    EXPECT_EQ(GetEstFileType("/a/b.qm2"), 1);
+    // The reduced edition's files and backups are converted before they open: no kind of their own.
+    EXPECT_EQ(GetEstFileType("/a/b.QVL"), -1);
+    EXPECT_EQ(GetEstFileType("/a/b.QV1.Bak1"), -1);
     EXPECT_EQ(GetEstFileType("/a/b.txt"), -1);
-    EXPECT_EQ(GetEstFileType("/a/qvl"), -1);
+    EXPECT_EQ(GetEstFileType("/a/QV1"), -1);
     const CopyBufferSource source = [](const std::string&) { return std::optional<std::string>("/x/m.qm2"); };
     EXPECT_EQ(GetEstFileType("/w/ESTCPYDT.$$$", source), 1);
     EXPECT_EQ(GetEstFileType("/w/EstCpyDt.$$$"), -1); // the buffer's record cannot be read

@@ -17,23 +17,23 @@ TEST(RecentFileList, AddsPurgesAndRoundTripsThroughTheProfile)
     const auto isMaster = [](const std::string& p) { return GetEstFileType(p) == 1; };
 
     RecentFileList list(4);
-    for (const char* p : {"/d/a.qvl", "/d/m1.QM2", "/d/m2.qm2", "/d/b.qvl", "/d/a.qvl"})
+    for (const char* p : {"/d/a.QV1", "/d/m1.QM2", "/d/m2.qm2", "/d/b.QV1", "/d/a.QV1"})
         list.Add(p);
-    EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.qvl", "/d/b.qvl", "/d/m2.qm2", "/d/m1.QM2"}));
+    EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.QV1", "/d/b.QV1", "/d/m2.qm2", "/d/m1.QM2"}));
 
     // Two masters in a row go, and so does the entry of the given file.
-    EXPECT_TRUE(list.Purge("/d/x/../b.qvl", isMaster));
-    EXPECT_EQ(list.entries(), std::vector<std::string>{"/d/a.qvl"});
+    EXPECT_TRUE(list.Purge("/d/x/../b.QV1", isMaster));
+    EXPECT_EQ(list.entries(), std::vector<std::string>{"/d/a.QV1"});
 
-    list.Add("/d/c.qvl");
+    list.Add("/d/c.QV1");
     list.WriteList(profile);
     RecentFileList other(4);
     other.ReadList(profile);
-    EXPECT_EQ(other.entries(), (std::vector<std::string>{"/d/c.qvl", "/d/a.qvl"}));
+    EXPECT_EQ(other.entries(), (std::vector<std::string>{"/d/c.QV1", "/d/a.QV1"}));
     EXPECT_EQ(profile.GetProfileString(RecentFileList::kSection, "File3", "none"), "none");
 
     RecentFileList off(0);
-    off.Add("/d/a.qvl");
+    off.Add("/d/a.QV1");
     EXPECT_TRUE(off.entries().empty());
 }
 

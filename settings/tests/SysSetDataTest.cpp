@@ -10,7 +10,7 @@ TEST(SysSetData, ClearEstSettingsTextsEmptiesOnlyItsTexts)
     s.DefaultPath = "/a";
     s.DefaultMatPath = "/b";
     s.DefCorpName = "会社";
-    s.Est.WorkPath = "/w.qvl";
+    s.Est.WorkPath = "/w.QV1";
     s.Est.Code = "C1";
     s.Est.Name = "見積";
     s.Est.CorpName = "会社";
@@ -18,7 +18,7 @@ TEST(SysSetData, ClearEstSettingsTextsEmptiesOnlyItsTexts)
     s.Est.TRound[0].Ed = "2";
     s.Est.TaxSetStr1 = "税";
     s.Est.Caption[3] = "数量";
-    s.Est.RealPath = "/r.qvl";
+    s.Est.RealPath = "/r.QV1";
     const SysSetData before = s;
 
     ClearEstSettingsTexts(&s);
@@ -29,7 +29,7 @@ TEST(SysSetData, ClearEstSettingsTextsEmptiesOnlyItsTexts)
     EXPECT_EQ(s.Est.TaxSetStr1, "税");
     EXPECT_EQ(s.Est.KoumokuSetName, before.Est.KoumokuSetName);
     EXPECT_EQ(s.Est.Caption, before.Est.Caption);
-    EXPECT_EQ(s.Est.RealPath, "/r.qvl");
+    EXPECT_EQ(s.Est.RealPath, "/r.QV1");
     EXPECT_EQ(s.DefCorpName, "会社");
     EXPECT_EQ(s.Est.UchiwakeStr, before.Est.UchiwakeStr);
 

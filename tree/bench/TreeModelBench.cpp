@@ -39,7 +39,7 @@ struct Estimate
 {
     Estimate()
     {
-        path = dir.file("tree-bench.qvl").string();
+        path = dir.file("tree-bench.QV1").string();
         built = testsupport::BuildEstimate(path, TreeBenchText(), settings.Est);
     }
     testsupport::TempDir dir{"qvx-tree-bench"};

@@ -51,8 +51,8 @@ protected:
 
     testsupport::TestServices m_services;
     testsupport::FakeFileServices& m_files = m_services.files;
-    const std::string m_user = m_services.folder.file("見積 A.qvl").string();
-    const std::string m_work = m_services.folder.file("5f_1_0_見積 A.qvl").string();
+    const std::string m_user = m_services.folder.file("見積 A.QV1").string();
+    const std::string m_work = m_services.folder.file("5f_1_0_見積 A.QV1").string();
     framework::DocTemplate m_template;
 };
 
@@ -239,7 +239,7 @@ TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
     namespace fs = std::filesystem;
     const fs::path folder = m_services.folder.file("Mixed Case");
     fs::create_directories(folder);
-    const std::string work = (folder / "Work 見積.QvL").string();
+    const std::string work = (folder / "Work 見積.qV1").string();
     fs::copy_file(m_work, work);
     framework::OpenContext context;
     context.realPath = m_user;
@@ -247,8 +247,8 @@ TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->workPath(), work);
     EXPECT_EQ(doc->fileKind(), 0); // the extension in any case
-    EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.QvL").string(), "_Tre"));
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QVL").string(), "_Tre"));
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.qV1").string(), "_Tre"));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QV1").string(), "_Tre"));
     EXPECT_EQ(m_services.windowMap.FindWindowEntry(work, "_Tre")->path, work);
 }
 

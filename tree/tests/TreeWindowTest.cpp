@@ -126,8 +126,8 @@ protected:
     }
 
     testsupport::TestServices m_services;
-    const std::string m_user = m_services.folder.file("見積 A.qvl").string();
-    const std::string m_work = m_services.folder.file("5f_1_0_見積 A.qvl").string();
+    const std::string m_user = m_services.folder.file("見積 A.QV1").string();
+    const std::string m_work = m_services.folder.file("5f_1_0_見積 A.QV1").string();
     std::unique_ptr<framework::DocTemplate> m_tree;
     bool m_failDetail = false;
     estdata::CopyBuffer m_copyBuffer{m_services.records, m_services.folder.file("work")};

@@ -18,12 +18,12 @@ TEST(StartupCommandLine, ParsesEachForm)
     };
     const Case cases[] = {
         {{}, false, "", false, -1, false},
-        {{"/home/u/見積 A.qvl"}, true, "/home/u/見積 A.qvl", false, -1, false},
-        {{"\"/home/u/a.qvl\""}, true, "/home/u/a.qvl", false, -1, false}, // quoted = unquoted
-        {{"ERR_FILE_OPEN_FILE.QV1_DMY/w/5f_a.qvl"}, true, "/w/5f_a.qvl", true, -1, false},
-        {{"err_file_open_file.qv1_dmy/w/a.qvl"},
+        {{"/home/u/見積 A.QV1"}, true, "/home/u/見積 A.QV1", false, -1, false},
+        {{"\"/home/u/a.QV1\""}, true, "/home/u/a.QV1", false, -1, false}, // quoted = unquoted
+        {{"ERR_FILE_OPEN_FILE.QV1_DMY/w/5f_a.QV1"}, true, "/w/5f_a.QV1", true, -1, false},
+        {{"err_file_open_file.qv1_dmy/w/a.QV1"},
          true,
-         "err_file_open_file.qv1_dmy/w/a.qvl",
+         "err_file_open_file.qv1_dmy/w/a.QV1",
          false,
          -1,
          false},

@@ -62,23 +62,23 @@ TEST(SecrectSetDlg, CancelKeepsTheModeAndOkTakesTheCheckBox)
 
 TEST(MRUDelDlg, TheChosenEntriesGoEvenFromAListThatChangedMeanwhile)
 {
-    CMRUDelDlg dlg({"/d/a.qvl", "/d/b.qvl", "/d/c.qvl"}, false, "/d");
+    CMRUDelDlg dlg({"/d/a.QV1", "/d/b.QV1", "/d/c.QV1"}, false, "/d");
     dlg.show();
     dlg.list()->setCurrentRow(1); // b
     dlg.OnDelete();
     dlg.OnOK();
-    EXPECT_EQ(dlg.RemovedPaths(), std::vector<std::string>{"/d/b.qvl"});
+    EXPECT_EQ(dlg.RemovedPaths(), std::vector<std::string>{"/d/b.QV1"});
     // Another instance opened two files and dropped c while the dialog was open.
     RecentFileList list(5);
-    for (const char* f : {"/d/b.qvl", "/d/a.qvl", "/x/new.qvl", "/x/newer.qvl"})
+    for (const char* f : {"/d/b.QV1", "/d/a.QV1", "/x/new.QV1", "/x/newer.QV1"})
         list.Add(f);
     dlg.ApplyTo(list);
-    EXPECT_EQ(list.entries(), (std::vector<std::string>{"/x/newer.qvl", "/x/new.qvl", "/d/a.qvl"}));
+    EXPECT_EQ(list.entries(), (std::vector<std::string>{"/x/newer.QV1", "/x/new.QV1", "/d/a.QV1"}));
 }
 
 TEST(MRUDelDlg, OkRemovesExactlyTheDeletedEntriesAndCancelNone)
 {
-    const std::vector<std::string> files{"/d/a.qvl", "/e/b.qvl", "/d/c.qvl", "/d/e.qvl"};
+    const std::vector<std::string> files{"/d/a.QV1", "/e/b.QV1", "/d/c.QV1", "/d/e.QV1"};
     const auto listWith = [&] {
         RecentFileList list(4);
         for (auto it = files.rbegin(); it != files.rend(); ++it)
@@ -89,11 +89,11 @@ TEST(MRUDelDlg, OkRemovesExactlyTheDeletedEntriesAndCancelNone)
         CMRUDelDlg dlg(files, false, "/d");
         dlg.show();
         ASSERT_EQ(dlg.list()->count(), 4);
-        EXPECT_EQ(dlg.list()->item(0)->text(), "a.qvl");
-        EXPECT_EQ(dlg.list()->item(1)->text(), "/e/b.qvl");
+        EXPECT_EQ(dlg.list()->item(0)->text(), "a.QV1");
+        EXPECT_EQ(dlg.list()->item(1)->text(), "/e/b.QV1");
         dlg.list()->setCurrentRow(1);
         dlg.OnDelete();
-        dlg.list()->setCurrentRow(2); // now "e.qvl"
+        dlg.list()->setCurrentRow(2); // now "e.QV1"
         dlg.OnDelete();
         dlg.list()->clearSelection();
         dlg.OnDelete(); // nothing selected: nothing happens
@@ -102,7 +102,7 @@ TEST(MRUDelDlg, OkRemovesExactlyTheDeletedEntriesAndCancelNone)
         EXPECT_EQ(dlg.RemovedEntries(), (std::vector<std::size_t>{3, 1}));
         RecentFileList list = listWith();
         dlg.ApplyTo(list);
-        EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.qvl", "/d/c.qvl"}));
+        EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.QV1", "/d/c.QV1"}));
     }
     {
         CMRUDelDlg dlg(files, false, "/d");

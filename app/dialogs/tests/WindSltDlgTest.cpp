@@ -29,7 +29,7 @@ struct FakeHost : WindowListHost
     std::vector<QWidget*> activated;
     std::vector<QWidget*> closed;
 
-    QWidget* add(const char* title, Kind kind, std::string path = "/d/a.qvl")
+    QWidget* add(const char* title, Kind kind, std::string path = "/d/a.QV1")
     {
         children.push_back({QString::fromUtf8(title), kind, std::move(path)});
         return children.back().window.get();

@@ -16,7 +16,7 @@ constexpr int Lines = 20000;
 
 std::shared_ptr<Database> makeDatabase(const testsupport::TempDir& dir)
 {
-    const auto path = dir.file("bench.qvl");
+    const auto path = dir.file("bench.QV1");
     Database::createFromSeed(path, R"(
 CREATE TABLE EstItem (ListID INTEGER PRIMARY KEY AUTOINCREMENT, UpperID INTEGER NOT NULL DEFAULT 0,
   Order1 INTEGER NOT NULL DEFAULT 0, Order2 INTEGER NOT NULL DEFAULT 0, Name1 TEXT DEFAULT '',

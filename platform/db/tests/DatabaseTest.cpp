@@ -54,32 +54,32 @@ struct DatabaseTest : dbtest::DbFixture, ::testing::Test
 
 TEST_F(DatabaseTest, OpenReportsDaoNumbers)
 {
-    writeFile(dir.file("empty.qvl"), "");
-    writeFile(dir.file("text.qvl"), std::string(4096, 'x'));
-    fs::create_directory(dir.file("folder.qvl"));
+    writeFile(dir.file("empty.QV1"), "");
+    writeFile(dir.file("text.QV1"), std::string(4096, 'x'));
+    fs::create_directory(dir.file("folder.QV1"));
     struct Case
     {
         const char* name;
         int number;
     };
-    for (const Case& c : {Case{"missing.qvl", 3024}, Case{"empty.qvl", 3049}, Case{"text.qvl", 3049},
-                          Case{"folder.qvl", 3051}}) {
+    for (const Case& c : {Case{"missing.QV1", 3024}, Case{"empty.QV1", 3049}, Case{"text.QV1", 3049},
+                          Case{"folder.QV1", 3051}}) {
         EXPECT_EQ(errorOf([&] { Database::open(dir.file(c.name)); }), c.number) << c.name;
         EXPECT_EQ(errorOf([&] { Database::open(dir.file(c.name), OpenMode::ReadOnly); }), c.number) << c.name;
     }
-    EXPECT_FALSE(fs::exists(dir.file("missing.qvl"))); // never created by open
+    EXPECT_FALSE(fs::exists(dir.file("missing.QV1"))); // never created by open
 
     try {
-        Database::open(dir.file("missing.qvl"));
+        Database::open(dir.file("missing.QV1"));
     } catch (const DbException& e) {
-        EXPECT_NE(e.description().find("missing.qvl"), std::string::npos);
+        EXPECT_NE(e.description().find("missing.QV1"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find(" No.3024"), std::string::npos);
     }
 }
 
 TEST_F(DatabaseTest, ReadOnlyFilesAndMode)
 {
-    const fs::path copy = dir.file("ro.qvl");
+    const fs::path copy = dir.file("ro.QV1");
     db->copyTo(copy);
     fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read);
     if (::geteuid() != 0) { // root may write anyway
@@ -97,10 +97,10 @@ TEST_F(DatabaseTest, ReadOnlyFilesAndMode)
 
 TEST_F(DatabaseTest, SameFileSameConnectionUntilReleased)
 {
-    auto other = Database::open(dir.path() / "." / "est.qvl");
+    auto other = Database::open(dir.path() / "." / "est.QV1");
     EXPECT_EQ(other.get(), db.get());
-    fs::create_symlink(path, dir.file("link.qvl"));
-    EXPECT_EQ(Database::open(dir.file("link.qvl")).get(), db.get());
+    fs::create_symlink(path, dir.file("link.QV1"));
+    EXPECT_EQ(Database::open(dir.file("link.QV1")).get(), db.get());
     other.reset();
     db.reset();
     auto fresh = Database::open(path);
@@ -150,7 +150,7 @@ TEST_F(DatabaseTest, ConstraintFailuresMapToDaoNumbers)
 TEST_F(DatabaseTest, CopyToGivesAnEqualIntactFileAndNeverAHalfOne)
 {
     db->execute("INSERT INTO Names VALUES ('copied', 1)");
-    const fs::path target = dir.file("backup.qvl");
+    const fs::path target = dir.file("backup.QV1");
     writeFile(target, "old contents");
     const std::size_t before = filesIn(dir.path());
     db->copyTo(target);
@@ -171,12 +171,12 @@ TEST_F(DatabaseTest, CopyToGivesAnEqualIntactFileAndNeverAHalfOne)
 
     // Never over a file that is open in this process, nor into a missing folder.
     EXPECT_EQ(errorOf([&] { db->copyTo(path); }), 3045);
-    EXPECT_EQ(errorOf([&] { db->copyTo(dir.file("nofolder/x.qvl")); }), 3051);
+    EXPECT_EQ(errorOf([&] { db->copyTo(dir.file("nofolder/x.QV1")); }), 3051);
 }
 
 TEST_F(DatabaseTest, CreateFromSeedIsAtomic)
 {
-    const fs::path target = dir.file("new.qvl");
+    const fs::path target = dir.file("new.QV1");
     Database::createFromSeed(target, "CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);");
     EXPECT_EQ(count(*Database::open(target), "T"), 1);
 
@@ -186,7 +186,7 @@ TEST_F(DatabaseTest, CreateFromSeedIsAtomic)
 
     // A failing seed leaves neither a target nor a temporary file.
     const std::size_t before = filesIn(dir.path());
-    const fs::path bad = dir.file("bad.qvl");
+    const fs::path bad = dir.file("bad.QV1");
     EXPECT_NE(
         errorOf([&] { Database::createFromSeed(bad, "CREATE TABLE V (C); INSERT INTO Nope VALUES (1);"); }),
         0);
@@ -220,15 +220,15 @@ TEST_F(DatabaseTest, SchemaHelpers)
 
 TEST_F(DatabaseTest, AttachAndDetach)
 {
-    const fs::path other = dir.file("undo.qvl");
+    const fs::path other = dir.file("undo.QV1");
     Database::createFromSeed(other, "CREATE TABLE Steps (N INTEGER);");
     db->attach(other, "undo");
     db->execute("INSERT INTO undo.Steps SELECT ListID FROM main.EstItem");
     db->detach("undo");
     EXPECT_EQ(count(*Database::open(other), "Steps"), 6);
     EXPECT_EQ(errorOf([&] { db->attach(other, "x; DROP TABLE EstItem"); }), 3075);
-    EXPECT_EQ(errorOf([&] { db->attach(dir.file("none.qvl"), "none"); }), 3024);
-    EXPECT_FALSE(fs::exists(dir.file("none.qvl")));
+    EXPECT_EQ(errorOf([&] { db->attach(dir.file("none.QV1"), "none"); }), 3024);
+    EXPECT_FALSE(fs::exists(dir.file("none.QV1")));
 }
 
 TEST_F(DatabaseTest, TriggersAreKnownPerTableUntilTheSchemaChanges)
@@ -341,7 +341,7 @@ TEST_F(DatabaseTest, PathsWithANulAreRefused)
 {
     // The part before the NUL names a real file, which the system calls would silently use instead.
     const fs::path withNul = fs::path(path.native() + std::string("\0.other", 7));
-    const fs::path newWithNul = fs::path(dir.file("new.qvl").native() + std::string("\0x", 2));
+    const fs::path newWithNul = fs::path(dir.file("new.QV1").native() + std::string("\0x", 2));
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"open", [&] { Database::open(withNul, OpenMode::ReadOnly); }},
         {"createFromSeed", [&] { Database::createFromSeed(newWithNul, "CREATE TABLE T (a);"); }},
@@ -350,7 +350,7 @@ TEST_F(DatabaseTest, PathsWithANulAreRefused)
     };
     for (const auto& [name, call] : calls)
         EXPECT_EQ(errorOf(call), platform::db::DbError::InvalidPath) << name;
-    EXPECT_FALSE(fs::exists(dir.file("new.qvl")));
+    EXPECT_FALSE(fs::exists(dir.file("new.QV1")));
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 
@@ -365,8 +365,8 @@ TEST(DatabaseLifetime, AConnectionHeldByAStaticObjectClosesCleanlyAtExit)
             const fs::path folder =
                 fs::temp_directory_path() / ("qvx-db-static-" + std::to_string(::getpid()));
             fs::create_directories(folder);
-            Database::createFromSeed(folder / "held.qvl", "CREATE TABLE T (a);");
-            holder = Database::open(folder / "held.qvl");
+            Database::createFromSeed(folder / "held.QV1", "CREATE TABLE T (a);");
+            holder = Database::open(folder / "held.QV1");
             fs::remove_all(folder);
             std::exit(0);
         },

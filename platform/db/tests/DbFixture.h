@@ -40,7 +40,7 @@ INSERT INTO EstItem (UpperID, Order1, Name1, Suryo1, "Select") VALUES
 struct DbFixture
 {
     testsupport::TempDir dir{"qvx-db"};
-    std::filesystem::path path = dir.file("est.qvl");
+    std::filesystem::path path = dir.file("est.QV1");
     std::shared_ptr<platform::db::Database> db;
 
     DbFixture()

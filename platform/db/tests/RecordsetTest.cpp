@@ -482,7 +482,7 @@ TEST_F(RecordsetTest, KeywordNamedColumns)
 
 TEST_F(RecordsetTest, TwoRecordSetsShareTheConnectionAndSeeChanges)
 {
-    auto again = Database::open(dir.path() / "." / "est.qvl");
+    auto again = Database::open(dir.path() / "." / "est.QV1");
     EXPECT_EQ(again.get(), db.get());
     Recordset a, b;
     a.open(db, "EstItem", "", "[ListID]");

@@ -36,8 +36,8 @@ TEST_F(OpenFileTableTest, RegistersFindsAndFreesEntriesOfThisProcess)
 {
     OpenFileTable table(tableFile(), "me");
     EXPECT_EQ(table.count(), 0);
-    const std::string a = touch("A.qvl");
-    const std::string work = touch("5f_A.qvl");
+    const std::string a = touch("A.QV1");
+    const std::string work = touch("5f_A.QV1");
 
     EXPECT_EQ(table.registerFile("", "w"), Result::Registered); // nothing stored
     EXPECT_EQ(table.count(), 0);
@@ -45,11 +45,11 @@ TEST_F(OpenFileTableTest, RegistersFindsAndFreesEntriesOfThisProcess)
     EXPECT_EQ(table.count(), 1);
 
     // Another spelling of the same file, and the work copy, find the entry.
-    const std::string other = (m_dir.path() / "run" / ".." / "A.qvl").string();
+    const std::string other = (m_dir.path() / "run" / ".." / "A.QV1").string();
     ASSERT_TRUE(table.findOpenFile(other));
     EXPECT_EQ(table.findOpenFile(other)->pid, ::getpid());
     EXPECT_EQ(table.findOpenFile(work)->path, a);
-    EXPECT_FALSE(table.findOpenFile(touch("B.qvl")));
+    EXPECT_FALSE(table.findOpenFile(touch("B.QV1")));
 
     // Only the user's path frees an entry; two entries of one path go one per call.
     EXPECT_FALSE(table.unregisterFile(work));
@@ -64,12 +64,12 @@ TEST_F(OpenFileTableTest, RegistersFindsAndFreesEntriesOfThisProcess)
 TEST_F(OpenFileTableTest, RefusesTheThirtyThirdEntryAndStoresLongPaths)
 {
     OpenFileTable table(tableFile(), "me");
-    const std::string longName = "/nowhere/" + std::string(400, 'x') + "\tname\nwith breaks.qvl";
+    const std::string longName = "/nowhere/" + std::string(400, 'x') + "\tname\nwith breaks.QV1";
     ASSERT_EQ(table.registerFile(longName, longName + ".work"), Result::Registered);
     for (int i = 1; i < OpenFileTable::kMaxEntries; ++i)
-        ASSERT_EQ(table.registerFile("/nowhere/f" + std::to_string(i) + ".qvl", "w"), Result::Registered);
+        ASSERT_EQ(table.registerFile("/nowhere/f" + std::to_string(i) + ".QV1", "w"), Result::Registered);
     EXPECT_EQ(table.count(), 32);
-    EXPECT_EQ(table.registerFile("/nowhere/one-more.qvl", "w"), Result::Full);
+    EXPECT_EQ(table.registerFile("/nowhere/one-more.QV1", "w"), Result::Full);
     EXPECT_EQ(table.entries().front().path, longName);
     EXPECT_EQ(table.findOpenFile(longName + ".work")->path, longName);
 
@@ -92,13 +92,13 @@ TEST_F(OpenFileTableTest, EntriesOfGoneOrReusedProcessesAreFree)
 
     std::filesystem::create_directories(tableFile().parent_path());
     std::ofstream(tableFile()) << "QVX-OPEN-ESTIMATES 1\n"
-                               << child << "\t0\tdead\t/x/A.qvl\t/x/w\n"
-                               << ::getpid() << '\t' << started + 1 << "\treused\t/x/B.qvl\t/x/w2\n"
+                               << child << "\t0\tdead\t/x/A.QV1\t/x/w\n"
+                               << ::getpid() << '\t' << started + 1 << "\treused\t/x/B.QV1\t/x/w2\n"
                                << "garbage line\n";
     OpenFileTable table(tableFile(), "me");
     EXPECT_EQ(table.count(), 0);
-    EXPECT_FALSE(table.findOpenFile("/x/A.qvl"));
-    EXPECT_EQ(table.registerFile("/x/A.qvl", "/x/w3"), Result::Registered);
+    EXPECT_FALSE(table.findOpenFile("/x/A.QV1"));
+    EXPECT_EQ(table.registerFile("/x/A.QV1", "/x/w3"), Result::Registered);
 }
 
 TEST_F(OpenFileTableTest, EntriesWithoutAStartTimeAreRefused)
@@ -106,10 +106,10 @@ TEST_F(OpenFileTableTest, EntriesWithoutAStartTimeAreRefused)
     // Anyone who can write the table could otherwise hold a file for ever through a live PID.
     std::filesystem::create_directories(tableFile().parent_path());
     std::ofstream(tableFile()) << "QVX-OPEN-ESTIMATES 1\n"
-                               << "1\t0\tforged\t/x/A.qvl\t/x/w\n";
+                               << "1\t0\tforged\t/x/A.QV1\t/x/w\n";
     OpenFileTable table(tableFile(), "me");
     EXPECT_EQ(table.count(), 0);
-    EXPECT_EQ(table.registerFile("/x/A.qvl", "/x/w3"), Result::Registered);
+    EXPECT_EQ(table.registerFile("/x/A.QV1", "/x/w3"), Result::Registered);
     ASSERT_EQ(table.count(), 1);
     EXPECT_EQ(table.entries().front().endpoint, "me");
 }
@@ -196,10 +196,10 @@ std::string readLine(QProcess& p)
 
 TEST_F(OpenFileTableTest, ASecondProcessHoldsTheFileUntilItIsKilledAndHearsMessages)
 {
-    const std::string a = touch("A.qvl");
+    const std::string a = touch("A.QV1");
     QProcess peer;
     peer.start(QVX_INSTANCES_PEER, {QString::fromStdString(tableFile().string()), QString::fromStdString(a),
-                                    QString::fromStdString(m_dir.file("peer-work.qvl").string())});
+                                    QString::fromStdString(m_dir.file("peer-work.QV1").string())});
     ASSERT_TRUE(peer.waitForStarted(10000));
     ASSERT_EQ(readLine(peer), "ready 0");
 

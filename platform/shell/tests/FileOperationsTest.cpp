@@ -23,8 +23,8 @@ std::string contents(const std::filesystem::path& p)
 TEST(FileOperations, CopyFileCheckedReportsEachOutcome)
 {
     testsupport::TempDir dir;
-    const auto src = dir.file("a.qvl");
-    const auto dst = dir.file("b.qvl");
+    const auto src = dir.file("a.QV1");
+    const auto dst = dir.file("b.QV1");
     EXPECT_EQ(platform::shell::copyFileChecked(src, dst, false), CopyResult::SourceMissing);
 
     std::ofstream(src, std::ios::binary) << "new data";
@@ -33,8 +33,8 @@ TEST(FileOperations, CopyFileCheckedReportsEachOutcome)
     EXPECT_EQ(contents(dst), "old");
     EXPECT_EQ(platform::shell::copyFileChecked(src, dst, false), CopyResult::Copied);
     EXPECT_EQ(contents(dst), "new data");
-    EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("c.qvl"), true), CopyResult::Copied);
-    EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("missing-folder") / "d.qvl", false),
+    EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("c.QV1"), true), CopyResult::Copied);
+    EXPECT_EQ(platform::shell::copyFileChecked(src, dir.file("missing-folder") / "d.QV1", false),
               CopyResult::Failed);
     // Nothing but the three files is left behind (no temporary files).
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
@@ -43,7 +43,7 @@ TEST(FileOperations, CopyFileCheckedReportsEachOutcome)
 TEST(FileOperations, MoveToTrashMovesIntoTheUsersTrash)
 {
     testsupport::TempDir dir;
-    const auto file = dir.file("gone.qvl");
+    const auto file = dir.file("gone.QV1");
     EXPECT_FALSE(platform::shell::moveToTrash(file));
     EXPECT_FALSE(platform::shell::moveToTrash({}));
     std::ofstream(file) << "x";

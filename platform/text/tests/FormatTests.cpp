@@ -16,7 +16,7 @@ namespace {
 
 TEST(Format, FollowsPrintfForTheFormatsInUse)
 {
-    EXPECT_EQ(Format("%s_%s", "1A2B", "見積.qvl"), "1A2B_見積.qvl");
+    EXPECT_EQ(Format("%s_%s", "1A2B", "見積.QV1"), "1A2B_見積.QV1");
     EXPECT_EQ(Format("%.6f", 1234.5), "1234.500000");
     EXPECT_EQ(Format("%ld", -9876543210L), "-9876543210");
     EXPECT_EQ(Format("%d", 1234567), "1234567");

@@ -1,0 +1,392 @@
+// The file commands end to end, through the program's own windows: File New makes an estimate with
+// the wizard, a line goes in, Save (a new file: Save As) writes it where the user says, the estimate
+// closes and File Open brings it back; Save writes an edited file over the user's; Save As keeps a
+// master a master.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/tests/LaterStart.h"
+#include "data/EditRunner.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/FixedPrinterCatalog.h"
+#include "files/DateField.h"
+#include "files/NewMakeWz.h"
+#include "files/NewMakeWzPPage1.h"
+#include "framework/CommandActions.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
+#include "settings/HelperFunctions.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QWizard>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::db::Database;
+
+class FilesEndToEndTest : public ::testing::Test
+{
+protected:
+    FilesEndToEndTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+
+    void start()
+    {
+        CQvxm4WApp::Environment env;
+        env.executable = QCoreApplication::applicationFilePath().toStdString();
+        env.paths.dataFolder = m_dir.file("data");
+        env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
+        env.registryFolder = m_dir.file("config");
+        env.secretKeyFile = m_dir.file("config") / "secret.key";
+        env.folderRoot = m_dir.file("home");
+        env.openFileTable = m_dir.file("run") / "open-estimates";
+        env.prompter = &m_prompter;
+        env.printerCatalog = &m_printers;
+        env.startInstance = [](const std::string&) { return true; };
+        env.terminate = [](int) {};
+        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        m_prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(m_app->InitInstance({}));
+        m_frame = m_app->GetMainFrame();
+        m_frame->resize(900, 600);
+        m_frame->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (!m_app)
+            return;
+        if (m_app->GetMainFrame()) {
+            EXPECT_TRUE(m_app->GetMainFrame()->close());
+        }
+        QApplication::processEvents();
+        m_app->ExitInstance();
+    }
+
+    void run(int id)
+    {
+        QAction* action = m_frame->actions().action(id);
+        ASSERT_TRUE(action) << id;
+        m_frame->actions().updateAll();
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
+
+    // Goes to the file's folder, types its name into the dialog's name field and confirms with Enter.
+    // The dialog reads a folder in the background and may put its proposed name back into the field
+    // when it is done, so the name is typed again until the field holds it.
+    static void typeFileName(QFileDialog* dialog, const fs::path& path)
+    {
+        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        const QString name = QString::fromStdString(path.filename().string());
+        bool ascii = true;
+        for (const QChar c : name)
+            ascii = ascii && c.unicode() < 0x80;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTest::qWait(attempt == 0 ? 50 : 100);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            if (ascii)
+                QTest::keyClicks(edit, name);
+            else
+                edit->insert(name); // what an input method commits
+            QTest::qWait(50);
+            if (edit->text() == name)
+                break;
+        }
+        ASSERT_EQ(edit->text(), name);
+        // The name field completes from the folder's files: its list would take the Enter.
+        if (QCompleter* completer = edit->completer())
+            completer->popup()->hide();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        edit->home(false);
+        QTest::keyClicks(edit, text);
+    }
+
+    // One line "name" with quantity q and unit price p as the first line of the top work type, stored
+    // through the engine and the edit runner as the detail view stores a typed line.
+    void enterLine(const std::string& name, int q, int p)
+    {
+        CEstTreeView* view = tree();
+        ASSERT_TRUE(view);
+        const std::string work = view->estDoc()->workPath();
+        const long top = view->model().snapshot().topId;
+        CEstItemSet set(*m_app);
+        set.SetDefaultDBName(work);
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        estdata::EditRunner runner(*view->engine(), set);
+        ASSERT_TRUE(runner.run({}, [&](AmountDelta*) { view->engine()->EnsureRows(&set, top, 0); }).ok());
+        ASSERT_TRUE(set.FindFirst("[UpperID]=" + std::to_string(top) + " AND [Order1]=0"));
+        CEstItemData line;
+        line.LoadFromSet(&set);
+        line.m_Name1 = name;
+        line.m_Suryo1 = platform::Currency::fromWhole(q);
+        line.m_Tanka1 = platform::Currency::fromWhole(p);
+        ASSERT_TRUE(runner
+                        .run({},
+                             [&](AmountDelta*) {
+                                 AmountDelta delta;
+                                 view->engine()->StoreRow(&set, &line, &delta,
+                                                          CEstLineEngine::Propagate::ToTop);
+                             })
+                        .ok());
+        set.Close();
+        m_app->markModified(work); // the detail view marks its file changed after a commit
+        QTest::qWait(20);
+        QApplication::processEvents();
+    }
+
+    std::string topAmount() const
+    {
+        tree::EstTreeModel& model = tree()->model();
+        return model.indexOf(model.topWorkType(), 1).data().toString().toStdString();
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<CQvxm4WApp> m_app;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
+{
+    start();
+    const fs::path folder = m_dir.file("mine");
+    fs::create_directories(folder);
+
+    // File New: the kind (Enter takes 見積書), then the wizard with code, name and date.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QDialog>([](QDialog* kind) {
+            auto* list = kind->findChild<QListWidget*>();
+            ASSERT_TRUE(list);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        dialogs.then<QWizard>([&](QWizard* w) {
+            auto* wizard = dynamic_cast<CNewMakeWz*>(w);
+            ASSERT_TRUE(wizard);
+            typeInto(wizard->page1()->codeEdit(), QStringLiteral("K-7"));
+            wizard->page1()->nameEdit()->setFocus();
+            wizard->page1()->nameEdit()->insert(
+                QString::fromUtf8("本社改修")); // as an input method commits it
+            typeInto(wizard->page1()->dateField()->edit(), QStringLiteral("00060501")); // 令和6年
+            wizard->button(QWizard::NextButton)->click();
+            EXPECT_EQ(wizard->currentId(), CNewMakeWz::Page2);
+            wizard->button(QWizard::NextButton)->click(); // no source: the blank template
+            EXPECT_EQ(wizard->currentId(), CNewMakeWz::Page4);
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        run(ID_FILE_NEW);
+    }
+    ASSERT_TRUE(tree());
+    CEstTreeDoc* doc = tree()->estDoc();
+    EXPECT_TRUE(doc->openedDirectly());
+    EXPECT_TRUE(doc->savedPath().empty());
+    EXPECT_EQ(fs::path(doc->workPath()).extension(), ".QV1");
+    EXPECT_EQ(tree()->model().snapshot().code, "K-7");
+    EXPECT_EQ(tree()->model().snapshot().name, "本社改修");
+
+    enterLine("足場", 10, 1200);
+    EXPECT_EQ(topAmount(), "¥12,000");
+
+    // Save on a file that has no place yet asks for one; the name gets the estimate's extension.
+    const fs::path target = folder / "honsha";
+    QString proposed;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            typeFileName(dialog, target);
+        });
+        run(ID_FILE_SAVE);
+    }
+    EXPECT_EQ(proposed, QString::fromUtf8("本社改修.QV1")); // the estimate's name
+    const fs::path saved = folder / "honsha.QV1";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(doc->savedPath(), saved.string());
+    EXPECT_FALSE(doc->IsFileModified());
+    {
+        auto db = Database::open(saved, platform::db::OpenMode::ReadOnly);
+        EXPECT_TRUE(db->integrityCheck());
+        EXPECT_EQ(db->queryValue("SELECT Name FROM EstData")->toText(), "本社改修");
+        EXPECT_EQ(db->queryValue("SELECT Date FROM EstData")->toText(), "2024-05-01T00:00:00");
+        EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")->toInt64(),
+                  12000 * 10000);
+    }
+
+    run(ID_FILE_CLOSE);
+    QApplication::processEvents();
+    EXPECT_FALSE(tree());
+
+    // File Open: the kind, then the file dialog.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QDialog>(
+            [](QDialog* kind) { QTest::keyClick(kind->findChild<QListWidget*>(), Qt::Key_Return); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, saved); });
+        run(ID_FILE_OPEN);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_EQ(tree()->estDoc()->savedPath(), saved.string());
+    EXPECT_EQ(topAmount(), "¥12,000");
+    EXPECT_EQ(tree()->model().snapshot().name, "本社改修");
+    auto work = Database::open(tree()->estDoc()->workPath(), platform::db::OpenMode::ReadOnly);
+    EXPECT_EQ(work->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 10 * 10000);
+}
+
+TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("改修.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, m_dir.file("改修")); });
+        run(ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_EQ(topAmount(), "¥500");
+    m_frame->actions().updateAll();
+    EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled()); // nothing changed yet
+
+    enterLine("足場", 3, 1000);
+    EXPECT_EQ(topAmount(), "¥3,000");
+    run(ID_FILE_SAVE); // no dialog: the user's file is written
+    auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+    EXPECT_TRUE(db->integrityCheck());
+    EXPECT_EQ(db->queryValue("SELECT Name1 FROM EstItem WHERE Order1 = 0 AND UpperID <> 0")->toText(),
+              "足場");
+    EXPECT_FALSE(tree()->estDoc()->IsFileModified());
+    m_frame->actions().updateAll();
+    EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled());
+    // The saved file is locked again against other writers, and nothing is left beside it.
+    EXPECT_TRUE(tree()->estDoc()->holdsRealFileLock());
+    for (const auto& e : fs::directory_iterator(m_dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("基本.QM2");
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 p=1200\n");
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        run(ID_ESTMSTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_EQ(tree()->estDoc()->fileKind(), 1);
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            EXPECT_TRUE(dialog->nameFilters().join(' ').contains(QStringLiteral("*.QM2")));
+            typeFileName(dialog, m_dir.file("copy-of-master"));
+        });
+        run(ID_FILE_SAVE_AS);
+    }
+    const fs::path copy = m_dir.file("copy-of-master.QM2");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_dir.file("copy-of-master.QV1")));
+    EXPECT_EQ(tree()->estDoc()->savedPath(), copy.string());
+    EXPECT_EQ(GetEstFileType(copy.string()), 1);
+    auto db = Database::open(copy, platform::db::OpenMode::ReadOnly);
+    EXPECT_TRUE(db->integrityCheck());
+    EXPECT_EQ(db->queryValue("SELECT Tanka1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 1200 * 10000);
+    // The table of open estimates now names the copy.
+    EXPECT_TRUE(m_app->FindOpenFile(copy.string()));
+    EXPECT_FALSE(m_app->FindOpenFile(file.string()));
+    // Masters stay out of the recent files.
+    for (const std::string& recent : m_app->RecentFileEntries())
+        EXPECT_NE(GetEstFileType(recent), 1) << recent;
+}
+
+TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
+{
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QWizard>([](QWizard* wizard) {
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        run(ID_FILE_NEW_EST);
+    }
+    ASSERT_TRUE(tree());
+    enterLine("足場", 2, 700);
+    const fs::path target = m_dir.file("closing.QV1");
+    m_prompter.answer(framework::IDYES); // "保存の確認": save
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+        run(ID_FILE_CLOSE);
+    }
+    EXPECT_FALSE(tree());
+    ASSERT_TRUE(fs::exists(target));
+    auto db = Database::open(target, platform::db::OpenMode::ReadOnly);
+    EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 1400 * 10000);
+}
+
+TEST_F(FilesEndToEndTest, ABackupChosenInTheOpenDialogIsConvertedIntoANewEstimate)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path backup = m_dir.file("ABC.QV1.Bak2");
+    testsupport::BuildEstimate(backup, "L 養生 q=1 p=500\n");
+    start();
+    m_prompter.answer(framework::IDOK); // "バックアップファイルが選択されました。…"
+    m_prompter.answer(framework::IDOK); // "…変換保存しました…開きますか?"
+    QString proposed;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, backup); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+        });
+        run(ID_ESTEDIT);
+    }
+    EXPECT_EQ(proposed, QStringLiteral("ABC_Bak2.QV1"));
+    ASSERT_EQ(m_prompter.shown().size(), 3u);
+    EXPECT_EQ(m_prompter.shown()[1].caption, "ファイル変換");
+    EXPECT_EQ(m_prompter.shown()[2].caption, "正常終了");
+    ASSERT_TRUE(tree());
+    // The converted file opens; the backup stays as it was.
+    EXPECT_EQ(fs::path(tree()->estDoc()->savedPath()).filename(), "ABC_Bak2.QV1");
+    EXPECT_EQ(topAmount(), "¥500");
+    EXPECT_TRUE(fs::exists(backup));
+}
+
+} // namespace

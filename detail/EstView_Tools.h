@@ -1,0 +1,17 @@
+// The rate and rounding tools of the detail-line view: the view as the tools see it, and the commands
+// bound in its command map (kept apart from the view's own command table).
+#pragma once
+
+class CEstView;
+
+namespace services {
+struct WindowServices;
+}
+
+namespace detail {
+
+// Binds the rate, rounding, quantity-rate and recalculation commands to the view; what they need
+// lives as long as the view.
+void AttachToolCommands(CEstView& view, services::WindowServices& services);
+
+} // namespace detail

@@ -1,0 +1,558 @@
+// The file commands of the main window.
+#include "files/FileCommands.h"
+
+#include "data/ModifiedFlags.h"
+#include "files/EstFileDlg.h"
+#include "files/FileHeader.h"
+#include "files/FileNewMakeSelectDlg.h"
+#include "files/FileOpenSelectDlg.h"
+#include "files/NewFileMaker.h"
+#include "files/NewMakeWz.h"
+#include "framework/Document.h"
+#include "framework/core/CommandUi.h"
+#include "framework/core/Prompter.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/text/Format.h"
+#include "services/FileOpener.h"
+#include "services/OpenFileRegistry.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/AppPaths.h"
+#include "settings/FileKinds.h"
+#include "settings/HelperFunctions.h"
+#include "settings/NewFileDefaults.h"
+#include "settings/ProfileValues.h"
+#include "settings/SystemSettings.h"
+#include "settings/WorkCopyName.h"
+#include "tree/OpenRules.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+#include <filesystem>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+// What File New opens through the application while this instance shows an estimate: a new
+// instance makes the file.
+constexpr const char* kNewEstimateMarker = "NEW_MAKE_EST_FILE.QV1_DMY";
+constexpr const char* kNewMasterMarker = "NEW_MAKE_MST_FILE.QV1_DMY";
+
+// Name patterns of a kind for the file dialog, in the spellings files have on disk.
+QString patterns(const char* ext, const char* suffix = "")
+{
+    const QString e = QString::fromUtf8(ext) + QString::fromUtf8(suffix);
+    QStringList list{QStringLiteral("*") + e, QStringLiteral("*") + e.toLower()};
+    if (*suffix) // ".Bak1": the spelling the automatic backup gives
+        list << QStringLiteral("*") + QString::fromUtf8(ext) + QStringLiteral(".Bak?");
+    list.removeDuplicates();
+    return list.join(QLatin1Char(' '));
+}
+
+QString kindFilter(int kind)
+{
+    const FileKindEntry& entry = FileKindTable(kind);
+    return QString::fromUtf8(entry.name) + QString::fromUtf8("ﾌｧｲﾙ (") + patterns(entry.extension) +
+           QStringLiteral(")");
+}
+
+std::string folderOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().string();
+}
+
+} // namespace
+
+FileCommands::FileCommands(services::WindowServices& services, Host host)
+    : m_services(services), m_host(std::move(host))
+{
+}
+
+QWidget* FileCommands::parent() const
+{
+    return m_host.mainWindow ? m_host.mainWindow() : nullptr;
+}
+
+bool FileCommands::belowWindowLimit(int limit)
+{
+    if (m_services.windowMap.count() < limit)
+        return true;
+    m_services.prompter.MessageBox(platform::Format(tree::kWindowLimitText, tree::kWindowLimit),
+                                   tree::kWindowLimitCaption, framework::MB_OK | framework::MB_ICONERROR);
+    return false;
+}
+
+std::string FileCommands::lastFolder(int kind) const
+{
+    const SysSetData& s = m_services.settings.Sys();
+    return kind == kMasterKind ? s.DefaultMatPath : s.DefaultPath;
+}
+
+void FileCommands::rememberFolder(int kind, const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    if (folder.empty())
+        return;
+    m_services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
+        (kind == kMasterKind ? s.DefaultMatPath : s.DefaultPath) = folder;
+    });
+}
+
+// --- Open ---
+
+void FileCommands::OnFileOpen()
+{
+    if (!belowWindowLimit(tree::kWindowLimit))
+        return;
+    CFileOpenSelectDlg dlg(parent());
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (dlg.m_nKind == kMasterKind)
+        OnEstMstEdit();
+    else
+        OnEstEdit();
+}
+
+void FileCommands::OnEstEdit()
+{
+    if (belowWindowLimit(tree::kWindowLimit))
+        PromptOpenFile(kEstimateKind);
+}
+
+void FileCommands::OnEstMstEdit()
+{
+    if (belowWindowLimit(tree::kWindowLimit))
+        PromptOpenFile(kMasterKind);
+}
+
+void FileCommands::PromptOpenFile(int kind)
+{
+    const FileKindEntry& entry = FileKindTable(kind);
+    CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOpen, kind, parent());
+    dlg.setWindowTitle(QString::fromUtf8("開く"));
+    dlg.ShowReadOnlyBox();
+    dlg.setNameFilters({kindFilter(kind), QString::fromUtf8(entry.backupName) + QString::fromUtf8("ﾌｧｲﾙ (") +
+                                              patterns(entry.extension, ".BAK?") + QStringLiteral(")")});
+    std::string folder = lastFolder(kind);
+    AppPaths::MakeFolderForDialog(folder);
+    dlg.setDirectory(QString::fromStdString(folder));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const std::string path = dlg.m_strPath;
+    const OpenDecision decision =
+        DecideOpen(path, kind == kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
+                   dlg.m_strCode, dlg.m_strName);
+    switch (decision.action) {
+    case OpenAction::OpenEstimate:
+        rememberFolder(kind, path);
+        OpenEstimateDocument(path, true, dlg.readOnlyChecked());
+        break;
+    case OpenAction::OpenMaster:
+        rememberFolder(kind, path);
+        OpenMasterDocument(path, true, dlg.readOnlyChecked(), 1);
+        break;
+    case OpenAction::Nothing:
+        rememberFolder(kind, path);
+        break;
+    default:
+        ConvertFile(path, decision.suggestedName, decision.kind, decision.action);
+        break;
+    }
+}
+
+bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly)
+{
+    std::string target = path;
+    if (target.empty()) {
+        // A new file gets a name in the work folder that no other file has (taken exclusively).
+        std::error_code ec;
+        target = ReserveWorkCopyPath(m_services.paths.workFolder, FileKindTable(kind).extension, ec).string();
+        if (target.empty()) {
+            m_services.prompter.MessageBox(platform::Format("作業フォルダ[%s]にファイルを作れません。",
+                                                            m_services.paths.workFolder.c_str()),
+                                           "新規作成", framework::MB_OK | framework::MB_ICONERROR);
+            return false;
+        }
+        existing = false;
+        readOnly = false;
+    }
+    const OpenDecision decision = DecideOpen(target, OpenCommand::NewOrOpen);
+    switch (decision.action) {
+    case OpenAction::OpenEstimate:
+        return OpenEstimateDocument(target, existing, readOnly);
+    case OpenAction::OpenMaster:
+        return OpenMasterDocument(target, existing, readOnly, 1);
+    case OpenAction::ConvertOldForm1:
+    case OpenAction::ConvertOldForm2:
+        return ConvertFile(target, "_", decision.kind, decision.action);
+    default:
+        return false;
+    }
+}
+
+bool FileCommands::createFile(const std::string& target, int kind)
+{
+    const bool made = kind == kMasterKind ? CreateMasterFile(target) : CreateEstimateFile(target);
+    if (!made) {
+        std::error_code ec;
+        std::filesystem::remove(target, ec); // the name reserved for it
+    }
+    return made;
+}
+
+bool FileCommands::OpenEstimateDocument(const std::string& path, bool existing, bool readOnly)
+{
+    const bool created = !existing;
+    if (created && !createFile(path, kEstimateKind))
+        return false;
+    if (ConfirmMasterNotInUse(path, 1) != 1 || !CheckFileExists(path))
+        return false;
+    framework::OpenContext context = services::FileOpener::UserOpen();
+    context.direct = created; // a new file opens where it was made
+    context.readOnly = readOnly && !created;
+    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
+    if (!document && created && !context.openedElsewhere) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return document != nullptr;
+}
+
+bool FileCommands::OpenMasterDocument(const std::string& path, bool existing, bool readOnly, int mode)
+{
+    const bool created = !existing;
+    if (created && !createFile(path, kMasterKind))
+        return false;
+    if (!CheckFileExists(path) || ConfirmMasterNotInUse(path, mode) != 1)
+        return false;
+    framework::OpenContext context = services::FileOpener::UserOpen();
+    context.direct = created;
+    context.readOnly = readOnly && !created;
+    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
+    if (!document && created && !context.openedElsewhere) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return document != nullptr;
+}
+
+int FileCommands::ConfirmMasterNotInUse(const std::string& path, int mode)
+{
+    if (GetEstFileType(path) != kMasterKind)
+        return 1;
+    const std::string title = std::filesystem::path(path).stem().string();
+    const std::string ledger = m_host.ledgerMaster ? m_host.ledgerMaster() : std::string();
+    if (!ledger.empty() && PathIdentity(ledger) == PathIdentity(path)) {
+        if (mode != 1)
+            return 0;
+        const int answer = m_services.prompter.MessageBox(
+            platform::Format(
+                "現在原本ﾌｧｲﾙ[%s]は,原本台帳ｳｲﾝﾄﾞｳで開かれています。原本台帳ｳｲﾝﾄﾞｳを閉じてもよいですか？",
+                title.c_str()),
+            "原本登録", framework::MB_YESNO | framework::MB_ICONQUESTION);
+        if (answer != framework::IDYES)
+            return 0;
+        if (m_host.closeLedgerMaster)
+            m_host.closeLedgerMaster();
+        return 1;
+    }
+    // A window of this instance shows it: that window comes forward, the file does not open twice.
+    const std::optional<platform::OpenFileEntry> holder = m_services.openFiles.FindOpenFile(path);
+    if (holder && holder->pid == ::getpid()) {
+        m_services.openFiles.ActivateInstanceHolding(path);
+        return 0;
+    }
+    return 1;
+}
+
+bool FileCommands::CheckFileExists(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return true;
+    m_services.prompter.MessageBox(
+        platform::Format("ﾌｧｲﾙ [%s]は削除されたか別の場所に移動されているため 開く事が出来ません。",
+                         std::filesystem::path(path).stem().c_str()),
+        "ﾌｧｲﾙが見つかりません", framework::MB_OK | framework::MB_ICONERROR);
+    return false;
+}
+
+// --- New ---
+
+void FileCommands::OnFileNew()
+{
+    if (!belowWindowLimit(tree::kWindowLimit))
+        return;
+    CFileNewMakeSelectDlg dlg(m_services.settings.Sys().Option.ShowToolTip == 1, parent());
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    newFile(dlg.m_nKind);
+}
+
+void FileCommands::OnFileNewEst()
+{
+    newFile(kEstimateKind);
+}
+
+void FileCommands::OnFileNewMst()
+{
+    newFile(kMasterKind);
+}
+
+void FileCommands::newFile(int kind)
+{
+    if (m_host.activeEstimate && m_host.activeEstimate()) {
+        // One estimate per instance: the new file is made by a new one.
+        framework::OpenContext context = services::FileOpener::UserOpen();
+        m_services.opener.OpenDocumentFile(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
+                                           context);
+        return;
+    }
+    NewOrOpenFile(kind, false, {}, false);
+}
+
+int FileCommands::RunNewMakeWizard(NewMakeParam& param)
+{
+    CNewMakeWz wizard(m_services, param, parent());
+    const int result = wizard.exec();
+    if (result == QDialog::Accepted)
+        param = wizard.m_param;
+    return result;
+}
+
+bool FileCommands::CreateEstimateFile(const std::string& target)
+{
+    NewMakeParam param;
+    param.kind = kEstimateKind;
+    return RunCreate(param, target);
+}
+
+bool FileCommands::CreateMasterFile(const std::string& target)
+{
+    NewMakeParam param;
+    param.kind = kMasterKind;
+    const std::filesystem::path t(target);
+    param.targetTitle = t.stem().string();
+    param.targetFolder = t.parent_path().string() + "/";
+    return RunCreate(param, target);
+}
+
+bool FileCommands::RunCreate(NewMakeParam& param, const std::string& target)
+{
+    // The standard source of the kind and the print-form settings of the system.
+    NewFileDefaults defaults;
+    ReadNewFileDefaults(m_services.profile, &defaults, param.kind == kMasterKind);
+    param.sourceFolder = defaults.Folder;
+    param.sourceFileName = defaults.FileName;
+    param.sourceKind = defaults.MstType == 0   ? SourceKind::Estimate
+                       : defaults.MstType == 1 ? SourceKind::Master
+                                               : SourceKind::None;
+    param.clearFlags = defaults.ClsClm;
+    const SysSetData& system = m_services.settings.Sys();
+    param.formGroup = system.Est.DefFormGrpName;
+    param.formSize = system.Est.FormSize;
+    param.formOrient = system.Est.FormOrient;
+    param.simpleMode = system.Est.AllPrint;
+    if (RunNewMakeWizard(param) != QDialog::Accepted)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool made = NewFileMaker(m_services.records, system).Create(param, target);
+    QApplication::restoreOverrideCursor();
+    m_services.modifiedFlags.clear(target); // nothing of the user's is in it yet
+    return made;
+}
+
+// --- Save ---
+
+platform::WindowPlacement FileCommands::mainPlacement() const
+{
+    platform::WindowPlacement wp;
+    const QWidget* window = parent();
+    if (!window)
+        return wp;
+    const QRect normal = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+    wp.length = 44;
+    wp.showCmd = window->isMaximized() ? 3 : window->isMinimized() ? 2 : 1;
+    wp.rcNormalPosition_left = normal.left();
+    wp.rcNormalPosition_top = normal.top();
+    wp.rcNormalPosition_right = normal.right() + 1;
+    wp.rcNormalPosition_bottom = normal.bottom() + 1;
+    return wp;
+}
+
+bool FileCommands::targetHeldElsewhere(const std::string& target, const std::string& ownPath) const
+{
+    if (!ownPath.empty() && PathIdentity(target) == PathIdentity(ownPath))
+        return false;
+    return m_services.openFiles.FindOpenFile(target).has_value() || LockedByAnotherProcess(target);
+}
+
+bool FileCommands::Save()
+{
+    EstimateDocument* doc = m_host.activeEstimate ? m_host.activeEstimate() : nullptr;
+    return doc && Save(*doc);
+}
+
+bool FileCommands::SaveAs()
+{
+    EstimateDocument* doc = m_host.activeEstimate ? m_host.activeEstimate() : nullptr;
+    return doc && SaveAs(*doc);
+}
+
+bool FileCommands::Save(EstimateDocument& doc)
+{
+    if (doc.savedPath().empty() || !doc.canOverwrite() || doc.IsReadOnly())
+        return SaveAs(doc);
+    if (!doc.PrepareSave(mainPlacement()))
+        return false;
+    const std::string target = doc.savedPath();
+    const SaveOutcome outcome = doc.WriteCopy(target);
+    if (!outcome.ok) {
+        // The user's file is as it was; the work copy keeps every change for another try.
+        m_services.prompter.MessageBox(std::string(kSaveFailedText) + "\n" + outcome.reason,
+                                       kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    doc.Saved(target);
+    return true;
+}
+
+bool FileCommands::SaveAs(EstimateDocument& doc)
+{
+    const int kind = doc.fileKind() == kMasterKind ? kMasterKind : kEstimateKind;
+    const FileKindEntry& entry = FileKindTable(kind);
+    CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeSave, kind, parent());
+    dlg.setWindowTitle(QString::fromUtf8("名前を付けて保存"));
+    dlg.setNameFilter(kindFilter(kind));
+    std::string folder = lastFolder(kind);
+    std::string name;
+    if (!doc.savedPath().empty()) {
+        folder = folderOf(doc.savedPath());
+        name = std::filesystem::path(doc.savedPath()).filename().string();
+    } else {
+        // A new file is proposed under the estimate's name (the kind's name while it has none).
+        const std::string estimate = doc.estimateName();
+        name = SafeNamePart(estimate.empty() ? std::string(entry.name) : estimate) + entry.extension;
+    }
+    AppPaths::MakeFolderForDialog(folder);
+    dlg.setDirectory(QString::fromStdString(folder));
+    dlg.selectFile(QString::fromStdString(name));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const std::string target = dlg.m_strPath;
+    if (targetHeldElsewhere(target, doc.savedPath())) {
+        m_services.prompter.MessageBox(kSaveAsFailedText, kFileOperationCaption,
+                                       framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    if (!doc.PrepareSave(mainPlacement()))
+        return false;
+    const SaveOutcome outcome = doc.WriteCopy(target);
+    if (!outcome.ok) {
+        m_services.prompter.MessageBox(std::string(kSaveAsFailedText) + "\n" + outcome.reason,
+                                       kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    doc.Saved(target);
+    rememberFolder(kind, target);
+    return true;
+}
+
+void FileCommands::OnUpdateFileSave(framework::CommandUi& ui)
+{
+    EstimateDocument* doc = m_host.activeEstimate ? m_host.activeEstimate() : nullptr;
+    ui.enable(doc && doc->IsFileModified() && !doc->IsReadOnly() && doc->canOverwrite());
+}
+
+void FileCommands::OnUpdateFileSaveAs(framework::CommandUi& ui)
+{
+    ui.enable(m_host.activeEstimate && m_host.activeEstimate());
+}
+
+// --- Conversion ---
+
+bool FileCommands::ConvertFile(const std::string& source, const std::string& suggestedName, int kind,
+                               OpenAction action)
+{
+    const bool backup = action == OpenAction::ConvertBackup;
+    if (action == OpenAction::ConvertOldForm1 || action == OpenAction::ConvertOldForm2) {
+        m_services.prompter.MessageBox(
+            platform::Format("旧バージョンのファイル[%s]は、このプログラムでは変換できません。",
+                             source.c_str()),
+            "ファイル変換", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    const char* question =
+        backup ? "バックアップファイルが選択されました。\n使用できるように変換する必要が有ります。\n"
+                 "変換先フォルダー・ファイル名を設定して下さい。"
+               : "ライト版の見積書が選択されました。\n使用できるように変換する必要が有ります。\n"
+                 "変換先フォルダー・ファイル名を設定して下さい。";
+    if (m_services.prompter.MessageBox(question, "ファイル変換",
+                                       framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) !=
+        framework::IDOK)
+        return false;
+
+    const FileKindEntry& entry = FileKindTable(kind);
+    CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeSave, kind, parent());
+    dlg.setWindowTitle(QString::fromUtf8("変換先"));
+    dlg.setNameFilter(kindFilter(kind));
+    std::string folder = lastFolder(kind);
+    AppPaths::MakeFolderForDialog(folder);
+    dlg.setDirectory(QString::fromStdString(folder));
+    dlg.selectFile(QString::fromStdString(SafeNamePart(suggestedName) + entry.extension));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const std::string target = dlg.m_strPath;
+    if (PathIdentity(target) == PathIdentity(source) || targetHeldElsewhere(target, {})) {
+        m_services.prompter.MessageBox(kSaveAsFailedText, "変換操作",
+                                       framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    const platform::shell::CopyResult copied = platform::shell::copyFileChecked(source, target, false);
+    switch (copied) {
+    case platform::shell::CopyResult::Copied:
+        break;
+    case platform::shell::CopyResult::SourceMissing:
+        m_services.prompter.MessageBox(
+            platform::Format(backup ? "バックアップファイル[%s] が見つかりませんでした"
+                                    : "ライト版見積書 [%s] が見つかりませんでした",
+                             source.c_str()));
+        return false;
+    case platform::shell::CopyResult::NoSpace:
+        m_services.prompter.MessageBox("ﾃﾞｨｽｸの残量不足のため変換作業ができませんでした。", "変換操作",
+                                       framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    case platform::shell::CopyResult::Failed:
+        m_services.prompter.MessageBox(
+            platform::Format("ファイル[%s]に変換できませんでした。", target.c_str()), "変換操作",
+            framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    const std::filesystem::path t(target);
+    const std::string where = t.parent_path().string();
+    const std::string title = t.stem().string();
+    std::string done;
+    if (!backup)
+        done = platform::Format(
+            "フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますが!",
+            where.c_str(), title.c_str());
+    else if (kind == kMasterKind)
+        done = platform::Format(
+            "フォルダー[ %s ] に\n原本ファイル[ %s ] を変換保存しました\n\nこの原本を開きますか?\n"
+            "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
+            where.c_str(), title.c_str());
+    else
+        done = platform::Format(
+            "フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますか?\n"
+            "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
+            where.c_str(), title.c_str());
+    if (m_services.prompter.MessageBox(done, "正常終了", framework::MB_OKCANCEL) != framework::IDOK)
+        return false;
+    return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
+                               : OpenEstimateDocument(target, true, false);
+}
+
+} // namespace files

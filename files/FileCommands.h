@@ -1,0 +1,102 @@
+// The main window's file commands: File Open with its kind choice, the open dialogs of estimates and
+// masters with their dispatch by extension (backups and reduced-edition files are converted by a copy
+// first), the open funnels every opener uses, File New with the wizard, Save and Save As.
+#pragma once
+
+#include "files/EstimateDocument.h"
+#include "files/FileNameRules.h"
+#include "files/NewMakeParam.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace framework {
+class CommandUi;
+}
+
+namespace services {
+struct WindowServices;
+}
+
+namespace files {
+
+class FileCommands
+{
+public:
+    struct Host
+    {
+        // The estimate or master this instance shows, or null.
+        std::function<EstimateDocument*()> activeEstimate;
+        // The main window (parent of the dialogs, its placement is saved with the file).
+        std::function<QWidget*()> mainWindow;
+        // The master the master ledger shows ("" when none) and closing it; unset while the program
+        // has no master ledger.
+        std::function<std::string()> ledgerMaster;
+        std::function<bool()> closeLedgerMaster;
+    };
+
+    FileCommands(services::WindowServices& services, Host host);
+
+    // ID_FILE_OPEN: the kind choice, then the open dialog of that kind.
+    void OnFileOpen();
+    // ID_ESTEDIT, ID_ESTMSTEDIT.
+    void OnEstEdit();
+    void OnEstMstEdit();
+    void PromptOpenFile(int kind);
+
+    // The opening every opener funnels into. path empty: a new file of kind in the work folder (made
+    // through the wizard); otherwise the file is dispatched by its extension. False when nothing opened.
+    bool NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly);
+    // existing false: the file is made first (the wizard) and opened where it was made.
+    bool OpenEstimateDocument(const std::string& path, bool existing, bool readOnly);
+    bool OpenMasterDocument(const std::string& path, bool existing, bool readOnly, int mode);
+    // 1 lets an open go on; 0 when the master is shown elsewhere and stays there (its window was
+    // brought forward, or the user declined to close the master ledger's copy).
+    int ConfirmMasterNotInUse(const std::string& path, int mode);
+    bool CheckFileExists(const std::string& path);
+
+    // ID_FILE_NEW: the kind choice, then a new file of that kind (in a new instance when this one
+    // already shows an estimate). ID_FILE_NEW_EST, ID_FILE_NEW_MST: without the choice or the limit.
+    void OnFileNew();
+    void OnFileNewEst();
+    void OnFileNewMst();
+    bool CreateEstimateFile(const std::string& target);
+    bool CreateMasterFile(const std::string& target);
+    // Runs the wizard on param; Accepted copies its record back.
+    int RunNewMakeWizard(NewMakeParam& param);
+
+    // ID_FILE_SAVE, ID_FILE_SAVE_AS on the shown estimate, and for a given document (its close prompt).
+    bool Save();
+    bool SaveAs();
+    bool Save(EstimateDocument& doc);
+    bool SaveAs(EstimateDocument& doc);
+    void OnUpdateFileSave(framework::CommandUi& ui);
+    void OnUpdateFileSaveAs(framework::CommandUi& ui);
+
+    // A backup or reduced-edition file copied into a new file of the kind the user names, then opened.
+    bool ConvertFile(const std::string& source, const std::string& suggestedName, int kind,
+                     OpenAction action);
+
+    static constexpr const char* kSaveFailedText = "上書き保存に失敗しました";
+    static constexpr const char* kSaveAsFailedText =
+        "名前を付けて保存に失敗しました\n上書き先のファイルが現在開かれている可能性があります。";
+    static constexpr const char* kFileOperationCaption = "ファイル操作";
+
+private:
+    bool belowWindowLimit(int limit);
+    void newFile(int kind);
+    bool createFile(const std::string& target, int kind);
+    bool RunCreate(NewMakeParam& param, const std::string& target);
+    std::string lastFolder(int kind) const;
+    void rememberFolder(int kind, const std::string& path);
+    bool targetHeldElsewhere(const std::string& target, const std::string& ownPath) const;
+    platform::WindowPlacement mainPlacement() const;
+    QWidget* parent() const;
+
+    services::WindowServices& m_services;
+    Host m_host;
+};
+
+} // namespace files

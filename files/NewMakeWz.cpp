@@ -1,0 +1,33 @@
+// The new-file wizard.
+#include "files/NewMakeWz.h"
+
+#include "files/NewMakeWzPPage1.h"
+#include "files/NewMakeWzPPage2.h"
+#include "files/NewMakeWzPPage4.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+
+CNewMakeWz::CNewMakeWz(services::WindowServices& services, files::NewMakeParam& caller, QWidget* parent)
+    : QWizard(parent), m_param(caller), m_services(services), m_caller(caller)
+{
+    setWindowTitle(QString::fromUtf8(caller.kind == 1 ? "原本新規作成" : "見積書新規作成"));
+    setWizardStyle(QWizard::ClassicStyle);
+    setOption(QWizard::NoBackButtonOnStartPage, true);
+    setOption(QWizard::HaveHelpButton, false);
+    setButtonText(QWizard::BackButton, QString::fromUtf8("< 戻る(&B)"));
+    setButtonText(QWizard::NextButton, QString::fromUtf8("次へ(&N) >"));
+    setButtonText(QWizard::FinishButton, QString::fromUtf8("完了"));
+    setButtonText(QWizard::CancelButton, QString::fromUtf8("キャンセル"));
+    m_page1 = new CNewMakeWzPPage1(*this);
+    m_page2 = new CNewMakeWzPPage2(*this);
+    m_page4 = new CNewMakeWzPPage4(*this);
+    setPage(Page1, m_page1);
+    setPage(Page2, m_page2);
+    setPage(Page4, m_page4);
+    setStartId(Page1);
+}
+
+bool CNewMakeWz::showToolTips() const
+{
+    return m_services.settings.Sys().Option.ShowToolTip == 1;
+}

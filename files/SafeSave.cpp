@@ -1,0 +1,183 @@
+// Saving and backing up through temporary files.
+#include "files/SafeSave.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/text/Format.h"
+#include "settings/FileKinds.h"
+
+#include <QStorageInfo>
+#include <QString>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sys/types.h>
+
+namespace files {
+
+namespace {
+
+bool processRunning(long pid)
+{
+    if (pid <= 0)
+        return true; // unknown writer: leave its file alone
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The PID in "<prefix><pid>-…" or "<prefix><pid>"; 0 when the name does not have that form.
+long pidAfter(const std::string& name, const std::string& prefix)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string rest = name.substr(prefix.size());
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || (*end != '-' && *end != '.' && *end != '\0'))
+        return 0;
+    return pid;
+}
+
+} // namespace
+
+std::filesystem::path BackupStagingPath(const std::string& realPath)
+{
+    const std::filesystem::path real(realPath);
+    return real.parent_path() /
+           ("." + real.filename().string() + ".Bak-new-" + std::to_string(static_cast<long>(::getpid())));
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string name = target.filename().string();
+    const std::string tempPrefix = "." + name + ".tmp-";
+    const std::string stagePrefix = "." + name + ".Bak-new-";
+    // The temporaries of a staging copy: ".." + name + ".Bak-new-<pid>.tmp-<pid>-…".
+    const std::string stageTempPrefix = "." + stagePrefix;
+    int removed = 0;
+    std::error_code ec;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        long pid = pidAfter(file, tempPrefix);
+        if (pid == 0)
+            pid = pidAfter(file, stagePrefix);
+        if (pid == 0)
+            pid = pidAfter(file, stageTempPrefix);
+        if (pid == 0 || processRunning(pid))
+            continue;
+        std::error_code rm;
+        if (std::filesystem::remove(entry.path(), rm))
+            ++removed;
+    }
+    return removed;
+}
+
+SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target)
+{
+    SaveOutcome outcome;
+    RemoveStaleTemporaries(target);
+    try {
+        db.copyTo(target);
+        outcome.ok = true;
+    } catch (const platform::db::DbException& e) {
+        outcome.reason = e.description();
+    }
+    return outcome;
+}
+
+bool IsOnReadOnlyMedia(const std::string& folder)
+{
+    const QStorageInfo storage(QString::fromStdString(folder));
+    return storage.isValid() && storage.isReadOnly();
+}
+
+BackupSkip CheckBackup(const BackupConditions& c,
+                       const std::function<bool(const std::string&)>& readOnlyMedia)
+{
+    if (c.realPath.empty())
+        return BackupSkip::NoRealPath;
+    if ((c.fileBackup & 1) == 0)
+        return BackupSkip::Disabled;
+    if (c.readOnlyView)
+        return BackupSkip::ReadOnlyView;
+    const std::string folder = std::filesystem::path(c.realPath).parent_path().string();
+    if (readOnlyMedia ? readOnlyMedia(folder) : IsOnReadOnlyMedia(folder))
+        return BackupSkip::ReadOnlyMedia;
+    if (c.generations <= 0)
+        return BackupSkip::NoGenerations;
+    return BackupSkip::None;
+}
+
+std::optional<BackupResult> RotateBackups(const std::string& realPath, int generations)
+{
+    const auto failed = [](std::string file, std::error_code ec) {
+        BackupResult r;
+        r.kind = BackupResult::Kind::RotationFailed;
+        r.file = std::move(file);
+        r.ec = ec;
+        return r;
+    };
+    std::optional<BackupResult> result;
+    for (int n = generations; n >= 1; --n) {
+        const std::string from = BackupFileName(realPath, n);
+        const std::string to = BackupFileName(realPath, n + 1);
+        std::error_code ec;
+        if (std::filesystem::exists(to, ec) && !std::filesystem::remove(to, ec)) {
+            result = failed(to, ec);
+            break;
+        }
+        if (std::filesystem::exists(from, ec)) {
+            std::filesystem::rename(from, to, ec);
+            if (ec) {
+                result = failed(to + " or " + from, ec);
+                break;
+            }
+        }
+    }
+    const std::string beyond = BackupFileName(realPath, generations + 1);
+    std::error_code ec;
+    if (std::filesystem::exists(beyond, ec) && !std::filesystem::remove(beyond, ec) && !result)
+        result = failed(beyond, ec);
+    return result;
+}
+
+BackupResult
+MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace)
+{
+    BackupResult result;
+    const std::filesystem::path folder = std::filesystem::path(realPath).parent_path();
+    const std::optional<std::uintmax_t> space =
+        freeSpace ? freeSpace(folder) : std::optional<std::uintmax_t>(platform::shell::freeSpace(folder));
+    if (space && *space <= workSize) {
+        result.kind = BackupResult::Kind::NoSpace;
+        result.file = BackupFileName(realPath, 1);
+        return result;
+    }
+    const std::filesystem::path stage = BackupStagingPath(realPath);
+    RemoveStaleTemporaries(realPath);
+    try {
+        db.copyTo(stage);
+    } catch (const platform::db::DbException& e) {
+        result.kind = BackupResult::Kind::CopyFailed;
+        result.file = BackupFileName(realPath, 1);
+        result.reason = e.description();
+        return result;
+    }
+    std::error_code ec;
+    if (std::optional<BackupResult> rotation = RotateBackups(realPath, generations)) {
+        std::filesystem::remove(stage, ec);
+        return *rotation;
+    }
+    std::filesystem::rename(stage, BackupFileName(realPath, 1), ec);
+    if (ec) {
+        std::filesystem::remove(stage, ec);
+        result.kind = BackupResult::Kind::CopyFailed;
+        result.file = BackupFileName(realPath, 1);
+        result.reason = ec.message();
+    }
+    return result;
+}
+
+} // namespace files

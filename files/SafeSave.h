@@ -1,0 +1,87 @@
+// Writing an open estimate's work copy to the user's file and making the automatic backups, so that
+// no failure or crash at any moment leaves a half-written file: every copy goes to a temporary file
+// in the target's folder (through the SQLite backup API, so it is the last committed state), is
+// synced, and only then renamed over the target.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace platform::db {
+class Database;
+}
+
+namespace files {
+
+struct SaveOutcome
+{
+    bool ok = false;
+    // Why it failed, for the user (the target's name and the cause); empty on success.
+    std::string reason;
+};
+
+// Writes db to target. On failure target is exactly as it was. Temporaries that earlier runs of the
+// program left beside target when they were killed (".<name>.tmp-<pid>-…" of a process that no
+// longer runs) are removed first.
+SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target);
+
+// Removes ".<file name of target>.tmp-<pid>-…" and the backup staging file of target beside it when
+// process <pid> is not running. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// --- Automatic backup ---
+
+// Why a backup was not made.
+enum class BackupSkip {
+    None,
+    NoRealPath,    // nothing to name the backup after
+    Disabled,      // bit 0 of "FileBackup" is off
+    ReadOnlyView,  // the estimate is open read-only, or only for reference
+    ReadOnlyMedia, // the real file's file system is mounted read-only (a CD-ROM, a read-only share)
+    NoGenerations, // "BackupCnt" is 0
+};
+
+struct BackupConditions
+{
+    std::string realPath; // the user's file, or the name a never-saved estimate is backed up under
+    int fileBackup = 1;   // "FileBackup"
+    int generations = 5;  // "BackupCnt"
+    bool readOnlyView = false;
+};
+
+// The first reason that stops a backup, else None. Media are asked through readOnlyMedia (default:
+// whether the file system of the real path's folder is mounted read-only).
+BackupSkip CheckBackup(const BackupConditions& conditions,
+                       const std::function<bool(const std::string& folder)>& readOnlyMedia = {});
+bool IsOnReadOnlyMedia(const std::string& folder);
+
+struct BackupResult
+{
+    enum class Kind { Made, RotationFailed, NoSpace, CopyFailed };
+    Kind kind = Kind::Made;
+    std::string file;   // the file a failed step was about
+    std::error_code ec; // the cause of a failed rotation step
+    std::string reason; // the cause of a failed copy
+};
+
+// Shifts the generations of realPath: ".Bak<n>" becomes ".Bak<n+1>" for n from generations down to
+// 1, and a ".Bak<generations+1>" left (a stray one, or one the shift produced) is deleted. Stops at
+// the first failure and says which file it was about.
+std::optional<BackupResult> RotateBackups(const std::string& realPath, int generations);
+
+// One backup of db into "<realPath>.Bak1": the copy is first written complete under a staging name
+// beside the real file; only then are the generations rotated and the copy renamed into generation 1.
+// A failed copy or a full disk leaves every generation as it was; a crash at any moment leaves each
+// generation either the old or the new file. freeSpace (default: the file system's) decides whether
+// a copy of workSize bytes fits.
+BackupResult
+MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace = {});
+
+// The staging name of a backup of realPath (hidden, beside the real file).
+std::filesystem::path BackupStagingPath(const std::string& realPath);
+
+} // namespace files

@@ -1,0 +1,120 @@
+// The file commands on window services with fakes: the window limit, the names new files get, what a
+// cancelled wizard leaves, the master a window of this instance already shows.
+#include "files/FileCommands.h"
+
+#include "data/SeedFiles.h"
+#include "framework/ChildFrame.h"
+#include "framework/View.h"
+#include "print/FormDatabase.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TestServices.h"
+
+#include <QAbstractButton>
+#include <QWizard>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommandsTest : public ::testing::Test
+{
+protected:
+    FileCommandsTest()
+    {
+        fs::create_directories(s.paths.dataFolder);
+        estdata::CreateFromSeed(print::FormDatabasePath(s.records), print::kFormDatabaseSeed);
+        estdata::CreateFromSeed(s.paths.dataFolder / "Printer.mdb", "Printer.sql");
+    }
+
+    std::vector<fs::path> workFiles() const
+    {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(s.paths.workFolder, ec))
+            found.push_back(e.path());
+        return found;
+    }
+
+    testsupport::TestServices s;
+    files::FileCommands commands{s.services(), {}};
+};
+
+TEST_F(FileCommandsTest, NoDialogOpensWithThirtyWindows)
+{
+    std::vector<std::unique_ptr<framework::ChildFrame>> frames;
+    for (int i = 0; i < 30; ++i) {
+        frames.push_back(std::make_unique<framework::ChildFrame>());
+        s.windowMap.AddWindowEntry("/e/a.QV1", std::to_string(i), frames.back().get());
+    }
+    for (const auto& command : {std::function<void()>([&] { commands.OnFileOpen(); }),
+                                std::function<void()>([&] { commands.OnEstEdit(); }),
+                                std::function<void()>([&] { commands.OnEstMstEdit(); }),
+                                std::function<void()>([&] { commands.OnFileNew(); })}) {
+        s.prompter.answer(framework::IDOK);
+        command(); // a dialog would wait for an answer that never comes
+        EXPECT_EQ(s.prompter.shown().back().caption, "ｳｲﾝﾄﾞｳ数のｵｰﾊﾞｰ");
+    }
+    EXPECT_TRUE(s.files.opened.empty());
+    for (int i = 0; i < 30; ++i)
+        s.windowMap.RemoveWindowEntry("/e/a.QV1", std::to_string(i));
+}
+
+TEST_F(FileCommandsTest, NewFilesGetNamesOfTheirOwnAndACancelledWizardLeavesNothing)
+{
+    for (int i = 0; i < 2; ++i) {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QWizard>([](QWizard* wizard) {
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        commands.NewOrOpenFile(0, false, {}, false);
+    }
+    // Two new files of the same second: two names, each opened where it was made.
+    ASSERT_EQ(s.files.opened.size(), 2u);
+    EXPECT_NE(s.files.opened[0].path, s.files.opened[1].path);
+    for (const auto& opened : s.files.opened) {
+        EXPECT_TRUE(opened.context.direct);
+        EXPECT_EQ(fs::path(opened.path).extension(), ".QV1");
+        EXPECT_EQ(fs::path(opened.path).parent_path(), s.paths.workFolder);
+    }
+    // The fake opener opened nothing, so the made files were removed again.
+    EXPECT_TRUE(workFiles().empty());
+
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<QWizard>([](QWizard* wizard) { wizard->reject(); });
+    EXPECT_FALSE(commands.NewOrOpenFile(1, false, {}, false));
+    EXPECT_EQ(s.files.opened.size(), 2u);
+    EXPECT_TRUE(workFiles().empty());
+}
+
+TEST_F(FileCommandsTest, AMasterThisInstanceShowsIsBroughtForwardNotOpenedTwice)
+{
+    const std::string master = s.folder.file("基本.QM2").string();
+    testsupport::BuildEstimate(master, "W a\n");
+    s.files.registered.emplace_back(master, "/w/5f_基本.QM2");
+    EXPECT_FALSE(commands.OpenMasterDocument(master, true, false, 1));
+    EXPECT_EQ(s.files.activated, std::vector<std::string>{master});
+    EXPECT_TRUE(s.files.opened.empty());
+
+    // The master ledger's copy is closed only when the user agrees.
+    std::string ledger = master;
+    bool closed = false;
+    files::FileCommands::Host host;
+    host.ledgerMaster = [&] { return ledger; };
+    host.closeLedgerMaster = [&] { return closed = true; };
+    files::FileCommands withLedger(s.services(), host);
+    s.prompter.answer(framework::IDNO);
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, 1), 0);
+    EXPECT_EQ(s.prompter.shown().back().caption, "原本登録");
+    EXPECT_FALSE(closed);
+    s.prompter.answer(framework::IDYES);
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, 1), 1);
+    EXPECT_TRUE(closed);
+    // Estimates are never in question.
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(s.folder.file("a.QV1").string(), 1), 1);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// The table of file kinds.
+#include "settings/FileKinds.h"
+
+#include "platform/text/Format.h"
+
+namespace {
+
+constexpr FileKindEntry kKinds[2] = {
+    {"見積書", ".QV1", "見積書バックアップ", ".QVL", ".QVO", ".QVS"},
+    {"原本", ".QM2", "原本バックアップ", "", ".QMO", ".QMS"},
+};
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+const FileKindEntry& FileKindTable(int kind)
+{
+    return kKinds[kind == kMasterKind ? 1 : 0];
+}
+
+bool SameExtension(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+int FileKindOfExtension(std::string_view ext)
+{
+    for (int kind : {kEstimateKind, kMasterKind})
+        if (SameExtension(ext, kKinds[kind].extension))
+            return kind;
+    return -1;
+}
+
+std::string BackupFileName(const std::string& realPath, int generation)
+{
+    return platform::Format("%s.Bak%d", realPath.c_str(), generation);
+}

@@ -1,0 +1,45 @@
+// CLineCalcDlg: the formula calculator (計算式入力電卓): one formula field; 答えを書込む evaluates it,
+// rounds the answer as the target column and writes it into the cell editor the dialog was opened
+// for, which the opener passes explicitly.
+#pragma once
+
+#include "app/dialogs/DialogX.h"
+
+#include <QPointer>
+#include <string>
+
+class CEditCtrl;
+class QLineEdit;
+struct EstSetData;
+
+namespace framework {
+class Prompter;
+}
+
+namespace tools {
+
+class CLineCalcDlg : public CDialogX
+{
+public:
+    // target: the editor that receives the answer (nullptr: none, OK writes nothing). columnKind 5, 7,
+    // 8 for a quantity, unit-price or amount cell (the answer replaces the editor's text), -1 for any
+    // other (the answer replaces its selection).
+    CLineCalcDlg(framework::Prompter& prompter, const EstSetData& settings, QLineEdit* target, int columnKind,
+                 const std::string& expression, bool showTips, QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+    // 答えを書込む: an invalid expression or an answer too long for the column leaves the dialog open.
+    void OnOK();
+    const std::string& expression() const { return m_expression; }
+
+private:
+    framework::Prompter& m_prompter;
+    const EstSetData& m_settings;
+    QPointer<QLineEdit> m_target;
+    int m_columnKind;
+    std::string m_expression;
+    bool m_showTips;
+    CEditCtrl* m_formula = nullptr;
+};
+
+} // namespace tools

@@ -1,0 +1,251 @@
+// The rate tools from a detail window, opened the way the tree opens it: the quantity rate over the
+// shown lines changes the file and is one undo step; the rate commands are refused where the view
+// cannot change its file.
+#include "data/CopyBuffer.h"
+#include "data/EstUndoBuf.h"
+#include "detail/DetailDocument.h"
+#include "detail/DetailTemplates.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/MdiWorkspace.h"
+#include "platform/db/Database.h"
+#include "settings/SysSetData.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TestServices.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/KosyuSetDlg.h"
+#include "tools/LineCalcDlg.h"
+#include "tools/ListFindDlg.h"
+#include "tools/ToolCommands.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W A
+  L x q=2 p=100 p2=80
+  L y q=0 p=5 p2=4
+L w q=3 p=5
+)";
+
+class DetailToolsTest : public ::testing::Test
+{
+protected:
+    DetailToolsTest()
+    {
+        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
+            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
+            &m_workspace));
+        m_main.setCentralWidget(m_area);
+        m_main.resize(1400, 800);
+        m_main.show();
+        m_path = m_ts.folder.file("estimate.qvl").string();
+        m_settings.Est.WorkPath = m_path;
+        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
+        m_treeFrame->setView(new framework::View);
+        m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
+        m_ts.editBuffers.attach(m_undo, m_copyBuffer);
+    }
+    ~DetailToolsTest() override
+    {
+        m_ts.templates.CloseAllDocuments();
+        delete m_treeFrame;
+        m_ts.editBuffers.detach(m_undo);
+    }
+
+    CEstView* open(const std::string& node)
+    {
+        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
+        framework::Document* document =
+            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
+        return detailDocument ? detailDocument->view() : nullptr;
+    }
+
+    std::string quantity(const std::string& name)
+    {
+        auto db = platform::db::Database::open(m_path);
+        return db->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = ?1", {m_est.id(name)})->toText();
+    }
+
+    testsupport::TestServices m_ts;
+    QMainWindow m_main;
+    QMdiArea* m_area = new QMdiArea;
+    framework::MdiWorkspace m_workspace{m_area};
+    SysSetData m_settings;
+    std::string m_path;
+    testsupport::BuiltEstimate m_est;
+    framework::ChildFrame* m_treeFrame = new framework::ChildFrame;
+    CEstUndoBuf m_undo{m_ts.records, nullptr};
+    estdata::CopyBuffer m_copyBuffer{m_ts.records, m_ts.folder.file("work")};
+};
+
+TEST_F(DetailToolsTest, QuantityRateOverTheShownLinesIsOneUndoStep)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CKakeCalcDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        EXPECT_EQ(dialog->kind(), tools::RateKind::Quantity);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("数量掛率-A"));
+        dialog->findChild<QComboBox*>("source")->setCurrentIndex(0);
+        dialog->findChild<QComboBox*>("target")->setCurrentIndex(0);
+        auto* rate = dialog->findChild<QLineEdit*>("rate");
+        rate->selectAll();
+        QTest::keyClicks(rate, "50");
+        m_ts.prompter.answer(framework::IDOK);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_SU_KAKE);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(quantity("x"), "30000"); // 3 in ten-thousandths
+    EXPECT_EQ(quantity("y"), "0");     // a zero quantity is left alone
+    int kind = 0, step = 0;
+    ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, std::to_string(m_est.id("A")), &kind, &step));
+    EXPECT_EQ(kind, 21);
+}
+
+TEST_F(DetailToolsTest, TheCalculatorAnswersIntoTheQuantityCellAndTheFileTakesIt)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    view->gridArea()->viewport()->grab();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target =
+            view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
+        QTest::keyClick(target, k, modifiers);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CLineCalcDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        auto* formula = dialog->findChild<QLineEdit*>("formula");
+        EXPECT_EQ(formula->text(), QStringLiteral("2")); // the cell's text
+        formula->selectAll();
+        QTest::keyClicks(formula, "(1+2)*1.5");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_LINE_CALC);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(view->editor()->GetText(), "4.50"); // the column's two decimals
+    key(Qt::Key_Tab);
+    EXPECT_EQ(quantity("x"), "45000");
+}
+
+TEST_F(DetailToolsTest, FindMovesTheCursorAndF3GoesOnWithoutWrapping)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    tools::ToolCommands::FindState() = {};
+    const auto enabled = [&](int id) {
+        framework::CommandUi ui(id);
+        view->onUpdateCommand(ui);
+        return ui.enabled().value_or(false);
+    };
+    EXPECT_FALSE(enabled(tools::ToolCommands::ID_FIND_STR_NEXT));
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CListFindDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("text"), "Y");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("find"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_FIND_STR);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(view->cursor().line, 1);
+    EXPECT_TRUE(enabled(tools::ToolCommands::ID_FIND_STR_NEXT));
+
+    // F3 searches at once, downward from the found line: nothing more, the cursor stays.
+    m_ts.prompter.answer(framework::IDOK);
+    view->onCommand(tools::ToolCommands::ID_FIND_STR_NEXT);
+    ASSERT_FALSE(m_ts.prompter.shown().empty());
+    EXPECT_EQ(m_ts.prompter.shown().back().text, "文字列[Y]は見つかりませんでした。");
+    EXPECT_EQ(view->cursor().line, 1);
+    tools::ToolCommands::FindState().text = "x";
+    view->onCommand(tools::ToolCommands::ID_FIND_STR_PREV);
+    EXPECT_EQ(view->cursor().line, 0);
+}
+
+TEST_F(DetailToolsTest, PerWorkTypeSettingsWriteTheWorkTypesRow)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CKosyuSetDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        auto* set = dialog->findChild<QPushButton*>("totalSet");
+        EXPECT_FALSE(set->isEnabled()); // the standard is in force
+        QTest::mouseClick(dialog->findChild<QRadioButton*>("totalOwn"), Qt::LeftButton);
+        EXPECT_TRUE(set->isEnabled());
+        QTimer::singleShot(0, [&] {
+            auto* strings = dynamic_cast<tools::CKosyuStrSetDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(strings);
+            EXPECT_EQ(strings->windowTitle(), QStringLiteral("工種個別 合計文字列設定"));
+            QTest::mouseClick(strings->findChild<QCheckBox*>("notPrinted"), Qt::LeftButton); // printed again
+            auto* text = strings->findChild<QLineEdit*>("text");
+            text->selectAll();
+            QTest::keyClicks(text, "A");
+            QTest::mouseClick(strings->findChild<QRadioButton*>("nameColumn"), Qt::LeftButton);
+            QTest::mouseClick(strings->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(set, Qt::LeftButton);
+        EXPECT_EQ(dialog->findChild<QLabel*>("total0")->text(), QStringLiteral("A"));
+        EXPECT_EQ(dialog->findChild<QLabel*>("total2")->text(), QStringLiteral("印刷する"));
+        QTest::mouseClick(dialog->findChild<QRadioButton*>("allLines"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    m_ts.modifiedFlags.clear(m_path);
+    view->onCommand(tools::ToolCommands::ID_KOSYUSET);
+    ASSERT_TRUE(driven);
+    auto db = platform::db::Database::open(m_path);
+    auto row = db->prepare("SELECT TotalStr, TotalStrFlag, PrintFlag FROM TreeData WHERE KosyuID = ?1");
+    row.bindAll({m_est.id("A")});
+    ASSERT_TRUE(row.step());
+    EXPECT_EQ(row.columnText(0), "A");
+    EXPECT_EQ(row.columnInt64(1), 0x10 | 0x4 | 0x1);
+    EXPECT_EQ(row.columnInt64(2) & 0xC, 0x8); // all lines
+    row.reset();
+    EXPECT_TRUE(m_ts.modifiedFlags.isModified(m_path));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The rate tools through the program's own windows: the estimate window's profit-rate command opens
+// the dialog; a trial shows the amounts and leaves the file as it was, a run changes the tree's
+// totals, and the whole-estimate undo brings the old totals back.
+#include "app/dialogs/MSFlexGrid.h"
+#include "data/CopyBuffer.h"
+#include "data/EstUndoBuf.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TestServices.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/KakeSimDlg.h"
+#include "tools/ToolCommands.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  L 足場 q=10 p=1200 p2=1000
+  L 養生 q=1 p=500 p2=300
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)";
+
+std::vector<std::string> DumpFile(const std::string& path)
+{
+    std::vector<std::string> rows;
+    auto db = platform::db::Database::open(path);
+    for (const char* table : {"EstItem", "TreeData", "EstData"}) {
+        auto statement = db->prepare(std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+        while (statement.step()) {
+            std::string row = table;
+            for (int c = 0; c < statement.columnCount(); ++c)
+                row += "|" + (statement.isNull(c) ? std::string("~") : statement.columnText(c));
+            rows.push_back(row);
+        }
+        statement.reset();
+    }
+    return rows;
+}
+
+class ToolWindowTest : public ::testing::Test
+{
+protected:
+    ToolWindowTest()
+    {
+        testsupport::BuildEstimate(m_user, kEstimate);
+        testsupport::BuildEstimate(m_work, kEstimate);
+        framework::DocTemplate::Parts p;
+        p.document = [this] { return std::make_unique<CEstTreeDoc>(m_services.services()); };
+        p.view = [this]() -> framework::View* { return new CEstTreeView(m_services.services()); };
+        p.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(&m_services.records); };
+        m_tree = std::make_unique<framework::DocTemplate>("EstTree", std::move(p), m_services.prompter);
+        m_services.editBuffers.attach(m_undo, m_copyBuffer);
+    }
+    ~ToolWindowTest() override
+    {
+        m_tree->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_services.editBuffers.detach(m_undo);
+    }
+
+    CEstTreeView* open()
+    {
+        framework::OpenContext context;
+        context.realPath = m_user;
+        auto* doc = dynamic_cast<CEstTreeDoc*>(m_tree->OpenDocumentFile(m_work, context, true));
+        if (!doc || doc->views().empty())
+            return nullptr;
+        return dynamic_cast<CEstTreeView*>(doc->views().front());
+    }
+
+    // Runs `command` on the view while `drive` works the modal dialog it opens.
+    void withDialog(CEstTreeView* view, int command, const std::function<void(tools::CKakeCalcDlg&)>& drive)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<tools::CKakeCalcDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            driven = true;
+            drive(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        view->onCommand(command);
+        EXPECT_TRUE(driven);
+    }
+
+    static QString text(CEstTreeView* view, const tree::TreeNode* node, int column)
+    {
+        return view->model().indexOf(node, column).data().toString();
+    }
+
+    testsupport::TestServices m_services;
+    std::string m_user = m_services.folder.file("user.qv1").string();
+    std::string m_work = m_services.folder.file("work.qv1").string();
+    std::unique_ptr<framework::DocTemplate> m_tree;
+    CEstUndoBuf m_undo{m_services.records, nullptr};
+    estdata::CopyBuffer m_copyBuffer{m_services.records, m_services.folder.file("work")};
+};
+
+TEST_F(ToolWindowTest, ProfitRateTrialRunAndUndoThroughTheEstimateWindow)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* top = view->model().topWorkType();
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(top->children[0].get()));
+    ASSERT_EQ(text(view, top, 1), "¥12,700");
+    const auto before = DumpFile(m_work);
+    m_services.modifiedFlags.clear(m_work);
+
+    // A trial: 20 % profit from the cost unit prices (the standard source).
+    withDialog(view, tools::ToolCommands::ID_SP_RIEKICALC, [&](tools::CKakeCalcDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("利益率掛率-仮設工事"));
+        auto* rate = dialog.findChild<QLineEdit*>("rate");
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, "20");
+        EXPECT_EQ(rate->text(), QStringLiteral("20"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("targetName")->text(), QStringLiteral("見積単価"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("trial"), Qt::LeftButton);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("listEstimate")->text(), QStringLiteral("12,875"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("listCost")->text(), QStringLiteral("10,300"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("totalEstimate")->text(), QStringLiteral("13,075"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("totalCost")->text(), QStringLiteral("10,400"));
+        EXPECT_EQ(DumpFile(m_work), before);
+        EXPECT_FALSE(view->CanUndo());
+        EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work)); // the trial left no trace
+
+        // The run, confirmed.
+        m_services.prompter.answer(framework::IDOK);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("run"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,075"); // the tree was read again
+    EXPECT_EQ(text(view, view->model().topWorkType()->children[0].get(), 1), "¥12,875");
+    EXPECT_NE(DumpFile(m_work), before);
+    EXPECT_TRUE(m_services.modifiedFlags.isModified(m_work));
+    ASSERT_TRUE(view->CanUndo());
+    EXPECT_EQ(view->GetUndoText(), "利益率掛率計算");
+
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥12,700");
+    EXPECT_EQ(DumpFile(m_work), before);
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
+    const auto before = DumpFile(m_work);
+    m_services.modifiedFlags.clear(m_work);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        CMSFlexGrid* grid = dialog->grid();
+        ASSERT_EQ(grid->rowCount(), 3); // the estimate's row and its two work types
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("¥12,500"));
+        auto* rate = dialog->findChild<QLineEdit*>("rate");
+        rate->selectAll();
+        QTest::keyClicks(rate, "20");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
+        EXPECT_EQ(grid->item(2, 6)->text(), QStringLiteral("20"));
+        EXPECT_EQ(grid->item(2, 5)->text(), QStringLiteral("原価"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("trial"), Qt::LeftButton);
+        // 1000 -> 1250, 300 -> 375, 50 -> 62.5 rounded as a unit price to 63.
+        EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("¥13,001"));
+        EXPECT_EQ(grid->item(2, 3)->text(), QStringLiteral("¥126"));
+        EXPECT_EQ(DumpFile(m_work), before);
+        EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
+        m_services.prompter.answer(framework::IDYES);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    });
+    view->onCommand(tools::ToolCommands::ID_SIM_RIEKICALC);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,001");
+    EXPECT_EQ(view->GetUndoText(), "利益率掛率シミュレート");
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_EQ(DumpFile(m_work), before);
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(ToolWindowTest, TheTreeWideRecalculationRollsBackOnOverflow)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    auto db = platform::db::Database::open(m_work);
+    // A unit price whose amount no longer fits: the recalculation overflows and leaves the file as it was.
+    db->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'",
+                {platform::db::Value(999999999999LL * 10000)});
+    const auto before = DumpFile(m_work);
+    m_services.modifiedFlags.clear(m_work);
+    m_services.prompter.answer({framework::IDOK, framework::IDOK});
+    view->onCommand(tools::ToolCommands::ID_TREERECALC);
+    EXPECT_EQ(DumpFile(m_work), before);
+    EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
+
+    // A stale amount is put right.
+    db->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'", {platform::db::Value(1300LL * 10000)});
+    view->onCommand(tools::ToolCommands::ID_TREERECALC);
+    EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,700");
+    EXPECT_TRUE(m_services.modifiedFlags.isModified(m_work));
+    view->estDoc()->ClearFileModified();
+}
+
+TEST_F(ToolWindowTest, TheCommandsNeedAWorkTypeAtTheCaret)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const auto enabled = [&](int id) {
+        framework::CommandUi ui(id);
+        view->onUpdateCommand(ui);
+        return ui.enabled().value_or(false);
+    };
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().FindSpecialRoot(1)));
+    EXPECT_FALSE(enabled(tools::ToolCommands::ID_SP_RIEKICALC));
+    EXPECT_TRUE(enabled(tools::ToolCommands::ID_TREERECALC));
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
+    EXPECT_TRUE(enabled(tools::ToolCommands::ID_SP_MARUME));
+}
+
+} // namespace

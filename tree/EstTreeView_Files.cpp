@@ -1,0 +1,216 @@
+// The estimate window's view: the header dialog of the summary node, the file's settings taken over,
+// the automatic backup.
+#include "data/EditRunner.h"
+#include "data/EstDataSet.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/EstSettingsFile.h"
+#include "files/EstDataDlg.h"
+#include "files/EstSettingsDiff.h"
+#include "files/FileNameRules.h"
+#include "files/SafeSave.h"
+#include "framework/ChildFrame.h"
+#include "framework/MessageEvent.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/text/Format.h"
+#include "services/PaneHost.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/FileErrorCause.h"
+#include "settings/HelperFunctions.h"
+#include "settings/SystemSettings.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+#include "tree/OpenRules.h"
+
+#include <QPointer>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kBackupCaption = "ﾊﾞｯｸｱｯﾌﾟ作成";
+
+} // namespace
+
+bool CEstTreeView::EditSummary()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !doc->database())
+        return false;
+    EstSetData& settings = doc->settings();
+    CEstDataDlg dlg(m_services.prompter, m_services.settings.Sys().Option.ShowToolTip == 1, this);
+    dlg.m_strName = settings.Name;
+    dlg.m_strNameOriginal = settings.Name;
+    const std::filesystem::path saved(doc->savedPath());
+    dlg.m_strFolder = saved.parent_path().string();
+    dlg.m_strFileName = saved.stem().string();
+    dlg.m_strCode = settings.Code;
+    dlg.m_date = files::FromFileDate(settings.Date);
+    std::array<std::string, 3> texts;
+    try {
+        estdata::ReadEstSummaryTexts(m_services.records, m_filePath, texts);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    dlg.m_strPlace = texts[0];
+    dlg.m_strOutline = texts[1];
+    dlg.m_strRemark = texts[2];
+    dlg.m_era = settings.Nengo;
+    dlg.m_nFileKind = doc->fileKind();
+    // A master shown for reference in the ledger pane is only looked at.
+    dlg.m_bReadOnly = doc->IsReadOnly() || (isInPane() && !doc->openContext().forEdit) ? 1 : 0;
+    if (dlg.exec() != QDialog::Accepted)
+        return true;
+
+    settings.Nengo = dlg.m_era;
+    try {
+        estdata::WriteEstSummaryTexts(m_services.records, m_filePath,
+                                      {dlg.m_strPlace, dlg.m_strOutline, dlg.m_strRemark});
+        CEstDataSet set(m_services.records);
+        set.SetDefaultDBName(m_filePath);
+        set.Open();
+        set.MoveFirst();
+        set.Edit();
+        std::string code = dlg.m_strCode;
+        TrimString(code);
+        set.m_Code = code.empty() ? std::string(" ") : dlg.m_strCode; // an empty code is stored as one blank
+        set.m_Name = dlg.m_strName;
+        set.m_Date = files::ToFileDate(dlg.m_date);
+        set.Update();
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    settings.Name = dlg.m_strName;
+    settings.Code = dlg.m_strCode;
+    settings.Date = files::ToFileDate(dlg.m_date);
+    RefreshTree();
+    UpdateTitle(false);
+    for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
+        if (e->kind != "_Tre" && e->frame)
+            framework::postMessage(e->frame, kSettingsChanged, 0, 0);
+    return true;
+}
+
+void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& after)
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !m_engine)
+        return;
+    const files::EstSettingsChange change = files::DiffEstSettings(before, after);
+    EstSetData& settings = doc->settings();
+    const EstSetData kept = settings;
+    // The file's own state stays; the rest is the sheet's.
+    settings = after;
+    settings.WorkPath = kept.WorkPath;
+    settings.RealPath = kept.RealPath;
+    settings.NewFileState = kept.NewFileState;
+    settings.CanOverwrite = kept.CanOverwrite;
+    settings.ReadOnly = kept.ReadOnly;
+    settings.Code = kept.Code;
+    settings.Name = kept.Name;
+    settings.Date = kept.Date;
+
+    if (change.recalculate) {
+        m_services.progress.ShowProgressWindow("再計算中です。", 0, false, false);
+        CEstItemSet set(m_services.records);
+        set.SetDefaultDBName(m_filePath);
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        bool recalculated = false;
+        try {
+            set.Open();
+            ++m_recalcRuns;
+            recalculated = estdata::EditRunner(*m_engine, set).recalcAll().ok();
+        } catch (const platform::db::DbException& e) {
+            m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        }
+        m_services.progress.CloseProgressWindow();
+        // The runner put the figures back and said why; the settings that overflowed go too.
+        if (!recalculated)
+            settings = kept;
+    }
+    RefreshTree();
+
+    // Every other window of every open file takes the amounts again (hint 0x20); cover windows also the
+    // captions and the era.
+    framework::ChildFrame* own = GetParentFrame();
+    std::vector<QPointer<framework::ChildFrame>> frames;
+    for (const services::CWindowMap* e : m_services.windowMap.AllWindows()) {
+        const bool cover = e->kind.rfind("_Hyo", 0) == 0;
+        if (e->frame && e->kind != "_Tre" && (e->frame != own || (cover && change.covers)))
+            frames.push_back(e->frame);
+    }
+    for (const QPointer<framework::ChildFrame>& frame : frames)
+        if (frame)
+            if (framework::Document* d = frame->GetActiveDocument())
+                d->UpdateAllViews(nullptr, 0x20, nullptr);
+    if (change.reloadForms)
+        if (QWidget* window = this->window())
+            window->update();
+    m_timers.setSingleShot(FocusTimer, 500);
+}
+
+void CEstTreeView::RestartAutoBackup(int minutes)
+{
+    m_timers.killTimer(AutoBackupTimer);
+    m_backupTimerMs = tree::AutoBackupIntervalMs(minutes);
+    if (m_backupTimerMs)
+        m_timers.setTimer(AutoBackupTimer, m_backupTimerMs);
+}
+
+void CEstTreeView::AutoBackup()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc || !doc->database())
+        return;
+    const SysSetData& system = m_services.settings.Sys();
+    files::BackupConditions conditions;
+    conditions.realPath = doc->savedPath();
+    const bool neverSaved = conditions.realPath.empty();
+    if (neverSaved) // backed up under a name of its own in the default estimate folder
+        conditions.realPath = files::NeverSavedBackupPath(system.DefaultPath, doc->DisplayName(), m_filePath);
+    conditions.fileBackup = system.FileBackup;
+    conditions.generations = system.BackupCnt;
+    conditions.readOnlyView = doc->IsReadOnly() || !doc->openContext().forEdit;
+    if (files::CheckBackup(conditions) != files::BackupSkip::None)
+        return;
+    platform::db::Database& db = *doc->database();
+    if (db.transactionDepth() > 0)
+        return; // a command is running: the next tick backs up its result
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(m_filePath, ec);
+    if (ec)
+        return; // no work copy: nothing to back up
+    if (neverSaved)
+        std::filesystem::create_directories(std::filesystem::path(conditions.realPath).parent_path(), ec);
+
+    m_services.panes.ShowStatusProgress(true, "ファイルを自動バックアップ中です!");
+    const files::BackupResult result =
+        files::MakeBackup(db, conditions.realPath, conditions.generations, size);
+    m_services.panes.ShowStatusProgress(false, {});
+    switch (result.kind) {
+    case files::BackupResult::Kind::Made:
+        break;
+    case files::BackupResult::Kind::NoSpace:
+        m_services.prompter.MessageBox("ﾃﾞｨｽｸの残量不足のためﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙを作成できませんでした。",
+                                       kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
+        break;
+    case files::BackupResult::Kind::CopyFailed:
+        m_services.prompter.MessageBox(std::string("ファイルのバックアップができませんでした") +
+                                           (result.reason.empty() ? std::string() : "\n" + result.reason),
+                                       kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
+        break;
+    case files::BackupResult::Kind::RotationFailed:
+        m_services.prompter.MessageBox(
+            platform::Format(
+                "原因ﾌｧｲﾙ[%s]\n%s", result.file.c_str(),
+                FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(result.ec.value()))).c_str()),
+            kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
+        break;
+    }
+}

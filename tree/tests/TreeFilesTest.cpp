@@ -1,0 +1,208 @@
+// What the estimate window does with its file: the summary node edits the header, changed per-file
+// settings recalculate when they must, the automatic backup writes generations beside the file.
+#include "data/EstSettingsFile.h"
+#include "files/DateField.h"
+#include "files/EstDataDlg.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "platform/db/Database.h"
+#include "settings/FileKinds.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TestServices.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeFrame.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::db::Database;
+
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  L 足場 q=10 p=1200 p2=1000
+  L 養生 q=1.5 p=333 p2=300
+)";
+
+class TreeFilesTest : public ::testing::Test
+{
+protected:
+    TreeFilesTest()
+    {
+        testsupport::BuildEstimate(m_user, kEstimate);
+        testsupport::BuildEstimate(m_work, kEstimate);
+        framework::DocTemplate::Parts p;
+        p.document = [this] { return std::make_unique<CEstTreeDoc>(m_services.services()); };
+        p.view = [this]() -> framework::View* { return new CEstTreeView(m_services.services()); };
+        p.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(&m_services.records); };
+        m_tree = std::make_unique<framework::DocTemplate>("EstTree", std::move(p), m_services.prompter);
+    }
+    ~TreeFilesTest() override
+    {
+        m_tree->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CEstTreeView* open(framework::OpenContext context, const std::string& path)
+    {
+        auto* doc = dynamic_cast<CEstTreeDoc*>(m_tree->OpenDocumentFile(path, context, true));
+        if (!doc || doc->views().empty())
+            return nullptr;
+        auto* view = dynamic_cast<CEstTreeView*>(doc->views().front());
+        if (view)
+            view->GetParentFrame()->resize(600, 400);
+        return view;
+    }
+    CEstTreeView* open()
+    {
+        framework::OpenContext context;
+        context.realPath = m_user;
+        return open(context, m_work);
+    }
+
+    testsupport::TestServices m_services;
+    const std::string m_user = m_services.folder.file("見積 A.QV1").string();
+    const std::string m_work = m_services.folder.file("5f_1_0_見積 A.QV1").string();
+    std::unique_ptr<framework::DocTemplate> m_tree;
+};
+
+TEST_F(TreeFilesTest, TheSummaryNodeEditsTheHeader)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* summary = view->model().FindSpecialRoot(2) /* 概要 */;
+    ASSERT_TRUE(summary);
+    view->estDoc()->settings().Nengo = NengoInfo{"令和", 2018, 0}; // dates in era years
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CEstDataDlg>([](CEstDataDlg* dlg) {
+            EXPECT_EQ(dlg->nameEdit()->text(), QString::fromUtf8("テスト見積"));
+            dlg->codeEdit()->clear();
+            dlg->nameEdit()->setText(QString::fromUtf8("本社改修"));
+            dlg->placeEdit()->setText(QString::fromUtf8("東京都"));
+            QLineEdit* date = dlg->dateField()->edit();
+            date->setFocus();
+            date->selectAll();
+            QTest::keyClick(date, Qt::Key_Delete);
+            date->home(false);
+            QTest::keyClicks(date, QStringLiteral("00061225")); // 令和6年12月25日
+            QTest::keyClick(dlg->nameEdit(), Qt::Key_Return);
+        });
+        CEstTreeCtrl* ctrl = view->treeCtrl();
+        const QRect rect = ctrl->visualRect(view->model().indexOf(summary));
+        QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+    auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
+    // An empty code is stored as one blank; the title and the tree show it empty.
+    EXPECT_EQ(
+        db->queryValue("SELECT Code || '|' || Name || '|' || Place || '|' || Date FROM EstData")->toText(),
+        " |本社改修|東京都|2024-12-25T00:00:00");
+    EXPECT_EQ(view->estDoc()->GetTitle(), " []:本社改修");
+    EXPECT_EQ(view->model().indexOf(view->model().topWorkType(), 0).data().toString(),
+              QString::fromUtf8("[] 本社改修"));
+    EXPECT_TRUE(view->estDoc()->IsFileModified());
+}
+
+TEST_F(TreeFilesTest, ChangedSettingsRecalculateOnlyWhenAFigureSettingAsksForIt)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    CEstTreeDoc* doc = view->estDoc();
+    const int runs = view->recalcRuns();
+    const EstSetData before = doc->settings();
+
+    // Automatic rounding switched on: the figures stay as they are.
+    EstSetData on = before;
+    on.SATRFlg = 0;
+    view->ApplyEstSettings(before, on);
+    EXPECT_EQ(view->recalcRuns(), runs);
+    EXPECT_EQ(doc->settings().SATRFlg, 0);
+    EXPECT_EQ(doc->settings().WorkPath, before.WorkPath); // the file's own state stays
+
+    // No decimals for amounts any more: the whole estimate is recalculated with them.
+    EstSetData rounded = doc->settings();
+    rounded.Kingaku.MKeta = 0;
+    rounded.Kingaku.Marume = 1;
+    rounded.Suryo.MKeta = 0; // 1.5 becomes 2
+    view->ApplyEstSettings(doc->settings(), rounded);
+    EXPECT_EQ(view->recalcRuns(), runs + 1);
+    auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
+    EXPECT_EQ(db->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '養生'")->toInt64(), 2 * 10000);
+    EXPECT_EQ(doc->settings().Suryo.MKeta, 0);
+}
+
+TEST_F(TreeFilesTest, ARecalculationThatOverflowsKeepsTheOldSettingsAndFigures)
+{
+    // A line whose amount is beyond what an amount may hold: any recalculation overflows.
+    testsupport::BuildEstimate(m_work, "L 巨大 q=999999 p=99999999\n");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    CEstTreeDoc* doc = view->estDoc();
+    const EstSetData before = doc->settings();
+    auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
+    const std::int64_t amount =
+        db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '巨大'")->toInt64();
+    EstSetData after = before;
+    after.Kingaku.MKeta = before.Kingaku.MKeta + 1;
+    m_services.prompter.answer({framework::IDOK, framework::IDOK, framework::IDOK});
+    view->ApplyEstSettings(before, after);
+    ASSERT_FALSE(m_services.prompter.shown().empty()); // the overflow was reported
+    EXPECT_EQ(doc->settings().Kingaku, before.Kingaku);
+    EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '巨大'")->toInt64(), amount);
+}
+
+TEST_F(TreeFilesTest, TheAutomaticBackupWritesGenerationsBesideTheFile)
+{
+    m_services.settings.Modify([](SysSetData& s, ProgramWideSettings&) {
+        s.BackupCnt = 2;
+        s.Option.AutoBackupCnt = 7;
+    });
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->backupTimerMs(), 7 * 60000);
+    view->RestartAutoBackup(1);
+    EXPECT_EQ(view->backupTimerMs(), 60000);
+
+    for (int tick = 0; tick < 3; ++tick)
+        view->AutoBackup();
+    for (int n = 1; n <= 2; ++n) {
+        const std::string backup = BackupFileName(m_user, n);
+        ASSERT_TRUE(fs::exists(backup)) << backup;
+        EXPECT_TRUE(Database::open(backup, platform::db::OpenMode::ReadOnly)->integrityCheck());
+    }
+    EXPECT_FALSE(fs::exists(BackupFileName(m_user, 3)));
+    // The user's file is never touched by a backup.
+    EXPECT_FALSE(view->estDoc()->IsFileModified());
+
+    // A read-only view is not backed up.
+    fs::remove(BackupFileName(m_user, 1));
+    view->estDoc()->SetReadOnly(true);
+    view->AutoBackup();
+    EXPECT_FALSE(fs::exists(BackupFileName(m_user, 1)));
+}
+
+TEST_F(TreeFilesTest, ANeverSavedEstimateIsBackedUpInTheDefaultFolder)
+{
+    const fs::path folder = m_services.folder.file("見積書");
+    m_services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.DefaultPath = folder.string(); });
+    const std::string made = m_services.folder.file("5f1a2b3c_2a_0_.QV1").string();
+    testsupport::BuildEstimate(made, kEstimate);
+    framework::OpenContext context;
+    context.direct = true;
+    CEstTreeView* view = open(context, made);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->estDoc()->savedPath().empty());
+    view->AutoBackup();
+    const fs::path backup = folder / "[新規]テスト見積_5f1a2b3c.QV1.Bak1";
+    EXPECT_TRUE(fs::exists(backup)) << backup;
+    EXPECT_TRUE(view->estDoc()->savedPath().empty()); // the file still has no place of its own
+}
+
+} // namespace
