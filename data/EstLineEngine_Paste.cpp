@@ -162,8 +162,14 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
             insertLines(set, added);
         }
     }
-    if (hasAmounts(sum))
+    if (hasAmounts(sum)) {
+        // New lines are written by key and leave the set where the requery put it, which may be the
+        // node line itself (the top list's _Top comes first); PropagateToParent takes a set standing
+        // on the parent as nothing to carry.
+        if (!added.empty() && !set->IsBOF() && !set->IsEOF() && set->m_ListID == upperId)
+            set->MoveNext();
         PropagateToParent(set, upperId, sum.m_Amount1, sum.m_Amount2);
+    }
     ReapplyLineMarks(set, upperId, &marks);
     return 1;
 }

@@ -4,11 +4,18 @@
 #include "app/edit/QtVirtualKey.h"
 #include "detail/EstView.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace detail {
 
@@ -18,6 +25,9 @@ EstGridArea::EstGridArea(CEstView& view, QWidget* parent) : QAbstractScrollArea(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    // Right-button presses and releases come to the view, which opens its menu on the release.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     // The grid paints every pixel itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -49,20 +59,104 @@ void EstGridArea::scrollContentsBy(int, int)
         m_view.OnGridScrolled();
 }
 
+namespace {
+
+unsigned KeyFlags(const QMouseEvent* event)
+{
+    unsigned flags = 0;
+    if (event->buttons() & Qt::LeftButton)
+        flags |= CEstView::MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton)
+        flags |= CEstView::MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= CEstView::MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= CEstView::MK_CONTROL;
+    return flags;
+}
+
+} // namespace
+
 void EstGridArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_view.OnGridClicked(event->position().toPoint().x(), event->position().toPoint().y());
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        m_view.OnGridPress(p.x(), p.y(), KeyFlags(event), event->button() == Qt::RightButton);
+    event->accept();
+}
+
+void EstGridArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        m_view.OnGridRelease(p.x(), p.y(), KeyFlags(event), event->button() == Qt::RightButton);
+    event->accept();
+}
+
+void EstGridArea::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    m_view.OnGridMouseMove(p.x(), p.y(), KeyFlags(event));
     event->accept();
 }
 
 void EstGridArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        m_view.OnGridDoubleClick(p.x(), p.y());
+    }
+    event->accept();
+}
+
+void EstGridArea::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Lines are taken by the grid; text alone goes on to the editor under the pointer.
+    if (m_view.AcceptsDrag(event->mimeData()) || event->mimeData()->hasText()) {
+        event->acceptProposedAction();
+        m_view.OnDragOver(event->position().toPoint(), event->mimeData());
+    } else {
+        event->ignore();
+    }
+}
+
+void EstGridArea::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_view.OnDragOver(event->position().toPoint(), event->mimeData());
+    if (m_view.AcceptsDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void EstGridArea::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_view.OnDragLeave();
+    event->accept();
+}
+
+void EstGridArea::dropEvent(QDropEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const Qt::DropAction action =
+        m_view.DropLines(event->mimeData(), p, viewport()->mapToGlobal(p), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept(); // taken, but nothing for the source to do
+        return;
+    }
+    event->setDropAction(action);
     event->accept();
 }
 
 void EstGridArea::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        m_view.OnGridContextMenu({}, {}, false);
+        event->accept();
+        return;
+    }
     const unsigned key = VirtualKeyFromQt(event->key(), event->modifiers());
     if (key == 0) {
         QAbstractScrollArea::keyPressEvent(event);
@@ -74,6 +168,15 @@ void EstGridArea::keyPressEvent(QKeyEvent* event)
 
 bool EstGridArea::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::string tip = m_view.CellTipAt(help->pos());
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromUtf8(tip.c_str()), viewport());
+        return true;
+    }
     // Wheel and resize events go their usual way; paints come to paintEvent.
     return QAbstractScrollArea::viewportEvent(event);
 }

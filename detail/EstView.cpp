@@ -6,6 +6,7 @@
 #include "data/CopyBuffer.h"
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
+#include "detail/DetailCommandRules.h"
 #include "detail/DetailCommands.h"
 #include "detail/DetailDocument.h"
 #include "detail/EditCtrl.h"
@@ -165,20 +166,9 @@ void CEstView::buildCommandMap()
 {
     framework::CommandMap& map = commandMap();
     map.on(IDM_UPPERWINDOW, [this] { GoUpperLevel(); });
-    map.onUpdate(IDM_UPPERWINDOW, [this](framework::CommandUi& ui) { ui.enable(m_level > 0); });
     map.on(IDM_LOWERWINDOW, [this] { GoLowerLevel(); });
-    map.onUpdate(IDM_LOWERWINDOW, [this](framework::CommandUi& ui) {
-        CEstDoc* doc = estDoc();
-        if (!doc) {
-            ui.enable(false);
-            return;
-        }
-        CEstItemData line;
-        doc->FetchLine(&line, m_cursor.line, true);
-        ui.enable(line.m_LowerCode == "Yes");
-    });
     map.on(ID_LOWER_DETAIL, [this] { OpenLowerLevel(0); });
-    map.onUpdate(ID_LOWER_DETAIL, [this](framework::CommandUi& ui) { ui.enable(estDoc() != nullptr); });
+    buildLineCommands();
     map.on(ID_SAVE_SPLIT_POS, [this] {
         const int count = m_geo.frozenCount();
         m_services.profile.WriteProfileInt("SYSTEMDATA", "EstHSBarPos", count);
@@ -296,10 +286,13 @@ void CEstView::LoadLineList(long listId)
     doc->FetchLine(&m_lineBuffer, m_cursor.line, true);
     GetLevelInfo();
     applyLevelTotals();
-    m_cursorPlaced = true;
     UpdateTitle();
     m_initialized = true;
+    // The editor still holds the text of the cell shown before the lines were read again (after an
+    // undo, say): placing the cursor must not store it over them.
+    m_cursorPlaced = false;
     MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, false);
+    m_cursorPlaced = true;
     m_area->viewport()->update();
 }
 

@@ -5,6 +5,7 @@
 // the editor and the commits: EstView_Edit.cpp; levels, title and totals: EstView_Levels.cpp.
 #pragma once
 
+#include "data/EditRunner.h"
 #include "data/EngineView.h"
 #include "data/EstDocView.h"
 #include "data/EstItemData.h"
@@ -21,7 +22,9 @@
 #include "framework/View.h"
 #include "services/PaneHostedView.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,7 +35,10 @@ class CEstFrame;
 class CEstViewHeader;
 class CEstViewHBarBtn;
 class EditCtrl;
+class QMenu;
+class QMimeData;
 class QPainter;
+class QTimer;
 class QScrollBar;
 struct SysSetData;
 
@@ -43,6 +49,9 @@ struct WindowServices;
 namespace detail {
 class DetailDocument;
 class EstGridArea;
+class LineOperations;
+enum class MarkCommand;
+struct DetailViewState;
 class MarkIcons;
 } // namespace detail
 
@@ -151,6 +160,37 @@ public:
     // The view's command map, for the tool commands bound from outside (EstView_Tools.h).
     framework::CommandMap& toolCommandMap() { return commandMap(); }
 
+    // --- Line commands (EstView_Lines.cpp) ---
+    // The state the command rules read.
+    detail::DetailViewState viewState() const;
+    // The selected lines (selection made) or the cursor line.
+    void selectedRange(long* first, long* last) const;
+    void InsertLines();
+    bool DeleteLines();
+    void ClearLines();
+    void DeleteUnneededLines();
+    void RecalcList();
+    void OnSelectAll();
+    void StartLineMove();
+    void CancelLineMove();
+    // Drops the moving lines before line target (< 0: nowhere; the move ends).
+    void MoveLinesTo(long target);
+    bool isMoving() const { return m_moving; }
+    // A special-line mark or page break on the selected lines (or the cursor line).
+    bool ApplyMark(detail::MarkCommand command);
+    // Places the editor on the cursor cell again and ends the selection (not while moving).
+    void EndLineOperation();
+
+    // --- Line clipboard (EstView_Clipboard.cpp) ---
+    void CopyLines();
+    // True when the lines were cut (or there was nothing to cut); false when they stay.
+    bool CutLines();
+    // Pastes the clipboard's lines (a block of either format, else tab-separated text) at the first
+    // selected line or the cursor line; flags 0x20 insert.
+    bool PasteLines(int flags);
+    bool clipboardHasLines() const;
+    bool clipboardHasTableText() const;
+
     // --- Drawing (EstView_Draw.cpp) ---
     void DrawLines(QPainter& painter, const QRect& update);
 
@@ -169,6 +209,48 @@ public:
     void OnGridScrolled();
     void OnGridClicked(int x, int y);
     void OnGridKey(unsigned key, unsigned modifiers);
+
+    // --- Mouse, selection, line drags and drops (EstView_Mouse.cpp) ---
+    // Mouse-message key bits of the handlers below.
+    static constexpr unsigned MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8;
+    void OnGridPress(int x, int y, unsigned keyFlags, bool right);
+    void OnGridRelease(int x, int y, unsigned keyFlags, bool right);
+    void OnGridMouseMove(int x, int y, unsigned keyFlags);
+    void OnGridDoubleClick(int x, int y);
+    // The view's context menu at pos (grid coordinates) shown at global; keyboard: at the grid's
+    // top-left corner.
+    void OnGridContextMenu(const QPoint& pos, const QPoint& global, bool fromMouse);
+    // The click action of a press (or of a release into a made selection).
+    void OnGridButtonDown(unsigned keyFlags, int x, int y);
+    void ExtendSelection(unsigned keyFlags, long line);
+    // The drag data of the selected lines (or the cursor line): the reference block naming this file,
+    // the lines as text and the drag-source entry (button 1 left, 2 right); nullptr when there is no
+    // line to drag.
+    QMimeData* BuildDragData(int button);
+    // Drags the selected lines: 1 done, 0 nothing dropped, -1 refused or cancelled. Lines moved to
+    // another list are deleted here afterwards, found again by their ListID.
+    int StartLineDrag(int button);
+    // The end of a drag that reported action: a move deletes the dragged lines still found here.
+    int FinishLineDrag(Qt::DropAction action, long firstListId, long lastListId);
+    // The drag loop; tests put their own in place of QDrag's.
+    using DragRunner = std::function<Qt::DropAction(QMimeData* data, Qt::DropActions allowed)>;
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+    // Drop side. pos in grid coordinates; global for the right-button menu.
+    bool AcceptsDrag(const QMimeData* data) const;
+    void OnDragOver(const QPoint& pos, const QMimeData* data);
+    void OnDragLeave();
+    Qt::DropAction DropLines(const QMimeData* data, const QPoint& pos, const QPoint& global,
+                             Qt::KeyboardModifiers modifiers);
+    // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
+    int dropOutcome() const { return m_dropOutcome; }
+    long dropMarkerLine() const { return m_dropLine; }
+    // The tooltip of the cell at pos (grid coordinates): the drag hint inside a made selection, else the
+    // cell's help text; empty while "ShowToolTip" is off or outside the cells.
+    std::string CellTipAt(const QPoint& pos) const;
+    // The popup index of the last context menu and the menu itself while it is built (tests).
+    int contextPopup() const { return m_contextPopup; }
+    QMenu* BuildContextMenu(int popup);
+    int ContextMenuKind(const QPoint& pos, bool* atCell);
 
     // estdata::EstDocView
     CEstItemData& lineBuffer() override { return m_lineBuffer; }
@@ -201,6 +283,14 @@ protected:
 
 private:
     void buildCommandMap();
+    void buildLineCommands();
+    void buildClipboardCommands();
+    // The master form of the block: a master shown as reference.
+    bool masterForm() const;
+    // Runs one line operation with the editor's text stored first and the view, tree and totals
+    // brought up to date after; true when it was done.
+    bool runLineOperation(const std::function<estdata::EditRunner::Result(detail::LineOperations&)>& op);
+    void afterLineChange(bool changed);
     void BindSettings();
     void BuildColumns();
     void RebuildHeaderItems();
@@ -252,6 +342,26 @@ private:
     long m_selFirst = -1;
     long m_selLast = -1;
     std::set<long> m_marked;
+    bool m_moving = false;
+
+    // Mouse: presses, the long press, the scrolling of a dragged selection, drags and drops.
+    QTimer* m_longPress = nullptr;
+    QTimer* m_scrollUp = nullptr;   // a dragged selection above the shown lines
+    QTimer* m_scrollDown = nullptr; // ... below them
+    QTimer* m_dragScroll = nullptr; // a drag over the top or bottom edge
+    int m_dragScrollStep = 0;
+    QPoint m_pressPoint;
+    QPoint m_lastMouse;
+    bool m_leftDown = false;
+    bool m_rightDown = false;
+    int m_dragPending = 0; // the button of a press on a made selection that may begin a drag
+    bool m_dragStarted = false;
+    bool m_lineDrag = false;
+    int m_dropOutcome = 0;
+    long m_dropLine = -1; // the drop marker: before this line
+    int m_contextPopup = -1;
+    QPoint m_contextPoint;
+    DragRunner m_dragRunner;
 
     bool m_initialized = false;
     bool m_cursorPlaced = false;

@@ -153,6 +153,11 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
         }
     }
     painter.setClipping(false);
+    if (m_dropLine >= 0) {
+        // The drop marker: a bar across the line's top edge.
+        const GridRect band = m_geo.lineRect(m_dropLine);
+        painter.fillRect(QRect(0, band.top - 3, rightEdge + 1, 6), QBrush(Qt::black, Qt::Dense4Pattern));
+    }
     doc->SetBookmark(bookmark);
     doc->FetchLine(&m_lineBuffer, m_cursor.line, false);
 }

@@ -38,6 +38,18 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
     if (modifiers & vk::kModAlt)
         modifier = KeyMoveData::kModAlt;
 
+    if (m_moving && modifier == KeyMoveData::kModNone) {
+        // A line move: Enter drops the lines before the cursor line, Escape cancels.
+        if (key == vk::kReturn) {
+            MoveLinesTo(m_cursor.line);
+            return 0;
+        }
+        if (key == vk::kEscape) {
+            CancelLineMove();
+            return 0;
+        }
+    }
+
     if (key == vk::kPrior || key == vk::kNext) {
         PageMove(key == vk::kNext, modifier);
         return 0;
@@ -105,7 +117,7 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
 
     bool consumed = false;
     if (moved) {
-        if (m_selMode != 0 && !extended) {
+        if (m_selMode != 0 && !extended && !m_moving) {
             if (target.col == 0)
                 target.col = std::max(FindColumn(kColName), 0);
             ClearSelection();

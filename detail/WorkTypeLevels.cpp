@@ -161,4 +161,87 @@ estdata::EditRunner::Result WorkTypeLevels::CreateLowerLevel(CEstDoc& doc, long 
     return result;
 }
 
+namespace {
+
+// The place of line listId in the document's list; -1 when it is not there.
+long PlaceOf(CEstDoc& doc, long listId)
+{
+    CEstItemSet& set = *doc.GetFileItemSet();
+    if (!set.FindFirst("[UpperID]=" + std::to_string(doc.GetListID()) +
+                       " AND [ListID]=" + std::to_string(listId)))
+        return -1;
+    CEstItemData line;
+    line.LoadFromSet(&set);
+    return line.m_Order1;
+}
+
+} // namespace
+
+estdata::EditRunner::Result WorkTypeLevels::CreateWorkTypeLine(CEstDoc& doc, long refListId, bool before,
+                                                               bool atTop, const std::string& name1,
+                                                               const std::string& name2, int level,
+                                                               const EstSetData& est, int frozenDefault,
+                                                               long* order1)
+{
+    CEstItemSet& set = *doc.GetFileItemSet();
+    CEstLineEngine& engine = doc.GetEngine();
+    estdata::EditRunner runner(engine, set);
+    estdata::EditRunner::Edit edit;
+    edit.undo = estdata::EditRunner::UndoStep{std::to_string(doc.GetListID()), kUndoNewWorkType};
+    edit.quiet = true;
+    long position = 0;
+    const estdata::EditRunner::Result result = runner.run(edit, [&](AmountDelta*) {
+        const long place = atTop ? -1 : PlaceOf(doc, refListId);
+        position = place < 0 ? 0 : before ? place : place + 1;
+        engine.InsertRows(&set, doc.GetListID(), position, 1);
+        doc.RequeryAll(); // the list's own set reads the new line at its place
+        CEstItemData line;
+        doc.FetchLine(&line, position, true);
+        line.m_Name1 = name1.empty() ? " " : name1;
+        line.m_Name2 = name2.empty() ? " " : name2;
+        line.SetDirty(1);
+        doc.StoreLine(&line, position);
+        doc.MakeLowerLevelLine(position);
+        if (!set.FindFirst("[UpperID]=" + std::to_string(doc.GetListID()) +
+                           " AND [Order1]=" + std::to_string(position)))
+            throw platform::db::DbException(platform::db::DbError::NoCurrentRecord,
+                                            "カレントレコードがありません。");
+        AddTreeDataRow(set, level, est, frozenDefault);
+    });
+    if (order1)
+        *order1 = position;
+    try {
+        doc.RequeryAll();
+    } catch (const platform::db::DbException&) {
+    }
+    return result;
+}
+
+estdata::EditRunner::Result WorkTypeLevels::DeleteWorkTypeLine(CEstDoc& doc, long listId)
+{
+    long place = -1;
+    try {
+        place = PlaceOf(doc, listId);
+    } catch (const platform::db::DbException&) {
+    }
+    if (place < 0) {
+        estdata::EditRunner::Result missing;
+        missing.outcome = estdata::EditRunner::Result::Outcome::DatabaseError;
+        return missing;
+    }
+    CEstItemSet& set = *doc.GetFileItemSet();
+    CEstLineEngine& engine = doc.GetEngine();
+    estdata::EditRunner runner(engine, set);
+    estdata::EditRunner::Edit edit;
+    edit.undo = estdata::EditRunner::UndoStep{std::to_string(doc.GetListID()), 0};
+    edit.quiet = true;
+    const estdata::EditRunner::Result result =
+        runner.run(edit, [&](AmountDelta*) { engine.DeleteRows(&set, doc.GetListID(), place, place); });
+    try {
+        doc.RequeryAll();
+    } catch (const platform::db::DbException&) {
+    }
+    return result;
+}
+
 } // namespace detail

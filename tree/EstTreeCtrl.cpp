@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -159,6 +160,29 @@ bool CEstTreeCtrl::event(QEvent* event)
         }
     }
     return QTreeView::event(event);
+}
+
+void CEstTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (m_dividerKeyDrag) {
+        endDividerKeyDrag(false, false); // as Esc: no menu while the divider moves
+        return;
+    }
+    if (!m_host.contextMenu)
+        return;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // Only a hit on an item's name (its icon or label) opens a menu.
+        const QModelIndex index = indexAt(event->pos());
+        TreeNode* hit = index.isValid() && index.column() == 0 ? m_model->nodeAt(index) : nullptr;
+        m_host.contextMenu(hit, event->globalPos());
+        return;
+    }
+    TreeNode* caret = caretNode();
+    if (!caret)
+        return;
+    const QRect rect = visualRect(m_model->indexOf(caret));
+    m_host.contextMenu(caret, viewport()->mapToGlobal(rect.bottomLeft()));
 }
 
 void CEstTreeCtrl::keyPressEvent(QKeyEvent* event)

@@ -34,6 +34,8 @@ public:
         std::function<bool()> showToolTips;      // "ShowToolTip"
         std::function<bool()> openForEdit;
         std::function<void()> resized; // the control's size changed: lay the columns out again
+        // Right-click or menu key: the item hit (nullptr: none; the caret for the keyboard) and where.
+        std::function<void(tree::TreeNode* hit, const QPoint& globalPos)> contextMenu;
     };
 
     explicit CEstTreeCtrl(QWidget* parent = nullptr);
@@ -69,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -40,6 +40,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -90,6 +91,12 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     host.showToolTips = [this] { return m_services.settings.Sys().Option.ShowToolTip == 1; };
     host.openForEdit = [this] { return !estDoc() || estDoc()->openContext().forEdit; };
     host.resized = [this] { RecalcLayout(); };
+    host.contextMenu = [this](tree::TreeNode* hit, const QPoint& global) {
+        std::unique_ptr<QMenu> menu(BuildContextMenu(hit, this));
+        m_menuPoint = global;
+        if (menu)
+            menu->exec(global);
+    };
     m_tree->setHost(std::move(host));
 
     QHeaderView* header = m_tree->header();
@@ -143,11 +150,13 @@ void CEstTreeView::buildCommands()
         if (tree::TreeNode* node = m_tree->caretNode())
             OpenNode(m_model.indexOf(node), false);
     });
-    map.on(ID_EDIT_COPY, [this] { m_tree->CopyBranches(); });
-    map.onUpdate(ID_EDIT_COPY, [this](framework::CommandUi& ui) {
-        const tree::TreeNode* node = m_tree->caretNode();
-        ui.enable(node && node->kind == tree::NodeKind::WorkType);
-    });
+    map.on(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    for (const int id : {ID_EDIT_COPY, 33227})
+        map.onUpdate(id, [this](framework::CommandUi& ui) {
+            const tree::TreeNode* node = m_tree->caretNode();
+            ui.enable(node && node->kind == tree::NodeKind::WorkType);
+        });
+    buildWorkTypeCommands();
     const auto idle = [this](framework::CommandUi& ui) { ui.enable(!m_print->busy()); };
     map.on(ID_EST_FILE_PRINT, [this] { m_print->Print(); });
     map.onUpdate(ID_EST_FILE_PRINT, idle);
@@ -523,18 +532,7 @@ void CEstTreeView::UndoAll()
         }
     }
     // Every window of the file reloads (hint 0x10: the tree rebuilds).
-    std::vector<QPointer<framework::ChildFrame>> frames;
-    for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
-        frames.push_back(e->frame);
-    bool treeDone = false;
-    for (const auto& f : frames)
-        if (f)
-            if (framework::Document* d = f->GetActiveDocument()) {
-                treeDone |= d == GetDocument();
-                d->UpdateAllViews(nullptr, 0x10, nullptr);
-            }
-    if (!treeDone)
-        RefreshTree();
+    reloadFileWindows();
 }
 
 // --- Opening windows ---

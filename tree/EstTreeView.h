@@ -13,14 +13,17 @@
 #include "services/PaneHostedView.h"
 #include "tree/EstTreeModel.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <memory>
 #include <string>
 
 class CEstItemSet;
+class CEstDoc;
 class CEstLineEngine;
 class CEstTreeCtrl;
 class CEstTreeDoc;
+class QMenu;
 class QToolBar;
 class TreePrintHost;
 class TreeToolHost;
@@ -114,6 +117,21 @@ public:
     bool SaveTreeState();
     // Restores the newest undo step of the file and tells every window of it.
     void UndoAll();
+
+    // --- Work types (EstTreeView_WorkTypes.cpp) ---
+    // where: 0 above the caret, 1 below it, 2 inside it (its first line). Asks for the names.
+    void CreateWorkType(int where);
+    // The same with the names given; true when the work type was made (one undo step).
+    bool CreateWorkTypeNamed(int where, const std::string& name1, const std::string& name2);
+    // Asks, then deletes the caret's work type with everything below it (one undo step).
+    bool DeleteWorkType();
+    // Copy: the marked work-type branches (or the caret's) as a reference block; nothing in a
+    // read-only file or outside the top work type's branch.
+    bool OnEditCopy();
+    // The context menu for a right-click on hit (nullptr: empty space): nullptr when none opens. The
+    // entries carry their command ids (QAction::data) and are enabled as the menu's rules say.
+    QMenu* BuildContextMenu(tree::TreeNode* hit, QWidget* parent);
+    int menuKind() const { return m_menuKind; }
     // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
     // window is brought forward (activated set). False when id names no node.
     bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
@@ -162,6 +180,11 @@ protected:
 
 private:
     void buildCommands();
+    void buildWorkTypeCommands();
+    // A window-free document on list listId of the file, on the tree's engine.
+    std::unique_ptr<CEstDoc> openListDocument(long listId);
+    // Every window of the file reads its lines again; the tree is rebuilt.
+    void reloadFileWindows();
     void buildToolBar();
     void applyToolBarSetting();
     void onTimer(unsigned id);
@@ -193,5 +216,7 @@ private:
     bool m_applyingLayout = false;
     bool m_building = false;
     int m_recalcRuns = 0;
+    int m_menuKind = -1;
+    QPoint m_menuPoint;
     int m_backupTimerMs = 0;
 };

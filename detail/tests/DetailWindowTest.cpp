@@ -2,7 +2,10 @@
 // document of the "EstDetail" template) and driven with keys: a typed quantity reaches the line, the
 // totals bar and the stored file; a figure that overflows is refused with its message and leaves the
 // file as it was; a line turned into a work type opens its own window; what refuses to open.
+#include "data/CopyBuffer.h"
 #include "data/EstItemSet.h"
+#include "data/EstUndoBuf.h"
+#include "detail/DetailCommandRules.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
 #include "detail/EditCtrl.h"
@@ -15,6 +18,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
 #include "platform/db/Database.h"
+#include "services/EditBuffers.h"
 #include "services/EngineRoles.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
@@ -22,6 +26,7 @@
 #include "testsupport/TestServices.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
@@ -281,3 +286,136 @@ TEST_F(DetailWindowTest, TheEngineRolesOfOtherWindowsRefreshTheTotalsAndTheLines
 }
 
 } // namespace
+
+namespace {
+
+std::vector<long> orderOf(const std::string& path, long node)
+{
+    auto db = platform::db::Database::open(path);
+    auto statement =
+        db->prepare("SELECT ListID FROM EstItem WHERE UpperID=" + std::to_string(node) + " ORDER BY Order1");
+    std::vector<long> ids;
+    while (statement.step())
+        ids.push_back(static_cast<long>(statement.columnInt64(0)));
+    return ids;
+}
+
+} // namespace
+
+TEST_F(DetailWindowTest, LinesSelectedWithTheKeysAreMovedInsertedAndDeleted)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const long a = m_est.id("A");
+    const long x = m_est.id("x");
+    const long big = m_est.id("big");
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+
+    // Move x below big: Ctrl+R starts the move, the cursor goes to the empty line, Enter drops.
+    framework::CommandUi moveUi(detail::cmd::LineMove);
+    ASSERT_TRUE(view->onUpdateCommand(moveUi));
+    EXPECT_TRUE(moveUi.enabled().value_or(false));
+    view->onCommand(detail::cmd::LineMove);
+    EXPECT_TRUE(view->isMoving());
+    framework::CommandUi deleteUi(detail::cmd::LineDelete);
+    view->onUpdateCommand(deleteUi);
+    EXPECT_FALSE(deleteUi.enabled().value_or(true)); // nothing else while lines move
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);
+    EXPECT_EQ(view->cursor().line, 2);
+    key(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isMoving());
+    EXPECT_EQ(orderOf(m_path, a), (std::vector<long>{big, x}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Two lines selected with Shift+Down: insert puts two empty lines before them.
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    key(view, Qt::Key_Down, Qt::ShiftModifier);
+    key(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectionMode(), 2);
+    view->onCommand(detail::cmd::LineInsert);
+    EXPECT_EQ(orderOf(m_path, a).size(), 4u);
+    EXPECT_EQ(view->lineCount(), 4);
+    EXPECT_EQ(view->selectionMode(), 0);
+
+    // All four selected and deleted: the work type's subtotal and the estimate's total follow.
+    view->onCommand(detail::cmd::SelectAll);
+    view->onCommand(detail::cmd::LineDelete);
+    EXPECT_TRUE(orderOf(m_path, a).empty());
+    EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(0));
+    EXPECT_EQ(stored("_Top").m_Kingaku1, platform::Currency::fromWhole(15));
+    EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateAmount), "15");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(DetailWindowTest, CutLinesArePastedInAnotherListAndSpreadsheetTextIsPasted)
+{
+    CEstUndoBuf undo(m_ts.records, nullptr);
+    estdata::CopyBuffer buffer(m_ts.records, m_ts.folder.path() / "work");
+    m_ts.editBuffers.attach(undo, buffer);
+    const long a = m_est.id("A");
+    const long top = m_est.id("_Top");
+    const long x = m_est.id("x");
+    const long big = m_est.id("big");
+    const long w = m_est.id("w");
+    {
+        CEstView* view = open("A");
+        ASSERT_NE(view, nullptr);
+        key(view, Qt::Key_Home, Qt::ControlModifier);
+        key(view, Qt::Key_Down, Qt::ShiftModifier);
+        key(view, Qt::Key_Down, Qt::ShiftModifier);
+        view->onCommand(detail::cmd::LineCut);
+        EXPECT_TRUE(orderOf(m_path, a).empty());
+        EXPECT_EQ(stored("_Top").m_Kingaku1, platform::Currency::fromWhole(15));
+        framework::CommandUi pasteUi(detail::cmd::LinePaste);
+        view->onUpdateCommand(pasteUi);
+        EXPECT_TRUE(pasteUi.enabled().value_or(false));
+    }
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    CEstView* view = open("_Top");
+    ASSERT_NE(view, nullptr);
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    key(view, Qt::Key_Down, Qt::ControlModifier); // the line after A (w)
+    ASSERT_EQ(view->cursor().line, 1);
+    view->onCommand(detail::cmd::LinePaste);
+    const std::vector<long> lines = orderOf(m_path, top);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], a);
+    EXPECT_EQ(lines[3], w);
+    EXPECT_NE(lines[1], x); // new lines read from the frozen copy
+    EXPECT_NE(lines[2], big);
+    EXPECT_EQ(stored("_Top").m_Kingaku1, platform::Currency::fromWhole(1000000215));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Three spreadsheet rows with LF line ends, pasted before the first line.
+    QApplication::clipboard()->setText(
+        QString::fromUtf8("鉄筋\t\t2\tt\t100\n型枠\t\t3\tm2\t50\n養生\t\t1\t式\t10\n"));
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    view->onCommand(detail::cmd::LinePaste);
+    EXPECT_EQ(orderOf(m_path, top).size(), 7u);
+    EXPECT_EQ(view->lineCount(), 7);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+    m_ts.templates.CloseAllDocuments();
+    m_ts.editBuffers.detach(undo);
+}
+
+TEST_F(DetailWindowTest, AnAnnotationMarkOnTheCursorLineLeavesTheTotals)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    key(view, Qt::Key_Home, Qt::ControlModifier);
+    framework::CommandUi ui(detail::cmd::FreeLine);
+    view->onUpdateCommand(ui);
+    EXPECT_TRUE(ui.enabled().value_or(false));
+    view->onCommand(detail::cmd::FreeLine);
+    EXPECT_EQ(stored("x").m_LineFlag1, 1);
+    EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(1000000000));
+    EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateSubtotal), "1,000,000,000");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}

@@ -120,3 +120,48 @@ TEST_F(WorkTypeLevelsTest, AFailedTreeRowLeavesTheLineAsItWas)
 
 } // namespace
 } // namespace detail
+
+namespace detail {
+namespace {
+
+long treeRows(const std::string& path, long kosyuId)
+{
+    auto db = platform::db::Database::open(path);
+    auto statement = db->prepare("SELECT COUNT(*) FROM TreeData WHERE KosyuID=" + std::to_string(kosyuId));
+    statement.step();
+    return static_cast<long>(statement.columnInt64(0));
+}
+
+TEST_F(WorkTypeLevelsTest, AWorkTypeMadeFromTheTreeAndDeletedAgain)
+{
+    build(kEstimate);
+    CEstDoc& doc = open("A");
+    const platform::Currency top = line("_Top").m_Kingaku1;
+    long place = -1;
+    const auto made = WorkTypeLevels::CreateWorkTypeLine(doc, id("B"), false, false, "基礎", "工事", 1,
+                                                         m_settings.Est, 4, &place);
+    ASSERT_TRUE(made.ok()) << made.message;
+    EXPECT_EQ(place, 1); // after B
+    const CEstItemData created = lineAt("A", 1);
+    EXPECT_EQ(created.m_Name1, "基礎");
+    EXPECT_EQ(created.m_Name2, "工事");
+    EXPECT_EQ(created.m_LowerCode, "Yes");
+    EXPECT_EQ(treeRows(m_path, created.m_ListID), 1);
+    EXPECT_EQ(line("_Top").m_Kingaku1, top);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    long inside = -1;
+    ASSERT_TRUE(WorkTypeLevels::CreateWorkTypeLine(doc, id("B"), false, true, "a", "b", 1, m_settings.Est, 4,
+                                                   &inside));
+    EXPECT_EQ(inside, 0);
+
+    ASSERT_TRUE(WorkTypeLevels::DeleteWorkTypeLine(doc, created.m_ListID));
+    EXPECT_EQ(treeRows(m_path, created.m_ListID), 0);
+    EXPECT_FALSE(WorkTypeLevels::DeleteWorkTypeLine(doc, created.m_ListID)); // gone: nothing happens
+    ASSERT_TRUE(WorkTypeLevels::DeleteWorkTypeLine(doc, id("B")));
+    EXPECT_EQ(line("_Top").m_Kingaku1, top + money("200")); // B was a discount
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+} // namespace
+} // namespace detail

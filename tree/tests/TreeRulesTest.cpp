@@ -4,8 +4,11 @@
 #include "tree/ClosePrompt.h"
 #include "tree/CoverClipText.h"
 #include "tree/OpenRules.h"
+#include "tree/TreeMenuRules.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -156,3 +159,75 @@ TEST(TreeRules, AZeroBackupIntervalMeansNoTimerAndTheDividerFit)
 }
 
 } // namespace
+
+TEST(TreeMenuRules, TheHitItemChoosesThePopupAndTheReferenceMenuOffersFewer)
+{
+    using tree::NodeKind;
+    struct Case
+    {
+        bool reference;
+        std::optional<NodeKind> hit;
+        bool caretHasParent;
+        int position;
+        int kind;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, true, -1, -1}, // empty space: no menu
+        {false, NodeKind::Summary, true, 2, tree::kMenuKindSummary},
+        {false, NodeKind::CoverRoot, true, 4, tree::kMenuKindCoverNode},
+        {false, NodeKind::Cover, false, 1, tree::kMenuKindCover},
+        {false, NodeKind::WorkType, true, 0, tree::kMenuKindWorkType},
+        {false, NodeKind::WorkType, false, 7, tree::kMenuKindWorkType}, // the top work type
+        {true, NodeKind::WorkType, false, 0, tree::kMenuKindWorkType},
+        {true, NodeKind::Summary, true, 2, tree::kMenuKindSummary},
+        {true, NodeKind::Cover, true, -1, -1}, // plain items only
+        {true, NodeKind::CoverRoot, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const tree::TreeMenuChoice choice = tree::ChooseTreeMenu(c.reference, c.hit, c.caretHasParent);
+        EXPECT_EQ(choice.resource, c.reference ? tree::kTreeMenuReference : tree::kTreeMenuEdit);
+        EXPECT_EQ(choice.position, c.position) << c.reference << " " << c.caretHasParent;
+        EXPECT_EQ(choice.kind, c.kind);
+    }
+}
+
+TEST(TreeMenuRules, EnablingOfTheEntriesInAPane)
+{
+    tree::TreeMenuState plain;
+    plain.workTypeMenu = true;
+    plain.caretHasParent = true;
+    plain.caretDepth = 3;
+    plain.canUndo = true;
+    struct Case
+    {
+        const char* what;
+        int command;
+        std::function<void(tree::TreeMenuState&)> change;
+        std::optional<bool> enabled;
+    };
+    const Case cases[] = {
+        {"above", 33217, [](auto&) {}, true},
+        {"above, top work type", 33217, [](auto& s) { s.caretHasParent = false; }, false},
+        {"below, marks", 33218, [](auto& s) { s.multiMark = true; }, false},
+        {"below, cover menu", 33218, [](auto& s) { s.workTypeMenu = false; }, false},
+        {"inside at depth 8", 33221, [](auto& s) { s.caretDepth = 8; }, true},
+        {"inside at depth 9", 33221, [](auto& s) { s.caretDepth = 9; }, false},
+        {"inside with children", 33221, [](auto& s) { s.caretHasChild = true; }, false},
+        {"inside on the top work type", 33221, [](auto& s) { s.caretHasParent = false; }, true},
+        {"delete", 33223, [](auto&) {}, true},
+        {"delete, marks", 33223, [](auto& s) { s.multiMark = true; }, false},
+        {"open, marks", 32815, [](auto& s) { s.multiMark = true; }, false},
+        {"undo", 33231, [](auto&) {}, true},
+        {"undo, read-only", 33231, [](auto& s) { s.readOnly = true; }, false},
+        {"undo, not for editing", 33231, [](auto& s) { s.openForEdit = false; }, false},
+        {"undo, nothing to undo", 33231, [](auto& s) { s.canUndo = false; }, false},
+        {"paste without a cover", 33230, [](auto&) {}, false},
+        {"paste with a cover", 33230, [](auto& s) { s.clipboardHasCover = true; }, true},
+        {"copy: its own rule", 33229, [](auto&) {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        tree::TreeMenuState s = plain;
+        c.change(s);
+        EXPECT_EQ(tree::TreeMenuEntryEnabled(c.command, s), c.enabled) << c.what;
+    }
+}

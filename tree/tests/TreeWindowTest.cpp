@@ -2,6 +2,7 @@
 // expand state, opening the detail window of a work type through the request queue, a detail
 // document that fails, the close question and the file's other windows.
 #include "data/CopyBuffer.h"
+#include "data/CopyReference.h"
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
@@ -11,6 +12,7 @@
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -19,12 +21,18 @@
 #include "tree/NewKoushuNameDlg.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -369,6 +377,141 @@ TEST_F(TreeWindowTest, TheWholeEstimateUndoNamesTheStepAndRestoresIt)
     EXPECT_EQ(view->model().FindTreeMap(demolition)->text, "解体工事");
     EXPECT_FALSE(view->CanUndo());
     m_services.editBuffers.detach(undo);
+}
+
+TEST_F(TreeWindowTest, AWorkTypeIsMadeInsideFromTheTreeDeletedAndEachUndone)
+{
+    CEstUndoBuf undo(m_services.records, nullptr);
+    m_services.editBuffers.attach(undo, m_copyBuffer);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* temporary = view->model().topWorkType()->children[0].get();
+    const long temporaryId = temporary->id;
+    view->treeCtrl()->selectNode(temporary);
+    const std::size_t before = temporary->children.size();
+    std::set<long> oldIds;
+    for (const auto& child : temporary->children)
+        oldIds.insert(child->id);
+    const auto figures = [&] {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT Kingaku1 FROM EstItem WHERE UpperID = 0")
+            ->toText();
+    };
+    const std::string total = figures();
+
+    // "中に作成": the name dialog is filled and confirmed through its own keys.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CNewKoushuName_Dlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->upperEdit()->setText(QStringLiteral("基礎"));
+        dialog->lowerEdit()->setText(QStringLiteral("工事"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    view->onCommand(33221);
+    settle();
+    const tree::TreeNode* parent = view->model().FindTreeMap(temporaryId);
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(parent->children.size(), before + 1);
+    const tree::TreeNode* made = nullptr;
+    for (const auto& child : parent->children)
+        if (!oldIds.count(child->id))
+            made = child.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name1, "基礎");
+    EXPECT_EQ(made->name2, "工事");
+    EXPECT_EQ(figures(), total);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+    const long madeId = made->id;
+
+    // "工種の削除" asks first; the work type and its tree row go.
+    view->treeCtrl()->selectNode(made);
+    m_services.prompter.answer(framework::IDYES);
+    view->onCommand(33223);
+    settle();
+    EXPECT_EQ(view->model().FindTreeMap(madeId), nullptr);
+    EXPECT_EQ(m_services.prompter.shown().back().caption, "工種の削除");
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+
+    // Undo brings the work type back, and a second undo takes it away again.
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_NE(view->model().FindTreeMap(madeId), nullptr);
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    EXPECT_EQ(view->model().FindTreeMap(madeId), nullptr);
+    EXPECT_EQ(view->model().FindTreeMap(temporaryId)->children.size(), before);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+    m_services.editBuffers.detach(undo);
+}
+
+TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->setInPane(true); // the menus are enabled by their own table in a pane
+    tree::EstTreeModel& model = view->model();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const tree::TreeNode* top = model.topWorkType();
+    ctrl->expand(model.indexOf(top));
+    tree::TreeNode* temporary = top->children[0].get();
+    tree::TreeNode* demolition = top->children[1].get();
+    ctrl->selectNode(temporary);
+
+    const auto entry = [](QMenu* menu, int id) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->data().toInt() == id)
+                return a;
+            if (a->menu())
+                for (QAction* b : a->menu()->actions())
+                    if (b->data().toInt() == id)
+                        return b;
+        }
+        return nullptr;
+    };
+    // One work type: the work-type menu with everything that applies enabled.
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(temporary, view));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(view->menuKind(), 0);
+    ASSERT_TRUE(entry(menu.get(), 33221));
+    EXPECT_FALSE(entry(menu.get(), 33221)->isEnabled()); // it has a child work type
+    EXPECT_TRUE(entry(menu.get(), 33217)->isEnabled());
+    EXPECT_TRUE(entry(menu.get(), 33223)->isEnabled());
+    EXPECT_EQ(view->BuildContextMenu(nullptr, view), nullptr); // empty space: no menu
+
+    // "全て選択" marks every work type; a right-click then grays create, delete and open.
+    view->onCommand(32827);
+    EXPECT_EQ(model.CountAllMarked(), 4);
+    menu.reset(view->BuildContextMenu(temporary, view));
+    for (const int id : {33217, 33218, 33221, 33223, 32815})
+        EXPECT_FALSE(entry(menu.get(), id)->isEnabled()) << id;
+    // Inverting twice: none, then all again; then one branch stays marked.
+    view->onCommand(32828);
+    EXPECT_EQ(model.CountAllMarked(), 0);
+    model.ApplyMark(demolition, tree::EstTreeModel::Mark);
+
+    // Copy through a right-click on the branch and the menu's "コピー": the marked branch goes to the
+    // clipboard as a node list naming it; the marks are cleared.
+    QTimer::singleShot(0, [] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        for (QAction* a : popup->actions())
+            if (a->data().toInt() == 33229) {
+                a->trigger();
+                break;
+            }
+        popup->close();
+    });
+    const QPoint point = ctrl->visualRect(model.indexOf(demolition)).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, point, ctrl->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(ctrl->viewport(), &request); // what a right-click on the branch sends
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    const QByteArray bytes = mime->data(QString::fromLatin1(estdata::CopyReference::kEstimateMimeType));
+    const auto block = estdata::CopyReference::Parse(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(block->IsNodeList());
+    ASSERT_EQ(block->Entries().size(), 1u);
+    EXPECT_EQ(block->Entries()[0].m_listId, demolition->id);
+    EXPECT_EQ(model.CountAllMarked(), 0);
 }
 
 } // namespace

@@ -1,0 +1,275 @@
+// CEstView: the line commands (insert, delete, clear, move, unneeded lines, list check, select all)
+// and the enabling of the view's commands through the window-free rules.
+#include "data/EstDoc.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "detail/DetailCommandRules.h"
+#include "detail/DetailDocument.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/LineMarks.h"
+#include "detail/LineOperations.h"
+#include "framework/CommandMap.h"
+#include "platform/db/DbException.h"
+#include "services/WindowServices.h"
+#include "settings/SysSetData.h"
+
+#include <algorithm>
+
+using namespace detail;
+
+DetailViewState CEstView::viewState() const
+{
+    DetailViewState s;
+    s.moving = m_moving;
+    s.ledger = m_masterLedger;
+    s.readOnly = IsReadOnly();
+    s.selMode = m_selMode;
+    s.selFirst = m_selFirst;
+    s.selLast = m_selLast;
+    s.editorShown = m_editorShown;
+    s.editorHasSelection = m_editor && m_editor->hasSelectedText();
+    s.level = m_level;
+    s.levelBaseUpper = m_level > 0;
+    const long cursorLine = m_selMode == 2 ? std::min(m_selFirst, m_selLast) : m_cursor.line;
+    s.cursorLineExists = cursorLine >= 0 && cursorLine < m_lineCount;
+    if (CEstDoc* doc = estDoc()) {
+        CEstItemData line;
+        if (m_cursor.line < m_lineCount && doc->FetchLine(&line, m_cursor.line, true)) {
+            s.cursorLineFlag1 = line.m_LineFlag1;
+            s.cursorLineFlag3 = line.m_LineFlag3;
+            s.levelBaseLower = line.m_LowerCode == "Yes";
+        }
+        if (m_selMode == 2) {
+            CEstItemData last;
+            const long lastLine = std::max(m_selFirst, m_selLast);
+            if (lastLine < m_lineCount && doc->FetchLine(&last, lastLine, true))
+                s.lastSelectedLineFlag3 = last.m_LineFlag3;
+        }
+    }
+    if (const SysSetData* set = settings())
+        s.allPrint = set->Est.AllPrint == 1;
+    s.printNeededLinesOnly = (m_state.printFlag & 4) != 0;
+    s.masterFile = m_colorSet != 2; // the colour sets of masters: 5 and 7
+    return s;
+}
+
+void CEstView::buildLineCommands()
+{
+    framework::CommandMap& map = commandMap();
+    const int ruled[] = {cmd::UpperWindow,    cmd::LowerWindow, cmd::LineInsert, cmd::LineDelete,
+                         cmd::LineClear,      cmd::LineMove,    cmd::SelectAll,  cmd::ListCheck,
+                         cmd::DeleteUnneeded, cmd::LowerDetail};
+    for (const int id : ruled)
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            const auto rule = DetailCommandRule(id, viewState());
+            ui.enable(rule && rule->enabled && estDoc() != nullptr);
+            if (rule && rule->check)
+                ui.setCheck(*rule->check);
+        });
+    map.on(cmd::LineInsert, [this] { InsertLines(); });
+    map.on(cmd::LineDelete, [this] { DeleteLines(); });
+    map.on(cmd::LineClear, [this] { ClearLines(); });
+    map.on(cmd::LineMove, [this] {
+        if (m_moving)
+            CancelLineMove();
+        else
+            StartLineMove();
+    });
+    map.on(cmd::SelectAll, [this] { OnSelectAll(); });
+    map.on(cmd::ListCheck, [this] { RecalcList(); });
+    map.on(cmd::DeleteUnneeded, [this] { DeleteUnneededLines(); });
+    buildClipboardCommands();
+
+    struct MarkEntry
+    {
+        int id;
+        MarkCommand command;
+    };
+    const MarkEntry marks[] = {
+        {cmd::FreeLine, MarkCommand::Note},
+        {cmd::CalcStart, MarkCommand::SubtotalStart},
+        {cmd::CalcEnd, MarkCommand::SubtotalEnd},
+        {cmd::CalcSet, MarkCommand::SubtotalRange},
+        {cmd::TankaStart, MarkCommand::UnitPriceStart},
+        {cmd::TankaEnd, MarkCommand::UnitPriceEnd},
+        {cmd::TankaSet, MarkCommand::UnitPriceRange},
+        {cmd::DiscountLine, MarkCommand::Discount},
+        {cmd::Flag1Del, MarkCommand::ClearMarks},
+        {cmd::PageBreak, MarkCommand::PageBreak},
+        {cmd::PageBreakClear, MarkCommand::ClearPageBreak},
+    };
+    for (const MarkEntry& m : marks) {
+        const int id = m.id;
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            const auto rule = DetailCommandRule(id, viewState());
+            ui.enable(rule && rule->enabled && estDoc() != nullptr);
+        });
+        const MarkCommand command = m.command;
+        map.on(id, [this, command] { ApplyMark(command); });
+    }
+}
+
+void CEstView::selectedRange(long* first, long* last) const
+{
+    if (m_selMode == 2) {
+        *first = std::min(m_selFirst, m_selLast);
+        *last = std::max(m_selFirst, m_selLast);
+    } else {
+        *first = *last = m_cursor.line;
+    }
+}
+
+bool CEstView::runLineOperation(const std::function<estdata::EditRunner::Result(LineOperations&)>& op)
+{
+    CEstDoc* doc = estDoc();
+    if (!doc || m_busy)
+        return false;
+    ShowEditor(false, true);
+    try {
+        StoreViewState();
+    } catch (const platform::db::DbException&) {
+        // The view state is a convenience; the edit goes ahead without it.
+    }
+    LineOperations ops(*doc);
+    const estdata::EditRunner::Result result = op(ops);
+    afterLineChange(result.committed);
+    EndLineOperation();
+    return result.ok();
+}
+
+void CEstView::afterLineChange(bool changed)
+{
+    CEstDoc* doc = estDoc();
+    if (!doc)
+        return;
+    m_lineCount = doc->CountItems();
+    m_shownLines = m_lineCount;
+    UpdateScrollBars(m_lineCount);
+    GetLevelInfo();
+    applyLevelTotals();
+    if (changed) {
+        // The tree, the other windows of the file and the totals bars follow.
+        auto notice = std::make_unique<EstUpdateData>(m_levelRecord);
+        notice->m_filePath = doc->GetPath();
+        notice->m_flags = EstUpdateData::TotalsChanged | EstUpdateData::NodeChanged;
+        doc->GetEngine().Services().notices.postUpdateData(std::move(notice));
+    }
+    m_area->viewport()->update();
+}
+
+void CEstView::EndLineOperation()
+{
+    if (!m_moving)
+        ClearSelection();
+    int column = m_cursor.col;
+    if (column >= 0 && m_columns.at(column).inputKind == kInputFixed)
+        column = m_cursor.lastCol >= 0 ? m_cursor.lastCol : std::max(FindColumn(kColName), 0);
+    MoveCursor(column, m_cursor.line, m_cursor.sub, false);
+    ShowEditor(true, false);
+    LoadEditText(true);
+}
+
+bool CEstView::ApplyMark(MarkCommand command)
+{
+    CEstDoc* doc = estDoc();
+    if (!doc || m_busy)
+        return false;
+    ShowEditor(false, true);
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    const estdata::EditRunner::Result result =
+        LineMarks(*doc, m_services.prompter).Apply(command, first, last, m_selMode == 2);
+    afterLineChange(result.committed);
+    EndLineOperation();
+    return result.ok();
+}
+
+void CEstView::InsertLines()
+{
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    runLineOperation([&](LineOperations& ops) { return ops.Insert(first, last - first + 1); });
+}
+
+bool CEstView::DeleteLines()
+{
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    return runLineOperation([&](LineOperations& ops) { return ops.Delete(first, last); });
+}
+
+void CEstView::ClearLines()
+{
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    runLineOperation([&](LineOperations& ops) { return ops.Erase(first, last); });
+}
+
+void CEstView::DeleteUnneededLines()
+{
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    const bool ranged = m_selMode == 2;
+    runLineOperation([&](LineOperations& ops) { return ops.DeleteUnneeded(ranged, first, last); });
+}
+
+void CEstView::RecalcList()
+{
+    runLineOperation([](LineOperations& ops) { return ops.RecalcList(); });
+}
+
+void CEstView::OnSelectAll()
+{
+    if (m_lineCount <= 0)
+        return;
+    m_selFirst = 0;
+    m_selLast = m_lineCount - 1;
+    m_selMode = 2;
+    m_marked.clear();
+    for (long l = 0; l < m_lineCount; ++l)
+        m_marked.insert(l);
+    MoveCursor(std::max(FindColumn(kColClick), 0), m_cursor.line, 0, true);
+    m_area->viewport()->update();
+}
+
+void CEstView::StartLineMove()
+{
+    if (m_selMode != 2) {
+        m_selMode = 2;
+        m_selFirst = m_selLast = m_cursor.line;
+        m_marked = {m_cursor.line};
+    }
+    m_moving = true;
+    m_area->viewport()->update();
+}
+
+void CEstView::CancelLineMove()
+{
+    if (!m_moving)
+        return;
+    m_moving = false;
+    EndLineOperation();
+    m_area->viewport()->update();
+}
+
+void CEstView::MoveLinesTo(long target)
+{
+    if (!m_moving)
+        return;
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    m_moving = false;
+    if (target < 0) {
+        EndLineOperation();
+        return;
+    }
+    runLineOperation([&](LineOperations& ops) { return ops.Move(first, last, target); });
+}

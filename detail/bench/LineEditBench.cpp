@@ -1,0 +1,123 @@
+// Speed of the line edits on the ~20,000-line estimate: 2,000 lines copied and pasted into another
+// file, 1,000 selected lines deleted with their undo step, and that step undone.
+#include "data/CopyBuffer.h"
+#include "data/EstDoc.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/EstUndoBuf.h"
+#include "detail/LineClipboard.h"
+#include "detail/LineOperations.h"
+#include "settings/SysSetData.h"
+#include "testsupport/BenchEstimate.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/FakeEngineHost.h"
+#include "testsupport/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct File
+{
+    File(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host, const std::string& path,
+         SysSetData& settings)
+    {
+        settings.Est.WorkPath = path;
+        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
+        this->path = path;
+        (void)records;
+        (void)host;
+    }
+    std::unique_ptr<CEstDoc> open(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host,
+                                  testsupport::FakeEngineView& view, SysSetData& settings,
+                                  const std::string& node)
+    {
+        auto doc = std::make_unique<CEstDoc>(host.services(records),
+                                             estdata::DetailOpenContext{path, "", built.id(node)});
+        view.m_node = built.id(node);
+        doc->AttachEngine(&view, settings.Est);
+        doc->OnNewDocument();
+        return doc;
+    }
+    std::string path;
+    testsupport::BuiltEstimate built;
+};
+
+struct Bench
+{
+    testsupport::TempDir dir;
+    testsupport::BenchRecordsetHost records{dir.path()};
+    testsupport::FakeEngineHost host;
+    testsupport::FakeEngineView view;
+    SysSetData settings;
+    CEstUndoBuf undo{records, nullptr};
+    estdata::CopyBuffer buffer{records, dir.path() / "work"};
+    Bench() { host.m_undo = &undo; }
+};
+
+void Copy2000LinesAndPasteIntoAnotherFile(benchmark::State& state)
+{
+    Bench b;
+    File source(b.records, b.host, b.dir.file("source.qvl").string(), b.settings);
+    File target(b.records, b.host, b.dir.file("target.qvl").string(), b.settings);
+    auto from = source.open(b.records, b.host, b.view, b.settings, "T0");
+    auto to = target.open(b.records, b.host, b.view, b.settings, "T1");
+    for (auto _ : state) {
+        const auto data = detail::LineClipboard(*from, b.settings.Est).Copy(b.buffer, 0, 1999, false, true);
+        if (!data) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+        const auto result =
+            detail::LineClipboard(*to, b.settings.Est)
+                .PasteBlock(data->block, 0, CEstLineEngine::PasteInsert, detail::kUndoLinePaste);
+        if (!result.ok()) {
+            state.SkipWithError("paste failed");
+            break;
+        }
+    }
+}
+BENCHMARK(Copy2000LinesAndPasteIntoAnotherFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Delete1000LinesWithUndoStep(benchmark::State& state)
+{
+    Bench b;
+    File file(b.records, b.host, b.dir.file("delete.qvl").string(), b.settings);
+    auto doc = file.open(b.records, b.host, b.view, b.settings, "T2");
+    for (auto _ : state) {
+        if (!detail::LineOperations(*doc).Delete(500, 1499)) {
+            state.SkipWithError("delete failed");
+            break;
+        }
+        state.PauseTiming();
+        doc->GetFileItemSet()->Requery();
+        b.undo.Undo(doc->GetFileItemSet(), file.path, "_ALL");
+        doc->RequeryAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Delete1000LinesWithUndoStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void UndoOfThe1000LineDelete(benchmark::State& state)
+{
+    Bench b;
+    File file(b.records, b.host, b.dir.file("undo.qvl").string(), b.settings);
+    auto doc = file.open(b.records, b.host, b.view, b.settings, "T2");
+    for (auto _ : state) {
+        state.PauseTiming();
+        detail::LineOperations(*doc).Delete(500, 1499);
+        doc->GetFileItemSet()->Requery();
+        state.ResumeTiming();
+        if (b.undo.Undo(doc->GetFileItemSet(), file.path, "_ALL") != 1) {
+            state.SkipWithError("undo failed");
+            break;
+        }
+        doc->RequeryAll();
+    }
+}
+BENCHMARK(UndoOfThe1000LineDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,385 @@
+// Lines selected, cut, pasted, dragged and dropped with the mouse through the detail windows, each
+// step checked in the file: the lists, the work types' totals and the invariant checker.
+#include "data/CopyBuffer.h"
+#include "data/CopyReference.h"
+#include "data/EstDoc.h"
+#include "data/EstItemSet.h"
+#include "data/EstUndoBuf.h"
+#include "detail/CellText.h"
+#include "detail/DetailCommandRules.h"
+#include "detail/DetailDocument.h"
+#include "detail/DetailTemplates.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/LineDrop.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/MdiWorkspace.h"
+#include "platform/db/Database.h"
+#include "services/EditBuffers.h"
+#include "settings/SysSetData.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
+#include "testsupport/TestServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W A
+  L a1 q=1 p=10 p2=8
+  L a2 q=2 p=20 p2=16
+  L a3 q=3 p=30 p2=24
+  L a4 q=4 p=40 p2=32
+W B
+  L b1 q=1 p=100 p2=90
+)";
+
+class LineMouseTest : public ::testing::Test
+{
+protected:
+    LineMouseTest()
+    {
+        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.LineSelectCnt = 60; });
+        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
+            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
+            &m_workspace));
+        m_main.setCentralWidget(m_area);
+        m_main.resize(1400, 800);
+        m_main.show();
+        m_path = m_ts.folder.file("estimate.qvl").string();
+        m_settings.Est.WorkPath = m_path;
+        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
+        m_ts.editBuffers.attach(m_undo, m_buffer);
+    }
+    ~LineMouseTest() override
+    {
+        m_ts.templates.CloseAllDocuments();
+        m_ts.editBuffers.detach(m_undo);
+    }
+
+    CEstView* open(const std::string& node)
+    {
+        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
+        framework::Document* document =
+            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        settle();
+        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
+        return detailDocument ? detailDocument->view() : nullptr;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // A point in the grid: the click column or the name column of a line's upper row (scrolled into
+    // view first).
+    static QPoint at(CEstView* view, int columnId, long line)
+    {
+        const int column = view->FindColumn(columnId);
+        view->EnsureCellVisible(column, line);
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return {view->geometry().columnX(column) + 3, band.top + 3};
+    }
+    static QWidget* grid(CEstView* view) { return view->gridArea()->viewport(); }
+
+    // The names of a list's lines in order.
+    std::vector<std::string> names(const std::string& node)
+    {
+        auto db = platform::db::Database::open(m_path);
+        auto statement = db->prepare("SELECT Name1 FROM EstItem WHERE UpperID = ?1 ORDER BY Order1");
+        statement.bind(0, platform::db::Value(static_cast<std::int64_t>(m_est.id(node))));
+        std::vector<std::string> out;
+        while (statement.step())
+            out.push_back(statement.isNull(0) ? std::string() : statement.columnText(0));
+        return out;
+    }
+    // The estimate amount of a work type, in whole yen.
+    std::int64_t amount(const std::string& node)
+    {
+        return platform::db::Database::open(m_path)
+                   ->queryValue("SELECT Kingaku1 FROM EstItem WHERE ListID = ?1",
+                                {platform::db::Value(static_cast<std::int64_t>(m_est.id(node)))})
+                   ->toInt64() /
+               10000;
+    }
+    void undoLast(CEstView* view)
+    {
+        ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
+        view->OnUpdate(nullptr, 0x10, nullptr);
+        settle();
+    }
+
+    // Chooses the entry with command or text of the popup that opens next.
+    static void chooseInNextPopup(const QString& text)
+    {
+        QTimer::singleShot(0, [text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* a : menu->actions())
+                if (a->text() == text) {
+                    ASSERT_TRUE(a->isEnabled()) << text.toStdString();
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no entry " << text.toStdString();
+            menu->close();
+        });
+    }
+
+    static std::string fileBytes(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    testsupport::TestServices m_ts;
+    CEstUndoBuf m_undo{m_ts.records, nullptr};
+    estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
+    QMainWindow m_main;
+    QMdiArea* m_area = new QMdiArea;
+    framework::MdiWorkspace m_workspace{m_area};
+    SysSetData m_settings;
+    std::string m_path;
+    testsupport::BuiltEstimate m_est;
+};
+
+TEST_F(LineMouseTest, ThreeLinesSelectedWithTheMouseAreCutPastedElsewhereAndEachStepUndone)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const std::int64_t top = amount("_Top");
+
+    // Pressed in the click column of a1 and dragged down to a3.
+    QTest::mousePress(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 0));
+    QTest::mouseMove(grid(view), at(view, detail::kColClick, 1));
+    QTest::mouseMove(grid(view), at(view, detail::kColClick, 2));
+    QTest::mouseRelease(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 2));
+    EXPECT_EQ(view->selectionMode(), 2);
+    EXPECT_EQ(view->selectionFirst(), 0);
+    EXPECT_EQ(view->selectionLast(), 2);
+
+    // The click column's context menu cuts them.
+    chooseInNextPopup(QStringLiteral("行切取り(&X)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 1));
+    settle();
+    EXPECT_EQ(view->contextPopup(), 0);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a4"}));
+    EXPECT_EQ(amount("A"), 160);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    // Pasted before b1 in B.
+    view = open("B");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 0));
+    view->onCommand(detail::cmd::LinePaste);
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"a1", "a2", "a3", "b1"}));
+    EXPECT_EQ(amount("B"), 240);
+    EXPECT_EQ(amount("_Top"), top);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Undo the paste, then the cut: both lists as they were.
+    undoLast(view);
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"b1"}));
+    undoLast(view);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+    EXPECT_EQ(amount("A"), 300);
+    EXPECT_EQ(amount("_Top"), top);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(LineMouseTest, ALongPressSelectsTheLineAndInsideTheSelectionStartsItsDrag)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    int drags = 0;
+    int button = 0;
+    view->setDragRunner([&](QMimeData* data, Qt::DropActions allowed) {
+        ++drags;
+        button = detail::DragSourceEntry::Parse(
+                     data->data(QString::fromLatin1(detail::DragSourceEntry::kMimeType)).toStdString())
+                     ->button;
+        EXPECT_TRUE(data->hasFormat(QString::fromLatin1(estdata::CopyReference::kEstimateMimeType)));
+        EXPECT_TRUE(allowed & Qt::MoveAction);
+        return Qt::IgnoreAction;
+    });
+
+    // Held on a data cell without moving: the line becomes a selection being dragged.
+    QTest::mousePress(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
+    QTest::qWait(200);
+    EXPECT_EQ(view->selectionMode(), 1);
+    QTest::mouseRelease(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
+    EXPECT_EQ(view->selectionMode(), 2);
+    EXPECT_EQ(view->selectionFirst(), 1);
+    EXPECT_EQ(view->selectionLast(), 1);
+
+    // Held inside the made selection: its drag starts.
+    QTest::mousePress(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
+    QTest::qWait(200);
+    QTest::mouseRelease(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(button, 1);
+
+    // A short press does nothing of the kind.
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 3));
+    QTest::qWait(150);
+    EXPECT_EQ(view->selectionMode(), 0);
+    EXPECT_EQ(drags, 1);
+}
+
+TEST_F(LineMouseTest, LinesDraggedToAnotherListAreCopiedOrMovedAndInTheirOwnListMoved)
+{
+    CEstView* from = open("A");
+    CEstView* to = open("B");
+    ASSERT_TRUE(from && to);
+    Qt::KeyboardModifiers keys = Qt::NoModifier;
+    CEstView* target = to;
+    long targetLine = 0;
+    from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+        const QPoint p = at(target, detail::kColName, targetLine);
+        return target->DropLines(data, p, p, keys);
+    });
+    const auto selectLines = [&](long first, long last) {
+        QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, first));
+        QTest::mouseClick(grid(from), Qt::LeftButton, Qt::ShiftModifier, at(from, detail::kColClick, last));
+        ASSERT_EQ(from->selectionMode(), 2);
+    };
+
+    // Copied: the source keeps its lines.
+    selectLines(0, 1);
+    EXPECT_EQ(from->StartLineDrag(1), 1);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"a1", "a2", "b1"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Moved with Ctrl: pasted there, then deleted here.
+    keys = Qt::ControlModifier;
+    selectLines(2, 3);
+    EXPECT_EQ(from->StartLineDrag(1), 1);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"a3", "a4", "a1", "a2", "b1"}));
+    EXPECT_EQ(amount("A"), 50);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Moved within its own list with Ctrl: a1 after a2; nothing is deleted afterwards.
+    target = from;
+    targetLine = 2;
+    selectLines(0, 0);
+    EXPECT_EQ(from->StartLineDrag(1), 0);
+    EXPECT_EQ(from->dropOutcome(), 1);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a2", "a1"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(LineMouseTest, ASameFileRightDropLeavesTheCopyBufferOfTheLastCutAsItWas)
+{
+    CEstView* from = open("A");
+    CEstView* to = open("B");
+    ASSERT_TRUE(from && to);
+    // a4 cut: the clipboard names the copy buffer.
+    QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColName, 3));
+    from->onCommand(detail::cmd::LineCut);
+    ASSERT_EQ(names("A"), (std::vector<std::string>{"a1", "a2", "a3"}));
+    const std::string buffer = fileBytes(m_buffer.BufferPath());
+    ASSERT_FALSE(buffer.empty());
+
+    // a1 dragged with the right button onto b1 and "この行へ貼り付け(上書)" chosen.
+    from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+        const QPoint p = at(to, detail::kColName, 0);
+        chooseInNextPopup(QStringLiteral("この行へ貼り付け(上書)"));
+        return to->DropLines(data, p, to->gridArea()->viewport()->mapToGlobal(p), Qt::NoModifier);
+    });
+    QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, 0));
+    ASSERT_EQ(from->selectionMode(), 2);
+    EXPECT_EQ(from->StartLineDrag(2), 1);
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"a1"}));
+    EXPECT_EQ(fileBytes(m_buffer.BufferPath()), buffer);
+    detail::LineDrop drop(*to->estDoc(), m_buffer.BufferPath().parent_path());
+    EXPECT_FALSE(std::filesystem::exists(drop.SnapshotPath()));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // The cut lines still paste from the buffer.
+    QTest::mouseClick(grid(to), Qt::LeftButton, {}, at(to, detail::kColName, 1));
+    to->onCommand(detail::cmd::LinePaste);
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"a1", "a4"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(LineMouseTest, AWorkTypeDroppedIntoItsOwnListIsRefusedAndNothingChanges)
+{
+    CEstView* from = open("_Top");
+    CEstView* to = open("A");
+    ASSERT_TRUE(from && to);
+    from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+        const QPoint p = at(to, detail::kColName, 0);
+        return to->DropLines(data, p, p, Qt::NoModifier);
+    });
+    m_ts.prompter.answer(framework::IDOK);
+    QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColName, 0)); // the line of A
+    EXPECT_EQ(from->StartLineDrag(1), 0);
+    EXPECT_EQ(to->dropOutcome(), 2);
+    ASSERT_EQ(m_ts.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_ts.prompter.shown()[0].text, "ｺﾋﾟｰ元が親項目なので処理できません。");
+    EXPECT_EQ(m_ts.prompter.shown()[0].caption, "編集");
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(LineMouseTest, ADropWhoseSourceCannotBeReadChangesNothingAndTheSourceKeepsItsLines)
+{
+    CEstView* view = open("B");
+    ASSERT_NE(view, nullptr);
+    const std::string gone = m_ts.folder.file("gone.qvl").string();
+    const auto block = estdata::CopyReference::ForRange(gone, 1000, 1001, 999).Serialize();
+    QMimeData data;
+    data.setData(
+        QString::fromLatin1(estdata::CopyReference::kEstimateMimeType),
+        QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+    m_ts.prompter.answer(framework::IDOK);
+    const QPoint p = at(view, detail::kColName, 0);
+    EXPECT_EQ(view->DropLines(&data, p, p, Qt::ControlModifier), Qt::IgnoreAction);
+    EXPECT_EQ(view->dropOutcome(), 2);
+    EXPECT_EQ(names("B"), (std::vector<std::string>{"b1"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintInsideIt)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const QPoint quantityCost = at(view, detail::kColQuantity, 1) + QPoint(0, view->geometry().rowHeight());
+    EXPECT_EQ(view->CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 1));
+    EXPECT_NE(view->CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 0));
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 1));
+    EXPECT_EQ(view->CellTipAt(at(view, detail::kColClick, 1))
+                  .rfind("この欄を左ボタンでドラッグドロップできます", 0),
+              0u);
+    EXPECT_EQ(view->CellTipAt(quantityCost).rfind("この欄でを左ボタンを長押しすると", 0), 0u);
+    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
+    EXPECT_EQ(view->CellTipAt(quantityCost), "");
+}
+
+} // namespace
