@@ -169,6 +169,7 @@ void CEstView::buildCommandMap()
     map.on(IDM_LOWERWINDOW, [this] { GoLowerLevel(); });
     map.on(ID_LOWER_DETAIL, [this] { OpenLowerLevel(0); });
     buildLineCommands();
+    buildPrintCommands();
     map.on(ID_SAVE_SPLIT_POS, [this] {
         const int count = m_geo.frozenCount();
         m_services.profile.WriteProfileInt("SYSTEMDATA", "EstHSBarPos", count);

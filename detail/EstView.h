@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+class CEstTreeView;
 class CEstDoc;
 class CEstFrame;
 class CEstViewHeader;
@@ -203,6 +204,10 @@ public:
     CEstDoc* estDoc() const;
     const SysSetData* settings() const;
     long shownListId() const { return m_listId; }
+    // Print (33320) or preview (33319) of the shown work type through the estimate's print path.
+    static constexpr int ID_EST_FILE_PRINT_K = 33320;
+    static constexpr int ID_EST_FILE_PRINT_PREVIEW_K = 33319;
+    void OnPrintWorkType(bool preview);
 
     // Called by the grid area.
     void OnGridResized();
@@ -285,6 +290,9 @@ private:
     void buildCommandMap();
     void buildLineCommands();
     void buildClipboardCommands();
+    void buildPrintCommands();
+    // The tree window of the view's file, or null.
+    CEstTreeView* estimateTreeView() const;
     // The master form of the block: a master shown as reference.
     bool masterForm() const;
     // Runs one line operation with the editor's text stored first and the view, tree and totals

@@ -8,6 +8,8 @@
 #include "data/FixedPrinterCatalog.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrtParamSet.h"
+#include "detail/EstView.h"
+#include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "print/EstPrintDlg.h"
@@ -15,8 +17,10 @@
 #include "print/PrintCommands.h"
 #include "print/PrintDevices.h"
 #include "print/PrtPreview.h"
+#include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 
@@ -182,6 +186,90 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
         WaitFor([&] { return !commands.preview() && !devices.lastFile().empty() && !commands.busy(); }));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(devices.lastFile()); }));
     EXPECT_EQ(PdfPages(devices.lastFile()), 2 * counted) << "two copies of the counted pages, made once each";
+
+    frame->close();
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(
+        file, "W 仮設工事\n" + Lines("足場", 40) + "W 解体工事\n" + Lines("撤去", 25));
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+
+    CQvxm4WApp::Environment env;
+    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    env.paths.dataFolder = dir.file("data");
+    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
+    env.registryFolder = dir.file("config");
+    env.secretKeyFile = dir.file("config") / "secret.key";
+    env.folderRoot = dir.file("home");
+    env.openFileTable = dir.file("run") / "open-estimates";
+    env.prompter = &prompter;
+    env.printerCatalog = &printers;
+    env.startInstance = [](const std::string&) { return true; };
+    env.terminate = [](int) {};
+    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::processEvents();
+    auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(tree);
+    print::PrintCommands& commands = tree->printCommands();
+    const std::string work = tree->estDoc()->workPath();
+
+    // The whole estimate's preview, for the page count.
+    WhenModal<print::CEstPrintDlg>(
+        [](print::CEstPrintDlg* dlg) { Click(dlg, print::CEstPrintDlg::IDC_PREVIEW); });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+    ASSERT_TRUE(commands.preview());
+    const int whole = commands.lastPageCount();
+    commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return !commands.preview() && !commands.busy(); }));
+
+    // Enter on 解体工事 opens its lines; the detail window's preview shows that work type alone.
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    tree::EstTreeModel& model = tree->model();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id("解体工事"))));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    const auto detail = [&]() -> CEstView* {
+        const services::CWindowMap* entry =
+            app->windowMap().FindWindowEntry(work, std::to_string(built.id("解体工事")));
+        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return detail() != nullptr; }));
+    CEstView* view = detail();
+    WhenModal<print::CEstPrintDlg>(
+        [](print::CEstPrintDlg* dlg) { Click(dlg, print::CEstPrintDlg::IDC_PRINT); });
+    ASSERT_TRUE(view->onCommand(CEstView::ID_EST_FILE_PRINT_PREVIEW_K));
+    print::CPrtPreview* preview = commands.preview();
+    ASSERT_TRUE(preview);
+    EXPECT_GE(commands.lastPageCount(), 1);
+    EXPECT_LT(commands.lastPageCount(), whole) << "one work type, not the whole estimate";
+    EXPECT_EQ(preview->pageCount(), commands.lastPageCount());
+
+    // The preview's print button comes back to the detail window's own print command, whose dialog
+    // is the work type's again; Cancel prints nothing.
+    bool asked = false;
+    WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+        asked = true;
+        Click(dlg, print::CEstPrintDlg::IDC_CANCEL);
+    });
+    preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT);
+    ASSERT_TRUE(WaitFor([&] { return asked && !commands.preview() && !commands.busy(); }));
 
     frame->close();
     QApplication::processEvents();
