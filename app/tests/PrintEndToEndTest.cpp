@@ -88,7 +88,7 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     testsupport::TempDir dir;
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
     estdata::FixedPrinterCatalog printers;
-    const std::string file = dir.file("本社 改修.qvl").string();
+    const std::string file = dir.file("本社 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 40) + "W 解体工事\n" + Lines("撤去", 25));
     // The form settings a file made by the program has: B5 landscape on the standard group.
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"

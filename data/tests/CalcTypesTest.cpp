@@ -62,7 +62,7 @@ TEST(CalcTypesTest, UpdateNoticeOwnsItsDataAfterTheSenderIsGone)
     std::unique_ptr<EstUpdateData> posted;
     {
         EstUpdateData notice;
-        notice.m_filePath = std::string("/home/user/見積/") + std::string(64, 'x') + ".qvl";
+        notice.m_filePath = std::string("/home/user/見積/") + std::string(64, 'x') + ".QV1";
         notice.m_nodeIds[2] = 42;
         notice.m_estimateTotals[2] = Currency::fromWhole(1500);
         notice.m_flags = EstUpdateData::TotalsChanged | EstUpdateData::NameChanged;
@@ -70,7 +70,7 @@ TEST(CalcTypesTest, UpdateNoticeOwnsItsDataAfterTheSenderIsGone)
         posted = std::make_unique<EstUpdateData>(notice);
         notice.m_filePath.assign(80, 'y'); // the sender reuses its notice
     }
-    EXPECT_EQ(posted->m_filePath, std::string("/home/user/見積/") + std::string(64, 'x') + ".qvl");
+    EXPECT_EQ(posted->m_filePath, std::string("/home/user/見積/") + std::string(64, 'x') + ".QV1");
     EXPECT_EQ(posted->m_nodeIds[2], 42);
     EXPECT_EQ(posted->m_estimateTotals[2], Currency::fromWhole(1500));
     EXPECT_EQ(posted->m_costTotals[8], Currency());

@@ -174,7 +174,7 @@ TEST_F(EstFileTest, RollbackUndoesTheInnerLevelAndTellsTheFilesWindows)
 
 TEST_F(EstFileTest, ModifiedFlagIsKeptPerFileAndOnlyCountedUpdatesRaiseIt)
 {
-    std::string other = newFile("other.qvl");
+    std::string other = newFile("other.QV1");
     CEstItemSet a(m_host), b(m_host);
     a.SetDefaultDBName(m_path);
     b.SetDefaultDBName(other);

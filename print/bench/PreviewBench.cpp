@@ -22,7 +22,7 @@ struct Estimate
 {
     Estimate()
     {
-        path = dir.file("bench.qvl").string();
+        path = dir.file("bench.QV1").string();
         estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
         testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
         settings.Est.WorkPath = path;

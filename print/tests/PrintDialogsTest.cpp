@@ -72,8 +72,8 @@ struct FakeWindow : print::EstimateWindow
     services::WindowServices& windowServices() override { return m_services.services(); }
     QWidget* dialogParent() override { return nullptr; }
     framework::View* view() override { return nullptr; }
-    std::string workPath() const override { return "/nonexistent/work.qvl"; }
-    std::string userPath() const override { return "/home/u/本社 改修.qvl"; }
+    std::string workPath() const override { return "/nonexistent/work.QV1"; }
+    std::string userPath() const override { return "/home/u/本社 改修.QV1"; }
     int fileKind() const override { return kind; }
     bool readOnly() const override { return false; }
     EstSetData& settings() override { return est; }
@@ -499,7 +499,7 @@ protected:
     PrintCommandsTest()
     {
         printtest::InstallFormDatabase(m_services.paths.dataFolder);
-        m_path = (m_services.folder.path() / "見積.qvl").string();
+        m_path = (m_services.folder.path() / "見積.QV1").string();
         testsupport::BuildEstimate(m_path, "W 基礎\n  L 掘削 q=10 p=1000\n");
     }
     // The print dialog in preview mode, confirmed.

@@ -57,7 +57,7 @@ protected:
 
     testsupport::BuiltEstimate build(std::string_view text, const SysSetData& settings = TestSettings())
     {
-        return testsupport::BuildEstimate(m_dir.path() / "test.qvl", text, settings.Est);
+        return testsupport::BuildEstimate(m_dir.path() / "test.QV1", text, settings.Est);
     }
 
     print::JobInput input(const testsupport::BuiltEstimate& built,
