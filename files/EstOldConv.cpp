@@ -6,6 +6,7 @@
 #include "data/EstLineEngine.h"
 #include "data/EstSettingsFile.h"
 #include "data/LineFlagData.h"
+#include "data/LineMarkTable.h"
 #include "data/PrinterSet.h"
 #include "data/PrtParamSet.h"
 #include "data/SeedFiles.h"
@@ -22,6 +23,7 @@
 #include "settings/FileKinds.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <unistd.h>
@@ -374,6 +376,9 @@ bool CEstOldConv::run(Job& job)
         settings.Est.WorkPath = job.temp.string();
         CEstLineEngine engine(m_services, nullptr, settings.Est);
         job.db = platform::db::Database::open(job.temp);
+        // Nobody sees the file before it is complete: one sync before the rename instead of one per
+        // commit.
+        job.db->execute("PRAGMA synchronous = OFF");
         const OldFile& headerFile = job.files.front();
         const std::string_view header = headerFile.records() > 0 ? headerFile.record(0) : std::string_view();
         Writer writer(*job.db, engine, m_live, job.kind, m_progress);
@@ -484,11 +489,15 @@ bool CEstOldConv::run(Job& job)
             params.Close();
         }
 
-        // The remembered range marks, node by node, as the engine sets them.
+        // The remembered range marks. A master takes them through the engine's mark setters, node by
+        // node. An estimate gets them written by position (the lines between a unit-price start and
+        // its end become unit-price lines, as the setter makes them) and is then recalculated whole,
+        // which links the ranges by the same rule in one pass over the file; each setter would settle
+        // the whole node again.
         bool anyMarks = false;
         for (const auto& [node, list] : job.marks)
             anyMarks = anyMarks || !list.empty();
-        if (anyMarks) {
+        if (master && anyMarks) {
             CEstItemSet set(m_services.records);
             set.SetDefaultDBName(job.temp.string());
             set.m_strSort = "[UpperID],[Order1],[Order2]";
@@ -499,6 +508,40 @@ bool CEstOldConv::run(Job& job)
                     engine.ReapplyLineMarks(&set, node, &list);
             transaction.commit();
             set.Close();
+        } else if (!master) {
+            {
+                platform::db::Transaction transaction(*job.db);
+                for (const auto& [node, list] : job.marks) {
+                    std::optional<long> openStart;
+                    for (const CLineFlagData& m : list) {
+                        job.db->execute(
+                            "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
+                            {Value(m.m_mark), Value(node), Value(m.m_key)});
+                        if (m.m_mark == kMarkUnitPriceStart) {
+                            openStart = m.m_key;
+                        } else if (m.m_mark == kMarkUnitPriceEnd && openStart) {
+                            job.db->execute(
+                                "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 > ?3"
+                                " AND Order1 < ?4 AND IFNULL(LineFlag1, 0) IN (0, ?5)",
+                                {Value(kMarkUnitPriceLine), Value(node), Value(*openStart), Value(m.m_key),
+                                 Value(kMarkDiscount)});
+                            openStart.reset();
+                        }
+                    }
+                }
+                transaction.commit();
+            }
+            // The whole-file recalculation keeps no undo snapshot of a file that is still being made.
+            struct NoUndo : estdata::UndoStoreAccess
+            {
+                CEstUndoBuf* undoStore() override { return nullptr; }
+            } noUndo;
+            const estdata::EngineServices quiet{
+                m_services.prompter,     m_services.records, m_services.notices,  m_services.views,
+                m_services.tree,         m_services.windows, m_services.progress, noUndo,
+                m_services.lineQuestions};
+            CEstLineEngine recalc(quiet, nullptr, settings.Est);
+            recalc.RecalcAll();
         }
         job.db.reset();
     } catch (const CCalcException&) {
@@ -510,12 +553,23 @@ bool CEstOldConv::run(Job& job)
                 "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;
     }
-    fs::rename(job.temp, dest, ec);
+    const int fd = ::open(job.temp.c_str(), O_RDWR);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (synced)
+        fs::rename(job.temp, dest, ec);
+    else
+        ec = std::make_error_code(std::errc::io_error);
     if (ec) {
         removeTemp();
         message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), ec.message().c_str()),
                 "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -79,8 +79,9 @@ constexpr const char* kColumns = "WndType, Path, Paths, UpperID, [Order], Flag, 
 // The first unhandled row of a kind (by its place in the table), or nothing.
 std::optional<std::pair<long, SessionRow>> firstRow(platform::db::Database& db, int wndType, bool treePass)
 {
-    auto st = db.prepare(std::string("SELECT ") + kColumns + " FROM WINDOWDATA WHERE WndType = ?1 AND " +
-                         (treePass ? "IFNULL(Flag, 0) <> 256" : "IFNULL(Flag, 0) = 0") + " ORDER BY ID LIMIT 1");
+    auto st =
+        db.prepare(std::string("SELECT ") + kColumns + " FROM WINDOWDATA WHERE WndType = ?1 AND " +
+                   (treePass ? "IFNULL(Flag, 0) <> 256" : "IFNULL(Flag, 0) = 0") + " ORDER BY ID LIMIT 1");
     st.bind(0, Value(wndType));
     if (!st.step())
         return std::nullopt;
@@ -178,8 +179,8 @@ bool WriteSessionState(const fs::path& file, bool save, const std::vector<Sessio
                 const auto [path, rest] = splitPath(r.path);
                 db->execute("INSERT INTO WINDOWDATA (WndType, Path, Paths, UpperID, [Order], Flag, KeyName)"
                             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                            {Value(r.wndType), Value(path), rest.empty() ? Value() : Value(rest), Value(r.upperId),
-                             Value(r.order), Value(r.flag), Value(r.keyName)});
+                            {Value(r.wndType), Value(path), rest.empty() ? Value() : Value(rest),
+                             Value(r.upperId), Value(r.order), Value(r.flag), Value(r.keyName)});
             }
         }
         transaction.commit();
@@ -241,7 +242,8 @@ int RestoreSessionState(const fs::path& file, int startPrevState, const SessionO
     try {
         if (restFlag(*db) == true) {
             bool ledger = false;
-            const auto each = [&](int wndType, bool treePass, const std::function<void(const SessionRow&)>& act) {
+            const auto each = [&](int wndType, bool treePass,
+                                  const std::function<void(const SessionRow&)>& act) {
                 while (auto found = firstRow(*db, wndType, treePass)) {
                     // Marked first: opening a window dispatches events that may come back here.
                     mark(*db, found->first, treePass ? kSessionTreeHandled : kSessionHandled);

@@ -31,9 +31,9 @@ struct SessionRow
 {
     int wndType = 0;
     std::string path;
-    long upperId = 0; // the work type of a detail window; a cover's mode
-    long order = 0;   // 0 the active window, rising towards the back
-    int flag = 0;     // a tree window: 1 when it was read-only
+    long upperId = 0;    // the work type of a detail window; a cover's mode
+    long order = 0;      // 0 the active window, rising towards the back
+    int flag = 0;        // a tree window: 1 when it was read-only
     std::string keyName; // a cover's name
 
     bool operator==(const SessionRow&) const = default;

@@ -16,7 +16,7 @@
 namespace {
 
 // An old single file: the header and `lines` line records with figures and a few marks.
-std::string oldSingleFile(int lines)
+std::string oldSingleFile(int lines, bool marks)
 {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(lines + 1) * 128);
@@ -35,7 +35,7 @@ std::string oldSingleFile(int lines)
         r.replace(59, 11, buf);
         std::snprintf(buf, sizeof buf, "%9d", 1 + i % 7);
         r.replace(103, 9, buf);
-        r[70] = i % 100 == 10 ? 'S' : i % 100 == 20 ? 'E' : i % 100 == 50 ? 'N' : ' ';
+        r[70] = marks && i % 100 == 10 ? 'S' : marks && i % 100 == 20 ? 'E' : i % 100 == 50 ? 'N' : ' ';
         bytes += r;
     }
     return bytes;
@@ -48,7 +48,7 @@ void BM_ConvertOldFile20000Lines(benchmark::State& state)
     testsupport::FakeEngineHost host;
     SysSetData settings;
     const std::string source = dir.file("old.QVS").string();
-    std::ofstream(source, std::ios::binary) << oldSingleFile(20000);
+    std::ofstream(source, std::ios::binary) << oldSingleFile(20000, state.range(0) != 0);
     const std::string target = dir.file("new.QV1").string();
     for (auto _ : state) {
         files::CEstOldConv conv(host.services(records), settings, nullptr);
@@ -56,7 +56,8 @@ void BM_ConvertOldFile20000Lines(benchmark::State& state)
             state.SkipWithError("conversion failed");
     }
 }
-BENCHMARK(BM_ConvertOldFile20000Lines)->Unit(benchmark::kMillisecond);
+// Arg: 1 with a sub-subtotal range every 100 lines, 0 without.
+BENCHMARK(BM_ConvertOldFile20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OptimiseEstimate20000Lines(benchmark::State& state)
 {

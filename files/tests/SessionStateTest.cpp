@@ -109,11 +109,11 @@ TEST(SessionState, RestoreReopensTheWindowsAndBringsTheFrontOneBack)
     testsupport::TempDir dir;
     const fs::path file = files::SessionFilePath(dir.path());
     const std::vector<SessionRow> rows = {
-        {files::kSessionDetail, "/e/a.QV1", 17, 0, 0, {}},    // was in front
-        {files::kSessionDetail, "/e/gone.QV1", 3, 1, 0, {}},  // its estimate does not come back: skipped
+        {files::kSessionDetail, "/e/a.QV1", 17, 0, 0, {}},   // was in front
+        {files::kSessionDetail, "/e/gone.QV1", 3, 1, 0, {}}, // its estimate does not come back: skipped
         {files::kSessionCover, "/e/a.QV1", 0, 2, 0, "表紙1"},
-        {files::kSessionTree, "/e/a.QV1", 0, 3, 1, {}},       // saved read-only
-        {files::kSessionTree, "/e/notes.txt", 0, 4, 0, {}},   // no estimate: not opened
+        {files::kSessionTree, "/e/a.QV1", 0, 3, 1, {}},     // saved read-only
+        {files::kSessionTree, "/e/notes.txt", 0, 4, 0, {}}, // no estimate: not opened
     };
     ASSERT_TRUE(files::WriteSessionState(file, true, rows, "user"));
 
@@ -124,7 +124,8 @@ TEST(SessionState, RestoreReopensTheWindowsAndBringsTheFrontOneBack)
     EXPECT_EQ(rec.active, "1 /e/a.QV1 17");
     // Every row is marked handled.
     for (const SessionRow& r : files::ReadSessionRows(file))
-        EXPECT_EQ(r.flag, r.wndType == files::kSessionTree ? files::kSessionTreeHandled : files::kSessionHandled);
+        EXPECT_EQ(r.flag,
+                  r.wndType == files::kSessionTree ? files::kSessionTreeHandled : files::kSessionHandled);
 }
 
 TEST(SessionState, TheStartSettingDecidesWhetherToRestore)
@@ -139,10 +140,10 @@ TEST(SessionState, TheStartSettingDecidesWhetherToRestore)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {1, true, {}},                                      // never: no question
-        {2, false, {"ask"}},                                // declined: nothing opens, no ledgers
-        {2, true, {"ask", "tree 0 /e/a.QV1", "ledgers"}},   // asked and accepted
-        {0, true, {"tree 0 /e/a.QV1", "ledgers"}},          // without asking
+        {1, true, {}},                                    // never: no question
+        {2, false, {"ask"}},                              // declined: nothing opens, no ledgers
+        {2, true, {"ask", "tree 0 /e/a.QV1", "ledgers"}}, // asked and accepted
+        {0, true, {"tree 0 /e/a.QV1", "ledgers"}},        // without asking
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(files::WriteSessionState(file, true, rows, "user"));
