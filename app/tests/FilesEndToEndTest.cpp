@@ -422,7 +422,6 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     EXPECT_TRUE(testsupport::CheckEstimate(file).empty());
 
     // Open, the same file is refused and stays as it is.
-    m_prompter.answer(framework::IDOK);
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
@@ -471,9 +470,13 @@ TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEs
     ASSERT_TRUE(tree());
     const fs::path converted = tree()->estDoc()->savedPath();
     EXPECT_EQ(converted.extension(), ".QV1");
-    // Opened, the estimate recalculated its totals from the lines: 3 x 100 + 2 x 50.
+    // Its totals come from the lines: 3 x 100 + 2 x 50.
     EXPECT_EQ(topAmount(), "¥400");
+    // The recalculation the header asked for marks it changed: closing saves it.
+    m_prompter.answer(framework::IDYES);
     run(ID_FILE_CLOSE);
+    EXPECT_FALSE(tree());
+    EXPECT_TRUE(testsupport::CheckEstimate(converted).empty());
     auto db = Database::open(converted, platform::db::OpenMode::ReadOnly);
     EXPECT_EQ(db->queryValue("SELECT Name FROM EstData")->toText(), "旧工事");
     EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem WHERE UpperID <> 0")->toInt64(), 2);
