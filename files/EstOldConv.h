@@ -49,7 +49,7 @@ private:
     bool run(Job& job);
     void message(const std::string& text, const std::string& caption, unsigned flags);
 
-    const estdata::EngineServices& m_services;
+    const estdata::EngineServices m_services; // a set of references, kept by value
     const SysSetData& m_live;
     framework::ProgressSink* m_progress;
 };

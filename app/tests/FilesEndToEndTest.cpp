@@ -465,8 +465,11 @@ TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEs
         });
         run(ID_ESTEDIT);
     }
-    ASSERT_FALSE(m_prompter.shown().empty());
-    EXPECT_NE(m_prompter.shown().front().text.find("(旧バージョン)"), std::string::npos);
+    bool asked = false;
+    for (const auto& box : m_prompter.shown())
+        asked =
+            asked || (box.caption == "ファイル変換" && box.text.find("(旧バージョン)") != std::string::npos);
+    EXPECT_TRUE(asked);
     ASSERT_TRUE(tree());
     const fs::path converted = tree()->estDoc()->savedPath();
     EXPECT_EQ(converted.extension(), ".QV1");
