@@ -9,6 +9,7 @@
 #include "app/dialogs/WindSltDlg.h"
 #include "data/PrinterState.h"
 #include "files/FileCommands.h"
+#include "settings/FileKinds.h"
 #include "tree/EstTreeDoc.h"
 
 namespace {
@@ -96,6 +97,10 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_FILE_NEW, [&commands] { commands.OnFileNew(); });
     frame.ProvideCommand(ID_FILE_NEW_EST, [&commands] { commands.OnFileNewEst(); });
     frame.ProvideCommand(ID_FILE_NEW_MST, [&commands] { commands.OnFileNewMst(); });
+    frame.ProvideCommand(ID_OPTIMIZE_EST, [&commands] { commands.CompactDataFile(kEstimateKind, false); });
+    frame.ProvideCommand(ID_OPTIMIZE_MST, [&commands] { commands.CompactDataFile(kMasterKind, false); });
+    frame.ProvideCommand(ID_REPAIR_EST, [&commands] { commands.CompactDataFile(kEstimateKind, true); });
+    frame.ProvideCommand(ID_REPAIR_MST, [&commands] { commands.CompactDataFile(kMasterKind, true); });
     frame.ProvideCommand(
         ID_FILE_SAVE, [&commands] { commands.Save(); },
         [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSave(ui); });

@@ -13,7 +13,8 @@ CEstTreeView* CEstView::estimateTreeView() const
     const detail::DetailDocument* document = detailDocument();
     if (!document)
         return nullptr;
-    const services::CWindowMap* entry = m_services.windowMap.FindWindowEntry(document->request().filePath, "_Tre");
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(document->request().filePath, "_Tre");
     if (!entry || !entry->frame)
         return nullptr;
     return dynamic_cast<CEstTreeView*>(entry->frame->view());

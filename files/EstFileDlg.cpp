@@ -105,6 +105,8 @@ bool CEstFileDlg::OnFileNameOK(const std::string& path)
             return false;
         return true;
     }
+    if (m_nMode == kModeOptimize)
+        return CheckFileFound(m_strPath); // whether someone holds it is the command's question
     if (m_nMode != kModeOpen)
         return true;
     if (!CheckFileFound(m_strPath))

@@ -23,7 +23,7 @@ class CEstFileDlg : public QFileDialog
 public:
     // m_nMode: what a confirmation checks.
     static constexpr int kModeOpen = 1;     // existence, in-use test, header read
-    static constexpr int kModeOptimize = 3; // nothing
+    static constexpr int kModeOptimize = 3; // existence
     static constexpr int kModeSave = 4;     // nothing (a conversion target, Save As)
 
     // kind 0 estimate, 1 master. The filter and start folder are the caller's (setNameFilter,

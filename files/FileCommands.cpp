@@ -3,16 +3,23 @@
 
 #include "data/ModifiedFlags.h"
 #include "files/EstFileDlg.h"
+#include "files/EstOldConv.h"
+#include "files/FileCompactor.h"
 #include "files/FileHeader.h"
 #include "files/FileNewMakeSelectDlg.h"
 #include "files/FileOpenSelectDlg.h"
+#include "files/Modeless_MsgDlg.h"
 #include "files/NewFileMaker.h"
 #include "files/NewMakeWz.h"
 #include "framework/Document.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
 #include "framework/core/CommandUi.h"
 #include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
+#include "services/EngineRoles.h"
 #include "services/FileOpener.h"
 #include "services/OpenFileRegistry.h"
 #include "services/WindowMap.h"
@@ -28,6 +35,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QWidget>
 #include <filesystem>
 #include <unistd.h>
@@ -134,8 +142,11 @@ void FileCommands::PromptOpenFile(int kind)
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOpen, kind, parent());
     dlg.setWindowTitle(QString::fromUtf8("開く"));
     dlg.ShowReadOnlyBox();
-    dlg.setNameFilters({kindFilter(kind), QString::fromUtf8(entry.backupName) + QString::fromUtf8("ﾌｧｲﾙ (") +
-                                              patterns(entry.extension, ".BAK?") + QStringLiteral(")")});
+    dlg.setNameFilters({kindFilter(kind),
+                        QString::fromUtf8(entry.backupName) + QString::fromUtf8("ﾌｧｲﾙ (") +
+                            patterns(entry.extension, ".BAK?") + QStringLiteral(")"),
+                        QString::fromUtf8("旧バージョンファイル (") + patterns(entry.oldExtension1) +
+                            QLatin1Char(' ') + patterns(entry.oldExtension2) + QStringLiteral(")")});
     std::string folder = lastFolder(kind);
     AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
@@ -478,18 +489,27 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
                                OpenAction action)
 {
     const bool backup = action == OpenAction::ConvertBackup;
-    if (action == OpenAction::ConvertOldForm1 || action == OpenAction::ConvertOldForm2) {
-        m_services.prompter.MessageBox(
-            platform::Format("旧バージョンのファイル[%s]は、このプログラムでは変換できません。",
-                             source.c_str()),
-            "ファイル変換", framework::MB_OK | framework::MB_ICONEXCLAMATION);
-        return false;
+    const bool old = action == OpenAction::ConvertOldForm1 || action == OpenAction::ConvertOldForm2;
+    std::string question;
+    if (old) {
+        const std::string app = QGuiApplication::applicationDisplayName().toStdString();
+        const char* kindText = kind == kMasterKind
+                                   ? (action == OpenAction::ConvertOldForm1 ? "原本2(Ver.3)" : "原本")
+                                   : "見積書";
+        question = platform::Format(
+            action == OpenAction::ConvertOldForm1
+                ? "%s(旧バージョン)の%sが選択されました。\n使用できるように変換する必要が有り"
+                  "ます。\n変換先フォルダー・ファイル名を設定して下さい。"
+                : "%s(旧バージョン)の%sが選択されました。\n使用できるように変換する必要が有り"
+                  "ます。変換先フォルダー・ファイル名を設定して下さい。",
+            app.c_str(), kindText);
+    } else {
+        question = backup
+                       ? "バックアップファイルが選択されました。\n使用できるように変換する必要が有ります。\n"
+                         "変換先フォルダー・ファイル名を設定して下さい。"
+                       : "ライト版の見積書が選択されました。\n使用できるように変換する必要が有ります。\n"
+                         "変換先フォルダー・ファイル名を設定して下さい。";
     }
-    const char* question =
-        backup ? "バックアップファイルが選択されました。\n使用できるように変換する必要が有ります。\n"
-                 "変換先フォルダー・ファイル名を設定して下さい。"
-               : "ライト版の見積書が選択されました。\n使用できるように変換する必要が有ります。\n"
-                 "変換先フォルダー・ファイル名を設定して下さい。";
     if (m_services.prompter.MessageBox(question, "ファイル変換",
                                        framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) !=
         framework::IDOK)
@@ -510,6 +530,13 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         m_services.prompter.MessageBox(kSaveAsFailedText, "変換操作",
                                        framework::MB_OK | framework::MB_ICONERROR);
         return false;
+    }
+    if (old) {
+        if (!convertOldVersion(source, target, kind, action))
+            return false;
+        rememberFolder(kind, target);
+        return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
+                                   : OpenEstimateDocument(target, true, false);
     }
     const platform::shell::CopyResult copied = platform::shell::copyFileChecked(source, target, false);
     switch (copied) {
@@ -553,6 +580,87 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         return false;
     return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
                                : OpenEstimateDocument(target, true, false);
+}
+
+bool FileCommands::convertOldVersion(const std::string& source, const std::string& target, int kind,
+                                     OpenAction action)
+{
+    struct NoLineQuestions : estdata::LineQuestions
+    {
+        int askEraseLowerLevels() override { return framework::IDCANCEL; }
+    } questions;
+    services::EngineRoles roles(m_services);
+    const estdata::EngineServices engine = roles.engineServices(questions);
+    framework::ProgressService& progress = m_services.progress;
+    progress.ShowProgressWindow(kind == kMasterKind ? "原本の変換中です。" : "見積書の変換中です。", 1, true);
+    CEstOldConv conv(engine, m_services.settings.Sys(), &progress);
+    const bool ok = action == OpenAction::ConvertOldForm1 ? conv.ConvertFileSet(source, target, kind)
+                                                          : conv.ConvertSingleFile(source, target);
+    progress.CloseProgressWindow();
+    return ok;
+}
+
+// --- Optimise and repair ---
+
+void FileCommands::CompactDataFile(int kind, bool repair)
+{
+    const FileKindEntry& entry = FileKindTable(kind);
+    CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOptimize, kind, parent());
+    dlg.setWindowTitle(QString::fromStdString(
+        platform::Format(repair ? "修復する%sの選択" : "最適化する%sの選択", entry.name)));
+    dlg.setNameFilter(kindFilter(kind));
+    std::string folder = lastFolder(kind);
+    AppPaths::MakeFolderForDialog(folder);
+    dlg.setDirectory(QString::fromStdString(folder));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const std::string path = dlg.m_strPath;
+    const std::string title = std::filesystem::path(path).stem().string();
+
+    // The master ledger lets go of its master first; any other holder refuses the work.
+    if (kind == kMasterKind && m_host.ledgerMaster && m_host.closeLedgerMaster &&
+        !m_host.ledgerMaster().empty() && PathIdentity(m_host.ledgerMaster()) == PathIdentity(path))
+        m_host.closeLedgerMaster();
+    if (m_services.openFiles.FindOpenFile(path) || LockedByAnotherProcess(path) ||
+        platform::db::Database::isOpenInProcess(path)) {
+        m_services.prompter.MessageBox(platform::Format(kCompactInUseText, entry.name, title.c_str()),
+                                       repair ? "ﾃﾞｰﾀﾌｧｲﾙの修復" : "ﾃﾞｰﾀﾌｧｲﾙの最適化",
+                                       framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return;
+    }
+
+    CompactOutcome outcome;
+    {
+        CModeless_MsgDlg note(repair ? "ﾃﾞｰﾀﾌｧｲﾙの修復" : "ﾃﾞｰﾀﾌｧｲﾙの最適化",
+                              platform::Format(repair ? "%s [%s] を修復中です。" : "%s [%s] を最適化中です。",
+                                               entry.name, title.c_str()),
+                              parent());
+        note.ShowNow();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        outcome = CompactDatabaseFile(path, repair);
+        QApplication::restoreOverrideCursor();
+    }
+    rememberFolder(kind, path);
+    if (!outcome.ok) {
+        m_services.prompter.MessageBox(
+            platform::Format(
+                repair ? "%s [%s] を修復できませんでした。\n元のファイルはそのまま残っています。\n\n%s"
+                       : "%s [%s] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\n%s",
+                entry.name, title.c_str(), outcome.reason.c_str()),
+            repair ? "ﾃﾞｰﾀﾌｧｲﾙの修復" : "ﾃﾞｰﾀﾌｧｲﾙの最適化", framework::MB_OK | framework::MB_ICONERROR);
+        return;
+    }
+    const long before = static_cast<long>(outcome.sizeBefore / 1024);
+    const long after = static_cast<long>(outcome.sizeAfter / 1024);
+    std::string text = platform::Format(
+        repair ? "%s [%s] の修復処理が終了しました。\n\n ﾌｧｲﾙｻｲｽﾞが %ldKBから %ldKBに最適化されました。"
+               : "%s [%s] の最適化処理が終了しました。\n\n ﾌｧｲﾙｻｲｽﾞが %ldKBから %ldKBに最適化されました。",
+        entry.name, title.c_str(), before, after);
+    if (outcome.skippedRows > 0)
+        text +=
+            platform::Format("\n\n読み取れなかったデータ %lld 件を除いて修復しました。", outcome.skippedRows);
+    m_services.prompter.MessageBox(text, repair ? "修復処理終了" : "最適化終了",
+                                   framework::MB_OK | framework::MB_ICONINFORMATION);
 }
 
 } // namespace files

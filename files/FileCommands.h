@@ -75,7 +75,13 @@ public:
     void OnUpdateFileSave(framework::CommandUi& ui);
     void OnUpdateFileSaveAs(framework::CommandUi& ui);
 
-    // A backup or reduced-edition file copied into a new file of the kind the user names, then opened.
+    // ID_OPTIMIZE_EST/MST (repair false), ID_REPAIR_EST/MST (repair true): the file the user chooses
+    // is compacted through a checked copy (FileCompactor). Files any instance holds are refused; a
+    // master the master ledger shows is closed there first.
+    void CompactDataFile(int kind, bool repair);
+
+    // A backup, reduced-edition or old-version file converted into a new file of the kind at a place
+    // the user names, then opened.
     bool ConvertFile(const std::string& source, const std::string& suggestedName, int kind,
                      OpenAction action);
 
@@ -83,8 +89,11 @@ public:
     static constexpr const char* kSaveAsFailedText =
         "名前を付けて保存に失敗しました\n上書き先のファイルが現在開かれている可能性があります。";
     static constexpr const char* kFileOperationCaption = "ファイル操作";
+    static constexpr const char* kCompactInUseText =
+        "%s [%s] は現在開かれているため処理できません。\nファイルを閉じてから実行してください。";
 
 private:
+    bool convertOldVersion(const std::string& source, const std::string& target, int kind, OpenAction action);
     bool belowWindowLimit(int limit);
     void newFile(int kind);
     bool createFile(const std::string& target, int kind);

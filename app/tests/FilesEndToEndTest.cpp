@@ -17,8 +17,10 @@
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "platform/text/Cp932.h"
 #include "settings/HelperFunctions.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
@@ -33,6 +35,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QWizard>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -387,6 +390,100 @@ TEST_F(FilesEndToEndTest, ABackupChosenInTheOpenDialogIsConvertedIntoANewEstimat
     EXPECT_EQ(fs::path(tree()->estDoc()->savedPath()).filename(), "ABC_Bak2.QV1");
     EXPECT_EQ(topAmount(), "¥500");
     EXPECT_TRUE(fs::exists(backup));
+}
+
+TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("grown.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    {
+        auto db = Database::open(file);
+        db->BeginTrans();
+        db->execute("CREATE TABLE Filler (x BLOB)");
+        for (int i = 0; i < 100; ++i)
+            db->execute("INSERT INTO Filler VALUES (zeroblob(4096))");
+        db->CommitTrans();
+        db->execute("DROP TABLE Filler");
+    }
+    const auto before = fs::file_size(file);
+    start();
+    m_prompter.answer(framework::IDOK); // "…の最適化処理が終了しました。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        run(ID_OPTIMIZE_EST);
+    }
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "最適化終了");
+    EXPECT_NE(done.text.find(std::to_string(before / 1024) + "KBから"), std::string::npos) << done.text;
+    EXPECT_LT(fs::file_size(file), before);
+    EXPECT_TRUE(testsupport::CheckEstimate(file).empty());
+
+    // Open, the same file is refused and stays as it is.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        run(ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    const auto opened = fs::file_size(file);
+    m_prompter.answer(framework::IDOK);
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        run(ID_OPTIMIZE_EST);
+    }
+    EXPECT_NE(m_prompter.shown().back().text.find("処理できません"), std::string::npos);
+    EXPECT_EQ(fs::file_size(file), opened);
+}
+
+TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEstimate)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    // The previous version's single file: a header record and two lines of 128 bytes in CP932.
+    const auto record = [](std::initializer_list<std::pair<std::size_t, std::string>> fields) {
+        std::string r(128, ' ');
+        for (const auto& [offset, text] : fields) {
+            const std::string bytes = platform::cp932::fromUtf8(text);
+            r.replace(offset, bytes.size(), bytes);
+        }
+        return r;
+    };
+    const fs::path old = m_dir.file("OLD.QVS");
+    std::ofstream(old, std::ios::binary) << record({{0, "20200315"}, {8, "旧工事"}})
+                                         << record({{0, "型枠"}, {40, "m2"}, {48, "100"}, {103, "3"}})
+                                         << record({{0, "養生"}, {40, "式"}, {48, "50"}, {103, "2"}});
+    start();
+    m_prompter.answer(framework::IDOK); // "…(旧バージョン)の見積書が選択されました。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, old); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+        });
+        run(ID_ESTEDIT);
+    }
+    bool asked = false;
+    for (const auto& box : m_prompter.shown())
+        asked =
+            asked || (box.caption == "ファイル変換" && box.text.find("(旧バージョン)") != std::string::npos);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(tree());
+    const fs::path converted = tree()->estDoc()->savedPath();
+    EXPECT_EQ(converted.extension(), ".QV1");
+    // Its totals come from the lines: 3 x 100 + 2 x 50.
+    EXPECT_EQ(topAmount(), "¥400");
+    // The recalculation the header asked for marks it changed: closing saves it.
+    m_prompter.answer(framework::IDYES);
+    run(ID_FILE_CLOSE);
+    EXPECT_FALSE(tree());
+    EXPECT_TRUE(testsupport::CheckEstimate(converted).empty());
+    auto db = Database::open(converted, platform::db::OpenMode::ReadOnly);
+    EXPECT_EQ(db->queryValue("SELECT Name FROM EstData")->toText(), "旧工事");
+    EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem WHERE UpperID <> 0")->toInt64(), 2);
+    EXPECT_TRUE(fs::exists(old));
 }
 
 } // namespace
