@@ -23,16 +23,14 @@ AutoRoundPage::AutoRoundPage(CSysSetPropSheet& sheet, Kind kind)
     auto* layout = new QVBoxLayout(this);
     auto* table = new QWidget(this);
     auto* grid = new QGridLayout(table);
-    const QStringList headers{QStringLiteral("範囲開始(以上)"), QStringLiteral("範囲終了(未満)"),
-                              QStringLiteral("対象桁"),
-                              price ? QStringLiteral("対象単価") : QStringLiteral("対象数量"),
-                              QStringLiteral("丸め処理")};
+    const QStringList headers{
+        QStringLiteral("範囲開始(以上)"), QStringLiteral("範囲終了(未満)"), QStringLiteral("対象桁"),
+        price ? QStringLiteral("対象単価") : QStringLiteral("対象数量"), QStringLiteral("丸め処理")};
     for (int c = 0; c < headers.size(); ++c)
         grid->addWidget(new QLabel(headers[c], table), 0, c + 1);
-    const QStringList targets = price ? QStringList{QStringLiteral("見積単価"), QStringLiteral("原価単価"),
-                                                    QStringLiteral("両単価")}
-                                      : QStringList{QStringLiteral("見積数量"), QStringLiteral("原価数量"),
-                                                    QStringLiteral("両数量")};
+    const QStringList targets =
+        price ? QStringList{QStringLiteral("見積単価"), QStringLiteral("原価単価"), QStringLiteral("両単価")}
+              : QStringList{QStringLiteral("見積数量"), QStringLiteral("原価数量"), QStringLiteral("両数量")};
     // Plain digits with an optional sign, point and thousands separators.
     const QRegularExpression number(QStringLiteral("-?[0-9,]*(\\.[0-9]*)?"));
     const int maxLength = price ? 13 : 11;
@@ -51,16 +49,19 @@ AutoRoundPage::AutoRoundPage(CSysSetPropSheet& sheet, Kind kind)
         m_target[i] = new QComboBox(table);
         m_target[i]->addItems(targets);
         m_round[i] = new QComboBox(table);
-        m_round[i]->addItems({QStringLiteral("切り捨て"), QStringLiteral("四捨五入"), QStringLiteral("切り上げ")});
+        m_round[i]->addItems(
+            {QStringLiteral("切り捨て"), QStringLiteral("四捨五入"), QStringLiteral("切り上げ")});
         if (tips) {
             m_start[i]->setToolTip(price ? QStringLiteral("丸め処理対象の開始単価金額を入力します。")
                                          : QStringLiteral("丸め処理対象の開始数量を入力します。"));
-            m_end[i]->setToolTip(price ? QStringLiteral("丸め処理対象の終了単価金額を入力します。\n（範囲開始より"
-                                                        "大きい金額を入力してください。）")
-                                       : QStringLiteral("丸め処理対象の終了数量を入力します。\n（範囲開始より大き"
-                                                        "い数量を入力してください。）"));
-            m_digit[i]->setToolTip(QStringLiteral("丸め対象の桁数を－３～４の間で入力します。小数以上の桁は整数、"
-                                                  "小数桁指定はマイナスの数を入力します。"));
+            m_end[i]->setToolTip(
+                price ? QStringLiteral("丸め処理対象の終了単価金額を入力します。\n（範囲開始より"
+                                       "大きい金額を入力してください。）")
+                      : QStringLiteral("丸め処理対象の終了数量を入力します。\n（範囲開始より大き"
+                                       "い数量を入力してください。）"));
+            m_digit[i]->setToolTip(
+                QStringLiteral("丸め対象の桁数を－３～４の間で入力します。小数以上の桁は整数、"
+                               "小数桁指定はマイナスの数を入力します。"));
             m_round[i]->setToolTip(QStringLiteral("丸め処理を選択します。"));
         }
         grid->addWidget(m_start[i], r + 1, 1);
@@ -83,10 +84,12 @@ AutoRoundPage::AutoRoundPage(CSysSetPropSheet& sheet, Kind kind)
     layout->addStretch(1);
     if (tips && price) {
         m_use->setToolTip(QStringLiteral("単価丸め設定を通常使用する。"));
-        m_notUsed->setToolTip(QStringLiteral("単価丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
+        m_notUsed->setToolTip(
+            QStringLiteral("単価丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
     } else if (tips) {
         m_use->setToolTip(QStringLiteral("数量丸め設定を通常使用する。"));
-        m_notUsed->setToolTip(QStringLiteral("数量丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
+        m_notUsed->setToolTip(
+            QStringLiteral("数量丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
     }
 }
 

@@ -6,7 +6,8 @@
 
 namespace ledgers {
 
-EstSettingsRun::EstSettingsRun(SystemSettings& settings, estdata::PrinterState& printers, EstSettingsHost& host)
+EstSettingsRun::EstSettingsRun(SystemSettings& settings, estdata::PrinterState& printers,
+                               EstSettingsHost& host)
     : m_settings(settings), m_printers(printers), m_host(host)
 {
 }

@@ -15,11 +15,12 @@ namespace ledgers {
 QStringList CLineNoSetDlg::RowTexts(int level, const LineNoRow& row)
 {
     const auto name = [](const auto& names, int index) {
-        return index >= 0 && index < static_cast<int>(names.size()) ? QString::fromUtf8(names[static_cast<std::size_t>(index)])
-                                                                    : QString();
+        return index >= 0 && index < static_cast<int>(names.size())
+                   ? QString::fromUtf8(names[static_cast<std::size_t>(index)])
+                   : QString();
     };
-    return {QStringLiteral("%1階層").arg(level + 1), QString::fromStdString(row.Text.str()), name(kKinds, row.Flag),
-            name(kPlacements, row.Data)};
+    return {QStringLiteral("%1階層").arg(level + 1), QString::fromStdString(row.Text.str()),
+            name(kKinds, row.Flag), name(kPlacements, row.Data)};
 }
 
 CLineNoSetDlg::CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool showToolTips, QWidget* parent)
@@ -28,8 +29,8 @@ CLineNoSetDlg::CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool s
     setWindowTitle(QStringLiteral("行記号設定の編集"));
     auto* layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
-    m_list->setHeaderLabels(
-        {QStringLiteral("階層"), QStringLiteral("ﾌｫｰﾏｯﾄ文字"), QStringLiteral("記号"), QStringLiteral("配置")});
+    m_list->setHeaderLabels({QStringLiteral("階層"), QStringLiteral("ﾌｫｰﾏｯﾄ文字"), QStringLiteral("記号"),
+                             QStringLiteral("配置")});
     m_list->setRootIsDecorated(false);
     for (int r = 0; r < 2; ++r)
         m_list->addTopLevelItem(new QTreeWidgetItem(RowTexts(r, m_rows[static_cast<std::size_t>(r)])));
@@ -53,8 +54,9 @@ CLineNoSetDlg::CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool s
     connect(buttons, &QDialogButtonBox::rejected, this, &CLineNoSetDlg::reject);
     layout->addWidget(buttons);
     if (showToolTips) {
-        m_format->setToolTip(QStringLiteral("フォーマット文字を入力します\n必ず?を入力してください、?の部分に[記号]で選択"
-                                            "された文字が代入されます"));
+        m_format->setToolTip(
+            QStringLiteral("フォーマット文字を入力します\n必ず?を入力してください、?の部分に[記号]で選択"
+                           "された文字が代入されます"));
         m_kind->setToolTip(QStringLiteral("フォーマット文字内の?部分に代入して印刷する文字を選択します"));
         m_placement->setToolTip(QStringLiteral("記号印刷欄に印刷するときの配置を選択します"));
     }

@@ -19,7 +19,8 @@ class CLineNoSetDlg : public CDialogX
 public:
     enum { IDD = 602 };
     static constexpr int kFormatBytes = 6; // what may be typed; the record keeps 9
-    static constexpr std::array<const char*, 4> kKinds{"ｱﾙﾌｧﾍﾞｯﾄ大文字", "ｱﾙﾌｧﾍﾞｯﾄ小文字", "数字", "ｶﾅ五十音"};
+    static constexpr std::array<const char*, 4> kKinds{"ｱﾙﾌｧﾍﾞｯﾄ大文字", "ｱﾙﾌｧﾍﾞｯﾄ小文字", "数字",
+                                                       "ｶﾅ五十音"};
     static constexpr std::array<const char*, 3> kPlacements{"左詰", "中央", "右詰"};
 
     CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool showToolTips, QWidget* parent = nullptr);

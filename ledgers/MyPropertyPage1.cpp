@@ -33,8 +33,9 @@ QComboBox* roundingCombo(QWidget* parent)
 
 QString decimalsTip(const char* what)
 {
-    return QString::fromUtf8("%1の小数桁数を指定します。\n・小数以下の桁数を設定します。０を入力すると小数無しで３を"
-                             "入力すると小数桁は３桁になります。")
+    return QString::fromUtf8(
+               "%1の小数桁数を指定します。\n・小数以下の桁数を設定します。０を入力すると小数無しで３を"
+               "入力すると小数桁は３桁になります。")
         .arg(QString::fromUtf8(what));
 }
 

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <filesystem>
 
 namespace ledgers {
@@ -29,8 +28,9 @@ struct FieldRow
     int fieldId;
     const char* caption;
 };
-constexpr FieldRow kRows[] = {{0, "見積書社名"}, {1, "ｷｬｯﾁﾌﾚｰｽﾞ"}, {2, "住所１"}, {7, "住所２"}, {3, "会社名"},
-                              {4, "代表者名"},   {5, "TEL"},         {6, "FAX"},    {8, "その他"}};
+constexpr FieldRow kRows[] = {{0, "見積書社名"}, {1, "ｷｬｯﾁﾌﾚｰｽﾞ"}, {2, "住所１"},
+                              {7, "住所２"},     {3, "会社名"},    {4, "代表者名"},
+                              {5, "TEL"},        {6, "FAX"},       {8, "その他"}};
 
 } // namespace
 
@@ -105,7 +105,8 @@ void CMyPropertyPage4::LoadPage(const SysSetData& work)
 bool CMyPropertyPage4::StorePage(SysSetData& work)
 {
     askToSave();
-    const std::string name = m_names->currentIndex() >= 0 ? m_names->currentText().toStdString() : std::string();
+    const std::string name =
+        m_names->currentIndex() >= 0 ? m_names->currentText().toStdString() : std::string();
     if (mode() == SheetMode::System)
         work.DefCorpName = name;
     work.Est.CorpName = name;
@@ -165,16 +166,17 @@ void CMyPropertyPage4::Save()
     estdata::CorpTexts texts;
     for (int i = 0; i < kFields; ++i)
         texts[static_cast<std::size_t>(i)] = m_fields[static_cast<std::size_t>(i)]->text().toStdString();
-    const std::string proposed = m_names->currentIndex() >= 0 ? m_names->currentText().toStdString() : std::string();
+    const std::string proposed =
+        m_names->currentIndex() >= 0 ? m_names->currentText().toStdString() : std::string();
     std::optional<std::string> name;
     if (askSaveName) {
         name = askSaveName(proposed);
     } else {
         for (;;) {
             bool ok = false;
-            const QString entered = QInputDialog::getText(this, QStringLiteral("社名データ保存"),
-                                                          QStringLiteral("保存名"), QLineEdit::Normal,
-                                                          QString::fromStdString(proposed), &ok);
+            const QString entered =
+                QInputDialog::getText(this, QStringLiteral("社名データ保存"), QStringLiteral("保存名"),
+                                      QLineEdit::Normal, QString::fromStdString(proposed), &ok);
             if (!ok)
                 break;
             if (estdata::ConfirmCorpSave(services().records, entered.toStdString())) {
@@ -206,8 +208,8 @@ void CMyPropertyPage4::Delete()
         return;
     const std::string name = m_names->currentText().toStdString();
     if (name == kStandardCorpName) {
-        message(platform::Format("会社名設定 %s は標準設定用のため削除できません。", name.c_str()), "削除の確認",
-                framework::MB_OK);
+        message(platform::Format("会社名設定 %s は標準設定用のため削除できません。", name.c_str()),
+                "削除の確認", framework::MB_OK);
         return;
     }
     if (message(platform::Format("会社名設定 %s を削除してよいですか？", name.c_str()), "削除の確認",

@@ -113,10 +113,11 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     if (showToolTips()) {
         m_size->setToolTip(QStringLiteral("見積書（原本）のフォームのサイズを選択します。"));
         m_orient->setToolTip(QStringLiteral("見積書（原本）のフォームの向きを選択します。"));
-        m_pageFormat->setToolTip(
-            QStringLiteral("見積書（原本）に印刷されるページ数のフォーマットを設定します。\n？に頁数が入って印刷されます。"));
+        m_pageFormat->setToolTip(QStringLiteral("見積書（原本）に印刷されるページ数のフォーマットを設定します"
+                                                "。\n？に頁数が入って印刷されます。"));
         m_group->setToolTip(QStringLiteral("印刷に使用するフォームグループを選択します。"));
-        m_printerButton->setToolTip(QStringLiteral("プリンターの選択・用紙サイズ・用紙の向き等の設定をおこないます。"));
+        m_printerButton->setToolTip(
+            QStringLiteral("プリンターの選択・用紙サイズ・用紙の向き等の設定をおこないます。"));
     }
 
     connect(m_simple, &QCheckBox::toggled, this, [this] { applySimpleMode(); });
@@ -183,7 +184,7 @@ PrinterStatus CMyPropertyPage5::printerStatus(std::string* device) const
         *device = printer->device;
     const std::vector<std::string> names = printers.catalog().printerNames();
     return std::find(names.begin(), names.end(), printer->device) != names.end() ? PrinterStatus::Usable
-                                                                                  : PrinterStatus::Unusable;
+                                                                                 : PrinterStatus::Unusable;
 }
 
 void CMyPropertyPage5::showPrinter()
@@ -261,20 +262,23 @@ bool CMyPropertyPage5::StorePage(SysSetData& work)
     if (status == PrinterStatus::None)
         message(d.printerNote, {}, framework::MB_ICONINFORMATION);
     else if (d.printerNote)
-        message(platform::Format(d.printerNote, device.c_str()), "プリンターの設定", framework::MB_ICONWARNING);
+        message(platform::Format(d.printerNote, device.c_str()), "プリンターの設定",
+                framework::MB_ICONWARNING);
     e.PrintParam.PrintOffsetX = m_offsetX->value();
     e.PrintParam.PrintOffsetY = m_offsetY->value();
     if (d.takeValues) {
         e.FormSize = m_size->currentData().toInt();
         e.FormOrient = m_orient->currentData().toInt();
         e.AllPrint = m_simple->isChecked() ? 1 : 0;
-        e.DefFormGrpName = m_group->currentIndex() >= 0 ? m_group->currentText().toStdString() : std::string();
+        e.DefFormGrpName =
+            m_group->currentIndex() >= 0 ? m_group->currentText().toStdString() : std::string();
         e.PageStr = m_pageFormat->currentText().toStdString();
         e.UchiwakeStr = m_captions.UchiwakeStr;
         e.TotalStr = m_captions.TotalStr;
     }
     if (d.formError) {
-        message(platform::Format(d.formError, kContinuousFormGroup, "A4"), "設定エラー", framework::MB_ICONERROR);
+        message(platform::Format(d.formError, kContinuousFormGroup, "A4"), "設定エラー",
+                framework::MB_ICONERROR);
         return false;
     }
     return true;

@@ -3,10 +3,11 @@
 #include "app/core/StartupPassword.h"
 #include "app/dialogs/RepassWordDlg.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/CrtColorDlg.h"
 #include "ledgers/LineNoSetDlg.h"
 #include "ledgers/SettingsCodes.h"
-#include "ledgers/TaxStrSetDlg.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/TaxStrSetDlg.h"
 #include "services/WindowServices.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 
 namespace ledgers {
 
@@ -46,8 +46,8 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     m_lineMarks = new QCheckBox(QStringLiteral("行記号を自動的に付ける(&L)"), marks);
     m_runningNumbers = new QCheckBox(QStringLiteral("明細行に通し番号を付ける(&V)"), marks);
     m_lineMarkList = new QTreeWidget(marks);
-    m_lineMarkList->setHeaderLabels(
-        {QStringLiteral("階層"), QStringLiteral("ﾌｫｰﾏｯﾄ文字"), QStringLiteral("記号"), QStringLiteral("配置")});
+    m_lineMarkList->setHeaderLabels({QStringLiteral("階層"), QStringLiteral("ﾌｫｰﾏｯﾄ文字"),
+                                     QStringLiteral("記号"), QStringLiteral("配置")});
     m_lineMarkList->setRootIsDecorated(false);
     m_lineMarkList->setMaximumHeight(80);
     marksLayout->addWidget(m_lineMarks);
@@ -87,6 +87,9 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     grid->addWidget(m_tabs, 3, 1);
     grid->addWidget(m_toolTips, 4, 0);
     grid->addWidget(m_calculator, 4, 1);
+    auto* colours = new QPushButton(QStringLiteral("*画面色設定(&O)"), bars);
+    grid->addWidget(colours, 5, 1);
+    connect(colours, &QPushButton::clicked, this, [this] { CCrtColorDlg::Run(services(), this); });
     layout->addWidget(bars);
 
     auto* files = new QGroupBox(QStringLiteral("以前開いたファイルの履歴 / バックアップ"), this);
@@ -110,7 +113,8 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     fileGrid->addWidget(m_password, 4, 0);
     fileGrid->addWidget(m_passwordButton, 4, 2);
     layout->addWidget(files);
-    layout->addWidget(new QLabel(QStringLiteral("(次回起動時から有効): 履歴の表示数、入力ウインドウのタブ表示"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("(次回起動時から有効): 履歴の表示数、入力ウインドウのタブ表示"), this));
     layout->addStretch(1);
     connect(m_history, &QCheckBox::toggled, this, [this] { applyRules(); });
     connect(m_password, &QCheckBox::clicked, this, [this](bool checked) { OnPasswordCheck(checked); });
@@ -118,14 +122,19 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     connect(m_calculator, &QPushButton::clicked, this, [this] { OnCalculatorSettings(); });
 
     if (showToolTips()) {
-        m_toolBars->setToolTip(QStringLiteral("ツールバーが表示され使用できます(Ver.4互換)\n設定の終了後に表示が変更されます"));
-        m_ribbon->setToolTip(QStringLiteral("リボンが表示され使用できます\n設定の終了後に表示が変更されます"));
-        m_delay->setToolTip(QStringLiteral("細目行にマウスカーソルを合わせて左ボタンを長押しして行選択が始まるまでの"
-                                           "間隔を設定します、10～500で設定します。"));
-        m_speed->setToolTip(QStringLiteral("各ウインドウが開閉する速度を設定します、1が一番早く100が一番遅く開閉します、"
-                                           "対象ウインドウは工種階層・単位台帳・原本台帳の各ウインドウです。"));
+        m_toolBars->setToolTip(
+            QStringLiteral("ツールバーが表示され使用できます(Ver.4互換)\n設定の終了後に表示が変更されます"));
+        m_ribbon->setToolTip(
+            QStringLiteral("リボンが表示され使用できます\n設定の終了後に表示が変更されます"));
+        m_delay->setToolTip(
+            QStringLiteral("細目行にマウスカーソルを合わせて左ボタンを長押しして行選択が始まるまでの"
+                           "間隔を設定します、10～500で設定します。"));
+        m_speed->setToolTip(
+            QStringLiteral("各ウインドウが開閉する速度を設定します、1が一番早く100が一番遅く開閉します、"
+                           "対象ウインドウは工種階層・単位台帳・原本台帳の各ウインドウです。"));
         m_history->setToolTip(QStringLiteral("ファイルメニュー内に以前に開いたファイルの履歴を表示します。"));
-        m_backupMinutes->setToolTip(QStringLiteral("編集中のファイルを自動的にバックアップする間隔を分単位で設定します"));
+        m_backupMinutes->setToolTip(
+            QStringLiteral("編集中のファイルを自動的にバックアップする間隔を分単位で設定します"));
         m_backupFiles->setToolTip(QStringLiteral("編集中のファイルを自動的にバックアップする数を設定します"));
         m_backupDays->setToolTip(QStringLiteral("バックアップファイルを保存する日数を設定します"));
         m_toolTips->setToolTip(QStringLiteral("マウスカーソル位置の項目についての説明が表示されます"));
@@ -140,8 +149,9 @@ void CMyPropertyPage6::LoadPage(const SysSetData& work)
     m_lineMarks->setChecked((m_lineNoFlag & kLineMarksBit) != 0);
     m_runningNumbers->setChecked((m_lineNoFlag & kRunningNumbersBit) != 0);
     m_lineRows = work.Est.LineNoStr;
-    m_taxTexts = {{{work.Est.TaxSetStr1, work.Est.TaxSetStr2, work.Est.TaxRSetStr1, work.Est.TaxRSetStr2},
-                   {work.Est.STaxSetStr1, work.Est.STaxSetStr2, work.Est.STaxRSetStr1, work.Est.STaxRSetStr2}}};
+    m_taxTexts = {
+        {{work.Est.TaxSetStr1, work.Est.TaxSetStr2, work.Est.TaxRSetStr1, work.Est.TaxRSetStr2},
+         {work.Est.STaxSetStr1, work.Est.STaxSetStr2, work.Est.STaxRSetStr1, work.Est.STaxRSetStr2}}};
     fillLineMarks();
     (o.ToolBarOn == 1 ? m_toolBars : m_ribbon)->setChecked(true);
     m_delay->setValue(LineSelectShown(o.LineSelectCnt));
@@ -189,7 +199,8 @@ bool CMyPropertyPage6::StorePage(SysSetData& work)
     work.Est.HyosiInpMode = 1;
     o.ToolBarOn = m_toolBars->isChecked() ? 1 : 0;
     o.MruMax = EncodeMruMax({m_history->isChecked(), m_historyCount->value()});
-    work.Est.LineNoFlag = EncodeLineNoFlag(work.Est.LineNoFlag, m_lineMarks->isChecked(), m_runningNumbers->isChecked());
+    work.Est.LineNoFlag =
+        EncodeLineNoFlag(work.Est.LineNoFlag, m_lineMarks->isChecked(), m_runningNumbers->isChecked());
     o.LineSelectCnt = LineSelectStored(m_delay->value());
     o.WinMoveSpd = m_speed->value();
     o.AutoBackupCnt = m_backupMinutes->value();
@@ -232,8 +243,8 @@ void CMyPropertyPage6::OnCalculatorSettings()
                        static_cast<QWidget*>(amount), static_cast<QWidget*>(buttons)})
         layout->addWidget(w);
     if (dlg.exec() == QDialog::Accepted)
-        m_taniDlgSet = EncodeCalculatorBits(m_taniDlgSet, {quantity->isChecked(), unitPrice->isChecked(),
-                                                          amount->isChecked()});
+        m_taniDlgSet = EncodeCalculatorBits(
+            m_taniDlgSet, {quantity->isChecked(), unitPrice->isChecked(), amount->isChecked()});
 }
 
 void CMyPropertyPage6::OnPasswordCheck(bool checked)
@@ -243,7 +254,8 @@ void CMyPropertyPage6::OnPasswordCheck(bool checked)
         return;
     StartupPassword password(services().profile);
     if (password.IsSet()) {
-        message("以前に設定されたパスワードが有効です。\nパスワードを変更する場合はパスワード変更ボタンをクリックして"
+        message("以前に設定されたパスワードが有効です。\nパスワードを変更する場合はパスワード変更ボタンをクリ"
+                "ックして"
                 "下さい。\n\n次回の起動時よりパスワード入力が有効になります。",
                 "パスワード入力設定", framework::MB_ICONWARNING);
         return;

@@ -28,13 +28,25 @@ RecentFilesChoice DecodeMruMax(int stored);
 int EncodeMruMax(const RecentFilesChoice& choice);
 
 // "LineSelectCnt" is kept in milliseconds and shown in hundredths of a second.
-inline int LineSelectShown(int storedMs) { return storedMs / 10; }
-inline int LineSelectStored(int shown) { return shown * 10; }
+inline int LineSelectShown(int storedMs)
+{
+    return storedMs / 10;
+}
+inline int LineSelectStored(int shown)
+{
+    return shown * 10;
+}
 
 // The era: the page shows the era year (the current Western year minus "WAREKIOFFSET") and
 // stores the offset computed back from the year entered.
-inline int EraYearShown(int currentYear, int offset) { return currentYear - offset; }
-inline int EraOffsetStored(int currentYear, int eraYear) { return currentYear - eraYear; }
+inline int EraYearShown(int currentYear, int offset)
+{
+    return currentYear - offset;
+}
+inline int EraOffsetStored(int currentYear, int eraYear)
+{
+    return currentYear - eraYear;
+}
 
 // "TaniDlgSet": bits 0 and 1 the unit-ledger options, bits 2 to 4 the calculator shown in the
 // quantity, unit-price and amount columns.

@@ -37,24 +37,26 @@ QString sheetTip(SheetMode mode)
     return QString::fromUtf8("現在の見積書(原本)の設定をします、[システム基本設定]は見積書(原本)を閉じた状態"
                              "で行います。\n\n") +
            QString::fromUtf8(kPageLines) +
-           QString::fromUtf8("\n\n※[＊]印が付いている項目は、現在の見積書(原本)だけではなく、全ての見積書(原本)"
-                             "に適用されます。");
+           QString::fromUtf8(
+               "\n\n※[＊]印が付いている項目は、現在の見積書(原本)だけではなく、全ての見積書(原本)"
+               "に適用されます。");
 }
 
 } // namespace
 
 CSysSetPropSheet::CSysSetPropSheet(services::WindowServices& services, Options options, SysSetData work,
                                    QWidget* parent)
-    : CDialogX(0, parent), m_services(services), m_options(options),
-      m_session(options.mode, std::move(work)), m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
+    : CDialogX(0, parent), m_services(services), m_options(options), m_session(options.mode, std::move(work)),
+      m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("SysSetPropSheet"));
     if (options.mode == SheetMode::System) {
         setWindowTitle(QStringLiteral("システム基本設定"));
     } else {
         const QString name = QString::fromStdString(m_session.work().Est.Name);
-        setWindowTitle((options.master ? QStringLiteral("原本別設定(%1)") : QStringLiteral("見積書別設定(%1)"))
-                           .arg(name));
+        setWindowTitle(
+            (options.master ? QStringLiteral("原本別設定(%1)") : QStringLiteral("見積書別設定(%1)"))
+                .arg(name));
     }
     m_tabs->setObjectName(QStringLiteral("pages"));
     m_tabs->setExpanding(false);

@@ -28,8 +28,8 @@ CTaxStrSetDlg::CTaxStrSetDlg(Texts texts, bool showToolTips, QWidget* parent)
     auto* groupLayout = new QVBoxLayout(m_group);
     const char* captions[] = {"消費税文字１(&A)", "消費税文字２(&B)", "消費税文字１(&C)", "消費税文字２(&D)"};
     for (int part = 0; part < 2; ++part) {
-        auto* box = new QGroupBox(part == 0 ? QStringLiteral("消費税印刷 ﾁｪｯｸ時") : QStringLiteral("消費税印刷 非ﾁｪｯｸ時"),
-                                  m_group);
+        auto* box = new QGroupBox(
+            part == 0 ? QStringLiteral("消費税印刷 ﾁｪｯｸ時") : QStringLiteral("消費税印刷 非ﾁｪｯｸ時"), m_group);
         auto* form = new QFormLayout(box);
         for (int i = part * 2; i < part * 2 + 2; ++i) {
             auto* edit = new QLineEdit(box);
@@ -47,13 +47,16 @@ CTaxStrSetDlg::CTaxStrSetDlg(Texts texts, bool showToolTips, QWidget* parent)
     connect(m_estimate, &QRadioButton::clicked, this, [this] { ShowKind(0); });
     connect(m_invoice, &QRadioButton::clicked, this, [this] { ShowKind(1); });
     if (showToolTips) {
-        setToolTip(QStringLiteral("各表紙の消費税欄に自動的に入力表示する文字列の設定をします。\n文字列内の“？”の位置が"
-                                  "消費税金額に入れ替えられて表示します。\n空白行にする場合はスペース文字を必ず入れてく"
-                                  "ださい。"));
-        m_estimate->setToolTip(QStringLiteral("見積書表紙で使用する文字列を各｢消費税文字１・２｣に表示され入力できるように"
-                                              "なります。"));
-        m_invoice->setToolTip(QStringLiteral("請求書表紙で使用する文字列を各｢消費税文字１・２｣に表示され入力できるように"
-                                             "なります。"));
+        setToolTip(QStringLiteral(
+            "各表紙の消費税欄に自動的に入力表示する文字列の設定をします。\n文字列内の“？”の位置が"
+            "消費税金額に入れ替えられて表示します。\n空白行にする場合はスペース文字を必ず入れてく"
+            "ださい。"));
+        m_estimate->setToolTip(
+            QStringLiteral("見積書表紙で使用する文字列を各｢消費税文字１・２｣に表示され入力できるように"
+                           "なります。"));
+        m_invoice->setToolTip(
+            QStringLiteral("請求書表紙で使用する文字列を各｢消費税文字１・２｣に表示され入力できるように"
+                           "なります。"));
     }
     ShowKind(0);
 }

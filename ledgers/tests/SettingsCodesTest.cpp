@@ -1,7 +1,8 @@
 // The pages' encodings and the print page's leave gate.
+#include "ledgers/SettingsCodes.h"
+
 #include "data/ColumnRounding.h"
 #include "data/PrinterSettings.h"
-#include "ledgers/SettingsCodes.h"
 #include "platform/currency/Currency.h"
 #include "settings/SysSetData.h"
 
@@ -49,7 +50,9 @@ TEST(SettingsCodes, LedgerAndCalculatorBitsLeaveTheOthers)
         int before;
         CalculatorColumns columns;
         int after;
-    } cases[] = {{3, {true, false, false}, 7}, {31, {false, false, false}, 3}, {0, {true, true, true}, 28},
+    } cases[] = {{3, {true, false, false}, 7},
+                 {31, {false, false, false}, 3},
+                 {0, {true, true, true}, 28},
                  {1 | 16, {false, true, false}, 1 | 8}};
     for (const auto& c : cases)
         EXPECT_EQ(EncodeCalculatorBits(c.before, c.columns), c.after) << c.before;
@@ -86,7 +89,8 @@ TEST(SettingsCodes, PrintLeaveGate)
     };
     for (const auto& c : cases) {
         const PrintLeaveDecision d = DecidePrintLeave(c.printer, c.group, c.size);
-        SCOPED_TRACE(c.group + " " + std::to_string(c.size) + " " + std::to_string(static_cast<int>(c.printer)));
+        SCOPED_TRACE(c.group + " " + std::to_string(c.size) + " " +
+                     std::to_string(static_cast<int>(c.printer)));
         EXPECT_EQ(d.allowLeave, c.leave);
         EXPECT_TRUE(d.takeValues) << "values are kept whatever the printer";
         EXPECT_EQ(std::string(d.printerNote ? d.printerNote : ""), std::string(c.note ? c.note : ""));
@@ -114,8 +118,8 @@ TEST(SettingsCodes, AutomaticRoundingRules)
         {rule("1,000", "2,000", 2, 2, 2), {}, 12050000, Side::Estimate, 12000000},
         {rule("1,000", "2,000", 2, 2, 1), {}, 12500000, Side::Estimate, 13000000},
         {rule("0", "100", -1, 2, 0), {}, 123450, Side::Estimate, 120000},
-        {rule("0", "100", -3, 2, 1), {}, 10050, Side::Estimate, 10100}, // exact, not binary
-        {rule("0", "", 2, 2, 2), {}, 12050000, Side::Estimate, 12050000},      // empty end: never
+        {rule("0", "100", -3, 2, 1), {}, 10050, Side::Estimate, 10100},   // exact, not binary
+        {rule("0", "", 2, 2, 2), {}, 12050000, Side::Estimate, 12050000}, // empty end: never
         {rule("0", "9,999", 0, 2, 2), rule("0", "9,999", 2, 2, 2), 12050000, Side::Estimate, 12050000},
         {rule("0", "9,999", 2, 2, 2), rule("0", "9,999", 3, 2, 0), 12500000, Side::Estimate, 13000000},
         {rule("0", "9,999", 2, 0, 2), {}, 12500000, Side::Cost, 12500000},

@@ -1,7 +1,8 @@
 // The page protocol of the settings sheet: first show loads, leaving stores, a refusal keeps the page
 // and the copy, a page never shown touches nothing, OK stores the current page.
-#include "ledgers/SettingsPage.h"
 #include "ledgers/SettingsSession.h"
+
+#include "ledgers/SettingsPage.h"
 
 #include <gtest/gtest.h>
 

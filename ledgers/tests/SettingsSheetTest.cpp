@@ -4,6 +4,7 @@
 #include "data/SeedFiles.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/AutoRoundPage.h"
+#include "ledgers/CrtColorDlg.h"
 #include "ledgers/EstSettingsHost.h"
 #include "ledgers/EstSettingsRun.h"
 #include "ledgers/LineNoSetDlg.h"
@@ -15,17 +16,22 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "ledgers/SystemSettingsRun.h"
 #include "ledgers/TaxStrSetDlg.h"
+#include "ledgers/ToolBarCustomDlg.h"
 #include "print/FormDatabase.h"
 #include "testsupport/TestServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -305,7 +311,8 @@ TEST_F(SettingsSheetTest, PrintPageLeaveGateThroughTheTabs)
         if (c.leaves) {
             EXPECT_EQ(sheet.work().Est.FormSize, c.size) << "taken over even without a printer";
             EXPECT_EQ(sheet.work().Est.AllPrint, 1);
-            EXPECT_FALSE(sheet.operationPage()->lineMarks()->isEnabled()) << "simple mode turns line marks off";
+            EXPECT_FALSE(sheet.operationPage()->lineMarks()->isEnabled())
+                << "simple mode turns line marks off";
         }
     }
 }
@@ -366,6 +373,55 @@ TEST_F(SettingsSheetTest, LineMarkFormatsAreCutAtSixBytes)
     EXPECT_EQ(dlg.rows()[1].Data, 2);
     EXPECT_EQ(dlg.list()->topLevelItem(1)->text(3), QStringLiteral("右詰"));
     EXPECT_EQ(dlg.rows()[0], LineNoRow{});
+}
+
+TEST_F(SettingsSheetTest, ToolbarChoicesActAtOnceAndReachTheProfile)
+{
+    QMainWindow main;
+    auto* bar = main.addToolBar(QStringLiteral("標準"));
+    main.show();
+    QToolBar* edited = nullptr;
+    int relayouts = 0;
+    CToolBarCustomDlg::Host host;
+    host.mainBars = {bar};
+    host.editButtons = [&](QToolBar* b) { edited = b; };
+    host.relayoutWindows = [&] { ++relayouts; };
+    CToolBarCustomDlg dlg(t.settings, host);
+    ASSERT_EQ(dlg.list()->count(), 7);
+    dlg.list()->setCurrentRow(3);
+    EXPECT_FALSE(dlg.buttonsButton()->isEnabled()) << "window-toolbar entries have no buttons to edit";
+    dlg.list()->setCurrentRow(0);
+    ASSERT_TRUE(dlg.buttonsButton()->isEnabled());
+    dlg.buttonsButton()->click();
+    EXPECT_EQ(edited, bar);
+    dlg.SetChecked(0, false);
+    EXPECT_TRUE(bar->isHidden());
+    for (int row = 1; row <= 6; ++row)
+        dlg.SetChecked(row, false);
+    EXPECT_EQ(t.settings.Globals().CWindToolBar, 0) << "taken at once";
+    EXPECT_EQ(relayouts, 6);
+    EXPECT_EQ(t.settings.SysSetChangeFlag(), 1) << "so that the profile save writes it";
+    dlg.accept();
+    t.settings.SaveSystemSettings(t.profile);
+    EXPECT_EQ(t.profile.GetProfileInt("SYSTEMDATA", "CWindToolBar", -1), 0);
+}
+
+TEST_F(SettingsSheetTest, ScreenColoursKeepTheStandardMarker)
+{
+    CCrtColorDlg dlg(t.colors);
+    dlg.groups()->setCurrentRow(1);
+    dlg.items()->setCurrentRow(0);
+    const std::string group = dlg.groups()->currentItem()->text().toStdString();
+    const std::string item = dlg.items()->currentItem()->text().toStdString();
+    const std::uint32_t standard = ColorTable().Color(group, item);
+    EXPECT_EQ(dlg.swatch()->text(), QStringLiteral("標準"));
+    dlg.SetColor(standard & ~ColorTable::kDefaultBit); // the standard colour, picked
+    EXPECT_EQ(dlg.table().Color(group, item), standard & ~ColorTable::kDefaultBit);
+    EXPECT_TRUE(dlg.swatch()->text().isEmpty());
+    dlg.OnAllStandard();
+    EXPECT_EQ(dlg.table().Color(group, item), standard);
+    EXPECT_EQ(dlg.swatch()->text(), QStringLiteral("標準"));
+    EXPECT_EQ(t.colors.Color(group, item), standard) << "the program's table waits for OK";
 }
 
 TEST_F(SettingsSheetTest, PrinterSetRowWritesAndReadsTheStandardPrinter)
