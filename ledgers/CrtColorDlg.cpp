@@ -38,7 +38,8 @@ bool sameColors(const ColorTable& a, const ColorTable& b)
 
 } // namespace
 
-CCrtColorDlg::CCrtColorDlg(ColorTable table, QWidget* parent) : CDialogX(IDD, parent), m_table(std::move(table))
+CCrtColorDlg::CCrtColorDlg(ColorTable table, QWidget* parent)
+    : CDialogX(IDD, parent), m_table(std::move(table))
 {
     setWindowTitle(QStringLiteral("画面色設定"));
     auto* layout = new QGridLayout(this);

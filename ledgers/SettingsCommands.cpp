@@ -6,6 +6,7 @@
 #include "services/SettingsObserver.h"
 #include "services/WindowServices.h"
 
+#include <QPointer>
 #include <memory>
 
 namespace ledgers {
@@ -56,11 +57,14 @@ CSysSetPropSheet* OpenSystemSettings(services::WindowServices& services, QWidget
     auto r = std::make_shared<SystemRun>(services);
     CSysSetPropSheet* sheet = makeSystemSheet(*r, parent, developerMode);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(sheet, &QDialog::finished, sheet, [r, sheet, done](int result) {
-        const bool ok = finish(*r, *sheet, result == QDialog::Accepted);
-        if (done)
-            done(ok);
-    });
+    QObject::connect(sheet, &QDialog::finished, sheet,
+                     [r, sheet, done, owner = QPointer<QWidget>(parent)](int result) {
+                         if (owner) // the window the sheet was opened over takes the keyboard again
+                             owner->activateWindow();
+                         const bool ok = finish(*r, *sheet, result == QDialog::Accepted);
+                         if (done)
+                             done(ok);
+                     });
     sheet->open();
     return sheet;
 }

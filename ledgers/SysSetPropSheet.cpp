@@ -94,7 +94,7 @@ CSysSetPropSheet::CSysSetPropSheet(services::WindowServices& services, Options o
     });
     if (m_services.settings.Sys().Option.ShowToolTip == 1)
         setToolTip(sheetTip(options.mode));
-    resize(640, 560);
+    resize(760, 600);
 }
 
 CSysSetPropSheet::~CSysSetPropSheet() = default;

@@ -41,9 +41,11 @@ CToolBarCustomDlg::CToolBarCustomDlg(SystemSettings& settings, Host host, QWidge
     }
     m_filling = false;
     m_buttons->setEnabled(false);
-    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { onChanged(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { onChanged(m_list->row(item)); });
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        m_buttons->setEnabled(row >= 0 && row < static_cast<int>(m_host.mainBars.size()) && m_host.editButtons);
+        m_buttons->setEnabled(row >= 0 && row < static_cast<int>(m_host.mainBars.size()) &&
+                              m_host.editButtons);
     });
     connect(m_buttons, &QPushButton::clicked, this, [this] {
         const int row = m_list->currentRow();
@@ -75,7 +77,8 @@ void CToolBarCustomDlg::onChanged(int row)
         return;
     const auto mainCount = static_cast<int>(m_host.mainBars.size());
     if (row < mainCount) {
-        m_host.mainBars[static_cast<std::size_t>(row)]->setVisible(m_list->item(row)->checkState() == Qt::Checked);
+        m_host.mainBars[static_cast<std::size_t>(row)]->setVisible(m_list->item(row)->checkState() ==
+                                                                   Qt::Checked);
         return;
     }
     // Kept at once, with the settings-changed flag raised, so that the choice reaches the profile.

@@ -25,7 +25,7 @@ public:
 
     struct Host
     {
-        std::vector<QToolBar*> mainBars;           // the main window's toolbars (none in ribbon mode)
+        std::vector<QToolBar*> mainBars;            // the main window's toolbars (none in ribbon mode)
         std::function<void(QToolBar*)> editButtons; // the main window's button editor for a bar
         std::function<void()> relayoutWindows;      // the document windows apply "CWindToolBar" again
     };
