@@ -127,7 +127,8 @@ W 土工事
 
     testsupport::ModalDialogs dialogs;
     dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* own) {
-        EXPECT_TRUE(own->windowTitle().startsWith(QStringLiteral("見積書別設定("))) << own->windowTitle().toStdString();
+        EXPECT_TRUE(own->windowTitle().startsWith(QStringLiteral("見積書別設定(")))
+            << own->windowTitle().toStdString();
         typeValue(own->basicPage()->amountDecimals(), "2");
         clickOk(own);
     });
