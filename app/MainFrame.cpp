@@ -126,22 +126,10 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     m_lookMenu = new QMenu(QStringLiteral("アプリケーションの外観"), this);
     fillDynamicMenu(m_lookMenu, nullptr, "looks");
     m_actions.watchMenu(m_lookMenu);
-    if (m_bRibbonMode) {
-        m_fileMenu = new QMenu(QStringLiteral("ファイル(&F)"), this);
-        BuildMenu(m_fileMenu, MainMenus().front().children, m_actions,
-                  [this](QMenu* menu, QAction* marker, const std::string& kind) {
-                      fillDynamicMenu(menu, marker, kind);
-                  });
-        QObject::connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { OnInitMenuPopup(m_fileMenu); });
-        m_wndRibbonBar = new CEstRibbonBar(m_actions, m_fileMenu, m_lookMenu, this);
-        m_wndRibbonBar->onUserMinimize = [this](bool minimized) {
-            m_services.settings.SetShowRibbon(m_services.profile, minimized ? 0 : 1);
-        };
-        setMenuWidget(m_wndRibbonBar);
-        setMinimumSize(320, 120); // the window may get low enough for the ribbon to fold away
-    } else {
+    if (m_bRibbonMode)
+        createRibbonMode();
+    else
         createMenuBarMode();
-    }
 
     m_wndStatusBar = new MainStatusBar(this);
     setStatusBar(m_wndStatusBar);
@@ -227,6 +215,54 @@ void CMainFrame::applyMdiTabs()
     area->setTabsMovable(true);
     area->setDocumentMode(true);
     area->setTabShape(QTabWidget::Rounded);
+}
+
+void CMainFrame::createRibbonMode()
+{
+    m_fileMenu = new QMenu(QStringLiteral("ファイル(&F)"), this);
+    BuildMenu(m_fileMenu, MainMenus().front().children, m_actions,
+              [this](QMenu* menu, QAction* marker, const std::string& kind) {
+                  fillDynamicMenu(menu, marker, kind);
+              });
+    QObject::connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { OnInitMenuPopup(m_fileMenu); });
+    m_wndRibbonBar = new CEstRibbonBar(m_actions, m_fileMenu, m_lookMenu, this);
+    m_wndRibbonBar->onUserMinimize = [this](bool minimized) {
+        m_services.settings.SetShowRibbon(m_services.profile, minimized ? 0 : 1);
+    };
+    setMenuWidget(m_wndRibbonBar);
+    setMinimumSize(320, 120); // the window may get low enough for the ribbon to fold away
+}
+
+void CMainFrame::SetRibbonMode(bool ribbon)
+{
+    if (ribbon == m_bRibbonMode || m_bClosing)
+        return;
+    // The bars of the other mode go; QMainWindow deletes the menu widget it replaces.
+    if (ribbon) {
+        for (std::vector<QToolBar*>* bars : {&m_wndToolBar, &m_userToolBars}) {
+            for (QToolBar* bar : *bars) {
+                removeToolBar(bar);
+                bar->deleteLater();
+            }
+            bars->clear();
+        }
+        m_toolbarLayout = ToolbarLayout();
+        m_fileMenu = nullptr; // a menu of the menu bar
+        m_bRibbonMode = true;
+        createRibbonMode();
+    } else {
+        if (m_fileMenu) {
+            m_fileMenu->hide();
+            m_fileMenu->deleteLater();
+            m_fileMenu = nullptr;
+        }
+        m_wndRibbonBar = nullptr;
+        m_bRibbonMode = false;
+        setMenuBar(new QMenuBar(this));
+        setMinimumSize(0, 0);
+        createMenuBarMode();
+    }
+    m_actions.updateAll();
 }
 
 void CMainFrame::createMenuBarMode()

@@ -68,7 +68,7 @@ public:
     // What the program decides once, at the window's creation; it holds for the life of the window.
     struct Setup
     {
-        bool ribbonMode = false;    // the ribbon instead of the menu bar with its toolbars
+        bool ribbonMode = false;    // the ribbon instead of the menu bar with its toolbars (SetRibbonMode)
         bool mdiTabs = false;       // MDI children as tabs
         bool developerMode = false; // started with "-EDIT": the developer toolbar and menu items
         // The close from the exit dialog on: keepSession runs when the user chose to keep the window
@@ -91,6 +91,9 @@ public:
 
     services::WindowServices& windowServices() const { return m_services; }
     bool IsRibbonMode() const { return m_bRibbonMode; }
+    // Switches between the ribbon and the menu bar with its toolbars (the settings sheet's
+    // "ToolBar_On", applied when the sheet closes).
+    void SetRibbonMode(bool ribbon);
     bool IsMdiTabbed() const { return m_bMdiTabs; }
     framework::MdiWorkspace& workspace() { return m_workspace; }
     framework::CommandActions& actions() { return m_actions; }
@@ -217,6 +220,7 @@ private:
     // MainFrame.cpp
     bool openUndoStore();
     void createMenuBarMode();
+    void createRibbonMode();
     void createDockingWindows();
     void applyMdiTabs();
     void restoreBarState();

@@ -226,6 +226,8 @@ private:
     void ConnectWindows();
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
+    // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
+    void ApplyBarChoice();
 
     // Flags of the start-up and of opening files (how one open goes is its framework::OpenContext).
     bool m_bOpening = false;

@@ -9,8 +9,15 @@
 #include "app/dialogs/WindSltDlg.h"
 #include "data/PrinterState.h"
 #include "files/FileCommands.h"
+#include "framework/ChildFrame.h"
+#include "ledgers/SettingsCommands.h"
+#include "ledgers/ToolBarCustomDlg.h"
+#include "services/WindowMap.h"
 #include "settings/FileKinds.h"
 #include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QToolBar>
 
 namespace {
 
@@ -108,6 +115,43 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
         ID_FILE_SAVE_AS, [&commands] { commands.SaveAs(); },
         [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSaveAs(ui); });
 
+    // The system settings sheet, modal to the main window without holding up the caller (the first
+    // start's request runs this command too); the menu bar or the ribbon follows its choice at once.
+    frame.ProvideCommand(IDM_SYSTEMSET, [this] {
+        if (!m_pMainFrame)
+            return;
+        ledgers::OpenSystemSettings(*m_services, m_pMainFrame.data(), m_bDeveloperMode, [this](bool ok) {
+            if (ok)
+                ApplyBarChoice();
+        });
+    });
+
+    // "ツールバー" and "ツールバーカスタマイズ": which toolbars show; the buttons of a main-window toolbar
+    // in the main window's own editor.
+    const auto toolbars = [this] {
+        if (!m_pMainFrame)
+            return;
+        ledgers::CToolBarCustomDlg::Host host;
+        host.mainBars = m_pMainFrame->toolBars();
+        for (QToolBar* bar : m_pMainFrame->userToolBars())
+            host.mainBars.push_back(bar);
+        if (!m_pMainFrame->IsRibbonMode())
+            host.editButtons = [this](QToolBar* bar) {
+                if (m_pMainFrame)
+                    m_pMainFrame->OnViewCustomize(bar);
+            };
+        host.relayoutWindows = [this] {
+            for (const services::CWindowMap* e : m_services->windowMap.AllWindows())
+                if (e->kind == "_Tre" && e->frame)
+                    if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
+                        view->applyToolBarSetting();
+        };
+        ledgers::CToolBarCustomDlg dlg(m_settings, std::move(host), m_pMainFrame.data());
+        dlg.exec();
+    };
+    frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
+    frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
+
     if (!ShowSplash)
         ShowSplash = [this] {
             if (!m_pMainFrame)
@@ -116,4 +160,11 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
             splash->show();
             m_pMainFrame->SetSplashWindow(splash);
         };
+}
+
+void CQvxm4WApp::ApplyBarChoice()
+{
+    m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
+    if (m_pMainFrame)
+        m_pMainFrame->SetRibbonMode(m_bRibbonMode);
 }

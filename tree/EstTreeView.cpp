@@ -167,6 +167,7 @@ void CEstTreeView::buildCommands()
                  [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
     m_tools->Register(map);
+    map.on(IDM_ESTTREESYSTEMSET, [this] { EstTreeSystemSet(); });
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
     map.on(ID_TOGGLE_TOOLBAR, [this] {

@@ -75,6 +75,7 @@ public:
     static constexpr int ID_EST_FILE_PRINT = 32847;
     static constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
     static constexpr int ID_FILE_PDF = 33273;
+    static constexpr int IDM_ESTTREESYSTEMSET = 32842;
 
     explicit CEstTreeView(services::WindowServices& services);
     ~CEstTreeView() override;
@@ -150,6 +151,11 @@ public:
     // the old settings back and the figures as they were), repaints for new print forms, and updates the
     // other windows (cover windows too when a caption or the era changed).
     void ApplyEstSettings(const EstSetData& before, const EstSetData& after);
+    // Command 32842: the settings sheet on this file's settings (without pages for a master shown for
+    // reference); OK applies them to the file and saves them. True after OK.
+    bool EstTreeSystemSet();
+    // Shows or hides the window's toolbar by "CWindToolBar" (the toolbar settings changed it).
+    void applyToolBarSetting();
     // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
     // a never-saved file under "[新規]<name>_…" in the default estimate folder. Skipped for read-only
     // views, files on read-only media and while the setting is off.
@@ -186,7 +192,6 @@ private:
     // Every window of the file reads its lines again; the tree is rebuilt.
     void reloadFileWindows();
     void buildToolBar();
-    void applyToolBarSetting();
     void onTimer(unsigned id);
     void serveDetailRequest();
     void onExpandChanged(const QModelIndex& index, bool expanded);

@@ -5,6 +5,7 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstSettingsFile.h"
+#include "data/PrtParamSet.h"
 #include "files/EstDataDlg.h"
 #include "files/EstSettingsDiff.h"
 #include "files/FileNameRules.h"
@@ -14,6 +15,8 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/EstSettingsHost.h"
+#include "ledgers/SettingsCommands.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
@@ -95,6 +98,85 @@ bool CEstTreeView::EditSummary()
         if (e->kind != "_Tre" && e->frame)
             framework::postMessage(e->frame, kSettingsChanged, 0, 0);
     return true;
+}
+
+namespace {
+
+// The estimate window as the per-estimate settings sheet sees it.
+class TreeSettingsHost : public ledgers::EstSettingsHost
+{
+public:
+    TreeSettingsHost(CEstTreeView& view, CEstTreeDoc& doc, services::WindowServices& services)
+        : m_view(view), m_doc(doc), m_services(services)
+    {
+    }
+    EstSetData EstimateSettings() const override { return m_doc.settings(); }
+    void ApplyEstSettings(const EstSetData& before, const EstSetData& after) override
+    {
+        m_view.ApplyEstSettings(before, after);
+    }
+    bool RunsAutoBackup() const override { return !m_doc.IsReadOnly() && m_doc.openContext().forEdit; }
+    void RestartAutoBackup(int minutes) override { m_view.RestartAutoBackup(minutes); }
+    void SaveEstSettings() override
+    {
+        try {
+            estdata::SaveEstSettings(m_services.records, m_view.filePath(), m_doc.settings());
+        } catch (const platform::db::DbException& e) {
+            m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        }
+    }
+    void SelectFilePrinter() override
+    {
+        if (const char* name = rowName())
+            try {
+                CPrtParamSet(m_services.records).LoadPrinter(m_view.filePath(), name, m_services.printers);
+            } catch (const platform::db::DbException& e) {
+                m_services.prompter.MessageBox(e.description(), {},
+                                               framework::MB_OK | framework::MB_ICONWARNING);
+            }
+    }
+    void SaveFilePrinter(const std::optional<estdata::PrinterSettings>& printer) override
+    {
+        if (const char* name = rowName())
+            try {
+                CPrtParamSet(m_services.records).SavePrinter(m_view.filePath(), name, printer, 1);
+            } catch (const platform::db::DbException& e) {
+                m_services.prompter.MessageBox(e.description(), {},
+                                               framework::MB_OK | framework::MB_ICONWARNING);
+            }
+    }
+
+private:
+    const char* rowName() const
+    {
+        switch (m_doc.fileKind()) {
+        case 0:
+            return "見積書";
+        case 1:
+            return "原本";
+        default:
+            return nullptr;
+        }
+    }
+
+    CEstTreeView& m_view;
+    CEstTreeDoc& m_doc;
+    services::WindowServices& m_services;
+};
+
+} // namespace
+
+bool CEstTreeView::EstTreeSystemSet()
+{
+    CEstTreeDoc* doc = estDoc();
+    if (!doc)
+        return false;
+    TreeSettingsHost host(*this, *doc, m_services);
+    ledgers::CSysSetPropSheet::Options options;
+    options.master = doc->fileKind() == 1;
+    // A master shown for reference in the master pane: the sheet has no pages.
+    options.noPages = isInPane() && !doc->openContext().forEdit;
+    return ledgers::RunEstSettings(m_services, host, window(), options);
 }
 
 void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& after)

@@ -19,6 +19,7 @@
 #include "detail/EstView.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
@@ -101,6 +102,9 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     ASSERT_TRUE(frame);
     frame->resize(1400, 800);
     frame->show();
+    // The first start's settings sheet is left with Cancel, as the user does before typing.
+    if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+        sheet->reject();
     QApplication::processEvents();
 
     auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());

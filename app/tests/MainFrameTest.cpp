@@ -187,7 +187,7 @@ const int kMapCommands[] = {
 
 // Rows whose handlers come with later subsystems: disabled until one is provided.
 const int kAwaitingProvider[] = {ID_TOGGLE_UNIT_LEDGER, ID_SHOW_MASTER_LEDGER, ID_SHOW_WORD_LEDGER,
-                                 ID_TOOLBAR_SETTINGS,   IDM_SYSTEMSET,         ID_EDIT_COVER_MASTER};
+                                 ID_EDIT_COVER_MASTER};
 
 // Commands on the hosted estimate: disabled while none is hosted.
 const int kNeedTreeView[] = {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,

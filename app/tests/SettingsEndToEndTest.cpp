@@ -1,0 +1,160 @@
+// The settings sheet end to end: the first start's request opens the system settings over the main
+// window; the amount decimals and the ribbon are chosen with keys and clicks and confirmed; the
+// profile holds them and the main window shows the ribbon at once. The open estimate's own settings
+// sheet then changes its amount decimals, and the file's amounts are recalculated with them.
+#include "app/CommandIds.h"
+#include "app/EstRibbonBar.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "data/EstItemData.h"
+#include "data/EstItemSet.h"
+#include "data/FixedPrinterCatalog.h"
+#include "framework/CommandActions.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/MyPropertyPage1.h"
+#include "ledgers/MyPropertyPage6.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void clickTab(QTabBar* tabs, int index)
+{
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+void typeValue(QSpinBox* spin, const char* text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::fromUtf8(text));
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+void clickOk(QDialog* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+platform::Currency amountOf(estdata::RecordsetHost& host, const std::string& work, long listId)
+{
+    CEstItemSet set(host);
+    set.SetDefaultDBName(work);
+    set.Open();
+    EXPECT_TRUE(set.FindFirst("[ListID]=" + std::to_string(listId)));
+    CEstItemData line;
+    line.LoadFromSet(&set);
+    set.Close();
+    return line.m_Kingaku1;
+}
+
+TEST(SettingsEndToEnd, FirstStartSettingsThenTheEstimatesOwn)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("倉庫.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, R"(
+W 土工事
+  L 掘削 q=1.5 p=333 p2=200
+)");
+
+    CQvxm4WApp::Environment env;
+    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    env.paths.dataFolder = dir.file("data");
+    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
+    env.registryFolder = dir.file("config");
+    env.secretKeyFile = dir.file("config") / "secret.key";
+    env.folderRoot = dir.file("home");
+    env.openFileTable = dir.file("run") / "open-estimates";
+    env.prompter = &prompter;
+    env.printerCatalog = &printers;
+    env.startInstance = [](const std::string&) { return true; };
+    env.terminate = [](int) {};
+    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    prompter.answer(framework::IDOK); // "システム設定を行ってください。"
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsRibbonMode());
+
+    // The request opened the system settings over the main window.
+    auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("システム基本設定"));
+    typeValue(sheet->basicPage()->amountDecimals(), "2");
+    clickTab(sheet->tabBar(), 5);
+    ASSERT_EQ(sheet->tabBar()->currentIndex(), 5);
+    QRadioButton* ribbon = sheet->operationPage()->ribbon();
+    QTest::mouseClick(ribbon, Qt::LeftButton, {}, QPoint(6, ribbon->height() / 2)); // on its indicator
+    ASSERT_TRUE(ribbon->isChecked());
+    clickOk(sheet);
+    QTest::qWait(20);
+
+    EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "SysEst_kingaku_mketa", -1), 2);
+    EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "ToolBar_On", -1), 0);
+    EXPECT_TRUE(frame->IsRibbonMode());
+    ASSERT_TRUE(frame->ribbonBar());
+    EXPECT_TRUE(frame->ribbonBar()->isVisible());
+    EXPECT_TRUE(frame->toolBars().empty());
+    EXPECT_FALSE(frame->findChild<ledgers::CSysSetPropSheet*>()) << "the sheet is gone";
+
+    // The open estimate keeps its own digits until its own settings change them.
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    const std::string work = view->estDoc()->workPath();
+    const long line = built.id("掘削");
+    EXPECT_EQ(amountOf(*app, work, line), platform::Currency::fromWhole(500));
+
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* own) {
+        EXPECT_TRUE(own->windowTitle().startsWith(QStringLiteral("見積書別設定(")))
+            << own->windowTitle().toStdString();
+        typeValue(own->basicPage()->amountDecimals(), "2");
+        clickOk(own);
+    });
+    QAction* command = frame->actions().action(IDM_ESTTREESYSTEMSET);
+    ASSERT_TRUE(command);
+    frame->actions().updateAll();
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(view->estDoc()->settings().Kingaku.MKeta, 2);
+    EXPECT_EQ(amountOf(*app, work, line), platform::Currency::fromUnits(4995000)) << "1.5 x 333 = 499.50";
+
+    // And back: the menu bar with its six toolbars, commands still bound.
+    frame->SetRibbonMode(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->ribbonBar());
+    EXPECT_EQ(frame->menuBar()->actions().size(), 8);
+    EXPECT_EQ(frame->toolBars().size(), 6u);
+    frame->actions().updateAll();
+    EXPECT_TRUE(command->isEnabled());
+
+    prompter.answer(framework::IDNO); // the changed estimate's question
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+} // namespace

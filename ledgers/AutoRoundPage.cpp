@@ -1,0 +1,137 @@
+#include "ledgers/AutoRoundPage.h"
+
+#include "ledgers/SettingsCodes.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ledgers {
+
+AutoRoundPage::AutoRoundPage(CSysSetPropSheet& sheet, Kind kind)
+    : SheetPage(sheet, kind == Kind::UnitPrice ? "単価自動丸め設定" : "数量自動丸め設定"), m_kind(kind)
+{
+    const bool price = kind == Kind::UnitPrice;
+    setObjectName(price ? QStringLiteral("UnitPriceRoundPage") : QStringLiteral("QuantityRoundPage"));
+    auto* layout = new QVBoxLayout(this);
+    auto* table = new QWidget(this);
+    auto* grid = new QGridLayout(table);
+    const QStringList headers{
+        QStringLiteral("範囲開始(以上)"), QStringLiteral("範囲終了(未満)"), QStringLiteral("対象桁"),
+        price ? QStringLiteral("対象単価") : QStringLiteral("対象数量"), QStringLiteral("丸め処理")};
+    for (int c = 0; c < headers.size(); ++c)
+        grid->addWidget(new QLabel(headers[c], table), 0, c + 1);
+    const QStringList targets =
+        price ? QStringList{QStringLiteral("見積単価"), QStringLiteral("原価単価"), QStringLiteral("両単価")}
+              : QStringList{QStringLiteral("見積数量"), QStringLiteral("原価数量"), QStringLiteral("両数量")};
+    // Plain digits with an optional sign, point and thousands separators.
+    const QRegularExpression number(QStringLiteral("-?[0-9,]*(\\.[0-9]*)?"));
+    const int maxLength = price ? 13 : 11;
+    const bool tips = showToolTips();
+    for (int r = 0; r < kRules; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        grid->addWidget(new QLabel(QString::number(r + 1), table), r + 1, 0);
+        m_start[i] = new QLineEdit(table);
+        m_end[i] = new QLineEdit(table);
+        for (QLineEdit* edit : {m_start[i], m_end[i]}) {
+            edit->setMaxLength(maxLength);
+            edit->setValidator(new QRegularExpressionValidator(number, edit));
+        }
+        m_digit[i] = new QSpinBox(table);
+        m_digit[i]->setRange(kBeamMin, kBeamMax);
+        m_target[i] = new QComboBox(table);
+        m_target[i]->addItems(targets);
+        m_round[i] = new QComboBox(table);
+        m_round[i]->addItems(
+            {QStringLiteral("切り捨て"), QStringLiteral("四捨五入"), QStringLiteral("切り上げ")});
+        if (tips) {
+            m_start[i]->setToolTip(price ? QStringLiteral("丸め処理対象の開始単価金額を入力します。")
+                                         : QStringLiteral("丸め処理対象の開始数量を入力します。"));
+            m_end[i]->setToolTip(
+                price ? QStringLiteral("丸め処理対象の終了単価金額を入力します。\n（範囲開始より"
+                                       "大きい金額を入力してください。）")
+                      : QStringLiteral("丸め処理対象の終了数量を入力します。\n（範囲開始より大き"
+                                       "い数量を入力してください。）"));
+            m_digit[i]->setToolTip(
+                QStringLiteral("丸め対象の桁数を－３～４の間で入力します。小数以上の桁は整数、"
+                               "小数桁指定はマイナスの数を入力します。"));
+            m_round[i]->setToolTip(QStringLiteral("丸め処理を選択します。"));
+        }
+        grid->addWidget(m_start[i], r + 1, 1);
+        grid->addWidget(m_end[i], r + 1, 2);
+        grid->addWidget(m_digit[i], r + 1, 3);
+        grid->addWidget(m_target[i], r + 1, 4);
+        grid->addWidget(m_round[i], r + 1, 5);
+    }
+    layout->addWidget(table);
+    layout->addWidget(new QLabel(QStringLiteral("↑対象桁が少数部分の時は-(マイナス)を\n　付けてください\n"
+                                                "例...小数1桁目の時 -1\n小数2桁目の時は -2  を設定する"),
+                                 this));
+    auto* use = new QGroupBox(QStringLiteral("自動丸め使用設定"), this);
+    auto* useRow = new QHBoxLayout(use);
+    m_use = new QRadioButton(QStringLiteral("使用(&E)"), use);
+    m_notUsed = new QRadioButton(QStringLiteral("未使用(&D)"), use);
+    useRow->addWidget(m_use);
+    useRow->addWidget(m_notUsed);
+    layout->addWidget(use);
+    layout->addStretch(1);
+    if (tips && price) {
+        m_use->setToolTip(QStringLiteral("単価丸め設定を通常使用する。"));
+        m_notUsed->setToolTip(
+            QStringLiteral("単価丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
+    } else if (tips) {
+        m_use->setToolTip(QStringLiteral("数量丸め設定を通常使用する。"));
+        m_notUsed->setToolTip(
+            QStringLiteral("数量丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
+    }
+}
+
+std::array<AutoRoundRule, 8>& AutoRoundPage::rules(SysSetData& work) const
+{
+    return m_kind == Kind::UnitPrice ? work.Est.TRound : work.Est.SRound;
+}
+
+int& AutoRoundPage::useFlag(SysSetData& work) const
+{
+    return m_kind == Kind::UnitPrice ? work.Est.TATRFlg : work.Est.SATRFlg;
+}
+
+void AutoRoundPage::LoadPage(const SysSetData& work)
+{
+    SysSetData copy = work;
+    const std::array<AutoRoundRule, 8>& list = rules(copy);
+    for (int r = 0; r < kRules; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        m_start[i]->setText(QString::fromStdString(list[i].St));
+        m_end[i]->setText(QString::fromStdString(list[i].Ed));
+        m_digit[i]->setValue(list[i].Beam);
+        m_target[i]->setCurrentIndex(std::clamp(list[i].Target, 0, 2));
+        m_round[i]->setCurrentIndex(std::clamp(list[i].Round, 0, 2));
+    }
+    (useFlag(copy) == 0 ? m_use : m_notUsed)->setChecked(true);
+    applyReadOnly(work);
+}
+
+bool AutoRoundPage::StorePage(SysSetData& work)
+{
+    std::array<AutoRoundRule, 8>& list = rules(work);
+    for (int r = 0; r < kRules; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        list[i].St = PlainNumberText(m_start[i]->text().toStdString());
+        list[i].Ed = PlainNumberText(m_end[i]->text().toStdString());
+        list[i].Beam = m_digit[i]->value();
+        list[i].Target = m_target[i]->currentIndex();
+        list[i].Round = m_round[i]->currentIndex();
+    }
+    useFlag(work) = m_use->isChecked() ? 0 : 1;
+    return true;
+}
+
+} // namespace ledgers

@@ -1,0 +1,440 @@
+// The settings sheet and its runs: the OK and Cancel paths of both modes with their edge cases, the
+// page veto through the tab bar, the print page's leave gate and the operation page's encodings.
+#include "data/PrinterState.h"
+#include "data/SeedFiles.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/AutoRoundPage.h"
+#include "ledgers/CrtColorDlg.h"
+#include "ledgers/EstSettingsHost.h"
+#include "ledgers/EstSettingsRun.h"
+#include "ledgers/LineNoSetDlg.h"
+#include "ledgers/MyPropertyPage1.h"
+#include "ledgers/MyPropertyPage5.h"
+#include "ledgers/MyPropertyPage6.h"
+#include "ledgers/PrinterSetRow.h"
+#include "ledgers/SettingsCodes.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "ledgers/SystemSettingsRun.h"
+#include "ledgers/TaxStrSetDlg.h"
+#include "ledgers/ToolBarCustomDlg.h"
+#include "print/FormDatabase.h"
+#include "testsupport/TestServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ledgers;
+using estdata::PrinterSettings;
+
+class MemoryPrinterRow : public StandardPrinterRow
+{
+public:
+    bool Load(std::optional<PrinterSettings>* printer, long* x, long* y) override
+    {
+        if (!exists)
+            return false;
+        *printer = stored;
+        *x = offsetX;
+        *y = offsetY;
+        return true;
+    }
+    void Save(const std::optional<PrinterSettings>& printer, long x, long y) override
+    {
+        ++saves;
+        exists = true;
+        stored = printer;
+        offsetX = x;
+        offsetY = y;
+    }
+    bool exists = false;
+    std::optional<PrinterSettings> stored;
+    long offsetX = 0;
+    long offsetY = 0;
+    int saves = 0;
+};
+
+class FakeEstimate : public EstSettingsHost
+{
+public:
+    EstSetData EstimateSettings() const override { return settings; }
+    void ApplyEstSettings(const EstSetData& before, const EstSetData& after) override
+    {
+        appliedBefore = before;
+        settings = after;
+        ++applied;
+    }
+    bool RunsAutoBackup() const override { return true; }
+    void RestartAutoBackup(int minutes) override { restartedWith = minutes; }
+    void SaveEstSettings() override { ++saves; }
+    void SelectFilePrinter() override { printers->SelectPrinter(filePrinter); }
+    void SaveFilePrinter(const std::optional<PrinterSettings>& printer) override { savedPrinter = printer; }
+
+    estdata::PrinterState* printers = nullptr;
+    EstSetData settings;
+    EstSetData appliedBefore;
+    std::optional<PrinterSettings> filePrinter;
+    std::optional<PrinterSettings> savedPrinter;
+    int applied = 0;
+    int saves = 0;
+    int restartedWith = -1;
+};
+
+PrinterSettings printerNamed(const char* name)
+{
+    PrinterSettings p;
+    p.device = name;
+    return p;
+}
+
+class SettingsSheetTest : public ::testing::Test
+{
+protected:
+    SettingsSheetTest()
+    {
+        estdata::CreateFromSeed(t.paths.dataFolder / print::kFormDatabaseName, print::kFormDatabaseSeed);
+        CMyPropertyPage1::CurrentYear = [] { return 2026; };
+    }
+    testsupport::TestServices t;
+};
+
+// The six edge cases of the sheet's system-mode run and its Cancel, as a table.
+TEST_F(SettingsSheetTest, SystemModeOkAndCancel)
+{
+    const struct
+    {
+        const char* name;
+        bool rowExists;
+        bool ok;
+        bool printerSetUp; // the print page's printer set-up chose another printer
+    } cases[] = {
+        {"cancel restores the standard printer", true, false, true},
+        {"ok without pages saves everything", true, true, false},
+        {"ok keeps the printer set up", true, true, true},
+        {"no row: printer stays, ok makes the row", false, true, false},
+        {"no row: cancel keeps the earlier printer", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestServices s;
+        MemoryPrinterRow row;
+        row.exists = c.rowExists;
+        row.stored = printerNamed("Standard");
+        row.offsetX = 12;
+        row.offsetY = -3;
+        const PrinterSettings earlier = printerNamed("Earlier");
+        s.printers.SelectPrinter(earlier);
+        const SysSetData liveBefore = s.settings.Sys();
+        SystemSettingsRun run(s.settings, s.profile, s.printers, row, &s.prompter);
+        SysSetData work = run.Begin();
+        EXPECT_EQ(s.printers.currentPrinter()->device, c.rowExists ? "Standard" : "Earlier");
+        if (c.rowExists) {
+            EXPECT_EQ(work.Est.PrintParam.PrintOffsetX, 12);
+        }
+        work.Est.Tax = 8;
+        if (c.printerSetUp)
+            s.printers.SelectPrinter(printerNamed("Chosen"));
+        run.Finish(c.ok, work);
+        if (c.ok) {
+            EXPECT_EQ(s.settings.SysSetChangeFlag(), 1);
+            EXPECT_EQ(s.settings.Sys().Est.Tax, 8);
+            EXPECT_EQ(s.profile.GetProfileInt("SYSTEMDATA", "SysEst_tax_tax", -1), 8);
+            EXPECT_EQ(row.saves, 1);
+            ASSERT_TRUE(row.stored);
+            EXPECT_EQ(row.stored->device, c.printerSetUp ? "Chosen" : (c.rowExists ? "Standard" : "Earlier"));
+        } else {
+            EXPECT_EQ(s.settings.Sys().Est.Tax, liveBefore.Est.Tax);
+            EXPECT_EQ(s.settings.SysSetChangeFlag(), 0);
+            EXPECT_EQ(row.saves, 0);
+            EXPECT_EQ(s.profile.GetProfileInt("SYSTEMDATA", "SysEst_tax_tax", -1), -1);
+            EXPECT_EQ(s.printers.currentPrinter()->device, c.rowExists ? "Standard" : "Earlier");
+        }
+    }
+}
+
+TEST_F(SettingsSheetTest, EstimateModeOkAndCancel)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        testsupport::TestServices s;
+        FakeEstimate estimate;
+        estimate.printers = &s.printers;
+        estimate.settings.Name = "工事";
+        estimate.settings.Kingaku.MKeta = 0;
+        estimate.filePrinter = printerNamed("FileRow");
+        s.printers.SelectPrinter(printerNamed("Before"));
+        EstSettingsRun run(s.settings, s.printers, estimate);
+        SysSetData work = run.Begin();
+        EXPECT_EQ(work.Est.Name, "工事");
+        EXPECT_EQ(s.printers.currentPrinter()->device, "FileRow");
+        work.Est.Kingaku.MKeta = 2;
+        work.Option.AutoBackupCnt = 9;
+        work.BackupCnt = 7;
+        s.printers.SelectPrinter(printerNamed("SetUp"));
+        run.Finish(ok, work);
+        if (ok) {
+            EXPECT_EQ(estimate.applied, 1);
+            EXPECT_EQ(estimate.appliedBefore.Kingaku.MKeta, 0);
+            EXPECT_EQ(estimate.settings.Kingaku.MKeta, 2);
+            EXPECT_EQ(estimate.saves, 1);
+            EXPECT_EQ(estimate.restartedWith, 9);
+            EXPECT_EQ(s.settings.Sys().BackupCnt, 7);
+            EXPECT_EQ(s.settings.Sys().Option.AutoBackupCnt, 9);
+            EXPECT_EQ(s.settings.Sys().Est.Kingaku.MKeta, SysSetData().Est.Kingaku.MKeta)
+                << "the estimate's part stays the estimate's";
+            EXPECT_EQ(s.settings.SysSetChangeFlag(), 1);
+            EXPECT_EQ(estimate.savedPrinter->device, "SetUp");
+        } else {
+            EXPECT_EQ(estimate.applied + estimate.saves, 0);
+            EXPECT_EQ(s.settings.Sys().BackupCnt, SysSetData().BackupCnt);
+            EXPECT_EQ(s.printers.currentPrinter()->device, "Before") << "Cancel gives the printer back";
+        }
+    }
+}
+
+TEST_F(SettingsSheetTest, TitlesReadOnlyAndNoPages)
+{
+    SysSetData work = t.settings.Sys();
+    work.Est.Name = "本社ビル";
+    work.Est.ReadOnly = 1;
+    CSysSetPropSheet::Options options;
+    options.mode = SheetMode::Estimate;
+    options.master = true;
+    CSysSetPropSheet sheet(t.services(), options, work);
+    sheet.OnInitDialog();
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("原本別設定(本社ビル)"));
+    EXPECT_EQ(sheet.tabBar()->count(), 6);
+    EXPECT_FALSE(sheet.basicPage()->quantityDecimals()->isEnabled());
+    EXPECT_FALSE(sheet.basicPage()->captionSetButton()->isEnabled());
+    sheet.accept();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(sheet.work(), work) << "OK on a read-only file keeps the settings";
+
+    options.master = false;
+    options.noPages = true;
+    CSysSetPropSheet empty(t.services(), options, work);
+    empty.OnInitDialog();
+    EXPECT_EQ(empty.windowTitle(), QStringLiteral("見積書別設定(本社ビル)"));
+    EXPECT_EQ(empty.tabBar()->count(), 0);
+    empty.accept();
+    EXPECT_EQ(empty.work(), work);
+}
+
+TEST_F(SettingsSheetTest, BasicPageStoresDecimalsAndEraOffset)
+{
+    SysSetData work = t.settings.Sys();
+    work.Option.ImeAutoCtrl = -1;
+    work.Option.ImeInpMode = 1;
+    CSysSetPropSheet sheet(t.services(), {}, work);
+    sheet.OnInitDialog();
+    CMyPropertyPage1* page = sheet.basicPage();
+    EXPECT_EQ(page->eraYear()->value(), 8) << "2026 with the offset 2018";
+    EXPECT_FALSE(page->imeAuto()->isEnabled()) << "a negative IME setting keeps its controls off";
+    page->amountDecimals()->setValue(2);
+    page->eraYear()->setValue(1);
+    ASSERT_TRUE(sheet.showPage(5));
+    EXPECT_EQ(sheet.work().Est.Kingaku.MKeta, 2);
+    EXPECT_EQ(sheet.work().Est.Nengo.YearOffset, 2025);
+    EXPECT_EQ(sheet.work().Option.ImeAutoCtrl, -1);
+    EXPECT_EQ(sheet.work().Option.ImeInpMode, 1);
+}
+
+TEST_F(SettingsSheetTest, AutomaticRoundingPageKeepsPlainDigitsAndByteSafeDigits)
+{
+    CSysSetPropSheet sheet(t.services(), {}, t.settings.Sys());
+    sheet.OnInitDialog();
+    ASSERT_TRUE(sheet.showPage(1));
+    AutoRoundPage* page = sheet.unitPricePage();
+    page->start(0)->setText(QStringLiteral("1,000"));
+    page->end(0)->setText(QStringLiteral("2,000"));
+    page->digit(0)->setValue(-3);
+    page->target(0)->setCurrentIndex(2);
+    page->roundMode(0)->setCurrentIndex(2);
+    page->inUse()->setChecked(true);
+    page->digit(1)->setValue(5); // the spin box stops at 4
+    ASSERT_TRUE(sheet.showPage(2));
+    const AutoRoundRule& rule = sheet.work().Est.TRound[0];
+    EXPECT_EQ(rule, (AutoRoundRule{"1000", "2000", -3, 2, 2}));
+    EXPECT_EQ(sheet.work().Est.TRound[1].Beam, kBeamMax);
+    EXPECT_EQ(sheet.work().Est.TATRFlg, 0);
+    EXPECT_EQ(sheet.work().Est.SRound, t.settings.Sys().Est.SRound) << "the quantity page was only shown";
+}
+
+TEST_F(SettingsSheetTest, PrintPageLeaveGateThroughTheTabs)
+{
+    const struct
+    {
+        bool installed;
+        const char* group;
+        int size;
+        bool leaves;
+        std::size_t boxes;
+    } cases[] = {
+        {true, "標準ﾌｫｰﾑ", estdata::kPaperJisB5, true, 0},
+        {false, "標準ﾌｫｰﾑ", estdata::kPaperA4, true, 1},
+        {true, kContinuousFormGroup, estdata::kPaperJisB5, false, 1},
+        {true, kContinuousFormGroup, estdata::kPaperA4, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + std::to_string(c.size) + (c.installed ? " printer" : " none"));
+        testsupport::TestServices s;
+        estdata::CreateFromSeed(s.paths.dataFolder / print::kFormDatabaseName, print::kFormDatabaseSeed);
+        s.printerCatalog.m_installed = c.installed;
+        CSysSetPropSheet sheet(s.services(), {}, s.settings.Sys());
+        sheet.OnInitDialog();
+        ASSERT_TRUE(sheet.showPage(4));
+        CMyPropertyPage5* page = sheet.printPage();
+        page->formGroup()->addItem(QString::fromUtf8(c.group)); // the seed may lack the group
+        page->formGroup()->setCurrentIndex(page->formGroup()->findText(QString::fromUtf8(c.group)));
+        page->formSize()->setCurrentIndex(page->formSize()->findData(c.size));
+        page->simpleMode()->setChecked(true);
+        const std::size_t before = s.prompter.shown().size();
+        if (c.boxes)
+            s.prompter.answer(framework::IDOK);
+        sheet.tabBar()->setCurrentIndex(5);
+        EXPECT_EQ(s.prompter.shown().size() - before, c.boxes);
+        EXPECT_EQ(sheet.tabBar()->currentIndex(), c.leaves ? 5 : 4);
+        EXPECT_EQ(sheet.stack()->currentIndex(), c.leaves ? 5 : 4);
+        if (c.leaves) {
+            EXPECT_EQ(sheet.work().Est.FormSize, c.size) << "taken over even without a printer";
+            EXPECT_EQ(sheet.work().Est.AllPrint, 1);
+            EXPECT_FALSE(sheet.operationPage()->lineMarks()->isEnabled())
+                << "simple mode turns line marks off";
+        }
+    }
+}
+
+TEST_F(SettingsSheetTest, OperationPageEncodings)
+{
+    SysSetData work = t.settings.Sys();
+    work.Option.MruMax = -7;
+    work.Option.LineSelectCnt = 800;
+    work.TaniDlgSet = 3;
+    CSysSetPropSheet sheet(t.services(), {}, work);
+    sheet.OnInitDialog();
+    ASSERT_TRUE(sheet.showPage(5));
+    CMyPropertyPage6* page = sheet.operationPage();
+    EXPECT_FALSE(page->history()->isChecked());
+    EXPECT_EQ(page->historyCount()->value(), 7);
+    EXPECT_FALSE(page->historyCount()->isEnabled());
+    EXPECT_EQ(page->lineSelectDelay()->value(), 80);
+    EXPECT_EQ(page->lineSelectDelay()->minimum(), kLineSelectMin);
+    EXPECT_EQ(page->paneSpeed()->maximum(), kWinMoveMax);
+    page->ribbon()->setChecked(true);
+    page->lineSelectDelay()->setValue(5); // below the range: the spin keeps 10
+    sheet.accept();
+    EXPECT_EQ(sheet.work().Option.MruMax, -7);
+    EXPECT_EQ(sheet.work().Option.LineSelectCnt, 100);
+    EXPECT_EQ(sheet.work().Option.ToolBarOn, 0);
+    EXPECT_EQ(sheet.work().TaniDlgSet, 3);
+}
+
+TEST_F(SettingsSheetTest, TaxCaptionsKeepBothKindsOnOkAndNoneOnCancel)
+{
+    for (const bool ok : {true, false}) {
+        CTaxStrSetDlg dlg({}, false);
+        dlg.field(0)->insert(QStringLiteral("消費税 ￥？－")); // as an input method commits
+        dlg.ShowKind(1);
+        EXPECT_TRUE(dlg.field(0)->text().isEmpty());
+        dlg.field(3)->insert(QStringLiteral("請求"));
+        if (ok)
+            dlg.accept();
+        else
+            dlg.reject();
+        const CTaxStrSetDlg::Texts& t = dlg.texts();
+        EXPECT_EQ(t[0][0], "消費税 ￥？－");
+        EXPECT_EQ(t[1][3], ok ? "請求" : "") << "the shown kind is stored by OK only";
+    }
+    CTaxStrSetDlg dlg({}, false);
+    dlg.field(1)->setText(QString(60, QChar(u'税')));
+    EXPECT_EQ(dlg.field(1)->text().size(), CTaxStrSetDlg::kMaxBytes / 2) << "50 bytes of code page 932";
+}
+
+TEST_F(SettingsSheetTest, LineMarkFormatsAreCutAtSixBytes)
+{
+    CLineNoSetDlg dlg({LineNoRow{}, LineNoRow{}}, 1, false);
+    EXPECT_EQ(dlg.kind()->currentIndex(), 0);
+    dlg.format()->setText(QStringLiteral("第?号ですよ"));
+    dlg.placement()->setCurrentIndex(2);
+    EXPECT_EQ(dlg.rows()[1].Text.str(), "第?号");
+    EXPECT_EQ(dlg.rows()[1].Data, 2);
+    EXPECT_EQ(dlg.list()->topLevelItem(1)->text(3), QStringLiteral("右詰"));
+    EXPECT_EQ(dlg.rows()[0], LineNoRow{});
+}
+
+TEST_F(SettingsSheetTest, ToolbarChoicesActAtOnceAndReachTheProfile)
+{
+    QMainWindow main;
+    auto* bar = main.addToolBar(QStringLiteral("標準"));
+    main.show();
+    QToolBar* edited = nullptr;
+    int relayouts = 0;
+    CToolBarCustomDlg::Host host;
+    host.mainBars = {bar};
+    host.editButtons = [&](QToolBar* b) { edited = b; };
+    host.relayoutWindows = [&] { ++relayouts; };
+    CToolBarCustomDlg dlg(t.settings, host);
+    ASSERT_EQ(dlg.list()->count(), 7);
+    dlg.list()->setCurrentRow(3);
+    EXPECT_FALSE(dlg.buttonsButton()->isEnabled()) << "window-toolbar entries have no buttons to edit";
+    dlg.list()->setCurrentRow(0);
+    ASSERT_TRUE(dlg.buttonsButton()->isEnabled());
+    dlg.buttonsButton()->click();
+    EXPECT_EQ(edited, bar);
+    dlg.SetChecked(0, false);
+    EXPECT_TRUE(bar->isHidden());
+    for (int row = 1; row <= 6; ++row)
+        dlg.SetChecked(row, false);
+    EXPECT_EQ(t.settings.Globals().CWindToolBar, 0) << "taken at once";
+    EXPECT_EQ(relayouts, 6);
+    EXPECT_EQ(t.settings.SysSetChangeFlag(), 1) << "so that the profile save writes it";
+    dlg.accept();
+    t.settings.SaveSystemSettings(t.profile);
+    EXPECT_EQ(t.profile.GetProfileInt("SYSTEMDATA", "CWindToolBar", -1), 0);
+}
+
+TEST_F(SettingsSheetTest, ScreenColoursKeepTheStandardMarker)
+{
+    CCrtColorDlg dlg(t.colors);
+    dlg.groups()->setCurrentRow(1);
+    dlg.items()->setCurrentRow(0);
+    const std::string group = dlg.groups()->currentItem()->text().toStdString();
+    const std::string item = dlg.items()->currentItem()->text().toStdString();
+    const std::uint32_t standard = ColorTable().Color(group, item);
+    EXPECT_EQ(dlg.swatch()->text(), QStringLiteral("標準"));
+    dlg.SetColor(standard & ~ColorTable::kDefaultBit); // the standard colour, picked
+    EXPECT_EQ(dlg.table().Color(group, item), standard & ~ColorTable::kDefaultBit);
+    EXPECT_TRUE(dlg.swatch()->text().isEmpty());
+    dlg.OnAllStandard();
+    EXPECT_EQ(dlg.table().Color(group, item), standard);
+    EXPECT_EQ(dlg.swatch()->text(), QStringLiteral("標準"));
+    EXPECT_EQ(t.colors.Color(group, item), standard) << "the program's table waits for OK";
+}
+
+TEST_F(SettingsSheetTest, PrinterSetRowWritesAndReadsTheStandardPrinter)
+{
+    estdata::CreateFromSeed(t.paths.dataFolder / "Printer.mdb", "Printer.sql");
+    PrinterSetRow row(t.records);
+    std::optional<PrinterSettings> printer;
+    long x = 0, y = 0;
+    row.Save(printerNamed("Fixed A4"), 15, -20);
+    ASSERT_TRUE(row.Load(&printer, &x, &y));
+    EXPECT_EQ(printer->device, "Fixed A4");
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(y, -20);
+}
+
+} // namespace
