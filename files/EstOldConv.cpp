@@ -311,7 +311,7 @@ private:
 
 std::string code4(const std::string& prefix, long n)
 {
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%04ld", n);
     return prefix + buf;
 }
@@ -512,20 +512,22 @@ bool CEstOldConv::run(Job& job)
             {
                 platform::db::Transaction transaction(*job.db);
                 for (const auto& [node, list] : job.marks) {
-                    std::optional<long> openStart;
+                    // The key of the open unit-price range's start line; -1 while none is open (keys
+                    // are line positions, never negative).
+                    long openStart = -1;
                     for (const CLineFlagData& m : list) {
                         job.db->execute(
                             "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
                             {Value(m.m_mark), Value(node), Value(m.m_key)});
                         if (m.m_mark == kMarkUnitPriceStart) {
                             openStart = m.m_key;
-                        } else if (m.m_mark == kMarkUnitPriceEnd && openStart) {
+                        } else if (m.m_mark == kMarkUnitPriceEnd && openStart >= 0) {
                             job.db->execute(
                                 "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 > ?3"
                                 " AND Order1 < ?4 AND IFNULL(LineFlag1, 0) IN (0, ?5)",
-                                {Value(kMarkUnitPriceLine), Value(node), Value(*openStart), Value(m.m_key),
+                                {Value(kMarkUnitPriceLine), Value(node), Value(openStart), Value(m.m_key),
                                  Value(kMarkDiscount)});
-                            openStart.reset();
+                            openStart = -1;
                         }
                     }
                 }
