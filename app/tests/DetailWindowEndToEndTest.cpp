@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
+#include "app/tests/TestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/FixedPrinterCatalog.h"
@@ -82,19 +83,8 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     const std::string file = dir.file("本社 改修.QV1").string();
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
 
-    CQvxm4WApp::Environment env;
-    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
-    env.paths.dataFolder = dir.file("data");
-    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
-    env.registryFolder = dir.file("config");
-    env.secretKeyFile = dir.file("config") / "secret.key";
-    env.folderRoot = dir.file("home");
-    env.openFileTable = dir.file("run") / "open-estimates";
-    env.prompter = &prompter;
-    env.printerCatalog = &printers;
-    env.startInstance = [](const std::string&) { return true; };
-    env.terminate = [](int) {};
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/LaterStart.h"
+#include "app/tests/TestEnvironment.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -50,18 +51,7 @@ protected:
 
     void start()
     {
-        CQvxm4WApp::Environment env;
-        env.executable = QCoreApplication::applicationFilePath().toStdString();
-        env.paths.dataFolder = m_dir.file("data");
-        env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
-        env.registryFolder = m_dir.file("config");
-        env.secretKeyFile = m_dir.file("config") / "secret.key";
-        env.folderRoot = m_dir.file("home");
-        env.openFileTable = m_dir.file("run") / "open-estimates";
-        env.prompter = &m_prompter;
-        env.printerCatalog = &m_printers;
-        env.startInstance = [](const std::string&) { return true; };
-        env.terminate = [](int) {};
+        CQvxm4WApp::Environment env = TestEnvironment(m_dir, m_prompter, m_printers);
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(m_app->InitInstance({}));

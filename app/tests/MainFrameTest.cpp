@@ -14,6 +14,7 @@
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/tests/LaterStart.h"
+#include "app/tests/TestEnvironment.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
@@ -133,18 +134,7 @@ protected:
     // Starts the program (not its first run) in menu-bar mode (toolBarOn 1) or ribbon mode.
     CMainFrame& start(int toolBarOn, std::vector<std::string> args = {})
     {
-        CQvxm4WApp::Environment env;
-        env.executable = QCoreApplication::applicationFilePath().toStdString();
-        env.paths.dataFolder = m_dir.file("data");
-        env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
-        env.registryFolder = m_dir.file("config");
-        env.secretKeyFile = m_dir.file("config") / "secret.key";
-        env.folderRoot = m_dir.file("home");
-        env.openFileTable = m_dir.file("run") / "open-estimates";
-        env.prompter = &m_prompter;
-        env.printerCatalog = &m_printers;
-        env.startInstance = [](const std::string&) { return true; };
-        env.terminate = [](int) {};
+        CQvxm4WApp::Environment env = TestEnvironment(m_dir, m_prompter, m_printers);
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         InstallFormDatabase(m_dir.file("data"));

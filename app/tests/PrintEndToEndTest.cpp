@@ -5,6 +5,7 @@
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/DialogControls.h"
 #include "app/tests/LaterStart.h"
+#include "app/tests/TestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrtParamSet.h"
@@ -98,18 +99,7 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env;
-    env.executable = QCoreApplication::applicationFilePath().toStdString();
-    env.paths.dataFolder = dir.file("data");
-    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
-    env.registryFolder = dir.file("config");
-    env.secretKeyFile = dir.file("config") / "secret.key";
-    env.folderRoot = dir.file("home");
-    env.openFileTable = dir.file("run") / "open-estimates";
-    env.prompter = &prompter;
-    env.printerCatalog = &printers;
-    env.startInstance = [](const std::string&) { return true; };
-    env.terminate = [](int) {};
+    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
@@ -203,19 +193,8 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env;
-    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
-    env.paths.dataFolder = dir.file("data");
-    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
-    env.registryFolder = dir.file("config");
-    env.secretKeyFile = dir.file("config") / "secret.key";
-    env.folderRoot = dir.file("home");
-    env.openFileTable = dir.file("run") / "open-estimates";
-    env.prompter = &prompter;
-    env.printerCatalog = &printers;
-    env.startInstance = [](const std::string&) { return true; };
-    env.terminate = [](int) {};
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));

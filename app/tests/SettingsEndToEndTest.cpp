@@ -6,6 +6,7 @@
 #include "app/EstRibbonBar.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/tests/TestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/FixedPrinterCatalog.h"
@@ -75,18 +76,7 @@ W 土工事
   L 掘削 q=1.5 p=333 p2=200
 )");
 
-    CQvxm4WApp::Environment env;
-    env.executable = QCoreApplication::applicationFilePath().toStdString();
-    env.paths.dataFolder = dir.file("data");
-    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
-    env.registryFolder = dir.file("config");
-    env.secretKeyFile = dir.file("config") / "secret.key";
-    env.folderRoot = dir.file("home");
-    env.openFileTable = dir.file("run") / "open-estimates";
-    env.prompter = &prompter;
-    env.printerCatalog = &printers;
-    env.startInstance = [](const std::string&) { return true; };
-    env.terminate = [](int) {};
+    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // "システム設定を行ってください。"
     ASSERT_TRUE(app->InitInstance({file}));

@@ -4,6 +4,7 @@
 // notice alone.
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/tests/TestEnvironment.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -38,18 +39,7 @@ W 解体工事
   L 撤去 q=2 p=100 p2=50
 )");
 
-    CQvxm4WApp::Environment env;
-    env.executable = QCoreApplication::applicationFilePath().toStdString();
-    env.paths.dataFolder = dir.file("data");
-    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
-    env.registryFolder = dir.file("config");
-    env.secretKeyFile = dir.file("config") / "secret.key";
-    env.folderRoot = dir.file("home");
-    env.openFileTable = dir.file("run") / "open-estimates";
-    env.prompter = &prompter;
-    env.printerCatalog = &printers;
-    env.startInstance = [](const std::string&) { return true; };
-    env.terminate = [](int) {};
+    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));

@@ -1,0 +1,27 @@
+// The environment of an application object made by a window test: every folder inside the test's
+// own temporary folder, the test's prompter and printers, no other instance started, no exit.
+#pragma once
+
+#include "app/Qvxm4WApp.h"
+#include "testsupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <string>
+
+inline CQvxm4WApp::Environment TestEnvironment(const testsupport::TempDir& dir, framework::Prompter& prompter,
+                                               estdata::PrinterCatalog& printers)
+{
+    CQvxm4WApp::Environment env;
+    env.executable = QCoreApplication::applicationFilePath().toStdString();
+    env.paths.dataFolder = dir.file("data");
+    env.paths.workFolder = dir.file("data") / "TEMP" / "user";
+    env.registryFolder = dir.file("config");
+    env.secretKeyFile = dir.file("config") / "secret.key";
+    env.folderRoot = dir.file("home");
+    env.openFileTable = dir.file("run") / "open-estimates";
+    env.prompter = &prompter;
+    env.printerCatalog = &printers;
+    env.startInstance = [](const std::string&) { return true; };
+    env.terminate = [](int) {};
+    return env;
+}
