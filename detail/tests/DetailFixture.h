@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace platform {
 inline void PrintTo(const Currency& value, std::ostream* out)
@@ -71,6 +73,22 @@ protected:
         CEstItemData data;
         data.LoadFromSet(m_set.get());
         return data;
+    }
+
+    // The names of a node's lines in list order (an empty name is stored as a blank).
+    std::vector<std::string> names(const std::string& node)
+    {
+        m_set->Requery();
+        std::vector<std::string> out;
+        for (long i = 0;; ++i) {
+            if (!m_set->FindFirst("[UpperID]=" + std::to_string(id(node)) +
+                                  " AND [Order1]=" + std::to_string(i)))
+                break;
+            CEstItemData data;
+            data.LoadFromSet(m_set.get());
+            out.push_back(data.m_Name1 == " " ? "" : data.m_Name1);
+        }
+        return out;
     }
 
     platform::Currency money(const char* text)

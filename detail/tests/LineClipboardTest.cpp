@@ -27,21 +27,6 @@ class LineClipboardTest : public DetailFixture
 protected:
     void SetUp() override { m_host.m_undo = &m_undo; }
 
-    std::vector<std::string> names(const std::string& node)
-    {
-        m_set->Requery();
-        std::vector<std::string> out;
-        for (long i = 0;; ++i) {
-            if (!m_set->FindFirst("[UpperID]=" + std::to_string(id(node)) +
-                                  " AND [Order1]=" + std::to_string(i)))
-                break;
-            CEstItemData data;
-            data.LoadFromSet(m_set.get());
-            out.push_back(data.m_Name1 == " " ? "" : data.m_Name1);
-        }
-        return out;
-    }
-
     CEstUndoBuf m_undo{m_records, nullptr};
     estdata::CopyBuffer m_buffer{m_records, m_dir.path() / "work"};
 };
