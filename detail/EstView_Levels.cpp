@@ -103,14 +103,13 @@ void CEstView::openNodeWindow(long listId)
     const std::string path = document->request().filePath;
     // The estimate's tree window opens it as it opens a node: an open window comes forward, a new one
     // opens within the window limit, the way the tree is shown (in the pane or in a window).
-    if (const services::CWindowMap* treeEntry = m_services.windowMap.FindWindowEntry(path, "_Tre"))
-        if (auto* tree = dynamic_cast<CEstTreeView*>(treeEntry->frame ? treeEntry->frame->view() : nullptr))
-            if (!document->isPane()) {
-                // A work type made a moment ago is not in the tree until the tree is built again.
-                if (!tree->OpenDetailWindow(listId, -1) && tree->RefreshTree())
-                    tree->OpenDetailWindow(listId, -1);
-                return;
-            }
+    if (CEstTreeView* tree = estimateTreeView())
+        if (!document->isPane()) {
+            // A work type made a moment ago is not in the tree until the tree is built again.
+            if (!tree->OpenDetailWindow(listId, -1) && tree->RefreshTree())
+                tree->OpenDetailWindow(listId, -1);
+            return;
+        }
     if (const services::CWindowMap* entry =
             m_services.windowMap.FindWindowEntry(path, std::to_string(listId))) {
         if (framework::ChildFrame* other = entry->frame.data()) {

@@ -1,5 +1,6 @@
 // The detail view's own print and preview commands: the estimate's print path, with the shown work
-// type as the dialog's origin and this view as the one the preview's print button comes back to.
+// type as the dialog's origin and this view as the one the preview's print button comes back to. And
+// the view's way to its file's tree window.
 #include "detail/DetailDocument.h"
 #include "detail/EstView.h"
 #include "framework/ChildFrame.h"
