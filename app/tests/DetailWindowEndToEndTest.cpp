@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
-#include "app/tests/TestEnvironment.h"
+#include "app/tests/AppTestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/FixedPrinterCatalog.h"
@@ -83,7 +83,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     const std::string file = dir.file("本社 改修.QV1").string();
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
 
-    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings

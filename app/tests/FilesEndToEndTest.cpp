@@ -5,8 +5,8 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
-#include "app/tests/TestEnvironment.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -51,7 +51,7 @@ protected:
 
     void start()
     {
-        CQvxm4WApp::Environment env = TestEnvironment(m_dir, m_prompter, m_printers);
+        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(m_app->InitInstance({}));

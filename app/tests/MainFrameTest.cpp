@@ -13,8 +13,8 @@
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
+#include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
-#include "app/tests/TestEnvironment.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/FixedPrinterCatalog.h"
@@ -134,7 +134,7 @@ protected:
     // Starts the program (not its first run) in menu-bar mode (toolBarOn 1) or ribbon mode.
     CMainFrame& start(int toolBarOn, std::vector<std::string> args = {})
     {
-        CQvxm4WApp::Environment env = TestEnvironment(m_dir, m_prompter, m_printers);
+        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         InstallFormDatabase(m_dir.file("data"));

@@ -4,8 +4,8 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/DialogControls.h"
+#include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
-#include "app/tests/TestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrtParamSet.h"
@@ -99,7 +99,7 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
@@ -193,7 +193,7 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings

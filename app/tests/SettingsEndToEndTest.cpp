@@ -6,7 +6,7 @@
 #include "app/EstRibbonBar.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "app/tests/TestEnvironment.h"
+#include "app/tests/AppTestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/FixedPrinterCatalog.h"
@@ -76,7 +76,7 @@ W 土工事
   L 掘削 q=1.5 p=333 p2=200
 )");
 
-    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // "システム設定を行ってください。"
     ASSERT_TRUE(app->InitInstance({file}));

@@ -4,7 +4,7 @@
 // notice alone.
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "app/tests/TestEnvironment.h"
+#include "app/tests/AppTestEnvironment.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -39,7 +39,7 @@ W 解体工事
   L 撤去 q=2 p=100 p2=50
 )");
 
-    CQvxm4WApp::Environment env = TestEnvironment(dir, prompter, printers);
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));

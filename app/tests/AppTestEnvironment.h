@@ -8,8 +8,9 @@
 #include <QCoreApplication>
 #include <string>
 
-inline CQvxm4WApp::Environment TestEnvironment(const testsupport::TempDir& dir, framework::Prompter& prompter,
-                                               estdata::PrinterCatalog& printers)
+inline CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,
+                                                  framework::Prompter& prompter,
+                                                  estdata::PrinterCatalog& printers)
 {
     CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
