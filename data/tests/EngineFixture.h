@@ -8,6 +8,7 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "settings/SysSetData.h"
+#include "testsupport/CurrencyPrinter.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/FakeEngineHost.h"
@@ -17,16 +18,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-namespace platform {
-// Currency values in test failures as their decimal text.
-inline void PrintTo(const Currency& value, std::ostream* out)
-{
-    *out << (value.isValid()                            ? value.format()
-             : value.status() == Currency::Status::Null ? "Null"
-                                                        : "Invalid");
-}
-} // namespace platform
 
 class EngineTest : public ::testing::Test
 {

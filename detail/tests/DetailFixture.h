@@ -5,6 +5,7 @@
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
 #include "settings/SysSetData.h"
+#include "testsupport/CurrencyPrinter.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/FakeEngineHost.h"
@@ -16,15 +17,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace platform {
-inline void PrintTo(const Currency& value, std::ostream* out)
-{
-    *out << (value.isValid()                            ? value.format()
-             : value.status() == Currency::Status::Null ? "Null"
-                                                        : "Invalid");
-}
-} // namespace platform
 
 class DetailFixture : public ::testing::Test
 {
