@@ -1,12 +1,13 @@
 // The windows of the last session end to end: the exit dialog keeps the open estimate and the work
 // type shown beside it in RestData.mdb, the next start reopens them with the one that was in front
-// (the work type, or the tree) in front again; Cancel keeps the program open; an exit with the box cleared, a damaged state file
-// or a state file naming an estimate that is gone brings nothing back, without a message.
+// (the work type, or the tree) in front again; Cancel keeps the program open; an exit with the box cleared, a
+// damaged state file or a state file naming an estimate that is gone brings nothing back, without a message.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AppEndDlg.h"
+#include "app/dialogs/PrevWaitDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "detail/EstView.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -79,7 +81,8 @@ protected:
         if (m_first) {
             if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
                 sheet->reject();
-            m_app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.StartPrevState = 0; });
+            m_app->settings().Modify(
+                [](SysSetData& s, ProgramWideSettings&) { s.Option.StartPrevState = 0; });
             m_first = false;
         }
         frame->resize(1200, 800);
@@ -110,11 +113,15 @@ protected:
     {
         auto* tree = dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
         const services::CWindowMap* entry =
-            tree ? m_app->windowMap().FindWindowEntry(tree->estDoc()->workPath(), std::to_string(id)) : nullptr;
+            tree ? m_app->windowMap().FindWindowEntry(tree->estDoc()->workPath(), std::to_string(id))
+                 : nullptr;
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     }
 
-    std::filesystem::path stateFile() const { return files::SessionFilePath(m_dir.file("data") / "TEMP" / "user"); }
+    std::filesystem::path stateFile() const
+    {
+        return files::SessionFilePath(m_dir.file("data") / "TEMP" / "user");
+    }
 
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
@@ -147,7 +154,8 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     // Cancel in the exit dialog: the program stays as it was.
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<CAppEndDlg>([](CAppEndDlg* dlg) { QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton); });
+        dialogs.then<CAppEndDlg>(
+            [](CAppEndDlg* dlg) { QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton); });
         EXPECT_FALSE(frame.close());
     }
     EXPECT_FALSE(frame.IsClosing());
@@ -163,8 +171,20 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     EXPECT_EQ(rows[0], (files::SessionRow{files::kSessionTree, file, 0, 1, 0, ""}));
     EXPECT_EQ(rows[1], (files::SessionRow{files::kSessionDetail, file, scaffold, 0, 0, ""}));
 
-    // The next start (no file named) reopens the estimate and 足場, 足場 shown in front.
+    // The next start (no file named) reopens the estimate and 足場, 足場 shown in front, with the wait
+    // window up meanwhile.
+    bool waitWindowShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            waitWindowShown = waitWindowShown || (dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
+    });
+    watch.start(1);
     CMainFrame& again = start();
+    watch.stop();
+    EXPECT_TRUE(waitWindowShown);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
     auto* reopened = dynamic_cast<CEstTreeView*>(again.activeTreeView());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->estDoc()->realPath(), file);
@@ -177,7 +197,8 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     EXPECT_EQ(m_prompter.shown().size(), 1u); // only the first start's request: no message
     // Both rows are marked as handled.
     for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
-        EXPECT_EQ(row.flag, row.wndType == files::kSessionTree ? files::kSessionTreeHandled : files::kSessionHandled);
+        EXPECT_EQ(row.flag,
+                  row.wndType == files::kSessionTree ? files::kSessionTreeHandled : files::kSessionHandled);
 
     // The pane switched back to the tree: the tree is in front at exit, and again after the next
     // start, although 足場 opened after it.
@@ -212,14 +233,12 @@ TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
     exitThroughDialog(false);
     const std::string gone = m_dir.file("消えた見積.QV1").string();
     const std::vector<std::function<void()>> cases = {
+        [&] { std::ofstream(stateFile(), std::ios::binary | std::ios::trunc) << "not a database at all"; },
         [&] {
-            std::ofstream(stateFile(), std::ios::binary | std::ios::trunc) << "not a database at all";
-        },
-        [&] {
-            ASSERT_TRUE(files::WriteSessionState(stateFile(), true,
-                                                 {{files::kSessionDetail, gone, 5, 0, 0, ""},
-                                                  {files::kSessionTree, gone, 0, 1, 0, ""}},
-                                                 "user"));
+            ASSERT_TRUE(files::WriteSessionState(
+                stateFile(), true,
+                {{files::kSessionDetail, gone, 5, 0, 0, ""}, {files::kSessionTree, gone, 0, 1, 0, ""}},
+                "user"));
         },
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
