@@ -79,8 +79,8 @@ CEstTreeDoc* CQvxm4WApp::TreeDocumentOfFile(const std::string& path) const
         return nullptr;
     const std::string id = PathIdentity(path);
     for (framework::Document* d : m_pTreeTemplate->documents())
-        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d); doc && !doc->savedPath().empty() &&
-                                                       PathIdentity(doc->savedPath()) == id)
+        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d);
+            doc && !doc->savedPath().empty() && PathIdentity(doc->savedPath()) == id)
             return doc;
     return nullptr;
 }
@@ -175,8 +175,8 @@ void CQvxm4WApp::SaveSessionState(int save)
         }
         // The pane leads unless the user was working in a window of the area.
         QMdiArea* area = frame->workspace().area();
-        const bool paneFirst = !mdiHasFocus && (isInside(m_exitFocus.data(), &frame->treePane()) || mdi.empty() ||
-                                                !area || !area->activeSubWindow());
+        const bool paneFirst = !mdiHasFocus && (isInside(m_exitFocus.data(), &frame->treePane()) ||
+                                                mdi.empty() || !area || !area->activeSubWindow());
         if (paneFirst) {
             windows = pane;
             windows.insert(windows.end(), mdi.begin(), mdi.end());
@@ -210,7 +210,8 @@ void CQvxm4WApp::RestoreSessionWindows()
 
     const auto treeView = [this](const std::string& path) -> CEstTreeView* {
         CEstTreeDoc* doc = TreeDocumentOfFile(path);
-        const services::CWindowMap* entry = doc ? m_windowMap.FindWindowEntry(doc->workPath(), "_Tre") : nullptr;
+        const services::CWindowMap* entry =
+            doc ? m_windowMap.FindWindowEntry(doc->workPath(), "_Tre") : nullptr;
         return entry && entry->frame ? dynamic_cast<CEstTreeView*>(entry->frame->view()) : nullptr;
     };
     const auto showWaitWindow = [this] {

@@ -27,8 +27,8 @@ CAppEndDlg::CAppEndDlg(platform::Profile& profile, SystemSettings& settings, QWi
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* icon = new QLabel(this);
     const QIcon appIcon = QApplication::windowIcon();
-    icon->setPixmap((appIcon.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : appIcon)
-                        .pixmap(32, 32));
+    icon->setPixmap(
+        (appIcon.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : appIcon).pixmap(32, 32));
     auto* text = new QLabel(QStringLiteral("Quovexを終了します。"), this);
     m_saveBox = new QCheckBox(QStringLiteral("現在の状態を保存して終了(&S)"), this);
     m_ok = new QPushButton(QStringLiteral("OK"), this);

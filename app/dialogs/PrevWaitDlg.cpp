@@ -6,7 +6,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-CPrevWaitDlg::CPrevWaitDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+CPrevWaitDlg::CPrevWaitDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Quovex 起動"));
     setModal(false);
