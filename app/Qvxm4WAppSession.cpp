@@ -186,7 +186,13 @@ void CQvxm4WApp::SaveSessionState(int save)
         }
     }
     const std::vector<files::SessionRow> rows = files::SessionRows(windows, files::SessionLedger{});
-    if (files::WriteSessionState(file, save == 1, rows, files::SystemUserName()))
+    bool written = false;
+    try {
+        written = files::WriteSessionState(file, save == 1, rows, files::SystemUserName());
+    } catch (const std::exception&) {
+        // Nothing may escape the main window's close: it is reported below like any failed write.
+    }
+    if (written)
         return;
     // A state file that could not be rebuilt must not bring back the windows of an older exit.
     std::error_code ec;

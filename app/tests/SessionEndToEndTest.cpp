@@ -1,7 +1,8 @@
 // The windows of the last session end to end: the exit dialog keeps the open estimate and the work
 // type shown beside it in RestData.mdb, the next start reopens them with the one that was in front
-// (the work type, or the tree) in front again; Cancel keeps the program open; an exit with the box cleared, a
-// damaged state file or a state file naming an estimate that is gone brings nothing back, without a message.
+// (the work type, or the tree) in front again; Cancel keeps the program open; an exit with the box
+// cleared, a damaged state file or a state file naming an estimate that is gone brings nothing back,
+// without a message; a state file that cannot be written is reported at exit.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -252,6 +253,21 @@ TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
         EXPECT_EQ(files::ReadRestFlag(stateFile()), true);
         EXPECT_TRUE(files::ReadSessionRows(stateFile()).empty());
     }
+
+    // A state file that cannot be written: the user learns it at exit, and the next start has
+    // nothing to restore.
+    std::filesystem::remove(stateFile());
+    std::filesystem::create_directories(stateFile() / "in the way");
+    start();
+    m_prompter.answer(framework::IDOK);
+    exitThroughDialog(true);
+    ASSERT_FALSE(m_prompter.shown().empty());
+    EXPECT_EQ(m_prompter.shown().back().caption, "作業終了");
+    EXPECT_NE(m_prompter.shown().back().text.find("現在の状態を保存することが出来ません。"),
+              std::string::npos);
+    const std::size_t shownBefore = m_prompter.shown().size();
+    EXPECT_FALSE(start().activeTreeView());
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);
 }
 
 } // namespace
