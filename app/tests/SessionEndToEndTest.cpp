@@ -73,6 +73,10 @@ protected:
         CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         env.paths.programFolder = QVX_KEY_TABLE_DIR;
         env.confirmExit = {};
+        env.startInstance = [this](const std::string& argument) {
+            m_started.push_back(argument);
+            return true;
+        };
         m_app = std::make_unique<CQvxm4WApp>(std::move(env));
         if (m_first)
             m_prompter.answer(framework::IDOK);
@@ -129,6 +133,7 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::unique_ptr<CQvxm4WApp> m_app;
     bool m_first = true;
+    std::vector<std::string> m_started; // the arguments of the instances started
 };
 
 TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFront)
@@ -268,6 +273,26 @@ TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
     const std::size_t shownBefore = m_prompter.shown().size();
     EXPECT_FALSE(start().activeTreeView());
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+}
+
+// The estimate named on the command line opens first, in this instance; the kept one then goes
+// to an instance of its own, as every second estimate does.
+TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndTheKeptEstimateOpensInAnotherInstance)
+{
+    const std::string named = m_dir.file("名前.QV1").string();
+    const std::string kept = m_dir.file("前回.QV1").string();
+    testsupport::BuildEstimate(named, kEstimate);
+    testsupport::BuildEstimate(kept, kEstimate);
+    start();
+    exitThroughDialog(false);
+    ASSERT_TRUE(
+        files::WriteSessionState(stateFile(), true, {{files::kSessionTree, kept, 0, 0, 0, ""}}, "user"));
+
+    CMainFrame& frame = start({named});
+    auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->estDoc()->realPath(), named);
+    EXPECT_EQ(m_started, std::vector<std::string>{kept});
 }
 
 } // namespace
