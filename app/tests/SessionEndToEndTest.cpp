@@ -276,8 +276,9 @@ TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
 }
 
 // The estimate named on the command line opens first, in this instance; the kept one then goes
-// to an instance of its own, as every second estimate does.
-TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndTheKeptEstimateOpensInAnotherInstance)
+// to an instance of its own, as every second estimate does. Without a file named, a kept read-only
+// estimate opens here read-only.
+TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysReadOnly)
 {
     const std::string named = m_dir.file("名前.QV1").string();
     const std::string kept = m_dir.file("前回.QV1").string();
@@ -293,6 +294,16 @@ TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndTheKeptEstimateOpensInAnother
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->estDoc()->realPath(), named);
     EXPECT_EQ(m_started, std::vector<std::string>{kept});
+
+    // Started with no file, the kept estimate opens here, read-only when it was read-only.
+    exitThroughDialog(false);
+    ASSERT_TRUE(
+        files::WriteSessionState(stateFile(), true, {{files::kSessionTree, kept, 0, 0, 1, ""}}, "user"));
+    CMainFrame& readOnly = start();
+    auto* reopened = dynamic_cast<CEstTreeView*>(readOnly.activeTreeView());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->estDoc()->realPath(), kept);
+    EXPECT_TRUE(reopened->estDoc()->IsReadOnly());
 }
 
 } // namespace
