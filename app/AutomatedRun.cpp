@@ -53,26 +53,40 @@ AutomatedRun::AutomatedRun(int answerMs, int exitMs) : m_answerMs(answerMs), m_e
 
 void AutomatedRun::poll()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
+    // Message boxes, and the dialogs that hold up the whole program (the exit question); a sheet
+    // that is modal to its window only is left to the run.
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (!box && dialog && dialog->windowModality() != Qt::ApplicationModal)
+        dialog = nullptr;
+    if (!dialog) {
         m_box = nullptr;
         return;
     }
-    if (box != m_box) {
-        m_box = box;
+    if (dialog != m_box) {
+        m_box = dialog;
         m_boxSince = std::chrono::steady_clock::now();
-        say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text());
+        if (box)
+            say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text());
+        else
+            say(QStringLiteral("dialog: ") + dialog->windowTitle());
         return;
     }
     if (std::chrono::steady_clock::now() - m_boxSince < std::chrono::milliseconds(m_answerMs))
         return;
-    QAbstractButton* button = box->defaultButton();
-    if (!button && !box->buttons().isEmpty())
+    QAbstractButton* button = box ? box->defaultButton() : nullptr;
+    if (box && !button && !box->buttons().isEmpty())
         button = box->buttons().front();
+    if (!box)
+        for (QPushButton* push : dialog->findChildren<QPushButton*>())
+            if (push->isDefault() && push->isVisible())
+                button = push;
     say(QStringLiteral("answer: ") + (button ? button->text() : QString()));
     m_box = nullptr;
     if (button)
         button->click();
+    else if (!box)
+        dialog->accept();
 }
 
 void AutomatedRun::StartupFinished(std::function<void()> exit)

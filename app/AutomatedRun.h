@@ -1,6 +1,7 @@
 // An unattended run of the program for the start-up smoke test: chosen by environment variables,
-// it answers every message box with its default button after a delay, and runs the program's exit
-// command a while after the start-up reached the event loop. Everything it does is written to
+// it answers every message box, and every dialog that holds up the whole program, with its default
+// button after a delay, and runs the program's exit command a while after the start-up reached the
+// event loop. Everything it does is written to
 // standard error, one "qvx5: " line each, so that the test can read what the user would have seen.
 #pragma once
 
@@ -11,12 +12,12 @@
 #include <functional>
 #include <memory>
 
-class QMessageBox;
+class QDialog;
 
 class AutomatedRun : public QObject
 {
 public:
-    // QVX_AUTOTEST_ANSWER_MS: answer each box after this many milliseconds.
+    // QVX_AUTOTEST_ANSWER_MS: answer each box or dialog after this many milliseconds.
     // QVX_AUTOTEST_EXIT_MS: run the exit command this many milliseconds after the start-up.
     static constexpr const char* kAnswerVariable = "QVX_AUTOTEST_ANSWER_MS";
     static constexpr const char* kExitVariable = "QVX_AUTOTEST_EXIT_MS";
@@ -38,6 +39,6 @@ private:
     int m_answerMs;
     int m_exitMs;
     QTimer m_poll;
-    QPointer<QMessageBox> m_box;
+    QPointer<QDialog> m_box;
     std::chrono::steady_clock::time_point m_boxSince;
 };

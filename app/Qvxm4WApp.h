@@ -79,6 +79,9 @@ public:
         std::function<bool(const std::string& argument)> startInstance;
         // Ends the process after a fatal error (default: flush and _Exit). Tests record the call.
         std::function<void(int exitCode)> terminate;
+        // The exit question in place of the exit dialog (false keeps the program open; saveState gets
+        // the dialog's check box). Empty: the exit dialog CAppEndDlg.
+        std::function<bool(bool& saveState)> confirmExit;
     };
 
     // The note at the end of the start-up when the system has no default printer: what to do on this
@@ -224,6 +227,13 @@ private:
     void ActivateMainFrame();
     // The application's own commands (about, recent-file delete, exit) and the start-up password.
     void ConnectWindows();
+    // The saved window state (Qvxm4WAppSession.cpp): the exit question, writing the state file at
+    // exit and reopening its windows at start.
+    bool ConfirmExit(bool& saveState);
+    void SaveSessionState(int save);
+    void RestoreSessionWindows();
+    CEstTreeDoc* TreeDocumentOfWorkPath(const std::string& workPath) const;
+    CEstTreeDoc* TreeDocumentOfFile(const std::string& path) const;
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
@@ -242,6 +252,9 @@ private:
     bool m_bMdiTabs = false;
     int m_nOpenCountAtStart = 0;
     bool m_bHandedOn = false;
+    bool m_bRestoreRunning = false;        // the windows of the last session are being reopened
+    QPointer<QWidget> m_exitFocus;         // where the focus was when the exit question came
+    QPointer<QWidget> m_restoreWaitWindow; // the wait window of the restore
 
     Environment m_env;
     AppPaths m_paths;

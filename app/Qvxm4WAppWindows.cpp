@@ -152,6 +152,12 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
 
+    // The exit question and the window state kept for the next start.
+    frame.ConfirmExit = [this](bool& saveState) { return ConfirmExit(saveState); };
+    frame.SaveSessionState = [this](int save) { SaveSessionState(save); };
+    if (!RestoreSession)
+        RestoreSession = [this] { RestoreSessionWindows(); };
+
     if (!ShowSplash)
         ShowSplash = [this] {
             if (!m_pMainFrame)

@@ -1,5 +1,6 @@
 // The environment of an application object made by a window test: every folder inside the test's
-// own temporary folder, the test's prompter and printers, no other instance started, no exit.
+// own temporary folder, the test's prompter and printers, no other instance started, no exit, and
+// the exit question answered with OK without keeping the window state.
 #pragma once
 
 #include "app/Qvxm4WApp.h"
@@ -24,5 +25,11 @@ inline CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& di
     env.printerCatalog = &printers;
     env.startInstance = [](const std::string&) { return true; };
     env.terminate = [](int) {};
+    // The exit question is left with OK and the window state not kept (a test of the exit dialog
+    // itself clears this).
+    env.confirmExit = [](bool& saveState) {
+        saveState = false;
+        return true;
+    };
     return env;
 }

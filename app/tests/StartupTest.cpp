@@ -57,6 +57,10 @@ protected:
             return true;
         };
         env.terminate = [this](int code) { m_terminated = code; };
+        env.confirmExit = [](bool& saveState) {
+            saveState = false;
+            return true;
+        };
         return std::make_unique<CQvxm4WApp>(std::move(env));
     }
 

@@ -1,6 +1,7 @@
 // The small dialogs and controls: About, recent-file delete, restore prompt, option dialog, splash,
 // colour tree, tree combo and the grid's header tips.
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/AppEndDlg.h"
 #include "app/dialogs/ColorTreeCtrl.h"
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/MRUDelDlg.h"
@@ -10,6 +11,8 @@
 #include "app/dialogs/StartChkDlg.h"
 #include "app/dialogs/TreeComboCtrl.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/secret/SecretStore.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/TempDir.h"
 
 #include <QCheckBox>
@@ -148,6 +151,39 @@ TEST(StartChkDlg, DefaultButtonFollowsTheStoredChoice)
     EXPECT_FALSE(dlg.yesButton()->isDefault());
     dlg.noButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST(AppEndDlg, TheStandardItemKeepsTheFocusedButtonAndTheBoxForTheNextExit)
+{
+    testsupport::TempDir dir;
+    platform::RegistryStore store(dir.file("reg"));
+    platform::Profile profile(store, "Norvane", "Qvx5L");
+    platform::SecretStore secrets(dir.file("secret.key"));
+    SystemSettings settings(secrets);
+    {
+        CAppEndDlg dlg(profile, settings);
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("作業終了"));
+        EXPECT_TRUE(dlg.okButton()->isDefault());
+        EXPECT_FALSE(dlg.saveStateBox()->isChecked());
+        dlg.saveStateBox()->setChecked(true);
+        dlg.cancelButton()->setFocus();
+        dlg.OnSysCommand(CAppEndDlg::ID_DEFAULT_BUTTON);
+        EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "AppEndDlgDefBtn", -1), 1);
+        EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "AppEndDlgSaveState", -1), 1);
+        EXPECT_EQ(settings.Sys().Option.AppEndDlgSaveState, 1);
+        dlg.cancelButton()->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    CAppEndDlg dlg(profile, settings);
+    dlg.show();
+    EXPECT_TRUE(dlg.cancelButton()->isDefault());
+    EXPECT_FALSE(dlg.okButton()->isDefault());
+    EXPECT_TRUE(dlg.saveStateBox()->isChecked());
+    dlg.saveStateBox()->setChecked(false);
+    dlg.okButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.saveState(), 0);
 }
 
 TEST(SplashDlg, AKeyOrAClickHidesItWithoutDestroyingIt)

@@ -1,0 +1,315 @@
+// The application's saved window state: the exit question, the state file written at exit from the
+// main window's windows, and the windows reopened from it at the next start (docs/session-state.md).
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "app/dialogs/AppEndDlg.h"
+#include "app/dialogs/PrevWaitDlg.h"
+#include "app/dialogs/StartChkDlg.h"
+#include "detail/DetailDocument.h"
+#include "detail/EstView.h"
+#include "files/FileCommands.h"
+#include "files/SessionState.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/core/Prompter.h"
+#include "platform/text/Format.h"
+#include "settings/HelperFunctions.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool isInside(const QWidget* widget, const QWidget* container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+bool isWorkTypeKind(const std::string& kind)
+{
+    return !kind.empty() &&
+           std::all_of(kind.begin(), kind.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// Whether the state file still holds a row that a restore would handle. A file that cannot be read
+// counts as holding nothing.
+bool HasRowsToRestore(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return false;
+    try {
+        if (files::ReadRestFlag(file) != true)
+            return false;
+        for (const files::SessionRow& row : files::ReadSessionRows(file)) {
+            const bool tree = row.wndType == files::kSessionTree;
+            if (tree ? row.flag != files::kSessionTreeHandled : row.flag == 0)
+                return true;
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+} // namespace
+
+// --- Files of the open estimates ---
+
+CEstTreeDoc* CQvxm4WApp::TreeDocumentOfWorkPath(const std::string& workPath) const
+{
+    if (!m_pTreeTemplate || workPath.empty())
+        return nullptr;
+    const std::string id = PathIdentity(workPath);
+    for (framework::Document* d : m_pTreeTemplate->documents())
+        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d); doc && PathIdentity(doc->workPath()) == id)
+            return doc;
+    return nullptr;
+}
+
+CEstTreeDoc* CQvxm4WApp::TreeDocumentOfFile(const std::string& path) const
+{
+    if (!m_pTreeTemplate || path.empty())
+        return nullptr;
+    const std::string id = PathIdentity(path);
+    for (framework::Document* d : m_pTreeTemplate->documents())
+        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d);
+            doc && !doc->savedPath().empty() && PathIdentity(doc->savedPath()) == id)
+            return doc;
+    return nullptr;
+}
+
+// --- Exit ---
+
+bool CQvxm4WApp::ConfirmExit(bool& saveState)
+{
+    if (m_bRestoreRunning)
+        return false; // the windows of the last session are still coming
+    // The window the user worked in leads the saved window order.
+    m_exitFocus = QApplication::focusWidget();
+    if (m_env.confirmExit)
+        return m_env.confirmExit(saveState);
+    CAppEndDlg dlg(*m_profile, m_settings, m_pMainFrame.data());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    saveState = dlg.saveState() != 0;
+    return true;
+}
+
+void CQvxm4WApp::SaveSessionState(int save)
+{
+    const std::filesystem::path file = files::SessionFilePath(m_paths.workFolder);
+    std::vector<files::SessionWindow> windows;
+    CMainFrame* frame = m_pMainFrame.data();
+    if (save == 1 && frame) {
+        const auto treeWindow = [](CEstTreeView* view, bool inPane) -> std::optional<files::SessionWindow> {
+            CEstTreeDoc* doc = view ? view->estDoc() : nullptr;
+            // A file made in this run and never saved, or a reopened work copy, has no file of the
+            // user's to come back to.
+            if (!doc || doc->savedPath().empty())
+                return std::nullopt;
+            files::SessionWindow w;
+            w.frame = files::SessionWindow::Frame::Tree;
+            w.path = doc->savedPath();
+            w.inPane = inPane;
+            w.readOnly = doc->IsReadOnly();
+            return w;
+        };
+        const auto detailWindow = [this](CEstView* view) -> std::optional<files::SessionWindow> {
+            detail::DetailDocument* document = view ? view->detailDocument() : nullptr;
+            CEstTreeDoc* doc = document ? TreeDocumentOfWorkPath(document->request().filePath) : nullptr;
+            if (!doc || doc->savedPath().empty() || !document->request().forEdit)
+                return std::nullopt;
+            files::SessionWindow w;
+            w.frame = files::SessionWindow::Frame::Detail;
+            w.path = doc->savedPath();
+            w.workTypeId = view->shownListId();
+            return w;
+        };
+
+        // The tree pane's estimate and the work type shown beside it.
+        auto* paneTree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        auto* paneDetail = dynamic_cast<CEstView*>(frame->treePane().detailView());
+        std::vector<files::SessionWindow> pane;
+        // The pane shows one of them: that one is in front.
+        const bool treeFirst = frame->treePane().mode() != CTreeViewPane::DetailShown;
+        if (paneTree)
+            if (auto w = treeWindow(paneTree, true))
+                pane.push_back(*w);
+        if (paneDetail)
+            if (auto w = detailWindow(paneDetail))
+                pane.insert(treeFirst ? pane.end() : pane.begin(), *w);
+
+        // The windows of the MDI area, front first.
+        std::vector<files::SessionWindow> mdi;
+        bool mdiHasFocus = false;
+        if (QMdiArea* area = frame->workspace().area()) {
+            QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+            std::reverse(stack.begin(), stack.end());
+            for (QMdiSubWindow* sub : stack) {
+                auto* child = dynamic_cast<framework::ChildFrame*>(sub);
+                if (!child || child->isHidden())
+                    continue;
+                framework::View* view = child->view();
+                if (view && (view == paneTree || view == paneDetail))
+                    continue;
+                mdiHasFocus = mdiHasFocus || isInside(m_exitFocus.data(), child);
+                std::string kind;
+                for (const services::CWindowMap* e : m_windowMap.AllWindows())
+                    if (e->frame.data() == child)
+                        kind = e->kind;
+                std::optional<files::SessionWindow> w;
+                if (kind == "_Tre")
+                    w = treeWindow(dynamic_cast<CEstTreeView*>(view), false);
+                else if (isWorkTypeKind(kind))
+                    w = detailWindow(dynamic_cast<CEstView*>(view));
+                // Covers, ledgers and other windows of the area do not come back.
+                mdi.push_back(w ? *w : files::SessionWindow{});
+            }
+        }
+        // The pane leads unless the user was working in a window of the area.
+        QMdiArea* area = frame->workspace().area();
+        const bool paneFirst = !mdiHasFocus && (isInside(m_exitFocus.data(), &frame->treePane()) ||
+                                                mdi.empty() || !area || !area->activeSubWindow());
+        if (paneFirst) {
+            windows = pane;
+            windows.insert(windows.end(), mdi.begin(), mdi.end());
+        } else {
+            windows = mdi;
+            windows.insert(windows.end(), pane.begin(), pane.end());
+        }
+    }
+    const std::vector<files::SessionRow> rows = files::SessionRows(windows, files::SessionLedger{});
+    bool written = false;
+    try {
+        written = files::WriteSessionState(file, save == 1, rows, files::SystemUserName());
+    } catch (const std::exception&) {
+        // Nothing may escape the main window's close: it is reported below like any failed write.
+    }
+    if (written)
+        return;
+    // A state file that could not be rebuilt must not bring back the windows of an older exit.
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (save == 1)
+        m_prompter->MessageBox(platform::Format("状態保存用ﾌｧｲﾙ[%s]に書き込めませんでした。"
+                                                "現在の状態を保存することが出来ません。",
+                                                file.c_str()),
+                               "作業終了", framework::MB_ICONWARNING);
+}
+
+// --- Start ---
+
+void CQvxm4WApp::RestoreSessionWindows()
+{
+    const std::filesystem::path file = files::SessionFilePath(m_paths.workFolder);
+    // Nothing is asked when nothing is left to reopen (a damaged file, or every row handled by an
+    // earlier start, such as the instance that started this one for a second estimate).
+    if (!m_pMainFrame || !HasRowsToRestore(file))
+        return;
+
+    const auto treeView = [this](const std::string& path) -> CEstTreeView* {
+        CEstTreeDoc* doc = TreeDocumentOfFile(path);
+        const services::CWindowMap* entry =
+            doc ? m_windowMap.FindWindowEntry(doc->workPath(), "_Tre") : nullptr;
+        return entry && entry->frame ? dynamic_cast<CEstTreeView*>(entry->frame->view()) : nullptr;
+    };
+    const auto showWaitWindow = [this] {
+        if (m_restoreWaitWindow || !m_pMainFrame)
+            return;
+        auto* wait = new CPrevWaitDlg(m_pMainFrame.data());
+        wait->setAttribute(Qt::WA_DeleteOnClose);
+        m_restoreWaitWindow = wait;
+        wait->showOver();
+    };
+
+    files::SessionOpener opener;
+    opener.fileKind = [](const std::string& path) {
+        // A file that is gone is passed over without a message.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return -1;
+        const int kind = GetEstFileType(path);
+        return kind == 0 || kind == 1 ? kind : -1;
+    };
+    opener.openTree = [this, showWaitWindow](int kind, const std::string& path, bool readOnly) {
+        if (!m_pMainFrame || !m_fileCommands)
+            return false;
+        showWaitWindow();
+        return m_fileCommands->NewOrOpenFile(kind, true, path, readOnly);
+    };
+    opener.hasTree = [treeView](const std::string& path) { return treeView(path) != nullptr; };
+    opener.openDetail = [treeView, showWaitWindow](const std::string& path, long workTypeId) {
+        if (CEstTreeView* view = treeView(path)) {
+            showWaitWindow();
+            view->OpenDetailWindow(workTypeId, 1);
+        }
+    };
+    // The master ledger and the covers have no windows in this program yet: their rows are passed over.
+    opener.openLedgerMaster = [](const std::string&) {};
+    opener.openCover = [](const std::string&, const std::string&) {};
+    opener.showLedgerFrame = [] {};
+    opener.toggleLedgers = [] {};
+    opener.activate = [this, treeView](const files::SessionRow& row) {
+        CMainFrame* frame = m_pMainFrame.data();
+        CEstTreeView* tree = treeView(row.path);
+        if (!frame || !tree)
+            return false;
+        framework::ChildFrame* child = nullptr;
+        framework::View* view = nullptr;
+        if (row.wndType == files::kSessionTree) {
+            child = tree->GetParentFrame();
+            view = tree;
+        } else if (row.wndType == files::kSessionDetail) {
+            CEstTreeDoc* doc = TreeDocumentOfFile(row.path);
+            const services::CWindowMap* entry =
+                doc ? m_windowMap.FindWindowEntry(doc->workPath(), std::to_string(row.upperId)) : nullptr;
+            child = entry ? entry->frame.data() : nullptr;
+            view = child ? child->view() : nullptr;
+        }
+        if (!view)
+            return false;
+        if (view == frame->activeTreeView() || view == frame->treePane().detailView()) {
+            frame->treePane().AttachView(view); // the pane shows it
+            frame->ShowPaneOfOpenedFile(false);
+            view->setFocus();
+            return true;
+        }
+        if (!child || !child->isVisible() || !child->mdiArea())
+            return false;
+        child->mdiArea()->setActiveSubWindow(child);
+        return true;
+    };
+    opener.pump = [this] {
+        QApplication::processEvents();
+        // A detail window comes from its tree's short timer: give it the time to fire.
+        if (!m_detailRequests.empty()) {
+            QEventLoop wait;
+            QTimer::singleShot(5, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    };
+    opener.detailPending = [this] { return !m_detailRequests.empty(); };
+    opener.askRestore = [this] {
+        if (!m_pMainFrame)
+            return false;
+        CStartChkDlg dlg(*m_profile, m_pMainFrame.data());
+        return dlg.exec() == QDialog::Accepted;
+    };
+    opener.setRestoring = [this](bool on) {
+        m_bRestoreRunning = on;
+        if (!on && m_restoreWaitWindow)
+            m_restoreWaitWindow->close();
+    };
+
+    files::RestoreSessionState(file, m_settings.Sys().Option.StartPrevState, opener);
+    m_bRestoreRunning = false;
+    if (m_restoreWaitWindow)
+        m_restoreWaitWindow->close();
+}

@@ -1,0 +1,309 @@
+// The windows of the last session end to end: the exit dialog keeps the open estimate and the work
+// type shown beside it in RestData.mdb, the next start reopens them with the one that was in front
+// (the work type, or the tree) in front again; Cancel keeps the program open; an exit with the box
+// cleared, a damaged state file or a state file naming an estimate that is gone brings nothing back,
+// without a message; a state file that cannot be written is reported at exit.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "app/dialogs/AppEndDlg.h"
+#include "app/dialogs/PrevWaitDlg.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "data/FixedPrinterCatalog.h"
+#include "detail/EstView.h"
+#include "files/SessionState.h"
+#include "framework/ChildFrame.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  W 足場
+    L 枠組 q=10 p=1200 p2=1000
+  L 養生 q=1 p=500 p2=300
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)";
+
+void settle(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 5000 && !done(); waited += 10)
+        QTest::qWait(10);
+}
+
+class SessionEndToEnd : public ::testing::Test
+{
+protected:
+    SessionEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+
+    ~SessionEndToEnd() override
+    {
+        if (m_app && m_app->GetMainFrame()) {
+            m_app->GetMainFrame()->ConfirmExit = {};
+            m_app->GetMainFrame()->close();
+        }
+        QApplication::processEvents();
+        if (m_app)
+            m_app->ExitInstance();
+    }
+
+    // A start on the test's folders with the real exit dialog. The first start answers its request to
+    // check the settings and leaves the settings sheet with Cancel; it also sets "StartPrevState" to
+    // 0 (restore without asking), kept for the next start.
+    CMainFrame& start(std::vector<std::string> args = {})
+    {
+        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.confirmExit = {};
+        env.startInstance = [this](const std::string& argument) {
+            m_started.push_back(argument);
+            return true;
+        };
+        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        if (m_first)
+            m_prompter.answer(framework::IDOK);
+        EXPECT_TRUE(m_app->InitInstance(args));
+        CMainFrame* frame = m_app->GetMainFrame();
+        EXPECT_TRUE(frame);
+        if (m_first) {
+            if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+                sheet->reject();
+            m_app->settings().Modify(
+                [](SysSetData& s, ProgramWideSettings&) { s.Option.StartPrevState = 0; });
+            m_first = false;
+        }
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::processEvents();
+        return *frame;
+    }
+
+    // Closes the main window through the exit dialog: OK with the box ticked or cleared.
+    void exitThroughDialog(bool keep)
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CAppEndDlg>([keep](CAppEndDlg* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("作業終了"));
+            EXPECT_TRUE(dlg->okButton()->isDefault());
+            EXPECT_FALSE(dlg->saveStateBox()->isChecked()); // the setting's initial state
+            if (keep)
+                QTest::keyClick(dlg->saveStateBox(), Qt::Key_Space);
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(m_app->GetMainFrame()->close());
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CEstView* detailWindow(long id) const
+    {
+        auto* tree = dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
+        const services::CWindowMap* entry =
+            tree ? m_app->windowMap().FindWindowEntry(tree->estDoc()->workPath(), std::to_string(id))
+                 : nullptr;
+        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+    }
+
+    std::filesystem::path stateFile() const
+    {
+        return files::SessionFilePath(m_dir.file("data") / "TEMP" / "user");
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<CQvxm4WApp> m_app;
+    bool m_first = true;
+    std::vector<std::string> m_started; // the arguments of the instances started
+};
+
+TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFront)
+{
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
+    const long scaffold = built.id("足場");
+
+    // The estimate opens in the tree pane; Enter on 足場 shows its lines beside the tree.
+    CMainFrame& frame = start({file});
+    auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
+    ASSERT_TRUE(tree);
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->expand(model.indexOf(model.FindTreeMap(built.id("仮設工事"))));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(scaffold)));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    settle([&] { return detailWindow(scaffold) != nullptr; });
+    ASSERT_TRUE(detailWindow(scaffold));
+    EXPECT_EQ(frame.treePane().detailView(), detailWindow(scaffold));
+
+    // Cancel in the exit dialog: the program stays as it was.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CAppEndDlg>(
+            [](CAppEndDlg* dlg) { QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton); });
+        EXPECT_FALSE(frame.close());
+    }
+    EXPECT_FALSE(frame.IsClosing());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.activeTreeView(), tree);
+    EXPECT_FALSE(std::filesystem::exists(stateFile()));
+
+    // OK with the box ticked: the work type shown in the pane is in front (Order 0), its tree behind.
+    exitThroughDialog(true);
+    EXPECT_EQ(files::ReadRestFlag(stateFile()), true);
+    const std::vector<files::SessionRow> rows = files::ReadSessionRows(stateFile());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (files::SessionRow{files::kSessionTree, file, 0, 1, 0, ""}));
+    EXPECT_EQ(rows[1], (files::SessionRow{files::kSessionDetail, file, scaffold, 0, 0, ""}));
+
+    // The next start (no file named) reopens the estimate and 足場, 足場 shown in front, with the wait
+    // window up meanwhile.
+    bool waitWindowShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            waitWindowShown = waitWindowShown || (dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
+    });
+    watch.start(1);
+    CMainFrame& again = start();
+    watch.stop();
+    EXPECT_TRUE(waitWindowShown);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
+    auto* reopened = dynamic_cast<CEstTreeView*>(again.activeTreeView());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->estDoc()->realPath(), file);
+    EXPECT_FALSE(reopened->estDoc()->IsReadOnly());
+    CEstView* shown = detailWindow(scaffold);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(again.treePane().detailView(), shown);
+    EXPECT_EQ(again.treePane().mode(), CTreeViewPane::DetailShown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(m_prompter.shown().size(), 1u); // only the first start's request: no message
+    // Both rows are marked as handled.
+    for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
+        EXPECT_EQ(row.flag,
+                  row.wndType == files::kSessionTree ? files::kSessionTreeHandled : files::kSessionHandled);
+
+    // The pane switched back to the tree: the tree is in front at exit, and again after the next
+    // start, although 足場 opened after it.
+    EXPECT_TRUE(again.treePane().router().execute(ID_PANE_SHOW_TREE));
+    EXPECT_EQ(again.treePane().mode(), CTreeViewPane::TreeShown);
+    exitThroughDialog(true);
+    const std::vector<files::SessionRow> treeFirst = files::ReadSessionRows(stateFile());
+    ASSERT_EQ(treeFirst.size(), 2u);
+    EXPECT_EQ(treeFirst[0], (files::SessionRow{files::kSessionDetail, file, scaffold, 1, 0, ""}));
+    EXPECT_EQ(treeFirst[1], (files::SessionRow{files::kSessionTree, file, 0, 0, 0, ""}));
+    CMainFrame& treeInFront = start();
+    ASSERT_TRUE(treeInFront.activeTreeView());
+    ASSERT_TRUE(detailWindow(scaffold));
+    EXPECT_EQ(treeInFront.treePane().detailView(), detailWindow(scaffold));
+    EXPECT_EQ(treeInFront.treePane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_TRUE(treeInFront.activeTreeView()->isVisible());
+
+    // OK with the box cleared: RestFlag 0, and the start after that restores nothing.
+    exitThroughDialog(false);
+    EXPECT_EQ(files::ReadRestFlag(stateFile()), false);
+    EXPECT_TRUE(files::ReadSessionRows(stateFile()).empty());
+    CMainFrame& third = start();
+    EXPECT_FALSE(third.activeTreeView());
+    EXPECT_EQ(third.treePane().mode(), CTreeViewPane::NothingShown);
+}
+
+// What an older or damaged state file may hold brings nothing back and no message, and the exit
+// after it writes a sound file again.
+TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
+{
+    start();
+    exitThroughDialog(false);
+    const std::string gone = m_dir.file("消えた見積.QV1").string();
+    const std::vector<std::function<void()>> cases = {
+        [&] { std::ofstream(stateFile(), std::ios::binary | std::ios::trunc) << "not a database at all"; },
+        [&] {
+            ASSERT_TRUE(files::WriteSessionState(
+                stateFile(), true,
+                {{files::kSessionDetail, gone, 5, 0, 0, ""}, {files::kSessionTree, gone, 0, 1, 0, ""}},
+                "user"));
+        },
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        cases[i]();
+        const std::size_t shownBefore = m_prompter.shown().size();
+        CMainFrame& frame = start();
+        EXPECT_FALSE(frame.activeTreeView());
+        EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+        exitThroughDialog(true);
+        EXPECT_EQ(files::ReadRestFlag(stateFile()), true);
+        EXPECT_TRUE(files::ReadSessionRows(stateFile()).empty());
+    }
+
+    // A state file that cannot be written: the user learns it at exit, and the next start has
+    // nothing to restore.
+    std::filesystem::remove(stateFile());
+    std::filesystem::create_directories(stateFile() / "in the way");
+    start();
+    m_prompter.answer(framework::IDOK);
+    exitThroughDialog(true);
+    ASSERT_FALSE(m_prompter.shown().empty());
+    EXPECT_EQ(m_prompter.shown().back().caption, "作業終了");
+    EXPECT_NE(m_prompter.shown().back().text.find("現在の状態を保存することが出来ません。"),
+              std::string::npos);
+    const std::size_t shownBefore = m_prompter.shown().size();
+    EXPECT_FALSE(start().activeTreeView());
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+}
+
+// The estimate named on the command line opens first, in this instance; the kept one then goes
+// to an instance of its own, as every second estimate does. Without a file named, a kept read-only
+// estimate opens here read-only.
+TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysReadOnly)
+{
+    const std::string named = m_dir.file("名前.QV1").string();
+    const std::string kept = m_dir.file("前回.QV1").string();
+    testsupport::BuildEstimate(named, kEstimate);
+    testsupport::BuildEstimate(kept, kEstimate);
+    start();
+    exitThroughDialog(false);
+    ASSERT_TRUE(
+        files::WriteSessionState(stateFile(), true, {{files::kSessionTree, kept, 0, 0, 0, ""}}, "user"));
+
+    CMainFrame& frame = start({named});
+    auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->estDoc()->realPath(), named);
+    EXPECT_EQ(m_started, std::vector<std::string>{kept});
+
+    // Started with no file, the kept estimate opens here, read-only when it was read-only.
+    exitThroughDialog(false);
+    ASSERT_TRUE(
+        files::WriteSessionState(stateFile(), true, {{files::kSessionTree, kept, 0, 0, 1, ""}}, "user"));
+    CMainFrame& readOnly = start();
+    auto* reopened = dynamic_cast<CEstTreeView*>(readOnly.activeTreeView());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->estDoc()->realPath(), kept);
+    EXPECT_TRUE(reopened->estDoc()->IsReadOnly());
+}
+
+} // namespace
