@@ -29,8 +29,8 @@ struct RepeatPasteRequest
     std::string text;
     int columnId = -1;
     int sub = 0;
-    long line = 0;         // the cursor line
-    int count = 1;         // lines counting the cursor line; 0 and 1 fill the cursor cell only
+    long line = 0; // the cursor line
+    int count = 1; // lines counting the cursor line; 0 and 1 fill the cursor cell only
     bool downward = true;
     bool newLines = false; // downward: lines past the last one are made
 };
