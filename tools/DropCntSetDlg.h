@@ -23,10 +23,10 @@ namespace tools {
 struct DropCntValues
 {
     std::string text;
-    int count = 1;         // 0 to 9999; 0 and 1 fill only the cursor cell
-    int direction = 1;     // 0 upward, 1 downward
-    int newLines = 0;      // 1 lines are made when filling downward past the last line
-    int readOnlyText = 1;  // 1 the text cannot be edited until 編集 is pressed
+    int count = 1;        // 0 to 9999; 0 and 1 fill only the cursor cell
+    int direction = 1;    // 0 upward, 1 downward
+    int newLines = 0;     // 1 lines are made when filling downward past the last line
+    int readOnlyText = 1; // 1 the text cannot be edited until 編集 is pressed
 };
 
 class CDropCntSetDlg : public CDialogX

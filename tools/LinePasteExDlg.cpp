@@ -46,14 +46,15 @@ CLinePasteExDlg::CLinePasteExDlg(framework::Prompter& prompter, platform::Profil
     groupLayout->addWidget(m_overwrite);
     groupLayout->addWidget(m_insert);
     layout->addWidget(group);
-    m_inner = check(this, "工種内の細目を貼り付ける(&I)", "inner", "コピーされている工種内の行を貼り付けます。",
-                    showTips);
+    m_inner = check(this, "工種内の細目を貼り付ける(&I)", "inner",
+                    "コピーされている工種内の行を貼り付けます。", showTips);
     m_skipLower = check(this, "細目が有る行は貼り付けない(&L)", "skipLower",
                         "貼り付け元で下層階層がある行は貼り付けません。", showTips);
-    m_flat = check(this, "細目は貼り付けない(&C)", "flat",
-                   "貼り付け元で下層階層がある行の細目は貼り付けません。\n[細目が有る行は貼り付けない]がチェッ"
-                   "ク時は設定できません。",
-                   showTips);
+    m_flat =
+        check(this, "細目は貼り付けない(&C)", "flat",
+              "貼り付け元で下層階層がある行の細目は貼り付けません。\n[細目が有る行は貼り付けない]がチェッ"
+              "ク時は設定できません。",
+              showTips);
     m_clearQuantity = check(this, "数量を消して貼り付け(&N)", "clearQuantity",
                             "貼り付け元の数量を消去して貼り付けます。", showTips);
     m_clearEstimate = check(this, "見積単価を消して貼り付け(&E)", "clearEstimatePrice",
