@@ -107,8 +107,8 @@ protected:
     std::vector<std::string> column(const std::string& node, const char* name)
     {
         auto db = platform::db::Database::open(m_path);
-        auto statement = db->prepare(std::string("SELECT ") + name +
-                                     " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1");
+        auto statement =
+            db->prepare(std::string("SELECT ") + name + " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1");
         statement.bind(0, platform::db::Value(static_cast<std::int64_t>(m_est.id(node))));
         std::vector<std::string> out;
         while (statement.step())
