@@ -223,6 +223,34 @@ TEST_F(PasteToolsWindowTest, LinesCopiedAndPastedWithTheExtendedOptionsFromTheLi
     EXPECT_EQ(column("B", "Name1"), (Texts{"b1"}));
 }
 
+TEST_F(PasteToolsWindowTest, ARightButtonDropPastesWithTheExtendedOptions)
+{
+    CEstView* from = open("A");
+    CEstView* to = open("B");
+    ASSERT_TRUE(from && to);
+    from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+        const QPoint p = at(to, detail::kColName, 0);
+        return to->DropLines(data, p, grid(to)->mapToGlobal(p), Qt::NoModifier);
+    });
+    QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, 2));
+    QTest::mouseClick(grid(from), Qt::LeftButton, Qt::ShiftModifier, at(from, detail::kColClick, 3));
+    answerDialog<tools::CLinePasteExDlg>([](tools::CLinePasteExDlg* dialog) {
+        EXPECT_FALSE(dialog->box(tools::kPasteExSkipLower)->isEnabled()); // a dropped line range
+        dialog->insertButton()->click();
+        dialog->box(tools::kPasteExClearEstimatePrice)->click();
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    chooseInNextPopup(QStringLiteral("この行へ貼り付け (拡張)"));
+    EXPECT_EQ(from->StartLineDrag(2), 1);
+    settle();
+    EXPECT_EQ(column("B", "Name1"), (Texts{"a3", "a4", "b1"}));
+    EXPECT_EQ(column("B", "Tanka1"), (Texts{"0", "0", "1000000"}));
+    EXPECT_EQ(column("A", "Name1"), (Texts{"a1", "a2", "a3", "a4"}));
+    EXPECT_EQ(amount("B"), 100);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
 TEST_F(PasteToolsWindowTest, ATextDroppedOnTheEditorIsPastedThreeTimesAndTheCommandMakesNewLines)
 {
     CEstView* view = open("A");
