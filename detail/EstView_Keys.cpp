@@ -3,7 +3,6 @@
 #include "app/edit/VirtualKeys.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
-#include "data/LineMarkTable.h"
 #include "detail/CellText.h"
 #include "detail/DetailCommands.h"
 #include "detail/EditCtrl.h"
@@ -247,9 +246,7 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
     m_editor->ApplyStyles(false);
     LoadEditText(show);
 
-    // Cells the user may not type into: the sums of a work type with lower lines, a sub-subtotal
-    // end's amount, a unit-price range end's unit price and amount; everything in a file opened for
-    // reference.
+    // Everything in a file opened for reference, and the cells that hold sums (IsCellReadOnly).
     m_editor->SetReadOnly(IsReadOnly() || IsCellReadOnly(m_lineBuffer, data.id));
     if (editable) {
         m_editor->show();
