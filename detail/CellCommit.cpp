@@ -109,9 +109,31 @@ std::string DiscountSigned(std::string_view text, bool discountLine)
     return std::string(text);
 }
 
-CellCommitter::CellCommitter(CEstDoc& doc, CEstItemData& buffer, CommitQuestions& questions)
-    : m_doc(doc), m_buffer(buffer), m_questions(questions)
+bool IsCellReadOnly(const CEstItemData& line, int columnId)
 {
+    const bool details = (line.m_LineFlag3 & kMarkHasDetails) == kMarkHasDetails;
+    if ((columnId == kColUnitPrice || columnId == kColAmount) &&
+        (details || line.m_LineFlag1 == kMarkUnitPriceEnd))
+        return true;
+    return columnId == kColAmount && line.m_LineFlag1 == kMarkSubtotalEnd;
+}
+
+CellCommitter::CellCommitter(CEstDoc& doc, CEstItemData& buffer, CommitQuestions& questions, bool inEdit)
+    : m_doc(doc), m_buffer(buffer), m_questions(questions), m_inEdit(inEdit)
+{
+}
+
+bool CellCommitter::runStore(bool requery, const std::function<void(AmountDelta*)>& call)
+{
+    if (m_inEdit) {
+        AmountDelta delta;
+        call(&delta);
+        return true;
+    }
+    estdata::EditRunner runner(m_doc.GetEngine(), *m_doc.GetFileItemSet());
+    estdata::EditRunner::Edit edit;
+    edit.requery = requery;
+    return runner.run(edit, call).ok();
 }
 
 CellCommitter::Result CellCommitter::Store(int columnId, int sub, long line, std::string_view text,
@@ -160,8 +182,7 @@ CellCommitter::Result CellCommitter::storeText(int columnId, int sub, long line,
     if (field && *field == value)
         return {};
 
-    estdata::EditRunner runner(m_doc.GetEngine(), *m_doc.GetFileItemSet());
-    const estdata::EditRunner::Result result = runner.run({}, [&](AmountDelta*) {
+    const bool ok = runStore(true, [&](AmountDelta*) {
         m_doc.AppendEmptyLines(line);
         m_buffer.SetDirty(1);
         if (category)
@@ -170,7 +191,7 @@ CellCommitter::Result CellCommitter::storeText(int columnId, int sub, long line,
             *field = value;
         m_doc.StoreLine(&m_buffer, line);
     });
-    if (!result) {
+    if (!ok) {
         reload(line);
         return {Outcome::Failed};
     }
@@ -236,6 +257,8 @@ CellCommitter::Result CellCommitter::storeAmount(int sub, long line, std::string
         try {
             price = parsed(m_doc.GetEngine().DecimalToColumnText(exact, CEstLineEngine::ColumnUnitPrice));
         } catch (const CCalcException&) {
+            if (m_inEdit)
+                throw;
             reload(line); // the engine showed its overflow message
             return {Outcome::Failed};
         }
@@ -254,10 +277,8 @@ bool CellCommitter::commitFigures(long line)
     CEstItemSet& set = *m_doc.GetFileItemSet();
     CEstLineEngine& engine = m_doc.GetEngine();
     const CEstItemData typed = m_buffer;
-    estdata::EditRunner runner(engine, set);
-    estdata::EditRunner::Edit edit;
-    edit.requery = false; // one line's figures: the rows stay (appended lines requery the set themselves)
-    const estdata::EditRunner::Result result = runner.run(edit, [&](AmountDelta* delta) {
+    // One line's figures: the rows stay (appended lines requery the set themselves).
+    const bool ok = runStore(false, [&](AmountDelta* delta) {
         if (m_doc.AppendEmptyLines(line))
             m_buffer = typed; // the appended line is the buffer's line, with the typed figure
         const std::string where =
@@ -273,11 +294,12 @@ bool CellCommitter::commitFigures(long line)
         }
         engine.StoreRow(&set, &m_buffer, delta, CEstLineEngine::Propagate::ToTop);
     });
-    if (!result) {
+    if (!ok) {
         reload(line);
         return false;
     }
-    set.host().markModified(m_doc.GetPath());
+    if (!m_inEdit)
+        set.host().markModified(m_doc.GetPath());
     m_doc.FetchLine(&m_buffer, line, true);
     return true;
 }

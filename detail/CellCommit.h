@@ -7,10 +7,12 @@
 #include "data/EstUpdateData.h"
 #include "platform/currency/Currency.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 class CEstDoc;
+struct AmountDelta;
 
 namespace detail {
 
@@ -24,6 +26,9 @@ bool IsSameNumber(const platform::Currency& stored, std::string_view text);
 std::string QuantityText(std::string_view text);
 // On a discount line a non-empty text not beginning with "-" gets one in front.
 std::string DiscountSigned(std::string_view text, bool discountLine);
+// Cells the user may not type into: the unit price and amount of a line with lower levels or of a
+// unit-price range end, and the amount of a sub-subtotal end.
+bool IsCellReadOnly(const CEstItemData& line, int columnId);
 
 // What the amount column asks: "単価を算出しますか？" (the view shows the dialog; tests script it).
 class CommitQuestions
@@ -55,7 +60,10 @@ public:
         bool namePosted = false; // a renamed work-type line posted its notice
     };
 
-    CellCommitter(CEstDoc& doc, CEstItemData& buffer, CommitQuestions& questions);
+    // inEdit: the stores run inside an edit the caller runs (one undo step and transaction for many
+    // cells): they open no transaction of their own, a failure throws to the caller's runner, and the
+    // caller raises the modified flag after its commit.
+    CellCommitter(CEstDoc& doc, CEstItemData& buffer, CommitQuestions& questions, bool inEdit = false);
 
     // Commits text into column id / sub-row of line. chain: the view's level record (the node ids up
     // to the shown node at slots 0..level), used for the notice of a renamed work-type line.
@@ -71,11 +79,14 @@ private:
     // The engine commit: appends lines up to line, then StoreRow of the buffer with the climb, all in
     // one transaction; on failure the document's sets and the buffer are read again.
     bool commitFigures(long line);
+    // Runs a store: in its own edit, or directly inside the caller's; false when it failed.
+    bool runStore(bool requery, const std::function<void(AmountDelta*)>& call);
     void reload(long line);
 
     CEstDoc& m_doc;
     CEstItemData& m_buffer;
     CommitQuestions& m_questions;
+    bool m_inEdit;
 };
 
 } // namespace detail

@@ -12,5 +12,8 @@ inline constexpr int ID_RESET_SPLIT_POS = 32793; // 標準位置に設定
 
 // Private messages of the detail frame.
 inline constexpr unsigned kSettingsChangedMessage = 0x40C; // WM_USER + 12: the estimate's settings changed
+// Private message of the detail view: paste a text a given number of times (payload: the text as a
+// std::string, freed with the message).
+inline constexpr unsigned kPasteRepeatedMessage = 0x40F; // WM_USER + 15
 
 } // namespace detail

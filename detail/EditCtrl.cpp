@@ -6,7 +6,10 @@
 #include "detail/EstColumnData.h"
 #include "detail/EstView.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QToolTip>
 
 EditCtrl::EditCtrl(CEstView& view, QWidget* parent) : CEstEditCtrl(parent), m_view(view)
@@ -42,6 +45,12 @@ int EditCtrl::ShowEditMode(int mode)
 void EditCtrl::keyPressEvent(QKeyEvent* event)
 {
     QToolTip::hideText();
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        m_view.OnGridContextMenu({}, {}, false);
+        event->accept();
+        return;
+    }
     m_keyModifiers = ModifierBitsFromQt(event->modifiers());
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // Escape cancels the typing: the cell shows its stored value again.
@@ -58,4 +67,40 @@ void EditCtrl::keyPressEvent(QKeyEvent* event)
 void EditCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept(); // a double-click selects nothing and opens nothing
+}
+
+void EditCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        m_view.OnGridContextMenu({}, {}, false);
+        event->accept();
+        return;
+    }
+    CEstEditCtrl::contextMenuEvent(event);
+}
+
+int EditCtrl::OnEditDrop(QWidget*, const QMimeData* data, int, int, const QPoint& point)
+{
+    QMenu menu(this);
+    const auto add = [&menu](int id, const char* text) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setData(id);
+        return action;
+    };
+    QAction* insert = add(kIdDropInsert, "貼り付け[挿入]");
+    QAction* overwrite = add(kIdDropOverwrite, "貼り付け[上書]");
+    QAction* repeat = add(kIdDropRepeat, "貼り付け[回数指定]");
+    add(kIdDropMenuCancel, "キャンセル");
+    const QAction* chosen = menu.exec(mapToGlobal(point));
+    const std::string text = data ? data->text().toStdString() : std::string();
+    if (chosen == insert || chosen == overwrite) {
+        const int mode = Model().InsertMode();
+        TypeText(text, chosen == insert ? 1 : 0);
+        Model().SetInsertMode(mode);
+        NotifyTextChanged();
+        return kDropEffectCopy;
+    }
+    if (chosen == repeat)
+        m_view.PostRepeatPaste(text); // the text is never taken away from its source
+    return kDropMenuShown;
 }

@@ -22,8 +22,18 @@ public:
     // The modifier bits (vk::kModShift ...) of the key being handled.
     unsigned keyModifiers() const { return m_keyModifiers; }
 
+    // Ids of the drop menu's entries (a text dropped with the right button).
+    static constexpr int kIdDropRepeat = 32799; // 貼り付け[回数指定]
+    static constexpr int kIdDropMenuCancel = 32800;
+
 protected:
     bool OnEditKeyDown(unsigned virtualKey) override;
+    // The drop menu of the grid's editor: insert, overwrite, 貼り付け[回数指定] (posted to the view),
+    // cancel.
+    int OnEditDrop(QWidget* wnd, const QMimeData* data, int dropDefault, int dropList,
+                   const QPoint& point) override;
+    // The keyboard's context menu (Shift+F10, the menu key) is the view's, not the editor's.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     int ShowEditMode(int mode) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -189,6 +189,17 @@ public:
     // Pastes the clipboard's lines (a block of either format, else tab-separated text) at the first
     // selected line or the cursor line; flags 0x20 insert.
     bool PasteLines(int flags);
+    // [行]拡張貼り付け: the options of the extended paste dialog, then the paste with them; false when
+    // cancelled or failed.
+    bool PasteLinesEx();
+    // 貼り付け[回数指定] of the clipboard text: posts the text to the view (kPasteRepeatedMessage),
+    // whose handler asks the count and pastes.
+    void RequestRepeatPaste();
+    void PostRepeatPaste(const std::string& text);
+    // The handler: asks the count, direction and new lines (the standard values; new lines on for
+    // this run when the cursor is at or past the end of the list) and pastes the text into the
+    // cursor's column; true when it was pasted.
+    bool OnPasteRepeated(const std::string& text);
     bool clipboardHasLines() const;
     bool clipboardHasTableText() const;
 
@@ -257,6 +268,9 @@ public:
     QMenu* BuildContextMenu(int popup);
     int ContextMenuKind(const QPoint& pos, bool* atCell);
 
+    // framework::MessageReceiver: the view's private messages.
+    std::intptr_t onMessage(framework::Message& message) override;
+
     // estdata::EstDocView
     CEstItemData& lineBuffer() override { return m_lineBuffer; }
     int nodeLevel() const override { return m_level; }
@@ -291,6 +305,10 @@ private:
     void buildLineCommands();
     void buildClipboardCommands();
     void buildPrintCommands();
+    // The paste's target: a selection being dragged is made, no selection takes the cursor line.
+    void takePasteSelection();
+    // Pastes the clipboard's block (or spreadsheet text) at the first selected line with flags.
+    bool pasteClipboard(int flags);
     // The tree window of the view's file, or null.
     CEstTreeView* estimateTreeView() const;
     // The master form of the block: a master shown as reference.
@@ -358,6 +376,8 @@ private:
     QTimer* m_scrollDown = nullptr; // ... below them
     QTimer* m_dragScroll = nullptr; // a drag over the top or bottom edge
     int m_dragScrollStep = 0;
+    QTimer* m_dragScrollX = nullptr; // a drag over the left or right edge
+    int m_dragScrollXStep = 0;
     QPoint m_pressPoint;
     QPoint m_lastMouse;
     bool m_leftDown = false;

@@ -5,22 +5,33 @@
 #include "data/EstDoc.h"
 #include "data/EstLineEngine.h"
 #include "detail/DetailCommandRules.h"
+#include "detail/DetailCommands.h"
 #include "detail/DetailDocument.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/LineClipboard.h"
 #include "detail/LineOperations.h"
+#include "detail/RepeatPaste.h"
 #include "framework/CommandMap.h"
+#include "framework/MessageEvent.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "services/EditBuffers.h"
 #include "services/WindowServices.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SysSetData.h"
+#include "settings/SystemSettings.h"
+#include "tools/DropCntSetDlg.h"
+#include "tools/LinePasteExDlg.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTimer>
 #include <algorithm>
 
 using namespace detail;
@@ -81,16 +92,22 @@ bool CEstView::clipboardHasTableText() const
 void CEstView::buildClipboardCommands()
 {
     framework::CommandMap& map = commandMap();
-    for (const int id : {cmd::LineCopy, cmd::LineCut, cmd::LinePaste})
+    for (const int id : {cmd::LineCopy, cmd::LineCut, cmd::LinePaste, cmd::LinePasteEx, cmd::RepeatPaste})
         map.onUpdate(id, [this, id](framework::CommandUi& ui) {
             DetailViewState s = viewState();
-            s.pasteAllowed = clipboardHasLines() || clipboardHasTableText();
+            const bool lines = clipboardHasLines();
+            const QMimeData* mime = QApplication::clipboard()->mimeData();
+            s.clipboardHasLines = lines;
+            s.clipboardHasText = mime && mime->hasText();
+            s.pasteAllowed = lines || clipboardHasTableText();
             const auto rule = DetailCommandRule(id, s);
             ui.enable(rule && rule->enabled && estDoc() != nullptr);
         });
     map.on(cmd::LineCopy, [this] { CopyLines(); });
     map.on(cmd::LineCut, [this] { CutLines(); });
     map.on(cmd::LinePaste, [this] { PasteLines(CEstLineEngine::PasteInsert); });
+    map.on(cmd::LinePasteEx, [this] { PasteLinesEx(); });
+    map.on(cmd::RepeatPaste, [this] { RequestRepeatPaste(); });
 }
 
 bool CEstView::masterForm() const
@@ -142,19 +159,54 @@ bool CEstView::CutLines()
     return outcome == LineClipboard::CutOutcome::Cut || outcome == LineClipboard::CutOutcome::NothingToCut;
 }
 
-bool CEstView::PasteLines(int flags)
+void CEstView::takePasteSelection()
 {
-    CEstDoc* doc = estDoc();
-    const SysSetData* s = settings();
-    if (!doc || !s || m_busy)
-        return false;
-    ShowEditor(false, true);
-    if (m_selMode == 0)
+    if (m_selMode == 0) {
         m_selFirst = m_selLast = m_cursor.line;
-    else if (m_selMode == 1) {
+    } else if (m_selMode == 1) {
+        if (m_scrollUp)
+            m_scrollUp->stop();
+        if (m_scrollDown)
+            m_scrollDown->stop();
         m_selMode = 2;
         m_selLast = m_cursor.line;
     }
+}
+
+bool CEstView::PasteLines(int flags)
+{
+    if (!estDoc() || !settings() || m_busy)
+        return false;
+    ShowEditor(false, true);
+    takePasteSelection();
+    return pasteClipboard(flags);
+}
+
+bool CEstView::PasteLinesEx()
+{
+    if (!estDoc() || !settings() || m_busy)
+        return false;
+    ShowEditor(false, true);
+    takePasteSelection();
+    const QByteArray block = ClipboardBlock();
+    const tools::LinePasteExMode mode = tools::PasteExModeOf(
+        {reinterpret_cast<const std::uint8_t*>(block.constData()), static_cast<std::size_t>(block.size())},
+        false);
+    tools::CLinePasteExDlg dialog(m_services.prompter, m_services.profile, mode,
+                                  m_services.settings.Sys().Option.ShowToolTip == 1, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        EndLineOperation();
+        return false;
+    }
+    return pasteClipboard(dialog.optionWord());
+}
+
+bool CEstView::pasteClipboard(int flags)
+{
+    CEstDoc* doc = estDoc();
+    const SysSetData* s = settings();
+    if (!doc || !s)
+        return false;
     const long first = std::min(m_selFirst, m_selLast);
     try {
         StoreViewState();
@@ -171,9 +223,83 @@ bool CEstView::PasteLines(int flags)
         result =
             clip.PasteText(QApplication::clipboard()->text().toStdString(), first, flags, kUndoLinePaste);
     } else {
+        EndLineOperation();
         return true;
     }
     afterLineChange(result.committed);
     EndLineOperation();
     return result.ok();
+}
+
+void CEstView::RequestRepeatPaste()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText())
+        return;
+    PostRepeatPaste(mime->text().toStdString());
+}
+
+void CEstView::PostRepeatPaste(const std::string& text)
+{
+    framework::postMessage(this, kPasteRepeatedMessage, 0, 0, framework::Payload(std::string(text)));
+}
+
+std::intptr_t CEstView::onMessage(framework::Message& message)
+{
+    if (message.id == kPasteRepeatedMessage) {
+        if (const std::string* text = message.payload.get<std::string>())
+            OnPasteRepeated(*text);
+        return 1;
+    }
+    return framework::View::onMessage(message);
+}
+
+bool CEstView::OnPasteRepeated(const std::string& given)
+{
+    CEstDoc* doc = estDoc();
+    const int id = m_columns.idAt(m_cursor.col);
+    if (!doc || !settings() || m_busy || m_moving || IsReadOnly() || id < 0 || id == kColClick ||
+        id == kColFlag)
+        return false;
+    ShowEditor(false, true);
+    // A cell holds one line: the text up to its first line end.
+    const std::string text = given.substr(0, given.find_first_of("\r\n"));
+    const ProgramWideSettings& g = m_services.settings.Globals();
+    tools::DropCntValues values;
+    values.text = text;
+    values.count = g.RDropParaSet_DropCnt;
+    values.direction = g.RDropParaSet_DropMode == 0 ? 0 : 1;
+    values.newLines = g.RDropParaSet_NewLine;
+    values.readOnlyText = g.RDropParaSet_DropStrReadonly;
+    // At or past the end of the list there is no line to fill without making one; this run makes
+    // them, the standard value stays as it is.
+    if (m_cursor.line >= m_lineCount)
+        values.newLines = 1;
+    tools::CDropCntSetDlg dialog(m_services.prompter, m_services.settings, values,
+                                 m_services.settings.Sys().Option.ShowToolTip == 1, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        EndLineOperation();
+        return false;
+    }
+    const tools::DropCntValues& chosen = dialog.values();
+    RepeatPasteRequest request;
+    // The text as the cell's editor takes it (its length and input rules).
+    m_editor->SetText(chosen.text);
+    request.text = m_editor->GetText(0, -1);
+    request.columnId = id;
+    request.sub = m_cursor.sub;
+    request.line = m_cursor.line;
+    request.count = chosen.count;
+    request.downward = chosen.direction != 0;
+    request.newLines = chosen.newLines != 0;
+    const bool created = m_services.progress.ShowProgressWindow(
+        "貼り付け中です", static_cast<int>(RepeatPaste::TargetLines(request, m_lineCount).size()), true);
+    RepeatPaste paste(*doc, *this, m_levelRecord, m_level);
+    const RepeatPaste::Result result = paste.Run(request, &m_services.progress);
+    if (created)
+        m_services.progress.CloseProgressWindow();
+    LoadEditText(true);
+    afterLineChange(result.committed);
+    EndLineOperation();
+    return result.ok() && result.committed;
 }

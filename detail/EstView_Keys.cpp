@@ -3,7 +3,6 @@
 #include "app/edit/VirtualKeys.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
-#include "data/LineMarkTable.h"
 #include "detail/CellText.h"
 #include "detail/DetailCommands.h"
 #include "detail/EditCtrl.h"
@@ -247,17 +246,8 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
     m_editor->ApplyStyles(false);
     LoadEditText(show);
 
-    // Cells the user may not type into: the sums of a work type with lower lines, a sub-subtotal
-    // end's amount, a unit-price range end's unit price and amount; everything in a file opened for
-    // reference.
-    const long mark1 = m_lineBuffer.m_LineFlag1;
-    const bool details = (m_lineBuffer.m_LineFlag3 & kMarkHasDetails) == kMarkHasDetails;
-    bool readOnly = IsReadOnly();
-    if ((data.id == kColUnitPrice || data.id == kColAmount) && (details || mark1 == kMarkUnitPriceEnd))
-        readOnly = true;
-    if (data.id == kColAmount && mark1 == kMarkSubtotalEnd)
-        readOnly = true;
-    m_editor->SetReadOnly(readOnly);
+    // Everything in a file opened for reference, and the cells that hold sums (IsCellReadOnly).
+    m_editor->SetReadOnly(IsReadOnly() || IsCellReadOnly(m_lineBuffer, data.id));
     if (editable) {
         m_editor->show();
         m_editor->raise();

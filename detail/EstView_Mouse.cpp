@@ -21,6 +21,7 @@
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
 #include "settings/SystemSettings.h"
+#include "tools/LinePasteExDlg.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int kLongPressSlop = 5; // pixels the pointer may move during a long press
 constexpr int kSelectionScrollMs = 100;
+constexpr int kDragScrollEdge = 4; // pixels at the left and right edges that scroll a drag sideways
 
 struct Hit
 {
@@ -484,9 +486,31 @@ void CEstView::OnDragOver(const QPoint& pos, const QMimeData* data)
             m_area->viewport()->update();
         });
     }
-    // Over the header row or below the grid the list scrolls instead of marking a line.
+    if (!m_dragScrollX) {
+        m_dragScrollX = new QTimer(this);
+        connect(m_dragScrollX, &QTimer::timeout, this, [this] {
+            // The cursor moves one column sideways, and the grid scrolls to show it; never past the
+            // last column to the right, never into the click or flag column to the left.
+            const int column = m_cursor.col + m_dragScrollXStep;
+            if (column >= m_columns.count() || column < 0)
+                return;
+            const int id = m_columns.idAt(column);
+            if (m_dragScrollXStep < 0 && (id == kColClick || id == kColFlag))
+                return;
+            MoveCursor(column, std::max(m_cursor.line, 0L), m_cursor.sub, true);
+            m_area->viewport()->update();
+        });
+    }
+    // Over the header row or below the grid the list scrolls instead of marking a line; at the left
+    // or right edge the columns do.
     const int step = pos.y() < m_geo.rowHeight() ? -1 : pos.y() >= m_geo.gridHeight() - 4 ? 1 : 0;
+    const int width = m_area->viewport()->width();
+    const int stepX = step != 0                            ? 0
+                      : pos.x() >= width - kDragScrollEdge ? 1
+                      : pos.x() < kDragScrollEdge          ? -1
+                                                           : 0;
     if (step != 0) {
+        m_dragScrollX->stop();
         m_dropLine = -1;
         m_dragScrollStep = step;
         if (!m_dragScroll->isActive()) {
@@ -497,6 +521,13 @@ void CEstView::OnDragOver(const QPoint& pos, const QMimeData* data)
         return;
     }
     m_dragScroll->stop();
+    if (stepX != 0) {
+        m_dragScrollXStep = stepX;
+        if (!m_dragScrollX->isActive())
+            m_dragScrollX->start(std::max(10, m_services.settings.Globals().AutoScrollTimer_x));
+        return;
+    }
+    m_dragScrollX->stop();
     int column = -1;
     long line = -1;
     int sub = 0;
@@ -518,6 +549,8 @@ void CEstView::OnDragLeave()
     m_dropLine = -1;
     if (m_dragScroll)
         m_dragScroll->stop();
+    if (m_dragScrollX)
+        m_dragScrollX->stop();
     m_area->viewport()->update();
 }
 
@@ -527,6 +560,8 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
     m_dropLine = -1;
     if (m_dragScroll)
         m_dragScroll->stop();
+    if (m_dragScrollX)
+        m_dragScrollX->stop();
     m_area->viewport()->update();
     m_dropOutcome = 2;
     CEstDoc* doc = estDoc();
@@ -564,20 +599,34 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
         QAction* pasteEx = menu.addAction(QStringLiteral("この行へ貼り付け (拡張)"));
         QAction* move = menu.addAction(QStringLiteral("この行へ移動"));
         QAction* cancel = menu.addAction(QStringLiteral("キャンセル"));
-        pasteEx->setEnabled(false); // the extended paste options come with the paste tools
         move->setEnabled(!master);
         QAction* chosen = menu.exec(global);
-        in.menuChoice = chosen == paste  ? kDropChoicePaste
-                        : chosen == move ? kDropChoiceMove
-                                         : kDropChoiceCancel;
+        in.menuChoice = chosen == paste     ? kDropChoicePaste
+                        : chosen == pasteEx ? kDropChoicePasteEx
+                        : chosen == move    ? kDropChoiceMove
+                                            : kDropChoiceCancel;
         (void)cancel;
         if (in.menuChoice == kDropChoiceCancel)
             return Qt::IgnoreAction;
     }
-    const DropDecision d = DecideDrop(in);
+    DropDecision d = DecideDrop(in);
     if (d.action == DropAction::RefuseDepth || d.action == DropAction::RefuseParent) {
         m_services.prompter.MessageBox(d.message, "編集", framework::MB_OK | framework::MB_ICONERROR);
         return Qt::IgnoreAction;
+    }
+    if (d.action == DropAction::PasteExDialog) {
+        const tools::LinePasteExMode mode =
+            tools::PasteExModeOf({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())},
+                                 true);
+        tools::CLinePasteExDlg dialog(m_services.prompter, m_services.profile, mode,
+                                      m_services.settings.Sys().Option.ShowToolTip == 1, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            ClearSelection();
+            return Qt::IgnoreAction;
+        }
+        d.flags = dialog.optionWord();
+        d.action = DropAction::Paste;
     }
     if (d.action != DropAction::Paste && d.action != DropAction::MoveInList)
         return Qt::IgnoreAction;

@@ -1,12 +1,16 @@
 // Speed of the line edits on the ~20,000-line estimate: 2,000 lines copied and pasted into another
-// file, 1,000 selected lines deleted with their undo step, and that step undone.
+// file, 1,000 selected lines deleted with their undo step, that step undone, and a paste count
+// filling a quantity into 100 lines and a unit into 1,000 lines (one undo step each).
 #include "data/CopyBuffer.h"
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
+#include "detail/CellCommit.h"
+#include "detail/EstColumnData.h"
 #include "detail/LineClipboard.h"
 #include "detail/LineOperations.h"
+#include "detail/RepeatPaste.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
@@ -117,6 +121,47 @@ void UndoOfThe1000LineDelete(benchmark::State& state)
     }
 }
 BENCHMARK(UndoOfThe1000LineDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct NoQuestions : detail::CommitQuestions
+{
+    bool askUnitPriceFromAmount() override { return false; }
+};
+
+void PasteCount(benchmark::State& state, int columnId, int count)
+{
+    Bench b;
+    File file(b.records, b.host, b.dir.file("count.qvl").string(), b.settings);
+    auto doc = file.open(b.records, b.host, b.view, b.settings, "T2");
+    NoQuestions questions;
+    const EstUpdateData chain;
+    int round = 0;
+    for (auto _ : state) {
+        detail::RepeatPasteRequest request;
+        request.columnId = columnId;
+        request.text =
+            columnId == detail::kColQuantity ? std::to_string(2 + round % 2) : "式" + std::to_string(round);
+        request.line = 10;
+        request.count = count;
+        ++round;
+        detail::RepeatPaste paste(*doc, questions, chain, 1);
+        if (!paste.Run(request, nullptr).ok() || paste.storedCells() != count) {
+            state.SkipWithError("paste failed");
+            break;
+        }
+    }
+}
+
+void PasteCountQuantityInto100Lines(benchmark::State& state)
+{
+    PasteCount(state, detail::kColQuantity, 100);
+}
+BENCHMARK(PasteCountQuantityInto100Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void PasteCountUnitInto1000Lines(benchmark::State& state)
+{
+    PasteCount(state, detail::kColUnit, 1000);
+}
+BENCHMARK(PasteCountUnitInto1000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -69,6 +69,52 @@ TEST(DetailCommandRules, EnablingTable)
              s.readOnly = true;
          },
          false},
+        {"extended paste without lines", cmd::LinePasteEx, none, false},
+        {"extended paste with lines", cmd::LinePasteEx, [](DetailViewState& s) { s.pasteAllowed = true; },
+         true},
+        {"extended paste while moving", cmd::LinePasteEx,
+         [](DetailViewState& s) {
+             s.pasteAllowed = true;
+             s.moving = true;
+         },
+         false},
+        {"extended paste in the ledger", cmd::LinePasteEx,
+         [](DetailViewState& s) {
+             s.pasteAllowed = true;
+             s.ledger = true;
+         },
+         false},
+        {"repeated paste of one-line text", cmd::RepeatPaste,
+         [](DetailViewState& s) {
+             s.editorShown = true;
+             s.clipboardHasText = true;
+         },
+         true},
+        {"repeated paste without text", cmd::RepeatPaste, [](DetailViewState& s) { s.editorShown = true; },
+         false},
+        {"repeated paste with the editor hidden", cmd::RepeatPaste,
+         [](DetailViewState& s) { s.clipboardHasText = true; }, false},
+        {"repeated paste with lines on the clipboard", cmd::RepeatPaste,
+         [](DetailViewState& s) {
+             s.editorShown = true;
+             s.clipboardHasText = true;
+             s.clipboardHasLines = true;
+         },
+         false},
+        {"repeated paste read-only", cmd::RepeatPaste,
+         [](DetailViewState& s) {
+             s.editorShown = true;
+             s.clipboardHasText = true;
+             s.readOnly = true;
+         },
+         false},
+        {"repeated paste while moving", cmd::RepeatPaste,
+         [](DetailViewState& s) {
+             s.editorShown = true;
+             s.clipboardHasText = true;
+             s.moving = true;
+         },
+         false},
         {"move on a line", cmd::LineMove, none, true},
         {"move on the empty line", cmd::LineMove, emptyLine, false},
         {"move while moving (cancels)", cmd::LineMove, moving, true},

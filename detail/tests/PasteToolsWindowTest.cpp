@@ -1,0 +1,363 @@
+// The paste tools through the detail windows: the extended paste from the line menu, the paste count
+// from a text dropped on the cell editor and from its command, each checked in the file; a drag held
+// at the right edge scrolls the columns; Shift+F10 in the cell editor opens the view's menu.
+#include "data/CopyBuffer.h"
+#include "data/EstDoc.h"
+#include "data/EstUndoBuf.h"
+#include "detail/DetailCommandRules.h"
+#include "detail/DetailDocument.h"
+#include "detail/DetailTemplates.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "framework/DocTemplate.h"
+#include "framework/MdiWorkspace.h"
+#include "framework/core/CommandUi.h"
+#include "platform/db/Database.h"
+#include "services/EditBuffers.h"
+#include "settings/SysSetData.h"
+#include "settings/SystemSettings.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
+#include "testsupport/TestServices.h"
+#include "tools/DropCntSetDlg.h"
+#include "tools/LinePasteExDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr const char* kEstimate = R"(
+W A
+  L a1 q=1 p=10
+  L a2 q=2 p=20
+  L a3 q=3 p=30
+  L a4 q=4 p=40
+W B
+  L b1 q=1 p=100
+)";
+
+class PasteToolsWindowTest : public ::testing::Test
+{
+protected:
+    PasteToolsWindowTest()
+    {
+        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
+            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
+            &m_workspace));
+        m_main.setCentralWidget(m_area);
+        m_main.resize(1400, 800);
+        m_main.show();
+        m_path = m_ts.folder.file("estimate.qvl").string();
+        m_settings.Est.WorkPath = m_path;
+        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
+        m_ts.editBuffers.attach(m_undo, m_buffer);
+    }
+    ~PasteToolsWindowTest() override
+    {
+        m_ts.templates.CloseAllDocuments();
+        m_ts.editBuffers.detach(m_undo);
+    }
+
+    CEstView* open(const std::string& node)
+    {
+        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
+        framework::Document* document =
+            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
+        settle();
+        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
+        return detailDocument ? detailDocument->view() : nullptr;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    static QPoint at(CEstView* view, int columnId, long line)
+    {
+        const int column = view->FindColumn(columnId);
+        view->EnsureCellVisible(column, line);
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return {view->geometry().columnX(column) + 3, band.top + 3};
+    }
+    static QWidget* grid(CEstView* view) { return view->gridArea()->viewport(); }
+
+    // A column of a list's lines in order.
+    std::vector<std::string> column(const std::string& node, const char* name)
+    {
+        auto db = platform::db::Database::open(m_path);
+        auto statement =
+            db->prepare(std::string("SELECT ") + name + " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1");
+        statement.bind(0, platform::db::Value(static_cast<std::int64_t>(m_est.id(node))));
+        std::vector<std::string> out;
+        while (statement.step())
+            out.push_back(statement.isNull(0) ? std::string() : statement.columnText(0));
+        return out;
+    }
+    std::int64_t amount(const std::string& node)
+    {
+        return platform::db::Database::open(m_path)
+                   ->queryValue("SELECT Kingaku1 FROM EstItem WHERE ListID = ?1",
+                                {platform::db::Value(static_cast<std::int64_t>(m_est.id(node)))})
+                   ->toInt64() /
+               10000;
+    }
+    void undoLast(CEstView* view)
+    {
+        ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
+        view->OnUpdate(nullptr, 0x10, nullptr);
+        settle();
+    }
+
+    static void chooseInNextPopup(const QString& text)
+    {
+        QTimer::singleShot(0, [text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* a : menu->actions())
+                if (a->text() == text) {
+                    ASSERT_TRUE(a->isEnabled()) << text.toStdString();
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no entry " << text.toStdString();
+            menu->close();
+        });
+    }
+
+    // Acts on the next modal dialog of the type once it is open (it opens inside a later call).
+    template <class Dialog> static void answerDialog(std::function<void(Dialog*)> act)
+    {
+        auto* timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+            if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(dialog);
+                return;
+            }
+            if (++*tries > 300) {
+                timer->stop();
+                timer->deleteLater();
+                ADD_FAILURE() << "the dialog did not open";
+            }
+        });
+        timer->start(10);
+    }
+
+    testsupport::TestServices m_ts;
+    CEstUndoBuf m_undo{m_ts.records, nullptr};
+    estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
+    QMainWindow m_main;
+    QMdiArea* m_area = new QMdiArea;
+    framework::MdiWorkspace m_workspace{m_area};
+    SysSetData m_settings;
+    std::string m_path;
+    testsupport::BuiltEstimate m_est;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(PasteToolsWindowTest, LinesCopiedAndPastedWithTheExtendedOptionsFromTheLineMenu)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 0));
+    QTest::mouseClick(grid(view), Qt::LeftButton, Qt::ShiftModifier, at(view, detail::kColClick, 1));
+    chooseInNextPopup(QStringLiteral("行コピー(&Y)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 0));
+    settle();
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    view = open("B");
+    ASSERT_NE(view, nullptr);
+    answerDialog<tools::CLinePasteExDlg>([](tools::CLinePasteExDlg* dialog) {
+        EXPECT_FALSE(dialog->box(tools::kPasteExInner)->isEnabled()); // copied lines, no work types
+        dialog->insertButton()->click();
+        dialog->box(tools::kPasteExClearQuantity)->click();
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    chooseInNextPopup(QStringLiteral("[行]拡張貼り付け(&E)..."));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 0));
+    settle();
+    EXPECT_EQ(column("B", "Name1"), (Texts{"a1", "a2", "b1"}));
+    EXPECT_EQ(column("B", "Suryo1"), (Texts{"0", "0", "10000"}));
+    EXPECT_EQ(amount("B"), 100);
+    EXPECT_EQ(amount("_Top"), 400);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+
+    undoLast(view);
+    EXPECT_EQ(column("B", "Name1"), (Texts{"b1"}));
+
+    // Cancelled: nothing pasted.
+    answerDialog<tools::CLinePasteExDlg>(
+        [](tools::CLinePasteExDlg* dialog) { dialog->findChild<QPushButton*>("cancel")->click(); });
+    chooseInNextPopup(QStringLiteral("[行]拡張貼り付け(&E)..."));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 0));
+    settle();
+    EXPECT_EQ(column("B", "Name1"), (Texts{"b1"}));
+}
+
+TEST_F(PasteToolsWindowTest, ARightButtonDropPastesWithTheExtendedOptions)
+{
+    CEstView* from = open("A");
+    CEstView* to = open("B");
+    ASSERT_TRUE(from && to);
+    from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+        const QPoint p = at(to, detail::kColName, 0);
+        return to->DropLines(data, p, grid(to)->mapToGlobal(p), Qt::NoModifier);
+    });
+    QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, 2));
+    QTest::mouseClick(grid(from), Qt::LeftButton, Qt::ShiftModifier, at(from, detail::kColClick, 3));
+    answerDialog<tools::CLinePasteExDlg>([](tools::CLinePasteExDlg* dialog) {
+        EXPECT_FALSE(dialog->box(tools::kPasteExSkipLower)->isEnabled()); // a dropped line range
+        dialog->insertButton()->click();
+        dialog->box(tools::kPasteExClearEstimatePrice)->click();
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    chooseInNextPopup(QStringLiteral("この行へ貼り付け (拡張)"));
+    EXPECT_EQ(from->StartLineDrag(2), 1);
+    settle();
+    EXPECT_EQ(column("B", "Name1"), (Texts{"a3", "a4", "b1"}));
+    EXPECT_EQ(column("B", "Tanka1"), (Texts{"0", "0", "1000000"}));
+    EXPECT_EQ(column("A", "Name1"), (Texts{"a1", "a2", "a3", "a4"}));
+    EXPECT_EQ(amount("B"), 100);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(PasteToolsWindowTest, ATextDroppedOnTheEditorIsPastedThreeTimesAndTheCommandMakesNewLines)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColUnit, 1));
+    ASSERT_TRUE(view->editor()->isVisible());
+
+    answerDialog<tools::CDropCntSetDlg>([](tools::CDropCntSetDlg* dialog) {
+        EXPECT_EQ(dialog->textField()->text(), QStringLiteral("式"));
+        dialog->countField()->setValue(3);
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    chooseInNextPopup(QStringLiteral("貼り付け[回数指定]"));
+    QMimeData mime;
+    mime.setText(QStringLiteral("式"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->editor(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->editor(), &drop);
+    settle(); // the posted text reaches the view, which asks the count and pastes
+    EXPECT_EQ(column("A", "Tani1"), (Texts{"", "式", "式", "式"}));
+    EXPECT_EQ(view->cursor().line, 1);
+    EXPECT_EQ(view->editor()->GetText(), "式");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    undoLast(view);
+    EXPECT_EQ(column("A", "Tani1"), (Texts{"", "", "", ""}));
+
+    // The command with the clipboard's text, on the empty line after the last: new lines are made for
+    // this run, the standard keeps its value.
+    QApplication::clipboard()->setText(QStringLiteral("追加"));
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 4));
+    ASSERT_EQ(view->cursor().line, 4);
+    framework::CommandUi ui(detail::cmd::RepeatPaste);
+    ASSERT_TRUE(view->onUpdateCommand(ui));
+    EXPECT_TRUE(ui.enabled().value_or(false));
+    answerDialog<tools::CDropCntSetDlg>([](tools::CDropCntSetDlg* dialog) {
+        EXPECT_TRUE(dialog->newLinesBox()->isChecked());
+        dialog->countField()->setValue(2);
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    view->onCommand(detail::cmd::RepeatPaste);
+    settle();
+    EXPECT_EQ(column("A", "Name1"), (Texts{"a1", "a2", "a3", "a4", "追加", "追加"}));
+    EXPECT_EQ(view->lineCount(), 6);
+    EXPECT_EQ(m_ts.settings.Globals().RDropParaSet_NewLine, 0);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Cancelled: nothing changes.
+    answerDialog<tools::CDropCntSetDlg>(
+        [](tools::CDropCntSetDlg* dialog) { dialog->findChild<QPushButton*>("cancel")->click(); });
+    view->onCommand(detail::cmd::RepeatPaste);
+    settle();
+    EXPECT_EQ(column("A", "Name1").size(), 6u);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(PasteToolsWindowTest, ADragHeldAtTheRightEdgeScrollsTheColumnsUntilItLeaves)
+{
+    m_ts.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.AutoScrollTimer_x = 20; });
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    for (QMdiSubWindow* sub : m_area->subWindowList())
+        sub->resize(420, 400);
+    settle();
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 0));
+    ASSERT_EQ(view->geometry().hPos(), 0);
+    const int startColumn = view->cursor().col;
+
+    QMimeData mime;
+    mime.setText(QStringLiteral("x"));
+    const QPoint edge(grid(view)->width() - 2, view->geometry().rowHeight() * 3);
+    QDragEnterEvent enter(edge, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid(view), &enter);
+    QDragMoveEvent move(edge, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid(view), &move);
+    QTest::qWait(400);
+    EXPECT_GT(view->cursor().col, startColumn);
+    EXPECT_GT(view->geometry().hPos(), 0);
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(grid(view), &leave);
+    const int column = view->cursor().col;
+    QTest::qWait(100);
+    EXPECT_EQ(view->cursor().col, column);
+}
+
+TEST_F(PasteToolsWindowTest, ShiftF10InTheCellEditorOpensTheViewsMenu)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 0));
+    view->editor()->setFocus();
+    settle();
+    ASSERT_TRUE(view->editor()->hasFocus());
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            entries << a->text();
+        menu->close();
+    });
+    QTest::keyClick(view->editor(), Qt::Key_F10, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(view->contextPopup(), 0); // at the grid's top-left corner: the click column's menu
+    EXPECT_TRUE(entries.contains(QStringLiteral("行挿入(&I)")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("すべて選択(A)"))); // not the editor's own menu
+}
+
+} // namespace
