@@ -568,4 +568,35 @@ TEST_F(TreeWindowTest, ContextHelpGoesToTheMainWindowWithTheTopicOfTheLastMenu)
     EXPECT_EQ(asked.size(), 4u);
 }
 
+// The detail window's help commands go the same way, for the popup its last context menu showed.
+TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
+    ASSERT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    settle([&] { return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)); });
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
+    ASSERT_TRUE(entry);
+    auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
+    ASSERT_TRUE(lines);
+    entry->frame->show();
+    std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
+
+    // The context menu from the keyboard, closed again at once.
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    lines->OnGridContextMenu({}, {}, false);
+    ASSERT_GE(lines->contextPopup(), 0);
+    ASSERT_NE(lines->contextPopup(), 9);
+    lines->onCommand(32802); // only for the popup of index 9
+    EXPECT_TRUE(asked.empty());
+    lines->onCommand(32794);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].topic, 328);
+}
+
 } // namespace
