@@ -31,7 +31,8 @@ QFont QFontFromLogFont(const platform::LogFont& logFont)
     QFont font(QString::fromStdString(logFont.faceName));
     if (logFont.height != 0)
         font.setPixelSize(std::abs(static_cast<int>(logFont.height)));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.weight == 0 ? 400 : logFont.weight, 1, 1000)));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(logFont.weight == 0 ? 400 : logFont.weight, 1, 1000)));
     font.setItalic(logFont.italic != 0);
     font.setUnderline(logFont.underline != 0);
     font.setStrikeOut(logFont.strikeOut != 0);

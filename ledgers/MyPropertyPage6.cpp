@@ -142,10 +142,16 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
         return ok ? std::optional<QFont>(font) : std::nullopt;
     };
 
-    dialogs::setControlId(m_calculator, 1864);
-    dialogs::setControlId(m_unitLedger, 1856);
-    dialogs::setControlId(m_wordLedger, 1866);
-    dialogs::setControlId(m_fontButton, 1030);
+    // The control numbers of the page's resource (the main window's control help records them).
+    const std::pair<QWidget*, int> numbers[] = {
+        {m_lineMarks, 1603},  {m_runningNumbers, 1610}, {m_lineMarkList, 1604},   {m_lineMarkButton, 1605},
+        {m_taxButton, 1816},  {m_calculator, 1864},     {m_unitLedger, 1856},     {m_wordLedger, 1866},
+        {m_toolBars, 1008},   {m_ribbon, 1009},         {m_delay, 1016},          {m_speed, 1035},
+        {m_history, 1276},    {m_historyCount, 1275},   {m_backupMinutes, 1013},  {m_backupFiles, 1855},
+        {m_backupDays, 1014}, {m_password, 1195},       {m_passwordButton, 1197}, {m_newWindow, 1401},
+        {m_tabs, 1007},       {m_toolTips, 1018},       {colours, 1081},          {m_fontButton, 1030}};
+    for (const auto& [widget, id] : numbers)
+        dialogs::setControlId(widget, id);
 
     if (showToolTips()) {
         m_toolBars->setToolTip(

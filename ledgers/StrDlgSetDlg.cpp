@@ -39,10 +39,11 @@ CStrDlgSetDlg::CStrDlgSetDlg(int radioIndex, bool showToolTips, QWidget* parent)
 
     if (showToolTips) {
         setToolTip(QStringLiteral("単語台帳の設定をします"));
-        dialogs::setToolTips(true, {{m_copyButton, "単語文字をダブルクリックした時にコピーを自動的に行います。"},
-                                    {m_insertButton, "単語文字をダブルクリックした時に入力先へ自動的に入力します。"},
-                                    {ok, "設定を保存して終了します"},
-                                    {cancel, "キャンセルして終了します。"}});
+        dialogs::setToolTips(
+            true, {{m_copyButton, "単語文字をダブルクリックした時にコピーを自動的に行います。"},
+                   {m_insertButton, "単語文字をダブルクリックした時に入力先へ自動的に入力します。"},
+                   {ok, "設定を保存して終了します"},
+                   {cancel, "キャンセルして終了します。"}});
     }
 }
 

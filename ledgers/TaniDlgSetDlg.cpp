@@ -45,12 +45,12 @@ CTaniDlgSetDlg::CTaniDlgSetDlg(bool insertOnDoubleClick, bool autoShow, bool sho
     if (showToolTips) {
         setToolTip(QStringLiteral("単位台帳の設定ができます"));
         dialogs::setToolTips(
-            true, {{m_copyButton, "単位をダブルクリックした時にコピーを自動的に行います。"},
-                   {m_insertButton, "単位をダブルクリックした時に単位を自動的に入力します。"},
-                   {m_autoShowCheck,
-                    "チェック時は単位欄に入力カーソルが移動すると単位台帳を自動的に表示します。"},
-                   {ok, "設定を保存して終了します"},
-                   {cancel, "キャンセルして終了します。"}});
+            true,
+            {{m_copyButton, "単位をダブルクリックした時にコピーを自動的に行います。"},
+             {m_insertButton, "単位をダブルクリックした時に単位を自動的に入力します。"},
+             {m_autoShowCheck, "チェック時は単位欄に入力カーソルが移動すると単位台帳を自動的に表示します。"},
+             {ok, "設定を保存して終了します"},
+             {cancel, "キャンセルして終了します。"}});
     }
 }
 

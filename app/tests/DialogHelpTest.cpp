@@ -8,6 +8,8 @@
 #include "app/tests/LaterStart.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/MyPropertyPage6.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/registry/Profile.h"
 #include "testsupport/TempDir.h"
 #include "tools/KakeCalcDlg.h"
@@ -19,6 +21,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -157,6 +160,23 @@ TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdina
     EXPECT_EQ(frame.helpControlId(), 1123);
     EXPECT_EQ(atSource.count, 1) << "the menu holds no popup (result 0): the control's own handling follows";
     dlg.close();
+}
+
+TEST_F(ContextHelpTest, ARightClickOnASettingsPageRecordsItsControl)
+{
+    CMainFrame& frame = start();
+    frame.show();
+    ledgers::CSysSetPropSheet sheet(m_app->windowServices(), {}, m_app->settings().Sys(), &frame);
+    sheet.OnInitDialog();
+    sheet.show();
+    ASSERT_TRUE(sheet.showPage(5));
+    QApplication::processEvents();
+    QPushButton* button = sheet.operationPage()->unitLedgerButton();
+    rightClick(button);
+    EXPECT_EQ(frame.helpDialog(), &sheet);
+    EXPECT_EQ(frame.helpControl(), button);
+    EXPECT_EQ(frame.helpControlId(), 1856);
+    sheet.close();
 }
 
 } // namespace
