@@ -126,6 +126,10 @@ public:
     void ActivateUnitLedger();
     void ActivateWordLedger();
     void ShowSystemSettings();
+    // The help next to the screen point (x, y) on topic, for the windows' context-help commands. There
+    // is no viewer for single topics here: the program's help file opens as with the help command;
+    // topic and point stay for the callers.
+    void ShowContextHelpAt(int topic, int x, int y);
     // Visible MDI children (the tree's own hidden frame does not count).
     int CountMdiChildren() const;
     // The visual style 205..219 as a palette; stored as "ApplicationLook".

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr const char* kHelpFile = "qvx5_help.pdf";
+
 constexpr const char* kCalcDefaults[] = {"gnome-calculator", "kcalc",         "galculator",
                                          "mate-calc",        "qalculate-gtk", "xcalc"};
 
@@ -46,7 +48,7 @@ void CMainFrame::buildCommandMap()
 
     // Rows 2-6: help and the window manager.
     map.on(ID_HELP_FINDER, empty);
-    map.on(ID_HELP, [this] { openHelpFile("qvx5_help.pdf"); });
+    map.on(ID_HELP, [this] { openHelpFile(kHelpFile); });
     map.on(ID_HELP_57669, empty);
     map.on(ID_HELP_57671, empty);
     provided(ID_WINDOW_MANAGER); // the windows dialog: the window list dialog provides it
@@ -296,6 +298,14 @@ void CMainFrame::openHelpFile(const char* name)
         std::filesystem::exists(m_services.paths.programFolder / name, ec))
         path = m_services.paths.programFolder / name;
     OpenWithDesktopViewer(m_services.prompter, path.string()); // a missing file is reported there
+}
+
+void CMainFrame::ShowContextHelpAt(int topic, int x, int y)
+{
+    (void)topic;
+    (void)x;
+    (void)y;
+    openHelpFile(kHelpFile);
 }
 
 void CMainFrame::runCalculator()

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
+#include "app/dialogs/DialogControls.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/ModifiedFlags.h"
@@ -107,11 +108,25 @@ void CMainFrame::SetSplashWindow(QWidget* splash)
 
 // --- Context help and context menus ---
 
+namespace {
+
+// The control number of a dialog's control (dialogs::setControlId) or of a window of the frame.
+int helpControlNumber(const QWidget* widget)
+{
+    if (!widget)
+        return 0;
+    if (const int id = dialogs::controlId(widget))
+        return id;
+    return widget->property("controlId").toInt();
+}
+
+} // namespace
+
 int CMainFrame::SetHelpTarget(QWidget* dialog, QWidget* control)
 {
     m_pHelpDlg = dialog;
     m_pHelpCtrl = control;
-    m_nHelpCtrlId = control ? control->property("controlId").toInt() : 0;
+    m_nHelpCtrlId = helpControlNumber(control);
     return 1;
 }
 
@@ -123,20 +138,20 @@ int CMainFrame::ShowControlHelpMenu(QWidget* dialog, int controlId, QMenu* menu)
     if (controlId == 0) {
         control = dialog->childAt(dialog->mapFromGlobal(QCursor::pos()));
         // A label without a number of its own stands for the field after it.
-        while (control && control != dialog && !control->property("controlId").isValid())
+        while (control && control != dialog && helpControlNumber(control) == 0)
             control = control->parentWidget();
         if (!control || control == dialog)
             return 0;
-        if (control->property("controlId").toInt() == 0xFFFF)
+        if (helpControlNumber(control) == 0xFFFF)
             control = control->nextInFocusChain();
     } else {
         for (QWidget* w : dialog->findChildren<QWidget*>())
-            if (w->property("controlId").toInt() == controlId) {
+            if (helpControlNumber(w) == controlId) {
                 control = w;
                 break;
             }
     }
-    const int id = control ? control->property("controlId").toInt() : 0;
+    const int id = helpControlNumber(control);
     if (id == 0 || id == 0xFFFF)
         return 0;
     SetHelpTarget(dialog, control);

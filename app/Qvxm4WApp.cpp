@@ -509,6 +509,12 @@ void CQvxm4WApp::ShowStatusProgress(bool show, const std::string& caption)
         m_pMainFrame->ShowStatusProgress(show, caption);
 }
 
+void CQvxm4WApp::ShowContextHelpAt(int topic, int x, int y)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowContextHelpAt(topic, x, y);
+}
+
 void CQvxm4WApp::OnSettingsChanged()
 {
     const SysOptionData& option = m_settings.Sys().Option;

@@ -161,6 +161,7 @@ public:
     // --- The main window's tree pane (services::PaneHost) ---
     void AttachToTreePane(framework::View* view) override;
     void ShowStatusProgress(bool show, const std::string& caption) override;
+    void ShowContextHelpAt(int topic, int x, int y) override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run

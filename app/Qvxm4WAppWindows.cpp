@@ -1,5 +1,6 @@
 // The application's own commands and the wiring of the dialogs to the application and its main window.
 #include "app/CommandIds.h"
+#include "app/DialogHelpFilter.h"
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/MRUDelDlg.h"
@@ -76,6 +77,7 @@ void CQvxm4WApp::ConnectWindows()
 
 void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
 {
+    DialogHelpFilter::Install(frame); // a right click in any dialog offers the control help first
     const auto windowList = [this] {
         if (!m_pMainFrame)
             return;
@@ -120,10 +122,13 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(IDM_SYSTEMSET, [this] {
         if (!m_pMainFrame)
             return;
-        ledgers::OpenSystemSettings(*m_services, m_pMainFrame.data(), m_bDeveloperMode, [this](bool ok) {
-            if (ok)
-                ApplyBarChoice();
-        });
+        ledgers::OpenSystemSettings(
+            *m_services, m_pMainFrame.data(), m_bDeveloperMode,
+            [this](bool ok) {
+                if (ok)
+                    ApplyBarChoice();
+            },
+            [this](const QFont& font) { m_appFont = font; }); // the windows made from now on use it
     });
 
     // "ツールバー" and "ツールバーカスタマイズ": which toolbars show; the buttons of a main-window toolbar

@@ -9,6 +9,8 @@ inline constexpr int ID_LOWER_DETAIL = 32788;    // 下層明細: open or create
 inline constexpr int ID_WORKTYPE_COMBO = 32835;  // drop down the work-type combo
 inline constexpr int ID_SAVE_SPLIT_POS = 32792;  // 標準位置として保存
 inline constexpr int ID_RESET_SPLIT_POS = 32793; // 標準位置に設定
+inline constexpr int ID_CONTEXT_HELP = 32794;    // help on the view, at the last context menu's point
+inline constexpr int ID_CONTEXT_HELP_9 = 32802;  // the same for the popup of index 9
 
 // Private messages of the detail frame.
 inline constexpr unsigned kSettingsChangedMessage = 0x40C; // WM_USER + 12: the estimate's settings changed

@@ -179,6 +179,12 @@ void CEstView::buildCommandMap()
         if (const SysSetData* s = settings())
             SetFrozenCount(s->EstHSBarPos);
     });
+    map.on(ID_CONTEXT_HELP,
+           [this] { m_services.panes.ShowContextHelpAt(328, m_contextPoint.x(), m_contextPoint.y()); });
+    map.on(ID_CONTEXT_HELP_9, [this] {
+        if (m_contextPopup == 9)
+            m_services.panes.ShowContextHelpAt(334, m_contextPoint.x(), m_contextPoint.y());
+    });
 }
 
 void CEstView::registerWindow(long listId)

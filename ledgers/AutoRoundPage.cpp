@@ -1,5 +1,6 @@
 #include "ledgers/AutoRoundPage.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "ledgers/SettingsCodes.h"
 
 #include <QComboBox>
@@ -91,6 +92,27 @@ AutoRoundPage::AutoRoundPage(CSysSetPropSheet& sheet, Kind kind)
         m_notUsed->setToolTip(
             QStringLiteral("数量丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
     }
+    // The control numbers of the two pages' resources by row: start, end, digit, target, mode (the
+    // main window's control help records them).
+    static const int unitPrice[kRules][5] = {{1383, 1304, 1308, 1043, 1042}, {1045, 1315, 1319, 1394, 1047},
+                                             {1397, 1324, 1330, 1049, 1400}, {1051, 1336, 1341, 1052, 1053},
+                                             {1054, 1345, 1346, 1055, 1056}, {1057, 1350, 1353, 1058, 1059},
+                                             {1405, 1356, 1357, 1061, 1407}, {1063, 1016, 1017, 1409, 1065}};
+    static const int quantity[kRules][5] = {{1414, 1069, 1416, 1071, 1722}, {1073, 1074, 1075, 1421, 1077},
+                                            {1426, 1079, 1080, 1082, 1083}, {1084, 1085, 1086, 1431, 1088},
+                                            {1089, 1090, 1434, 1092, 1436}, {1094, 1095, 1096, 1097, 1098},
+                                            {1099, 1100, 1101, 1102, 1439}, {1104, 1441, 1106, 1444, 1108}};
+    const bool prices = kind == Kind::UnitPrice;
+    for (std::size_t i = 0; i < kRules; ++i) {
+        const int* n = prices ? unitPrice[i] : quantity[i];
+        dialogs::setControlId(m_start[i], n[0]);
+        dialogs::setControlId(m_end[i], n[1]);
+        dialogs::setControlId(m_digit[i], n[2]);
+        dialogs::setControlId(m_target[i], n[3]);
+        dialogs::setControlId(m_round[i], n[4]);
+    }
+    dialogs::setControlId(m_use, prices ? 1411 : 1446);
+    dialogs::setControlId(m_notUsed, prices ? 1067 : 1110);
 }
 
 std::array<AutoRoundRule, 8>& AutoRoundPage::rules(SysSetData& work) const

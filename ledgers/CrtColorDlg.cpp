@@ -1,5 +1,6 @@
 #include "ledgers/CrtColorDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
@@ -75,6 +76,9 @@ CCrtColorDlg::CCrtColorDlg(ColorTable table, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CCrtColorDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CCrtColorDlg::reject);
     m_groups->setCurrentRow(0);
+    dialogs::setControlId(m_groups, 1168);
+    dialogs::setControlId(m_items, 1167);
+    dialogs::setControlId(m_swatch, 1169);
 }
 
 void CCrtColorDlg::showGroup(int row)

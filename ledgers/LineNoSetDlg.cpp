@@ -1,5 +1,6 @@
 #include "ledgers/LineNoSetDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "files/ByteLimit.h"
 
 #include <QComboBox>
@@ -66,6 +67,11 @@ CLineNoSetDlg::CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool s
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { storeCurrent(); });
     connect(m_placement, &QComboBox::currentIndexChanged, this, [this] { storeCurrent(); });
     ChooseRow(std::clamp(startRow, 0, 1));
+    dialogs::setControlId(m_list, 1608);
+    dialogs::setControlId(m_group, 1622);
+    dialogs::setControlId(m_format, 1609);
+    dialogs::setControlId(m_kind, 1606);
+    dialogs::setControlId(m_placement, 1607);
 }
 
 void CLineNoSetDlg::ChooseRow(int row)

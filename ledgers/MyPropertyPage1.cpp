@@ -1,5 +1,6 @@
 #include "ledgers/MyPropertyPage1.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "ledgers/SettingsCodes.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "print/FKoumokuEditDlg.h"
@@ -133,6 +134,15 @@ CMyPropertyPage1::CMyPropertyPage1(CSysSetPropSheet& sheet) : SheetPage(sheet, "
         m_captionButton->setToolTip(QStringLiteral("項目文字の設定をする画面が表示されます。"));
     layout->addWidget(captions);
     layout->addStretch(1);
+    // The control numbers of the page's resource (the main window's control help records them).
+    const std::pair<QWidget*, int> controlNumbers[] = {
+        {m_decimals[0], 1003},  {m_rounding[0], 1340}, {m_decimals[1], 1314}, {m_rounding[1], 1344},
+        {m_decimals[2], 1005},  {m_rounding[2], 1011}, {m_imeAuto, 1144},     {m_kana, 1644},
+        {m_romaji, 1454},       {m_japanese, 1626},    {m_western, 1627},     {m_eraName, 1359},
+        {m_eraYear, 1362},      {m_tax, 1349},         {m_taxRounding, 1015}, {m_captionSet, 1879},
+        {m_captionButton, 1875}};
+    for (const auto& [widget, id] : controlNumbers)
+        dialogs::setControlId(widget, id);
 }
 
 void CMyPropertyPage1::LoadPage(const SysSetData& work)

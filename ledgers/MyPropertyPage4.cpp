@@ -1,5 +1,6 @@
 #include "ledgers/MyPropertyPage4.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "data/CorpDataSet.h"
 #include "data/CorpSaveConfirm.h"
 #include "data/CorpTableSet.h"
@@ -61,6 +62,14 @@ CMyPropertyPage4::CMyPropertyPage4(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     connect(m_names, &QComboBox::activated, this, [this](int index) { ChooseSetting(index); });
     connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { Delete(); });
+    // The control numbers of the page's resource, the fields in their order (the main window's control
+    // help records them).
+    const int fieldNumbers[kFields] = {1129, 1114, 1115, 1116, 1117, 1118, 1120, 1588, 1587};
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        dialogs::setControlId(m_fields[i], fieldNumbers[i]);
+    dialogs::setControlId(m_names, 1125);
+    dialogs::setControlId(m_save, 1449);
+    dialogs::setControlId(m_delete, 1451);
 }
 
 bool CMyPropertyPage4::fillNames()

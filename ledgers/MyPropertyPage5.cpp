@@ -1,5 +1,6 @@
 #include "ledgers/MyPropertyPage5.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "data/PrinterState.h"
 #include "files/FormGroups.h"
 #include "files/NewMakeParam.h"
@@ -129,6 +130,14 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
             [this](QTreeWidgetItem* item) { EditCaptions(2, m_total->indexOfTopLevelItem(item)); });
     connect(m_printerButton, &QPushButton::clicked, this, [this] { OnPrinterSetup(); });
     connect(m_groupButton, &QPushButton::clicked, this, [this] { OnFormGroups(); });
+    // The control numbers of the page's resource (the main window's control help records them).
+    const std::pair<QWidget*, int> numbers[] = {
+        {m_size, 1387},          {m_orient, 1425},       {m_simple, 1068},    {m_pageFormat, 1534},
+        {m_uchiwake, 1727},      {m_editUchiwake, 1499}, {m_total, 1494},     {m_editTotal, 1500},
+        {m_group, 1533},         {m_printerName, 1580},  {m_paperName, 1581}, {m_paperOrient, 1583},
+        {m_printerButton, 1582}, {m_offsetX, 1584},      {m_offsetY, 1585},   {m_groupButton, 1526}};
+    for (const auto& [widget, id] : numbers)
+        dialogs::setControlId(widget, id);
 }
 
 void CMyPropertyPage5::LoadPage(const SysSetData& work)

@@ -1,18 +1,23 @@
 #include "ledgers/MyPropertyPage6.h"
 
 #include "app/core/StartupPassword.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/RepassWordDlg.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/AppFontChoice.h"
 #include "ledgers/CrtColorDlg.h"
 #include "ledgers/LineNoSetDlg.h"
 #include "ledgers/SettingsCodes.h"
+#include "ledgers/StrDlgSetDlg.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/TaniDlgSetDlg.h"
 #include "ledgers/TaxStrSetDlg.h"
 #include "services/WindowServices.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,8 +92,15 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     grid->addWidget(m_tabs, 3, 1);
     grid->addWidget(m_toolTips, 4, 0);
     grid->addWidget(m_calculator, 4, 1);
+    m_unitLedger = new QPushButton(QStringLiteral("*単位台帳設定(&A)"), bars);
+    m_wordLedger = new QPushButton(QStringLiteral("*単語台帳設定(&M)"), bars);
+    grid->addWidget(m_unitLedger, 5, 0);
+    grid->addWidget(m_wordLedger, 6, 0);
     auto* colours = new QPushButton(QStringLiteral("*画面色設定(&O)"), bars);
     grid->addWidget(colours, 5, 1);
+    m_fontButton = new QPushButton(QStringLiteral("ﾌｫﾝﾄの選択"), bars);
+    m_fontButton->setVisible(sheet.options().developerMode);
+    grid->addWidget(m_fontButton, 6, 1);
     connect(colours, &QPushButton::clicked, this, [this] { CCrtColorDlg::Run(services(), this); });
     layout->addWidget(bars);
 
@@ -120,6 +132,26 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     connect(m_password, &QCheckBox::clicked, this, [this](bool checked) { OnPasswordCheck(checked); });
     connect(m_passwordButton, &QPushButton::clicked, this, [this] { OnChangePassword(); });
     connect(m_calculator, &QPushButton::clicked, this, [this] { OnCalculatorSettings(); });
+    connect(m_unitLedger, &QPushButton::clicked, this, [this] { OnUnitLedgerSettings(); });
+    connect(m_wordLedger, &QPushButton::clicked, this, [this] { OnWordLedgerSettings(); });
+    connect(m_fontButton, &QPushButton::clicked, this, [this] { OnChooseFont(); });
+    chooseFont = [](const QFont& initial, QWidget* parent) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("フォント"),
+                                                QFontDialog::DontUseNativeDialog);
+        return ok ? std::optional<QFont>(font) : std::nullopt;
+    };
+
+    // The control numbers of the page's resource (the main window's control help records them).
+    const std::pair<QWidget*, int> numbers[] = {
+        {m_lineMarks, 1603},  {m_runningNumbers, 1610}, {m_lineMarkList, 1604},   {m_lineMarkButton, 1605},
+        {m_taxButton, 1816},  {m_calculator, 1864},     {m_unitLedger, 1856},     {m_wordLedger, 1866},
+        {m_toolBars, 1008},   {m_ribbon, 1009},         {m_delay, 1016},          {m_speed, 1035},
+        {m_history, 1276},    {m_historyCount, 1275},   {m_backupMinutes, 1013},  {m_backupFiles, 1855},
+        {m_backupDays, 1014}, {m_password, 1195},       {m_passwordButton, 1197}, {m_newWindow, 1401},
+        {m_tabs, 1007},       {m_toolTips, 1018},       {colours, 1081},          {m_fontButton, 1030}};
+    for (const auto& [widget, id] : numbers)
+        dialogs::setControlId(widget, id);
 
     if (showToolTips()) {
         m_toolBars->setToolTip(
@@ -138,6 +170,9 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
         m_backupFiles->setToolTip(QStringLiteral("編集中のファイルを自動的にバックアップする数を設定します"));
         m_backupDays->setToolTip(QStringLiteral("バックアップファイルを保存する日数を設定します"));
         m_toolTips->setToolTip(QStringLiteral("マウスカーソル位置の項目についての説明が表示されます"));
+        m_calculator->setToolTip(QStringLiteral("計算式電卓の自動表示設定を行います"));
+        m_unitLedger->setToolTip(QStringLiteral("単位台帳の設定を行います。"));
+        m_wordLedger->setToolTip(QStringLiteral("単語台帳の設定を行います。"));
     }
 }
 
@@ -146,6 +181,8 @@ void CMyPropertyPage6::LoadPage(const SysSetData& work)
     const SysOptionData& o = work.Option;
     m_lineNoFlag = work.Est.LineNoFlag;
     m_taniDlgSet = work.TaniDlgSet;
+    m_strDlgSet = work.StrDlgSet;
+    m_appFont = work.AppFont;
     m_lineMarks->setChecked((m_lineNoFlag & kLineMarksBit) != 0);
     m_runningNumbers->setChecked((m_lineNoFlag & kRunningNumbersBit) != 0);
     m_lineRows = work.Est.LineNoStr;
@@ -211,6 +248,8 @@ bool CMyPropertyPage6::StorePage(SysSetData& work)
     o.EditWindowTabOn = m_tabs->isChecked() ? 1 : 0;
     o.ShowToolTip = m_toolTips->isChecked() ? 1 : 0;
     work.TaniDlgSet = m_taniDlgSet;
+    work.StrDlgSet = m_strDlgSet;
+    work.AppFont = m_appFont;
     work.Est.LineNoStr = m_lineRows;
     const auto& t = m_taxTexts;
     work.Est.TaxSetStr1 = t[0][0];
@@ -245,6 +284,33 @@ void CMyPropertyPage6::OnCalculatorSettings()
     if (dlg.exec() == QDialog::Accepted)
         m_taniDlgSet = EncodeCalculatorBits(
             m_taniDlgSet, {quantity->isChecked(), unitPrice->isChecked(), amount->isChecked()});
+}
+
+void CMyPropertyPage6::OnUnitLedgerSettings()
+{
+    const UnitLedgerOptions now = DecodeUnitLedgerBits(m_taniDlgSet);
+    CTaniDlgSetDlg dlg(now.insertOnDoubleClick, now.autoShow, showToolTips(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        m_taniDlgSet = EncodeUnitLedgerBits(m_taniDlgSet, {dlg.autoShow(), dlg.insertOnDoubleClick()});
+}
+
+void CMyPropertyPage6::OnWordLedgerSettings()
+{
+    CStrDlgSetDlg dlg(WordLedgerInserts(m_strDlgSet) ? 1 : 0, showToolTips(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        m_strDlgSet = ReplaceWordLedgerBit(m_strDlgSet, dlg.radioIndex() == 1);
+}
+
+void CMyPropertyPage6::OnChooseFont()
+{
+    if (!chooseFont)
+        return;
+    const std::optional<QFont> font = chooseFont(QFontFromLogFont(m_appFont), this);
+    if (!font)
+        return;
+    if (sheet().options().applyAppFont)
+        sheet().options().applyAppFont(*font);
+    m_appFont = LogFontFromQFont(*font, m_appFont);
 }
 
 void CMyPropertyPage6::OnPasswordCheck(bool checked)

@@ -1,12 +1,16 @@
 // The operation settings page "各種動作設定": line marks for printing, the menu bar or the ribbon,
 // the line-selection delay and pane speed, the recent-file history, backups, the start-up password,
-// window handling and tooltips, and the calculator options.
+// window handling and tooltips, the calculator and ledger options, and in the developer mode the
+// application font.
 #pragma once
 
 #include "ledgers/SheetPage.h"
 #include "settings/SysSetData.h"
 
+#include <QFont>
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -29,6 +33,15 @@ public:
 
     // "*計算式電卓設定(&1)": the three calculator bits of TaniDlgSet.
     void OnCalculatorSettings();
+    // "*単位台帳設定(&A)": the unit-ledger bits 0 and 1 of TaniDlgSet.
+    void OnUnitLedgerSettings();
+    // "*単語台帳設定(&M)": bit 1 of StrDlgSet.
+    void OnWordLedgerSettings();
+    // "ﾌｫﾝﾄの選択" (developer mode): the font dialog on the working copy's font; the choice is the
+    // application's font at once and goes into the working copy.
+    void OnChooseFont();
+    // The font dialog of OnChooseFont: the chosen font, or nothing when cancelled. Tests replace it.
+    std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)> chooseFont;
     // The start-up password check and "*パスワード変更(&I)".
     void OnPasswordCheck(bool checked);
     void OnChangePassword();
@@ -54,6 +67,9 @@ public:
     QCheckBox* tabs() const { return m_tabs; }
     QCheckBox* toolTips() const { return m_toolTips; }
     QPushButton* calculatorButton() const { return m_calculator; }
+    QPushButton* unitLedgerButton() const { return m_unitLedger; }
+    QPushButton* wordLedgerButton() const { return m_wordLedger; }
+    QPushButton* fontButton() const { return m_fontButton; }
     QPushButton* lineMarkButton() const { return m_lineMarkButton; }
     QPushButton* taxCaptionButton() const { return m_taxButton; }
 
@@ -65,6 +81,9 @@ private:
     QCheckBox* m_runningNumbers;
     QTreeWidget* m_lineMarkList;
     QPushButton* m_calculator;
+    QPushButton* m_unitLedger;
+    QPushButton* m_wordLedger;
+    QPushButton* m_fontButton;
     QPushButton* m_lineMarkButton;
     QPushButton* m_taxButton;
     QRadioButton* m_toolBars;
@@ -85,6 +104,8 @@ private:
     std::array<LineNoRow, 3> m_lineRows;
     std::array<std::array<std::string, 4>, 2> m_taxTexts;
     int m_taniDlgSet = 0;
+    int m_strDlgSet = 0;
+    platform::LogFont m_appFont;
     bool m_loaded = false;
     bool m_simpleMode = false;
 };

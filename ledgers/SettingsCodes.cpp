@@ -38,6 +38,17 @@ int ReplaceUnitLedgerBits(int taniDlgSet, int bits01)
     return (taniDlgSet & ~3) | (bits01 & 3);
 }
 
+UnitLedgerOptions DecodeUnitLedgerBits(int taniDlgSet)
+{
+    return {(taniDlgSet & 1) != 0, (taniDlgSet & 2) != 0};
+}
+
+int EncodeUnitLedgerBits(int taniDlgSet, const UnitLedgerOptions& options)
+{
+    return ReplaceUnitLedgerBits(taniDlgSet,
+                                 (options.autoShow ? 1 : 0) | (options.insertOnDoubleClick ? 2 : 0));
+}
+
 int ReplaceWordLedgerBit(int strDlgSet, bool bit1)
 {
     return (strDlgSet & ~3) | (bit1 ? 2 : 0);

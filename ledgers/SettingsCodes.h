@@ -59,7 +59,21 @@ struct CalculatorColumns
 CalculatorColumns DecodeCalculatorBits(int taniDlgSet);
 int EncodeCalculatorBits(int taniDlgSet, const CalculatorColumns& columns);
 int ReplaceUnitLedgerBits(int taniDlgSet, int bits01);
-// "StrDlgSet": the word-ledger option replaces bit 1 and clears bit 0.
+// The unit-ledger options as bits (not as whole values: the calculator's bits share the number):
+// bit 0 the ledger shows by itself in the unit column, bit 1 a double-click inserts the unit.
+struct UnitLedgerOptions
+{
+    bool autoShow = false;
+    bool insertOnDoubleClick = false;
+};
+UnitLedgerOptions DecodeUnitLedgerBits(int taniDlgSet);
+int EncodeUnitLedgerBits(int taniDlgSet, const UnitLedgerOptions& options);
+// "StrDlgSet": bit 1 a double-click on a word inserts it; the option's OK replaces bit 1 and clears
+// bit 0.
+inline bool WordLedgerInserts(int strDlgSet)
+{
+    return (strDlgSet & 2) != 0;
+}
 int ReplaceWordLedgerBit(int strDlgSet, bool bit1);
 
 // "SysEst_LineNoFlag": bit 0x100 line marks on work-type lines, 0x200 running numbers on detail

@@ -25,11 +25,13 @@ struct SystemRun
     SystemSettingsRun run;
 };
 
-CSysSetPropSheet* makeSystemSheet(SystemRun& r, QWidget* parent, bool developerMode)
+CSysSetPropSheet* makeSystemSheet(SystemRun& r, QWidget* parent, bool developerMode,
+                                  std::function<void(const QFont&)> applyAppFont)
 {
     CSysSetPropSheet::Options options;
     options.mode = SheetMode::System;
     options.developerMode = developerMode;
+    options.applyAppFont = std::move(applyAppFont);
     return new CSysSetPropSheet(r.services, options, r.run.Begin(), parent);
 }
 
@@ -43,19 +45,22 @@ bool finish(SystemRun& r, CSysSetPropSheet& sheet, bool ok)
 
 } // namespace
 
-bool RunSystemSettings(services::WindowServices& services, QWidget* parent, bool developerMode)
+bool RunSystemSettings(services::WindowServices& services, QWidget* parent, bool developerMode,
+                       std::function<void(const QFont&)> applyAppFont)
 {
     SystemRun r(services);
-    std::unique_ptr<CSysSetPropSheet> sheet(makeSystemSheet(r, parent, developerMode));
+    std::unique_ptr<CSysSetPropSheet> sheet(
+        makeSystemSheet(r, parent, developerMode, std::move(applyAppFont)));
     const bool ok = sheet->exec() == QDialog::Accepted;
     return finish(r, *sheet, ok);
 }
 
 CSysSetPropSheet* OpenSystemSettings(services::WindowServices& services, QWidget* parent, bool developerMode,
-                                     std::function<void(bool ok)> done)
+                                     std::function<void(bool ok)> done,
+                                     std::function<void(const QFont&)> applyAppFont)
 {
     auto r = std::make_shared<SystemRun>(services);
-    CSysSetPropSheet* sheet = makeSystemSheet(*r, parent, developerMode);
+    CSysSetPropSheet* sheet = makeSystemSheet(*r, parent, developerMode, std::move(applyAppFont));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(sheet, &QDialog::finished, sheet,
                      [r, sheet, done, owner = QPointer<QWidget>(parent)](int result) {

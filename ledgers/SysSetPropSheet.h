@@ -6,9 +6,11 @@
 #include "app/dialogs/DialogX.h"
 #include "ledgers/SettingsSession.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QFont;
 class QStackedWidget;
 class QTabBar;
 
@@ -33,7 +35,11 @@ public:
         SheetMode mode = SheetMode::System;
         bool noPages = false;       // a master shown for reference: title and buttons only
         bool master = false;        // per-estimate mode on a master: "原本別設定(%s)"
-        bool developerMode = false; // started with "-EDIT": the form-group button of the print page
+        bool developerMode = false; // started with "-EDIT": the form-group button of the print page and
+                                    // the operation page's font choice
+        // Makes font the application's font at once (the developer mode's font choice); unset: the
+        // font is only stored with the settings.
+        std::function<void(const QFont& font)> applyAppFont;
     };
 
     CSysSetPropSheet(services::WindowServices& services, Options options, SysSetData work,

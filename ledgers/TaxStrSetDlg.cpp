@@ -1,5 +1,6 @@
 #include "ledgers/TaxStrSetDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "files/ByteLimit.h"
 
 #include <QDialogButtonBox>
@@ -59,6 +60,12 @@ CTaxStrSetDlg::CTaxStrSetDlg(Texts texts, bool showToolTips, QWidget* parent)
                            "なります。"));
     }
     ShowKind(0);
+    dialogs::setControlId(m_estimate, 1818);
+    dialogs::setControlId(m_invoice, 1819);
+    dialogs::setControlId(m_group, 1820);
+    const int fieldNumbers[] = {1817, 1430, 1821, 1822};
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        dialogs::setControlId(m_fields[i], fieldNumbers[i]);
 }
 
 void CTaxStrSetDlg::storeShown()

@@ -1,5 +1,6 @@
 #include "ledgers/ToolBarCustomDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "settings/SystemSettings.h"
 
 #include <QDialogButtonBox>
@@ -53,6 +54,8 @@ CToolBarCustomDlg::CToolBarCustomDlg(SystemSettings& settings, Host host, QWidge
             m_host.editButtons(m_host.mainBars[static_cast<std::size_t>(row)]);
     });
     connect(close, &QDialogButtonBox::accepted, this, &CToolBarCustomDlg::accept);
+    dialogs::setControlId(m_list, 364);
+    dialogs::setControlId(m_buttons, 1060);
 }
 
 void CToolBarCustomDlg::SetChecked(int row, bool checked)

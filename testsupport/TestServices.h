@@ -90,6 +90,14 @@ public:
         statusProgress.emplace_back(show, caption);
     }
     std::vector<std::pair<bool, std::string>> statusProgress; // every show and removal, in order
+    struct HelpRequest
+    {
+        int topic;
+        int x;
+        int y;
+    };
+    void ShowContextHelpAt(int topic, int x, int y) override { helpRequests.push_back({topic, x, y}); }
+    std::vector<HelpRequest> helpRequests; // every context-help request, in order
 };
 
 // Counts the windows' notices that the live settings changed.

@@ -3,6 +3,7 @@
 #include "framework/core/Prompter.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "tools/ControlNumbers.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -97,6 +98,12 @@ CCopySetDlg::CCopySetDlg(framework::Prompter& prompter,
             QStringLiteral("選択されているコピー項目をコピー設定のカーソル位置に挿入します。"));
         m_delete->setToolTip(QStringLiteral("コピー設定から選択されている項目を削除します。"));
     }
+    NumberControls(this, {{"available", 1845},
+                          {"setting", 1846},
+                          {"insert", 1847},
+                          {"delete", 1848},
+                          {"ok", 1},
+                          {"cancel", 2}});
 }
 
 void CCopySetDlg::enableDelete()

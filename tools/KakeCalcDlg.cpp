@@ -1,5 +1,6 @@
 #include "tools/KakeCalcDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "app/edit/EditCtrl.h"
 #include "data/CurrencyHelpers.h"
 #include "framework/core/Prompter.h"
@@ -281,6 +282,36 @@ void CKakeCalcDlg::buildControls()
     connect(m_run, &QPushButton::clicked, this, [this] { OnRun(); });
     connect(m_setDefault, &QPushButton::clicked, this, [this] { OnSetDefault(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    numberControls();
+}
+
+void CKakeCalcDlg::numberControls()
+{
+    // The control numbers of the three dialog resources (profit rate, unit-price and quantity rate,
+    // rounding): the main window's control help and tests find the controls by them.
+    struct Number
+    {
+        const char* name;
+        int profit, rate, rounding;
+    };
+    static const Number numbers[] = {{"source", 1123, 1683, 1739},     {"rate", 1122, 1684, 0},
+                                     {"targetName", 1019, 0, 0},       {"target", 0, 1685, 1740},
+                                     {"rangeAll", 1128, 1128, 1741},   {"rangeSelected", 1450, 1450, 1742},
+                                     {"roundNone", 1111, 1111, 0},     {"roundAuto", 1445, 1445, 1746},
+                                     {"roundDigit", 1109, 1109, 1747}, {"keta", 1134, 1134, 1134},
+                                     {"syori", 1112, 1112, 1112},      {"kubun", 1130, 1130, 1744},
+                                     {"lowerCalc", 1113, 1113, 1745},  {"listEstimate", 1447, 1447, 1748},
+                                     {"listCost", 1124, 1124, 1749},   {"totalEstimate", 1448, 1448, 1750},
+                                     {"totalCost", 1126, 1126, 1751},  {"trial", 1103, 1103, 1752},
+                                     {"run", 1737, 1634, 1753},        {"setDefault", 1140, 1738, 1754},
+                                     {"detail", 1139, 1139, 1139},     {"cancel", 2, 2, 2}};
+    for (const Number& n : numbers) {
+        const int id = m_kind == RateKind::Profit     ? n.profit
+                       : m_kind == RateKind::Rounding ? n.rounding
+                                                      : n.rate;
+        if (QWidget* w = id ? findChild<QWidget*>(q(n.name)) : nullptr)
+            dialogs::setControlId(w, id);
+    }
 }
 
 bool CKakeCalcDlg::OnInitDialog()

@@ -72,6 +72,7 @@ private:
     bool autoUnitPrice() const;
     bool checkRate();
     void buildControls();
+    void numberControls();
     void applyTips();
     void enableKetaControls();
     void onSourceChanged();

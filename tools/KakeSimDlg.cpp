@@ -10,6 +10,7 @@
 #include "platform/text/Format.h"
 #include "settings/RoundingMode.h"
 #include "settings/SysSetData.h"
+#include "tools/ControlNumbers.h"
 #include "tools/RateCalcTexts.h"
 
 #include <QButtonGroup>
@@ -60,6 +61,17 @@ CKakeSimDlg::CKakeSimDlg(SimulationMode mode, framework::Prompter& prompter, pla
     setObjectName(QStringLiteral("KakeSimDlg"));
     m_offset = m_target.master ? 4 : 0;
     buildControls();
+    NumberControls(this, {{"source", 1123},
+                          {"rate", 1122},
+                          {"target", 1121},
+                          {"targetName", 1301},
+                          {"kubun", 1130},
+                          {"keta", 1134},
+                          {"syori", 1112},
+                          {"grid", 1295},
+                          {"trial", 1298},
+                          {"run", 1300},
+                          {"cancel", 2}});
 }
 
 CKakeSimDlg::~CKakeSimDlg() = default;

@@ -2,6 +2,7 @@
 
 #include "app/edit/EditCtrl.h"
 #include "settings/SysSetData.h"
+#include "tools/ControlNumbers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -257,6 +258,7 @@ CKosyuSetDlg::CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data,
     if (m_showTips)
         setToolTip(
             QStringLiteral("見積書(原本)別設定内で設定された内容を工種別に固有の設定として設定できます"));
+    NumberControls(this, {{"neededLines", 1261}, {"allLines", 1262}, {"ok", 1}, {"cancel", 2}});
 }
 
 KosyuSetChoices CKosyuSetDlg::choices() const

@@ -3,6 +3,7 @@
 #include "app/edit/EditCtrl.h"
 #include "data/ColumnRounding.h"
 #include "framework/core/Prompter.h"
+#include "tools/ControlNumbers.h"
 #include "tools/FormulaCalc.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ CLineCalcDlg::CLineCalcDlg(framework::Prompter& prompter, const EstSetData& sett
         ok->setToolTip(QStringLiteral("計算結果を入力項目に代入して終了します"));
         close->setToolTip(QStringLiteral("キャンセルして終了します。"));
     }
+    NumberControls(this, {{"formula", 1854}, {"ok", 1}, {"close", 2}});
 }
 
 bool CLineCalcDlg::OnInitDialog()

@@ -1,6 +1,7 @@
 #include "tools/ListFindDlg.h"
 
 #include "app/edit/EditCtrl.h"
+#include "tools/ControlNumbers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -77,6 +78,7 @@ CListFindDlg::CListFindDlg(std::function<long(const ListFindData&)> search, bool
         cancel->setToolTip(QStringLiteral("キャンセルして終了します。"));
         m_text->setToolTip(QStringLiteral("検索する文字列を入力します。"));
     }
+    NumberControls(this, {{"text", 1155}, {"up", 1156}, {"down", 1159}, {"find", 1161}, {"cancel", 2}});
 }
 
 void CListFindDlg::SetFindData(const ListFindData& data)

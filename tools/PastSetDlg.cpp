@@ -4,6 +4,7 @@
 #include "platform/text/Format.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "tools/ControlNumbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +112,14 @@ CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSetting
         preview->setToolTip(QStringLiteral(
             "現在コピーされている文字列がそれぞれの行に表示されます。\n何列目かの確認ができます。"));
     }
+    NumberControls(this, {{"columns", 1869},
+                          {"fields", 1870},
+                          {"assign", 1871},
+                          {"clear", 1872},
+                          {"preview", 1873},
+                          {"centre", 1874},
+                          {"ok", 1},
+                          {"cancel", 2}});
 }
 
 void CPastSetDlg::enableClear()

@@ -33,6 +33,7 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/OpenRules.h"
 #include "tree/TreeFileState.h"
+#include "tree/TreeMenuRules.h"
 #include "tree/TreePrintHost.h"
 #include "tree/TreeToolHost.h"
 
@@ -168,6 +169,10 @@ void CEstTreeView::buildCommands()
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
     m_tools->Register(map);
     map.on(IDM_ESTTREESYSTEMSET, [this] { EstTreeSystemSet(); });
+    // Context help: 32849 is always enabled; the other two have no rule of their own.
+    for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
+        map.on(id, [this, id] { OnContextHelp(id); });
+    map.onUpdate(tree::ID_HELP_TREE_ITEM, [](framework::CommandUi& ui) { ui.enable(true); });
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
     map.on(ID_TOGGLE_TOOLBAR, [this] {
@@ -181,6 +186,23 @@ void CEstTreeView::buildCommands()
                 if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
                     view->applyToolBarSetting();
     });
+}
+
+void CEstTreeView::OnContextHelp(int command)
+{
+    const std::optional<int> topic = tree::ContextHelpTopic(command, m_menuKind);
+    if (!topic)
+        return;
+    QPoint at = m_menuPoint;
+    if (command != tree::ID_HELP_TREE_MENU) {
+        // Next to the caret: the left edge and the bottom of its item.
+        const tree::TreeNode* caret = m_tree->caretNode();
+        if (!caret)
+            return;
+        const QRect item = m_tree->visualRect(m_model.indexOf(caret));
+        at = m_tree->viewport()->mapToGlobal(item.bottomLeft());
+    }
+    m_services.panes.ShowContextHelpAt(*topic, at.x(), at.y());
 }
 
 void CEstTreeView::buildToolBar()

@@ -133,6 +133,10 @@ public:
     // entries carry their command ids (QAction::data) and are enabled as the menu's rules say.
     QMenu* BuildContextMenu(tree::TreeNode* hit, QWidget* parent);
     int menuKind() const { return m_menuKind; }
+    // The context-help commands 32849, 32913 (next to the caret; nothing without one) and 32914 (at the
+    // last context menu's point): the topic by the kind of the last context menu, through the main
+    // window's context help.
+    void OnContextHelp(int command);
     // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
     // window is brought forward (activated set). False when id names no node.
     bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);

@@ -62,4 +62,33 @@ std::optional<bool> TreeMenuEntryEnabled(int command, const TreeMenuState& s)
     }
 }
 
+std::optional<int> ContextHelpTopic(int command, int menuKind)
+{
+    switch (command) {
+    case ID_HELP_TREE_ITEM:
+        switch (menuKind) {
+        case kMenuKindWorkType:
+            return 344;
+        case kMenuKindCover:
+            return 348;
+        case kMenuKindSummary:
+            return 346;
+        case kMenuKindCoverNode:
+            return 347;
+        default:
+            return std::nullopt;
+        }
+    case ID_HELP_TREE_COMMANDS:
+        if (menuKind == kMenuKindWorkType)
+            return 597;
+        if (menuKind == kMenuKindSummary)
+            return 599;
+        return std::nullopt;
+    case ID_HELP_TREE_MENU:
+        return 601;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace tree

@@ -47,4 +47,14 @@ struct TreeMenuState
 // command's own update rule decides).
 std::optional<bool> TreeMenuEntryEnabled(int command, const TreeMenuState& state);
 
+// The context-help commands: help on the caret's item (32849) and on the item's commands (32913),
+// both shown next to the caret, and help on the menu itself at the menu's point (32914).
+inline constexpr int ID_HELP_TREE_ITEM = 32849;
+inline constexpr int ID_HELP_TREE_COMMANDS = 32913;
+inline constexpr int ID_HELP_TREE_MENU = 32914;
+
+// The help topic of a context-help command for the kind of the last context menu; nullopt: the
+// command shows nothing for that kind (or is no context-help command).
+std::optional<int> ContextHelpTopic(int command, int menuKind);
+
 } // namespace tree

@@ -89,5 +89,8 @@ inline void makePasswordField(QLineEdit* field)
 // given number (0: the control under the cursor) at a screen position; false when it showed
 // nothing, and the dialog then does its default processing.
 using ControlHelpMenu = std::function<bool(QWidget* dialog, int controlId, const QPoint& globalPos)>;
+// Set (true) on a dialog that offers the control-help menu itself, so that the application's
+// dialog-wide offer (app/DialogHelpFilter.h) leaves its clicks alone.
+inline constexpr const char* kOwnControlHelpProperty = "qvxOwnControlHelp";
 
 } // namespace dialogs

@@ -43,7 +43,11 @@ public:
     // empty path (which ends the listing).
     static std::string DisplayName(const std::string& path, const std::string& currentDir);
 
-    void setControlHelpMenu(dialogs::ControlHelpMenu menu) { m_controlHelpMenu = std::move(menu); }
+    void setControlHelpMenu(dialogs::ControlHelpMenu menu)
+    {
+        m_controlHelpMenu = std::move(menu);
+        setProperty(dialogs::kOwnControlHelpProperty, true);
+    }
     QListWidget* list() const { return m_list; }
 
 protected:

@@ -35,7 +35,11 @@ public:
     void OnCloseWindows();
     void SaveSize();
 
-    void setControlHelpMenu(dialogs::ControlHelpMenu menu) { m_controlHelpMenu = std::move(menu); }
+    void setControlHelpMenu(dialogs::ControlHelpMenu menu)
+    {
+        m_controlHelpMenu = std::move(menu);
+        setProperty(dialogs::kOwnControlHelpProperty, true);
+    }
 
     // The window the show button activated (null when none).
     QWidget* activatedWindow() const { return m_activated; }

@@ -1,8 +1,10 @@
 // The settings sheet and its runs: the OK and Cancel paths of both modes with their edge cases, the
 // page veto through the tab bar, the print page's leave gate and the operation page's encodings.
+#include "app/dialogs/DialogControls.h"
 #include "data/PrinterState.h"
 #include "data/SeedFiles.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/AppFontChoice.h"
 #include "ledgers/AutoRoundPage.h"
 #include "ledgers/CrtColorDlg.h"
 #include "ledgers/EstSettingsHost.h"
@@ -13,15 +15,20 @@
 #include "ledgers/MyPropertyPage6.h"
 #include "ledgers/PrinterSetRow.h"
 #include "ledgers/SettingsCodes.h"
+#include "ledgers/SettingsCommands.h"
+#include "ledgers/StrDlgSetDlg.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "ledgers/SystemSettingsRun.h"
+#include "ledgers/TaniDlgSetDlg.h"
 #include "ledgers/TaxStrSetDlg.h"
 #include "ledgers/ToolBarCustomDlg.h"
 #include "print/FormDatabase.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +38,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -435,6 +443,193 @@ TEST_F(SettingsSheetTest, PrinterSetRowWritesAndReadsTheStandardPrinter)
     EXPECT_EQ(printer->device, "Fixed A4");
     EXPECT_EQ(x, 15);
     EXPECT_EQ(y, -20);
+}
+
+// The unit- and word-ledger options through the operation page: the bits the dialogs show, the
+// choice made, and the number stored (the calculator's bits of TaniDlgSet and the other bits of
+// StrDlgSet stay as they were).
+TEST_F(SettingsSheetTest, LedgerOptionsReplaceOnlyTheirBits)
+{
+    const struct
+    {
+        int taniIn;
+        bool shownInsert, shownAuto;
+        bool chooseInsert, chooseAuto;
+        bool ok;
+        int taniOut;
+    } unitCases[] = {
+        {0, false, false, true, false, true, 2},
+        {29, false, true, true, false, true, 30}, // calculator bits 4, 8 and 16 stay
+        {3, true, true, false, false, true, 0},
+        {28, false, false, false, true, true, 29},
+        {6, true, false, false, true, false, 6}, // cancelled
+    };
+    for (const auto& c : unitCases) {
+        SysSetData work = t.settings.Sys();
+        work.TaniDlgSet = c.taniIn;
+        CSysSetPropSheet sheet(t.services(), {}, work);
+        sheet.OnInitDialog();
+        ASSERT_TRUE(sheet.showPage(5));
+        testsupport::ModalDialogs modal;
+        modal.then<CTaniDlgSetDlg>([&](CTaniDlgSetDlg* dlg) {
+            EXPECT_EQ(dlg->insertButton()->isChecked(), c.shownInsert) << c.taniIn;
+            EXPECT_EQ(dlg->copyButton()->isChecked(), !c.shownInsert) << c.taniIn;
+            EXPECT_EQ(dlg->autoShowCheck()->isChecked(), c.shownAuto) << c.taniIn;
+            (c.chooseInsert ? dlg->insertButton() : dlg->copyButton())->setChecked(true);
+            dlg->autoShowCheck()->setChecked(c.chooseAuto);
+            if (c.ok)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        sheet.operationPage()->OnUnitLedgerSettings();
+        sheet.accept();
+        EXPECT_EQ(sheet.work().TaniDlgSet, c.taniOut) << c.taniIn;
+    }
+
+    const struct
+    {
+        int strIn;
+        bool shownInsert;
+        bool chooseInsert;
+        bool ok;
+        int strOut;
+    } wordCases[] = {
+        {0, false, true, true, 2}, {1, false, false, true, 0}, {3, true, true, true, 2},
+        {6, true, false, true, 4}, {7, true, false, false, 7},
+    };
+    for (const auto& c : wordCases) {
+        SysSetData work = t.settings.Sys();
+        work.StrDlgSet = c.strIn;
+        CSysSetPropSheet sheet(t.services(), {}, work);
+        sheet.OnInitDialog();
+        ASSERT_TRUE(sheet.showPage(5));
+        testsupport::ModalDialogs modal;
+        modal.then<CStrDlgSetDlg>([&](CStrDlgSetDlg* dlg) {
+            EXPECT_EQ(dlg->insertButton()->isChecked(), c.shownInsert) << c.strIn;
+            (c.chooseInsert ? dlg->insertButton() : dlg->copyButton())->setChecked(true);
+            if (c.ok)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        sheet.operationPage()->OnWordLedgerSettings();
+        sheet.accept();
+        EXPECT_EQ(sheet.work().StrDlgSet, c.strOut) << c.strIn;
+    }
+}
+
+// The system settings run by clicks: the operation page's two ledger buttons, their dialogs' choices
+// and OK, the sheet's OK; the profile holds the new values.
+TEST_F(SettingsSheetTest, LedgerOptionsClickedThroughTheSheetReachTheProfile)
+{
+    estdata::CreateFromSeed(t.paths.dataFolder / "Printer.mdb", "Printer.sql");
+    t.settings.Modify([](SysSetData& s, ProgramWideSettings&) {
+        s.TaniDlgSet = 8 | 1; // the unit-price calculator and the automatic unit ledger
+        s.StrDlgSet = 0;
+    });
+    const auto click = [](QAbstractButton* button) {
+        QMetaObject::invokeMethod(
+            button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+    };
+    testsupport::ModalDialogs modal;
+    modal.then<CSysSetPropSheet>([&](CSysSetPropSheet* sheet) {
+        QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(5).center());
+        ASSERT_EQ(sheet->stack()->currentWidget(), sheet->operationPage());
+        EXPECT_TRUE(sheet->operationPage()->fontButton()->isHidden()) << "no developer mode";
+        click(sheet->operationPage()->unitLedgerButton());
+    });
+    modal.then<CTaniDlgSetDlg>([&](CTaniDlgSetDlg* dlg) {
+        QTest::mouseClick(dlg->insertButton(), Qt::LeftButton);
+        QTest::mouseClick(dlg->autoShowCheck(), Qt::LeftButton); // off
+        QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, 1), Qt::LeftButton);
+    });
+    modal.then<CSysSetPropSheet>(
+        [&](CSysSetPropSheet* sheet) { click(sheet->operationPage()->wordLedgerButton()); });
+    modal.then<CStrDlgSetDlg>([&](CStrDlgSetDlg* dlg) {
+        QTest::mouseClick(dlg->insertButton(), Qt::LeftButton);
+        QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, 1), Qt::LeftButton);
+    });
+    modal.then<CSysSetPropSheet>([&](CSysSetPropSheet* sheet) {
+        auto* box = sheet->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(box);
+        click(box->button(QDialogButtonBox::Ok));
+    });
+    EXPECT_TRUE(RunSystemSettings(t.services(), nullptr, false));
+    EXPECT_TRUE(modal.done());
+    EXPECT_EQ(t.profile.GetProfileInt("SYSTEMDATA", "TaniDlgSet", -1), 8 | 2);
+    EXPECT_EQ(t.profile.GetProfileInt("SYSTEMDATA", "StrDlgSet", -1), 2);
+    EXPECT_EQ(t.settings.Sys().TaniDlgSet, 8 | 2);
+}
+
+TEST_F(SettingsSheetTest, TheApplicationFontMapsToTheStoredFieldsAndBack)
+{
+    const platform::LogFont standard = SysSetData::DefaultAppFont();
+    EXPECT_EQ(LogFontFromQFont(QFontFromLogFont(standard), standard), standard);
+
+    QFont bold(QStringLiteral("IPAGothic"));
+    bold.setPixelSize(16);
+    bold.setWeight(QFont::Bold);
+    bold.setItalic(true);
+    bold.setUnderline(true);
+    platform::LogFont skewed = standard;
+    skewed.width = 7;
+    skewed.escapement = 900;
+    const platform::LogFont chosen = LogFontFromQFont(bold, skewed);
+    EXPECT_EQ(chosen.height, -16);
+    EXPECT_EQ(chosen.weight, 700);
+    EXPECT_EQ(chosen.italic, 1);
+    EXPECT_EQ(chosen.underline, 1);
+    EXPECT_EQ(chosen.strikeOut, 0);
+    EXPECT_EQ(chosen.width, 0);
+    EXPECT_EQ(chosen.escapement, 0);
+    EXPECT_EQ(chosen.faceName, "IPAGothic");
+    EXPECT_EQ(chosen.charSet, 128) << "the program's own fields stay";
+    EXPECT_EQ(chosen.pitchAndFamily, 49);
+    EXPECT_EQ(LogFontFromQFont(QFontFromLogFont(chosen), chosen), chosen);
+
+    QFont points(QStringLiteral("IPAMincho"));
+    points.setPointSize(12);
+    EXPECT_EQ(LogFontFromQFont(points, standard).height, -16) << "12 points at 96 dots per inch";
+    QFont longName(QString::fromUtf8("とても長い名前のフォントファミリーです"));
+    longName.setPixelSize(12);
+    EXPECT_EQ(LogFontFromQFont(longName, standard).faceName, "とても長い名前のフォントファミ") << "31 bytes";
+}
+
+TEST_F(SettingsSheetTest, TheFontChoiceIsOfferedInTheDeveloperModeOnlyAndActsAtOnce)
+{
+    CSysSetPropSheet plain(t.services(), {}, t.settings.Sys());
+    plain.OnInitDialog();
+    ASSERT_TRUE(plain.showPage(5));
+    EXPECT_TRUE(plain.operationPage()->fontButton()->isHidden());
+
+    std::vector<QFont> applied;
+    CSysSetPropSheet::Options options;
+    options.developerMode = true;
+    options.applyAppFont = [&](const QFont& font) { applied.push_back(font); };
+    CSysSetPropSheet sheet(t.services(), options, t.settings.Sys());
+    sheet.OnInitDialog();
+    ASSERT_TRUE(sheet.showPage(5));
+    CMyPropertyPage6* page = sheet.operationPage();
+    EXPECT_FALSE(page->fontButton()->isHidden());
+    QFont offered;
+    page->chooseFont = [&](const QFont& initial, QWidget*) -> std::optional<QFont> {
+        offered = initial;
+        QFont font(QStringLiteral("IPAGothic"));
+        font.setPixelSize(15);
+        return font;
+    };
+    page->fontButton()->click();
+    EXPECT_EQ(offered.pixelSize(), 13) << "the working copy's font";
+    ASSERT_EQ(applied.size(), 1u) << "the application font at once";
+    EXPECT_EQ(applied[0].family(), QStringLiteral("IPAGothic"));
+    page->chooseFont = [](const QFont&, QWidget*) -> std::optional<QFont> { return std::nullopt; };
+    page->fontButton()->click(); // cancelled: nothing more
+    EXPECT_EQ(applied.size(), 1u);
+    sheet.accept();
+    EXPECT_EQ(sheet.work().AppFont.height, -15);
+    EXPECT_EQ(sheet.work().AppFont.faceName, "IPAGothic");
+    EXPECT_EQ(sheet.work().AppFont.quality, 1);
 }
 
 } // namespace

@@ -231,3 +231,21 @@ TEST(TreeMenuRules, EnablingOfTheEntriesInAPane)
         EXPECT_EQ(tree::TreeMenuEntryEnabled(c.command, s), c.enabled) << c.what;
     }
 }
+
+TEST(TreeMenuRules, ContextHelpTopicsByTheKindOfTheLastMenu)
+{
+    struct Case
+    {
+        int command;
+        int kind;
+        std::optional<int> topic;
+    };
+    const Case cases[] = {
+        {32849, 0, 344},           {32849, 1, 348},          {32849, 2, 346}, {32849, 4, 347},
+        {32849, -1, std::nullopt}, {32849, 3, std::nullopt}, {32913, 0, 597}, {32913, 2, 599},
+        {32913, 1, std::nullopt},  {32913, 4, std::nullopt}, {32914, 0, 601}, {32914, -1, 601},
+        {32815, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tree::ContextHelpTopic(c.command, c.kind), c.topic) << c.command << " kind " << c.kind;
+}

@@ -514,4 +514,89 @@ TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
     EXPECT_EQ(model.CountAllMarked(), 0);
 }
 
+TEST_F(TreeWindowTest, ContextHelpGoesToTheMainWindowWithTheTopicOfTheLastMenu)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
+    tree::EstTreeModel& model = view->model();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const tree::TreeNode* top = model.topWorkType();
+    ctrl->expand(model.indexOf(top));
+    tree::TreeNode* temporary = top->children[0].get();
+    std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
+
+    // The rules: 32849 always enabled, the other two enabled by their handlers alone.
+    for (const int id : {32849, 32913, 32914}) {
+        EXPECT_TRUE(view->hasCommandHandler(id)) << id;
+        framework::CommandUi ui(id);
+        if (view->onUpdateCommand(ui)) {
+            EXPECT_TRUE(ui.enabled().value_or(true)) << id;
+        }
+    }
+
+    // The work-type menu was opened last: help on the item, then on its commands, next to the caret.
+    ctrl->selectNode(temporary);
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(temporary, view));
+    ASSERT_EQ(view->menuKind(), 0);
+    const QRect item = ctrl->visualRect(model.indexOf(temporary));
+    const QPoint below = ctrl->viewport()->mapToGlobal(item.bottomLeft());
+    view->onCommand(32849);
+    view->onCommand(32913);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].topic, 344);
+    EXPECT_EQ(asked[1].topic, 597);
+    EXPECT_EQ(QPoint(asked[0].x, asked[0].y), below);
+
+    // The summary's menu: its own topics; help on the menu is the same topic for every kind.
+    tree::TreeNode* summary = model.FindSpecialRoot(2);
+    ASSERT_TRUE(summary);
+    ctrl->selectNode(summary);
+    menu.reset(view->BuildContextMenu(summary, view));
+    ASSERT_EQ(view->menuKind(), 2);
+    view->onCommand(32849);
+    view->onCommand(32914);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[2].topic, 346);
+    EXPECT_EQ(asked[3].topic, 601);
+
+    // Without a caret the two item commands show nothing.
+    ctrl->setCurrentIndex(QModelIndex());
+    ASSERT_EQ(ctrl->caretNode(), nullptr);
+    view->onCommand(32849);
+    view->onCommand(32913);
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+// The detail window's help commands go the same way, for the popup its last context menu showed.
+TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
+    ASSERT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    settle([&] { return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)); });
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
+    ASSERT_TRUE(entry);
+    auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
+    ASSERT_TRUE(lines);
+    entry->frame->show();
+    std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
+
+    // The context menu from the keyboard, closed again at once.
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    lines->OnGridContextMenu({}, {}, false);
+    ASSERT_GE(lines->contextPopup(), 0);
+    ASSERT_NE(lines->contextPopup(), 9);
+    lines->onCommand(32802); // only for the popup of index 9
+    EXPECT_TRUE(asked.empty());
+    lines->onCommand(32794);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].topic, 328);
+}
+
 } // namespace

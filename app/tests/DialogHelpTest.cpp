@@ -1,0 +1,182 @@
+// Context help: the main window's help for a topic at a point, and the control-help menu that a right
+// click in any dialog offers before the dialog's own context menu.
+#include "app/DialogHelpFilter.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "app/tests/LaterStart.h"
+#include "data/FixedPrinterCatalog.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/MyPropertyPage6.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "platform/registry/Profile.h"
+#include "testsupport/TempDir.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/RateProfile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the context-menu events that reach the widget it watches (after the application's filters).
+struct Receipts : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu)
+            ++count;
+        return false;
+    }
+};
+
+void rightClick(QWidget* widget)
+{
+    const QPoint local = widget->rect().center();
+    const QPoint global = widget->mapToGlobal(local);
+    QCursor::setPos(global);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, global);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST(DialogHelpFilter, EachRightClickInADialogIsOfferedOnceAndGoesOnUnlessAMenuShowed)
+{
+    int offers = 0;
+    int answer = 0;
+    QWidget* offeredFor = nullptr;
+    DialogHelpFilter filter([&](QWidget* dialog) {
+        ++offers;
+        offeredFor = dialog;
+        return answer;
+    });
+    qApp->installEventFilter(&filter);
+
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("ラベル"), &dialog); // ignores the click: it goes to the dialog
+    layout->addWidget(label);
+    Receipts atLabel, atDialog;
+    label->installEventFilter(&atLabel);
+    dialog.installEventFilter(&atDialog);
+    dialog.show();
+
+    rightClick(label);
+    EXPECT_EQ(offers, 1) << "not again when the label hands the click to the dialog";
+    EXPECT_EQ(offeredFor, &dialog);
+    EXPECT_EQ(atLabel.count, 1) << "the ordinary handling follows";
+    EXPECT_EQ(atDialog.count, 1);
+    rightClick(label);
+    EXPECT_EQ(offers, 2) << "a new click is offered again";
+
+    answer = 1; // a help menu showed: the click is done
+    rightClick(label);
+    EXPECT_EQ(offers, 3);
+    EXPECT_EQ(atLabel.count, 2);
+
+    // A dialog that offers the menu itself, and a window that is no dialog, are left alone.
+    answer = 0;
+    dialog.setProperty(dialogs::kOwnControlHelpProperty, true);
+    rightClick(label);
+    EXPECT_EQ(offers, 3);
+    QWidget plain;
+    auto* inside = new QLabel(QStringLiteral("窓"), &plain);
+    plain.show();
+    rightClick(inside);
+    EXPECT_EQ(offers, 3);
+    qApp->removeEventFilter(&filter);
+}
+
+class ContextHelpTest : public ::testing::Test
+{
+protected:
+    ContextHelpTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+    ~ContextHelpTest() override
+    {
+        if (m_app) {
+            if (CMainFrame* frame = m_app->GetMainFrame()) {
+                frame->ConfirmExit = {};
+                frame->close();
+            }
+            QApplication::processEvents();
+            m_app->ExitInstance();
+        }
+    }
+
+    CMainFrame& start()
+    {
+        m_app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        InstallFormDatabase(m_dir.file("data"));
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1);
+        m_app->ShowSplash = [] {};
+        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
+        EXPECT_TRUE(m_app->InitInstance({}));
+        return *m_app->GetMainFrame();
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<CQvxm4WApp> m_app;
+};
+
+TEST_F(ContextHelpTest, TheHelpOfATopicOpensTheProgramsHelpFile)
+{
+    CMainFrame& frame = start();
+    const std::size_t before = m_prompter.shown().size();
+    m_prompter.answer(framework::IDOK);
+    // No help file in the test's folders: the opener says which file it looked for.
+    frame.ShowContextHelpAt(344, 120, 80);
+    ASSERT_EQ(m_prompter.shown().size(), before + 1);
+    const std::string& text = m_prompter.shown().back().text;
+    EXPECT_NE(text.find("qvx5_help.pdf"), std::string::npos) << text;
+    EXPECT_NE(text.find("が見つかりませんでした"), std::string::npos) << text;
+}
+
+TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdinaryMenuFollows)
+{
+    CMainFrame& frame = start();
+    frame.show();
+    tools::CKakeCalcDlg dlg(tools::RateKind::Profit, m_prompter, m_app->profile(), &frame);
+    dlg.show();
+    QApplication::processEvents();
+    auto* source = dialogs::findControl<QComboBox>(&dlg, 1123);
+    ASSERT_TRUE(source);
+    Receipts atSource;
+    source->installEventFilter(&atSource);
+
+    rightClick(source);
+    EXPECT_EQ(frame.helpDialog(), &dlg);
+    EXPECT_EQ(frame.helpControl(), source);
+    EXPECT_EQ(frame.helpControlId(), 1123);
+    EXPECT_EQ(atSource.count, 1) << "the menu holds no popup (result 0): the control's own handling follows";
+    dlg.close();
+}
+
+TEST_F(ContextHelpTest, ARightClickOnASettingsPageRecordsItsControl)
+{
+    CMainFrame& frame = start();
+    frame.show();
+    ledgers::CSysSetPropSheet sheet(m_app->windowServices(), {}, m_app->settings().Sys(), &frame);
+    sheet.OnInitDialog();
+    sheet.show();
+    ASSERT_TRUE(sheet.showPage(5));
+    QApplication::processEvents();
+    QPushButton* button = sheet.operationPage()->unitLedgerButton();
+    rightClick(button);
+    EXPECT_EQ(frame.helpDialog(), &sheet);
+    EXPECT_EQ(frame.helpControl(), button);
+    EXPECT_EQ(frame.helpControlId(), 1856);
+    sheet.close();
+}
+
+} // namespace
