@@ -95,7 +95,10 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     // The first start's settings sheet is left with Cancel, as the user does before typing.
     if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
         sheet->reject();
-    QApplication::processEvents();
+    // The keys below go to the focused editor, which needs the main window active again once the
+    // sheet is gone: on a busy machine that comes only after a few event rounds.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
 
     auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(tree);
