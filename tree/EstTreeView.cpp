@@ -226,6 +226,11 @@ void CEstTreeView::buildToolBar()
         const int id = b.id;
         connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
     }
+    m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolBar, &QToolBar::customContextMenuRequested, this, [this](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(BuildToolBarMenu(this));
+        menu->exec(m_toolBar->mapToGlobal(pos));
+    });
     connect(m_toolBar, &QToolBar::visibilityChanged, this, [this](bool) {
         for (QAction* action : m_toolBar->actions()) {
             if (action->isSeparator())
@@ -236,6 +241,17 @@ void CEstTreeView::buildToolBar()
                                                        : hasCommandHandler(action->data().toInt()));
         }
     });
+}
+
+QMenu* CEstTreeView::BuildToolBarMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* toggle = menu->addAction(QStringLiteral("ツールバー"));
+    toggle->setData(ID_TOGGLE_TOOLBAR);
+    toggle->setCheckable(true);
+    toggle->setChecked(!m_toolBar->isHidden());
+    connect(toggle, &QAction::triggered, this, [this] { onCommand(ID_TOGGLE_TOOLBAR); });
+    return menu;
 }
 
 void CEstTreeView::applyToolBarSetting()

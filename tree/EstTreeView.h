@@ -133,6 +133,8 @@ public:
     // entries carry their command ids (QAction::data) and are enabled as the menu's rules say.
     QMenu* BuildContextMenu(tree::TreeNode* hit, QWidget* parent);
     int menuKind() const { return m_menuKind; }
+    // The menu of a right-click on the window's toolbar: "ツールバー" (32853), ticked while it shows.
+    QMenu* BuildToolBarMenu(QWidget* parent);
     // The context-help commands 32849, 32913 (next to the caret; nothing without one) and 32914 (at the
     // last context menu's point): the topic by the kind of the last context menu, through the main
     // window's context help.

@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -162,6 +163,27 @@ TEST_F(TreeWindowTest, TheTreeShowsTheTotalsAndExpandingDoesNotMarkTheFileModifi
     EXPECT_TRUE(view->GetParentFrame()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_services.prompter.shown().empty());
+}
+
+TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindow)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    m_services.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    view->applyToolBarSetting();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        ASSERT_EQ(!view->toolBar()->isHidden(), shown);
+        std::unique_ptr<QMenu> menu(view->BuildToolBarMenu(nullptr));
+        ASSERT_EQ(menu->actions().size(), 1);
+        QAction* toggle = menu->actions().front();
+        EXPECT_EQ(toggle->text(), "ツールバー");
+        EXPECT_EQ(toggle->isChecked(), shown);
+        toggle->trigger();
+        // The choice is the program's: the bar follows it and the setting keeps it for the next start.
+        EXPECT_EQ(!view->toolBar()->isHidden(), !shown);
+        EXPECT_EQ((m_services.settings.Globals().CWindToolBar & 0x1) != 0, !shown);
+    }
 }
 
 TEST_F(TreeWindowTest, AFileWhoseCompanySettingIsGoneIsSwitchedToTheStandardOneAndTold)
