@@ -167,6 +167,9 @@ public:
     std::string m_strCoverName;
     // Opens a cover master in a cover window (0x40D with wParam 1); unset: nothing happens.
     std::function<void(const std::string& file, const std::string& cover)> OpenCoverMaster;
+    // True while the program may not close (the windows of the last session are still being
+    // reopened); such a close is ignored before anything is asked or stored.
+    std::function<bool()> CloseRefused;
     // The exit dialog: false cancels the close; saveState receives its save-state check box.
     // Unset: the close goes on without saving the window state.
     std::function<bool(bool& saveState)> ConfirmExit;

@@ -299,7 +299,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 bool CMainFrame::OnClose()
 {
-    if (m_services.opener.IsOpening())
+    if (m_services.opener.IsOpening() || (CloseRefused && CloseRefused()))
         return false; // ignored, not queued
     framework::View* tree = activeTreeView();
     framework::Document* document = tree ? tree->GetDocument() : nullptr;

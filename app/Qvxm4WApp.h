@@ -253,6 +253,7 @@ private:
     bool m_bMdiTabs = false;
     int m_nOpenCountAtStart = 0;
     bool m_bHandedOn = false;
+    bool m_bRestoreInProgress = false;     // from the first to the last step of the restore
     bool m_bRestoreRunning = false;        // the windows of the last session are being reopened
     QPointer<QWidget> m_exitFocus;         // where the focus was when the exit question came
     QPointer<QWidget> m_restoreWaitWindow; // the wait window of the restore

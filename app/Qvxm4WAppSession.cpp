@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -89,8 +90,6 @@ CEstTreeDoc* CQvxm4WApp::TreeDocumentOfFile(const std::string& path) const
 
 bool CQvxm4WApp::ConfirmExit(bool& saveState)
 {
-    if (m_bRestoreRunning)
-        return false; // the windows of the last session are still coming
     // The window the user worked in leads the saved window order.
     m_exitFocus = QApplication::focusWidget();
     if (m_env.confirmExit)
@@ -308,8 +307,18 @@ void CQvxm4WApp::RestoreSessionWindows()
             m_restoreWaitWindow->close();
     };
 
-    files::RestoreSessionState(file, m_settings.Sys().Option.StartPrevState, opener);
-    m_bRestoreRunning = false;
-    if (m_restoreWaitWindow)
-        m_restoreWaitWindow->close();
+    // The main window refuses to close from here to the end, whatever way the restore ends: its
+    // steps pump events, and a close meanwhile would pull the windows from under them.
+    m_bRestoreInProgress = true;
+    const auto done = qScopeGuard([this] {
+        m_bRestoreInProgress = false;
+        m_bRestoreRunning = false;
+        if (m_restoreWaitWindow)
+            m_restoreWaitWindow->close();
+    });
+    try {
+        files::RestoreSessionState(file, m_settings.Sys().Option.StartPrevState, opener);
+    } catch (const std::exception&) {
+        // The windows reopened so far stay; a start never fails over the kept state.
+    }
 }

@@ -158,6 +158,7 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
 
     // The exit question and the window state kept for the next start.
+    frame.CloseRefused = [this] { return m_bRestoreInProgress; };
     frame.ConfirmExit = [this](bool& saveState) { return ConfirmExit(saveState); };
     frame.SaveSessionState = [this](int save) { SaveSessionState(save); };
     if (!RestoreSession)

@@ -178,17 +178,31 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     EXPECT_EQ(rows[1], (files::SessionRow{files::kSessionDetail, file, scaffold, 0, 0, ""}));
 
     // The next start (no file named) reopens the estimate and 足場, 足場 shown in front, with the wait
-    // window up meanwhile.
+    // window up meanwhile. A close of the main window meanwhile, even with the reopened estimate
+    // changed, is refused before anything is asked.
     bool waitWindowShown = false;
+    bool closeTried = false;
+    bool closeRefused = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             waitWindowShown = waitWindowShown || (dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
+        CMainFrame* closing = m_app ? m_app->GetMainFrame() : nullptr;
+        auto* opened = closing ? dynamic_cast<CEstTreeView*>(closing->activeTreeView()) : nullptr;
+        if (waitWindowShown && opened && !closeTried) {
+            closeTried = true;
+            opened->estDoc()->SetModifiedFlag(true);
+            closeRefused = !closing->close();
+            opened->estDoc()->SetModifiedFlag(false);
+        }
     });
     watch.start(1);
     CMainFrame& again = start();
     watch.stop();
     EXPECT_TRUE(waitWindowShown);
+    EXPECT_TRUE(closeTried);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_FALSE(again.IsClosing());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
     auto* reopened = dynamic_cast<CEstTreeView*>(again.activeTreeView());
