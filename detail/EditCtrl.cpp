@@ -81,6 +81,8 @@ void EditCtrl::contextMenuEvent(QContextMenuEvent* event)
 
 int EditCtrl::OnEditDrop(QWidget*, const QMimeData* data, int, int, const QPoint& point)
 {
+    // Read before the menu runs: an outside source may no longer serve its data once the drop is over.
+    const std::string text = data ? data->text().toStdString() : std::string();
     QMenu menu(this);
     const auto add = [&menu](int id, const char* text) {
         QAction* action = menu.addAction(QString::fromUtf8(text));
@@ -92,7 +94,6 @@ int EditCtrl::OnEditDrop(QWidget*, const QMimeData* data, int, int, const QPoint
     QAction* repeat = add(kIdDropRepeat, "貼り付け[回数指定]");
     add(kIdDropMenuCancel, "キャンセル");
     const QAction* chosen = menu.exec(mapToGlobal(point));
-    const std::string text = data ? data->text().toStdString() : std::string();
     if (chosen == insert || chosen == overwrite) {
         const int mode = Model().InsertMode();
         TypeText(text, chosen == insert ? 1 : 0);

@@ -71,23 +71,37 @@ RepeatPaste::Result RepeatPaste::Run(const RepeatPasteRequest& r, framework::Pro
         progress->setText("貼り付け中です");
         progress->setRange(0, static_cast<int>(lines.size()));
     }
-    const Result result = runner.run(edit, [&](AmountDelta*) {
-        const long last = *std::max_element(lines.begin(), lines.end());
-        if (last >= m_doc.CountItems())
-            m_doc.AppendEmptyLines(last);
-        CEstItemData buffer;
-        CellCommitter committer(m_doc, buffer, questions, true);
-        for (const long line : lines) {
-            if (progress && !progress->stepProgress())
-                throw CCalcException(CCalcException::Cancelled);
-            m_doc.FetchLine(&buffer, line, true);
-            if (IsCellReadOnly(buffer, r.columnId))
-                continue;
-            if (committer.Store(r.columnId, r.sub, line, r.text, m_chain, m_level).outcome ==
-                CellCommitter::Outcome::Stored)
-                ++stored;
-        }
-    });
+    // A run that changed nothing (every target cell closed to input or already holding the text)
+    // keeps no undo step and leaves the file unmodified: it ends through this, which the runner
+    // answers by rolling back and dropping the step.
+    struct NothingStored
+    {
+    };
+    Result result;
+    try {
+        result = runner.run(edit, [&](AmountDelta*) {
+            const long last = *std::max_element(lines.begin(), lines.end());
+            const bool appended = last >= m_doc.CountItems();
+            if (appended)
+                m_doc.AppendEmptyLines(last);
+            CEstItemData buffer;
+            CellCommitter committer(m_doc, buffer, questions, true);
+            for (const long line : lines) {
+                if (progress && !progress->stepProgress())
+                    throw CCalcException(CCalcException::Cancelled);
+                m_doc.FetchLine(&buffer, line, true);
+                if (IsCellReadOnly(buffer, r.columnId))
+                    continue;
+                if (committer.Store(r.columnId, r.sub, line, r.text, m_chain, m_level).outcome ==
+                    CellCommitter::Outcome::Stored)
+                    ++stored;
+            }
+            if (stored == 0 && !appended)
+                throw NothingStored{};
+        });
+    } catch (const NothingStored&) {
+        result = Result{};
+    }
     try {
         m_doc.RequeryAll();
     } catch (const platform::db::DbException&) {

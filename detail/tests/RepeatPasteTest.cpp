@@ -200,6 +200,38 @@ TEST_F(RepeatPasteTest, ACancelHalfWayLeavesTheFileAsItWas)
     const RepeatPaste::Result result = paste(unitRequest(0, 4, true, true), &progress);
     EXPECT_EQ(result.outcome, RepeatPaste::Result::Outcome::CalcError);
     EXPECT_EQ(dump(), before);
+    int kind = -1;
+    int step = -1;
+    EXPECT_EQ(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step), 0); // the step was dropped again
+}
+
+TEST_F(RepeatPasteTest, ARunThatStoresNothingKeepsNoUndoStepAndLeavesTheFileUnmodified)
+{
+    // B's amount is its lines' sum, and a1 already holds 2: neither cell changes.
+    struct Case
+    {
+        const char* what;
+        int line;
+        int columnId;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"closed to input", 4, kColAmount, "500"}, Case{"same text", 1, kColQuantity, "2"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string before = dump();
+        RepeatPasteRequest r = unitRequest(c.line, 1, true, false);
+        r.columnId = c.columnId;
+        r.text = c.text;
+        const RepeatPaste::Result result = paste(r);
+        EXPECT_TRUE(result.ok());
+        EXPECT_FALSE(result.committed);
+        EXPECT_EQ(m_stored, 0);
+        EXPECT_EQ(dump(), before);
+        int kind = -1;
+        int step = -1;
+        EXPECT_EQ(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step), 0);
+        EXPECT_FALSE(m_records.m_flags.isModified(m_path));
+    }
 }
 
 TEST_F(RepeatPasteTest, CellsThatTakeNoInputArePassedOverAndTheQuestionIsAskedOnce)
