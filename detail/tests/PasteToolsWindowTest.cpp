@@ -20,6 +20,7 @@
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/LinePasteExDlg.h"
@@ -67,6 +68,9 @@ protected:
         m_main.setCentralWidget(m_area);
         m_main.resize(1400, 800);
         m_main.show();
+        // The keys and the focus checks below need the window active.
+        m_main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
         m_path = m_ts.folder.file("estimate.qvl").string();
         m_settings.Est.WorkPath = m_path;
         m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
@@ -148,26 +152,12 @@ protected:
     }
 
     // Acts on the next modal dialog of the type once it is open (it opens inside a later call).
-    template <class Dialog> static void answerDialog(std::function<void(Dialog*)> act)
+    template <class Dialog> void answerDialog(std::function<void(Dialog*)> act)
     {
-        auto* timer = new QTimer;
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-            if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
-                return;
-            }
-            if (++*tries > 300) {
-                timer->stop();
-                timer->deleteLater();
-                ADD_FAILURE() << "the dialog did not open";
-            }
-        });
-        timer->start(10);
+        m_dialogs.then<Dialog>(std::move(act));
     }
 
+    testsupport::ModalDialogs m_dialogs;
     testsupport::TestServices m_ts;
     CEstUndoBuf m_undo{m_ts.records, nullptr};
     estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
@@ -326,7 +316,8 @@ TEST_F(PasteToolsWindowTest, ADragHeldAtTheRightEdgeScrollsTheColumnsUntilItLeav
     QApplication::sendEvent(grid(view), &enter);
     QDragMoveEvent move(edge, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid(view), &move);
-    QTest::qWait(400);
+    for (int waited = 0; waited < 5000 && view->cursor().col == startColumn; waited += 10)
+        QTest::qWait(10);
     EXPECT_GT(view->cursor().col, startColumn);
     EXPECT_GT(view->geometry().hPos(), 0);
 
@@ -343,7 +334,8 @@ TEST_F(PasteToolsWindowTest, ShiftF10InTheCellEditorOpensTheViewsMenu)
     ASSERT_NE(view, nullptr);
     QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 0));
     view->editor()->setFocus();
-    settle();
+    for (int waited = 0; waited < 5000 && !view->editor()->hasFocus(); waited += 10)
+        QTest::qWait(10);
     ASSERT_TRUE(view->editor()->hasFocus());
     QStringList entries;
     QTimer::singleShot(0, [&entries] {
