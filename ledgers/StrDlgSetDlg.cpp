@@ -1,9 +1,8 @@
 #include "ledgers/StrDlgSetDlg.h"
 
 #include "app/dialogs/DialogControls.h"
+#include "ledgers/LedgerOptionControls.h"
 
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -15,27 +14,11 @@ CStrDlgSetDlg::CStrDlgSetDlg(int radioIndex, bool showToolTips, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("文字列台帳設定"));
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("ダブルクリック設定"), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    m_copyButton = new QRadioButton(QStringLiteral("ダブルクリックでコピー"), group);
-    m_insertButton = new QRadioButton(QStringLiteral("ダブルクリックで入力"), group);
-    groupLayout->addWidget(m_copyButton);
-    groupLayout->addWidget(m_insertButton);
-    layout->addWidget(group);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CStrDlgSetDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CStrDlgSetDlg::reject);
-    layout->addWidget(buttons);
-
-    dialogs::setControlId(m_copyButton, IDC_COPY);
-    dialogs::setControlId(m_insertButton, IDC_INSERT);
-    dialogs::setControlId(ok, 1);
-    dialogs::setControlId(cancel, 2);
-
-    (m_radioIndex == 1 ? m_insertButton : m_copyButton)->setChecked(true);
+    const DoubleClickChoice choice =
+        AddDoubleClickChoice(*this, *layout, m_radioIndex == 1, IDC_COPY, IDC_INSERT);
+    m_copyButton = choice.copy;
+    m_insertButton = choice.insert;
+    const auto [ok, cancel] = AddOkCancel(*this, *layout);
 
     if (showToolTips) {
         setToolTip(QStringLiteral("単語台帳の設定をします"));

@@ -1,10 +1,9 @@
 #include "ledgers/TaniDlgSetDlg.h"
 
 #include "app/dialogs/DialogControls.h"
+#include "ledgers/LedgerOptionControls.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,31 +15,14 @@ CTaniDlgSetDlg::CTaniDlgSetDlg(bool insertOnDoubleClick, bool autoShow, bool sho
 {
     setWindowTitle(QStringLiteral("単位台帳設定"));
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("ダブルクリック設定"), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    m_copyButton = new QRadioButton(QStringLiteral("ダブルクリックでコピー"), group);
-    m_insertButton = new QRadioButton(QStringLiteral("ダブルクリックで入力"), group);
-    groupLayout->addWidget(m_copyButton);
-    groupLayout->addWidget(m_insertButton);
-    layout->addWidget(group);
+    const DoubleClickChoice choice = AddDoubleClickChoice(*this, *layout, m_insert, IDC_COPY, IDC_INSERT);
+    m_copyButton = choice.copy;
+    m_insertButton = choice.insert;
     m_autoShowCheck = new QCheckBox(QStringLiteral("単位入力欄で自動表示する"), this);
     layout->addWidget(m_autoShowCheck);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTaniDlgSetDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CTaniDlgSetDlg::reject);
-    layout->addWidget(buttons);
-
-    dialogs::setControlId(m_copyButton, IDC_COPY);
-    dialogs::setControlId(m_insertButton, IDC_INSERT);
     dialogs::setControlId(m_autoShowCheck, IDC_AUTO_SHOW);
-    dialogs::setControlId(ok, 1);
-    dialogs::setControlId(cancel, 2);
-
-    (m_insert ? m_insertButton : m_copyButton)->setChecked(true);
     m_autoShowCheck->setChecked(m_autoShow);
+    const auto [ok, cancel] = AddOkCancel(*this, *layout);
 
     if (showToolTips) {
         setToolTip(QStringLiteral("単位台帳の設定ができます"));
