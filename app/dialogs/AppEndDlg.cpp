@@ -9,7 +9,6 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -55,12 +54,8 @@ bool CAppEndDlg::OnInitDialog()
     CDialogX::OnInitDialog();
     QApplication::beep();
     m_nSaveState = m_settings.Sys().Option.AppEndDlgSaveState != 0 ? 1 : 0;
-    QPushButton* def = m_profile.GetProfileInt(kSection, kDefaultButtonEntry, 0) == 0 ? m_ok : m_cancel;
-    QPushButton* other = def == m_ok ? m_cancel : m_ok;
-    other->setDefault(false);
-    other->setAutoDefault(false);
-    def->setDefault(true);
-    def->setFocus();
+    const bool first = m_profile.GetProfileInt(kSection, kDefaultButtonEntry, 0) == 0;
+    dialogs::setDefaultOfPair(first ? m_ok : m_cancel, first ? m_cancel : m_ok);
     m_saveBox->setChecked(m_nSaveState != 0);
     return false;
 }
@@ -85,8 +80,6 @@ void CAppEndDlg::accept()
 
 void CAppEndDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    QAction* item = menu.addAction(QStringLiteral("標準設定"));
-    if (menu.exec(event->globalPos()) == item)
+    if (dialogs::chooseStandardSetting(this, event->globalPos()))
         OnSysCommand(ID_DEFAULT_BUTTON);
 }

@@ -1,10 +1,13 @@
 // Small helpers shared by the dialogs: control numbers on widgets, tooltips gated by the
-// "ShowToolTip" setting, the row of buttons, and the masked capital-letter password field.
+// "ShowToolTip" setting, the row of buttons, the kept default button, and the masked capital-letter
+// password field.
 #pragma once
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPoint>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -64,6 +67,24 @@ inline QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right,
     for (QWidget* button : right)
         row->addWidget(button);
     return row;
+}
+
+// The question dialogs that keep their default button: makes `chosen` of the pair the default button
+// (the other one loses it for Enter too) and gives it the focus.
+inline void setDefaultOfPair(QPushButton* chosen, QPushButton* other)
+{
+    other->setDefault(false);
+    other->setAutoDefault(false);
+    chosen->setDefault(true);
+    chosen->setFocus();
+}
+
+// Their context menu, which stands in for the window menu's "標準設定": true when it was chosen.
+inline bool chooseStandardSetting(QWidget* dialog, const QPoint& globalPos)
+{
+    QMenu menu(dialog);
+    const QAction* item = menu.addAction(QStringLiteral("標準設定"));
+    return menu.exec(globalPos) == item;
 }
 
 // A password field: at most 250 characters, masked, letters turned into capitals as they are typed,

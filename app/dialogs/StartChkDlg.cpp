@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -43,12 +42,8 @@ bool CStartChkDlg::OnInitDialog()
 {
     m_initialised = true;
     QApplication::beep();
-    QPushButton* def = m_profile.GetProfileInt(kSection, kEntry, 0) == 0 ? m_yes : m_no;
-    QPushButton* other = def == m_yes ? m_no : m_yes;
-    other->setDefault(false);
-    other->setAutoDefault(false);
-    def->setDefault(true);
-    def->setFocus();
+    const bool first = m_profile.GetProfileInt(kSection, kEntry, 0) == 0;
+    dialogs::setDefaultOfPair(first ? m_yes : m_no, first ? m_no : m_yes);
     return false;
 }
 
@@ -69,8 +64,6 @@ void CStartChkDlg::showEvent(QShowEvent* event)
 
 void CStartChkDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    QAction* item = menu.addAction(QStringLiteral("標準設定"));
-    if (menu.exec(event->globalPos()) == item)
+    if (dialogs::chooseStandardSetting(this, event->globalPos()))
         OnSysCommand(ID_DEFAULT_BUTTON);
 }
