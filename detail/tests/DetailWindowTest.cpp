@@ -14,6 +14,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
+#include "detail/tests/DetailWindowFixture.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
@@ -55,21 +56,11 @@ W A
 L w q=3 p=5
 )";
 
-class DetailWindowTest : public ::testing::Test
+class DetailWindowTest : public DetailWindowFixture
 {
 protected:
-    DetailWindowTest()
+    DetailWindowTest() : DetailWindowFixture(kEstimate, "estimate.QV1")
     {
-        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
-        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
-            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
-            &m_workspace));
-        m_main.setCentralWidget(m_area);
-        m_main.resize(1400, 800);
-        m_main.show();
-        m_path = m_ts.folder.file("estimate.QV1").string();
-        m_settings.Est.WorkPath = m_path;
-        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
         m_treeFrame->setView(new framework::View);
         m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
     }
@@ -77,23 +68,6 @@ protected:
     {
         m_ts.templates.CloseAllDocuments();
         delete m_treeFrame;
-    }
-
-    // Opens the detail window of a node as the tree does.
-    CEstView* open(const std::string& node)
-    {
-        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
-        framework::Document* document =
-            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
-        settle();
-        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
-        return detailDocument ? detailDocument->view() : nullptr;
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
     }
 
     // Keys go to whatever has the focus in the view: the editor on a data cell.
@@ -137,13 +111,6 @@ protected:
         return line;
     }
 
-    testsupport::TestServices m_ts;
-    QMainWindow m_main;
-    QMdiArea* m_area = new QMdiArea;
-    framework::MdiWorkspace m_workspace{m_area};
-    SysSetData m_settings;
-    std::string m_path;
-    testsupport::BuiltEstimate m_est;
     StandInTreeFrame* m_treeFrame = new StandInTreeFrame;
     StandInTreeFrame* m_tree = m_treeFrame;
 };

@@ -13,6 +13,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/LineDrop.h"
+#include "detail/tests/DetailWindowFixture.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
@@ -48,22 +49,12 @@ W B
   L b1 q=1 p=100 p2=90
 )";
 
-class LineMouseTest : public ::testing::Test
+class LineMouseTest : public DetailWindowFixture
 {
 protected:
-    LineMouseTest()
+    LineMouseTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
     {
-        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
         m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.LineSelectCnt = 60; });
-        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
-            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
-            &m_workspace));
-        m_main.setCentralWidget(m_area);
-        m_main.resize(1400, 800);
-        m_main.show();
-        m_path = m_ts.folder.file("estimate.qvl").string();
-        m_settings.Est.WorkPath = m_path;
-        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
         m_ts.editBuffers.attach(m_undo, m_buffer);
     }
     ~LineMouseTest() override
@@ -71,33 +62,6 @@ protected:
         m_ts.templates.CloseAllDocuments();
         m_ts.editBuffers.detach(m_undo);
     }
-
-    CEstView* open(const std::string& node)
-    {
-        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
-        framework::Document* document =
-            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
-        settle();
-        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
-        return detailDocument ? detailDocument->view() : nullptr;
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    // A point in the grid: the click column or the name column of a line's upper row (scrolled into
-    // view first).
-    static QPoint at(CEstView* view, int columnId, long line)
-    {
-        const int column = view->FindColumn(columnId);
-        view->EnsureCellVisible(column, line);
-        const detail::GridRect band = view->geometry().lineRect(line);
-        return {view->geometry().columnX(column) + 3, band.top + 3};
-    }
-    static QWidget* grid(CEstView* view) { return view->gridArea()->viewport(); }
 
     // The names of a list's lines in order.
     std::vector<std::string> names(const std::string& node)
@@ -152,15 +116,8 @@ protected:
         return out.str();
     }
 
-    testsupport::TestServices m_ts;
     CEstUndoBuf m_undo{m_ts.records, nullptr};
     estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
-    QMainWindow m_main;
-    QMdiArea* m_area = new QMdiArea;
-    framework::MdiWorkspace m_workspace{m_area};
-    SysSetData m_settings;
-    std::string m_path;
-    testsupport::BuiltEstimate m_est;
 };
 
 TEST_F(LineMouseTest, ThreeLinesSelectedWithTheMouseAreCutPastedElsewhereAndEachStepUndone)

@@ -11,6 +11,7 @@
 #include "detail/EstColumnData.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/tests/DetailWindowFixture.h"
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
 #include "framework/core/CommandUi.h"
@@ -56,24 +57,14 @@ W B
   L b1 q=1 p=100
 )";
 
-class PasteToolsWindowTest : public ::testing::Test
+class PasteToolsWindowTest : public DetailWindowFixture
 {
 protected:
-    PasteToolsWindowTest()
+    PasteToolsWindowTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
     {
-        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
-        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
-            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
-            &m_workspace));
-        m_main.setCentralWidget(m_area);
-        m_main.resize(1400, 800);
-        m_main.show();
         // The keys and the focus checks below need the window active.
         m_main.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
-        m_path = m_ts.folder.file("estimate.qvl").string();
-        m_settings.Est.WorkPath = m_path;
-        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
         m_ts.editBuffers.attach(m_undo, m_buffer);
     }
     ~PasteToolsWindowTest() override
@@ -81,31 +72,6 @@ protected:
         m_ts.templates.CloseAllDocuments();
         m_ts.editBuffers.detach(m_undo);
     }
-
-    CEstView* open(const std::string& node)
-    {
-        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
-        framework::Document* document =
-            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
-        settle();
-        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
-        return detailDocument ? detailDocument->view() : nullptr;
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    static QPoint at(CEstView* view, int columnId, long line)
-    {
-        const int column = view->FindColumn(columnId);
-        view->EnsureCellVisible(column, line);
-        const detail::GridRect band = view->geometry().lineRect(line);
-        return {view->geometry().columnX(column) + 3, band.top + 3};
-    }
-    static QWidget* grid(CEstView* view) { return view->gridArea()->viewport(); }
 
     // A column of a list's lines in order.
     std::vector<std::string> column(const std::string& node, const char* name)
@@ -158,15 +124,8 @@ protected:
     }
 
     testsupport::ModalDialogs m_dialogs;
-    testsupport::TestServices m_ts;
     CEstUndoBuf m_undo{m_ts.records, nullptr};
     estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
-    QMainWindow m_main;
-    QMdiArea* m_area = new QMdiArea;
-    framework::MdiWorkspace m_workspace{m_area};
-    SysSetData m_settings;
-    std::string m_path;
-    testsupport::BuiltEstimate m_est;
 };
 
 using Texts = std::vector<std::string>;

@@ -9,6 +9,7 @@
 #include "detail/EstColumnData.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/tests/DetailWindowFixture.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MdiWorkspace.h"
@@ -44,21 +45,11 @@ W A
 L w q=3 p=5
 )";
 
-class DetailToolsTest : public ::testing::Test
+class DetailToolsTest : public DetailWindowFixture
 {
 protected:
-    DetailToolsTest()
+    DetailToolsTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
     {
-        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
-        m_ts.templates.add(std::make_unique<framework::DocTemplate>(
-            detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
-            &m_workspace));
-        m_main.setCentralWidget(m_area);
-        m_main.resize(1400, 800);
-        m_main.show();
-        m_path = m_ts.folder.file("estimate.qvl").string();
-        m_settings.Est.WorkPath = m_path;
-        m_est = testsupport::BuildEstimate(m_path, kEstimate, m_settings.Est);
         m_treeFrame->setView(new framework::View);
         m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
         m_ts.editBuffers.attach(m_undo, m_copyBuffer);
@@ -70,30 +61,12 @@ protected:
         m_ts.editBuffers.detach(m_undo);
     }
 
-    CEstView* open(const std::string& node)
-    {
-        m_ts.detailRequests.push({m_path, m_est.id(node), false, true});
-        framework::Document* document =
-            m_ts.templates.find(detail::kDetailTemplateName)->OpenDocumentFile("");
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
-        return detailDocument ? detailDocument->view() : nullptr;
-    }
-
     std::string quantity(const std::string& name)
     {
         auto db = platform::db::Database::open(m_path);
         return db->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = ?1", {m_est.id(name)})->toText();
     }
 
-    testsupport::TestServices m_ts;
-    QMainWindow m_main;
-    QMdiArea* m_area = new QMdiArea;
-    framework::MdiWorkspace m_workspace{m_area};
-    SysSetData m_settings;
-    std::string m_path;
-    testsupport::BuiltEstimate m_est;
     framework::ChildFrame* m_treeFrame = new framework::ChildFrame;
     CEstUndoBuf m_undo{m_ts.records, nullptr};
     estdata::CopyBuffer m_copyBuffer{m_ts.records, m_ts.folder.file("work")};
