@@ -1,11 +1,13 @@
 // The environment of an application object made by a window test: every folder inside the test's
 // own temporary folder, the test's prompter and printers, no other instance started, no exit, and
-// the exit question answered with OK without keeping the window state.
+// the exit question answered with OK without keeping the window state; and its end.
 #pragma once
 
+#include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "testsupport/TempDir.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <string>
 
@@ -32,4 +34,18 @@ inline CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& di
         return true;
     };
     return env;
+}
+
+// Ends an application a window test started: its main window closes without the exit question, and the
+// application exits.
+inline void EndTestApp(CQvxm4WApp* app)
+{
+    if (!app)
+        return;
+    if (CMainFrame* frame = app->GetMainFrame()) {
+        frame->ConfirmExit = {};
+        frame->close();
+    }
+    QApplication::processEvents();
+    app->ExitInstance();
 }

@@ -99,17 +99,7 @@ class ContextHelpTest : public ::testing::Test
 {
 protected:
     ContextHelpTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
-    ~ContextHelpTest() override
-    {
-        if (m_app) {
-            if (CMainFrame* frame = m_app->GetMainFrame()) {
-                frame->ConfirmExit = {};
-                frame->close();
-            }
-            QApplication::processEvents();
-            m_app->ExitInstance();
-        }
-    }
+    ~ContextHelpTest() override { EndTestApp(m_app.get()); }
 
     CMainFrame& start()
     {

@@ -119,17 +119,7 @@ class MainFrameTest : public ::testing::Test
 protected:
     MainFrameTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
 
-    ~MainFrameTest() override
-    {
-        if (m_app) {
-            if (CMainFrame* frame = m_app->GetMainFrame()) {
-                frame->ConfirmExit = {};
-                frame->close();
-            }
-            QApplication::processEvents();
-            m_app->ExitInstance();
-        }
-    }
+    ~MainFrameTest() override { EndTestApp(m_app.get()); }
 
     // Starts the program (not its first run) in menu-bar mode (toolBarOn 1) or ribbon mode.
     CMainFrame& start(int toolBarOn, std::vector<std::string> args = {})

@@ -54,16 +54,7 @@ class SessionEndToEnd : public ::testing::Test
 protected:
     SessionEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
 
-    ~SessionEndToEnd() override
-    {
-        if (m_app && m_app->GetMainFrame()) {
-            m_app->GetMainFrame()->ConfirmExit = {};
-            m_app->GetMainFrame()->close();
-        }
-        QApplication::processEvents();
-        if (m_app)
-            m_app->ExitInstance();
-    }
+    ~SessionEndToEnd() override { EndTestApp(m_app.get()); }
 
     // A start on the test's folders with the real exit dialog. The first start answers its request to
     // check the settings and leaves the settings sheet with Cancel; it also sets "StartPrevState" to
