@@ -60,9 +60,9 @@ private:
     int level() const;
     bool simpleMode() const;
     void fillBlank(int linesUsed, int target);
-    // Where a caption goes on its line: Head (name and/or specification column by bits 4 and 8, print
+    // Where a caption goes on its line: Head (name and/or 摘要 column by bits 4 and 8, print
     // text always), Total (the same, print text with each column), Block (name column by bit 4, else the
-    // specification column), Final (as Block, print text always).
+    // 摘要 column), Final (as Block, print text always).
     enum class CaptionPlace { Head, Total, Block, Final };
     static PrtListData captionLine(const PrintTextRow& caption, CaptionPlace place);
     std::string ownLineCode(long kosyuId);

@@ -15,7 +15,7 @@ class CFormKoumoku : public estdata::BoundRecordset
 public:
     // The set that always exists and can be neither changed nor deleted.
     static constexpr const char* kStandardName = "標準項目(変更削除不可)";
-    // Its captions: No., name, specification, quantity, unit, unit price, amount, remarks.
+    // Its captions: No., name, 摘要, quantity, unit, unit price, amount, remarks.
     static const std::array<std::string, 8>& StandardCaptions();
     // The longest caption of each column the editor takes (CP932 bytes), and of a set's name.
     static constexpr std::array<int, 8> kCaptionBytes{6, 24, 20, 11, 6, 12, 13, 10};

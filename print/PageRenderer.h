@@ -1,6 +1,6 @@
 // PageRenderer: draws a composed page on a canvas: the page geometry of the printer, fit-to-paper
 // scaling, print offsets, the hide mask, and every cell of the form (texts, input fields, lines,
-// rectangles, the paired name and specification rows, flag symbols and digit separators).
+// rectangles, the paired name and 摘要 rows, flag symbols and digit separators).
 #pragma once
 
 #include "print/Canvas.h"

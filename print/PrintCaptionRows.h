@@ -14,7 +14,7 @@ namespace print {
 inline constexpr std::uint8_t kCaptionPrint = 0x1;      // print the caption
 inline constexpr std::uint8_t kCaptionNotLowest = 0x2;  // not on a work type of the lowest level
 inline constexpr std::uint8_t kCaptionNameColumn = 0x4; // in the name column
-inline constexpr std::uint8_t kCaptionSpecColumn = 0x8; // in the specification column
+inline constexpr std::uint8_t kCaptionSpecColumn = 0x8; // in the 摘要 column
 
 // The fixed labels: "1階層".."3階層"; "1階層".."9階層", "最下階層", "値引き", "値引後計", "消費税",
 // "全合計", "全合計(最終頁)".

@@ -128,7 +128,7 @@ INSERT INTO Paper VALUES
 -- Forms. Page: alltop (first page of the whole breakdown), top (first page of a work type with
 -- lower work types), cont (every further page), cover (cover master). Side: 0 estimate, 1 cost (for
 -- covers: 0 estimate cover, 1 invoice cover). Type: HyosiTable.Type (0 estimate cover, 1 invoice
--- cover, 2 print form). FormFlag: 0x1 a one-row name or specification prints centred across both
+-- cover, 2 print form). FormFlag: 0x1 a one-row name or 摘要 prints centred across both
 -- rows, 0x2 the cost side takes the estimate's quantity and unit when its own are blank, 0x4 the
 -- grand total prints the discount and tax lines, 0x8 cost form. Paper: NULL for every paper.
 CREATE TEMP TABLE Form (Name TEXT, Page TEXT, Side INTEGER, Type INTEGER, FormFlag INTEGER,

@@ -1,4 +1,4 @@
--- Koumoku.mdb: the named sets of the eight detail-column captions (No., name, specification,
+-- Koumoku.mdb: the named sets of the eight detail-column captions (No., name, 摘要,
 -- quantity, unit, unit price, amount, remarks). Each estimate names the set it prints with
 -- (EstData.KoumokuSetName). The standard set always exists and cannot be changed or deleted.
 PRAGMA user_version = 1;

@@ -39,7 +39,7 @@ CListFindDlg::CListFindDlg(std::function<long(const ListFindData&)> search, bool
     auto* columns = new QGroupBox(QStringLiteral("検索対象欄"), this);
     auto* columnLayout = new QGridLayout(columns);
     const char* labels[4] = {"名称(N)", "摘要(E)", "単位(T)", "備考(M)"};
-    const char* names[4] = {"name", "specification", "unit", "remarks"};
+    const char* names[4] = {"name", "description", "unit", "remarks"};
     for (int i = 0; i < 4; ++i) {
         m_columns[i] = new QCheckBox(QString::fromUtf8(labels[i]), columns);
         m_columns[i]->setObjectName(QString::fromUtf8(names[i]));
