@@ -63,27 +63,32 @@ bool HasRowsToRestore(const std::filesystem::path& file)
 
 // --- Files of the open estimates ---
 
-CEstTreeDoc* CQvxm4WApp::TreeDocumentOfWorkPath(const std::string& workPath) const
+namespace {
+
+// The open estimate whose path, as `pathOf` gives it, names the same file as path.
+template <class PathOf>
+CEstTreeDoc* FindTreeDocument(framework::DocTemplate* trees, const std::string& path, PathOf pathOf)
 {
-    if (!m_pTreeTemplate || workPath.empty())
+    if (!trees || path.empty())
         return nullptr;
-    const std::string id = PathIdentity(workPath);
-    for (framework::Document* d : m_pTreeTemplate->documents())
-        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d); doc && PathIdentity(doc->workPath()) == id)
+    const std::string id = PathIdentity(path);
+    for (framework::Document* d : trees->documents())
+        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d);
+            doc && !pathOf(*doc).empty() && PathIdentity(pathOf(*doc)) == id)
             return doc;
     return nullptr;
 }
 
+} // namespace
+
+CEstTreeDoc* CQvxm4WApp::TreeDocumentOfWorkPath(const std::string& workPath) const
+{
+    return FindTreeDocument(m_pTreeTemplate, workPath, [](const CEstTreeDoc& doc) { return doc.workPath(); });
+}
+
 CEstTreeDoc* CQvxm4WApp::TreeDocumentOfFile(const std::string& path) const
 {
-    if (!m_pTreeTemplate || path.empty())
-        return nullptr;
-    const std::string id = PathIdentity(path);
-    for (framework::Document* d : m_pTreeTemplate->documents())
-        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d);
-            doc && !doc->savedPath().empty() && PathIdentity(doc->savedPath()) == id)
-            return doc;
-    return nullptr;
+    return FindTreeDocument(m_pTreeTemplate, path, [](const CEstTreeDoc& doc) { return doc.savedPath(); });
 }
 
 // --- Exit ---
