@@ -468,9 +468,9 @@ void CQvxm4WApp::FatalStop(const std::string& text, int exitCode)
 {
     if (!text.empty())
         m_prompter->MessageBox(text, {}, framework::MB_ICONERROR);
+    // The crash-recovery entries stay: the work copies they name hold what was typed since the last
+    // save, and the next start offers them back. The shared table forgets this instance.
     m_openFiles.unregisterAll();
-    for (const std::string& work : std::set<std::string>(m_ownCrashEntries))
-        RemoveCrashRecoveryEntry(work);
     m_channel.reset();
     m_env.terminate(exitCode);
 }

@@ -118,7 +118,8 @@ public:
     // Shows "致命的エラー\n<text>\n強制終了します。" and ends the process (FatalStop).
     void FatalExit(const std::string& text);
     // Ends the process after an unrecoverable error, after showing text when it is not empty: this
-    // instance's entries leave the table of open estimates and the crash-recovery list first.
+    // instance's entries leave the table of open estimates; its crash-recovery entries stay, so that
+    // the next start offers the work copies back.
     void FatalStop(const std::string& text, int exitCode = 3);
 
     // --- Table of open estimates (between instances) and crash-recovery list ---
@@ -274,7 +275,6 @@ private:
     platform::OpenFileTable m_openFiles;
     std::unique_ptr<platform::InstanceChannel> m_channel;
     CrashRecoveryList m_crashList;
-    std::set<std::string> m_ownCrashEntries;
     RecentFileList m_recentFiles{0};
     services::WindowMap m_windowMap;
     QFont m_appFont;

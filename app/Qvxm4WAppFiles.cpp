@@ -236,10 +236,8 @@ void CQvxm4WApp::AddCrashRecoveryEntry(const std::string& workPath)
 {
     for (;;) {
         const std::error_code ec = m_crashList.Add(workPath);
-        if (!ec) {
-            m_ownCrashEntries.insert(workPath);
+        if (!ec)
             return;
-        }
         if (AskFileErrorRetry(static_cast<int>(FileErrorCauseFromErrno(ec.value()))) != framework::IDRETRY)
             return;
     }
@@ -249,10 +247,8 @@ void CQvxm4WApp::RemoveCrashRecoveryEntry(const std::string& workPath)
 {
     for (;;) {
         const std::error_code ec = m_crashList.Remove(workPath);
-        if (!ec) {
-            m_ownCrashEntries.erase(workPath);
+        if (!ec)
             return;
-        }
         if (AskFileErrorRetry(static_cast<int>(FileErrorCauseFromErrno(ec.value()))) != framework::IDRETRY)
             return;
     }

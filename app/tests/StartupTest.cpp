@@ -489,13 +489,23 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(list.Entries(ec), std::vector<std::string>{left});
 
-    // A fatal stop takes this instance out of the shared table and the list, and ends the process.
+    // A fatal stop takes this instance out of the shared table and ends the process; the work copy
+    // stays on the list, so the next start offers it again.
     m_prompter.answer(IDOK);
     reopened->FatalExit("テスト");
     EXPECT_EQ(m_prompter.shown().back().text, "致命的エラー\nテスト\n強制終了します。");
     EXPECT_EQ(m_terminated, 3);
     EXPECT_FALSE(reopened->FindOpenFile(left));
-    EXPECT_TRUE(list.Entries(ec).empty());
+    EXPECT_EQ(list.Entries(ec), std::vector<std::string>{left});
+
+    auto later = makeApp();
+    m_prompter.answer(framework::IDNO);
+    const std::size_t shownBefore = m_prompter.shown().size();
+    ASSERT_TRUE(later->InitInstance({}));
+    ASSERT_GT(m_prompter.shown().size(), shownBefore);
+    EXPECT_EQ(m_prompter.shown()[shownBefore].caption, "データの復元");
+    closeMainFrame(*later);
+    later->ExitInstance();
     doc->SetModifiedFlag(false);
 }
 
