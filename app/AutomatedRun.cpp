@@ -23,15 +23,15 @@ int millisecondsOf(const char* variable)
     return *end == '\0' && value >= 0 && value < 600000 ? static_cast<int>(value) : -1;
 }
 
-void say(const QString& line)
+} // namespace
+
+void AutomatedRun::Say(const QString& line)
 {
     QString oneLine = line;
     oneLine.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     std::fprintf(stderr, "qvx5: %s\n", oneLine.toUtf8().constData());
     std::fflush(stderr);
 }
-
-} // namespace
 
 std::unique_ptr<AutomatedRun> AutomatedRun::FromEnvironment()
 {
@@ -67,9 +67,9 @@ void AutomatedRun::poll()
         m_box = dialog;
         m_boxSince = std::chrono::steady_clock::now();
         if (box)
-            say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text());
+            Say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text());
         else
-            say(QStringLiteral("dialog: ") + dialog->windowTitle());
+            Say(QStringLiteral("dialog: ") + dialog->windowTitle());
         return;
     }
     if (std::chrono::steady_clock::now() - m_boxSince < std::chrono::milliseconds(m_answerMs))
@@ -81,7 +81,7 @@ void AutomatedRun::poll()
         for (QPushButton* push : dialog->findChildren<QPushButton*>())
             if (push->isDefault() && push->isVisible())
                 button = push;
-    say(QStringLiteral("answer: ") + (button ? button->text() : QString()));
+    Say(QStringLiteral("answer: ") + (button ? button->text() : QString()));
     m_box = nullptr;
     if (button)
         button->click();
@@ -92,7 +92,7 @@ void AutomatedRun::poll()
 void AutomatedRun::StartupFinished(std::function<void()> exit)
 {
     QTimer::singleShot(0, this, [this, exit = std::move(exit)] {
-        say(QStringLiteral("idle"));
+        Say(QStringLiteral("idle"));
         // What the user sees of the main window: the panes shown, in front of their tab groups.
         QStringList panes;
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -101,11 +101,11 @@ void AutomatedRun::StartupFinished(std::function<void()> exit)
                     if (pane->isVisible() && !pane->visibleRegion().isEmpty())
                         panes << pane->windowTitle();
         panes.sort();
-        say(QStringLiteral("panes: ") + panes.join(QStringLiteral(", ")));
+        Say(QStringLiteral("panes: ") + panes.join(QStringLiteral(", ")));
         if (m_exitMs < 0)
             return;
         QTimer::singleShot(m_exitMs, this, [exit] {
-            say(QStringLiteral("exit command"));
+            Say(QStringLiteral("exit command"));
             exit();
         });
     });

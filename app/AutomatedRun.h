@@ -25,6 +25,9 @@ public:
     // Null unless one of the two variables holds a number of milliseconds.
     static std::unique_ptr<AutomatedRun> FromEnvironment();
 
+    // Writes "qvx5: <line>" to standard error, line ends shown as "\\n".
+    static void Say(const QString& line);
+
     // Starts answering boxes at once (boxes of the start-up included).
     AutomatedRun(int answerMs, int exitMs);
 

@@ -2,6 +2,7 @@
 #include "app/AutomatedRun.h"
 #include "app/CommandIds.h"
 #include "app/GlobalHelpers.h"
+#include "app/MainRoadWalk.h"
 #include "app/Qvxm4WApp.h"
 
 #include <QApplication>
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     }
     if (automated)
         automated->StartupFinished([&app] { app.router().execute(ID_APP_EXIT); });
+    // The unattended walk of the main road (scripts/check-program).
+    const std::unique_ptr<MainRoadWalk> walk = MainRoadWalk::FromEnvironment(app);
+    if (walk)
+        walk->Start();
     const int result = QApplication::exec();
     app.ExitInstance();
     return result;

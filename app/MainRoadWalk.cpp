@@ -1,0 +1,854 @@
+// The unattended walk of the main road (see the header).
+#include "app/MainRoadWalk.h"
+
+#include "app/AutomatedRun.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "app/dialogs/AppEndDlg.h"
+#include "app/dialogs/DialogControls.h"
+#include "data/CurrencyHelpers.h"
+#include "data/EstDoc.h"
+#include "data/EstItemData.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "files/NewMakeWz.h"
+#include "files/NewMakeWzPPage1.h"
+#include "framework/CommandActions.h"
+#include "ledgers/MyPropertyPage1.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "print/EstCsvDlg.h"
+#include "print/EstPrintDlg.h"
+#include "print/PrintCommands.h"
+#include "print/PrtPreview.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeModel.h"
+#include "tree/EstTreeView.h"
+#include "tree/NewKoushuNameDlg.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QWizard>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+#include <unistd.h>
+
+namespace {
+
+// Each step may take this long to come about (the sanitizer build is slow).
+constexpr std::chrono::seconds kStepTimeout{90};
+
+void say(const QString& line)
+{
+    AutomatedRun::Say(QStringLiteral("walk: ") + line);
+}
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// The key a keyboard sends with a character: letters and digits by their code, a few signs, and
+// anything else (kana, kanji) as an input method commits it, with the text alone.
+int keyOf(QChar ch)
+{
+    if (ch.unicode() < 0x80 && ch.isLetterOrNumber())
+        return ch.toUpper().unicode();
+    switch (ch.unicode()) {
+    case '.':
+        return Qt::Key_Period;
+    case ',':
+        return Qt::Key_Comma;
+    case '-':
+        return Qt::Key_Minus;
+    case ' ':
+        return Qt::Key_Space;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+bool noModalWindow()
+{
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+// The program's dialogs carry no meta-object of their own, so the window is told by its C++ type.
+template <typename T> T* modal()
+{
+    return dynamic_cast<T*>(QApplication::activeModalWidget());
+}
+
+QString lineText(const CEstItemData& line)
+{
+    const auto figure = [](const platform::Currency& value) {
+        return QString::fromStdString(CurrencyToText(value));
+    };
+    return QStringList{QString::fromStdString(line.m_Name1),
+                       QString::fromStdString(line.m_Type1),
+                       figure(line.m_Suryo1),
+                       QString::fromStdString(line.m_Tani1),
+                       figure(line.m_Tanka1),
+                       figure(line.m_Kingaku1),
+                       QString::number(line.m_LineFlag1)}
+        .join(QLatin1Char('|'));
+}
+
+// A line as the walk types it: texts and figures as a user enters them.
+struct TypedLine
+{
+    QString name;
+    QString spec;
+    QString quantity;
+    QString unit;
+    QString price;
+};
+
+} // namespace
+
+std::unique_ptr<MainRoadWalk> MainRoadWalk::FromEnvironment(CQvxm4WApp& app)
+{
+    const char* folder = std::getenv(kWalkVariable);
+    const char* review = std::getenv(kReviewVariable);
+    if (folder && *folder)
+        return std::unique_ptr<MainRoadWalk>(new MainRoadWalk(app, QString::fromLocal8Bit(folder), false));
+    if (review && *review)
+        return std::unique_ptr<MainRoadWalk>(new MainRoadWalk(app, {}, true));
+    return nullptr;
+}
+
+MainRoadWalk::MainRoadWalk(CQvxm4WApp& app, QString folder, bool review)
+    : m_app(app), m_folder(std::move(folder)), m_review(review)
+{
+    m_poll.setInterval(40);
+    QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+}
+
+void MainRoadWalk::Start()
+{
+    if (m_review)
+        planReview();
+    else
+        planWalk();
+    m_stepSince = std::chrono::steady_clock::now();
+    m_poll.start();
+}
+
+void MainRoadWalk::add(QString name, std::function<bool()> ready, std::function<void()> act)
+{
+    m_steps.push_back({std::move(name), std::move(ready), std::move(act)});
+}
+
+void MainRoadWalk::fail(const QString& why)
+{
+    if (QWidget* window = QApplication::activeModalWidget())
+        say(QStringLiteral("modal window: ") + QString::fromLatin1(typeid(*window).name()) +
+            QLatin1Char(' ') + window->windowTitle());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        say(QStringLiteral("popup: ") + QString::fromLatin1(typeid(*popup).name()));
+    if (m_report)
+        m_report();
+    say(QStringLiteral("failed: ") + (m_steps.empty() ? QString() : m_steps.front().name) +
+        QStringLiteral(": ") + why);
+    std::fflush(stderr);
+    ::_exit(5);
+}
+
+void MainRoadWalk::poll()
+{
+    if (m_steps.empty() || m_acting)
+        return;
+    Step& step = m_steps.front();
+    if (!step.ready()) {
+        if (std::chrono::steady_clock::now() - m_stepSince > kStepTimeout)
+            fail(QStringLiteral("did not come about"));
+        return;
+    }
+    say(QStringLiteral("step ") + step.name);
+    std::function<void()> act = std::move(step.act);
+    m_acting = true;
+    // The act runs from a timer of its own, so that this poll goes on while a window it opens holds
+    // the event loop (the next steps answer that window).
+    QTimer::singleShot(0, this, [this, act = std::move(act)] {
+        m_steps.pop_front();
+        m_stepSince = std::chrono::steady_clock::now();
+        m_acting = false;
+        if (act)
+            act();
+    });
+}
+
+namespace {
+
+// What the walk drives.
+struct Windows
+{
+    CQvxm4WApp& app;
+
+    CMainFrame* frame() const { return app.GetMainFrame(); }
+    CEstTreeView* tree() const
+    {
+        return frame() ? dynamic_cast<CEstTreeView*>(frame()->activeTreeView()) : nullptr;
+    }
+    CEstView* detail() const
+    {
+        return frame() ? dynamic_cast<CEstView*>(frame()->treePane().detailView()) : nullptr;
+    }
+    bool idle() const { return frame() && frame()->isVisible() && noModalWindow(); }
+
+    // A command of the main window's menus, as a user picks it.
+    QString command(int id) const
+    {
+        framework::CommandActions& actions = frame()->actions();
+        QAction* action = actions.action(id);
+        if (!action)
+            return QStringLiteral("no command %1").arg(id);
+        actions.updateAll();
+        if (!action->isEnabled())
+            return QStringLiteral("the command %1 \"%2\" is disabled").arg(id).arg(action->text());
+        action->trigger();
+        return {};
+    }
+    // A command of the tree pane's own toolbar.
+    QString paneCommand(int id) const
+    {
+        framework::CommandActions& actions = frame()->treePane().actions();
+        QAction* action = actions.action(id);
+        if (!action)
+            return QStringLiteral("no pane command %1").arg(id);
+        actions.updateAll();
+        if (!action->isEnabled())
+            return QStringLiteral("the pane command %1 \"%2\" is disabled").arg(id).arg(action->text());
+        action->trigger();
+        return {};
+    }
+
+    const tree::TreeNode* node(const QString& name) const
+    {
+        CEstTreeView* view = tree();
+        if (!view)
+            return nullptr;
+        std::function<const tree::TreeNode*(const tree::TreeNode*)> find =
+            [&](const tree::TreeNode* n) -> const tree::TreeNode* {
+            if (n->kind == tree::NodeKind::WorkType && QString::fromStdString(n->name1).trimmed() == name)
+                return n;
+            for (const auto& child : n->children)
+                if (const tree::TreeNode* found = find(child.get()))
+                    return found;
+            return nullptr;
+        };
+        const tree::TreeNode* top = view->model().topWorkType();
+        return top ? find(top) : nullptr;
+    }
+    // The pane shows the list of the node (the top work type when id is 0).
+    bool showing(long id) const
+    {
+        CEstView* view = detail();
+        CEstTreeView* treeView = tree();
+        if (!view || !treeView || !idle())
+            return false;
+        const tree::TreeNode* top = treeView->model().topWorkType();
+        return view->shownListId() == (id == 0 && top ? top->id : id) && view->lineCount() > 0;
+    }
+
+    // Opens a work type's list from the tree: Enter, or a double click on its row.
+    void openFromTree(const tree::TreeNode* target, bool doubleClick) const
+    {
+        CEstTreeView* view = tree();
+        CEstTreeCtrl* ctrl = view->treeCtrl();
+        tree::EstTreeModel& model = view->model();
+        for (const tree::TreeNode* up = target->parent; up; up = up->parent)
+            if (up->kind == tree::NodeKind::WorkType)
+                ctrl->expand(model.indexOf(up));
+        ctrl->setFocus();
+        const QModelIndex index = model.indexOf(target);
+        ctrl->setCurrentIndex(index);
+        if (!doubleClick) {
+            sendKey(ctrl, Qt::Key_Return);
+            return;
+        }
+        ctrl->scrollTo(index);
+        const QPoint at = ctrl->visualRect(index).center();
+        QWidget* viewport = ctrl->viewport();
+        const QPointF global = viewport->mapToGlobal(QPointF(at));
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons buttons =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, QPointF(at), global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+    }
+};
+
+QWidget* gridTarget(CEstView* view)
+{
+    return view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
+}
+
+// Moves the grid's cursor with the keys to the line's sub-row and column (Ctrl+Up/Down a whole line,
+// Up/Down the other sub-row, Ctrl+Home the line's first input cell, Tab along the row); false when it
+// cannot get there.
+bool goToCell(CEstView* view, long line, int sub, int columnId)
+{
+    for (int i = 0; i < 2000 && view->cursor().line < line; ++i)
+        sendKey(gridTarget(view), Qt::Key_Down, Qt::ControlModifier);
+    for (int i = 0; i < 2000 && view->cursor().line > line; ++i)
+        sendKey(gridTarget(view), Qt::Key_Up, Qt::ControlModifier);
+    if (view->cursor().sub != sub)
+        sendKey(gridTarget(view), sub > view->cursor().sub ? Qt::Key_Down : Qt::Key_Up);
+    if (view->columns().idAt(view->cursor().col) != columnId)
+        sendKey(gridTarget(view), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 12 && view->columns().idAt(view->cursor().col) != columnId; ++i)
+        sendKey(gridTarget(view), Qt::Key_Tab);
+    return view->cursor().line == line && view->cursor().sub == sub &&
+           view->columns().idAt(view->cursor().col) == columnId;
+}
+
+void typeText(CEstView* view, const QString& text)
+{
+    for (const QChar ch : text)
+        sendKey(gridTarget(view), keyOf(ch), Qt::NoModifier, QString(ch));
+}
+
+// A right click on a cell of the grid.
+void rightClick(CEstView* view, long line, int columnId)
+{
+    const int column = view->FindColumn(columnId);
+    const detail::GridRect r = view->geometry().cellRect(column, line, 0);
+    const QPointF at((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+    QWidget* viewport = view->gridArea()->viewport();
+    const QPointF global = viewport->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+
+// Chooses the entry of the open popup menu whose text starts with text (its mnemonic left out).
+bool chooseFromMenu(const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions()) {
+        QString shown = action->text();
+        shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        shown.remove(QLatin1Char('&'));
+        if (shown.startsWith(text) && action->isEnabled()) {
+            menu->hide();
+            action->trigger();
+            return true;
+        }
+    }
+    menu->hide();
+    return false;
+}
+
+void clickButton(QWidget* dialog, const QString& text)
+{
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')).startsWith(text)) {
+            button->click();
+            return;
+        }
+}
+
+// Names the file in a file dialog and confirms it with Enter. The dialog may put its proposed name
+// back while it reads the folder, so the name is set until it stays.
+bool nameFile(QFileDialog* dialog, const QString& folder, const QString& name)
+{
+    dialog->setDirectory(folder);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        edit->setFocus();
+        edit->setText(name);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        ::usleep(50000);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (edit->text() == name)
+            break;
+    }
+    if (QCompleter* completer = edit->completer())
+        completer->popup()->hide();
+    sendKey(edit, Qt::Key_Return);
+    return true;
+}
+
+} // namespace
+
+void MainRoadWalk::planWalk()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const QString folder = m_folder;
+    const auto must = [this](const QString& failure) {
+        if (!failure.isEmpty())
+            fail(failure);
+    };
+    const auto logLines = [w](const QString& list) {
+        CEstView* view = w->detail();
+        CEstDoc* doc = view ? view->estDoc() : nullptr;
+        if (!doc)
+            return;
+        CEstItemData line;
+        for (long i = 0; i < view->lineCount(); ++i) {
+            if (!doc->FetchLine(&line, i, true))
+                break;
+            if (line.m_Name1.find_first_not_of(' ') == std::string::npos &&
+                !(line.m_Kingaku1.isValid() && line.m_Kingaku1.units() != 0) && line.m_LowerCode != "Yes")
+                continue;
+            say(QStringLiteral("line %1/%2: ").arg(list).arg(i) + lineText(line));
+        }
+    };
+    const auto logTree = [w] {
+        CEstTreeView* view = w->tree();
+        if (!view)
+            return;
+        tree::EstTreeModel& model = view->model();
+        std::function<void(const tree::TreeNode*)> walk = [&](const tree::TreeNode* n) {
+            say(QStringLiteral("tree ") + QString::fromStdString(n->text).trimmed() + QLatin1Char('|') +
+                model.indexOf(n, 1).data().toString().trimmed() + QLatin1Char('|') +
+                model.indexOf(n, 2).data().toString().trimmed());
+            for (const auto& child : n->children)
+                walk(child.get());
+        };
+        if (const tree::TreeNode* top = model.topWorkType())
+            walk(top);
+    };
+    m_report = logTree;
+    // Types the lines into the shown list from its first line on, each field by the keys.
+    const auto typeLines = [this, w](const std::vector<TypedLine>& lines, long first) {
+        CEstView* view = w->detail();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const long line = first + static_cast<long>(i);
+            const TypedLine& typed = lines[i];
+            const std::pair<int, QString> fields[] = {{detail::kColName, typed.name},
+                                                      {detail::kColSpec, typed.spec},
+                                                      {detail::kColQuantity, typed.quantity},
+                                                      {detail::kColUnit, typed.unit},
+                                                      {detail::kColUnitPrice, typed.price}};
+            for (const auto& [column, text] : fields) {
+                if (text.isEmpty())
+                    continue;
+                if (!goToCell(view, line, 0, column))
+                    fail(QStringLiteral("the cursor does not reach line %1 column %2").arg(line).arg(column));
+                typeText(view, text);
+            }
+            sendKey(gridTarget(view), Qt::Key_Tab); // leaves the last cell: it is stored
+        }
+    };
+
+    // The first start: the printer note and the request to check the settings are answered by the
+    // unattended run; the settings sheet it opens is left with Cancel.
+    add(
+        "first start's settings sheet",
+        [w] {
+            auto* sheet = w->frame() ? w->frame()->findChild<ledgers::CSysSetPropSheet*>() : nullptr;
+            return sheet && sheet->isVisible();
+        },
+        [w] {
+            auto* sheet = w->frame()->findChild<ledgers::CSysSetPropSheet*>();
+            if (auto* box = sheet->findChild<QDialogButtonBox*>();
+                box && box->button(QDialogButtonBox::Cancel))
+                box->button(QDialogButtonBox::Cancel)->click();
+            else
+                sheet->reject();
+        });
+
+    // File New: the kind, then the wizard.
+    add(
+        "new estimate", [w] { return w->idle() && !w->tree(); },
+        [w, must] { must(w->command(ID_FILE_NEW)); });
+    add(
+        "kind of the new file",
+        [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return dialog && !qobject_cast<QWizard*>(dialog) && dialog->findChild<QListWidget*>();
+        },
+        [] {
+            auto* list = QApplication::activeModalWidget()->findChild<QListWidget*>();
+            list->setFocus();
+            sendKey(list, Qt::Key_Return); // the first kind, 見積書
+        });
+    add(
+        "new-file wizard", [] { return modal<CNewMakeWz>() != nullptr; },
+        [] {
+            CNewMakeWz* wizard = modal<CNewMakeWz>();
+            QLineEdit* code = wizard->page1()->codeEdit();
+            code->setFocus();
+            code->selectAll();
+            for (const QChar ch : QStringLiteral("W-35"))
+                sendKey(code, keyOf(ch), Qt::NoModifier, QString(ch));
+            wizard->page1()->nameEdit()->setFocus();
+            wizard->page1()->nameEdit()->insert(QStringLiteral("本社改修工事")); // as an input method commits
+            wizard->button(QWizard::NextButton)->click();
+            wizard->button(QWizard::NextButton)->click(); // no source: the blank template
+            wizard->button(QWizard::FinishButton)->click();
+        });
+
+    // The top work type's list, opened from the tree.
+    add(
+        "open the top list", [w] { return w->idle() && w->tree() && w->tree()->model().topWorkType(); },
+        [w] { w->openFromTree(w->tree()->model().topWorkType(), false); });
+    add(
+        "type the work types' lines", [w] { return w->showing(0); },
+        [typeLines, logLines] {
+            typeLines(
+                {{QStringLiteral("仮設工事"), {}, {}, {}, {}}, {QStringLiteral("解体工事"), {}, {}, {}, {}}},
+                0);
+            logLines(QStringLiteral("top"));
+        });
+
+    // 下層明細 from the line's menu makes 仮設工事 a work type and opens its list.
+    const auto lowerDetail = [this, w](long line) {
+        CEstView* view = w->detail();
+        if (!goToCell(view, line, 0, detail::kColName))
+            fail(QStringLiteral("the cursor does not reach line %1 (at line %2 sub %3 column %4)")
+                     .arg(line)
+                     .arg(view->cursor().line)
+                     .arg(view->cursor().sub)
+                     .arg(view->columns().idAt(view->cursor().col)));
+        rightClick(view, line, detail::kColName);
+    };
+    const auto answerLowerDetail = [this](const QString& name) {
+        add(
+            "choose 下層明細 for " + name,
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [this] {
+                if (!chooseFromMenu(QStringLiteral("下層明細")))
+                    fail(QStringLiteral("no 下層明細 in the line's menu"));
+            });
+        add(
+            "confirm the new lower list of " + name,
+            [] {
+                auto* box = modal<QMessageBox>();
+                return box && box->windowTitle() == QStringLiteral("細目入力画面作成の確認");
+            },
+            [] {
+                for (QAbstractButton* button : modal<QMessageBox>()->buttons())
+                    if (modal<QMessageBox>()->buttonRole(button) == QMessageBox::YesRole) {
+                        button->click();
+                        return;
+                    }
+            });
+    };
+    add(
+        "下層明細 on 仮設工事", [w] { return w->showing(0); }, [lowerDetail] { lowerDetail(0); });
+    answerLowerDetail(QStringLiteral("仮設工事"));
+    add(
+        "type 仮設工事's lines",
+        [w] {
+            const tree::TreeNode* node = w->node(QStringLiteral("仮設工事"));
+            return node && w->showing(node->id);
+        },
+        [typeLines, logLines] {
+            typeLines({{QStringLiteral("外部足場"), QStringLiteral("枠組"), QStringLiteral("250"),
+                        QStringLiteral("m2"), QStringLiteral("1200")},
+                       {QStringLiteral("養生シート"),
+                        {},
+                        QStringLiteral("250"),
+                        QStringLiteral("m2"),
+                        QStringLiteral("350")},
+                       {QStringLiteral("場内清掃"),
+                        {},
+                        QStringLiteral("1"),
+                        QStringLiteral("式"),
+                        QStringLiteral("45000")}},
+                      0);
+            logLines(QStringLiteral("仮設工事"));
+        });
+    add(
+        "上の階層", [w] { return w->idle(); }, [w, must] { must(w->paneCommand(IDM_UPPERWINDOW)); });
+    add(
+        "下層明細 on 解体工事", [w] { return w->showing(0); }, [lowerDetail] { lowerDetail(1); });
+    answerLowerDetail(QStringLiteral("解体工事"));
+    add(
+        "type 解体工事's lines",
+        [w] {
+            const tree::TreeNode* node = w->node(QStringLiteral("解体工事"));
+            return node && w->showing(node->id);
+        },
+        [this, w, typeLines] {
+            typeLines({{QStringLiteral("内装解体"),
+                        {},
+                        QStringLiteral("1"),
+                        QStringLiteral("式"),
+                        QStringLiteral("380000")},
+                       {QStringLiteral("産廃処分"),
+                        {},
+                        QStringLiteral("12.5"),
+                        QStringLiteral("m3"),
+                        QStringLiteral("18500")},
+                       {QStringLiteral("端数値引"),
+                        {},
+                        QStringLiteral("1"),
+                        QStringLiteral("式"),
+                        QStringLiteral("1250")}},
+                      0);
+            // The mark is chosen from the menu of the flag column of the last line while the cursor
+            // stands on the first: the click makes its line current.
+            CEstView* view = w->detail();
+            if (!goToCell(view, 0, 0, detail::kColName))
+                fail(QStringLiteral("the cursor does not reach the first line"));
+            rightClick(view, 2, detail::kColFlag);
+        });
+    add(
+        "choose 値引行設定",
+        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+        [this, logLines] {
+            if (!chooseFromMenu(QStringLiteral("値引行設定")))
+                fail(QStringLiteral("no 値引行設定 in the flag column's menu"));
+            logLines(QStringLiteral("解体工事"));
+        });
+    add(
+        "上の階層 again", [w] { return w->idle(); }, [w, must] { must(w->paneCommand(IDM_UPPERWINDOW)); });
+
+    // A work type made in the tree, below 解体工事, from the pane's toolbar.
+    add(
+        "new work type in the tree", [w] { return w->showing(0) && w->node(QStringLiteral("解体工事")); },
+        [w, must] {
+            CEstTreeView* view = w->tree();
+            view->treeCtrl()->setFocus();
+            view->treeCtrl()->setCurrentIndex(view->model().indexOf(w->node(QStringLiteral("解体工事"))));
+            must(w->paneCommand(ID_WORKTYPE_BELOW));
+        });
+    add(
+        "name the new work type", [] { return modal<CNewKoushuName_Dlg>() != nullptr; },
+        [] {
+            CNewKoushuName_Dlg* dialog = modal<CNewKoushuName_Dlg>();
+            dialog->upperEdit()->setFocus();
+            dialog->upperEdit()->selectAll();
+            dialog->upperEdit()->insert(QStringLiteral("内装工事"));
+            clickButton(dialog, QStringLiteral("OK"));
+        });
+    add(
+        "open 内装工事 with a double click", [w] { return w->idle() && w->node(QStringLiteral("内装工事")); },
+        [w] { w->openFromTree(w->node(QStringLiteral("内装工事")), true); });
+    add(
+        "type 内装工事's lines",
+        [w] {
+            const tree::TreeNode* node = w->node(QStringLiteral("内装工事"));
+            return node && w->showing(node->id);
+        },
+        [typeLines, logLines] {
+            typeLines({{QStringLiteral("フローリング張り"),
+                        {},
+                        QStringLiteral("45.3"),
+                        QStringLiteral("m2"),
+                        QStringLiteral("8800")},
+                       {QStringLiteral("クロス張り"),
+                        {},
+                        QStringLiteral("120.75"),
+                        QStringLiteral("m2"),
+                        QStringLiteral("1350")}},
+                      0);
+            logLines(QStringLiteral("内装工事"));
+        });
+
+    // Each list left and opened again from the tree: nothing changes by opening.
+    for (const QString& name :
+         {QStringLiteral("仮設工事"), QStringLiteral("解体工事"), QStringLiteral("内装工事")}) {
+        add(
+            "reopen " + name, [w, name] { return w->idle() && w->node(name); },
+            [w, name] { w->openFromTree(w->node(name), name != QStringLiteral("解体工事")); });
+        add(
+            "lines of " + name,
+            [w, name] {
+                const tree::TreeNode* node = w->node(name);
+                return node && w->showing(node->id);
+            },
+            [logLines, name] { logLines(name); });
+    }
+    add(
+        "reopen the top list", [w] { return w->idle(); },
+        [w] { w->openFromTree(w->tree()->model().topWorkType(), false); });
+    add(
+        "lines of the top list", [w] { return w->showing(0); },
+        [logLines, logTree] {
+            logLines(QStringLiteral("top"));
+            logTree();
+        });
+
+    // The amount rounding of the estimate: one decimal, cut off.
+    add(
+        "estimate's settings",
+        [w] { return w->idle() && w->tree() && !w->tree()->printCommands().preview(); },
+        [w, must] { must(w->command(IDM_ESTTREESYSTEMSET)); });
+    add(
+        "amount rounding", [] { return modal<ledgers::CSysSetPropSheet>() != nullptr; },
+        [] {
+            ledgers::CSysSetPropSheet* sheet = modal<ledgers::CSysSetPropSheet>();
+            sheet->basicPage()->amountDecimals()->setValue(1);
+            sheet->basicPage()->rounding(2)->setCurrentIndex(0); // 切り捨て
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    add(
+        "after the rounding change", [w] { return w->idle(); },
+        [w, logLines, logTree] {
+            if (CEstView* view = w->detail())
+                logLines(QStringLiteral("after rounding ") + QString::number(view->shownListId()));
+            logTree();
+        });
+    add(
+        "open 内装工事 after the rounding change",
+        [w] { return w->idle() && w->node(QStringLiteral("内装工事")); },
+        [w] { w->openFromTree(w->node(QStringLiteral("内装工事")), false); });
+    add(
+        "内装工事 after the rounding change",
+        [w] {
+            const tree::TreeNode* node = w->node(QStringLiteral("内装工事"));
+            return node && w->showing(node->id);
+        },
+        [logLines] { logLines(QStringLiteral("内装工事 rounded")); });
+
+    // Save: a new file asks where.
+    add(
+        "save", [w] { return w->idle(); }, [w, must] { must(w->command(ID_FILE_SAVE)); });
+    add(
+        "name the saved file", [] { return modal<QFileDialog>() != nullptr; },
+        [this, folder] {
+            if (!nameFile(modal<QFileDialog>(), folder, QStringLiteral("walk.QV1")))
+                fail(QStringLiteral("no name field in the file dialog"));
+        });
+
+    // CSV and PDF output.
+    for (const bool pdf : {false, true}) {
+        const QString kind = pdf ? QStringLiteral("PDF") : QStringLiteral("CSV");
+        add(
+            kind + " output",
+            [w] { return w->idle() && w->tree() && !w->tree()->estDoc()->IsFileModified(); },
+            [w, must, pdf] { must(w->command(pdf ? ID_FILE_PDF : ID_FILE_CSV)); });
+        add(
+            kind + " dialog", [] { return modal<print::CEstCsvDlg>() != nullptr; },
+            [] { clickButton(modal<print::CEstCsvDlg>(), QStringLiteral("OK")); });
+        add(
+            "name the " + kind + " file", [] { return modal<QFileDialog>() != nullptr; },
+            [this, folder, pdf] {
+                if (!nameFile(modal<QFileDialog>(), folder,
+                              pdf ? QStringLiteral("walk.pdf") : QStringLiteral("walk.csv")))
+                    fail(QStringLiteral("no name field in the file dialog"));
+            });
+    }
+
+    // The print preview of the whole estimate.
+    add(
+        "print preview", [w] { return w->idle(); },
+        [w, must] { must(w->command(ID_EST_FILE_PRINT_PREVIEW)); });
+    add(
+        "preview from the print dialog", [] { return modal<print::CEstPrintDlg>() != nullptr; },
+        [] {
+            auto* button = dialogs::findControl<QAbstractButton>(modal<print::CEstPrintDlg>(),
+                                                                 print::CEstPrintDlg::IDC_PREVIEW);
+            if (button)
+                button->click();
+        });
+    add(
+        "the preview's pages",
+        [w] { return w->tree() && w->tree()->printCommands().preview() && noModalWindow(); },
+        [w] {
+            print::CPrtPreview* preview = w->tree()->printCommands().preview();
+            say(QStringLiteral("preview pages %1").arg(preview->pageCount()));
+            preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+        });
+
+    // The exit: the exit question with OK.
+    add(
+        "exit", [w] { return w->idle(); },
+        [w, must] {
+            say(QStringLiteral("modified %1")
+                    .arg(w->tree() && w->tree()->estDoc()->IsFileModified() ? 1 : 0));
+            must(w->command(ID_APP_EXIT));
+        });
+    add(
+        "exit question", [] { return modal<CAppEndDlg>() != nullptr; },
+        [] {
+            say(QStringLiteral("done"));
+            clickButton(modal<CAppEndDlg>(), QStringLiteral("OK"));
+        });
+}
+
+void MainRoadWalk::planReview()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    add(
+        "the opened estimate", [w] { return w->idle() && w->tree() && w->tree()->model().topWorkType(); },
+        [this, w] {
+            CEstTreeView* view = w->tree();
+            tree::EstTreeModel& model = view->model();
+            std::vector<std::pair<long, QString>> nodes;
+            std::function<void(const tree::TreeNode*)> collect = [&](const tree::TreeNode* n) {
+                say(QStringLiteral("tree ") + QString::fromStdString(n->text).trimmed() + QLatin1Char('|') +
+                    model.indexOf(n, 1).data().toString().trimmed() + QLatin1Char('|') +
+                    model.indexOf(n, 2).data().toString().trimmed());
+                nodes.emplace_back(n->id, n == model.topWorkType()
+                                              ? QStringLiteral("top")
+                                              : QString::fromStdString(n->name1).trimmed());
+                for (const auto& child : n->children)
+                    collect(child.get());
+            };
+            collect(model.topWorkType());
+            for (const auto& [id, name] : nodes) {
+                add(
+                    "open " + name, [w] { return w->idle(); },
+                    [w, id] {
+                        tree::EstTreeModel& m = w->tree()->model();
+                        w->openFromTree(m.FindTreeMap(id), false);
+                    });
+                add(
+                    "lines of " + name, [w, id] { return w->showing(id); },
+                    [w, name] {
+                        CEstView* view = w->detail();
+                        CEstItemData line;
+                        for (long i = 0; i < view->lineCount(); ++i) {
+                            if (!view->estDoc()->FetchLine(&line, i, true))
+                                break;
+                            if (line.m_Name1.find_first_not_of(' ') == std::string::npos &&
+                                !(line.m_Kingaku1.isValid() && line.m_Kingaku1.units() != 0) &&
+                                line.m_LowerCode != "Yes")
+                                continue;
+                            say(QStringLiteral("line %1/%2: ").arg(name).arg(i) + lineText(line));
+                        }
+                    });
+            }
+            add(
+                "exit", [w] { return w->idle(); },
+                [this, w] {
+                    say(QStringLiteral("modified %1").arg(w->tree()->estDoc()->IsFileModified() ? 1 : 0));
+                    const QString failure = w->command(ID_APP_EXIT);
+                    if (!failure.isEmpty())
+                        fail(failure);
+                });
+            add(
+                "exit question", [] { return modal<CAppEndDlg>() != nullptr; },
+                [] {
+                    say(QStringLiteral("done"));
+                    clickButton(modal<CAppEndDlg>(), QStringLiteral("OK"));
+                });
+        });
+}

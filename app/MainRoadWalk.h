@@ -1,0 +1,63 @@
+// An unattended walk of a new user's main road through the program's own windows, for the checks
+// that run the program as a user gets it (scripts/check-program, app/tests/MainRoadTest.cpp). Chosen
+// by environment variables; it drives the windows with keys, clicks and menu commands, and reports
+// what it did and what the windows showed on standard error, one "qvx5: walk: ..." line each.
+//
+// QVX_AUTOTEST_WALK=<folder>: on a first start, a new estimate through the wizard, work types (one made
+// from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
+// mark chosen from a line's menu, a rounding change in the estimate's settings, a save into the
+// folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
+// QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
+// its lines reported, then the exit.
+//
+// A step that does not come about in time ends the program with exit status 5.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class CQvxm4WApp;
+
+class MainRoadWalk : public QObject
+{
+public:
+    static constexpr const char* kWalkVariable = "QVX_AUTOTEST_WALK";
+    static constexpr const char* kReviewVariable = "QVX_AUTOTEST_REVIEW";
+
+    // Null unless one of the two variables is set.
+    static std::unique_ptr<MainRoadWalk> FromEnvironment(CQvxm4WApp& app);
+
+    // Begins once the start-up is over and the event loop runs.
+    void Start();
+
+    struct Step
+    {
+        QString name;
+        std::function<bool()> ready; // polled until it holds
+        std::function<void()> act;   // then run once, from the event loop (it may open modal windows)
+    };
+
+private:
+    MainRoadWalk(CQvxm4WApp& app, QString folder, bool review);
+
+    void poll();
+    void fail(const QString& why);
+    void add(QString name, std::function<bool()> ready, std::function<void()> act);
+
+    void planWalk();
+    void planReview();
+
+    CQvxm4WApp& m_app;
+    QString m_folder;
+    bool m_review;
+    QTimer m_poll;
+    std::deque<Step> m_steps;
+    bool m_acting = false;
+    std::function<void()> m_report; // what the windows show, said when a step fails
+    std::chrono::steady_clock::time_point m_stepSince;
+};

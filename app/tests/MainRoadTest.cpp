@@ -1,0 +1,226 @@
+// A new user's main road, unattended, on the real program (the one scripts/run builds when
+// QVX_PROGRAM_UNDER_TEST names it): a first start on fresh folders, a new estimate through the wizard,
+// work types made from a typed line and in the tree, typed lines, each list left and opened again, a
+// discount mark, the print preview, a rounding change, save, CSV and PDF, exit; then a start with the
+// saved file on the command line that opens every list. Nothing typed may be lost by opening a list,
+// every total must equal its lines, and the outputs carry the totals.
+#include "app/tests/ProgramRun.h"
+#include "platform/db/Database.h"
+#include "platform/text/Cp932.h"
+#include "settings/SysSetData.h"
+#include "testsupport/EstimateChecker.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::Outcome;
+using programrun::UserFolders;
+
+// The lines of each list as the walk typed them ("line <list>/<n>: name|spec|quantity|unit|unit
+// price|amount|mark"), before the amount rounding became one decimal cut off.
+const std::map<QString, QStringList> kTyped = {
+    {QStringLiteral("仮設工事"),
+     {QStringLiteral("0: 外部足場|枠組|250|m2|1200|300000|0"),
+      QStringLiteral("1: 養生シート||250|m2|350|87500|0"),
+      QStringLiteral("2: 場内清掃||1|式|45000|45000|0")}},
+    {QStringLiteral("解体工事"),
+     {QStringLiteral("0: 内装解体||1|式|380000|380000|0"),
+      QStringLiteral("1: 産廃処分||12.5|m3|18500|231250|0"),
+      QStringLiteral("2: 端数値引||1|式|-1250|-1250|6")}},
+    {QStringLiteral("内装工事"),
+     {QStringLiteral("0: フローリング張り||45.3|m2|8800|398640|0"),
+      QStringLiteral("1: クロス張り||120.75|m2|1350|163013|0")}},
+    {QStringLiteral("top"),
+     {QStringLiteral("0: 仮設工事||1|  式|432500|432500|0"),
+      QStringLiteral("1: 解体工事||1|  式|610000|610000|0"),
+      QStringLiteral("2: 内装工事||1|  式|561653|561653|0")}},
+};
+
+// What changes with one decimal cut off: クロス張り keeps its half yen, and every total above it.
+std::map<QString, QStringList> Rounded()
+{
+    std::map<QString, QStringList> lines = kTyped;
+    lines[QStringLiteral("内装工事")][1] = QStringLiteral("1: クロス張り||120.75|m2|1350|163012.5|0");
+    lines[QStringLiteral("top")][2] = QStringLiteral("2: 内装工事||1|  式|561652.5|561652.5|0");
+    return lines;
+}
+
+// The lines said for each list, the last saying of a list standing.
+std::map<QString, QStringList> LinesSaid(const QStringList& said, const QString& stepPrefix)
+{
+    std::map<QString, QStringList> lines;
+    QString step;
+    for (const QString& line : said) {
+        if (line.startsWith(QStringLiteral("walk: step "))) {
+            step = line.mid(11);
+            continue;
+        }
+        if (!line.startsWith(QStringLiteral("walk: line ")) || !step.startsWith(stepPrefix))
+            continue;
+        const QString rest = line.mid(11);
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        const QString list = rest.left(slash);
+        if (!step.contains(list))
+            continue;
+        QStringList& ofList = lines[list];
+        const QString entry = rest.mid(slash + 1);
+        if (entry.startsWith(QStringLiteral("0: ")))
+            ofList.clear();
+        ofList << entry;
+    }
+    return lines;
+}
+
+QStringList TreeSaid(const QStringList& said)
+{
+    QStringList rows;
+    for (const QString& line : said) {
+        if (line.startsWith(QStringLiteral("walk: tree [")))
+            rows.clear(); // the top work type begins each saying of the tree
+        if (line.startsWith(QStringLiteral("walk: tree ")))
+            rows << line.mid(11);
+    }
+    return rows;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+QString PdfText(const fs::path& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray Digest(const fs::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256);
+}
+
+// The rounding the file itself holds, for the recomputation of the checker.
+EstSetData SettingsOf(const fs::path& file)
+{
+    auto db = platform::db::Database::open(file, platform::db::OpenMode::ReadOnly);
+    auto st = db->prepare("SELECT Set_suryo_len, Set_suryo_mketa, Set_suryo_marume, Set_tanka_len,"
+                          " Set_tanka_mketa, Set_tanka_marume, Set_kingaku_len, Set_kingaku_mketa,"
+                          " Set_kingaku_marume FROM EstData");
+    EstSetData settings;
+    if (st.step()) {
+        DigitSpec* specs[] = {&settings.Suryo, &settings.Tanka, &settings.Kingaku};
+        for (int i = 0; i < 3; ++i) {
+            specs[i]->Len = static_cast<int>(st.columnInt64(3 * i));
+            specs[i]->MKeta = static_cast<int>(st.columnInt64(3 * i + 1));
+            specs[i]->Marume = static_cast<int>(st.columnInt64(3 * i + 2));
+        }
+    }
+    return settings;
+}
+
+TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
+{
+    UserFolders user;
+    const fs::path out = user.root.file("estimates");
+    fs::create_directories(out);
+
+    auto walk = programrun::StartProgram(
+        user, {}, {{QStringLiteral("QVX_AUTOTEST_WALK"), QString::fromStdString(out.string())}}, 1000, -1);
+    const Outcome first = programrun::Finish(*walk, 540000);
+    ASSERT_TRUE(first.said.contains(QStringLiteral("walk: done"))) << first.errorOutput.toStdString();
+    EXPECT_TRUE(first.normalExit);
+    EXPECT_EQ(first.exitCode, 0) << first.errorOutput.toStdString();
+    programrun::ExpectNoSanitizerReport(first);
+    const QString walkText = first.said.join(QLatin1Char('\n'));
+
+    // Only the questions a user must answer on this road.
+    for (const QString& box : programrun::BoxesOf(first))
+        EXPECT_TRUE(box.contains(QStringLiteral("通常使うﾌﾟﾘﾝﾀｰ")) ||
+                    box.contains(QStringLiteral("システム設定を行って")) ||
+                    box.contains(QStringLiteral("細目入力画面作成の確認")) ||
+                    box.contains(QStringLiteral("正常終了しました")))
+            << box.toStdString() << "\n"
+            << walkText.toStdString();
+    EXPECT_FALSE(walkText.contains(QStringLiteral("dialog: 金額入力")))
+        << "opening a list asked about an amount";
+
+    // Typed, then every list opened again from the tree: the same lines.
+    const std::map<QString, QStringList> typed = LinesSaid(first.said, QStringLiteral("type "));
+    const std::map<QString, QStringList> reopened = LinesSaid(first.said, QStringLiteral("lines of "));
+    for (const QString& list :
+         {QStringLiteral("仮設工事"), QStringLiteral("解体工事"), QStringLiteral("内装工事")}) {
+        EXPECT_EQ(typed.count(list) ? typed.at(list) : QStringList(), kTyped.at(list)) << list.toStdString();
+        EXPECT_EQ(reopened.count(list) ? reopened.at(list) : QStringList(), kTyped.at(list))
+            << list.toStdString();
+    }
+    EXPECT_EQ(reopened.count(QStringLiteral("top")) ? reopened.at(QStringLiteral("top")) : QStringList(),
+              kTyped.at(QStringLiteral("top")));
+
+    // The saved estimate: every figure equals a recomputation from its lines, with the file's rounding.
+    const fs::path saved = out / "walk.QV1";
+    ASSERT_TRUE(fs::exists(saved));
+    const EstSetData settings = SettingsOf(saved);
+    EXPECT_EQ(settings.Kingaku.MKeta, 1);
+    EXPECT_EQ(settings.Kingaku.Marume, 0);
+    EXPECT_ESTIMATE_CONSISTENT(saved, settings);
+    {
+        auto db = platform::db::Database::open(saved, platform::db::OpenMode::ReadOnly);
+        EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Code = '_Top'")->toInt64(), 16041525000);
+        EXPECT_EQ(db->queryValue("SELECT MKin FROM EstData")->toInt64(), 16041525000);
+        EXPECT_EQ(db->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT t.Name1 FROM TreeData t"
+                                 " WHERE t.UpperID <> 0 ORDER BY t.Order1)")
+                      ->toText(),
+                  "仮設工事,解体工事,内装工事");
+    }
+
+    // CSV and PDF carry the grand total and each work type's subtotal.
+    const std::string csv = ReadText(out / "walk.csv");
+    ASSERT_FALSE(csv.empty());
+    const QString csvText = QString::fromStdString(platform::cp932::toUtf8(csv));
+    for (const QString& figure : {QStringLiteral("1,604,152.5"), QStringLiteral("432,500"),
+                                  QStringLiteral("610,000"), QStringLiteral("561,652.5")})
+        EXPECT_TRUE(csvText.contains(figure)) << figure.toStdString() << "\n" << csvText.toStdString();
+    const QString pdf = PdfText(out / "walk.pdf");
+    EXPECT_TRUE(pdf.contains(QStringLiteral("1,604,152.5"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("令和"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("561,652.5"))) << pdf.toStdString();
+
+    // The saved file on the command line: every list opens as it was saved, and nothing changes.
+    const QByteArray before = Digest(saved);
+    auto review =
+        programrun::StartProgram(user, {QString::fromStdString(saved.string())},
+                                 {{QStringLiteral("QVX_AUTOTEST_REVIEW"), QStringLiteral("1")}}, 1000, -1);
+    const Outcome second = programrun::Finish(*review, 300000);
+    ASSERT_TRUE(second.said.contains(QStringLiteral("walk: done"))) << second.errorOutput.toStdString();
+    EXPECT_EQ(second.exitCode, 0);
+    programrun::ExpectNoSanitizerReport(second);
+    EXPECT_TRUE(second.said.contains(QStringLiteral("walk: modified 0"))) << second.errorOutput.toStdString();
+    const std::map<QString, QStringList> shown = LinesSaid(second.said, QStringLiteral("lines of "));
+    const std::map<QString, QStringList> rounded = Rounded();
+    for (const auto& [list, lines] : rounded)
+        EXPECT_EQ(shown.count(list) ? shown.at(list) : QStringList(), lines) << list.toStdString();
+    EXPECT_EQ(TreeSaid(second.said), (QStringList{QStringLiteral("[W-35] 本社改修工事|¥1,604,152.5|¥0.0"),
+                                                  QStringLiteral("仮設工事|¥432,500.0|¥0.0"),
+                                                  QStringLiteral("解体工事|¥610,000.0|¥0.0"),
+                                                  QStringLiteral("内装工事|¥561,652.5|¥0.0")}));
+    EXPECT_EQ(Digest(saved), before) << "opening the lists changed the saved file";
+}
+
+} // namespace
