@@ -149,17 +149,22 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
         if (attributes == -1)
             problems.push_back(label(l) + ": mark fields out of range");
 
-        // Amount = quantity x unit price, unless typed in or a sum.
+        // Amount = quantity x unit price, unless typed in or a sum. A work-type line's unit price is
+        // the sum of its list and keeps the amounts' decimals.
+        const auto amountOf = [&](const Currency& quantity, const Currency& unitPrice) {
+            return HasDetails(l.flag3) ? WorkTypeAmountOf(quantity, unitPrice, settings)
+                                       : AmountOf(quantity, unitPrice, settings);
+        };
         if (!top && attributes != -1 && !(attributes & kMarkAmountIsSum)) {
             if (!(l.flag3 & kMarkAmountInput1)) {
-                const Currency want = AmountOf(l.q1, l.p1, settings);
+                const Currency want = amountOf(l.q1, l.p1);
                 if (orZero(l.k1) != want)
                     problems.push_back(label(l) + ": Kingaku1 " + show(l.k1) + ", quantity x unit price " +
                                        want.format());
             }
             if (!(l.flag3 & kMarkAmountInput2)) {
                 const Currency q = orZero(l.q2).units() != 0 ? l.q2 : l.q1;
-                const Currency want = AmountOf(q, l.p2, settings);
+                const Currency want = amountOf(q, l.p2);
                 if (orZero(l.k2) != want)
                     problems.push_back(label(l) + ": Kingaku2 " + show(l.k2) + ", quantity x unit price " +
                                        want.format());
