@@ -275,8 +275,9 @@ public:
     // Inserts count empty lines at position; inside a range they join it (after a unit-price start
     // or line they become unit-price lines). ListIDs come from the database.
     int InsertRows(CEstItemSet* set, long upperId, long position, long count);
-    // Adds delta to Order1 of the node's lines from `from` on (from..last): one UPDATE statement.
-    // The set is not requeried.
+    // Adds delta to Order1 of the node's lines from `from` on (from..last): one UPDATE statement; the
+    // TreeData rows of the node's work types then take their lines' Order1, so the tree keeps the
+    // list's order. The set is not requeried.
     int ShiftOrder(CEstItemSet* set, long upperId, long from, int delta);
     int ShiftOrderRange(CEstItemSet* set, long upperId, long first, long last, int delta);
     // Appends empty lines until the node has a line at position: 1 when lines were added, else 0.

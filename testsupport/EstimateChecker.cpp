@@ -98,11 +98,15 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
     }
     std::set<long> treeNodes;
     std::map<long, long> treeUpper;
+    std::map<long, std::vector<long>> treeChildren; // UpperID -> KosyuIDs in the tree's order
     {
-        auto s = db->prepare("SELECT KosyuID, UpperID FROM TreeData");
+        // The order the tree and the print's pages read the work types in.
+        auto s =
+            db->prepare("SELECT KosyuID, UpperID FROM TreeData ORDER BY UpperID, Order1, Order2, ListID");
         while (s.step()) {
             treeNodes.insert(static_cast<long>(s.columnInt64(0)));
             treeUpper[static_cast<long>(s.columnInt64(0))] = static_cast<long>(s.columnInt64(1));
+            treeChildren[static_cast<long>(s.columnInt64(1))].push_back(static_cast<long>(s.columnInt64(0)));
         }
         s.reset();
     }
@@ -223,6 +227,28 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
             }
         } else if (l.flag1 == kMarkUnitPriceLine) {
             problems.push_back(label(l) + ": unit-price line outside a range");
+        }
+    }
+
+    // The work types of a list stand in the tree in the order of their lines.
+    for (const auto& [upper, ids] : lists) {
+        std::vector<long> inList;
+        for (long id : ids)
+            if (HasDetails(lines[id].flag3) && treeNodes.count(id))
+                inList.push_back(id);
+        std::vector<long> inTree;
+        for (long id : treeChildren[upper])
+            if (lines.count(id) && lines[id].upper == upper && HasDetails(lines[id].flag3))
+                inTree.push_back(id);
+        if (inList != inTree) {
+            const auto names = [&](const std::vector<long>& order) {
+                std::string text;
+                for (long id : order)
+                    text += (text.empty() ? "" : ", ") + lines[id].name;
+                return text;
+            };
+            problems.push_back("node " + std::to_string(upper) + ": work types in the list " + names(inList) +
+                               ", in the tree " + names(inTree));
         }
     }
 
