@@ -198,6 +198,7 @@ int decimalTextLength(const Decimal6& value, int decimals)
     return decimals > 0 ? n + 1 + decimals : n;
 }
 
+// The decimals and mode of a column; a work type's unit price takes the amounts'.
 const DigitSpec& specOf(const EstSetData& s, Column column)
 {
     return column == Column::Quantity ? s.Suryo : column == Column::UnitPrice ? s.Tanka : s.Kingaku;
@@ -230,20 +231,36 @@ int ColumnRounding::threshold(Column column) const
 
 bool ColumnRounding::usesAutoRules(Column column, Side side) const
 {
+    if (column == Column::WorkTypePrice)
+        return false;
     const int automatic = column == Column::Quantity ? m_settings->SATRFlg : m_settings->TATRFlg;
     return automatic == 0 && side != Side::Plain;
 }
 
 int ColumnRounding::limit(Column column)
 {
-    return column == Column::Quantity ? 11 : column == Column::UnitPrice ? 12 : 13;
+    switch (column) {
+    case Column::Quantity:
+        return 11;
+    case Column::UnitPrice:
+    case Column::WorkTypePrice:
+        return 12;
+    default:
+        return 13;
+    }
 }
 
 int ColumnRounding::overflowIndex(Column column)
 {
-    return column == Column::Quantity    ? CCalcException::QuantityOverflow
-           : column == Column::UnitPrice ? CCalcException::UnitPriceOverflow
-                                         : CCalcException::AmountOverflow;
+    switch (column) {
+    case Column::Quantity:
+        return CCalcException::QuantityOverflow;
+    case Column::UnitPrice:
+    case Column::WorkTypePrice:
+        return CCalcException::UnitPriceOverflow;
+    default:
+        return CCalcException::AmountOverflow;
+    }
 }
 
 const char* ColumnRounding::overflowMessage(Column column)
@@ -252,6 +269,7 @@ const char* ColumnRounding::overflowMessage(Column column)
     case Column::Quantity:
         return "数量がｵｰﾊﾞｰﾌﾛｰしました。";
     case Column::UnitPrice:
+    case Column::WorkTypePrice:
         return "単価がｵｰﾊﾞｰﾌﾛｰしました。";
     default:
         return "金額がｵｰﾊﾞｰﾌﾛｰしました。";
@@ -310,7 +328,7 @@ Currency ColumnRounding::roundAuto(const Currency& value, Column column, Side si
 
 Currency ColumnRounding::applyAutoRules(const Currency& value, Column column, Side side) const
 {
-    if (column != Column::Amount) {
+    if (column == Column::Quantity || column == Column::UnitPrice) {
         const auto& rules = column == Column::Quantity ? m_settings->SRound : m_settings->TRound;
         const Currency v = orZero(value);
         for (const AutoRoundRule& rule : rules) {
@@ -341,22 +359,33 @@ Currency ColumnRounding::round(const Decimal6& value, Column column) const
     return rounded.toCurrency(Rounding::HalfAwayFromZero);
 }
 
+Currency ColumnRounding::factor(const Currency& value, Column column) const
+{
+    // The factor as its column holds it (no check of the unrounded value).
+    const int places = decimals(column);
+    Figure f = figureOf(value);
+    f.units = roundMagnitude(f.units, -(places + 1), threshold(column));
+    if (textLength(f, places) > limit(column))
+        overflow(column);
+    return currencyOf(f);
+}
+
+Currency ColumnRounding::amountOf(const Currency& quantity, const Currency& unitPrice,
+                                  Column priceColumn) const
+{
+    const Currency q = factor(quantity, Column::Quantity);
+    const Currency p = factor(unitPrice, priceColumn);
+    return round(Decimal6::product(q, p, Decimal6::Decimals, Rounding::HalfAwayFromZero), Column::Amount);
+}
+
 Currency ColumnRounding::amount(const Currency& quantity, const Currency& unitPrice) const
 {
-    // The factors as their columns hold them (no check of the unrounded factors).
-    const int quantityPlaces = decimals(Column::Quantity);
-    Figure q = figureOf(quantity);
-    q.units = roundMagnitude(q.units, -(quantityPlaces + 1), threshold(Column::Quantity));
-    if (textLength(q, quantityPlaces) > limit(Column::Quantity))
-        overflow(Column::Quantity);
-    const int pricePlaces = decimals(Column::UnitPrice);
-    Figure p = figureOf(unitPrice);
-    p.units = roundMagnitude(p.units, -(pricePlaces + 1), threshold(Column::UnitPrice));
-    if (textLength(p, pricePlaces) > limit(Column::UnitPrice))
-        overflow(Column::UnitPrice);
-    return round(
-        Decimal6::product(currencyOf(q), currencyOf(p), Decimal6::Decimals, Rounding::HalfAwayFromZero),
-        Column::Amount);
+    return amountOf(quantity, unitPrice, Column::UnitPrice);
+}
+
+Currency ColumnRounding::workTypeAmount(const Currency& quantity, const Currency& sum) const
+{
+    return amountOf(quantity, sum, Column::WorkTypePrice);
 }
 
 Currency ColumnRounding::sum(const Currency& a, const Currency& b, Column column) const

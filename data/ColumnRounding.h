@@ -14,8 +14,11 @@ struct EstSetData;
 
 namespace estdata {
 
-// The figure columns, by the numbers the detail grid gives them.
-enum class Column : int { Quantity = 5, UnitPrice = 7, Amount = 8 };
+// The figure columns, by the numbers the detail grid gives them. WorkTypePrice (no grid column of its
+// own) is the unit price of a work-type line, the sum of its list's amounts: it is rounded as an
+// amount (the amount column's decimals and mode, never an automatic rule), so it keeps every decimal
+// of the amounts it adds up, and bounded as a unit price (12 characters, "単価がｵｰﾊﾞｰﾌﾛｰしました。").
+enum class Column : int { Quantity = 5, UnitPrice = 7, Amount = 8, WorkTypePrice = 9 };
 
 // Whose automatic rules apply: the estimate ("1" fields) or the cost ("2" fields) side; Plain asks for
 // column rounding only.
@@ -58,7 +61,7 @@ public:
     platform::Currency roundAuto(const platform::Currency& value, Column column, Side side) const;
     // A quantity (or unit price): the first of the column's eight rules with st <= value < ed (an
     // empty or unreadable bound reads as 0) whose target is 2 or side rounds the value at the rule's
-    // digit position by its mode; without a match, and for the amount column, column rounding.
+    // digit position by its mode; without a match, and for the other columns, column rounding.
     platform::Currency applyAutoRules(const platform::Currency& value, Column column, Side side) const;
     // Rounds at a digit position (1 tens, 2 hundreds ...; -1 whole units, -2 one decimal ...; 0 not at
     // all) by a mode (0, 1, 2) and checks the result against the column.
@@ -69,6 +72,9 @@ public:
     // Quantity rounded as a quantity times unit price rounded as a unit price, the product kept to
     // six decimals (half away from zero) and rounded as an amount.
     platform::Currency amount(const platform::Currency& quantity, const platform::Currency& unitPrice) const;
+    // The amount of a work-type line: as amount(), with the unit price rounded as Column::WorkTypePrice.
+    platform::Currency workTypeAmount(const platform::Currency& quantity,
+                                      const platform::Currency& sum) const;
     // a + b, a - b, a * b (six decimals, half away from zero) rounded as the column.
     platform::Currency sum(const platform::Currency& a, const platform::Currency& b, Column column) const;
     platform::Currency difference(const platform::Currency& a, const platform::Currency& b,
@@ -103,6 +109,12 @@ public:
     [[noreturn]] void overflow(Column column) const;
 
 private:
+    // A factor of a product rounded as its column and checked against the column's limit.
+    platform::Currency factor(const platform::Currency& value, Column column) const;
+    // Quantity times unit price, each rounded as its column, six decimals, rounded as an amount.
+    platform::Currency amountOf(const platform::Currency& quantity, const platform::Currency& unitPrice,
+                                Column priceColumn) const;
+
     const EstSetData* m_settings;
     Report m_report;
 };

@@ -27,9 +27,16 @@ const EstSetData& defaultSettings()
 
 FigureColumn columnOf(int column)
 {
-    return column == CEstLineEngine::ColumnQuantity    ? FigureColumn::Quantity
-           : column == CEstLineEngine::ColumnUnitPrice ? FigureColumn::UnitPrice
-                                                       : FigureColumn::Amount;
+    switch (column) {
+    case CEstLineEngine::ColumnQuantity:
+        return FigureColumn::Quantity;
+    case CEstLineEngine::ColumnUnitPrice:
+        return FigureColumn::UnitPrice;
+    case CEstLineEngine::ColumnWorkTypePrice:
+        return FigureColumn::WorkTypePrice;
+    default:
+        return FigureColumn::Amount;
+    }
 }
 
 Side sideOf(int side)
@@ -40,7 +47,7 @@ Side sideOf(int side)
 bool isFigureColumn(int column)
 {
     return column == CEstLineEngine::ColumnQuantity || column == CEstLineEngine::ColumnUnitPrice ||
-           column == CEstLineEngine::ColumnAmount;
+           column == CEstLineEngine::ColumnAmount || column == CEstLineEngine::ColumnWorkTypePrice;
 }
 
 } // namespace
@@ -211,11 +218,22 @@ template <typename Row> void CEstLineEngine::calcFigures(Row& row)
     const estdata::ColumnRounding& r = m_rounding;
     row.m_Suryo1 = r.roundAuto(row.m_Suryo1, FigureColumn::Quantity, Side::Estimate);
     row.m_Suryo2 = r.roundAuto(row.m_Suryo2, FigureColumn::Quantity, Side::Cost);
-    row.m_Tanka1 = r.roundAuto(row.m_Tanka1, FigureColumn::UnitPrice, Side::Estimate);
-    row.m_Tanka2 = r.roundAuto(row.m_Tanka2, FigureColumn::UnitPrice, Side::Cost);
+    // A work-type line's unit price is the sum of its list's amounts: rounding it to the unit-price
+    // column's decimals (or by the unit prices' automatic rules) would part it from its lines.
+    const bool workType = HasDetails(row.m_LineFlag3);
+    const auto amountOf = [&](const Currency& quantity, const Currency& unitPrice) {
+        return workType ? r.workTypeAmount(quantity, unitPrice) : r.amount(quantity, unitPrice);
+    };
+    if (workType) {
+        row.m_Tanka1 = r.round(row.m_Tanka1, FigureColumn::WorkTypePrice);
+        row.m_Tanka2 = r.round(row.m_Tanka2, FigureColumn::WorkTypePrice);
+    } else {
+        row.m_Tanka1 = r.roundAuto(row.m_Tanka1, FigureColumn::UnitPrice, Side::Estimate);
+        row.m_Tanka2 = r.roundAuto(row.m_Tanka2, FigureColumn::UnitPrice, Side::Cost);
+    }
 
     if (!(row.m_LineFlag3 & kMarkAmountInput1) && !amountIsSum)
-        row.m_Kingaku1 = r.amount(row.m_Suryo1, row.m_Tanka1);
+        row.m_Kingaku1 = amountOf(row.m_Suryo1, row.m_Tanka1);
     else if (amountIsSum)
         row.m_Kingaku1 = r.round(row.m_Kingaku1, FigureColumn::Amount);
     else
@@ -229,7 +247,7 @@ template <typename Row> void CEstLineEngine::calcFigures(Row& row)
     } else {
         // A cost line without its own quantity takes the estimate quantity.
         const Currency& quantity = CurrencySign(row.m_Suryo2) != 0 ? row.m_Suryo2 : row.m_Suryo1;
-        row.m_Kingaku2 = r.amount(quantity, row.m_Tanka2);
+        row.m_Kingaku2 = amountOf(quantity, row.m_Tanka2);
     }
 }
 

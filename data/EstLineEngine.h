@@ -36,7 +36,8 @@ struct CopyEntry;
 struct KakeCalcParam;
 
 // Figures are platform::Currency (ten-thousandths); every rounding is exact decimal (no binary
-// floating point, no process-wide rounding mode). Column codes: 5 quantity, 7 unit price, 8 amount.
+// floating point, no process-wide rounding mode). Column codes: 5 quantity, 7 unit price, 8 amount,
+// 9 the unit price of a work-type line (ColumnWorkTypePrice).
 // Sides: 0 estimate ("1" fields), 1 cost ("2" fields); -1 asks for plain column rounding.
 //
 // Errors: a figure longer than its column allows (11 characters for a quantity, 12 for a unit
@@ -52,7 +53,9 @@ struct KakeCalcParam;
 class CEstLineEngine
 {
 public:
-    enum Column { ColumnQuantity = 5, ColumnUnitPrice = 7, ColumnAmount = 8 };
+    // ColumnWorkTypePrice: a work-type line's unit price, the sum of its list's amounts, rounded as an
+    // amount and bounded as a unit price (estdata::Column::WorkTypePrice), so it equals that sum.
+    enum Column { ColumnQuantity = 5, ColumnUnitPrice = 7, ColumnAmount = 8, ColumnWorkTypePrice = 9 };
 
     // Without settings the defaults of a new estimate apply.
     explicit CEstLineEngine(const estdata::EngineServices& services);
@@ -148,7 +151,8 @@ public:
     // ---- One line. ----
     // Rounds quantities and unit prices (automatic rules where in use) and computes both amounts:
     // typed amounts (LineFlag3 0x400 / 0x800) and sub-subtotal ends keep theirs, only rounded; a cost
-    // side without its own quantity takes the estimate quantity. The set must be in Edit/AddNew.
+    // side without its own quantity takes the estimate quantity. A work-type line's unit prices are
+    // rounded as amounts (ColumnWorkTypePrice). The set must be in Edit/AddNew.
     int CalcRow(CEstItemSet* set);
     int CalcRowData(CEstItemData* line);
 
@@ -271,8 +275,9 @@ public:
     // Inserts count empty lines at position; inside a range they join it (after a unit-price start
     // or line they become unit-price lines). ListIDs come from the database.
     int InsertRows(CEstItemSet* set, long upperId, long position, long count);
-    // Adds delta to Order1 of the node's lines from `from` on (from..last): one UPDATE statement.
-    // The set is not requeried.
+    // Adds delta to Order1 of the node's lines from `from` on (from..last): one UPDATE statement; the
+    // TreeData rows of the node's work types then take their lines' Order1, so the tree keeps the
+    // list's order. The set is not requeried.
     int ShiftOrder(CEstItemSet* set, long upperId, long from, int delta);
     int ShiftOrderRange(CEstItemSet* set, long upperId, long first, long last, int delta);
     // Appends empty lines until the node has a line at position: 1 when lines were added, else 0.

@@ -480,12 +480,13 @@ int CEstLineEngine::SetAnnotationMarks(CEstItemSet* set, long upperId, long firs
 void CEstLineEngine::negateDiscountFigures(CEstItemData* line)
 {
     const Currency minusOne = Currency::fromWhole(-1);
+    const int priceColumn = HasDetails(line->m_LineFlag3) ? ColumnWorkTypePrice : ColumnUnitPrice;
     if (!(line->m_LineFlag3 & kMarkAmountInput1) || HasDetails(line->m_LineFlag3))
-        MultiplyValues(line->m_Tanka1, minusOne, &line->m_Tanka1, ColumnUnitPrice);
+        MultiplyValues(line->m_Tanka1, minusOne, &line->m_Tanka1, priceColumn);
     else
         MultiplyValues(line->m_Kingaku1, minusOne, &line->m_Kingaku1, ColumnAmount);
     if (!(line->m_LineFlag3 & kMarkAmountInput2) || HasDetails(line->m_LineFlag3))
-        MultiplyValues(line->m_Tanka2, minusOne, &line->m_Tanka2, ColumnUnitPrice);
+        MultiplyValues(line->m_Tanka2, minusOne, &line->m_Tanka2, priceColumn);
     else
         MultiplyValues(line->m_Kingaku2, minusOne, &line->m_Kingaku2, ColumnAmount);
 }

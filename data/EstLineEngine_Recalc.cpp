@@ -92,9 +92,9 @@ void takeNodeTotals(CEstLineEngine& engine, Row& node, const Currency& total1, c
         node.m_Kingaku2 = node.m_Tanka2 = total2;
     } else if (node.m_LineFlag1 == kMarkDiscount) {
         engine.MultiplyValues(total1, Currency::fromWhole(-1), &node.m_Tanka1,
-                              CEstLineEngine::ColumnUnitPrice);
+                              CEstLineEngine::ColumnWorkTypePrice);
         engine.MultiplyValues(total2, Currency::fromWhole(-1), &node.m_Tanka2,
-                              CEstLineEngine::ColumnUnitPrice);
+                              CEstLineEngine::ColumnWorkTypePrice);
     } else {
         node.m_Tanka1 = total1;
         node.m_Tanka2 = total2;

@@ -336,13 +336,13 @@ void CEstLineEngine::climb(CEstItemSet* set, estdata::LineRows& rows, long upper
     }
     CEstItemData parent = parentRow.line;
     if (HasDetails(parent.m_LineFlag3) && parent.m_LineFlag1 == kMarkDiscount) {
-        SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnUnitPrice);
-        SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnUnitPrice);
-        MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &step.total1, ColumnUnitPrice);
-        MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &step.total2, ColumnUnitPrice);
+        SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
+        SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
+        MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &step.total1, ColumnWorkTypePrice);
+        MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &step.total2, ColumnWorkTypePrice);
     } else {
-        AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnUnitPrice);
-        AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnUnitPrice);
+        AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
+        AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
         step.total1 = parent.m_Tanka1;
         step.total2 = parent.m_Tanka2;
     }
@@ -420,13 +420,13 @@ int CEstLineEngine::PropagateToParent(CEstItemSet* set, long parentListId, Curre
     if (parentRow.line.m_Code != "_Top") {
         CEstItemData parent = parentRow.line;
         if (HasDetails(parent.m_LineFlag3) && parent.m_LineFlag1 == kMarkDiscount) {
-            SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnUnitPrice);
-            SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnUnitPrice);
-            MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &value1, ColumnUnitPrice);
-            MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &value2, ColumnUnitPrice);
+            SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
+            SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
+            MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &value1, ColumnWorkTypePrice);
+            MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &value2, ColumnWorkTypePrice);
         } else {
-            AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnUnitPrice);
-            AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnUnitPrice);
+            AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
+            AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
             parent.m_Kingaku1 = parent.m_Tanka1;
             parent.m_Kingaku2 = parent.m_Tanka2;
             value1 = parent.m_Tanka1;

@@ -157,10 +157,14 @@ public:
 private:
     void figures(Row& row)
     {
+        const auto amount = [&](const Currency& quantity, const Currency& unitPrice) {
+            return row.workType ? WorkTypeAmountOf(quantity, unitPrice, m_settings)
+                                : AmountOf(quantity, unitPrice, m_settings);
+        };
         if (!(row.flag3 & kMarkAmountInput1))
-            row.k1 = AmountOf(row.q1, row.p1, m_settings);
+            row.k1 = amount(row.q1, row.p1);
         if (!(row.flag3 & kMarkAmountInput2))
-            row.k2 = AmountOf(orZero(row.q2).units() != 0 ? row.q2 : row.q1, row.p2, m_settings);
+            row.k2 = amount(orZero(row.q2).units() != 0 ? row.q2 : row.q1, row.p2);
     }
 
     void parse(std::string_view description)

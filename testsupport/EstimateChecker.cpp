@@ -98,11 +98,15 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
     }
     std::set<long> treeNodes;
     std::map<long, long> treeUpper;
+    std::map<long, std::vector<long>> treeChildren; // UpperID -> KosyuIDs in the tree's order
     {
-        auto s = db->prepare("SELECT KosyuID, UpperID FROM TreeData");
+        // The order the tree and the print's pages read the work types in.
+        auto s =
+            db->prepare("SELECT KosyuID, UpperID FROM TreeData ORDER BY UpperID, Order1, Order2, ListID");
         while (s.step()) {
             treeNodes.insert(static_cast<long>(s.columnInt64(0)));
             treeUpper[static_cast<long>(s.columnInt64(0))] = static_cast<long>(s.columnInt64(1));
+            treeChildren[static_cast<long>(s.columnInt64(1))].push_back(static_cast<long>(s.columnInt64(0)));
         }
         s.reset();
     }
@@ -149,17 +153,22 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
         if (attributes == -1)
             problems.push_back(label(l) + ": mark fields out of range");
 
-        // Amount = quantity x unit price, unless typed in or a sum.
+        // Amount = quantity x unit price, unless typed in or a sum. A work-type line's unit price is
+        // the sum of its list and keeps the amounts' decimals.
+        const auto amountOf = [&](const Currency& quantity, const Currency& unitPrice) {
+            return HasDetails(l.flag3) ? WorkTypeAmountOf(quantity, unitPrice, settings)
+                                       : AmountOf(quantity, unitPrice, settings);
+        };
         if (!top && attributes != -1 && !(attributes & kMarkAmountIsSum)) {
             if (!(l.flag3 & kMarkAmountInput1)) {
-                const Currency want = AmountOf(l.q1, l.p1, settings);
+                const Currency want = amountOf(l.q1, l.p1);
                 if (orZero(l.k1) != want)
                     problems.push_back(label(l) + ": Kingaku1 " + show(l.k1) + ", quantity x unit price " +
                                        want.format());
             }
             if (!(l.flag3 & kMarkAmountInput2)) {
                 const Currency q = orZero(l.q2).units() != 0 ? l.q2 : l.q1;
-                const Currency want = AmountOf(q, l.p2, settings);
+                const Currency want = amountOf(q, l.p2);
                 if (orZero(l.k2) != want)
                     problems.push_back(label(l) + ": Kingaku2 " + show(l.k2) + ", quantity x unit price " +
                                        want.format());
@@ -218,6 +227,28 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
             }
         } else if (l.flag1 == kMarkUnitPriceLine) {
             problems.push_back(label(l) + ": unit-price line outside a range");
+        }
+    }
+
+    // The work types of a list stand in the tree in the order of their lines.
+    for (const auto& [upper, ids] : lists) {
+        std::vector<long> inList;
+        for (long id : ids)
+            if (HasDetails(lines[id].flag3) && treeNodes.count(id))
+                inList.push_back(id);
+        std::vector<long> inTree;
+        for (long id : treeChildren[upper])
+            if (lines.count(id) && lines[id].upper == upper && HasDetails(lines[id].flag3))
+                inTree.push_back(id);
+        if (inList != inTree) {
+            const auto names = [&](const std::vector<long>& order) {
+                std::string text;
+                for (long id : order)
+                    text += (text.empty() ? "" : ", ") + lines[id].name;
+                return text;
+            };
+            problems.push_back("node " + std::to_string(upper) + ": work types in the list " + names(inList) +
+                               ", in the tree " + names(inTree));
         }
     }
 

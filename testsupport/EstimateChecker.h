@@ -1,6 +1,7 @@
 // Checks the invariants of an estimate file after any engine operation: dense line order, every
 // amount, range end, work-type line and the "_Top" total against an independent recomputation,
-// range links that match the marks, and a tree row for every work type.
+// range links that match the marks, and a tree row for every work type, the work types of a list in
+// the tree's order (TreeData Order1) as in the list's.
 #pragma once
 
 #include "settings/SysSetData.h"

@@ -42,4 +42,13 @@ Currency AmountOf(const Currency& quantity, const Currency& unitPrice, const Est
         .toCurrency(Rounding::Truncate);
 }
 
+Currency WorkTypeAmountOf(const Currency& quantity, const Currency& sum, const EstSetData& settings)
+{
+    const Currency q = RoundAsColumn(quantity, settings.Suryo);
+    const Currency p = RoundAsColumn(sum, settings.Kingaku);
+    const Decimal6 product = Decimal6::product(q, p, Decimal6::Decimals, Rounding::HalfAwayFromZero);
+    return roundByMode(product, settings.Kingaku.MKeta, settings.Kingaku.Marume)
+        .toCurrency(Rounding::Truncate);
+}
+
 } // namespace testsupport

@@ -14,5 +14,10 @@ platform::Currency RoundAsColumn(const platform::Currency& value, const DigitSpe
 // rounded as an amount.
 platform::Currency AmountOf(const platform::Currency& quantity, const platform::Currency& unitPrice,
                             const EstSetData& settings);
+// A work-type line's amount: quantity rounded as a quantity times the sum of its list, which stays as
+// precise as the amounts it adds up (rounded as an amount, never as a unit price), the product kept to
+// six decimals and rounded as an amount.
+platform::Currency WorkTypeAmountOf(const platform::Currency& quantity, const platform::Currency& sum,
+                                    const EstSetData& settings);
 
 } // namespace testsupport

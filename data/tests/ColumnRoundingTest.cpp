@@ -319,6 +319,38 @@ TEST_F(ColumnRoundingTest, AmountsOfQuantityAndUnitPriceAreTheTextRoad)
     }
 }
 
+// A work type's unit price is the sum of its lines' amounts: it keeps the amounts' decimals and
+// mode, no automatic rule of the unit prices touches it, and it is bounded as a unit price.
+TEST_F(ColumnRoundingTest, AWorkTypesUnitPriceIsRoundedAsAnAmountAndBoundedAsAUnitPrice)
+{
+    m_settings.Tanka = {12, 0, 1};
+    m_settings.Kingaku = {13, 1, 0};
+    m_settings.TATRFlg = 0;
+    m_settings.TRound[0] = {"0", "100000000", 2, 2, 1};
+    const Currency sum = Currency::fromUnits(9748425600); // 974,842.56
+    EXPECT_EQ(m_rounding.round(sum, Column::WorkTypePrice), Currency::fromUnits(9748425000));
+    EXPECT_EQ(m_rounding.round(sum, Column::UnitPrice), Currency::fromWhole(974843));
+    for (const Side side : {Side::Plain, Side::Estimate, Side::Cost})
+        EXPECT_EQ(m_rounding.roundAuto(sum, Column::WorkTypePrice, side), Currency::fromUnits(9748425000));
+    EXPECT_EQ(m_rounding.roundAuto(sum, Column::UnitPrice, Side::Estimate), Currency::fromWhole(974800));
+    EXPECT_EQ(m_rounding.columnText(Currency::fromUnits(9748425000), Column::WorkTypePrice), "974842.5");
+
+    const Currency two = Currency::fromWhole(2);
+    EXPECT_EQ(m_rounding.workTypeAmount(two, sum), Currency::fromWhole(1949685));
+    EXPECT_EQ(m_rounding.amount(two, sum), Currency::fromWhole(1949686));
+
+    // 12 characters written with the amounts' one decimal fit; 13 overflow as a unit price.
+    EXPECT_EQ(m_rounding.round(Currency::fromUnits(99999999999000), Column::WorkTypePrice),
+              Currency::fromUnits(99999999999000));
+    try {
+        m_rounding.round(Currency::fromWhole(99999999999), Column::WorkTypePrice);
+        ADD_FAILURE() << "no overflow";
+    } catch (const CCalcException& e) {
+        EXPECT_EQ(e.index(), CCalcException::UnitPriceOverflow);
+    }
+    EXPECT_STREQ(ColumnRounding::overflowMessage(Column::WorkTypePrice), "単価がｵｰﾊﾞｰﾌﾛｰしました。");
+}
+
 TEST_F(ColumnRoundingTest, TextsAndTheReportBeforeAnOverflow)
 {
     std::vector<Column> reported;

@@ -321,6 +321,104 @@ INSTANTIATE_TEST_SUITE_P(Nodes, RecalcChildrenTest,
                                            ChildrenCase{"Discount", "m=6", "-1200", "-200"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A work type's unit price is the sum of its lines' amounts. Amounts kept to one decimal (切り捨て)
+// while unit prices keep none: the sum must keep that decimal, or the work-type line, the tree and
+// "_Top" contradict the lines they add up.
+TEST_F(RecalcTest, AWorkTypeKeepsTheDecimalOfItsLinesAfterTheAmountRoundingChanged)
+{
+    build(R"(
+W 仮設工事
+  L 足場 q=2.5 p=81665
+  L 養生 q=1 p=770680
+W 躯体工事
+  L 型枠 q=3 p=1000250
+  L 鉄筋 q=1 p=840000
+)");
+    // Amounts without decimals: 足場 2.5 x 81,665 = 204,163.
+    ASSERT_EQ(line("仮設工事").m_Kingaku1, money("974843"));
+    ASSERT_EQ(line("_Top").m_Kingaku1, money("4815593"));
+
+    m_settings.Est.Kingaku = {13, 1, 0};
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+
+    m_set->Requery();
+    EXPECT_EQ(line("足場").m_Kingaku1, money("204162.5"));
+    EXPECT_EQ(line("仮設工事").m_Tanka1, money("974842.5"));
+    EXPECT_EQ(line("仮設工事").m_Kingaku1, money("974842.5"));
+    EXPECT_EQ(m_host.m_treeAmounts.at(id("仮設工事")), money("974842.5"));
+    EXPECT_EQ(line("_Top").m_Kingaku1, money("4815592.5"));
+    EXPECT_EQ(line("_Top").m_Tanka1, money("4815592.5"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // The climb of an edit keeps it too: 足場 1.5 x 81,665 = 122,497.5.
+    edit("足場", [&](CEstItemData& l) { l.m_Suryo1 = money("1.5"); });
+    ASSERT_TRUE(m_result.ok());
+    EXPECT_EQ(line("仮設工事").m_Kingaku1, money("893177.5"));
+    EXPECT_EQ(line("_Top").m_Kingaku1, money("4733927.5"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+// Every road that sets a work type's unit price keeps it equal to the sum of its lines, whatever the
+// unit-price column or its automatic rules would do to a unit price: the whole-file recalculation,
+// the climb of an edit (through a work type of quantity 2 and a discount work type) and the check
+// command of one node.
+struct SumRoundingCase
+{
+    const char* name;
+    DigitSpec unitPrice;
+    DigitSpec amount;
+    bool hundredsRule; // unit prices from 1,000 up rounded to hundreds by an automatic rule
+};
+
+class WorkTypeSumTest : public RecalcTest, public ::testing::WithParamInterface<SumRoundingCase>
+{
+};
+
+TEST_P(WorkTypeSumTest, AWorkTypesUnitPriceIsTheSumOfItsLines)
+{
+    const SumRoundingCase& c = GetParam();
+    m_settings.Est.Tanka = c.unitPrice;
+    m_settings.Est.Kingaku = c.amount;
+    if (c.hundredsRule) {
+        m_settings.Est.TATRFlg = 0;
+        m_settings.Est.TRound[0] = AutoRoundRule{"1000", "100000000", 2, 2, 1};
+    }
+    build(R"(
+W A
+  L a q=2.5 p=81665 p2=70001
+  W B m=6
+    L b q=1.5 p=333 p2=301
+  W C q=2
+    L c q=0.5 p=777 p2=555
+  L d q=1 p=770700
+L e q=1.25 p=99
+)");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    edit("c", [&](CEstItemData& l) { l.m_Suryo1 = money("0.75"); });
+    ASSERT_TRUE(m_result.ok());
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    edit("b", [&](CEstItemData& l) { l.m_Suryo1 = money("2.5"); });
+    ASSERT_TRUE(m_result.ok());
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // The node line holds a stale sum; the check command brings it and its ancestors back.
+    execute("UPDATE EstItem SET Kingaku1 = Kingaku1 + 50000 WHERE Name1 = 'a'");
+    runCommand([&] { EXPECT_EQ(m_engine.RecalcChildren(m_set.get(), id("A")), 1); });
+    ASSERT_TRUE(m_result.ok());
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, WorkTypeSumTest,
+    ::testing::Values(SumRoundingCase{"AmountsToOneDecimalTruncated", {12, 0, 1}, {13, 1, 0}, false},
+                      SumRoundingCase{"AmountsToTwoDecimalsRoundedUp", {12, 0, 2}, {13, 2, 2}, false},
+                      SumRoundingCase{"UnitPricesRoundedByARule", {12, 0, 1}, {13, 0, 1}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RecalcTest, CountRowsAndANodeWithoutLines)
 {
     build(kEstimate);

@@ -5,9 +5,12 @@
 #include "files/EstDataDlg.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "ledgers/MyPropertyPage1.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "settings/FileKinds.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeCtrl.h"
@@ -16,7 +19,11 @@
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -136,6 +143,65 @@ TEST_F(TreeFilesTest, ChangedSettingsRecalculateOnlyWhenAFigureSettingAsksForIt)
     auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
     EXPECT_EQ(db->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '養生'")->toInt64(), 2 * 10000);
     EXPECT_EQ(doc->settings().Suryo.MKeta, 0);
+}
+
+// Amounts changed to one decimal, 切り捨て, while unit prices stay whole: the estimate's own settings
+// sheet, confirmed with its keys and its OK button, recalculates the file by itself, and every work
+// type, the tree and the total carry the sums of their lines (足場 2.5 x 81,665 = 204,162.5), so the
+// quotation agrees with itself between its pages.
+TEST_F(TreeFilesTest, AnAmountRoundingChangedInTheSheetBringsEveryTotalToItsLines)
+{
+    testsupport::BuildEstimate(m_work, R"(
+W 仮設工事
+  L 足場 q=2.5 p=81665
+  L 養生 q=1 p=770680
+W 躯体工事
+  L 型枠 q=3 p=1000250
+  L 鉄筋 q=1 p=840000
+)");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* top = view->model().topWorkType();
+    const long temporaryId = top->children[0]->id;
+    const auto amountShown = [&](long id) {
+        return view->model().indexOf(view->model().FindTreeMap(id), 1).data().toString().toStdString();
+    };
+    EXPECT_EQ(amountShown(temporaryId), "¥974,843");
+    const int runs = view->recalcRuns();
+
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* sheet) {
+        QSpinBox* decimals = sheet->basicPage()->amountDecimals();
+        decimals->setFocus();
+        decimals->selectAll();
+        QTest::keyClicks(decimals, QStringLiteral("1"));
+        QComboBox* rounding = sheet->basicPage()->rounding(2);
+        rounding->setFocus();
+        QTest::keyClick(rounding, Qt::Key_Home); // 切り捨て
+        ASSERT_EQ(rounding->currentIndex(), 0);
+        auto* buttons = sheet->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    view->onCommand(CEstTreeView::IDM_ESTTREESYSTEMSET);
+    EXPECT_TRUE(dialogs.done());
+
+    CEstTreeDoc* doc = view->estDoc();
+    EXPECT_EQ(view->recalcRuns(), runs + 1);
+    EXPECT_EQ(doc->settings().Kingaku.MKeta, 1);
+    EXPECT_EQ(doc->settings().Kingaku.Marume, 0);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, doc->settings());
+    auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
+    const auto units = [&](const char* where) {
+        return db->queryValue(std::string("SELECT Kingaku1 FROM EstItem WHERE ") + where)->toInt64();
+    };
+    EXPECT_EQ(units("Name1 = '足場'"), 2041625000);
+    EXPECT_EQ(units("Name1 = '仮設工事'"), 9748425000);
+    EXPECT_EQ(units("Code = '_Top'"), 48155925000);
+    EXPECT_EQ(db->queryValue("SELECT Set_kingaku_mketa * 10 + Set_kingaku_marume FROM EstData")->toInt64(),
+              10);
+    EXPECT_EQ(amountShown(temporaryId), "¥974,842.5");
+    EXPECT_EQ(amountShown(view->model().topWorkType()->id), "¥4,815,592.5");
 }
 
 TEST_F(TreeFilesTest, ARecalculationThatOverflowsKeepsTheOldSettingsAndFigures)

@@ -6,7 +6,10 @@
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
+#include "detail/DetailCommandRules.h"
 #include "detail/DetailTemplates.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -460,6 +463,91 @@ TEST_F(TreeWindowTest, AWorkTypeIsMadeInsideFromTheTreeDeletedAndEachUndone)
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(view->model().FindTreeMap(madeId), nullptr);
     EXPECT_EQ(view->model().FindTreeMap(temporaryId)->children.size(), before);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+    m_services.editBuffers.detach(undo);
+}
+
+// 行移動 of a work type in the top work type's lines: the tree shows the new order at once, the file's
+// tree rows (which the tree and the print's pages read) follow the lines, and the estimate window's
+// undo puts both orders back.
+TEST_F(TreeWindowTest, AWorkTypeMovedInTheLinesTakesItsNewPlaceInTheTreeAndUndoPutsItBack)
+{
+    testsupport::BuildEstimate(m_work, R"(
+W A
+  L a q=1 p=1
+W B
+  L b q=1 p=2
+W C
+  L c q=1 p=4
+W D
+  L d q=1 p=8
+W E
+  L e q=1 p=16
+)");
+    CEstUndoBuf undo(m_services.records, nullptr);
+    m_services.editBuffers.attach(undo, m_copyBuffer);
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const long topId = view->model().topWorkType()->id;
+    const auto shown = [&] {
+        std::string names;
+        for (const auto& child : view->model().FindTreeMap(topId)->children)
+            names += child->name1;
+        return names;
+    };
+    const auto stored = [&](const char* table, const char* key) {
+        auto db = platform::db::Database::open(m_work, platform::db::OpenMode::ReadOnly);
+        auto rows = db->prepare(std::string("SELECT e.Name1 FROM ") + table +
+                                " t JOIN EstItem e ON e.ListID = t." + key + " WHERE t.UpperID = ?1" +
+                                " AND (e.LineFlag3 & 768) = 768 ORDER BY t.Order1, t.Order2, t.ListID");
+        rows.bindAll({topId});
+        std::string names;
+        while (rows.step())
+            names += rows.columnText(0);
+        rows.reset();
+        return names;
+    };
+    ASSERT_EQ(shown(), "ABCDE");
+
+    ASSERT_TRUE(view->OpenDetailWindow(topId, 1));
+    settle([&] { return m_services.windowMap.FindWindowEntry(m_work, std::to_string(topId)) != nullptr; });
+    const services::CWindowMap* entry = m_services.windowMap.FindWindowEntry(m_work, std::to_string(topId));
+    ASSERT_TRUE(entry);
+    auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
+    ASSERT_TRUE(lines);
+    entry->frame->show();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target =
+            lines->editor()->isVisible() ? static_cast<QWidget*>(lines->editor()) : lines->gridArea();
+        QTest::keyClick(target, k, modifiers);
+        settle();
+    };
+
+    // D (the fourth line) goes before B: the move starts on D, the cursor goes up to B (each line has
+    // two rows), Enter drops.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 12 && lines->cursor().line < 3; ++i)
+        key(Qt::Key_Down);
+    ASSERT_EQ(lines->cursor().line, 3);
+    lines->onCommand(detail::cmd::LineMove);
+    ASSERT_TRUE(lines->isMoving());
+    for (int i = 0; i < 12 && lines->cursor().line > 1; ++i)
+        key(Qt::Key_Up);
+    ASSERT_EQ(lines->cursor().line, 1);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(lines->isMoving());
+    settle([&] { return shown() == "ADBCE"; });
+
+    EXPECT_EQ(stored("EstItem", "ListID"), "ADBCE");
+    EXPECT_EQ(stored("TreeData", "KosyuID"), "ADBCE");
+    EXPECT_EQ(shown(), "ADBCE");
+    EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
+
+    view->onCommand(CEstTreeView::ID_UNDO_ALL);
+    settle();
+    EXPECT_EQ(stored("EstItem", "ListID"), "ABCDE");
+    EXPECT_EQ(stored("TreeData", "KosyuID"), "ABCDE");
+    EXPECT_EQ(shown(), "ABCDE");
     EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
     m_services.editBuffers.detach(undo);
 }
