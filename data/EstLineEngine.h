@@ -280,6 +280,9 @@ public:
     // list's order. The set is not requeried.
     int ShiftOrder(CEstItemSet* set, long upperId, long from, int delta);
     int ShiftOrderRange(CEstItemSet* set, long upperId, long first, long last, int delta);
+    // The tree rows of node upperId's work types take their lines' Order1 (the shifts above do this
+    // themselves; a caller that renumbers a list with its own SQL calls it after).
+    static void KeepTreeOrder(CEstItemSet* set, long upperId);
     // Appends empty lines until the node has a line at position: 1 when lines were added, else 0.
     int EnsureRows(CEstItemSet* set, long upperId, long position);
     // The erase before an overwriting paste: when a line of first..last has lower levels, asks

@@ -251,12 +251,10 @@ int CEstLineEngine::InsertRows(CEstItemSet* set, long upperId, long position, lo
     return 1;
 }
 
-namespace {
-
 // The tree rows of the work types of node upperId take their lines' places, so the tree, the print's
 // pages (both read TreeData by Order1) and the list show the work types in one order. Only the
 // file's own table has tree rows (not an undo step's copy).
-void keepTreeOrder(CEstItemSet* set, long upperId)
+void CEstLineEngine::KeepTreeOrder(CEstItemSet* set, long upperId)
 {
     if (set->m_strTableName != "EstItem")
         return;
@@ -267,8 +265,6 @@ void keepTreeOrder(CEstItemSet* set, long upperId)
         {upperId});
 }
 
-} // namespace
-
 int CEstLineEngine::ShiftOrder(CEstItemSet* set, long upperId, long from, int delta)
 {
     if (!set->database())
@@ -276,7 +272,7 @@ int CEstLineEngine::ShiftOrder(CEstItemSet* set, long upperId, long from, int de
     set->database()->execute("UPDATE " + platform::db::quotedName(set->m_strTableName) +
                                  " SET Order1 = Order1 + ?1 WHERE UpperID = ?2 AND Order1 >= ?3",
                              {delta, upperId, from});
-    keepTreeOrder(set, upperId);
+    KeepTreeOrder(set, upperId);
     return 1;
 }
 
@@ -288,7 +284,7 @@ int CEstLineEngine::ShiftOrderRange(CEstItemSet* set, long upperId, long first, 
         "UPDATE " + platform::db::quotedName(set->m_strTableName) +
             " SET Order1 = Order1 + ?1 WHERE UpperID = ?2 AND Order1 >= ?3 AND Order1 <= ?4",
         {delta, upperId, first, last});
-    keepTreeOrder(set, upperId);
+    KeepTreeOrder(set, upperId);
     return 1;
 }
 

@@ -98,6 +98,7 @@ LineOperations::Result LineOperations::DeleteUnneeded(bool ranged, long first, l
             "row_number() OVER (ORDER BY [Order1],[Order2]) - 1 AS pos FROM EstItem WHERE [UpperID]=?1) "
             "AS n WHERE EstItem.[ListID]=n.id",
             {std::int64_t{list}});
+        CEstLineEngine::KeepTreeOrder(m_doc.GetFileItemSet(), list);
         m_doc.GetEngine().Services().records.markModified(m_doc.GetFileItemSet()->GetDefaultDBName());
     });
 }

@@ -6,6 +6,7 @@
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
 #include "detail/tests/DetailFixture.h"
+#include "platform/db/Database.h"
 
 namespace detail {
 namespace {
@@ -137,20 +138,28 @@ TEST_F(LineOperationsTest, AMoveThatFailsHalfWayLeavesEveryLineWhereItWas)
 
 TEST_F(LineOperationsTest, DeleteUnneededLinesKeepsNamedFiguresAndRenumbers)
 {
+    // A work type among the lines moves up with them: its tree row keeps its line's place.
     build(R"(
 W A
   L a0 q=1 p=100
   L e1
   L a2 q=3 p=300
   L e3
+  W B
+    L b0 q=1 p=5
   L a4 m=1
 )");
     CEstDoc& doc = open("A");
     ASSERT_TRUE(LineOperations(doc).DeleteUnneeded(false, 0, 0));
-    EXPECT_EQ(names("A"), (Names{"a0", "a2", "a4"}));
+    EXPECT_EQ(names("A"), (Names{"a0", "a2", "B", "a4"}));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_EQ(platform::db::Database::open(m_path)
+                  ->queryValue("SELECT count(*) FROM TreeData t JOIN EstItem e ON e.ListID = t.KosyuID"
+                               " WHERE t.Order1 <> e.Order1")
+                  ->toInt64(),
+              0);
     undoLast();
-    EXPECT_EQ(names("A"), (Names{"a0", "e1", "a2", "e3", "a4"}));
+    EXPECT_EQ(names("A"), (Names{"a0", "e1", "a2", "e3", "B", "a4"}));
 }
 
 } // namespace
