@@ -759,9 +759,10 @@ int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1,
                 continue;
             if (current < order1) {
                 if (current > start) {
-                    // A discount line taken into the range loses its mark, and with it its sign (as
-                    // clearing the mark gives it back); a discount work type's sum would be wrong.
-                    if (on && line.m_LineFlag1 == kMarkDiscount)
+                    // A discount work type taken into the range loses its mark and gets its sign back
+                    // (its line would otherwise hold a negated sum without the mark that says so). A
+                    // plain discount line keeps its figures: its negative price is what the range adds.
+                    if (on && line.m_LineFlag1 == kMarkDiscount && HasDetails(line.m_LineFlag3))
                         negateDiscountFigures(&line);
                     if (on)
                         line.m_LineFlag1 = kMarkUnitPriceLine;

@@ -490,10 +490,10 @@ bool CEstOldConv::run(Job& job)
         }
 
         // The remembered range marks. A master takes them through the engine's mark setters, node by
-        // node. An estimate gets them written by position (the lines between a unit-price start and
-        // its end become unit-price lines, as the setter makes them) and is then recalculated whole,
-        // which links the ranges by the same rule in one pass over the file; each setter would settle
-        // the whole node again.
+        // node. An estimate gets them written by position, in line order, exactly as those setters
+        // leave them (a test compares both roads), and is then recalculated whole, which links the
+        // ranges by the same rule in one pass over the file; each setter would settle the whole node
+        // again, which took minutes on a large file.
         bool anyMarks = false;
         for (const auto& [node, list] : job.marks)
             anyMarks = anyMarks || !list.empty();
@@ -516,17 +516,24 @@ bool CEstOldConv::run(Job& job)
                     // are line positions, never negative).
                     long openStart = -1;
                     for (const CLineFlagData& m : list) {
+                        // A sub-subtotal end keeps no quantity or unit price of its own: its amount is
+                        // its range's sum (SetSubtotalEnd).
                         job.db->execute(
-                            "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
+                            m.m_mark == kMarkSubtotalEnd
+                                ? "UPDATE EstItem SET LineFlag1 = ?1, Suryo1 = 0, Suryo2 = 0, Tanka1 = 0,"
+                                  " Tanka2 = 0, Kingaku1 = 0, Kingaku2 = 0 WHERE UpperID = ?2 AND Order1 = ?3"
+                                : "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
                             {Value(m.m_mark), Value(node), Value(m.m_key)});
                         if (m.m_mark == kMarkUnitPriceStart) {
                             openStart = m.m_key;
                         } else if (m.m_mark == kMarkUnitPriceEnd && openStart >= 0) {
+                            // Every line between becomes a unit-price line, whatever its mark
+                            // (SetUnitPriceEnd): a comment, a discount or a sub-subtotal mark set
+                            // above in this loop included. Figures stay.
                             job.db->execute(
                                 "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 > ?3"
-                                " AND Order1 < ?4 AND IFNULL(LineFlag1, 0) IN (0, ?5)",
-                                {Value(kMarkUnitPriceLine), Value(node), Value(openStart), Value(m.m_key),
-                                 Value(kMarkDiscount)});
+                                " AND Order1 < ?4",
+                                {Value(kMarkUnitPriceLine), Value(node), Value(openStart), Value(m.m_key)});
                             openStart = -1;
                         }
                     }

@@ -23,6 +23,7 @@
 #include "tree/ClosePrompt.h"
 #include "tree/EstTreeView.h"
 #include "tree/TreeFileState.h"
+#include "tree/TreeLoader.h"
 
 #include <QPointer>
 #include <cstring>
@@ -146,6 +147,8 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
             return fail(NotOurFileText(shownPath));
         if (m_db->queryValue("SELECT COUNT(*) FROM EstData")->toInt64() == 0)
             return fail("ファイルが壊れています。"); // no header row: nothing of the file can be shown
+        if (tree::HasLoopedRows(*m_db))
+            return fail("ファイルが壊れています。"); // rows the tree and a recalculation cannot reach
     } catch (const platform::db::DbException& e) {
         m_db.reset();
         return fail(OpenFailureCause(path, shownPath, e));

@@ -357,7 +357,11 @@ void CEstTreeView::runRecalcRequest()
     m_itemSet->m_strSort = "[UpperID],[Order1],[Order2]";
     try {
         m_itemSet->Open();
-        estdata::EditRunner(*m_engine, *m_itemSet).recalcAll();
+        // The request is cleared only by a recalculation that reached the file: one that failed (an
+        // overflow, say) was put back and is run again, with its message, at the next open.
+        if (estdata::EditRunner(*m_engine, *m_itemSet).recalcAll().committed &&
+            tree::ClearRecalcRequest(*doc->database()))
+            m_services.modifiedFlags.raise(m_filePath);
     } catch (const platform::db::DbException& e) {
         m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
     }

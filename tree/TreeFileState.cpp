@@ -58,12 +58,17 @@ bool TakeRecalcRequest(platform::db::Database& db, int fileKind, bool* changed)
     const long value = mode ? static_cast<long>(mode->toInt64()) : 0;
     if (changed)
         *changed = false;
-    if (value == 0)
-        return false;
-    db.execute("UPDATE EstData SET Mode = 0");
+    if (fileKind == 0 && (value & 0x1) != 0)
+        return true;
+    const bool cleared = ClearRecalcRequest(db);
     if (changed)
-        *changed = true;
-    return fileKind == 0 && (value & 0x1) != 0;
+        *changed = cleared;
+    return false;
+}
+
+bool ClearRecalcRequest(platform::db::Database& db)
+{
+    return db.execute("UPDATE EstData SET Mode = 0 WHERE IFNULL(Mode, 0) <> 0") > 0;
 }
 
 } // namespace tree

@@ -28,9 +28,14 @@ void SaveExpandState(platform::db::Database& db, const TreeNode& node, bool expa
 // changed (the caller raises the modified flag).
 bool SaveTreeState(platform::db::Database& db, const EstTreeModel& model);
 
-// The header row's Mode: when it is not 0 it is set to 0. Returns whether the file asks for one
-// whole-estimate recalculation now (an estimate whose Mode had bit 0x1); changed tells whether Mode
-// was written (the caller raises the modified flag).
+// The header row's Mode. Returns whether the file asks for one whole-estimate recalculation now (an
+// estimate whose Mode has bit 0x1); such a request stays in the file until ClearRecalcRequest, which
+// the caller runs only after the recalculation succeeded (one that failed and was put back is asked
+// for again at the next open). Any other Mode that is not 0 is set to 0 here. changed tells whether
+// Mode was written (the caller raises the modified flag).
 bool TakeRecalcRequest(platform::db::Database& db, int fileKind, bool* changed);
+
+// Sets the header row's Mode to 0 when it is not; true when it was written.
+bool ClearRecalcRequest(platform::db::Database& db);
 
 } // namespace tree

@@ -105,6 +105,22 @@ private:
 
 } // namespace
 
+bool HasLoopedRows(platform::db::Database& db)
+{
+    // From every row whose parent is no row of the table ("_Top", whose UpperID is 0, and the rows
+    // left behind by a lost parent) the rows below are reached; what stays unreached hangs on a circle.
+    const auto looped = [&](const std::string& table, const std::string& id) {
+        const std::string sql = "WITH RECURSIVE reached(id) AS (SELECT " + id + " FROM " + table +
+                                " WHERE UpperID IS NULL OR UpperID NOT IN (SELECT " + id + " FROM " + table +
+                                " WHERE " + id + " IS NOT NULL) UNION SELECT t." + id + " FROM " + table +
+                                " t JOIN reached r ON t.UpperID = r.id) SELECT EXISTS (SELECT 1 FROM " +
+                                table + " WHERE " + id + " NOT IN (SELECT id FROM reached))";
+        const auto found = db.queryValue(sql);
+        return found && found->toInt64() != 0;
+    };
+    return looped("EstItem", "ListID") || looped("TreeData", "KosyuID");
+}
+
 std::string WorkTypeText(const std::string& name1, const std::string& name2)
 {
     std::string text = name1;

@@ -34,6 +34,13 @@ struct TreeSnapshot
 // twice (a damaged file whose rows loop) is shown once. Database errors propagate as DbException.
 TreeSnapshot LoadTree(platform::db::Database& db, int fileKind);
 
+// True when the UpperID links of EstItem or TreeData run in a circle (a work type whose UpperID names
+// one of its own lower levels, or a row naming itself): such rows and everything below them lie
+// outside the tree that "_Top" heads, so the window would not show them and a recalculation would drop
+// their amounts from the total. The file is damaged. A chain that ends at a missing parent is no loop.
+// Database errors propagate as DbException.
+bool HasLoopedRows(platform::db::Database& db);
+
 // The text of a work type's node: Name1 padded to 24 bytes (code page 932) and Name2, trailing blanks
 // dropped; of the top work type: "[<code>] <name>".
 std::string WorkTypeText(const std::string& name1, const std::string& name2);

@@ -120,6 +120,33 @@ W N
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+TEST_F(EngineTest, DiscountLinesTakenIntoAUnitPriceRangeKeepTheirFigures)
+{
+    // Two discounts take 4 and 5 off before and after 単価終了, which only changes their marks. (It used
+    // to give them their sign back: the range added 9 instead and the total rose by 18.)
+    build(R"(
+W N
+  L a q=1 p=10
+  L d1 q=1 p=4
+  L d2 q=1 a=5
+  L e q=1
+)");
+    const long n = id("N");
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetDiscountMarks(m_set.get(), n, 1, 2, d, 1); });
+    EXPECT_EQ(line("N").m_Tanka1, money("1"));
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetUnitPriceStart(m_set.get(), n, 0, d, 1, 1); });
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetUnitPriceEnd(m_set.get(), n, 3, d, 1, 0); });
+    for (const auto& [name, amount] : {std::pair{"d1", "-4"}, std::pair{"d2", "-5"}}) {
+        EXPECT_EQ(line(name).m_LineFlag1, kMarkUnitPriceLine) << name;
+        EXPECT_EQ(line(name).m_Kingaku1, money(amount)) << name;
+    }
+    EXPECT_EQ(line("d1").m_Tanka1, money("-4"));
+    EXPECT_EQ(line("e").m_LineFlag1, kMarkUnitPriceEnd);
+    EXPECT_EQ(line("e").m_Kingaku1, money("1"));
+    EXPECT_EQ(line("N").m_Tanka1, money("1"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
 TEST_F(EngineTest, SubtotalMarkOnAUnitPriceLineIsRefused)
 {
     build(R"(

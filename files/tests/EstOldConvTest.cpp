@@ -1,8 +1,11 @@
 // The old-version converter on small files written in the old 128-byte format.
 #include "files/EstOldConv.h"
 
+#include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
+#include "data/LineFlagData.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Cp932.h"
 #include "settings/FileKinds.h"
 #include "testsupport/EstimateChecker.h"
@@ -182,6 +185,113 @@ TEST_F(EstOldConvTest, AMasterSetHasZeroAmountsAndQuantities)
     EXPECT_EQ(rows("SELECT Tanka1, Tanka2 FROM EstItem WHERE Name1 = 'a'")[0],
               (std::vector<std::string>{"1000000", "800000"}));
     EXPECT_EQ(rows("SELECT Name, MKin FROM EstData")[0], (std::vector<std::string>{"原本", "0"}));
+}
+
+// Every EstItem row of a file, every column, in ListID order ("NULL" for a NULL).
+std::vector<std::string> itemRows(const fs::path& path)
+{
+    auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+    auto st = db->prepare("SELECT * FROM EstItem ORDER BY ListID");
+    std::vector<std::string> out;
+    while (st.step()) {
+        std::string row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row += (st.isNull(c) ? std::string("NULL") : st.columnText(c)) + "|";
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(EstOldConvTest, AnEstimatesRangeMarksAreWhatTheEnginesMarkRoutineGivesTheSameLines)
+{
+    // Two work types' lines with every kind of remembered mark, placed where the mark setters decide
+    // more than a position: a comment, a discount and sub-subtotal marks inside a unit-price range, a
+    // sub-subtotal end with figures, an end without its start.
+    struct Line
+    {
+        const char* name;
+        const char* q;
+        const char* p;
+        char kind;
+    };
+    const std::vector<std::vector<Line>> nodes = {
+        {{"a", "1", "10", 's'},
+         {"b", "2", "20", ' '},
+         {"c", "1", "5", 'F'},
+         {"d", "2", "100", 'N'},
+         {"f", "1", "7", 'S'},
+         {"g", "3", "", 'e'},
+         {"h", "1", "30", 'S'},
+         {"i", "1", "40", ' '},
+         {"k", "2", "50", 'E'},
+         {"l", "2", "9", 'e'}},
+        {{"m", "1", "3", 'S'},
+         {"n", "1", "4", 's'},
+         {"o", "1", "6", 'E'},
+         {"p", "2", "8", ' '},
+         {"r", "1", "", 'e'},
+         {"t", "", "", 'E'}},
+    };
+    const auto isRangeMark = [](char kind) {
+        return std::string_view("SEse").find(kind) != std::string_view::npos;
+    };
+    const auto convert = [&](bool withRangeMarks) {
+        std::string l2, lines;
+        int first = 1;
+        for (const auto& node : nodes) {
+            l2 += workType("中", first, static_cast<int>(node.size()));
+            first += static_cast<int>(node.size());
+            for (const Line& l : node)
+                lines += line(l.name, l.q, l.p, withRangeMarks || !isRangeMark(l.kind) ? l.kind : ' ', l.p);
+        }
+        return convertSet(header("印"), workType("大1", 1, 1) + workType("大2", 2, 1), l2, lines,
+                          kEstimateKind);
+    };
+
+    // The converter as it is.
+    ASSERT_TRUE(convert(true));
+    const fs::path converted = m_dir.file("converted.QV1");
+    fs::rename(m_dest, converted);
+    EstSetData est = m_settings.Est;
+    est.WorkPath = converted.string();
+    EXPECT_ESTIMATE_CONSISTENT(converted, est);
+
+    // The same lines converted without their range marks, which the engine's mark routine then sets
+    // node by node, as pasting lines sets them again.
+    ASSERT_TRUE(convert(false));
+    est.WorkPath = m_dest.string();
+    {
+        auto db = platform::db::Database::open(m_dest);
+        CEstLineEngine engine(m_host.services(m_records), nullptr, est);
+        CEstItemSet set(m_records);
+        set.SetDefaultDBName(m_dest.string());
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        platform::db::Transaction transaction(*db);
+        for (const auto& node : nodes) {
+            const long upper = static_cast<long>(
+                db->queryValue("SELECT UpperID FROM EstItem WHERE Name1 = ?1 AND LowerCode = '0000'",
+                               {Value(node.front().name)})
+                    ->toInt64());
+            std::vector<CLineFlagData> marks;
+            for (std::size_t n = 0; n < node.size(); ++n) {
+                // S, E, s, e: marks 2, 3, 4, 5.
+                const std::size_t mark = std::string_view("SEse").find(node[n].kind);
+                if (mark != std::string_view::npos)
+                    marks.push_back({static_cast<long>(n), static_cast<long>(mark) + 2, upper});
+            }
+            engine.ReapplyLineMarks(&set, upper, &marks);
+        }
+        transaction.commit();
+        set.Close();
+    }
+    EXPECT_ESTIMATE_CONSISTENT(m_dest, est);
+
+    const auto direct = itemRows(converted);
+    const auto throughEngine = itemRows(m_dest);
+    ASSERT_EQ(direct.size(), throughEngine.size());
+    for (std::size_t i = 0; i < direct.size(); ++i)
+        EXPECT_EQ(direct[i], throughEngine[i]) << "row " << i;
 }
 
 TEST_F(EstOldConvTest, CancelAndAMissingSetFileLeaveNoDestination)

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -191,6 +192,80 @@ TEST_F(EstTreeDocTest, AFileWhoseSettingsCannotBeReadOpensNothingAndLeavesNoTrac
     EXPECT_TRUE(m_files.crashEntries.empty());
     EXPECT_TRUE(m_files.recent.empty());
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+}
+
+TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculated)
+{
+    // K0 holds S0 and S0 holds x; each case gives a row another UpperID in the lines (EstItem), the
+    // tree rows (TreeData) or both. The file asks for a recalculation, which over a circle would drop
+    // K0's 10 from the total of 15 (K0 is no longer in the top list).
+    struct Case
+    {
+        const char* what;
+        const char* row;
+        const char* upper; // nullptr: the row is deleted
+        bool lines, treeRows;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"K0 under its own lower level S0", "K0", "S0", true, true, false},
+        {"the circle in the lines only", "K0", "S0", true, false, false},
+        {"the circle in the tree rows only", "K0", "S0", false, true, false},
+        {"a line under itself", "x", "x", true, false, false},
+        {"a lost parent is no circle", "K0", nullptr, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::BuiltEstimate built =
+            testsupport::BuildEstimate(m_work, "W K0\n  W S0\n    L x q=1 p=10\nL y q=1 p=5\n");
+        const auto figures = [&] {
+            auto db = platform::db::Database::open(m_work, platform::db::OpenMode::ReadOnly);
+            return std::to_string(db->queryValue("SELECT Mode FROM EstData")->toInt64()) + " " +
+                   db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Code = '_Top'")->toText();
+        };
+        {
+            auto db = platform::db::Database::open(m_work);
+            db->execute("UPDATE EstData SET Mode = 1");
+            const long row = built.id(c.row);
+            for (const auto& [on, table, key] :
+                 {std::tuple{c.lines, "EstItem", "ListID"}, std::tuple{c.treeRows, "TreeData", "KosyuID"}}) {
+                if (!on)
+                    continue;
+                if (c.upper)
+                    db->execute(std::string("UPDATE ") + table + " SET UpperID = ?1 WHERE " + key + " = ?2",
+                                {built.id(c.upper), row});
+                else
+                    db->execute(std::string("DELETE FROM ") + table + " WHERE " + key + " = ?1", {row});
+            }
+        }
+        const std::string before = figures();
+        const std::size_t shown = m_services.prompter.shown().size();
+        if (!c.opens)
+            m_services.prompter.answer(framework::IDOK);
+        framework::OpenContext context;
+        context.realPath = m_user;
+        CEstTreeDoc* doc = open(context, m_work);
+        if (c.opens) {
+            ASSERT_TRUE(doc);
+            EXPECT_EQ(m_services.prompter.shown().size(), shown);
+            doc->ClearFileModified();
+            m_template.CloseAllDocuments();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
+        EXPECT_EQ(doc, nullptr);
+        EXPECT_TRUE(context.failureShown);
+        ASSERT_EQ(m_services.prompter.shown().size(), shown + 1);
+        EXPECT_EQ(m_services.prompter.shown().back().text,
+                  "エラーのため[" + m_user + "]が開けませんでした。\nファイルが壊れています。");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(m_files.registered.empty());
+        EXPECT_TRUE(m_files.crashEntries.empty());
+        EXPECT_TRUE(m_files.recent.empty());
+        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+        EXPECT_EQ(figures(), before); // nothing recalculated: the request and the total of 15 stay
+        EXPECT_EQ(before, "1 150000");
+    }
 }
 
 TEST_F(EstTreeDocTest, AReadOnlyFileOpensOnlyWhenTheUserAgreesAndThenReadOnly)

@@ -156,19 +156,30 @@ TEST_F(TreeModelTest, ExpandingIsWrittenWithoutMarkingTheFileModified)
     EXPECT_TRUE(m_model.FindSpecialRoot(1)->expanded);
 }
 
-TEST_F(TreeModelTest, ModeBitZeroAsksForOneRecalculationAndIsCleared)
+TEST_F(TreeModelTest, ModeBitZeroAsksForOneRecalculationAndIsClearedAfterIt)
 {
     build(kEstimate);
     auto db = platform::db::Database::open(m_path);
+    const auto mode = [&] { return db->queryValue("SELECT Mode FROM EstData")->toInt64(); };
     db->execute("UPDATE EstData SET Mode = 3");
     bool changed = false;
+    // The request stays until the recalculation has run.
     EXPECT_TRUE(tree::TakeRecalcRequest(*db, 0, &changed));
-    EXPECT_TRUE(changed);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(mode(), 3);
+    EXPECT_TRUE(tree::ClearRecalcRequest(*db));
+    EXPECT_EQ(mode(), 0);
+    EXPECT_FALSE(tree::ClearRecalcRequest(*db));
     EXPECT_FALSE(tree::TakeRecalcRequest(*db, 0, &changed));
     EXPECT_FALSE(changed);
     db->execute("UPDATE EstData SET Mode = 1");
     EXPECT_FALSE(tree::TakeRecalcRequest(*db, 1, &changed)); // a master is never recalculated
     EXPECT_TRUE(changed);
+    EXPECT_EQ(mode(), 0);
+    db->execute("UPDATE EstData SET Mode = 2"); // no request: cleared at once
+    EXPECT_FALSE(tree::TakeRecalcRequest(*db, 0, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(mode(), 0);
 }
 
 TEST_F(TreeModelTest, AnEmptyItemTableGetsExactlyTheRootRow)

@@ -376,6 +376,39 @@ TEST_F(TreeWindowTest, AFileAskingForARecalculationIsRecalculatedOnceWhenFirstSh
     view->estDoc()->ClearFileModified();
 }
 
+TEST_F(TreeWindowTest, ARecalculationRequestWhoseRecalculationOverflowsIsKeptForTheNextOpen)
+{
+    {
+        auto db = platform::db::Database::open(m_work);
+        db->execute("UPDATE EstData SET Mode = 1");
+        // 枠組 now asks for 1,000,000 x 99,999,999: an amount longer than an amount may be.
+        db->execute("UPDATE EstItem SET Suryo1 = 10000000000, Tanka1 = 999999990000 WHERE Name1 = '枠組'");
+    }
+    const auto mode = [](const std::string& path) {
+        return platform::db::Database::open(path, platform::db::OpenMode::ReadOnly)
+            ->queryValue("SELECT Mode FROM EstData")
+            ->toInt64();
+    };
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        m_services.prompter.answer(framework::IDOK); // the overflow's message
+        CEstTreeView* view = open();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->recalcRuns(), 1);
+        ASSERT_EQ(m_services.prompter.shown().size(), static_cast<std::size_t>(opening));
+        EXPECT_EQ(m_services.prompter.shown().back().text, "金額がｵｰﾊﾞｰﾌﾛｰしました。");
+        // The figures are put back, and so is the request.
+        EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥12,300");
+        EXPECT_EQ(mode(m_work), 1);
+        // Saving writes the request into the user's file, so the next open runs it (and warns) again.
+        ASSERT_TRUE(view->estDoc()->OnSaveDocument(m_work));
+        EXPECT_EQ(mode(m_user), 1);
+        view->estDoc()->ClearFileModified();
+        m_tree->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(TreeWindowTest, TheWholeEstimateUndoNamesTheStepAndRestoresIt)
 {
     CEstUndoBuf undo(m_services.records, nullptr);
