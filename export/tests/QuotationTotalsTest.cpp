@@ -1,7 +1,7 @@
 // The quotation's totals and date on every output, from an estimate as the program keeps it: its
 // lines hold the sums, while the copies in EstData (MKin, GKin) and TreeData (Kingaku1/2) are 0 until
-// a save. Paper (the recording canvas), CSV and PDF show the estimate total, each work type's total
-// and the grand-total block with its tax.
+// a save. Paper (the recording canvas), CSV and PDF show the estimate total, each work type's total,
+// the grand-total block with its tax, and the date with its era.
 #include "data/SeedFiles.h"
 #include "export/CnvgrpSet.h"
 #include "export/tests/ExportFixture.h"
@@ -139,7 +139,7 @@ TEST_F(QuotationTotalsTest, TheFileKeepsItsTotalsOnlyInTheLines)
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM TreeData WHERE Kingaku1 <> 0")->toInt64(), 0);
 }
 
-TEST_F(QuotationTotalsTest, PaperShowsTheEstimateTotalTheBlockAndEachWorkTypesTotal)
+TEST_F(QuotationTotalsTest, PaperShowsTheEstimateTotalTheBlockEachWorkTypesTotalAndTheEraDate)
 {
     auto built = estimate();
     print::PageComposer composer(m_host, input(built, settings()));
@@ -149,6 +149,7 @@ TEST_F(QuotationTotalsTest, PaperShowsTheEstimateTotalTheBlockAndEachWorkTypesTo
     ASSERT_EQ(composer.Error().code, 0) << composer.Error().text;
     const std::vector<std::string> rows = rowsOf(canvas);
     EXPECT_TRUE(HasRow(rows, {"見積金額", "￥2,550,000-"})) << Joined(rows);
+    EXPECT_TRUE(HasRow(rows, {"令和8年12月15日"})) << Joined(rows);
     expectTotals(rows, "paper");
 }
 
@@ -162,7 +163,7 @@ TEST_F(QuotationTotalsTest, TheCsvShowsTheBlockAndEachWorkTypesTotal)
     EXPECT_TRUE(HasRow(rows, {"\"A\"", "仮設工事", "\"350,000\""})) << Joined(rows);
 }
 
-TEST_F(QuotationTotalsTest, ThePdfShowsTheEstimateTotalTheBlockAndEachWorkTypesTotal)
+TEST_F(QuotationTotalsTest, ThePdfShowsTheEstimateTotalTheBlockEachWorkTypesTotalAndTheEraDate)
 {
     auto built = estimate();
     const auto r = request(built, ExportKind::Pdf, settings());
@@ -173,6 +174,7 @@ TEST_F(QuotationTotalsTest, ThePdfShowsTheEstimateTotalTheBlockAndEachWorkTypesT
     const std::vector<std::string> rows = rowsOf(text.output);
     // (pdftotext gives the form's "-" after the amount as a non-breaking hyphen.)
     EXPECT_TRUE(HasRow(rows, {"見積金額", "￥2,550,000"})) << text.output;
+    EXPECT_TRUE(HasRow(rows, {"令和8年12月15日"})) << text.output;
     expectTotals(rows, "PDF");
 }
 
