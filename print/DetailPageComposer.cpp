@@ -50,12 +50,28 @@ void DetailPageComposer::load(long kosyuId)
         line.LoadFromSet(&set);
         m_all.push_back(std::move(line));
     }
+    m_allBreaks.clear();
+    m_neededBreaks.clear();
     for (const CEstItemData& line : m_all) {
+        const bool pageBreak = (line.m_LineFlag2 & kMarkPageBreak) != 0;
         m_allView.push_back(&line);
-        if (IsNeededLine(line))
+        m_allBreaks.push_back(pageBreak);
+        if (IsNeededLine(line)) {
             m_neededView.push_back(&line);
+            m_neededBreaks.push_back(pageBreak);
+        } else if (pageBreak && !m_neededBreaks.empty()) {
+            // A break on a line that is left out holds after the last line printed before it.
+            m_neededBreaks.back() = true;
+        }
     }
     m_loadedId = kosyuId;
+}
+
+bool DetailPageComposer::BreaksAfter(long kosyuId, bool neededOnly, std::size_t position)
+{
+    load(kosyuId);
+    const std::vector<bool>& breaks = neededOnly ? m_neededBreaks : m_allBreaks;
+    return position + 1 < breaks.size() && breaks[position];
 }
 
 const std::vector<const CEstItemData*>& DetailPageComposer::Lines(long kosyuId, bool neededOnly)
@@ -129,6 +145,8 @@ int DetailPageComposer::ComposeDetailLines()
                 break;
             }
             page.m_nextOrder = lines[pos]->m_Order1;
+            if (BreaksAfter(page.m_workTypeId, needed, pos - 1))
+                break; // the line's page break: the next line starts the next page
             continue;
         }
         std::optional<CEstItemData> held;
@@ -148,6 +166,8 @@ int DetailPageComposer::ComposeDetailLines()
         const long previous = page.m_nextOrder;
         if (pos < lines.size()) {
             page.m_nextOrder = lines[pos]->m_Order1;
+            if (BreaksAfter(page.m_workTypeId, needed, pos - 1))
+                break; // the line's page break: the next line starts the next page
             continue;
         }
         if (ComposeWorkTypeEnd(head + n, held ? &*held : nullptr) == 1)
