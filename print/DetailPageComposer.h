@@ -51,9 +51,9 @@ public:
     // The work type's lines in print order, all or only the needed ones (lines with an amount or
     // comment lines, never unit-price start or unit-price lines).
     const std::vector<const CEstItemData*>& Lines(long kosyuId, bool neededOnly);
-    // Whether the page ends after line `position` of Lines(kosyuId, neededOnly): the line carries a
-    // page break (改ページ, LineFlag2 0x10), or a line left out between it and the next one does.
-    // A break after the work type's last line changes nothing (its end block follows as always).
+    // Whether the page ends after line `position` of Lines(kosyuId, neededOnly): the next line carries
+    // a page break (改ページ, LineFlag2 0x10, a break before its line), or a line left out between the
+    // two does. A break on the work type's first line changes nothing.
     bool BreaksAfter(long kosyuId, bool neededOnly, std::size_t position);
 
     // Line choice filters.

@@ -106,7 +106,7 @@ TEST_F(PdfExportTest, ThePageCountEqualsTheComposersCount)
     EXPECT_EQ(infoLine(info(r.target), "Pages"), std::to_string(composed));
 }
 
-// A line's page break (改ページ) starts a new PDF page after the line, as on paper.
+// A line's page break (改ページ) starts a new PDF page with the line, as on paper.
 TEST_F(PdfExportTest, ALinesPageBreakStartsTheNextPdfPage)
 {
     auto built = build("W 基礎工事\n  L 掘削 q=1 p=100\n  L 残土処分 q=1 p=200\n");
@@ -117,7 +117,7 @@ TEST_F(PdfExportTest, ALinesPageBreakStartsTheNextPdfPage)
     };
     EXPECT_EQ(pagesOf(request(built, ExportKind::Pdf, printtest::TestSettings(), "plain.pdf")), "2");
     platform::db::Database::open(built.path)
-        ->execute("UPDATE EstItem SET LineFlag2 = 16 WHERE Name1 = '掘削'");
+        ->execute("UPDATE EstItem SET LineFlag2 = 16 WHERE Name1 = '残土処分'");
     const auto r = request(built, ExportKind::Pdf, printtest::TestSettings(), "broken.pdf");
     EXPECT_EQ(pagesOf(r), "3");
     const CommandResult last = text(r.target, 3);

@@ -314,9 +314,9 @@ TEST_F(ComposerTest, AWorkTypeWithoutPrintableLinesGivesNoPage)
     EXPECT_EQ(pages[1].number, 2) << "the empty work type counted no page";
 }
 
-// A line's page break (改ページ) ends its page after it: the next line of the work type starts the next
-// page, in the normal and the simple mode, and the count and the drawing follow.
-TEST_F(ComposerTest, ALinesPageBreakEndsThePageAfterIt)
+// A line's page break (改ページ) comes before it: the line starts the next page, in the normal and the
+// simple mode, and the count and the drawing follow.
+TEST_F(ComposerTest, ALinesPageBreakStartsANewPageWithTheLine)
 {
     struct Case
     {
@@ -326,32 +326,32 @@ TEST_F(ComposerTest, ALinesPageBreakEndsThePageAfterIt)
         std::vector<std::vector<std::string>> pages; // the work type's pages: the names of their lines
     };
     const Case cases[] = {
-        {"a break after the second line",
-         "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n  L l3 q=1 p=3\n",
+        {"a break before the third line",
+         "  L l1 q=1 p=1\n  L l2 q=1 p=2\n  L l3 q=1 p=3 pb=1\n",
          0,
          2,
          {{"基礎", "l1", "l2"}, {"l3"}}},
         {"two breaks",
-         "  L l1 q=1 p=1 pb=1\n  L l2 q=1 p=2 pb=1\n  L l3 q=1 p=3\n",
+         "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n  L l3 q=1 p=3 pb=1\n",
          0,
          2,
          {{"基礎", "l1"}, {"l2"}, {"l3"}}},
-        {"a break after the last line changes nothing",
-         "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n",
+        {"a break before the first line changes nothing",
+         "  L l1 q=1 p=1 pb=1\n  L l2 q=1 p=2\n",
          0,
          2,
          {{"基礎", "l1", "l2"}}},
-        {"a line left out carries its break to the line printed before it",
+        {"a line left out carries its break to the next line printed",
          "  L l1 q=1 p=1\n  L 空行 q=0 p=0 pb=1\n  L l3 q=1 p=3\n",
          0,
          1,
          {{"基礎", "l1"}, {"l3"}}},
-        {"the same line printed breaks after itself",
+        {"the same line printed starts the page itself",
          "  L l1 q=1 p=1\n  L 空行 q=0 p=0 pb=1\n  L l3 q=1 p=3\n",
          0,
          2,
-         {{"基礎", "l1", "空行"}, {"l3"}}},
-        {"simple mode", "  L l1 q=1 p=1 pb=1\n  L l2 q=1 p=2\n", 1, 2, {{"l1"}, {"l2"}}},
+         {{"基礎", "l1"}, {"空行", "l3"}}},
+        {"simple mode", "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n", 1, 2, {{"l1"}, {"l2"}}},
     };
     for (const Case& c : cases) {
         SysSetData settings = TestSettings();
