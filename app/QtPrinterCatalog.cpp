@@ -1,6 +1,7 @@
 #include "app/QtPrinterCatalog.h"
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -46,11 +47,17 @@ int paperCodeFor(const QPageSize& size, estdata::PrinterSettings& s)
     }
 }
 
-// A QPrinter set up like the stored settings (printer name, paper, orientation, copies, duplex).
+// A QPrinter set up like the stored settings (printer name, paper, orientation, copies, duplex). The
+// PDF printer is Qt's PDF output, printable to the paper's edges.
 std::unique_ptr<QPrinter> makePrinter(const estdata::PrinterSettings& s)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPrinterName(QString::fromStdString(s.device));
+    if (estdata::IsPdfPrinter(s)) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setFullPage(true);
+    } else {
+        printer->setPrinterName(QString::fromStdString(s.device));
+    }
     printer->setPageSize(pageSizeFor(s));
     printer->setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setCopyCount(s.copies > 0 ? s.copies : 1);
@@ -93,6 +100,8 @@ std::vector<std::string> QtPrinterCatalog::printerNames() const
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(name.toStdString());
+    if (names.empty())
+        names.push_back(estdata::kPdfPrinterName);
     return names;
 }
 
@@ -113,7 +122,9 @@ std::optional<estdata::PrinterSettings> QtPrinterCatalog::defaultPrinter() const
 std::optional<estdata::PrinterMetrics>
 QtPrinterCatalog::measure(const estdata::PrinterSettings& printer) const
 {
-    if (QPrinterInfo::printerInfo(QString::fromStdString(printer.device)).isNull())
+    if (estdata::IsPdfPrinter(printer)
+            ? !offersPdfPrinter()
+            : QPrinterInfo::printerInfo(QString::fromStdString(printer.device)).isNull())
         return std::nullopt;
     const auto p = makePrinter(printer);
     if (!p->isValid())
@@ -141,11 +152,27 @@ QtPrinterCatalog::SetupResult QtPrinterCatalog::printSetup(std::optional<estdata
     if (!start) {
         start = defaultPrinter();
         if (!start)
+            start = fallbackPrinter();
+        if (!start)
             return SetupResult::NoDefaultPrinter;
-    } else if (QPrinterInfo::printerInfo(QString::fromStdString(start->device)).isNull()) {
+    } else if (estdata::IsPdfPrinter(*start)
+                   ? !offersPdfPrinter()
+                   : QPrinterInfo::printerInfo(QString::fromStdString(start->device)).isNull()) {
         return SetupResult::PrinterNotFound;
     }
     const auto p = makePrinter(*start);
+    if (estdata::IsPdfPrinter(*start)) {
+        // The PDF printer has its paper and orientation to choose; the file is asked for when printing.
+        QPageSetupDialog dialog(p.get(), m_dialogParent);
+        dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+        if (dialog.exec() != QDialog::Accepted)
+            return SetupResult::Cancelled;
+        estdata::PrinterSettings chosen = *start;
+        chosen.paperSize = paperCodeFor(p->pageLayout().pageSize(), chosen);
+        chosen.orientation = p->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        printer = chosen;
+        return SetupResult::Ok;
+    }
     QPrintDialog dialog(p.get(), m_dialogParent);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);

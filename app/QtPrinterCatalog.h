@@ -1,5 +1,7 @@
 // The printer catalog over Qt's printers (CUPS on Linux): the list, the default printer, page
-// measurements from a QPrinter set up like the stored settings, and the print-setup dialog.
+// measurements from a QPrinter set up like the stored settings, and the print-setup dialog. Without
+// any printer it offers the PDF printer (Qt's PDF output) alone, whose set-up is the paper and its
+// orientation.
 #pragma once
 
 #include "data/PrinterCatalog.h"

@@ -8,7 +8,7 @@ namespace estdata {
 std::vector<std::string> FixedPrinterCatalog::printerNames() const
 {
     if (!m_installed)
-        return {};
+        return {kPdfPrinterName};
     return {kPrinterName};
 }
 
@@ -25,7 +25,8 @@ std::optional<PrinterSettings> FixedPrinterCatalog::defaultPrinter() const
 
 std::optional<PrinterMetrics> FixedPrinterCatalog::measure(const PrinterSettings& printer) const
 {
-    if (!m_installed || printer.device != kPrinterName)
+    const bool pdf = IsPdfPrinter(printer);
+    if (m_installed ? printer.device != kPrinterName : !pdf)
         return std::nullopt;
     int widthTenthMm = 2100, heightTenthMm = 2970;
     switch (printer.paperSize) {
@@ -44,13 +45,15 @@ std::optional<PrinterMetrics> FixedPrinterCatalog::measure(const PrinterSettings
     }
     if (printer.orientation == 2)
         std::swap(widthTenthMm, heightTenthMm);
+    const int dpi = pdf ? (printer.resolution > 0 ? printer.resolution : kPdfPrinterResolution) : kDpi;
+    const int margin = pdf ? 0 : kMarginPixels; // a PDF page is printable to its edges
     PrinterMetrics m;
-    m.dpiX = m.dpiY = kDpi;
-    m.physWidth = widthTenthMm * kDpi / 254;
-    m.physHeight = heightTenthMm * kDpi / 254;
-    m.offsetX = m.offsetY = kMarginPixels;
-    m.horzSizeMm = (m.physWidth - 2 * kMarginPixels) * 254 / kDpi / 10;
-    m.vertSizeMm = (m.physHeight - 2 * kMarginPixels) * 254 / kDpi / 10;
+    m.dpiX = m.dpiY = dpi;
+    m.physWidth = widthTenthMm * dpi / 254;
+    m.physHeight = heightTenthMm * dpi / 254;
+    m.offsetX = m.offsetY = margin;
+    m.horzSizeMm = (m.physWidth - 2 * margin) * 254 / dpi / 10;
+    m.vertSizeMm = (m.physHeight - 2 * margin) * 254 / dpi / 10;
     return m;
 }
 
@@ -61,7 +64,7 @@ PrinterCatalog::SetupResult FixedPrinterCatalog::printSetup(std::optional<Printe
         if (m_setupChoice)
             printer = m_setupChoice;
         else if (!printer)
-            printer = defaultPrinter();
+            printer = defaultPrinter() ? defaultPrinter() : fallbackPrinter();
     }
     return m_setupAnswer;
 }

@@ -1,5 +1,6 @@
 // A printer catalog with one fixed printer ("Fixed A4", 600 dpi, 4.23 mm margins), for tests and
-// for running without any printer installed; no real printer is ever touched.
+// for running without any printer installed; no real printer is ever touched. Not installed, it is a
+// system without printers: it offers the PDF printer alone (no margins, its own resolution).
 #pragma once
 
 #include "data/PrinterCatalog.h"
@@ -16,9 +17,10 @@ public:
     std::vector<std::string> printerNames() const override;
     std::optional<PrinterSettings> defaultPrinter() const override;
     // Paper by code: A4, JIS B5, A3, or the custom size; orientation 2 swaps the sides.
-    // Any other printer name than kPrinterName cannot be measured (nullopt).
+    // Any other printer than the one offered cannot be measured (nullopt).
     std::optional<PrinterMetrics> measure(const PrinterSettings& printer) const override;
-    // Answers with m_setupAnswer; Ok applies m_setupChoice when set, else keeps or fills the default.
+    // Answers with m_setupAnswer; Ok applies m_setupChoice when set, else keeps or fills the default
+    // (the fallback printer when there is no default).
     SetupResult printSetup(std::optional<PrinterSettings>& printer) override;
 
     // Test controls.

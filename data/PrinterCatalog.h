@@ -1,10 +1,12 @@
 // The printers of the system as the program sees them: the list, the default printer, the
 // measurements of a printer page and the print-setup dialog. The program uses Qt's printers;
-// tests use FixedPrinterCatalog.
+// tests use FixedPrinterCatalog. A catalogue of a system without any printer offers the PDF printer
+// (PrinterSettings.h) alone, so that there is always something to preview and print on.
 #pragma once
 
 #include "data/PrinterSettings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +33,29 @@ public:
 
     virtual ~PrinterCatalog() = default;
 
-    // Names of the installed printers (EnumPrinters).
+    // Names of the installed printers (EnumPrinters); kPdfPrinterName alone when there is none.
     virtual std::vector<std::string> printerNames() const = 0;
-    // The default printer in its default setup; nullopt when no printer is installed.
+    // The system's default printer in its default setup; nullopt when none is set (the PDF printer
+    // is never the system's default).
     virtual std::optional<PrinterSettings> defaultPrinter() const = 0;
     // Measures the page of a printer as set up; nullopt when no device context can be made for it.
     virtual std::optional<PrinterMetrics> measure(const PrinterSettings& printer) const = 0;
-    // The print-setup dialog on printer (nullopt: the default printer). Ok writes the choice back.
+    // The print-setup dialog on printer (nullopt: the default printer, else the fallback printer). Ok
+    // writes the choice back.
     virtual SetupResult printSetup(std::optional<PrinterSettings>& printer) = 0;
+
+    // Whether the catalogue offers the PDF printer (the system has no printer).
+    bool offersPdfPrinter() const
+    {
+        const std::vector<std::string> names = printerNames();
+        return std::find(names.begin(), names.end(), kPdfPrinterName) != names.end();
+    }
+    // The printer to use while no default printer is set: the PDF printer when the catalogue offers
+    // it; nullopt otherwise (printers exist but none is the default: the user chooses one).
+    std::optional<PrinterSettings> fallbackPrinter() const
+    {
+        return offersPdfPrinter() ? std::optional<PrinterSettings>(PdfPrinterSettings()) : std::nullopt;
+    }
 };
 
 } // namespace estdata

@@ -132,4 +132,20 @@ std::optional<PrinterSettings> PrinterSettings::fromBlobs(const std::vector<std:
     return p;
 }
 
+PrinterSettings PdfPrinterSettings()
+{
+    PrinterSettings p;
+    p.driver = kPdfPrinterDriver;
+    p.device = kPdfPrinterName;
+    p.paperSize = kPaperA4;
+    p.orientation = 1;
+    p.resolution = kPdfPrinterResolution;
+    return p;
+}
+
+bool IsPdfPrinter(const PrinterSettings& printer)
+{
+    return printer.device == kPdfPrinterName;
+}
+
 } // namespace estdata

@@ -40,4 +40,16 @@ struct PrinterSettings
                                                     const std::vector<std::uint8_t>& devMode);
 };
 
+// The desktop's PDF printer (Qt's PDF output): what the printer catalogues offer when the system has no
+// printer, so that preview, page counts and printing into a PDF file work on every desktop. It is
+// stored like any printer, under this name and driver; its papers are those of the other printers
+// (A4, JIS B5, A3 and the custom size).
+inline constexpr const char* kPdfPrinterName = "PDFファイルに印刷";
+inline constexpr const char* kPdfPrinterDriver = "pdf";
+inline constexpr int kPdfPrinterResolution = 600;
+
+// The PDF printer as first offered: A4 portrait, one copy, 600 dpi.
+PrinterSettings PdfPrinterSettings();
+bool IsPdfPrinter(const PrinterSettings& printer);
+
 } // namespace estdata

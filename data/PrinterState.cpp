@@ -21,8 +21,14 @@ int toLoMetric(std::int64_t pixels, int dpi)
 
 int PrinterState::UpdatePrinterMetrics()
 {
+    // The PDF printer stands in only while the system has no printer (a file may have stored it on
+    // such a desktop): once there is one, the default printer takes over.
+    if (m_current && IsPdfPrinter(*m_current) && !m_catalog.offersPdfPrinter())
+        m_current.reset();
     if (!m_current)
         m_current = m_catalog.defaultPrinter();
+    if (!m_current)
+        m_current = m_catalog.fallbackPrinter();
     if (!m_current)
         return 0;
     auto metrics = m_catalog.measure(*m_current);

@@ -15,8 +15,9 @@ class PrinterState
 public:
     explicit PrinterState(PrinterCatalog& catalog) : m_catalog(catalog) {}
 
-    // Measures the current printer (the catalog's default when none is selected, which then
-    // becomes the current one). 0 when there is no printer or it cannot be measured: the stored
+    // Measures the current printer (when none is selected, the catalog's default, else its fallback
+    // printer, which then becomes the current one; the PDF printer stays current only while the
+    // catalog offers it). 0 when there is no printer or it cannot be measured: the stored
     // measurements stay as they were. 1 otherwise.
     int UpdatePrinterMetrics();
     // The print-setup dialog on the current printer, then UpdatePrinterMetrics. When the dialog

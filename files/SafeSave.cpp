@@ -1,6 +1,7 @@
 // Saving and backing up through temporary files.
 #include "files/SafeSave.h"
 
+#include "data/FileTotals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
@@ -78,6 +79,10 @@ SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::
     SaveOutcome outcome;
     RemoveStaleTemporaries(target);
     try {
+        // Inside a transaction the copy is refused below; nothing is written before that.
+        if (db.transactionDepth() == 0 && db.tableExists("EstItem") && db.tableExists("EstData") &&
+            db.tableExists("TreeData"))
+            estdata::StoreFileTotals(db);
         db.copyTo(target);
         outcome.ok = true;
     } catch (const platform::db::DbException& e) {

@@ -23,9 +23,12 @@ struct SaveOutcome
     std::string reason;
 };
 
-// Writes db to target. On failure target is exactly as it was. Temporaries that earlier runs of the
-// program left beside target when they were killed (".<name>.tmp-<pid>-…" of a process that no
-// longer runs) are removed first.
+// Writes db to target. An estimate or master file first gets its totals' copies (EstData.MKin/GKin,
+// TreeData.Kingaku1/2) brought in step with its lines (estdata::StoreFileTotals), so that every saved
+// file carries them right for whatever reads those columns; that write raises no modified flag and
+// records no undo step. On failure target is exactly as it was. Temporaries that earlier runs of the
+// program left beside target when they were killed (".<name>.tmp-<pid>-…" of a process that no longer
+// runs) are removed first.
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target);
 
 // Removes ".<file name of target>.tmp-<pid>-…" and the backup staging file of target beside it when

@@ -50,12 +50,34 @@ void DetailPageComposer::load(long kosyuId)
         line.LoadFromSet(&set);
         m_all.push_back(std::move(line));
     }
+    // A line's page break comes before the line: the page ends after the line printed before it.
+    // A break on a line that is left out holds before the next line printed.
+    m_allBreaks.clear();
+    m_neededBreaks.clear();
+    bool pending = false;
     for (const CEstItemData& line : m_all) {
+        const bool pageBreak = (line.m_LineFlag2 & kMarkPageBreak) != 0;
+        if (pageBreak && !m_allBreaks.empty())
+            m_allBreaks.back() = true;
         m_allView.push_back(&line);
-        if (IsNeededLine(line))
+        m_allBreaks.push_back(false);
+        pending = pending || pageBreak;
+        if (IsNeededLine(line)) {
+            if (pending && !m_neededBreaks.empty())
+                m_neededBreaks.back() = true;
+            pending = false;
             m_neededView.push_back(&line);
+            m_neededBreaks.push_back(false);
+        }
     }
     m_loadedId = kosyuId;
+}
+
+bool DetailPageComposer::BreaksAfter(long kosyuId, bool neededOnly, std::size_t position)
+{
+    load(kosyuId);
+    const std::vector<bool>& breaks = neededOnly ? m_neededBreaks : m_allBreaks;
+    return position + 1 < breaks.size() && breaks[position];
 }
 
 const std::vector<const CEstItemData*>& DetailPageComposer::Lines(long kosyuId, bool neededOnly)
@@ -129,6 +151,8 @@ int DetailPageComposer::ComposeDetailLines()
                 break;
             }
             page.m_nextOrder = lines[pos]->m_Order1;
+            if (BreaksAfter(page.m_workTypeId, needed, pos - 1))
+                break; // the next line's page break: it starts the next page
             continue;
         }
         std::optional<CEstItemData> held;
@@ -148,6 +172,8 @@ int DetailPageComposer::ComposeDetailLines()
         const long previous = page.m_nextOrder;
         if (pos < lines.size()) {
             page.m_nextOrder = lines[pos]->m_Order1;
+            if (BreaksAfter(page.m_workTypeId, needed, pos - 1))
+                break; // the next line's page break: it starts the next page
             continue;
         }
         if (ComposeWorkTypeEnd(head + n, held ? &*held : nullptr) == 1)

@@ -51,6 +51,10 @@ public:
     // The work type's lines in print order, all or only the needed ones (lines with an amount or
     // comment lines, never unit-price start or unit-price lines).
     const std::vector<const CEstItemData*>& Lines(long kosyuId, bool neededOnly);
+    // Whether the page ends after line `position` of Lines(kosyuId, neededOnly): the next line carries
+    // a page break (改ページ, LineFlag2 0x10, a break before its line), or a line left out between the
+    // two does. A break on the work type's first line changes nothing.
+    bool BreaksAfter(long kosyuId, bool neededOnly, std::size_t position);
 
     // Line choice filters.
     static bool IsNeededLine(const CEstItemData& line);
@@ -79,6 +83,8 @@ private:
     std::vector<CEstItemData> m_all;
     std::vector<const CEstItemData*> m_allView;
     std::vector<const CEstItemData*> m_neededView;
+    std::vector<bool> m_allBreaks;    // by position in m_allView
+    std::vector<bool> m_neededBreaks; // by position in m_neededView
     std::shared_ptr<platform::db::Database> m_db;
 };
 

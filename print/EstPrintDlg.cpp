@@ -334,14 +334,16 @@ void CEstPrintDlg::RefreshPrinterInfo()
     printers.UpdatePrinterMetrics();
     std::optional<estdata::PrinterSettings> p = printers.currentPrinter();
     if (!p) {
-        m_print->setEnabled(false);
-        m_preview->setEnabled(false);
+        m_printerName->setText(QStringLiteral("(なし)"));
+        blockPrinting("通常使うプリンターが設定されていないため、印刷もプレビューもできません。\n"
+                      "[プリンター設定]でプリンターを選んでください。");
         return;
     }
     if (!printerUsable(true)) {
         m_printerName->setText(QString::fromStdString(p->device));
-        m_print->setEnabled(false);
-        m_preview->setEnabled(false);
+        blockPrinting(platform::Format("プリンター(%s)が使用できないため、印刷もプレビューもできません。\n"
+                                       "[プリンター設定]でプリンターを選んでください。",
+                                       p->device.c_str()));
         return;
     }
     if (m_window.settings().FormSize == estdata::kPaperUser) {
@@ -360,8 +362,28 @@ void CEstPrintDlg::RefreshPrinterInfo()
     m_paperSize->setText(QString::fromStdString(paperName(*p)));
     m_paperOrient->setText(p->orientation == 1 ? QStringLiteral("縦") : QStringLiteral("横"));
     m_panel->copiesField()->setEnabled(true);
-    m_print->setEnabled(true);
-    m_preview->setEnabled(true);
+    blockPrinting({});
+}
+
+void CEstPrintDlg::blockPrinting(const std::string& reason)
+{
+    const bool changed = reason != m_printBlocked;
+    m_printBlocked = reason;
+    m_print->setEnabled(reason.empty());
+    m_preview->setEnabled(reason.empty());
+    if (changed)
+        createTooltips(); // the help tips again where the buttons work, else the reason
+}
+
+void CEstPrintDlg::showBlockedReason()
+{
+    if (m_printBlocked.empty())
+        return;
+    const QString reason = QString::fromStdString(m_printBlocked);
+    for (QPushButton* button : {m_print, m_preview}) {
+        button->setToolTip(reason);
+        button->setStatusTip(reason);
+    }
 }
 
 void CEstPrintDlg::RefreshCoverViews()
@@ -565,6 +587,10 @@ void CEstPrintDlg::createTooltips()
     for (const dialogs::Tip& tip : tips)
         if (tip.tool)
             dialogs::setToolTips(show, {tip});
+    for (QPushButton* button : {m_print, m_preview})
+        button->setStatusTip({});
+    // A disabled print or preview says why, whether help tips are shown or not.
+    showBlockedReason();
 }
 
 } // namespace print

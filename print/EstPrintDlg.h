@@ -64,8 +64,10 @@ public:
     // Enables or disables every control but preview, print and cancel (a read-only estimate).
     void EnableControls(bool enable);
     // The printer of the application's print settings: its name, paper and orientation, and whether
-    // print and preview can be offered.
+    // print and preview can be offered (when not, the buttons' tool and status tips say why).
     void RefreshPrinterInfo();
+    // Why print and preview are disabled; empty while they are offered.
+    const std::string& printBlockedReason() const { return m_printBlocked; }
     // Tells the cover windows of the file that discount or tax changed (message 0x411).
     void RefreshCoverViews();
 
@@ -90,6 +92,9 @@ private:
     void togglePrintCheck();
     bool printerUsable(bool tell);
     void createTooltips();
+    // Offers print and preview (empty reason) or disables them with the reason as their tips.
+    void blockPrinting(const std::string& reason);
+    void showBlockedReason();
 
     EstimateWindow& m_window;
     Request m_request;
@@ -109,6 +114,7 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_preview = nullptr;
+    std::string m_printBlocked;
 };
 
 } // namespace print

@@ -3,9 +3,11 @@
 // for the preview, and the error boundary of every page.
 #include "print/PageComposer.h"
 
+#include "data/BoundRecordset.h"
 #include "data/CalcException.h"
 #include "data/CorpDataSet.h"
 #include "data/EstDataSet_s.h"
+#include "data/FileTotals.h"
 #include "data/TreeDataSet.h"
 #include "framework/core/ProgressSink.h"
 #include "framework/core/Prompter.h"
@@ -138,6 +140,21 @@ void PageComposer::setup(int copy)
             row.m_LineNoStr = tree.m_LineNoStr;
             job.m_tree.emplace(row.m_KosyuID, std::move(row));
         }
+    }
+    {
+        // The totals printed are the lines' own: the file's copies in EstData and TreeData are only
+        // brought in step by a save, so a file printed before it is saved would show stale figures.
+        const auto db = estdata::BoundRecordset::openDatabase(job.m_estimatePath, true);
+        const estdata::FileTotals totals = estdata::ReadFileTotals(*db);
+        if (totals.estimate) {
+            job.m_MKin = totals.estimate->estimate;
+            job.m_GKin = totals.estimate->cost;
+        }
+        for (auto& [kosyuId, row] : job.m_tree)
+            if (const auto it = totals.workTypes.find(kosyuId); it != totals.workTypes.end()) {
+                row.m_Kingaku1 = it->second.estimate;
+                row.m_Kingaku2 = it->second.cost;
+            }
     }
     job.m_companyOpen = false;
     job.m_company = {};

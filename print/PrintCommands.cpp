@@ -23,6 +23,7 @@
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 
+#include <QFileDialog>
 #include <QPrinter>
 
 namespace print {
@@ -188,7 +189,14 @@ void PrintCommands::PrintNow(const PrintSelection& selection)
     estdata::PrinterState& printers = services.printers;
     printers.UpdatePrinterMetrics();
     const std::optional<estdata::PrinterSettings> printer = printers.currentPrinter();
-    NativePrintDevices native;
+    std::filesystem::path pdfFile;
+    if (!m_devices && printer && estdata::IsPdfPrinter(*printer)) {
+        const std::optional<std::filesystem::path> chosen = askPrintFile();
+        if (!chosen)
+            return; // nothing printed, nothing to say
+        pdfFile = *chosen;
+    }
+    NativePrintDevices native(pdfFile);
     PrintDevices& devices = m_devices ? *m_devices : static_cast<PrintDevices&>(native);
     std::unique_ptr<QPrinter> device = printer ? devices.makePrinter(*printer) : nullptr;
     const auto cannotStart = [&] {
@@ -212,6 +220,36 @@ void PrintCommands::PrintNow(const PrintSelection& selection)
         cannotStart();
     else
         ReportJobError(services.records, composer.Error());
+}
+
+std::optional<std::filesystem::path> PrintCommands::askPrintFile()
+{
+    services::WindowServices& services = m_window.windowServices();
+    const std::string user = m_window.userPath();
+    std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
+    if (name.empty())
+        name = "見積書";
+    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
+    if (folder.empty())
+        folder = services.settings.Sys().DefaultPath;
+    const std::string title = estdata::kPdfPrinterName;
+    const std::filesystem::path proposed = folder / (name + ".pdf");
+    std::optional<std::filesystem::path> chosen;
+    if (m_outputOptions.askPath) {
+        chosen = m_outputOptions.askPath(title, proposed, "pdf");
+    } else {
+        QFileDialog dialog(m_window.dialogParent(), QString::fromStdString(title),
+                           QString::fromStdString(proposed.string()), QStringLiteral("pdfﾌｧｲﾙ (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDefaultSuffix(QStringLiteral("PDF"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    }
+    if (chosen)
+        services.settings.Modify(
+            [&](SysSetData&, ProgramWideSettings& g) { g.CsvCnvFolder = chosen->parent_path().string(); });
+    return chosen;
 }
 
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)

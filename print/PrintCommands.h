@@ -11,7 +11,9 @@
 #include "print/RunMode.h"
 
 #include <QPointer>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace framework {
@@ -49,7 +51,8 @@ public:
 
     // Where sheets go (not owned; null: the system's printers).
     void setDevices(PrintDevices* devices) { m_devices = devices; }
-    // The output dialog's options (the developer switch, the save and password dialogs in tests).
+    // The output dialog's options (the developer switch, the save and password dialogs in tests); their
+    // save dialog also names the file the PDF printer prints into.
     void setOutputOptions(CEstCsvDlg::Options options) { m_outputOptions = std::move(options); }
 
     // ID_EST_FILE_PRINT: the print dialog, then print, or show the preview when it chose preview.
@@ -89,6 +92,9 @@ public:
     JobInput MakeJobInput(const PrintSelection& selection, const RunMode& mode) const;
 
 private:
+    // The file the PDF printer writes: the save dialog (the output options' askPath when set) in the
+    // folder the exports use, proposed under the estimate's name; nullopt when cancelled.
+    std::optional<std::filesystem::path> askPrintFile();
     void warnOfStandardGroup();
     void saveParams();
     void exportFile(bool pdf, const Origin& origin);

@@ -42,10 +42,21 @@ void setUp(QPrinter& printer, const estdata::PrinterSettings& s)
         printer.setResolution(s.resolution);
 }
 
+std::unique_ptr<QPrinter> pdfPrinter(const estdata::PrinterSettings& s, const std::filesystem::path& file)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(file.string()));
+    setUp(*printer, s);
+    return printer;
+}
+
 } // namespace
 
 std::unique_ptr<QPrinter> NativePrintDevices::makePrinter(const estdata::PrinterSettings& s)
 {
+    if (estdata::IsPdfPrinter(s))
+        return m_pdfFile.empty() ? nullptr : pdfPrinter(s, m_pdfFile);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(QString::fromStdString(s.device));
     if (!printer->isValid())
@@ -59,12 +70,8 @@ std::unique_ptr<QPrinter> NativePrintDevices::makePrinter(const estdata::Printer
 
 std::unique_ptr<QPrinter> PdfPrintDevices::makePrinter(const estdata::PrinterSettings& s)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
     m_last = m_folder / ("print-" + std::to_string(++m_count) + ".pdf");
-    printer->setOutputFileName(QString::fromStdString(m_last.string()));
-    setUp(*printer, s);
-    return printer;
+    return pdfPrinter(s, m_last);
 }
 
 DeviceOutcome PrintOnDevice(QPrinter& printer, PageComposer& composer, const CopyPlan& plan,

@@ -27,11 +27,16 @@ public:
     virtual std::unique_ptr<QPrinter> makePrinter(const estdata::PrinterSettings& printer) = 0;
 };
 
-// The system's printers (CUPS).
+// The system's printers (CUPS), and the PDF printer (estdata::kPdfPrinterName), which writes the file
+// given here (the caller asks the user for it; without one the PDF printer makes no printer).
 class NativePrintDevices : public PrintDevices
 {
 public:
+    explicit NativePrintDevices(std::filesystem::path pdfFile = {}) : m_pdfFile(std::move(pdfFile)) {}
     std::unique_ptr<QPrinter> makePrinter(const estdata::PrinterSettings& printer) override;
+
+private:
+    std::filesystem::path m_pdfFile;
 };
 
 // A PDF file per print job: folder/print-<n>.pdf, n counting from 1.

@@ -290,8 +290,10 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
                         Value(static_cast<int>(static_cast<unsigned char>(r.cat1))),
                         Value(static_cast<int>(static_cast<unsigned char>(r.cat2)))});
         insert.run();
+        // The tree row's and the header's totals are copies that the program's editing never
+        // touches (a save brings them in step): a file as the program keeps it has 0 there.
         if (r.workType)
-            insertTreeRow(*db, r.id, code, r.name, r.k1, r.k2, r.upper, r.order1, r.flag1);
+            insertTreeRow(*db, r.id, code, r.name, Currency(), Currency(), r.upper, r.order1, r.flag1);
         built.ids.emplace(r.name, r.id);
         built.order1[r.id] = r.order1;
         built.upper[r.id] = r.upper;
@@ -302,7 +304,7 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
                 " Set_tanka_marume, Set_tanka_mketa, Set_s_ATRflg, Set_t_ATRflg, Set_CorpName)"
                 " VALUES ('', 'テスト見積', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
                 " '標準社名(削除不可)')",
-                {rows[0].id, money(rows[0].k1), money(rows[0].k2), settings.Kingaku.Len,
+                {rows[0].id, money(Currency()), money(Currency()), settings.Kingaku.Len,
                  settings.Kingaku.Marume, settings.Kingaku.MKeta, settings.Suryo.Len, settings.Suryo.Marume,
                  settings.Suryo.MKeta, settings.Tanka.Len, settings.Tanka.Marume, settings.Tanka.MKeta,
                  settings.SATRFlg, settings.TATRFlg});

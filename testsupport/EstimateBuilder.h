@@ -34,7 +34,9 @@ struct BuiltEstimate
 // The file is made from the template at path (replacing an existing one); ListIDs are given in
 // row order from 1 ("_Top"). Amounts, range ends, work-type lines and "_Top" are computed with the
 // figure rules of EstimateFigures.h and `settings` (whose digits are also written to the header
-// row). A malformed description throws std::invalid_argument naming the row.
+// row). The totals' copies in EstData (MKin, GKin) and TreeData (Kingaku1/2) are 0, as in a file the
+// program made and edited but has not saved. A malformed description throws std::invalid_argument
+// naming the row.
 BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view description,
                             const EstSetData& settings = EstSetData());
 

@@ -272,6 +272,10 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     EXPECT_EQ(topAmount(), "¥500");
     m_frame->actions().updateAll();
     EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled()); // nothing changed yet
+    // A save brings the totals' copies of the work copy in step without marking the file changed,
+    // also when its copy then fails.
+    EXPECT_FALSE(tree()->estDoc()->WriteCopy(m_dir.path().string()).ok);
+    EXPECT_FALSE(tree()->estDoc()->IsFileModified());
 
     enterLine("足場", 3, 1000);
     EXPECT_EQ(topAmount(), "¥3,000");
@@ -280,6 +284,9 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     EXPECT_TRUE(db->integrityCheck());
     EXPECT_EQ(db->queryValue("SELECT Name1 FROM EstItem WHERE Order1 = 0 AND UpperID <> 0")->toText(),
               "足場");
+    // The totals' copies, which the editing left as they were, follow the lines in the saved file.
+    EXPECT_EQ(db->queryValue("SELECT MKin FROM EstData")->toInt64(), 3000 * 10000);
+    EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM TreeData WHERE UpperID = 0")->toInt64(), 3000 * 10000);
     EXPECT_FALSE(tree()->estDoc()->IsFileModified());
     m_frame->actions().updateAll();
     EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled());

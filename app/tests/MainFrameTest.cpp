@@ -775,9 +775,9 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
     // The page of the choice was measured: A3 landscape is wider than high.
     EXPECT_GT(m_app->printerState().m_dPrintWidth, m_app->printerState().m_dPrintHeight);
 
-    // Without any printer there is nothing to set up.
+    // Without any printer the set-up is the PDF printer's (its paper and orientation).
     m_printers.m_installed = false;
-    EXPECT_FALSE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
 }
 
 // A file picked in the program that is no estimate: one warning naming the file and why, and the

@@ -1,7 +1,9 @@
 // Printing end to end through the program's own windows: an estimate opened in the tree, the print
 // dialog from the tree's print command, the preview with the counted pages, printing from the
-// preview on a PDF-mode printer, and the parameters the dialog stored in the file.
+// preview on a PDF-mode printer, the parameters the dialog stored in the file, and the PDF printer of a
+// desktop without printers.
 #include "app/MainFrame.h"
+#include "app/QtPrinterCatalog.h"
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/DialogControls.h"
 #include "app/tests/AppTestEnvironment.h"
@@ -13,6 +15,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
@@ -35,10 +38,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int ID_EST_FILE_PRINT = 32847;
+constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
 
 // Runs action on the next modal dialog of type T to open (polled from the event loop that runs it).
 template <typename T> void WhenModal(std::function<void(T*)> action)
@@ -176,6 +181,67 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
         WaitFor([&] { return !commands.preview() && !devices.lastFile().empty() && !commands.busy(); }));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(devices.lastFile()); }));
     EXPECT_EQ(PdfPages(devices.lastFile()), 2 * counted) << "two copies of the counted pages, made once each";
+
+    frame->close();
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// A desktop without any printer (CUPS unreachable): Qt's catalogue offers the PDF printer, so the
+// preview opens with its counted pages and a print goes into the PDF file the user names.
+TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoAFile)
+{
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer, whatever the machine has
+    QtPrinterCatalog printers;
+    ASSERT_EQ(printers.printerNames(), std::vector<std::string>{estdata::kPdfPrinterName});
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::string file = dir.file("倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 30) + "W 解体工事\n" + Lines("撤去", 10));
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::processEvents();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    print::PrintCommands& commands = view->printCommands();
+
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        EXPECT_TRUE(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT)->isEnabled());
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT); // the preview dialog's one button
+    });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT_PREVIEW));
+    print::CPrtPreview* preview = commands.preview();
+    ASSERT_TRUE(preview);
+    const int counted = commands.lastPageCount();
+    EXPECT_GE(counted, 3);
+    EXPECT_EQ(preview->pageCount(), counted);
+    preview->grab();
+    EXPECT_GT(preview->pagesPainted(), 0);
+    preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return !commands.preview() && !commands.busy(); }));
+
+    const std::filesystem::path target = dir.file("印刷結果.pdf");
+    print::CEstCsvDlg::Options options;
+    options.askPath = [&](const std::string&, const std::filesystem::path&,
+                          const std::string&) -> std::optional<std::filesystem::path> { return target; };
+    commands.setOutputOptions(options);
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        WhenModal<print::CPrintChkDlg>(
+            [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+    });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(target) && !commands.busy(); }));
+    EXPECT_EQ(PdfPages(target), counted);
 
     frame->close();
     QApplication::processEvents();

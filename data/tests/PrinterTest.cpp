@@ -196,6 +196,39 @@ TEST(PrinterStateTest, MeasuresTheCurrentPrinterInTenthsOfMillimetres)
     EXPECT_EQ(printers.currentPrinter(), catalog.defaultPrinter());
 }
 
+// A system without printers offers the PDF printer: it becomes the current printer (there is no default
+// printer to take) and is measured on its papers without margins. Once a printer exists, a PDF printer
+// that a file stored gives way to the default printer.
+TEST(PrinterStateTest, WithoutAnyPrinterThePdfPrinterIsUsedUntilAPrinterExists)
+{
+    estdata::FixedPrinterCatalog catalog;
+    catalog.m_installed = false;
+    EXPECT_EQ(catalog.printerNames(), std::vector<std::string>{estdata::kPdfPrinterName});
+    EXPECT_FALSE(catalog.defaultPrinter()) << "no system default: the start-up note still shows";
+    estdata::PrinterState printers(catalog);
+    ASSERT_EQ(printers.UpdatePrinterMetrics(), 1);
+    ASSERT_TRUE(printers.currentPrinter());
+    EXPECT_EQ(*printers.currentPrinter(), estdata::PdfPrinterSettings());
+    EXPECT_EQ(printers.m_ptPrintOffset.x, 0);
+    EXPECT_EQ(printers.m_szPhysPage.x, 2100);
+    EXPECT_EQ(printers.m_szPhysPage.y, -2970);
+
+    PrinterSettings b5 = estdata::PdfPrinterSettings();
+    b5.paperSize = estdata::kPaperJisB5;
+    b5.orientation = 2;
+    printers.SelectPrinter(b5);
+    ASSERT_EQ(printers.UpdatePrinterMetrics(), 1);
+    EXPECT_EQ(printers.m_szPhysPage.x, 2570);
+    EXPECT_EQ(printers.m_szPhysPage.y, -1820);
+    const PrinterSettings stored = *PrinterSettings::fromBlobs(b5.devNamesBlob(), b5.devModeBlob());
+    EXPECT_TRUE(estdata::IsPdfPrinter(stored)) << "stored like any printer";
+
+    catalog.m_installed = true;
+    printers.SelectPrinter(stored);
+    ASSERT_EQ(printers.UpdatePrinterMetrics(), 1);
+    EXPECT_EQ(printers.currentPrinter(), catalog.defaultPrinter());
+}
+
 TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
 {
     testsupport::TempDir dir;

@@ -1,6 +1,7 @@
 // PDF export end to end: a document that PDF tools accept, its text, its pages, its passwords.
 #include "export/PdfSecurity.h"
 #include "export/tests/ExportFixture.h"
+#include "platform/db/Database.h"
 
 using estexport::ExportKind;
 using estexport::ExportResult;
@@ -103,6 +104,25 @@ TEST_F(PdfExportTest, ThePageCountEqualsTheComposersCount)
     EXPECT_GT(composed, 5);
     EXPECT_EQ(result.pages, composed);
     EXPECT_EQ(infoLine(info(r.target), "Pages"), std::to_string(composed));
+}
+
+// A line's page break (改ページ) starts a new PDF page with the line, as on paper.
+TEST_F(PdfExportTest, ALinesPageBreakStartsTheNextPdfPage)
+{
+    auto built = build("W 基礎工事\n  L 掘削 q=1 p=100\n  L 残土処分 q=1 p=200\n");
+    const auto pagesOf = [&](const estexport::ExportRequest& r) {
+        EXPECT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written)
+            << lastMessage();
+        return infoLine(info(r.target), "Pages");
+    };
+    EXPECT_EQ(pagesOf(request(built, ExportKind::Pdf, printtest::TestSettings(), "plain.pdf")), "2");
+    platform::db::Database::open(built.path)
+        ->execute("UPDATE EstItem SET LineFlag2 = 16 WHERE Name1 = '残土処分'");
+    const auto r = request(built, ExportKind::Pdf, printtest::TestSettings(), "broken.pdf");
+    EXPECT_EQ(pagesOf(r), "3");
+    const CommandResult last = text(r.target, 3);
+    EXPECT_NE(last.output.find("残土処分"), std::string::npos) << last.output;
+    EXPECT_EQ(last.output.find("掘削"), std::string::npos) << last.output;
 }
 
 TEST_F(PdfExportTest, PagesAreA4ForA4FormsAndJisB5ForEveryOtherPaper)

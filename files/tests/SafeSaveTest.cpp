@@ -3,6 +3,7 @@
 
 #include "files/WorkFolderCleanup.h"
 #include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 
 #include <fstream>
@@ -75,6 +76,36 @@ TEST(SafeSave, ASaveReplacesTheFileAndAFailedOneLeavesIt)
     EXPECT_EQ(versionOf(real), "new");
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// The totals' copies that editing leaves at 0 are written into the work copy before it is copied, so the
+// user's file carries them in step with the lines; a refused save writes nothing into the work copy.
+TEST(SafeSave, ASavedEstimateCarriesItsTotalsInEstDataAndTreeData)
+{
+    testsupport::TempDir dir;
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(
+        dir.file("work.QV1"), "W 基礎\n  L 掘削 q=10 p=3000 p2=2000\nW 値引 m=6\n  L 端数 q=1 p=500\n");
+    auto work = Database::open(built.path);
+    const auto totals = [](Database& db) {
+        return std::vector<std::int64_t>{
+            db.queryValue("SELECT MKin FROM EstData")->toInt64(),
+            db.queryValue("SELECT GKin FROM EstData")->toInt64(),
+            db.queryValue("SELECT Kingaku1 FROM TreeData WHERE Name1 = '基礎'")->toInt64(),
+            db.queryValue("SELECT Kingaku2 FROM TreeData WHERE Name1 = '基礎'")->toInt64(),
+            db.queryValue("SELECT Kingaku1 FROM TreeData WHERE Name1 = '値引'")->toInt64()};
+    };
+    const std::vector<std::int64_t> none{0, 0, 0, 0, 0};
+    ASSERT_EQ(totals(*work), none) << "as the program leaves a file it edited";
+
+    work->BeginTrans();
+    EXPECT_FALSE(files::SaveDatabaseCopy(*work, dir.file("見積.QV1")).ok);
+    work->Rollback();
+    EXPECT_EQ(totals(*work), none);
+
+    ASSERT_TRUE(files::SaveDatabaseCopy(*work, dir.file("見積.QV1")).ok);
+    const std::vector<std::int64_t> inStep{295000000, 200000000, 300000000, 200000000, -5000000};
+    EXPECT_EQ(totals(*Database::open(dir.file("見積.QV1"), platform::db::OpenMode::ReadOnly)), inStep);
+    EXPECT_EQ(totals(*work), inStep);
 }
 
 TEST(SafeSave, TemporariesOfKilledRunsBesideTheFileAreRemoved)

@@ -314,6 +314,85 @@ TEST_F(ComposerTest, AWorkTypeWithoutPrintableLinesGivesNoPage)
     EXPECT_EQ(pages[1].number, 2) << "the empty work type counted no page";
 }
 
+// A line's page break (改ページ) comes before it: the line starts the next page, in the normal and the
+// simple mode, and the count and the drawing follow.
+TEST_F(ComposerTest, ALinesPageBreakStartsANewPageWithTheLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::string lines;
+        int allPrint, prtChk;
+        std::vector<std::vector<std::string>> pages; // the work type's pages: the names of their lines
+    };
+    const Case cases[] = {
+        {"a break before the third line",
+         "  L l1 q=1 p=1\n  L l2 q=1 p=2\n  L l3 q=1 p=3 pb=1\n",
+         0,
+         2,
+         {{"基礎", "l1", "l2"}, {"l3"}}},
+        {"two breaks",
+         "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n  L l3 q=1 p=3 pb=1\n",
+         0,
+         2,
+         {{"基礎", "l1"}, {"l2"}, {"l3"}}},
+        {"a break before the first line changes nothing",
+         "  L l1 q=1 p=1 pb=1\n  L l2 q=1 p=2\n",
+         0,
+         2,
+         {{"基礎", "l1", "l2"}}},
+        {"a line left out carries its break to the next line printed",
+         "  L l1 q=1 p=1\n  L 空行 q=0 p=0 pb=1\n  L l3 q=1 p=3\n",
+         0,
+         1,
+         {{"基礎", "l1"}, {"l3"}}},
+        {"the same line printed starts the page itself",
+         "  L l1 q=1 p=1\n  L 空行 q=0 p=0 pb=1\n  L l3 q=1 p=3\n",
+         0,
+         2,
+         {{"基礎", "l1"}, {"空行", "l3"}}},
+        {"simple mode", "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n", 1, 2, {{"l1"}, {"l2"}}},
+    };
+    for (const Case& c : cases) {
+        SysSetData settings = TestSettings();
+        settings.Est.AllPrint = c.allPrint;
+        settings.Est.PrintParam.PrtChk = c.prtChk;
+        auto built = build("W 基礎\n" + c.lines, settings);
+        print::JobInput in = input(built, settings);
+        std::vector<std::vector<std::string>> got;
+        for (const print::ComposedPage& page : run(in)) {
+            if (page.workTypeId != built.id("基礎"))
+                continue;
+            std::vector<std::string> names;
+            for (const PrtListData& l : page.lines)
+                if (l.m_LineFlag1 == 0 && !l.m_Name1.empty())
+                    names.push_back(l.m_Name1);
+            got.push_back(names);
+        }
+        EXPECT_EQ(got, c.pages) << c.name;
+
+        // The count is the pages drawn, and the preview composes the page after a break again alike.
+        in.mode = print::RunMode::Count();
+        PageComposer counter(m_host, in);
+        print::CountSink count;
+        print::RunJob(counter, count);
+        in.mode = print::RunMode::Paper();
+        PageComposer printer(m_host, in);
+        print::RecordingCanvas canvas;
+        print::RenderSink paper(canvas, in.mode, print::PageMetrics::ForPaper(13, 2));
+        print::RunJob(printer, paper);
+        EXPECT_EQ(count.pages(), static_cast<int>(c.pages.size()) + 1) << c.name << ": the root's page too";
+        EXPECT_EQ(canvas.pages(), count.pages()) << c.name;
+        in.mode = print::RunMode::Preview();
+        PageComposer preview(m_host, in);
+        CollectSink first;
+        print::RunJob(preview, first);
+        CollectSink again;
+        ASSERT_TRUE(preview.ComposePage(static_cast<int>(first.pages.size()), again)) << c.name;
+        EXPECT_EQ(rows(again.pages.at(0)), rows(first.pages.back())) << c.name;
+    }
+}
+
 TEST_F(ComposerTest, SimpleModeUsesTheLinesOwnMarksAndNoEndBlocks)
 {
     SysSetData settings = TestSettings();

@@ -30,7 +30,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -361,6 +363,57 @@ TEST_F(PrintDialogsTest, UserPaperLeavesFitToPaperOffAndThePreviewModeHasOneButt
     EXPECT_TRUE(Control(&dlg, print::CEstPrintDlg::IDC_PREVIEW)->isHidden());
 }
 
+// Without any printer the PDF printer is offered; a printer that cannot be used disables print and
+// preview, and both buttons say why, help tips on or off.
+TEST_F(PrintDialogsTest, PrintAndPreviewAreOfferedOnThePdfPrinterOrSayWhyNot)
+{
+    const struct
+    {
+        const char* name;
+        bool installed;
+        std::optional<std::string> chosen; // the current printer's name
+        bool offered;
+        const char* shownPrinter;
+    } cases[] = {
+        {"no printer at all", false, std::nullopt, true, estdata::kPdfPrinterName},
+        {"a printer that is gone", true, "消えたプリンター", false, "消えたプリンター"},
+        {"the PDF printer once a printer exists", true, std::string(estdata::kPdfPrinterName), true,
+         estdata::FixedPrinterCatalog::kPrinterName},
+    };
+    for (const auto& c : cases)
+        for (const int tips : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (tips ? ", help tips on" : ", help tips off"));
+            m_services.settings.Modify(
+                [&](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = tips; });
+            m_services.printerCatalog.m_installed = c.installed;
+            std::optional<estdata::PrinterSettings> chosen;
+            if (c.chosen) {
+                chosen = estdata::PdfPrinterSettings();
+                chosen->device = *c.chosen;
+            }
+            m_services.printers.SelectPrinter(chosen);
+            if (!c.offered)
+                m_services.prompter.answer(framework::IDOK); // "the chosen printer cannot be used"
+            print::CEstPrintDlg dlg(m_window, {});
+            dlg.OnInitDialog();
+            EXPECT_EQ(Control<QLabel>(&dlg, print::CEstPrintDlg::IDC_PRINTER_NAME)->text().toStdString(),
+                      c.shownPrinter);
+            for (const int id : {print::CEstPrintDlg::IDC_PRINT, print::CEstPrintDlg::IDC_PREVIEW}) {
+                auto* button = Control<QPushButton>(&dlg, id);
+                EXPECT_EQ(button->isEnabled(), c.offered) << id;
+                if (c.offered) {
+                    EXPECT_TRUE(button->statusTip().isEmpty()) << id;
+                } else {
+                    EXPECT_NE(button->toolTip().toStdString().find(*c.chosen), std::string::npos) << id;
+                    EXPECT_NE(button->toolTip().toStdString().find("[プリンター設定]"), std::string::npos)
+                        << id;
+                    EXPECT_EQ(button->statusTip(), button->toolTip()) << id;
+                }
+            }
+            EXPECT_EQ(dlg.printBlockedReason().empty(), c.offered);
+        }
+}
+
 TEST_F(PrintDialogsTest, CancelKeepsTheChoicesInTheWindowButAnInvalidPageKeepsTheDialogOpen)
 {
     print::CEstPrintDlg dlg(m_window, {});
@@ -567,6 +620,57 @@ TEST_F(PrintCommandsTest, CancelStoresNothingAndAPreviewEndsWhenItsWindowCloses)
     EXPECT_FALSE(preview) << "the window is gone";
     EXPECT_FALSE(commands.preview());
     EXPECT_FALSE(commands.busy());
+}
+
+// A desktop without printers previews and counts on the PDF printer, and prints into the PDF file the
+// user names; the file's print settings keep the PDF printer.
+TEST_F(PrintCommandsTest, WithoutAnyPrinterThePdfPrinterPreviewsAndPrintsIntoAFile)
+{
+    m_services.printerCatalog.m_installed = false;
+    FileWindow window(m_services, m_path);
+    print::PrintCommands commands(window);
+    previewConfirmed();
+    commands.Preview();
+    ASSERT_TRUE(commands.preview());
+    const int pages = commands.lastPageCount();
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(commands.preview()->pageCount(), pages);
+    commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    QApplication::processEvents();
+    ASSERT_FALSE(commands.busy());
+
+    const std::filesystem::path target = m_services.folder.path() / "印刷.pdf";
+    std::vector<std::string> asked;
+    print::CEstCsvDlg::Options options;
+    options.askPath = [&](const std::string& title, const std::filesystem::path& proposed,
+                          const std::string& extension) -> std::optional<std::filesystem::path> {
+        asked.push_back(title + "|" + proposed.filename().string() + "|" + extension);
+        return target;
+    };
+    commands.setOutputOptions(options);
+    m_services.profile.WriteProfileInt("SYSTEMDATA", "Print_Check", 0);
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT),
+                          Qt::LeftButton);
+    });
+    commands.Print();
+    EXPECT_EQ(asked, std::vector<std::string>{std::string(estdata::kPdfPrinterName) + "|本社 改修.pdf|pdf"})
+        << "proposed under the user's file name";
+    ASSERT_TRUE(std::filesystem::exists(target));
+    std::ifstream in(target, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_FALSE(commands.busy());
+
+    std::optional<estdata::PrinterSettings> stored;
+    {
+        estdata::PrinterState state(m_services.printerCatalog);
+        CPrtParamSet(m_services.records).LoadPrinter(m_path, "見積書", state);
+        stored = state.currentPrinter();
+    }
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(estdata::IsPdfPrinter(*stored));
 }
 
 TEST_F(PrintCommandsTest, AGroupThatIsGonePrintsOnTheStandardGroupAfterAWarning)
