@@ -12,6 +12,7 @@
 #include "data/EstUpdateData.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
+#include "data/PrinterState.h"
 #include "detail/DetailTemplates.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
@@ -251,8 +252,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
         return false;
 
     m_pMainFrame->show();
-    if (!m_printerState->catalog().defaultPrinter())
-        ask.MessageBox(kNoDefaultPrinterText, {}, framework::MB_ICONINFORMATION);
+    if (!m_printerState->catalog().defaultPrinter() && m_printerState->TakeNoPrinterNote())
+        ask.MessageBox(estdata::kNoDefaultPrinterText, {}, framework::MB_ICONINFORMATION);
     if (m_bFirstRun) {
         ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
         m_pMainFrame->ShowSystemSettings();

@@ -268,11 +268,14 @@ bool CMyPropertyPage5::StorePage(SysSetData& work)
     const PrinterStatus status = printerStatus(&device);
     const PrintLeaveDecision d =
         DecidePrintLeave(status, m_group->currentText().toStdString(), m_size->currentData().toInt());
-    if (status == PrinterStatus::None)
-        message(d.printerNote, {}, framework::MB_ICONINFORMATION);
-    else if (d.printerNote)
+    if (status == PrinterStatus::None) {
+        // Once per start: the start-up may have shown it already.
+        if (services().printers.TakeNoPrinterNote())
+            message(d.printerNote, {}, framework::MB_ICONINFORMATION);
+    } else if (d.printerNote) {
         message(platform::Format(d.printerNote, device.c_str()), "プリンターの設定",
                 framework::MB_ICONWARNING);
+    }
     e.PrintParam.PrintOffsetX = m_offsetX->value();
     e.PrintParam.PrintOffsetY = m_offsetY->value();
     if (d.takeValues) {
