@@ -141,6 +141,38 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     closeMainFrame(*again);
 }
 
+// The first start makes every shared database the program ships, also the ones it opens only later
+// (the CSV export's Cnvfrm.mdb): a later start finds them without a word. One lost after the first
+// start is made again from its seed, and the user is told the earlier settings are gone.
+TEST_F(StartupTest, TheFirstStartMakesEverySharedDatabaseSoNoneIsReportedLostLater)
+{
+    const std::filesystem::path data = m_dir.file("data");
+    {
+        auto app = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(app->InitInstance({}));
+        for (const char* name : {"CorpName.mdb", "Printer.mdb", "FormMst.mdb", "Koumoku.mdb", "Cnvfrm.mdb"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(data / name)) << name;
+        closeMainFrame(*app);
+    }
+    const std::size_t shownBefore = m_prompter.shown().size();
+    auto again = makeApp();
+    ASSERT_TRUE(again->InitInstance({}));
+    // What the first CSV export of this start does.
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(*again, data / "Cnvfrm.mdb", "Cnvfrm.sql"));
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+
+    std::filesystem::remove(data / "Cnvfrm.mdb");
+    m_prompter.answer(IDOK);
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(*again, data / "Cnvfrm.mdb", "Cnvfrm.sql"));
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "Cnvfrm.mdbが見つからなかったため、初期状態のCnvfrm.mdbを作成しました。\n"
+              "以前の設定は引き継がれていません。");
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "Cnvfrm.mdb"));
+    closeMainFrame(*again);
+}
+
 TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgramStarts)
 {
     m_printers.m_installed = false;
