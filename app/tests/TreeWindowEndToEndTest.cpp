@@ -12,6 +12,8 @@
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "services/FileOpener.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
@@ -19,6 +21,7 @@
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -106,6 +109,48 @@ W 解体工事
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
     app->ExitInstance();
+}
+
+} // namespace
+
+namespace {
+
+// The tree in the main window's pane, at the pane's width as the program first lays it out, shows both
+// amount headers whole, also in a larger font than the program's own: the names give way for them.
+TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
+{
+    for (const int fontHeight : {-13, -18}) {
+        SCOPED_TRACE(fontHeight);
+        testsupport::TempDir dir;
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        estdata::FixedPrinterCatalog printers;
+        const std::string file = dir.file("本社 改修.QV1").string();
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 枠組 q=10 p=1200 p2=1000\n");
+        auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(app->InitInstance({}));
+        app->settings().Modify([&](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = fontHeight; });
+        app->OnSettingsChanged();
+        CMainFrame* frame = app->GetMainFrame();
+        frame->show();
+        framework::OpenContext context = services::FileOpener::UserOpen();
+        ASSERT_TRUE(app->OpenDocumentFile(file, context));
+        QApplication::processEvents();
+
+        auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        ASSERT_TRUE(view);
+        const QHeaderView* header = view->treeCtrl()->header();
+        const int viewport = view->treeCtrl()->viewport()->width();
+        int used = 0;
+        for (const int column : {tree::EstTreeModel::EstimateColumn, tree::EstTreeModel::CostColumn}) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << header->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+            used += header->sectionSize(column);
+        }
+        EXPECT_LE(header->sectionSize(tree::EstTreeModel::NameColumn) + used, viewport) << "all in view";
+        EXPECT_GT(header->sectionSize(tree::EstTreeModel::NameColumn), 0);
+        EndTestApp(app.get());
+    }
 }
 
 } // namespace
