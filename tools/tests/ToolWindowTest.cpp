@@ -215,11 +215,17 @@ TEST_F(ToolWindowTest, TheTreeWideRecalculationRollsBackOnOverflow)
     EXPECT_EQ(DumpFile(m_work), before);
     EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
 
-    // A stale amount is put right.
+    // A stale amount is put right, and the user is told the run is done, with no progress window left.
     db->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'", {platform::db::Value(1300LL * 10000)});
+    const std::size_t shown = m_services.prompter.shown().size();
+    m_services.prompter.answer(framework::IDOK);
     view->onCommand(tools::ToolCommands::ID_TREERECALC);
     EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,700");
     EXPECT_TRUE(m_services.modifiedFlags.isModified(m_work));
+    ASSERT_EQ(m_services.prompter.shown().size(), shown + 1);
+    EXPECT_EQ(m_services.prompter.shown().back().text, "再計算が終了しました。");
+    EXPECT_EQ(m_services.prompter.shown().back().caption, "再計算");
+    EXPECT_FALSE(m_services.progress.window());
     view->estDoc()->ClearFileModified();
 }
 
