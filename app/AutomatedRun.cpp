@@ -1,6 +1,8 @@
 // Unattended runs for the start-up smoke test.
 #include "app/AutomatedRun.h"
 
+#include "framework/QtPrompter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
@@ -67,7 +69,8 @@ void AutomatedRun::poll()
         m_box = dialog;
         m_boxSince = std::chrono::steady_clock::now();
         if (box)
-            Say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text());
+            Say(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") +
+                framework::PlainBoxText(box->text()));
         else
             Say(QStringLiteral("dialog: ") + dialog->windowTitle());
         return;

@@ -12,7 +12,10 @@
 #include "data/EstUpdateData.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterSet.h"
+#include "data/PrinterState.h"
+#include "data/SeedFiles.h"
 #include "detail/DetailTemplates.h"
+#include "export/CnvgrpSet.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -44,6 +47,20 @@ namespace {
 
 constexpr const char* kSystemData = "SYSTEMDATA";
 constexpr const char* kTableFullText = "これ以上ファイルを開けません";
+
+// The shared databases of the data folder the program ships, and the seeds they are made from.
+struct SharedDatabase
+{
+    const char* name;
+    const char* seed;
+};
+constexpr SharedDatabase kSharedDatabases[] = {
+    {"CorpName.mdb", "CorpName.sql"},
+    {"Printer.mdb", "Printer.sql"},
+    {print::kFormDatabaseName, print::kFormDatabaseSeed},
+    {print::kCaptionDatabaseName, print::kCaptionDatabaseSeed},
+    {estexport::kItemGroupDatabaseName, estexport::kItemGroupDatabaseSeed},
+};
 
 // Where users keep their documents ($XDG_DOCUMENTS_DIR, else ~/Documents): the default estimate and
 // master folders go there.
@@ -251,8 +268,8 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
         return false;
 
     m_pMainFrame->show();
-    if (!m_printerState->catalog().defaultPrinter())
-        ask.MessageBox(kNoDefaultPrinterText, {}, framework::MB_ICONINFORMATION);
+    if (!m_printerState->catalog().defaultPrinter() && m_printerState->TakeNoPrinterNote())
+        ask.MessageBox(estdata::kNoDefaultPrinterText, {}, framework::MB_ICONINFORMATION);
     if (m_bFirstRun) {
         ask.MessageBox("システム設定を行ってください。", "初期設定", framework::MB_OK);
         m_pMainFrame->ShowSystemSettings();
@@ -305,8 +322,16 @@ void CQvxm4WApp::MarkFirstRunDone()
 
 // The company data (the standard setting is made when missing) and the check that the shared
 // databases exist: a missing one is made from its seed; one that cannot be made ends the start-up.
+// The first start makes every shared database, also those the program opens only later (Cnvfrm.mdb
+// at the first CSV export): one that is missing after the first start has been lost, and the user
+// is told so when it is made again.
 bool CQvxm4WApp::OpenSharedDatabases()
 {
+    if (m_bFirstRun) {
+        for (const SharedDatabase& shared : kSharedDatabases)
+            if (!estdata::EnsureSharedDatabase(*this, m_paths.dataFolder / shared.name, shared.seed))
+                return false;
+    }
     try {
         CCorpDataSet corp(*this);
         if (corp.NameExists(kStandardCorpName) == 0) {

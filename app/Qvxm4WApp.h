@@ -84,14 +84,6 @@ public:
         std::function<bool(bool& saveState)> confirmExit;
     };
 
-    // The note at the end of the start-up when the system has no default printer: what to do on this
-    // platform (the desktop's printer settings, CUPS).
-    static constexpr const char* kNoDefaultPrinterText =
-        "通常使うﾌﾟﾘﾝﾀｰが設定されていません。\n"
-        "ﾌﾟﾘﾝﾀｰを追加して通常使うﾌﾟﾘﾝﾀｰを選ぶには、ﾃﾞｽｸﾄｯﾌﾟの [設定] - [ﾌﾟﾘﾝﾀｰ] (CUPS) で "
-        "[ﾌﾟﾘﾝﾀｰの追加] を選んでﾌﾟﾘﾝﾀｰを追加し、そのﾌﾟﾘﾝﾀｰを [既定のﾌﾟﾘﾝﾀｰ] にしてください。\n"
-        "(通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)";
-
     explicit CQvxm4WApp(Environment env);
     ~CQvxm4WApp() override;
     CQvxm4WApp(const CQvxm4WApp&) = delete;

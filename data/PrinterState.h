@@ -5,8 +5,18 @@
 #include "data/PrinterCatalog.h"
 
 #include <optional>
+#include <utility>
 
 namespace estdata {
+
+// The note for a system without a default printer: what to do on this platform (the desktop's
+// printer settings, CUPS). The start-up and the settings sheet's print page show it, once per start
+// between them (PrinterState::TakeNoPrinterNote).
+inline constexpr const char* kNoDefaultPrinterText =
+    "通常使うﾌﾟﾘﾝﾀｰが設定されていません。\n"
+    "ﾌﾟﾘﾝﾀｰを追加して通常使うﾌﾟﾘﾝﾀｰを選ぶには、ﾃﾞｽｸﾄｯﾌﾟの [設定] - [ﾌﾟﾘﾝﾀｰ] (CUPS) で "
+    "[ﾌﾟﾘﾝﾀｰの追加] を選んでﾌﾟﾘﾝﾀｰを追加し、そのﾌﾟﾘﾝﾀｰを [既定のﾌﾟﾘﾝﾀｰ] にしてください。\n"
+    "(通常使うﾌﾟﾘﾝﾀｰが設定されてない場合は、正常動作しない部分が有ります。)";
 
 // Owned by the application object; the catalog must outlive it. Measurements are in MM_LOMETRIC
 // units (0.1 mm); as on Windows, the y values of the offset and of the physical page are negative.
@@ -31,6 +41,10 @@ public:
 
     PrinterCatalog& catalog() const { return m_catalog; }
 
+    // True the first time it is called in the program's life, when the caller shows
+    // kNoDefaultPrinterText; false afterwards, so that the user reads the note once per start.
+    bool TakeNoPrinterNote() { return !std::exchange(m_noPrinterNoted, true); }
+
     struct Point
     {
         int x = 0;
@@ -51,6 +65,7 @@ public:
 private:
     PrinterCatalog& m_catalog;
     std::optional<PrinterSettings> m_current;
+    bool m_noPrinterNoted = false;
 };
 
 } // namespace estdata

@@ -80,18 +80,29 @@ std::string fileCause(const std::filesystem::path& path, int error)
            FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(error)));
 }
 
+// A message that ends the run: the progress window goes first, so that it does not stay behind the box.
+void endWith(estdata::RecordsetHost& host, framework::ProgressSink* progress, const std::string& text,
+             const std::string& caption, unsigned flags)
+{
+    if (progress)
+        progress->finish();
+    host.messageBox(text, caption, flags);
+}
+
 // A job that ended early: its text, unless it was cancelled or its message already shown.
-void reportJobError(estdata::RecordsetHost& host, const Texts& texts, const print::JobError& error)
+void reportJobError(estdata::RecordsetHost& host, framework::ProgressSink* progress, const Texts& texts,
+                    const print::JobError& error)
 {
     if (error.code == 0 || error.code == kCancelled || error.shown)
         return;
-    host.messageBox(texts.savingError() + "\n" + error.text, "変換エラー", MB_OK | MB_ICONERROR);
+    endWith(host, progress, texts.savingError() + "\n" + error.text, "変換エラー", MB_OK | MB_ICONERROR);
 }
 
-void reportPdfError(estdata::RecordsetHost& host, const Texts& texts, unsigned long error)
+void reportPdfError(estdata::RecordsetHost& host, framework::ProgressSink* progress, const Texts& texts,
+                    unsigned long error)
 {
-    host.messageBox(texts.savingError() + "\nエラーコード No." + std::to_string(error), "変換エラー",
-                    MB_OK | MB_ICONERROR);
+    endWith(host, progress, texts.savingError() + "\nエラーコード No." + std::to_string(error), "変換エラー",
+            MB_OK | MB_ICONERROR);
 }
 
 // The CSV item group of the pass: "標準原価" for cost sheets only, else group 11, replaced by
@@ -151,8 +162,8 @@ ExportResult writeCsv(estdata::RecordsetHost& host, const ExportRequest& request
     print::PageComposer composer(host, job);
     CCSVFile file(substitutions, job.settings.Est.CSVStrCnv == 1);
     if (!file.Open(request.target)) {
-        host.messageBox("ﾌｧｲﾙ[" + request.target.string() + "]のｵｰﾌﾟﾝに失敗しました。", "ｴﾗｰ",
-                        MB_OK | MB_ICONWARNING);
+        endWith(host, progress, "ﾌｧｲﾙ[" + request.target.string() + "]のｵｰﾌﾟﾝに失敗しました。", "ｴﾗｰ",
+                MB_OK | MB_ICONWARNING);
         return result;
     }
     CsvPageWriter writer(file, group, job.settings.Est.Caption);
@@ -161,24 +172,25 @@ ExportResult writeCsv(estdata::RecordsetHost& host, const ExportRequest& request
     result.records = writer.records();
     if (writer.failed()) {
         file.Discard();
-        host.messageBox(texts.savingError() + "\n" + fileCause(request.target, file.error()), "変換エラー",
-                        MB_OK | MB_ICONERROR);
+        endWith(host, progress, texts.savingError() + "\n" + fileCause(request.target, file.error()),
+                "変換エラー", MB_OK | MB_ICONERROR);
         return result;
     }
     if (composer.Error().code != 0) {
         file.Discard();
-        reportJobError(host, texts, composer.Error());
+        reportJobError(host, progress, texts, composer.Error());
         result.status = composer.Error().code == kCancelled ? Status::Cancelled : Status::Failed;
         return result;
     }
     if (!file.Commit()) {
-        host.messageBox(texts.savingError() + "\n" + fileCause(request.target, file.error()), "変換エラー",
-                        MB_OK | MB_ICONERROR);
+        endWith(host, progress, texts.savingError() + "\n" + fileCause(request.target, file.error()),
+                "変換エラー", MB_OK | MB_ICONERROR);
         return result;
     }
     result.unrepresentable = file.unrepresentable();
     result.status = Status::Written;
-    host.messageBox(completionText(texts, result.unrepresentable), "終了", MB_OK | MB_ICONINFORMATION);
+    endWith(host, progress, completionText(texts, result.unrepresentable), "終了",
+            MB_OK | MB_ICONINFORMATION);
     return result;
 }
 
@@ -191,7 +203,7 @@ ExportResult writePdf(estdata::RecordsetHost& host, const ExportRequest& request
     PdfDocument doc;
     if (!doc.ok()) {
         result.pdfError = doc.error();
-        reportPdfError(host, texts, doc.error());
+        reportPdfError(host, progress, texts, doc.error());
         return result;
     }
     print::PageComposer composer(host, job);
@@ -200,31 +212,32 @@ ExportResult writePdf(estdata::RecordsetHost& host, const ExportRequest& request
     result.pages = outputPages(composer, sink, progress, [&] { return canvas.failed(); });
     if (canvas.failed()) {
         result.pdfError = doc.error();
-        reportPdfError(host, texts, doc.error());
+        reportPdfError(host, progress, texts, doc.error());
         return result;
     }
     if (composer.Error().code != 0) {
-        reportJobError(host, texts, composer.Error());
+        reportJobError(host, progress, texts, composer.Error());
         result.status = composer.Error().code == kCancelled ? Status::Cancelled : Status::Failed;
         return result;
     }
     if (encryption && !doc.Encrypt(*encryption)) {
         result.pdfError = doc.error();
-        reportPdfError(host, texts, doc.error());
+        reportPdfError(host, progress, texts, doc.error());
         return result;
     }
     if (!doc.SaveTo(request.target)) {
         result.pdfError = doc.error();
         if (doc.saveError() != 0)
-            host.messageBox(texts.savingError() + "\n" + fileCause(request.target, doc.saveError()),
-                            "変換エラー", MB_OK | MB_ICONERROR);
+            endWith(host, progress, texts.savingError() + "\n" + fileCause(request.target, doc.saveError()),
+                    "変換エラー", MB_OK | MB_ICONERROR);
         else
-            reportPdfError(host, texts, doc.error());
+            reportPdfError(host, progress, texts, doc.error());
         return result;
     }
     result.unrepresentable = canvas.unrepresentable();
     result.status = Status::Written;
-    host.messageBox(completionText(texts, result.unrepresentable), "終了", MB_OK | MB_ICONINFORMATION);
+    endWith(host, progress, completionText(texts, result.unrepresentable), "終了",
+            MB_OK | MB_ICONINFORMATION);
     return result;
 }
 
@@ -270,7 +283,7 @@ ExportResult ExportEstimate(estdata::RecordsetHost& host, const ExportRequest& r
             PdfEncryption e;
             const SecurityProblem problem = EncryptionOf(option, e);
             if (problem != SecurityProblem::None) {
-                host.messageBox(SecurityProblemText(problem), texts.title(), MB_OK | MB_ICONWARNING);
+                endWith(host, progress, SecurityProblemText(problem), texts.title(), MB_OK | MB_ICONWARNING);
                 result.status = Status::NotProtected;
                 return result;
             }
@@ -291,14 +304,14 @@ ExportResult ExportEstimate(estdata::RecordsetHost& host, const ExportRequest& r
             print::CountSink count;
             print::RunJob(counter, count, progress, 1);
             if (counter.Error().code != 0) {
-                reportJobError(host, texts, counter.Error());
+                reportJobError(host, progress, texts, counter.Error());
                 result.status = counter.Error().code == kCancelled ? Status::Cancelled : Status::Failed;
                 return result;
             }
             result.pages = count.pages();
         }
         if (result.pages < 1) {
-            host.messageBox(texts.noPages(), texts.title(), MB_OK);
+            endWith(host, progress, texts.noPages(), texts.title(), MB_OK);
             result.status = Status::NoPages;
             return result;
         }
@@ -312,8 +325,8 @@ ExportResult ExportEstimate(estdata::RecordsetHost& host, const ExportRequest& r
                                     progress)
                          : writeCsv(host, request, job, group, substitutions, progress);
     } catch (const std::exception& e) {
-        host.messageBox(texts.format + "形式で変換中の不明なエラーです\n" + e.what(), "変換エラー",
-                        MB_OK | MB_ICONERROR);
+        endWith(host, progress, texts.format + "形式で変換中の不明なエラーです\n" + e.what(), "変換エラー",
+                MB_OK | MB_ICONERROR);
         result.status = Status::Failed;
         return result;
     }

@@ -67,6 +67,7 @@ struct ExportResult
 //   - errors: "ﾌｧｲﾙ[%s]のｵｰﾌﾟﾝに失敗しました。", "%s形式で保存中にエラーが発生しました…" (with the libharu
 //     error number for a PDF), the job's own error text; the target is left as it was;
 //   - success: "ＣＳＶ形式保存は正常終了しました" (PDF likewise), noting characters written as "?".
+// The message that ends the run comes after progress->finish(), so that no progress window stays behind it.
 // Every message goes through host.messageBox. Never throws.
 ExportResult ExportEstimate(estdata::RecordsetHost& host, const ExportRequest& request,
                             framework::ProgressSink* progress = nullptr);

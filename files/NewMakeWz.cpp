@@ -15,7 +15,8 @@ CNewMakeWz::CNewMakeWz(services::WindowServices& services, files::NewMakeParam& 
     setOption(QWizard::NoBackButtonOnStartPage, true);
     setOption(QWizard::HaveHelpButton, false);
     setButtonText(QWizard::BackButton, QString::fromUtf8("< 戻る(&B)"));
-    setButtonText(QWizard::NextButton, QString::fromUtf8("次へ(&N) >"));
+    // No access key: the name on the first page has N, and Enter goes on (Next is the default button).
+    setButtonText(QWizard::NextButton, QString::fromUtf8("次へ >"));
     setButtonText(QWizard::FinishButton, QString::fromUtf8("完了"));
     setButtonText(QWizard::CancelButton, QString::fromUtf8("キャンセル"));
     m_page1 = new CNewMakeWzPPage1(*this);

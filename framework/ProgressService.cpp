@@ -107,4 +107,9 @@ bool ProgressService::isCancelled()
     return m_window && m_window->checkCancel();
 }
 
+void ProgressService::finish()
+{
+    CloseProgressWindow();
+}
+
 } // namespace framework

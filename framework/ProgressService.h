@@ -50,6 +50,8 @@ public:
     void addRange(int count) override;
     void step() override;
     bool isCancelled() override;
+    // Closes the window (CloseProgressWindow); the caller's own close afterwards does nothing.
+    void finish() override;
 
 private:
     Prompter& m_prompter;

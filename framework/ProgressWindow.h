@@ -42,8 +42,9 @@ public:
     void start(const std::string& text, int lower, int upper, int step, int showDelayMs = 0,
                bool cancellable = true);
     // Ends the operation: hides the window, ends the wait cursor. Posted messages held back are
-    // delivered once the caller returns to the event loop.
-    void finish();
+    // delivered once the caller returns to the event loop. (As a ProgressSink: before the message that
+    // ends the operation.)
+    void finish() override;
     bool isRunning() const { return m_running; }
 
     // Sets the message line; returns the number of message changes so far.

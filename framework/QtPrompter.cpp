@@ -53,7 +53,46 @@ QMessageBox::Icon iconOf(unsigned flags)
     }
 }
 
+// What a character is to the line breaking of a box's text.
+enum class Script { Other, Kana, Word }; // Kana: hiragana; Word: kanji and katakana (half-width too)
+
+Script scriptOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x3041 && u <= 0x309F)
+        return Script::Kana;
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF) || (u >= 0xFF66 && u <= 0xFF9F) ||
+        (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+        u == 0x3005 || u == 0x3006)
+        return Script::Word;
+    return Script::Other;
+}
+
+constexpr char16_t kWordJoiner = 0x2060;
+
 } // namespace
+
+QString PlainBoxText(const QString& shown)
+{
+    return QString(shown).remove(QChar(kWordJoiner));
+}
+
+QString KeepPhrasesTogether(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0) {
+            const Script before = scriptOf(text[i - 1]);
+            const Script after = scriptOf(text[i]);
+            if (before != Script::Other && after != Script::Other &&
+                !(before == Script::Kana && after == Script::Word))
+                shown += QChar(kWordJoiner);
+        }
+        shown += text[i];
+    }
+    return shown;
+}
 
 QtPrompter::QtPrompter(std::function<QWidget*()> parentOf, std::string defaultCaption)
     : m_parentOf(std::move(parentOf)), m_defaultCaption(std::move(defaultCaption))
@@ -83,7 +122,7 @@ int QtPrompter::MessageBox(const std::string& text, const std::string& caption, 
     const std::string& title = caption.empty() ? m_defaultCaption : caption;
     box->setWindowTitle(title.empty() ? QGuiApplication::applicationDisplayName()
                                       : QString::fromStdString(title));
-    box->setText(QString::fromStdString(text));
+    box->setText(KeepPhrasesTogether(QString::fromStdString(text)));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(iconOf(flags));
 

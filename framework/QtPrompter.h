@@ -6,9 +6,19 @@
 #include <functional>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace framework {
+
+// The text as a box shows it. Qt may break a line of Japanese between any two kana or kanji, so a
+// long line could end inside a word ("ﾌﾟﾘﾝﾀ" / "ｰを追加し"). Word joiners (U+2060, not drawn) keep
+// each phrase together: a line breaks only where a phrase's kana ending meets the next kanji or
+// katakana word, and where Qt breaks anyway (spaces, punctuation, other scripts).
+QString KeepPhrasesTogether(const QString& text);
+// A box's text as it was asked: what it shows without the word joiners (an unattended run reports
+// this).
+QString PlainBoxText(const QString& shown);
 
 class QtPrompter : public Prompter
 {

@@ -54,8 +54,8 @@ CCrtColorDlg::CCrtColorDlg(ColorTable table, QWidget* parent)
     auto* standard = new QPushButton(QStringLiteral("標準設定"), this);
     auto* all = new QPushButton(QStringLiteral("全て標準に設定"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(new QLabel(QStringLiteral("主項目(&P)"), this), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("色設定項目(&C)"), this), 0, 1);
+    layout->addWidget(dialogs::buddyLabel("主項目(&P)", m_groups), 0, 0);
+    layout->addWidget(dialogs::buddyLabel("色設定項目(&C)", m_items), 0, 1);
     layout->addWidget(m_groups, 1, 0, 4, 1);
     layout->addWidget(m_items, 1, 1, 4, 1);
     layout->addWidget(m_swatch, 1, 2);

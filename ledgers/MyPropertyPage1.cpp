@@ -123,10 +123,13 @@ CMyPropertyPage1::CMyPropertyPage1(CSysSetPropSheet& sheet) : SheetPage(sheet, "
 
     auto* captions = new QGroupBox(QStringLiteral("項目名"), this);
     auto* captionRow = new QHBoxLayout(captions);
-    captionRow->addWidget(new QLabel(QStringLiteral("設定項目名(&A)"), captions));
+    auto* captionSetLabel = new QLabel(QStringLiteral("設定項目名(&A)"), captions);
+    captionRow->addWidget(captionSetLabel);
     m_captionSet = new QLabel(captions);
     m_captionSet->setObjectName(QStringLiteral("captionSetName"));
     m_captionButton = new QPushButton(QStringLiteral("*項目名設定(&B)"), captions);
+    // The name is only shown: the key goes on to the button that changes it.
+    captionSetLabel->setBuddy(m_captionButton);
     captionRow->addWidget(m_captionSet, 1);
     captionRow->addWidget(m_captionButton);
     connect(m_captionButton, &QPushButton::clicked, this, [this] { OnCaptionSets(); });

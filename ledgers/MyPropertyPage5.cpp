@@ -54,14 +54,14 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     m_pageFormat->setInsertPolicy(QComboBox::NoInsert);
     m_pageFormat->addItems({QStringLiteral("- ? - "), QStringLiteral("? ﾍﾟｰｼﾞ"), QStringLiteral("? 頁")});
     m_group = new QComboBox(this);
-    form->addWidget(new QLabel(QStringLiteral("フォームサイズ(&F)"), this), 0, 0);
+    form->addWidget(dialogs::buddyLabel("フォームサイズ(&F)", m_size), 0, 0);
     form->addWidget(m_size, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("フォームの向き(&O)"), this), 0, 2);
+    form->addWidget(dialogs::buddyLabel("フォームの向き(&O)", m_orient), 0, 2);
     form->addWidget(m_orient, 0, 3);
     form->addWidget(m_simple, 1, 0, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("ページ数フォーマット設定(&E)"), this), 1, 2);
+    form->addWidget(dialogs::buddyLabel("ページ数フォーマット設定(&E)", m_pageFormat), 1, 2);
     form->addWidget(m_pageFormat, 1, 3);
-    form->addWidget(new QLabel(QStringLiteral("フォームグループ(&G)"), this), 2, 0);
+    form->addWidget(dialogs::buddyLabel("フォームグループ(&G)", m_group), 2, 0);
     form->addWidget(m_group, 2, 1, 1, 2);
     m_groupButton = new QPushButton(QStringLiteral("ﾌｫｰﾑﾃﾞｰﾀの登録"), this);
     m_groupButton->setVisible(sheet.options().developerMode);
@@ -75,8 +75,8 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     m_total->setObjectName(QStringLiteral("totalList"));
     m_editUchiwake = new QPushButton(QStringLiteral("内訳文字の編集(&U)"), this);
     m_editTotal = new QPushButton(QStringLiteral("合計文字の編集(&C)"), this);
-    lists->addWidget(new QLabel(QStringLiteral("内訳文字一覧(&L)"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral("合計文字一覧(&I)"), this), 0, 1);
+    lists->addWidget(dialogs::buddyLabel("内訳文字一覧(&L)", m_uchiwake), 0, 0);
+    lists->addWidget(dialogs::buddyLabel("合計文字一覧(&I)", m_total), 0, 1);
     lists->addWidget(m_uchiwake, 1, 0);
     lists->addWidget(m_total, 1, 1);
     lists->addWidget(m_editUchiwake, 2, 0);
@@ -105,9 +105,9 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     m_offsetY = new QSpinBox(offsets);
     for (QSpinBox* spin : {m_offsetX, m_offsetY})
         spin->setRange(-kOffsetLimit, kOffsetLimit);
-    offsetRow->addWidget(new QLabel(QStringLiteral("横オフセット量(&X)"), offsets));
+    offsetRow->addWidget(dialogs::buddyLabel("横オフセット量(&X)", m_offsetX));
     offsetRow->addWidget(m_offsetX);
-    offsetRow->addWidget(new QLabel(QStringLiteral("縦オフセット量(&Y)"), offsets));
+    offsetRow->addWidget(dialogs::buddyLabel("縦オフセット量(&Y)", m_offsetY));
     offsetRow->addWidget(m_offsetY);
     layout->addWidget(offsets);
 
@@ -268,11 +268,14 @@ bool CMyPropertyPage5::StorePage(SysSetData& work)
     const PrinterStatus status = printerStatus(&device);
     const PrintLeaveDecision d =
         DecidePrintLeave(status, m_group->currentText().toStdString(), m_size->currentData().toInt());
-    if (status == PrinterStatus::None)
-        message(d.printerNote, {}, framework::MB_ICONINFORMATION);
-    else if (d.printerNote)
+    if (status == PrinterStatus::None) {
+        // Once per start: the start-up may have shown it already.
+        if (services().printers.TakeNoPrinterNote())
+            message(d.printerNote, {}, framework::MB_ICONINFORMATION);
+    } else if (d.printerNote) {
         message(platform::Format(d.printerNote, device.c_str()), "プリンターの設定",
                 framework::MB_ICONWARNING);
+    }
     e.PrintParam.PrintOffsetX = m_offsetX->value();
     e.PrintParam.PrintOffsetY = m_offsetY->value();
     if (d.takeValues) {

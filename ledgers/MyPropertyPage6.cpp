@@ -96,7 +96,8 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     m_wordLedger = new QPushButton(QStringLiteral("*単語台帳設定(&M)"), bars);
     grid->addWidget(m_unitLedger, 5, 0);
     grid->addWidget(m_wordLedger, 6, 0);
-    auto* colours = new QPushButton(QStringLiteral("*画面色設定(&O)"), bars);
+    // O is the recent files' count below.
+    auto* colours = new QPushButton(QStringLiteral("*画面色設定(&C)"), bars);
     grid->addWidget(colours, 5, 1);
     m_fontButton = new QPushButton(QStringLiteral("ﾌｫﾝﾄの選択"), bars);
     m_fontButton->setVisible(sheet.options().developerMode);
@@ -114,11 +115,11 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     m_password = new QCheckBox(QStringLiteral("*起動時にパスワードを入力(&W)"), files);
     m_passwordButton = new QPushButton(QStringLiteral("*パスワード変更(&I)"), files);
     fileGrid->addWidget(m_history, 0, 0);
-    fileGrid->addWidget(new QLabel(QStringLiteral("*表示数(&O)"), files), 0, 1);
+    fileGrid->addWidget(dialogs::buddyLabel("*表示数(&O)", m_historyCount), 0, 1);
     fileGrid->addWidget(m_historyCount, 0, 2);
     fileGrid->addWidget(new QLabel(QStringLiteral("*自動バックアップ間隔 (分間隔)"), files), 1, 0);
     fileGrid->addWidget(m_backupMinutes, 1, 2);
-    fileGrid->addWidget(new QLabel(QStringLiteral("*バックアップファイル数(&B)"), files), 2, 0);
+    fileGrid->addWidget(dialogs::buddyLabel("*バックアップファイル数(&B)", m_backupFiles), 2, 0);
     fileGrid->addWidget(m_backupFiles, 2, 2);
     fileGrid->addWidget(new QLabel(QStringLiteral("*バックアップファイル保存日数 (日間)"), files), 3, 0);
     fileGrid->addWidget(m_backupDays, 3, 2);

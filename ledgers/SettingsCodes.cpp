@@ -1,6 +1,7 @@
 #include "ledgers/SettingsCodes.h"
 
 #include "data/PrinterSettings.h"
+#include "data/PrinterState.h"
 
 #include <cstdlib>
 
@@ -79,7 +80,7 @@ PrintLeaveDecision DecidePrintLeave(PrinterStatus printer, const std::string& fo
     d.takeValues = true;
     d.allowLeave = true;
     if (printer == PrinterStatus::None)
-        d.printerNote = kNoDefaultPrinterText;
+        d.printerNote = estdata::kNoDefaultPrinterText;
     else if (printer == PrinterStatus::Unusable)
         d.printerNote = kPrinterUnusableText;
     if (formGroup == kContinuousFormGroup && formSize != estdata::kPaperA4) {

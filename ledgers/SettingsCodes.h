@@ -96,11 +96,6 @@ struct PrintLeaveDecision
     const char* formError = nullptr;   // the form-group error (null: none); the page is not left
 };
 inline constexpr const char* kContinuousFormGroup = "専用連続用紙ﾌｫｰﾑ";
-inline constexpr const char* kNoDefaultPrinterText =
-    "通常使うプリンターが設定されていません。\n"
-    "プリンターを追加して通常使うプリンターを選ぶには、デスクトップの [設定] - [プリンター] (CUPS) "
-    "でプリンターを追加し、そのプリンターを [既定のプリンター] にしてください。\n"
-    "(通常使うプリンターが設定されてない場合は、正常動作しない部分が有ります。)";
 inline constexpr const char* kPrinterUnusableText =
     "現在選択されているプリンター(%s)は使用できません。\nプリンターの設定を行ってください。";
 inline constexpr const char* kFormSizeErrorText =

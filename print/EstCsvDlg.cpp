@@ -80,7 +80,7 @@ void CEstCsvDlg::build()
     m_panel->fitCheck()->hide();
     m_panel->copiesGroup()->hide();
 
-    m_substitute = new QCheckBox(QStringLiteral("文字変換を行う(&M)"), this);
+    m_substitute = new QCheckBox(QStringLiteral("文字変換を行う(&P)"), this);
     m_substitutionSetup = new QPushButton(QStringLiteral("文字変換設定"), this);
     m_itemGroups = new QPushButton(QStringLiteral("変換列設定"), this);
     dialogs::setControlId(m_substitute, IDC_SUBSTITUTE);

@@ -142,9 +142,9 @@ void CEstPrintDlg::build()
     dialogs::setControlId(m_offsetY, IDC_OFFSET_Y);
     {
         auto* l = new QGridLayout(offsetGroup);
-        l->addWidget(new QLabel(QStringLiteral("横オフセット(&1)"), offsetGroup), 0, 0);
+        l->addWidget(dialogs::buddyLabel("横オフセット(&1)", m_offsetX), 0, 0);
         l->addWidget(m_offsetX, 0, 1);
-        l->addWidget(new QLabel(QStringLiteral("縦オフセット(&2)"), offsetGroup), 1, 0);
+        l->addWidget(dialogs::buddyLabel("縦オフセット(&2)", m_offsetY), 1, 0);
         l->addWidget(m_offsetY, 1, 1);
     }
 

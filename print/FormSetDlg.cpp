@@ -85,9 +85,9 @@ CFormSetDlg::CFormSetDlg(estdata::RecordsetHost& host, std::string database, lon
     dialogs::setControlId(m_allTop, 1432);
     dialogs::setControlId(m_top, 1517);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("ﾌｫｰﾑｸﾞﾙｰﾌﾟ名(&G)"), this), 0, 0);
+    grid->addWidget(dialogs::buddyLabel("ﾌｫｰﾑｸﾞﾙｰﾌﾟ名(&G)", m_name), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ﾌｫｰﾑﾀｲﾌﾟ(&T)"), this), 1, 0);
+    grid->addWidget(dialogs::buddyLabel("ﾌｫｰﾑﾀｲﾌﾟ(&T)", m_type), 1, 0);
     grid->addWidget(m_type, 1, 1, 1, 2);
     struct Row
     {
@@ -104,7 +104,7 @@ CFormSetDlg::CFormSetDlg(estdata::RecordsetHost& host, std::string database, lon
         dialogs::setControlId(pick, row.button);
         QLineEdit* field = row.field;
         connect(pick, &QPushButton::clicked, this, [this, field] { choose(field); });
-        grid->addWidget(new QLabel(QString::fromUtf8(row.label), this), r, 0);
+        grid->addWidget(dialogs::buddyLabel(row.label, field), r, 0);
         grid->addWidget(field, r, 1);
         grid->addWidget(pick, r, 2);
         ++r;

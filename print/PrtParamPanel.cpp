@@ -258,7 +258,7 @@ void PrtParamPanel::build()
 
     m_kosyuGroup = new QGroupBox(text("印刷工種設定"), owner);
     m_kosyuSelect = control<QCheckBox>(m_kosyuGroup, s.kosyuSelect, "選択した工種(&V)");
-    m_kosyuButton = control<QPushButton>(m_kosyuGroup, s.kosyuButton, "工種選択ウインドウ(&Y)");
+    m_kosyuButton = control<QPushButton>(m_kosyuGroup, s.kosyuButton, "工種選択ウインドウ(&X)");
     {
         auto* l = new QVBoxLayout(m_kosyuGroup);
         l->addWidget(m_kosyuSelect);

@@ -1,5 +1,6 @@
 #include "tools/CopySetDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
@@ -55,8 +56,8 @@ CCopySetDlg::CCopySetDlg(framework::Prompter& prompter,
     insert->setObjectName(QStringLiteral("insert"));
     m_delete = new QPushButton(QStringLiteral("削除(&D)"), this);
     m_delete->setObjectName(QStringLiteral("delete"));
-    grid->addWidget(new QLabel(QStringLiteral("コピー項目一覧(&L)"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("コピー設定(&K)"), this), 0, 2);
+    grid->addWidget(dialogs::buddyLabel("コピー項目一覧(&L)", m_available), 0, 0);
+    grid->addWidget(dialogs::buddyLabel("コピー設定(&K)", m_setting), 0, 2);
     grid->addWidget(m_available, 1, 0, 2, 1);
     grid->addWidget(insert, 1, 1);
     grid->addWidget(m_delete, 2, 1);

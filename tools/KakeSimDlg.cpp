@@ -434,7 +434,7 @@ void CKakeSimDlg::OnTrial()
 
 void CKakeSimDlg::OnRunAndClose()
 {
-    if (m_prompter.MessageBox("現在の掛率設定で計算処理を行い保存して終了します。\nよろしいですか？",
+    if (m_prompter.MessageBox(kRunQuestion,
                               m_mode == SimulationMode::Profit ? "利益率掛率シミュレート"
                                                                : "単価掛率シミュレート",
                               framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)

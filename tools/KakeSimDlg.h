@@ -67,8 +67,14 @@ public:
     void OnCancelSettings();
     // 試算処理: every row's amounts after the calculation, the file unchanged.
     void OnTrial();
-    // 計算後終了: asks, calculates for real and closes; a failed run leaves the dialog open.
+    // 計算後終了: asks, calculates for real and closes; a failed run leaves the dialog open. The
+    // figures go into the open estimate (its work copy, marked modified); the user's file changes only
+    // when the estimate is saved, which the question says.
     void OnRunAndClose();
+    static constexpr const char* kRunQuestion =
+        "現在の掛率設定で計算処理を行い、見積書に反映して終了します。\n"
+        "(ファイルはまだ保存されません。保存は[上書き保存]で行います。)\n"
+        "よろしいですか？";
     void OnSetDefault();
 
     const std::vector<SimulationRow>& rows() const { return m_rows; }

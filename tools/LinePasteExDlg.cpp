@@ -46,7 +46,7 @@ CLinePasteExDlg::CLinePasteExDlg(framework::Prompter& prompter, platform::Profil
     groupLayout->addWidget(m_overwrite);
     groupLayout->addWidget(m_insert);
     layout->addWidget(group);
-    m_inner = check(this, "工種内の細目を貼り付ける(&I)", "inner",
+    m_inner = check(this, "工種内の細目を貼り付ける(&K)", "inner",
                     "コピーされている工種内の行を貼り付けます。", showTips);
     m_skipLower = check(this, "細目が有る行は貼り付けない(&L)", "skipLower",
                         "貼り付け元で下層階層がある行は貼り付けません。", showTips);

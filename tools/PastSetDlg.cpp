@@ -1,5 +1,6 @@
 #include "tools/PastSetDlg.h"
 
+#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 #include "services/WindowServices.h"
@@ -64,10 +65,11 @@ CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSetting
     m_clear->setObjectName(QStringLiteral("clear"));
     auto* preview = new QPushButton(QStringLiteral("コピー文字列の取込(&C)"), this);
     preview->setObjectName(QStringLiteral("preview"));
-    m_centre = new QCheckBox(QStringLiteral("単位を中央揃え(&C)"), this);
+    // C is the preview button's key.
+    m_centre = new QCheckBox(QStringLiteral("単位を中央揃え(&U)"), this);
     m_centre->setObjectName(QStringLiteral("centre"));
-    grid->addWidget(new QLabel(QStringLiteral("貼り付け元の列(MS Excel等)(&L)"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("細目貼り付け項目設定(&K)"), this), 0, 2);
+    grid->addWidget(dialogs::buddyLabel("貼り付け元の列(MS Excel等)(&L)", m_columns), 0, 0);
+    grid->addWidget(dialogs::buddyLabel("細目貼り付け項目設定(&K)", m_fields), 0, 2);
     grid->addWidget(m_columns, 1, 0, 3, 1);
     grid->addWidget(assign, 1, 1);
     grid->addWidget(m_clear, 2, 1);

@@ -337,6 +337,10 @@ bool ToolCommands::RecalcTree()
     if (ok)
         services.modifiedFlags.raise(m_window.workPath());
     m_window.afterChange();
+    // The progress window has gone with the run (a failed run has said why already).
+    if (ok)
+        services.prompter.MessageBox(kRecalcDoneText, "再計算",
+                                     framework::MB_OK | framework::MB_ICONINFORMATION);
     return ok;
 }
 

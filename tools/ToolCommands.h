@@ -60,8 +60,10 @@ public:
     // the caret work type, or the marked work types when the record's range is 1. False when it
     // failed (reported).
     bool ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool apply, AmountDelta* amounts);
-    // 再計算: the whole estimate recalculated; an overflow or cancel rolls it all back.
+    // 再計算: the whole estimate recalculated; an overflow or cancel rolls it all back. A finished run
+    // says so (kRecalcDoneText, caption "再計算") once the progress window has gone.
     bool RecalcTree();
+    static constexpr const char* kRecalcDoneText = "再計算が終了しました。";
 
 private:
     bool canRun() const;

@@ -427,6 +427,12 @@ int CEstTreeCtrl::amountsWidth() const
     return sizeHintForColumn(EstTreeModel::EstimateColumn) + sizeHintForColumn(EstTreeModel::CostColumn);
 }
 
+int CEstTreeCtrl::amountHeadersWidth() const
+{
+    return 2 * std::max(header()->sectionSizeHint(EstTreeModel::EstimateColumn),
+                        header()->sectionSizeHint(EstTreeModel::CostColumn));
+}
+
 // --- Keyboard divider mode ---
 
 void CEstTreeCtrl::StartDividerKeyDrag()

@@ -62,6 +62,9 @@ public:
 
     // The width the two amount columns' texts need.
     int amountsWidth() const;
+    // The width the two amount columns need, each as wide as the wider of their headers, for both
+    // headers to read whole.
+    int amountHeadersWidth() const;
 
     static constexpr int kDividerStep = 10;
     static QString ToolTipFor(tree::NodeKind kind, bool openForEdit);

@@ -726,8 +726,10 @@ void CEstTreeView::SetDivider(int position, bool store)
         return;
     position = std::clamp(position, 2, std::max(2, width - 2));
     m_applyingLayout = true;
+    const int second = (width - position) / 2;
     m_tree->header()->resizeSection(0, position);
-    m_tree->header()->resizeSection(1, (width - position) / 2);
+    m_tree->header()->resizeSection(1, second);
+    m_tree->header()->resizeSection(2, std::max(1, width - position - second));
     m_applyingLayout = false;
     if (!store)
         return;
@@ -748,12 +750,20 @@ void CEstTreeView::RecalcLayout()
         const CEstTreeDoc* doc = estDoc();
         const double percent = doc ? doc->treeWidthPercent() : 70.0;
         int first = std::clamp(static_cast<int>(width * percent / 100.0), 2, std::max(2, width - 2));
-        // A narrow window (the pane) keeps the amounts readable: the names give way, down to half.
+        // A narrow window (the pane) keeps the amounts readable: the names give way, down to half, and
+        // further where the amount headers would not read whole.
         const int amounts = m_tree->amountsWidth();
         if (width - first < amounts)
             first = std::max(width / 2, width - amounts);
+        const int headers = m_tree->amountHeadersWidth();
+        if (width - first < headers)
+            first = std::max(2, width - headers);
+        const int second = std::max(1, (width - first) / 2);
         m_tree->header()->resizeSection(0, first);
-        m_tree->header()->resizeSection(1, std::max(1, (width - first) / 2));
+        m_tree->header()->resizeSection(1, second);
+        // The last section fills the rest; stretching alone leaves it wider than the rest when the
+        // window narrows, and its header then runs past the window's edge.
+        m_tree->header()->resizeSection(2, std::max(1, width - first - second));
     }
     m_applyingLayout = false;
 }

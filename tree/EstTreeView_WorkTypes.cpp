@@ -184,8 +184,12 @@ bool CEstTreeView::DeleteWorkType()
     CEstTreeDoc* doc = estDoc();
     if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || !InTopBranch(caret->parent))
         return false;
+    // A work type without a name is still named in the question, so that the user sees what goes.
+    std::string name = TrimmedText(caret->text);
+    if (name.empty())
+        name = tree::kNamelessWorkType;
     const std::string question =
-        TrimmedText(caret->text) + " を削除します、\nこの工種内の明細等も全て削除されます\nよろしいですか?";
+        name + " を削除します、\nこの工種内の明細等も全て削除されます\nよろしいですか?";
     if (m_services.prompter.MessageBox(question, "工種の削除",
                                        framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
         return false;

@@ -14,6 +14,8 @@ enum class NodeKind { Summary = 0, CoverRoot = 1, Cover = 2, WorkType = 3 };
 
 inline constexpr const char* kSummaryText = "概要";
 inline constexpr const char* kCoverRootText = "[表紙]";
+// What a question calls a work type whose names are empty.
+inline constexpr const char* kNamelessWorkType = "(名称なし)";
 inline constexpr long kDiscountMark = 6;
 
 // Bits of a node's print flags that the tree keeps (PrintFlag of TreeData, FormFlag of HyosiTable).

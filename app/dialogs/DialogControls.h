@@ -1,9 +1,10 @@
-// Small helpers shared by the dialogs: control numbers on widgets, tooltips gated by the
-// "ShowToolTip" setting, the row of buttons, the kept default button, and the masked capital-letter
-// password field.
+// Small helpers shared by the dialogs: control numbers on widgets, labels with access keys, tooltips
+// gated by the "ShowToolTip" setting, the row of buttons, the kept default button, and the masked
+// capital-letter password field.
 #pragma once
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPoint>
@@ -37,6 +38,15 @@ template <typename T = QWidget> T* findControl(const QWidget* dialog, int id)
         if (controlId(child) == id)
             return child;
     return nullptr;
+}
+
+// A label naming buddy with an access key ("フォームサイズ(&F)", UTF-8): the key takes the keyboard to
+// buddy. (A label with an access key and no buddy shows the "&" and its key reaches nothing.)
+inline QLabel* buddyLabel(const char* text, QWidget* buddy, QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent ? parent : buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
 }
 
 struct Tip

@@ -7,9 +7,11 @@
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
 #include "data/FixedPrinterCatalog.h"
+#include "data/PrinterState.h"
 #include "data/SeedFiles.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
@@ -18,10 +20,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QWizard>
 #include <fstream>
@@ -134,6 +141,38 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     closeMainFrame(*again);
 }
 
+// The first start makes every shared database the program ships, also the ones it opens only later
+// (the CSV export's Cnvfrm.mdb): a later start finds them without a word. One lost after the first
+// start is made again from its seed, and the user is told the earlier settings are gone.
+TEST_F(StartupTest, TheFirstStartMakesEverySharedDatabaseSoNoneIsReportedLostLater)
+{
+    const std::filesystem::path data = m_dir.file("data");
+    {
+        auto app = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(app->InitInstance({}));
+        for (const char* name : {"CorpName.mdb", "Printer.mdb", "FormMst.mdb", "Koumoku.mdb", "Cnvfrm.mdb"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(data / name)) << name;
+        closeMainFrame(*app);
+    }
+    const std::size_t shownBefore = m_prompter.shown().size();
+    auto again = makeApp();
+    ASSERT_TRUE(again->InitInstance({}));
+    // What the first CSV export of this start does.
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(*again, data / "Cnvfrm.mdb", "Cnvfrm.sql"));
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+
+    std::filesystem::remove(data / "Cnvfrm.mdb");
+    m_prompter.answer(IDOK);
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(*again, data / "Cnvfrm.mdb", "Cnvfrm.sql"));
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "Cnvfrm.mdbが見つからなかったため、初期状態のCnvfrm.mdbを作成しました。\n"
+              "以前の設定は引き継がれていません。");
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "Cnvfrm.mdb"));
+    closeMainFrame(*again);
+}
+
 TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgramStarts)
 {
     m_printers.m_installed = false;
@@ -142,11 +181,35 @@ TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgram
     ASSERT_TRUE(app->InitInstance({}));
     const auto& shown = m_prompter.shown();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, CQvxm4WApp::kNoDefaultPrinterText);
+    EXPECT_EQ(shown[0].text, estdata::kNoDefaultPrinterText);
     EXPECT_EQ(shown[0].flags, framework::MB_ICONINFORMATION);
     EXPECT_NE(shown[0].text.find("CUPS"), std::string::npos);
     EXPECT_EQ(shown[0].text.find("ｽﾀｰﾄ"), std::string::npos); // no Windows start menu here
     EXPECT_TRUE(app->GetMainFrame()->isVisible());
+    closeMainFrame(*app);
+}
+
+// A new user without a printer reads the note at the start; the first start's settings sheet, turned
+// to its print page and left with OK, does not tell it again (in other words).
+TEST_F(StartupTest, WithoutADefaultPrinterTheNoteComesOncePerStart)
+{
+    m_printers.m_installed = false;
+    auto app = makeApp();
+    m_prompter.answer({IDOK, IDOK}); // the printer note, then the request to check the settings
+    ASSERT_TRUE(app->InitInstance({}));
+    auto* sheet = app->GetMainFrame()->findChild<ledgers::CSysSetPropSheet*>();
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(4).center());
+    ASSERT_EQ(sheet->stack()->currentIndex(), 4);
+    QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(5).center());
+    ASSERT_EQ(sheet->stack()->currentIndex(), 5); // the print page may be left without a printer
+    QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(app->GetMainFrame()->findChild<ledgers::CSysSetPropSheet*>());
+    const auto& shown = m_prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, estdata::kNoDefaultPrinterText);
+    EXPECT_EQ(shown[1].text, "システム設定を行ってください。");
     closeMainFrame(*app);
 }
 

@@ -2,6 +2,7 @@
 // open path, the tree in the pane shows the totals, a key expands the top work type into the file,
 // and a line stored through the engine and the edit runner changes the tree's amounts by the change
 // notice alone.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/AppTestEnvironment.h"
@@ -10,8 +11,12 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/FixedPrinterCatalog.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "services/FileOpener.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
@@ -19,6 +24,7 @@
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -106,6 +112,80 @@ W 解体工事
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
     app->ExitInstance();
+}
+
+} // namespace
+
+namespace {
+
+// The tree in the main window's pane, at the pane's width as the program first lays it out, shows both
+// amount headers whole, also in a larger font than the program's own: the names give way for them.
+TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
+{
+    for (const int fontHeight : {-13, -18}) {
+        SCOPED_TRACE(fontHeight);
+        testsupport::TempDir dir;
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        estdata::FixedPrinterCatalog printers;
+        const std::string file = dir.file("本社 改修.QV1").string();
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 枠組 q=10 p=1200 p2=1000\n");
+        auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(app->InitInstance({}));
+        app->settings().Modify([&](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = fontHeight; });
+        app->OnSettingsChanged();
+        CMainFrame* frame = app->GetMainFrame();
+        frame->show();
+        framework::OpenContext context = services::FileOpener::UserOpen();
+        ASSERT_TRUE(app->OpenDocumentFile(file, context));
+        QApplication::processEvents();
+
+        auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        ASSERT_TRUE(view);
+        const QHeaderView* header = view->treeCtrl()->header();
+        const int viewport = view->treeCtrl()->viewport()->width();
+        int used = 0;
+        for (const int column : {tree::EstTreeModel::EstimateColumn, tree::EstTreeModel::CostColumn}) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << header->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+            used += header->sectionSize(column);
+        }
+        EXPECT_LE(header->sectionSize(tree::EstTreeModel::NameColumn) + used, viewport) << "all in view";
+        EXPECT_GT(header->sectionSize(tree::EstTreeModel::NameColumn), 0);
+        EndTestApp(app.get());
+    }
+}
+
+// 再計算 from the main window's menu puts a stale amount of the file right and says it is done.
+TEST(TreeWindowEndToEnd, RecalculationPutsAStaleAmountRightAndSaysSo)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    // A unit price changed behind the program's back: the amounts no longer agree with it.
+    platform::db::Database::open(file)->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'",
+                                                {platform::db::Value(1300LL * 10000)});
+    auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    frame->show();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    const std::string work = view->estDoc()->workPath();
+
+    prompter.answer(framework::IDOK);
+    ASSERT_TRUE(app->router().execute(ID_TREERECALC));
+    EXPECT_EQ(prompter.shown().back().text, "再計算が終了しました。");
+    EXPECT_FALSE(app->progress().window());
+    EXPECT_EQ(platform::db::Database::open(work)
+                  ->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")
+                  ->toInt64(),
+              13000LL * 10000);
+    prompter.answer(framework::IDNO); // closed without saving
+    EndTestApp(app.get());
 }
 
 } // namespace

@@ -288,4 +288,47 @@ TEST_F(CsvExportTest, AMissingGroupDatabaseIsMadeFromItsSeedWithANote)
     EXPECT_TRUE(std::filesystem::exists(groupDb()));
 }
 
+// The message that ends a run, whichever it is, comes after the progress has been told the run is
+// over (the program's progress window then goes, instead of staying behind the box).
+TEST_F(CsvExportTest, TheProgressEndsBeforeTheMessageThatEndsTheRun)
+{
+    struct Watch : framework::ProgressSink
+    {
+        explicit Watch(const std::vector<FakeRecordsetHost::Message>& messages) : messages(messages) {}
+        void setText(std::string_view) override {}
+        void setRange(int, int) override {}
+        void addRange(int) override {}
+        void step() override {}
+        bool isCancelled() override { return false; }
+        void finish() override { messagesAtFinish.push_back(messages.size()); }
+        const std::vector<FakeRecordsetHost::Message>& messages;
+        std::vector<std::size_t> messagesAtFinish;
+    };
+    const struct
+    {
+        ExportKind kind;
+        bool printable;
+        const char* message;
+    } cases[] = {
+        {ExportKind::Csv, true, "ＣＳＶ形式保存は正常終了しました"},
+        {ExportKind::Pdf, true, "ＰＤＦ形式保存は正常終了しました"},
+        {ExportKind::Csv, false, "印刷出来るページが無いため、CSV形式で保存できません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_host.m_messages.clear();
+        auto built = build("W 基礎工事\n  L 掘削 q=10 p=1000\n");
+        auto r = request(built, c.kind);
+        if (!c.printable) { // selected work types only, none marked
+            r.job.settings.Est.PrintParam.KosyuSelect = 1;
+            r.job.selection.markAll(false);
+        }
+        Watch progress(m_host.m_messages);
+        estexport::ExportEstimate(m_host, r, &progress);
+        ASSERT_EQ(m_host.m_messages.size(), 1u);
+        EXPECT_EQ(m_host.m_messages[0].text.rfind(c.message, 0), 0u) << m_host.m_messages[0].text;
+        EXPECT_EQ(progress.messagesAtFinish, std::vector<std::size_t>{0});
+    }
+}
+
 } // namespace

@@ -25,6 +25,10 @@ public:
     // Polls for a cancel request; when the user asked to cancel and confirmed it, true, and true again
     // on every later poll of this operation. The caller then ends the operation (and rolls back).
     virtual bool isCancelled() = 0;
+    // The operation is over; only the message that says how it ended is to come. A window that shows
+    // the progress goes now, so that it does not stay behind that message. Later calls of the sink do
+    // nothing or are ignored. Nothing by default.
+    virtual void finish() {}
 
     // One unit of work done and a poll: false when the operation is to end (cancelled).
     bool stepProgress()

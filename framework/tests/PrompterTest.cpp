@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
@@ -169,6 +171,47 @@ TEST(QtPrompter, aBoxWithoutACaptionCarriesTheProgramsName)
     clicker.arm();
     EXPECT_EQ(prompter.MessageBox("本文", "初期設定"), IDOK);
     EXPECT_EQ(clicker.title, QStringLiteral("初期設定"));
+}
+
+} // namespace
+
+namespace {
+
+// The pieces between the places where a line of text may break, as Qt finds them, joined by "|".
+std::string LinePieces(const QString& text)
+{
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start)
+            pieces << text.mid(start, end - start).remove(QChar(0x2060));
+        start = end;
+    }
+    return pieces.join(u'|').toStdString();
+}
+
+// A long line of a box breaks between phrases, never inside a word such as "ﾌﾟﾘﾝﾀｰ" (the start-up's
+// note without a printer ended a line with "ﾌﾟﾘﾝﾀ"); the box reads as the text asked.
+TEST(QtPrompter, aLongLineBreaksBetweenPhrasesNeverInsideAWord)
+{
+    const QString text = QString::fromUtf8("ﾌﾟﾘﾝﾀｰを追加して通常使うﾌﾟﾘﾝﾀｰを選ぶには、[既定のﾌﾟﾘﾝﾀｰ] "
+                                           "にしてください。(ABC 123)");
+    EXPECT_EQ(LinePieces(KeepPhrasesTogether(text)),
+              "ﾌﾟﾘﾝﾀｰを|追加して|通常使う|ﾌﾟﾘﾝﾀｰを|選ぶには、|[既定の|ﾌﾟﾘﾝﾀｰ] |にしてください。|(ABC |123)");
+    EXPECT_EQ(KeepPhrasesTogether(text).remove(QChar(0x2060)), text);
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        box->buttons().front()->click();
+    });
+    QtPrompter prompter;
+    EXPECT_EQ(prompter.MessageBox(text.toStdString()), IDOK);
+    EXPECT_EQ(shown, KeepPhrasesTogether(text));
+    EXPECT_EQ(PlainBoxText(shown), text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "data/ColumnRounding.h"
 #include "data/PrinterSettings.h"
+#include "data/PrinterState.h"
 #include "platform/currency/Currency.h"
 #include "settings/SysSetData.h"
 
@@ -80,11 +81,11 @@ TEST(SettingsCodes, PrintLeaveGate)
         bool error;
     } cases[] = {
         {PrinterStatus::Usable, plain, b5, true, nullptr, false},
-        {PrinterStatus::None, plain, b5, true, kNoDefaultPrinterText, false},
+        {PrinterStatus::None, plain, b5, true, estdata::kNoDefaultPrinterText, false},
         {PrinterStatus::Unusable, plain, a4, true, kPrinterUnusableText, false},
         {PrinterStatus::Usable, kContinuousFormGroup, b5, false, nullptr, true},
         {PrinterStatus::Usable, kContinuousFormGroup, a4, true, nullptr, false},
-        {PrinterStatus::None, kContinuousFormGroup, b5, false, kNoDefaultPrinterText, true},
+        {PrinterStatus::None, kContinuousFormGroup, b5, false, estdata::kNoDefaultPrinterText, true},
         {PrinterStatus::Unusable, kContinuousFormGroup, a4, true, kPrinterUnusableText, false},
     };
     for (const auto& c : cases) {

@@ -191,9 +191,16 @@ TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
         QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     });
+    const auto userFile = DumpFile(m_user);
     view->onCommand(tools::ToolCommands::ID_SIM_RIEKICALC);
     ASSERT_TRUE(driven);
     EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,001");
+    // The run goes into the open estimate, not into the user's file: the question says so.
+    EXPECT_EQ(m_services.prompter.shown().back().text,
+              "現在の掛率設定で計算処理を行い、見積書に反映して終了します。\n"
+              "(ファイルはまだ保存されません。保存は[上書き保存]で行います。)\nよろしいですか？");
+    EXPECT_EQ(DumpFile(m_user), userFile);
+    EXPECT_TRUE(m_services.modifiedFlags.isModified(m_work));
     EXPECT_EQ(view->GetUndoText(), "利益率掛率シミュレート");
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(DumpFile(m_work), before);
@@ -215,11 +222,17 @@ TEST_F(ToolWindowTest, TheTreeWideRecalculationRollsBackOnOverflow)
     EXPECT_EQ(DumpFile(m_work), before);
     EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
 
-    // A stale amount is put right.
+    // A stale amount is put right, and the user is told the run is done, with no progress window left.
     db->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'", {platform::db::Value(1300LL * 10000)});
+    const std::size_t shown = m_services.prompter.shown().size();
+    m_services.prompter.answer(framework::IDOK);
     view->onCommand(tools::ToolCommands::ID_TREERECALC);
     EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥13,700");
     EXPECT_TRUE(m_services.modifiedFlags.isModified(m_work));
+    ASSERT_EQ(m_services.prompter.shown().size(), shown + 1);
+    EXPECT_EQ(m_services.prompter.shown().back().text, "再計算が終了しました。");
+    EXPECT_EQ(m_services.prompter.shown().back().caption, "再計算");
+    EXPECT_FALSE(m_services.progress.window());
     view->estDoc()->ClearFileModified();
 }
 

@@ -585,6 +585,41 @@ W E
     m_services.editBuffers.detach(undo);
 }
 
+// The delete question names the work type, trimmed, and a work type without a name by "(名称なし)"
+// instead of starting with a blank; No keeps it.
+TEST_F(TreeWindowTest, TheDeleteQuestionNamesTheWorkTypeEvenWithoutAName)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const long demolition = view->model().topWorkType()->children[1]->id;
+    const struct
+    {
+        const char* name1;
+        const char* name2;
+        const char* asked;
+    } cases[] = {
+        {"解体工事", "", "解体工事"},
+        {"", "", "(名称なし)"},
+        {"  ", " ", "(名称なし)"},
+    };
+    auto db = view->estDoc()->database();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        db->execute("UPDATE TreeData SET Name1 = ?1, Name2 = ?2 WHERE KosyuID = ?3",
+                    {std::string(c.name1), std::string(c.name2), demolition});
+        view->RefreshTree();
+        view->treeCtrl()->selectNode(view->model().FindTreeMap(demolition));
+        m_services.prompter.answer(framework::IDNO);
+        view->onCommand(33223);
+        EXPECT_EQ(m_services.prompter.shown().back().text,
+                  std::string(c.asked) +
+                      " を削除します、\nこの工種内の明細等も全て削除されます\nよろしいですか?");
+        EXPECT_EQ(m_services.prompter.shown().back().caption, "工種の削除");
+        EXPECT_NE(view->model().FindTreeMap(demolition), nullptr);
+    }
+    view->estDoc()->ClearFileModified();
+}
+
 TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
 {
     CEstTreeView* view = open();

@@ -1,0 +1,102 @@
+// The CSV export end to end through the program's own windows: the estimate window's command, the
+// output dialog confirmed, the file written, and the box that says the export ended with no progress
+// window left behind it.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "data/FixedPrinterCatalog.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
+#include "print/EstCsvDlg.h"
+#include "print/PrintCommands.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Answers as the scripted prompter does, and notes for each box whether a progress window was up.
+class WatchingPrompter : public framework::Prompter
+{
+public:
+    explicit WatchingPrompter(framework::ScriptedPrompter& inner) : m_inner(inner) {}
+
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        framework::ProgressWindow* window = progress ? progress->window() : nullptr;
+        progressUp.push_back(window && window->isVisible());
+        return m_inner.MessageBox(text, caption, flags);
+    }
+
+    framework::ProgressService* progress = nullptr;
+    std::vector<bool> progressUp;
+
+private:
+    framework::ScriptedPrompter& m_inner;
+};
+
+TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter scripted([](const std::string& what) { ADD_FAILURE() << what; });
+    WatchingPrompter prompter(scripted);
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\nW 解体工事\n  L 撤去 q=2 p=100\n");
+    // The form settings a file made by the program has: B5 landscape on the standard group.
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+
+    auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.progress = &app->progress();
+    scripted.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->show();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    const std::filesystem::path target = dir.file("本社 改修.csv");
+    print::CEstCsvDlg::Options options;
+    options.askPath = [&](const std::string&, const std::filesystem::path&,
+                          const std::string&) -> std::optional<std::filesystem::path> { return target; };
+    view->printCommands().setOutputOptions(std::move(options));
+
+    // OK in the output dialog, as soon as it shows.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<print::CEstCsvDlg*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            QTest::mouseClick(dialogs::findControl<QPushButton>(dialog, print::CEstCsvDlg::IDC_OK),
+                              Qt::LeftButton);
+        }
+    });
+    poll.start();
+    const std::size_t before = scripted.shown().size();
+    scripted.answer(framework::IDOK); // the box that says the export ended
+    ASSERT_TRUE(app->router().execute(ID_FILE_CSV));
+
+    ASSERT_EQ(scripted.shown().size(), before + 1);
+    EXPECT_EQ(scripted.shown().back().text, "ＣＳＶ形式保存は正常終了しました");
+    EXPECT_EQ(scripted.shown().back().caption, "終了");
+    EXPECT_FALSE(prompter.progressUp.back()) << "the progress window went before the box";
+    EXPECT_FALSE(app->progress().window());
+    EXPECT_GT(std::filesystem::file_size(target), 0u);
+    EndTestApp(app.get());
+}
+
+} // namespace
