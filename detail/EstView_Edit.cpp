@@ -17,7 +17,9 @@ using namespace detail;
 void CEstView::StoreEditText()
 {
     CEstDoc* doc = estDoc();
-    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly())
+    // Only what the editor loaded for this cell and the user typed over is stored: an editor that
+    // never loaded the cell (a list just opened or read again) holds nothing of the user's.
+    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly() || !m_editorLoaded)
         return;
     const int id = m_columns.idAt(m_cursor.col);
     if (id < 0 || id == kColClick || id == kColFlag)
@@ -54,6 +56,7 @@ void CEstView::LoadEditText(bool reload)
     const int id = m_columns.idAt(m_cursor.col);
     const CellEditText cell = CellEditTextOf(m_lineBuffer, id, m_cursor.sub);
     m_editor->SetText(cell.text);
+    m_editorLoaded = true;
     if (cell.imeKind != kImeUnchanged) {
         m_editor->SetIMEControl(true, cell.imeKind);
         CIMECont().SetImeModeForField(m_editor, static_cast<unsigned>(cell.imeKind));

@@ -234,6 +234,7 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
         m_editor->SetWantEnter(false);
         m_editor->SetWantTab(true);
         m_editor->SetText("");
+        m_editorLoaded = false;
         m_editor->setGeometry(x, y, m_geo.columnWidths()[static_cast<std::size_t>(column)] + 1,
                               m_geo.rowHeight());
         m_editorShown = true;
