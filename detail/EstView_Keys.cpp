@@ -161,7 +161,8 @@ void CEstView::PageMove(bool down, int modifier)
 
 void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
 {
-    if (column < 0 || column >= m_columns.count() || line < 0)
+    // Nothing moves while a commit asks its question: the cell being stored stays where it is.
+    if (column < 0 || column >= m_columns.count() || line < 0 || m_storing)
         return;
     if (IsSingleCellColumn(m_columns.idAt(column)))
         sub = 0;
