@@ -1,7 +1,7 @@
 // The detail view in the tree pane, as a fresh installation lays the main window out (menu bar, MDI
 // children as tabs, the pane 260 pixels wide), end to end through the program's own windows: every road that
 // opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
-// its line and its name.
+// its line and its name; the undo of a line paste leaves the list as it was.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -60,6 +60,24 @@ void settle(const std::function<bool()>& done)
 {
     for (int waited = 0; waited < 5000 && !done(); waited += 10)
         QTest::qWait(10);
+}
+
+// Chooses the entry of the popup menu that opens next (a context menu runs its own loop).
+void chooseInNextPopup(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == text) {
+                EXPECT_TRUE(a->isEnabled()) << text.toStdString();
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        menu->close();
+    });
 }
 
 // Every modal dialog that opens is recorded by its title and cancelled.
@@ -329,6 +347,53 @@ TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLin
     ASSERT_TRUE(view);
     EXPECT_EQ(view->cursor().line, 2);
     EXPECT_EQ(view->editor()->GetText(), "単管");
+    EXPECT_EQ(lines(), before);
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(m_built.topId);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(m_built.topId);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->lineCount(), 3);
+    const std::string before = lines();
+    QWidget* grid = view->gridArea()->viewport();
+    const auto cell = [&](int column, long line) {
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
+    };
+
+    // 行コピー of 諸経費 from the click column's menu, 行貼り付け on the empty line after the list.
+    chooseInNextPopup(QStringLiteral("行コピー(&Y)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 2));
+    chooseInNextPopup(QStringLiteral("行貼り付け(&V)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(kNameColumn, 3));
+    ASSERT_EQ(view->lineCount(), 4);
+    ASSERT_EQ(view->cursor().line, 3);
+    ASSERT_EQ(view->editor()->text(), QStringLiteral("諸経費"));
+
+    // The user looks along the pasted line (the pane is narrow): the name cell leaves the screen.
+    QScrollBar* sideways = view->gridArea()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    QTest::qWait(20);
+
+    // [行]元に戻す from the Edit menu, then the cursor moves on.
+    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), ID_LINE_UNDO);
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(windowOf(m_built.topId), view);
+    EXPECT_EQ(view->lineCount(), 3);
+    EXPECT_EQ(lines(), before);
+    QTest::keyClick(view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea(),
+                    Qt::Key_Down);
+    QTest::qWait(20);
+    EXPECT_EQ(view->lineCount(), 3);
     EXPECT_EQ(lines(), before);
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
