@@ -1,7 +1,8 @@
 // The detail view in the tree pane, as a fresh installation lays the main window out (menu bar, MDI
 // children as tabs, the pane 260 pixels wide), end to end through the program's own windows: every road that
 // opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
-// its line and its name; the undo of a line paste leaves the list as it was.
+// its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
+// the pane's view.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -395,6 +396,81 @@ TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
     QTest::qWait(20);
     EXPECT_EQ(view->lineCount(), 3);
     EXPECT_EQ(lines(), before);
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {1300}, Qt::Horizontal); // the whole line in view
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    view->MoveCursor(kNameColumn, 1, 0, true); // 養生
+    view->editor()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("養生材"));
+    QTest::qWait(20);
+
+    struct Entry
+    {
+        const char* menu;
+        int id;
+    };
+    const Entry entries[] = {
+        {"特殊(&S)", IDM_FREELINE},
+        {"特殊(&S)", IDM_CALCSTART},
+        {"特殊(&S)", IDM_CALCEND},
+        {"特殊(&S)", IDM_TANKA_START},
+        {"特殊(&S)", IDM_TANKA_END},
+        {"特殊(&S)", IDM_DISCOUNTLINE},
+        {"特殊(&S)", IDM_FLAG1_DEL},
+        {"計算(&C)", ID_SP_TANKACALC},
+        {"計算(&C)", ID_SP_RIEKICALC},
+        {"計算(&C)", ID_SP_MARUME},
+        {"計算(&C)", ID_SU_KAKE},
+        {"編集(&E)", ID_FIND_STR},
+        {"編集(&E)", ID_SAI_LIST_INS},
+        {"編集(&E)", ID_SAI_LINE_DEL},
+        {"編集(&E)", ID_SAILINECLS},
+        {"編集(&E)", ID_SAILINECUT},
+        {"編集(&E)", ID_EDITCTRL_EXPASTE_MBAR},
+    };
+    for (const Entry& e : entries) {
+        QAction* action = menuEntry(QString::fromUtf8(e.menu), e.id);
+        ASSERT_TRUE(action) << e.id;
+        EXPECT_TRUE(action->isEnabled()) << e.menu << " " << action->text().toStdString();
+    }
+
+    // Commands run on the pane's view: a line inserted before 養生, then 養生 made a note line.
+    menuEntry(QStringLiteral("編集(&E)"), ID_SAI_LIST_INS)->trigger();
+    QTest::qWait(20);
+    const auto orderOf = [&](const std::string& name) {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT Order1 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(id(name)))})
+            ->toInt64();
+    };
+    EXPECT_EQ(orderOf("養生"), 2);
+    view->MoveCursor(kNameColumn, 2, 0, true);
+    menuEntry(QStringLiteral("特殊(&S)"), IDM_FREELINE)->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(platform::db::Database::open(m_work)
+                  ->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1",
+                               {platform::db::Value(static_cast<std::int64_t>(id("養生")))})
+                  ->toInt64(),
+              1);
+
+    // The dialogs of find, the rounding run and the paste count open over the pane's view; after a
+    // find, the next and previous finds are there too.
+    ModalWatch dialogs;
+    for (const Entry& e : {Entry{"編集(&E)", ID_FIND_STR}, Entry{"計算(&C)", ID_SP_MARUME},
+                           Entry{"編集(&E)", ID_EDITCTRL_EXPASTE_MBAR}}) {
+        menuEntry(QString::fromUtf8(e.menu), e.id)->trigger();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"検索", "丸め処理-仮設工事", "貼り付け回数指定"}));
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 
