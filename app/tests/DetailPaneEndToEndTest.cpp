@@ -2,7 +2,8 @@
 // children as tabs, the pane 260 pixels wide), end to end through the program's own windows: every road that
 // opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
 // its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
-// the pane's view.
+// the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
+// closes.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -472,6 +473,33 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     }
     EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"検索", "丸め処理-仮設工事", "貼り付け回数指定"}));
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWindowCloses)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    QMdiArea* area = m_frame->workspace().area();
+    ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView); // as a fresh installation has it
+    CEstView* view = nullptr;
+    for (const char* name : {"仮設工事", "解体工事"}) {
+        SCOPED_TRACE(name);
+        showTreeAt(id(name));
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        view = waitForWindow(id(name));
+        ASSERT_TRUE(view);
+        // The frame that gave its view to the pane is no MDI child: no window, no tab to close it by.
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        for (QTabBar* tabs : area->findChildren<QTabBar*>())
+            EXPECT_EQ(tabs->count(), 0);
+    }
+
+    // A detail window closed by another road (the estimate's undo may close it) leaves the tree.
+    view->GetParentFrame()->close();
+    settle([&] { return !m_tree->isHidden(); });
+    EXPECT_EQ(pane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_FALSE(m_tree->isHidden());
+    EXPECT_FALSE(pane().toolBar()->isHidden());
 }
 
 } // namespace
