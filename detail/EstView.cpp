@@ -422,8 +422,8 @@ void CEstView::RebuildHeaderItems()
     m_frozenHeader->setItems(items);
     m_geo.setColumnWidths(widths);
     m_geo.setFrozenCount(m_frozenWanted);
-    if (CEstFrame* owner = frame()) {
-        // The frame is never narrower than the name column.
+    if (CEstFrame* owner = frame(); owner && parentWidget() == owner) {
+        // The frame is never narrower than the name column (a view in the pane leaves it alone).
         const int name = std::max(FindColumn(kColName), 0);
         owner->setMinimumWidth(
             std::min(MeasuredWidth(name) + (owner->width() - m_area->viewport()->width()), 600));

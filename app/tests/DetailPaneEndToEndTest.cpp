@@ -3,7 +3,7 @@
 // opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
 // its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
 // the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
-// closes.
+// closes; the pane keeps its width.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -500,6 +500,22 @@ TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWi
     EXPECT_EQ(pane().mode(), CTreeViewPane::TreeShown);
     EXPECT_FALSE(m_tree->isHidden());
     EXPECT_FALSE(pane().toolBar()->isHidden());
+}
+
+TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {300}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int width = pane().width();
+    for (const char* name : {"仮設工事", "解体工事", "足場"}) {
+        SCOPED_TRACE(name);
+        showTreeAt(id(name));
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        ASSERT_TRUE(waitForWindow(id(name)));
+        EXPECT_EQ(pane().width(), width);
+    }
 }
 
 } // namespace
