@@ -3,7 +3,7 @@
 // opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
 // its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
 // the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
-// closes; the pane keeps its width.
+// closes; the pane keeps its width; no part of the grid's header row is left unpainted.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -516,6 +516,29 @@ TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
         ASSERT_TRUE(waitForWindow(id(name)));
         EXPECT_EQ(pane().width(), width);
     }
+}
+
+TEST_F(DetailPaneTest, TheHeaderRowIsPaintedRightOfTheLastColumn)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {1500}, Qt::Horizontal);
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+
+    // Nothing of what was on the screen there before (the tree's header) may show through.
+    int left = 0;
+    int right = 0;
+    ASSERT_TRUE(view->scrollingHeader()->GetColumnRect(-1, &left, &right));
+    QWidget* viewport = view->gridArea()->viewport();
+    ASSERT_LT(right + 10, viewport->width());
+    QImage painted(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    viewport->render(&painted, {}, {}, QWidget::DrawChildren);
+    for (int x = right + 2; x < viewport->width(); x += 7)
+        EXPECT_EQ(qAlpha(painted.pixel(x, view->geometry().rowHeight() / 2)), 255) << x;
 }
 
 } // namespace
