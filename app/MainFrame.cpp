@@ -136,6 +136,15 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     EditModeIndicator::SetMainFrame(this);
 
     createDockingWindows();
+    // Which of the tree pane and the MDI area the user works in: the command route follows it.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        if (m_wndTreePane->isAncestorOf(now))
+            m_bPaneFocused = true;
+        else if (m_workspace.area()->isAncestorOf(now))
+            m_bPaneFocused = false;
+    });
     restoreBarState();
     if (!openUndoStore())
         return;
@@ -390,6 +399,18 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
 framework::View* CMainFrame::activeTreeView() const
 {
     return m_wndTreePane ? m_wndTreePane->treeView() : nullptr;
+}
+
+framework::ChildFrame* CMainFrame::commandFrame() const
+{
+    framework::ChildFrame* child = m_workspace.activeFrame();
+    framework::View* shown = m_wndTreePane && m_wndTreePane->mode() == CTreeViewPane::DetailShown
+                                 ? m_wndTreePane->detailView()
+                                 : nullptr;
+    if (shown && shown->isVisible() && shown->GetParentFrame() &&
+        (m_bPaneFocused || !child || !child->isVisible()))
+        return shown->GetParentFrame();
+    return child;
 }
 
 void CMainFrame::updateCaption()

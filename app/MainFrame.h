@@ -108,6 +108,11 @@ public:
     MainStatusBar& statusPanes() const { return *m_wndStatusBar; }
     // The estimate tree view hosted in the tree pane, or null.
     framework::View* activeTreeView() const;
+    // The frame whose view leads the command route of the menus, toolbars and ribbon: the frame of
+    // the detail view the tree pane shows (and the screen with it) while the pane has the focus (or
+    // had it last, after any MDI child) or while no MDI child is active; else the active MDI child.
+    // So the pane's view gets every command a detail window in an MDI child gets.
+    framework::ChildFrame* commandFrame() const;
 
     // --- Commands of later subsystems ---
     // The file commands, ledger windows, settings sheet and dialogs bind their handlers to the frame's
@@ -269,6 +274,7 @@ private:
     estdata::CopyBuffer m_copyBuffer;
     bool m_bCreated = false;
     bool m_bClosing = false;
+    bool m_bPaneFocused = false; // the focus went into the tree pane after it was last in the MDI area
     framework::MdiWorkspace m_workspace;
     framework::CommandActions m_actions;
     framework::WindowTimers m_timers;

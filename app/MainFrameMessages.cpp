@@ -192,7 +192,7 @@ void CMainFrame::OnInitMenuPopup(QMenu* menu)
     if (QAction* undo = findAction(menu, m_actions, ID_LINE_UNDO)) {
         // The pending undo step of the active child window, else of the hosted estimate.
         std::string text;
-        if (framework::ChildFrame* frame = m_workspace.activeFrame())
+        if (framework::ChildFrame* frame = commandFrame())
             if (auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->GetActiveView()))
                 text = hosted->GetUndoText();
         if (text.empty())

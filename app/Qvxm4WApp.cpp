@@ -255,8 +255,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     }
     m_pMainFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_router.setMainFrame(m_pMainFrame);
-    m_router.setActiveFrameSource(
-        [this] { return m_pMainFrame ? m_pMainFrame->workspace().activeFrame() : nullptr; });
+    m_router.setActiveFrameSource([this] { return m_pMainFrame ? m_pMainFrame->commandFrame() : nullptr; });
     for (framework::DocTemplate* t : m_templates.templates())
         t->setWorkspace(&m_pMainFrame->workspace());
     m_pMainFrame->SetRibbonExpanded(m_settings.Sys().Est.ShowRibbon == 1);

@@ -204,10 +204,9 @@ void CTreeViewPane::reparentIntoPane(framework::View* view)
     framework::ChildFrame* frame = view->GetParentFrame();
     if (frame && frame->widget() == view)
         frame->setWidget(nullptr);
-    if (frame && frame->mdiArea() && hostedOf(view) &&
-        hostedOf(view)->paneViewKind() == services::PaneHostedView::Kind::Tree) {
-        // The tree's own frame is left empty: it leaves the MDI area (no tab, no window) once the
-        // template has finished activating it.
+    if (frame && frame->mdiArea()) {
+        // The frame that gave its view is left empty: it leaves the MDI area (no tab, no window that
+        // would close the view under the pane) once the template has finished activating it.
         const QPointer<framework::ChildFrame> emptied(frame);
         const QPointer<framework::View> moved(view);
         QMetaObject::invokeMethod(
@@ -275,6 +274,19 @@ int CTreeViewPane::AttachView(framework::View* view)
             m_pDetailView = view;
             m_pLastView = view;
             reparentIntoPane(view);
+            // A detail view whose window closes by another road (the estimate's undo, say) leaves the
+            // tree in its place rather than an empty pane.
+            QObject::connect(view, &QObject::destroyed, this, [this] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_nMode == DetailShown && !m_pDetailView) {
+                            m_nMode = m_pTreeView ? TreeShown : NothingShown;
+                            AdjustLayout();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
         }
         if (m_pDetailView) {
             m_pDetailView->show();

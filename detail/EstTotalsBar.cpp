@@ -1,23 +1,27 @@
 // The totals bar of a detail frame.
 #include "detail/EstTotalsBar.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
-EstTotalsBar::EstTotalsBar(bool copyBuffer, QWidget* parent) : QWidget(parent), m_copyBuffer(copyBuffer)
+EstTotalsBar::EstTotalsBar(bool copyBuffer, QWidget* parent)
+    : QWidget(parent), m_copyBuffer(copyBuffer), m_strip(new QWidget(this))
 {
     setObjectName(QStringLiteral("totalsBar"));
-    auto* layout = new QHBoxLayout(this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(m_strip);
     layout->setContentsMargins(4, 2, 4, 2);
     const auto caption = [&](int id, const char* text) {
-        auto* label = new QLabel(QString::fromUtf8(text), this);
+        auto* label = new QLabel(QString::fromUtf8(text), m_strip);
         label->setObjectName(QString::number(id));
         layout->addWidget(label);
         m_fields[id] = label;
     };
     const auto figure = [&](int id) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(m_strip);
         label->setObjectName(QString::number(id));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
@@ -45,6 +49,38 @@ EstTotalsBar::EstTotalsBar(bool copyBuffer, QWidget* parent) : QWidget(parent), 
     figure(Position);
     m_fields.erase(0);
     m_fields.erase(1);
+    m_strip->installEventFilter(this);
+}
+
+QSize EstTotalsBar::sizeHint() const
+{
+    return m_strip->sizeHint();
+}
+
+QSize EstTotalsBar::minimumSizeHint() const
+{
+    return {0, m_strip->minimumSizeHint().height()};
+}
+
+void EstTotalsBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeStrip();
+}
+
+bool EstTotalsBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A field shown, hidden or given a longer text: the strip is laid out again at its new width.
+    if (watched == m_strip && event->type() == QEvent::LayoutRequest) {
+        placeStrip();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EstTotalsBar::placeStrip()
+{
+    m_strip->setGeometry(0, 0, std::max(width(), m_strip->minimumSizeHint().width()), height());
 }
 
 QLabel* EstTotalsBar::field(int id) const

@@ -39,7 +39,20 @@ public:
     void setText(int id, const std::string& text);
     void setFieldVisible(int id, bool visible);
 
+    // As wide as its fields want, but it asks for no width of its own: in a narrow window or pane
+    // the fields keep their size and the bar is cut at the right, so the bar never widens the
+    // window (or the docking pane) that holds it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeStrip();
+
     bool m_copyBuffer;
+    QWidget* m_strip; // the fields, laid out at no less than their own minimum width
     std::map<int, QLabel*> m_fields;
 };

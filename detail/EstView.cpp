@@ -274,6 +274,9 @@ void CEstView::LoadLineList(long listId)
         return;
     }
     doc->OpenItemSet();
+    // The editor still holds the text of the cell shown before the lines were read again (after an
+    // undo, say): nothing of it may be stored over them.
+    m_editorLoaded = false;
     m_listId = listId;
     setScrollPositions(0, 0);
     m_cursor = CursorPosData{};
@@ -295,11 +298,10 @@ void CEstView::LoadLineList(long listId)
     applyLevelTotals();
     UpdateTitle();
     m_initialized = true;
-    // The editor still holds the text of the cell shown before the lines were read again (after an
-    // undo, say): placing the cursor must not store it over them.
+    // The cursor cell is placed (and the editor loaded) only when it is wholly visible; otherwise
+    // the editor waits, hidden, for the next move or scroll.
     m_cursorPlaced = false;
     MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, false);
-    m_cursorPlaced = true;
     m_area->viewport()->update();
 }
 
@@ -420,8 +422,8 @@ void CEstView::RebuildHeaderItems()
     m_frozenHeader->setItems(items);
     m_geo.setColumnWidths(widths);
     m_geo.setFrozenCount(m_frozenWanted);
-    if (CEstFrame* owner = frame()) {
-        // The frame is never narrower than the name column.
+    if (CEstFrame* owner = frame(); owner && parentWidget() == owner) {
+        // The frame is never narrower than the name column (a view in the pane leaves it alone).
         const int name = std::max(FindColumn(kColName), 0);
         owner->setMinimumWidth(
             std::min(MeasuredWidth(name) + (owner->width() - m_area->viewport()->width()), 600));

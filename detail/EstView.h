@@ -397,6 +397,10 @@ private:
     bool m_busy = false;
     bool m_keepCursorVisible = true;
     bool m_priceQuestionOpen = false;
+    // The editor holds the text of the cursor cell, loaded from its line (and perhaps typed over since):
+    // only then is there anything of the user's to store. Never so before the first load of a list.
+    bool m_editorLoaded = false;
+    bool m_storing = false; // a commit runs (it may ask a question): no second one inside it
     bool m_cursorCheckPending = false;
     bool m_layingOut = false;
 };

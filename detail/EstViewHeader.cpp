@@ -92,6 +92,10 @@ int CEstViewHeader::dividerAt(int x) const
 void CEstViewHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The whole strip first: right of the last item nothing else paints it (the style's section
+    // drawing may leave the painter clipped to its section), and an unpainted strip shows whatever
+    // was on the screen there before, such as the tree's header.
+    painter.fillRect(rect(), palette().window());
     int x = 0;
     for (int i = 0; i < itemCount(); ++i) {
         const Item& item = m_items[static_cast<std::size_t>(i)];
@@ -108,8 +112,6 @@ void CEstViewHeader::paintEvent(QPaintEvent*)
         style()->drawControl(QStyle::CE_Header, &option, &painter, this);
         x += item.width;
     }
-    if (x < width())
-        painter.fillRect(QRect(x, 0, width() - x, height()), palette().window());
 }
 
 void CEstViewHeader::mousePressEvent(QMouseEvent* event)

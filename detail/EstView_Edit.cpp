@@ -12,12 +12,16 @@
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 
+#include <QScopedValueRollback>
+
 using namespace detail;
 
 void CEstView::StoreEditText()
 {
     CEstDoc* doc = estDoc();
-    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly())
+    // Only what the editor loaded for this cell and the user typed over is stored: an editor that
+    // never loaded the cell (a list just opened or read again) holds nothing of the user's.
+    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly() || !m_editorLoaded || m_storing)
         return;
     const int id = m_columns.idAt(m_cursor.col);
     if (id < 0 || id == kColClick || id == kColFlag)
@@ -25,6 +29,9 @@ void CEstView::StoreEditText()
     const long line = m_cursor.line;
     const std::string text = m_editor->GetText(0, -1);
     CellCommitter committer(*doc, m_lineBuffer, *this);
+    // The unit-price question runs an event loop: a cursor check or a close arriving meanwhile must
+    // not commit the same text (and ask) a second time.
+    const QScopedValueRollback<bool> storing(m_storing, true);
     const CellCommitter::Result result =
         committer.Store(id, m_cursor.sub, line, text, m_levelRecord, m_level);
     if (result.outcome == CellCommitter::Outcome::Unchanged)
@@ -54,6 +61,7 @@ void CEstView::LoadEditText(bool reload)
     const int id = m_columns.idAt(m_cursor.col);
     const CellEditText cell = CellEditTextOf(m_lineBuffer, id, m_cursor.sub);
     m_editor->SetText(cell.text);
+    m_editorLoaded = true;
     if (cell.imeKind != kImeUnchanged) {
         m_editor->SetIMEControl(true, cell.imeKind);
         CIMECont().SetImeModeForField(m_editor, static_cast<unsigned>(cell.imeKind));

@@ -161,7 +161,8 @@ void CEstView::PageMove(bool down, int modifier)
 
 void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
 {
-    if (column < 0 || column >= m_columns.count() || line < 0)
+    // Nothing moves while a commit asks its question: the cell being stored stays where it is.
+    if (column < 0 || column >= m_columns.count() || line < 0 || m_storing)
         return;
     if (IsSingleCellColumn(m_columns.idAt(column)))
         sub = 0;
@@ -234,6 +235,7 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
         m_editor->SetWantEnter(false);
         m_editor->SetWantTab(true);
         m_editor->SetText("");
+        m_editorLoaded = false;
         m_editor->setGeometry(x, y, m_geo.columnWidths()[static_cast<std::size_t>(column)] + 1,
                               m_geo.rowHeight());
         m_editorShown = true;

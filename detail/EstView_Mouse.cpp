@@ -209,23 +209,29 @@ void CEstView::OnGridPress(int x, int y, unsigned keyFlags, bool right)
         ClearSelection();
         return;
     }
+    // The menu a right click opens acts on the clicked line: a line outside the made selection ends
+    // it and becomes the current line (in the click and flag columns the one selected line).
+    const bool inSelection = m_selMode == 2 && line >= std::min(m_selFirst, m_selLast) &&
+                             line <= std::max(m_selFirst, m_selLast) &&
+                             (m_marked.empty() || m_marked.count(line) != 0);
     if (clickOrFlag) {
-        if (m_selMode == 0 && !m_marked.count(line)) {
+        if (!inSelection) {
+            ClearSelection();
             ExtendSelection(keyFlags, line);
             m_selMode = 2;
             m_selFirst = m_selLast = line;
             m_marked = {line};
             m_area->viewport()->update();
         }
-        if (id == kColClick && m_selMode == 2 && line >= std::min(m_selFirst, m_selLast) &&
-            line <= std::max(m_selFirst, m_selLast))
+        if (id == kColClick)
             m_dragPending = 2;
         return;
     }
-    if (m_selMode == 2) {
+    if (inSelection) {
         m_longPress->start(delay);
         return;
     }
+    ClearSelection();
     MoveCursor(column, line, id == kColCode ? 0 : sub, true);
 }
 

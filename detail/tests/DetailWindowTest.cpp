@@ -1,7 +1,8 @@
 // The detail window end to end, opened the way the tree opens it (a request in the queue, then a new
 // document of the "EstDetail" template) and driven with keys: a typed quantity reaches the line, the
-// totals bar and the stored file; a figure that overflows is refused with its message and leaves the
-// file as it was; a line turned into a work type opens its own window; what refuses to open.
+// totals bar and the stored file; a typed amount is asked about and stored once, whatever happens to
+// the window while its question is open; a figure that overflows is refused with its message and
+// leaves the file as it was; a line turned into a work type opens its own window; what refuses to open.
 #include "data/CopyBuffer.h"
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
@@ -28,9 +29,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +160,44 @@ TEST_F(DetailWindowTest, ATypedQuantityReachesTheLineTheTotalsAndTheFile)
     EXPECT_TRUE(m_ts.modifiedFlags.isModified(m_path));
     EXPECT_TRUE(m_ts.prompter.shown().empty());
     view->gridArea()->viewport()->grab();
+}
+
+TEST_F(DetailWindowTest, AnAmountIsAskedAboutAndStoredOnceWhileTheWindowChangesUnderItsQuestion)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    view->MoveCursor(view->FindColumn(detail::kColAmount), 0, 0, true); // x: quantity 2
+    QTest::keyClicks(view->editor(), "1000");
+
+    // While "単価を算出しますか？" is open the window is made smaller (its grid checks the cursor
+    // cell again); after a while the question is answered いいえ. Every question is recorded.
+    std::vector<QWidget*> questions;
+    int ticks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (std::find(questions.begin(), questions.end(), dialog) == questions.end()) {
+            questions.push_back(dialog);
+            if (questions.size() == 1)
+                view->GetParentFrame()->resize(view->GetParentFrame()->size() - QSize(40, 40));
+            else
+                dialog->reject();
+            return;
+        }
+        if (++ticks == 10)
+            dialog->reject(); // いいえ: the amount as typed
+    });
+    watch.start(10);
+    key(view, Qt::Key_Tab);
+    watch.stop();
+
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(stored("x").m_Kingaku1, platform::Currency::fromWhole(1000));
+    EXPECT_EQ(stored("x").m_Tanka1, platform::Currency::fromWhole(0));
+    EXPECT_EQ(cursorId(view), detail::kColRemarks);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
 TEST_F(DetailWindowTest, AnOverflowingFigureIsRefusedAndTheFileStaysAsItWas)

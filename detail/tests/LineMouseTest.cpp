@@ -1,5 +1,6 @@
-// Lines selected, cut, pasted, dragged and dropped with the mouse through the detail windows, each
-// step checked in the file: the lists, the work types' totals and the invariant checker.
+// Lines selected, cut, pasted, dragged and dropped with the mouse through the detail windows, and the
+// menus of right clicks acting on the clicked line, each step checked in the file: the lists, the work
+// types' totals and the invariant checker.
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
 #include "data/EstDoc.h"
@@ -338,5 +339,67 @@ TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintIn
     m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
     EXPECT_EQ(view->CellTipAt(quantityCost), "");
 }
+
+// A right click outside the made selection makes the clicked line the one its menu acts on, in the
+// click and flag columns (the line alone selected) and on a cell (the cursor goes there).
+struct RightClickCase
+{
+    const char* name;
+    int column;                     // column id right-clicked on a3
+    const char* entry;              // chosen in its menu
+    std::vector<std::string> names; // A's lines afterwards
+    std::vector<int> marks;         // their LineFlag1
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RightClickMenuTest : public LineMouseTest, public ::testing::WithParamInterface<RightClickCase>
+{
+protected:
+    std::vector<int> marks(const std::string& node)
+    {
+        auto db = platform::db::Database::open(m_path);
+        auto statement = db->prepare("SELECT LineFlag1 FROM EstItem WHERE UpperID = ?1 ORDER BY Order1");
+        statement.bind(0, platform::db::Value(static_cast<std::int64_t>(m_est.id(node))));
+        std::vector<int> out;
+        while (statement.step())
+            out.push_back(static_cast<int>(statement.columnInt64(0)));
+        return out;
+    }
+};
+
+TEST_P(RightClickMenuTest, TheMenuActsOnTheClickedLineNotOnAnEarlierSelection)
+{
+    const RightClickCase& c = GetParam();
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    // a1 selected by a right click in its flag column, the menu left without a choice.
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColFlag, 0));
+    ASSERT_EQ(view->selectionMode(), 2);
+    ASSERT_EQ(view->selectionFirst(), 0);
+
+    chooseInNextPopup(QString::fromUtf8(c.entry));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, c.column, 2));
+    settle();
+    EXPECT_EQ(view->cursor().line, 2);
+    EXPECT_EQ(names("A"), c.names);
+    EXPECT_EQ(marks("A"), c.marks);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, RightClickMenuTest,
+    ::testing::Values(
+        RightClickCase{"Flag", detail::kColFlag, "注釈行設定(&F)", {"a1", "a2", "a3", "a4"}, {0, 0, 1, 0}},
+        RightClickCase{"Click", detail::kColClick, "行削除(&D)", {"a1", "a2", "a4"}, {0, 0, 0}},
+        RightClickCase{"Name", detail::kColName, "行削除(&D)", {"a1", "a2", "a4"}, {0, 0, 0}}),
+    [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,544 @@
+// The detail view in the tree pane, as a fresh installation lays the main window out (menu bar, MDI
+// children as tabs, the pane 260 pixels wide), end to end through the program's own windows: every road that
+// opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
+// its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
+// the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
+// closes; the pane keeps its width; no part of the grid's header row is left unpainted.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "data/FixedPrinterCatalog.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstColumnData.h"
+#include "detail/EstFrame.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/EstViewHeader.h"
+#include "detail/ViewTreeState.h"
+#include "framework/ChildFrame.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QImage>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The top list: 仮設工事, 解体工事 (work types) and 諸経費; 仮設工事's list: 足場 (a work type), 養生, 単管.
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  W 足場
+    L 枠組 q=10 p=1200 p2=1000
+  L 養生 q=3 p=500 p2=300
+  L 単管 q=5 p=200 p2=150
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+L 諸経費 q=1 p=1000
+)";
+
+// Lets timers and posted messages run until done() holds (at most 5 s on a busy machine).
+void settle(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 5000 && !done(); waited += 10)
+        QTest::qWait(10);
+}
+
+// Chooses the entry of the popup menu that opens next (a context menu runs its own loop).
+void chooseInNextPopup(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == text) {
+                EXPECT_TRUE(a->isEnabled()) << text.toStdString();
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        menu->close();
+    });
+}
+
+// Every modal dialog that opens is recorded by its title and cancelled.
+class ModalWatch
+{
+public:
+    ModalWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                titles.push_back(dialog->windowTitle().toStdString());
+                dialog->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+    std::vector<std::string> titles;
+
+private:
+    QTimer m_timer;
+};
+
+class DetailPaneTest : public ::testing::Test
+{
+protected:
+    DetailPaneTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
+    {
+        m_file = m_dir.file("本社 改修.QV1").string();
+        m_built = testsupport::BuildEstimate(m_file, kEstimate);
+    }
+    ~DetailPaneTest() override { EndTestApp(m_app.get()); }
+
+    // The first start on a fresh machine, with the estimate on the command line; the settings sheet
+    // of the first start is left with Cancel.
+    void start()
+    {
+        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        m_prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(m_app->InitInstance({m_file}));
+        m_frame = m_app->GetMainFrame();
+        ASSERT_TRUE(m_frame);
+        m_frame->resize(1600, 900);
+        m_frame->show();
+        if (auto* sheet = m_frame->findChild<ledgers::CSysSetPropSheet*>())
+            sheet->reject();
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        m_tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView());
+        ASSERT_TRUE(m_tree);
+        m_work = m_tree->estDoc()->workPath();
+        tree::EstTreeModel& model = m_tree->model();
+        m_tree->treeCtrl()->expand(model.indexOf(model.topWorkType()));
+        m_tree->treeCtrl()->expand(model.indexOf(model.FindTreeMap(id("仮設工事"))));
+    }
+
+    long id(const std::string& name) const { return m_built.id(name); }
+    CTreeViewPane& pane() const { return m_frame->treePane(); }
+
+    // The detail view of a list, once its window exists.
+    CEstView* windowOf(long listId) const
+    {
+        const services::CWindowMap* entry =
+            m_app->windowMap().FindWindowEntry(m_work, std::to_string(listId));
+        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+    }
+    CEstView* waitForWindow(long listId) const
+    {
+        settle([&] { return windowOf(listId) != nullptr; });
+        CEstView* view = windowOf(listId);
+        QTest::qWait(20); // the opening's posted messages and timers
+        return view;
+    }
+
+    // The tree back in the pane, the caret on a work type.
+    QModelIndex showTreeAt(long listId) const
+    {
+        EXPECT_TRUE(pane().router().execute(ID_PANE_SHOW_TREE));
+        tree::EstTreeModel& model = m_tree->model();
+        const QModelIndex index = model.indexOf(model.FindTreeMap(listId));
+        m_tree->treeCtrl()->setCurrentIndex(index);
+        m_tree->treeCtrl()->setFocus();
+        return index;
+    }
+
+    // Every line of the work copy: names and figures of both sides.
+    std::string lines() const
+    {
+        auto db = platform::db::Database::open(m_work);
+        return db
+            ->queryValue("SELECT group_concat(row, '|') FROM (SELECT ListID || ':' || UpperID || ':' || "
+                         "Order1 || ':' || ifnull(Name1, '-') || ':' || ifnull(Name2, '-') || ':' || "
+                         "ifnull(Suryo1, '-') || ':' || ifnull(Tanka1, '-') || ':' || ifnull(Kingaku1, '-') "
+                         "|| ':' || ifnull(Tanka2, '-') || ':' || ifnull(Kingaku2, '-') || ':' || LineFlag1 "
+                         "|| ':' || LineFlag3 AS row FROM EstItem ORDER BY ListID)")
+            ->toText();
+    }
+
+    // The cell a list remembers, written as its window writes it when it closes.
+    void remember(long listId, int columnIndex, long line)
+    {
+        estdata::RecordsetHost& records = *m_app;
+        detail::ViewTreeState state;
+        ASSERT_TRUE(state.Load(records, m_work, listId));
+        state.cursorColumn = columnIndex;
+        state.cursorLine = line;
+        state.cursorSub = 0;
+        state.topLine = 0;
+        state.leftPixels = 0;
+        ASSERT_TRUE(state.Save(records, m_work, listId));
+    }
+
+    // The action of a main-window menu entry, updated as when its menu opens.
+    QAction* menuEntry(const QString& menuTitle, int id) const
+    {
+        for (QAction* top : m_frame->menuBar()->actions())
+            if (top->text() == menuTitle && top->menu()) {
+                QMetaObject::invokeMethod(top->menu(), "aboutToShow");
+                return m_frame->actions().action(id);
+            }
+        ADD_FAILURE() << "no menu " << menuTitle.toStdString();
+        return nullptr;
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::string m_file;
+    testsupport::BuiltEstimate m_built;
+    std::unique_ptr<CQvxm4WApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CEstTreeView* m_tree = nullptr;
+    std::string m_work;
+};
+
+// Column indexes of an estimate's grid: ｸﾘｯｸ, ﾌﾗｸﾞ, No, 名称, 摘要, 数量, 単位, 単価, 金額, ...
+constexpr int kNameColumn = 3;
+constexpr int kAmountColumn = 8;
+
+TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNothing)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Road
+    {
+        const char* name;
+        std::function<CEstView*()> open; // opens 仮設工事's list
+    };
+    const long list = id("仮設工事");
+    const Road roads[] = {
+        {"Enter in the tree",
+         [&] {
+             showTreeAt(list);
+             QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+             return waitForWindow(list);
+         }},
+        {"a double-click in the tree",
+         [&] {
+             const QModelIndex index = showTreeAt(list);
+             QWidget* viewport = m_tree->treeCtrl()->viewport();
+             QTest::mouseDClick(viewport, Qt::LeftButton, {}, m_tree->treeCtrl()->visualRect(index).center());
+             return waitForWindow(list);
+         }},
+        {"細目表示 on the pane's toolbar",
+         [&] {
+             showTreeAt(list);
+             QAction* open = pane().actions().action(ID_OPEN_SELECTED);
+             settle([&] { return open->isEnabled(); }); // the bar follows the pane on its next update
+             QWidget* button = pane().toolBar()->widgetForAction(open);
+             EXPECT_TRUE(button);
+             if (button)
+                 QTest::mouseClick(button, Qt::LeftButton);
+             return waitForWindow(list);
+         }},
+        {"下の階層 from the list above",
+         [&] {
+             // The top list remembers the line of 仮設工事 (a name cell too).
+             remember(m_built.topId, kNameColumn, 0);
+             showTreeAt(m_built.topId);
+             QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+             CEstView* top = waitForWindow(m_built.topId);
+             EXPECT_TRUE(top);
+             if (!top)
+                 return static_cast<CEstView*>(nullptr);
+             EXPECT_EQ(top->editor()->GetText(), "仮設工事");
+             QToolBar* bar = top->frame()->toolBar();
+             for (QAction* action : bar->actions())
+                 if (action->text() == QStringLiteral("下の階層"))
+                     QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+             return waitForWindow(list);
+         }},
+        {"上の階層 from the list below",
+         [&] {
+             showTreeAt(id("足場"));
+             QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+             CEstView* below = waitForWindow(id("足場"));
+             EXPECT_TRUE(below);
+             if (!below)
+                 return static_cast<CEstView*>(nullptr);
+             QTest::keyClick(below->editor(), Qt::Key_Backspace, Qt::ShiftModifier);
+             return waitForWindow(list);
+         }},
+    };
+    struct Cell
+    {
+        const char* name;
+        int column;
+        long line;
+        const char* shown; // what the editor shows
+    };
+    const Cell cells[] = {
+        {"the name of a work type's line", kNameColumn, 0, "足場"},
+        {"the name of a line", kNameColumn, 1, "養生"},
+        {"the amount of a line with a quantity", kAmountColumn, 1, "1500"},
+    };
+
+    const std::string before = lines();
+    for (const Road& road : roads)
+        for (const Cell& cell : cells) {
+            SCOPED_TRACE(std::string(road.name) + ", " + cell.name);
+            remember(list, cell.column, cell.line);
+            ModalWatch questions;
+            CEstView* view = road.open();
+            ASSERT_TRUE(view);
+            EXPECT_EQ(pane().detailView(), view);
+            EXPECT_EQ(view->cursor().col, cell.column);
+            EXPECT_EQ(view->cursor().line, cell.line);
+            EXPECT_EQ(view->editor()->GetText(), cell.shown);
+            EXPECT_TRUE(questions.titles.empty()) << questions.titles.front();
+            EXPECT_EQ(lines(), before);
+            // Next road: the list's window goes (its view state with it) and the tree comes back.
+            view->GetParentFrame()->close();
+            settle([&] { return windowOf(list) == nullptr; });
+        }
+    EXPECT_EQ(lines(), before);
+}
+
+TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLineAsItWas)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const std::string before = lines();
+
+    // 下層明細 (Ctrl+Enter) on 単管, answered Yes: its own list opens in the pane.
+    view->MoveCursor(kNameColumn, 2, 0, true);
+    m_prompter.answer(framework::IDYES);
+    QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitForWindow(id("単管")));
+    ASSERT_NE(lines(), before);
+
+    // [行]元に戻す→[工種の新規作成] from the Edit menu, then 仮設工事 opened again from the tree: the
+    // line remembered there is 単管's, with its name.
+    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), ID_LINE_UNDO);
+    ASSERT_TRUE(undo && undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[工種の新規作成](&U)\tCtrl+Z"));
+    undo->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(lines(), before);
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->cursor().line, 2);
+    EXPECT_EQ(view->editor()->GetText(), "単管");
+    EXPECT_EQ(lines(), before);
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(m_built.topId);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(m_built.topId);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->lineCount(), 3);
+    const std::string before = lines();
+    QWidget* grid = view->gridArea()->viewport();
+    const auto cell = [&](int column, long line) {
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
+    };
+
+    // 行コピー of 諸経費 from the click column's menu, 行貼り付け on the empty line after the list.
+    chooseInNextPopup(QStringLiteral("行コピー(&Y)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 2));
+    chooseInNextPopup(QStringLiteral("行貼り付け(&V)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(kNameColumn, 3));
+    ASSERT_EQ(view->lineCount(), 4);
+    ASSERT_EQ(view->cursor().line, 3);
+    ASSERT_EQ(view->editor()->text(), QStringLiteral("諸経費"));
+
+    // The user looks along the pasted line (the pane is narrow): the name cell leaves the screen.
+    QScrollBar* sideways = view->gridArea()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    QTest::qWait(20);
+
+    // [行]元に戻す from the Edit menu, then the cursor moves on.
+    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), ID_LINE_UNDO);
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(windowOf(m_built.topId), view);
+    EXPECT_EQ(view->lineCount(), 3);
+    EXPECT_EQ(lines(), before);
+    QTest::keyClick(view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea(),
+                    Qt::Key_Down);
+    QTest::qWait(20);
+    EXPECT_EQ(view->lineCount(), 3);
+    EXPECT_EQ(lines(), before);
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {1300}, Qt::Horizontal); // the whole line in view
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    view->MoveCursor(kNameColumn, 1, 0, true); // 養生
+    view->editor()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("養生材"));
+    QTest::qWait(20);
+
+    struct Entry
+    {
+        const char* menu;
+        int id;
+    };
+    const Entry entries[] = {
+        {"特殊(&S)", IDM_FREELINE},
+        {"特殊(&S)", IDM_CALCSTART},
+        {"特殊(&S)", IDM_CALCEND},
+        {"特殊(&S)", IDM_TANKA_START},
+        {"特殊(&S)", IDM_TANKA_END},
+        {"特殊(&S)", IDM_DISCOUNTLINE},
+        {"特殊(&S)", IDM_FLAG1_DEL},
+        {"計算(&C)", ID_SP_TANKACALC},
+        {"計算(&C)", ID_SP_RIEKICALC},
+        {"計算(&C)", ID_SP_MARUME},
+        {"計算(&C)", ID_SU_KAKE},
+        {"編集(&E)", ID_FIND_STR},
+        {"編集(&E)", ID_SAI_LIST_INS},
+        {"編集(&E)", ID_SAI_LINE_DEL},
+        {"編集(&E)", ID_SAILINECLS},
+        {"編集(&E)", ID_SAILINECUT},
+        {"編集(&E)", ID_EDITCTRL_EXPASTE_MBAR},
+    };
+    for (const Entry& e : entries) {
+        QAction* action = menuEntry(QString::fromUtf8(e.menu), e.id);
+        ASSERT_TRUE(action) << e.id;
+        EXPECT_TRUE(action->isEnabled()) << e.menu << " " << action->text().toStdString();
+    }
+
+    // Commands run on the pane's view: a line inserted before 養生, then 養生 made a note line.
+    menuEntry(QStringLiteral("編集(&E)"), ID_SAI_LIST_INS)->trigger();
+    QTest::qWait(20);
+    const auto orderOf = [&](const std::string& name) {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT Order1 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(id(name)))})
+            ->toInt64();
+    };
+    EXPECT_EQ(orderOf("養生"), 2);
+    view->MoveCursor(kNameColumn, 2, 0, true);
+    menuEntry(QStringLiteral("特殊(&S)"), IDM_FREELINE)->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(platform::db::Database::open(m_work)
+                  ->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1",
+                               {platform::db::Value(static_cast<std::int64_t>(id("養生")))})
+                  ->toInt64(),
+              1);
+
+    // The dialogs of find, the rounding run and the paste count open over the pane's view; after a
+    // find, the next and previous finds are there too.
+    ModalWatch dialogs;
+    for (const Entry& e : {Entry{"編集(&E)", ID_FIND_STR}, Entry{"計算(&C)", ID_SP_MARUME},
+                           Entry{"編集(&E)", ID_EDITCTRL_EXPASTE_MBAR}}) {
+        menuEntry(QString::fromUtf8(e.menu), e.id)->trigger();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"検索", "丸め処理-仮設工事", "貼り付け回数指定"}));
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWindowCloses)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    QMdiArea* area = m_frame->workspace().area();
+    ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView); // as a fresh installation has it
+    CEstView* view = nullptr;
+    for (const char* name : {"仮設工事", "解体工事"}) {
+        SCOPED_TRACE(name);
+        showTreeAt(id(name));
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        view = waitForWindow(id(name));
+        ASSERT_TRUE(view);
+        // The frame that gave its view to the pane is no MDI child: no window, no tab to close it by.
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        for (QTabBar* tabs : area->findChildren<QTabBar*>())
+            EXPECT_EQ(tabs->count(), 0);
+    }
+
+    // A detail window closed by another road (the estimate's undo may close it) leaves the tree.
+    view->GetParentFrame()->close();
+    settle([&] { return !m_tree->isHidden(); });
+    EXPECT_EQ(pane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_FALSE(m_tree->isHidden());
+    EXPECT_FALSE(pane().toolBar()->isHidden());
+}
+
+TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {300}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int width = pane().width();
+    for (const char* name : {"仮設工事", "解体工事", "足場"}) {
+        SCOPED_TRACE(name);
+        showTreeAt(id(name));
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        ASSERT_TRUE(waitForWindow(id(name)));
+        EXPECT_EQ(pane().width(), width);
+    }
+}
+
+TEST_F(DetailPaneTest, TheHeaderRowIsPaintedRightOfTheLastColumn)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {1500}, Qt::Horizontal);
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+
+    // Nothing of what was on the screen there before (the tree's header) may show through.
+    int left = 0;
+    int right = 0;
+    ASSERT_TRUE(view->scrollingHeader()->GetColumnRect(-1, &left, &right));
+    QWidget* viewport = view->gridArea()->viewport();
+    ASSERT_LT(right + 10, viewport->width());
+    QImage painted(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    viewport->render(&painted, {}, {}, QWidget::DrawChildren);
+    for (int x = right + 2; x < viewport->width(); x += 7)
+        EXPECT_EQ(qAlpha(painted.pixel(x, view->geometry().rowHeight() / 2)), 255) << x;
+}
+
+} // namespace
