@@ -2,8 +2,10 @@
 #include "detail/EstGridArea.h"
 
 #include "app/edit/QtVirtualKey.h"
+#include "detail/EditCtrl.h"
 #include "detail/EstView.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -155,6 +157,13 @@ void EstGridArea::keyPressEvent(QKeyEvent* event)
         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         m_view.OnGridContextMenu({}, {}, false);
         event->accept();
+        return;
+    }
+    // A character while the editor is not on the cursor cell: the editor takes the cell and the key.
+    const Qt::KeyboardModifiers typing = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (typing == Qt::NoModifier && !event->text().isEmpty() && event->text().front().isPrint() &&
+        m_view.PlaceEditorForTyping()) {
+        QApplication::sendEvent(m_view.editor(), event);
         return;
     }
     const unsigned key = VirtualKeyFromQt(event->key(), event->modifiers());

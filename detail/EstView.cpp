@@ -276,7 +276,8 @@ void CEstView::LoadLineList(long listId)
     doc->OpenItemSet();
     // The editor still holds the text of the cell shown before the lines were read again (after an
     // undo, say): nothing of it may be stored over them.
-    m_editorLoaded = false;
+    m_editorCell.reset();
+    m_editorColumn = -1; // the columns are built again below
     m_listId = listId;
     setScrollPositions(0, 0);
     m_cursor = CursorPosData{};

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,6 +131,10 @@ public:
     void ReloadEditText() { LoadEditText(true); }
     // Returns the previous editor-shown flag.
     bool ShowEditor(bool show, bool transfer);
+    // A character typed while the cursor cell is not placed (it was not wholly on screen, as in the
+    // narrow pane): the cell is brought into view as far as it goes and the editor placed on it with
+    // the cell's text, so that the character goes on to the editor. False when the cell takes no input.
+    bool PlaceEditorForTyping();
     void RepositionEditor(bool focus);
     void SaveCursorState();
     void ResetEditor();
@@ -397,9 +402,22 @@ private:
     bool m_busy = false;
     bool m_keepCursorVisible = true;
     bool m_priceQuestionOpen = false;
-    // The editor holds the text of the cursor cell, loaded from its line (and perhaps typed over since):
-    // only then is there anything of the user's to store. Never so before the first load of a list.
-    bool m_editorLoaded = false;
+    // The cell whose text the editor was loaded with (and the user perhaps typed over): only while the
+    // cursor stands on that very cell is there anything of the user's to store. None before the first
+    // load of a list, after the lines were read again, and while the editor is being placed.
+    struct EditorCell
+    {
+        int col = -1;
+        long line = -1;
+        int sub = -1;
+        bool operator==(const EditorCell&) const = default;
+    };
+    std::optional<EditorCell> m_editorCell;
+    int m_editorColumn = -1; // the column the editor's input rules were last set up for
+    bool editorHoldsCursorCell() const
+    {
+        return m_editorCell && *m_editorCell == EditorCell{m_cursor.col, m_cursor.line, m_cursor.sub};
+    }
     bool m_storing = false; // a commit runs (it may ask a question): no second one inside it
     bool m_cursorCheckPending = false;
     bool m_layingOut = false;

@@ -19,9 +19,11 @@ using namespace detail;
 void CEstView::StoreEditText()
 {
     CEstDoc* doc = estDoc();
-    // Only what the editor loaded for this cell and the user typed over is stored: an editor that
-    // never loaded the cell (a list just opened or read again) holds nothing of the user's.
-    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly() || !m_editorLoaded || m_storing)
+    // Only what the editor loaded for this very cell and the user typed over is stored: an editor that
+    // never loaded the cell (a list just opened or read again), or loaded another cell before the
+    // cursor was moved without it (a right click, a line operation), holds nothing of the user's here.
+    if (!doc || !doc->GetItemSet() || IsReadOnly() || m_editor->IsReadOnly() || !editorHoldsCursorCell() ||
+        m_storing)
         return;
     const int id = m_columns.idAt(m_cursor.col);
     if (id < 0 || id == kColClick || id == kColFlag)
@@ -61,7 +63,12 @@ void CEstView::LoadEditText(bool reload)
     const int id = m_columns.idAt(m_cursor.col);
     const CellEditText cell = CellEditTextOf(m_lineBuffer, id, m_cursor.sub);
     m_editor->SetText(cell.text);
-    m_editorLoaded = true;
+    // The text belongs to the cell only when the editor's input rules are the cursor column's (a load
+    // into an editor still set up for another column, a click column's mask say, is not the cell's).
+    if (m_editorColumn == m_cursor.col)
+        m_editorCell = EditorCell{m_cursor.col, m_cursor.line, m_cursor.sub};
+    else
+        m_editorCell.reset();
     if (cell.imeKind != kImeUnchanged) {
         m_editor->SetIMEControl(true, cell.imeKind);
         CIMECont().SetImeModeForField(m_editor, static_cast<unsigned>(cell.imeKind));
@@ -70,6 +77,17 @@ void CEstView::LoadEditText(bool reload)
         m_editor->SetHelpText(CellHelpText(id, m_cursor.sub),
                               m_services.settings.Sys().Option.ShowToolTip == 1);
     m_editor->selectAll();
+}
+
+bool CEstView::PlaceEditorForTyping()
+{
+    if (m_cursorPlaced || m_storing || m_selMode != 0 || IsReadOnly())
+        return false;
+    const int id = m_columns.idAt(m_cursor.col);
+    if (id < 0 || id == kColClick || id == kColFlag)
+        return false;
+    MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, true);
+    return m_cursorPlaced && m_editor->isVisible() && !m_editor->IsReadOnly();
 }
 
 bool CEstView::ShowEditor(bool show, bool transfer)

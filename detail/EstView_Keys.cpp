@@ -212,6 +212,7 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
     const EstColumnData& data = m_columns.at(column);
     const SysSetData* s = settings();
     m_editor->ResetInputRules();
+    m_editorColumn = column;
     switch (data.inputKind) {
     case kInputFixed:
         m_editor->SetMaskInput(data.width, std::string(static_cast<std::size_t>(data.width), '&'), ' ');
@@ -235,7 +236,7 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
         m_editor->SetWantEnter(false);
         m_editor->SetWantTab(true);
         m_editor->SetText("");
-        m_editorLoaded = false;
+        m_editorCell.reset();
         m_editor->setGeometry(x, y, m_geo.columnWidths()[static_cast<std::size_t>(column)] + 1,
                               m_geo.rowHeight());
         m_editorShown = true;

@@ -542,3 +542,88 @@ TEST_F(DetailPaneTest, TheHeaderRowIsPaintedRightOfTheLastColumn)
 }
 
 } // namespace
+
+namespace {
+
+// What a user types into a list that has no lines yet, in the pane at its first width, is stored: the
+// first cell typed into is stored when it is left, also when it was not wholly on screen.
+TEST_F(DetailPaneTest, WhatIsTypedIntoANewListIsStored)
+{
+    std::filesystem::remove(m_file);
+    m_built = testsupport::BuildEstimate(m_file, "W 仮設工事\n  L 養生 q=3 p=500\nW 内装工事\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("内装工事");
+    showTreeAt(list);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->lineCount(), 0);
+    // Keys go where the keyboard's focus is; characters as an input method commits them.
+    const auto focused = [&] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : view->gridArea();
+    };
+    // The new list's cursor stands on the No column; Tab goes on to the name.
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColNo);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColName);
+    for (const QChar ch : QStringLiteral("床張り")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(focused(), &press);
+    }
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_EQ(platform::db::Database::open(m_work)
+                  ->queryValue("SELECT ifnull(group_concat(Name1, ','), '') FROM EstItem WHERE UpperID = ?1",
+                               {list})
+                  ->toText(),
+              "床張り");
+    m_tree->estDoc()->ClearFileModified();
+}
+
+// A mark chosen from the flag column's menu of a line other than the cursor's, in the narrow pane: the
+// mark lands on the clicked line, and leaving the list afterwards changes no name.
+TEST_F(DetailPaneTest, AMarkFromTheFlagColumnsMenuKeepsEveryNameWhenTheListIsLeft)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    showTreeAt(list);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    QWidget* grid = view->gridArea()->viewport();
+    const auto cell = [&](int column, long line) {
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
+    };
+    const auto names = [&] {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
+                         " ORDER BY Order1)",
+                         {list})
+            ->toText();
+    };
+    const std::string before = names();
+    // The cursor on the first line's name, as after typing there.
+    const auto focused = [&] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : view->gridArea();
+    };
+    QTest::keyClick(focused(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4 && view->columns().idAt(view->cursor().col) != detail::kColName; ++i)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(view->cursor().line, 0);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColName);
+    chooseInNextPopup(QStringLiteral("値引行設定(&D)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(1, 2));
+    EXPECT_EQ(platform::db::Database::open(m_work)
+                  ->queryValue("SELECT LineFlag1 FROM EstItem WHERE Name1 = '単管'")
+                  ->toInt64(),
+              6);
+    EXPECT_EQ(names(), before);
+    ASSERT_TRUE(pane().router().execute(IDM_UPPERWINDOW));
+    ASSERT_TRUE(waitForWindow(m_built.topId));
+    EXPECT_EQ(names(), before);
+    m_tree->estDoc()->ClearFileModified();
+}
+
+} // namespace
