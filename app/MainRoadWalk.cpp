@@ -171,6 +171,17 @@ void MainRoadWalk::fail(const QString& why)
         say(QStringLiteral("popup: ") + QString::fromLatin1(typeid(*popup).name()));
     if (m_report)
         m_report();
+    if (CMainFrame* frame = m_app.GetMainFrame()) {
+        auto* view = dynamic_cast<CEstView*>(frame->treePane().detailView());
+        say(QStringLiteral("pane mode %1, detail view %2, list %3, lines %4, focus %5")
+                .arg(frame->treePane().mode())
+                .arg(view ? 1 : 0)
+                .arg(view ? view->shownListId() : -1)
+                .arg(view ? view->lineCount() : -1)
+                .arg(QApplication::focusWidget()
+                         ? QString::fromLatin1(typeid(*QApplication::focusWidget()).name())
+                         : QStringLiteral("none")));
+    }
     say(QStringLiteral("failed: ") + (m_steps.empty() ? QString() : m_steps.front().name) +
         QStringLiteral(": ") + why);
     std::fflush(stderr);
@@ -271,7 +282,7 @@ struct Windows
         if (!view || !treeView || !idle())
             return false;
         const tree::TreeNode* top = treeView->model().topWorkType();
-        return view->shownListId() == (id == 0 && top ? top->id : id) && view->lineCount() > 0;
+        return view->shownListId() == (id == 0 && top ? top->id : id);
     }
 
     // Opens a work type's list from the tree: Enter, or a double click on its row.
@@ -619,7 +630,7 @@ void MainRoadWalk::planWalk()
             rightClick(view, 2, detail::kColFlag);
         });
     add(
-        "choose 値引行設定",
+        "type 解体工事's discount: 値引行設定",
         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
         [this, logLines] {
             if (!chooseFromMenu(QStringLiteral("値引行設定")))
@@ -695,6 +706,34 @@ void MainRoadWalk::planWalk()
             logTree();
         });
 
+    // The print preview of the whole estimate.
+    add(
+        "print preview", [w] { return w->idle(); },
+        [w, must] { must(w->command(ID_EST_FILE_PRINT_PREVIEW)); });
+    add(
+        "preview from the print dialog", [] { return modal<print::CEstPrintDlg>() != nullptr; },
+        [this] {
+            // The preview's print dialog has one button to go on, labelled 印刷プレビュー.
+            QAbstractButton* go = nullptr;
+            for (QAbstractButton* button : modal<print::CEstPrintDlg>()->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->text() == QStringLiteral("印刷プレビュー"))
+                    go = button;
+            if (!go)
+                fail(QStringLiteral("no 印刷プレビュー button"));
+            else if (!go->isEnabled())
+                fail(QStringLiteral("the preview button is disabled: ") + go->toolTip());
+            else
+                go->click();
+        });
+    add(
+        "the preview's pages",
+        [w] { return w->tree() && w->tree()->printCommands().preview() && !modal<print::CEstPrintDlg>(); },
+        [w] {
+            print::CPrtPreview* preview = w->tree()->printCommands().preview();
+            say(QStringLiteral("preview pages %1").arg(preview->pageCount()));
+            preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+        });
+
     // The amount rounding of the estimate: one decimal, cut off.
     add(
         "estimate's settings",
@@ -755,27 +794,6 @@ void MainRoadWalk::planWalk()
                     fail(QStringLiteral("no name field in the file dialog"));
             });
     }
-
-    // The print preview of the whole estimate.
-    add(
-        "print preview", [w] { return w->idle(); },
-        [w, must] { must(w->command(ID_EST_FILE_PRINT_PREVIEW)); });
-    add(
-        "preview from the print dialog", [] { return modal<print::CEstPrintDlg>() != nullptr; },
-        [] {
-            auto* button = dialogs::findControl<QAbstractButton>(modal<print::CEstPrintDlg>(),
-                                                                 print::CEstPrintDlg::IDC_PREVIEW);
-            if (button)
-                button->click();
-        });
-    add(
-        "the preview's pages",
-        [w] { return w->tree() && w->tree()->printCommands().preview() && noModalWindow(); },
-        [w] {
-            print::CPrtPreview* preview = w->tree()->printCommands().preview();
-            say(QStringLiteral("preview pages %1").arg(preview->pageCount()));
-            preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
-        });
 
     // The exit: the exit question with OK.
     add(

@@ -92,7 +92,10 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
             l.k1 = money(13);
             l.k2 = money(14);
             lines[l.id] = l;
-            lists[l.upper].push_back(l.id);
+            // The root line (UpperID 0) stands in no list: its range field means nothing (a file
+            // the program makes leaves it empty).
+            if (l.upper != 0)
+                lists[l.upper].push_back(l.id);
         }
         s.reset();
     }
@@ -199,8 +202,8 @@ std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const 
                 problems.push_back(label(l) + ": TreeData UpperID " + std::to_string(treeUpper[id]));
         }
 
-        // Range links.
-        if (l.syokei != -1) {
+        // Range links (the root line is in no range).
+        if (!top && l.syokei != -1) {
             auto target = lines.find(l.syokei);
             if (target == lines.end() || target->second.upper != l.upper ||
                 target->second.order1 <= l.order1) {

@@ -97,13 +97,15 @@ inline Outcome Finish(QProcess& process, int timeoutMs = 180000)
     return outcome;
 }
 
-// The boxes shown, each as "box: <caption>: <text up to its first 。>".
+// The boxes shown, each as "box: <caption>: <text up to its first 。>" (all of it without one).
 inline QStringList BoxesOf(const Outcome& outcome)
 {
     QStringList boxes;
     for (const QString& line : outcome.said)
-        if (line.startsWith(QStringLiteral("box: ")))
-            boxes << line.left(line.indexOf(QStringLiteral("。")) + 1);
+        if (line.startsWith(QStringLiteral("box: "))) {
+            const qsizetype end = line.indexOf(QStringLiteral("。"));
+            boxes << (end < 0 ? line : line.left(end + 1));
+        }
     return boxes;
 }
 
