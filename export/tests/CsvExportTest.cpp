@@ -2,6 +2,7 @@
 // file that is replaced only by a complete one.
 #include "data/SeedFiles.h"
 #include "export/CnvgrpSet.h"
+#include "export/CsvPageWriter.h"
 #include "export/tests/ExportFixture.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
@@ -113,7 +114,7 @@ TEST_F(CsvExportTest, SubstitutionAppliesToEveryLineOnlyWhileSwitchedOn)
     ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
     const std::string substituted = platform::cp932::toUtf8(ReadBytes(r.target));
     EXPECT_EQ(substituted.find("工事"), std::string::npos) << "title, records and all";
-    EXPECT_NE(substituted.find("本社\"増築\",工\r\n"), std::string::npos) << "the title line";
+    EXPECT_NE(substituted.find("\"本社\"\"増築\"\",工\"\r\n"), std::string::npos) << "the title line";
     EXPECT_NE(substituted.find("=========================\r\n"), std::string::npos) << "the separator line";
     EXPECT_NE(substituted.find("\"=500\""), std::string::npos) << "the discount's minus sign";
 }
@@ -152,7 +153,7 @@ TEST_F(CsvExportTest, CostSheetsUseTheCostGroupAndEveryOtherChoiceTheEstimateGro
     ASSERT_EQ(estexport::ExportEstimate(m_host, request(built, ExportKind::Csv)).status,
               ExportResult::Status::Written);
     text = platform::cp932::toUtf8(ReadBytes(r.target));
-    const std::string header = "\r\n本社\"増築\",工事\r\n";
+    const std::string header = "\r\n\"本社\"\"増築\"\",工事\"\r\n";
     ASSERT_EQ(text.substr(0, header.size()), header) << "the blank item has an empty caption";
     // Page separation: every page filled like paper and followed by the (empty) separator line.
     const std::size_t records = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 2;
@@ -178,6 +179,38 @@ TEST_F(CsvExportTest, TheFirmEditionsGrandTotalIsInTheCsvAsOnPaper)
     r.job.customVariant = true;
     ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
     EXPECT_NE(lastWorkType().find(grandTotal), std::string::npos) << lastWorkType();
+}
+
+// The title line and the captions are written as they are unless they would split the line into
+// other cells or lines: then they are quoted like a record's field.
+TEST_F(CsvExportTest, ATitleOrCaptionThatWouldSplitTheLineIsQuoted)
+{
+    struct Case
+    {
+        std::string name;
+        std::string titleLine;
+    } cases[] = {
+        {"本社増築工事", "本社増築工事\r\n"},         // as it is
+        {"本社,増築", "\"本社,増築\"\r\n"},           // a comma
+        {"本社\"増築\"", "\"本社\"\"増築\"\"\"\r\n"}, // quotes, doubled
+        {"本社\r\n増築", "\"本社\r\n増築\"\r\n"},     // a line end
+        {"本社\n増築", "\"本社\n増築\"\r\n"},         // a bare line feed
+    };
+    auto built = build(kSmallEstimate);
+    auto r = request(built, ExportKind::Csv);
+    for (const Case& c : cases) {
+        platform::db::Database::open(built.path)->execute("UPDATE EstData SET Name = ?1", {c.name});
+        ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written) << c.name;
+        const std::string text = platform::cp932::toUtf8(ReadBytes(r.target));
+        const std::size_t title = text.find("\r\n") + 2;
+        EXPECT_EQ(text.substr(title, c.titleLine.size()), c.titleLine) << c.name;
+        EXPECT_EQ(text.substr(title + c.titleLine.size(), 1), "\"") << "the first record follows: " << c.name;
+    }
+
+    std::array<std::string, 8> captions = {"No.",      "名称,品名", "摘要", "数量",
+                                           "単\"位\"", "単価",      "金額", "備考"};
+    EXPECT_EQ(estexport::CsvPageWriter::MakeHeaderLine(estexport::CsvItemTable::Defaults(), captions),
+              "No.,\"名称,品名\",摘要,数量,\"単\"\"位\"\"\",単価,金額,備考\r\n");
 }
 
 TEST(CsvGroupOptionsTest, TheSeparatorIsAPrintableSingleByteCharacterOrNothing)
