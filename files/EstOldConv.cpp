@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Transaction.h"
+#include "platform/files/Temporaries.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "settings/FileKinds.h"
@@ -356,7 +357,9 @@ bool CEstOldConv::run(Job& job)
 
     const fs::path dest(job.destination);
     const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
-    job.temp = folder / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-conv");
+    // What a killed conversion or save left beside the destination goes first.
+    platform::files::removeDeadTemporaries(dest);
+    job.temp = platform::files::temporaryPath(dest, "conv");
     std::error_code ec;
     const auto removeTemp = [&] {
         job.db.reset();

@@ -3,6 +3,7 @@
 #include "data/SeedFiles.h"
 #include "export/CnvgrpSet.h"
 #include "export/CsvPageWriter.h"
+#include "export/ReplacingFile.h"
 #include "export/tests/ExportFixture.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using estexport::ExportKind;
 using estexport::ExportResult;
@@ -290,7 +292,33 @@ TEST_F(CsvExportTest, AWriteFailureLeavesTheOldFileAndNoTemporaryFile)
         0u)
         << lastMessage();
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A killed export leaves its temporary beside the target. Its name carries the writer's process id,
+// so the next export to that target can tell it is a leftover and remove it; the temporary of a
+// process that is still writing stays.
+TEST_F(CsvExportTest, TheNextExportRemovesWhatAKilledOneLeftBesideTheTarget)
+{
+    auto built = build(kSmallEstimate);
+    auto r = request(built, ExportKind::Csv);
+    const std::string dead = std::to_string(testsupport::DeadProcessId());
+    const std::filesystem::path leftover = m_dir.file(".out.csv.tmp-" + dead + "-Ab12Cd34");
+    const std::filesystem::path writing =
+        m_dir.file(".out.csv.tmp-" + std::to_string(::getppid()) + "-Ab12Cd34");
+    WriteBytes(leftover, "half a file");
+    WriteBytes(writing, "half a file");
+    ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+
+    estexport::ReplacingFile file;
+    ASSERT_TRUE(file.Open(r.target));
+    EXPECT_EQ(file.temporaryPath().parent_path(), m_dir.path());
+    EXPECT_EQ(
+        file.temporaryPath().filename().string().rfind(".out.csv.tmp-" + std::to_string(::getpid()) + "-", 0),
+        0u)
+        << file.temporaryPath();
 }
 
 TEST_F(CsvExportTest, CancelWritesNothing)

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +206,28 @@ TEST_F(EstOldConvTest, CancelAndAMissingSetFileLeaveNoDestination)
     EXPECT_NE(m_host.m_messages.back().text.find("gone.QV3"), std::string::npos);
     for (const auto& entry : fs::directory_iterator(m_dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
+std::vector<std::string> temporariesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A killed conversion leaves its temporary (and the temporary's journal) beside the destination: the
+// next conversion to that destination removes them, and leaves those of a running process.
+TEST_F(EstOldConvTest, TheNextConversionRemovesWhatAKilledOneLeftBesideTheDestination)
+{
+    const std::string dead = std::to_string(testsupport::DeadProcessId());
+    const std::string running = ".new.QV1.tmp-" + std::to_string(::getppid()) + "-conv";
+    for (const std::string& name :
+         {".new.QV1.tmp-" + dead + "-conv", ".new.QV1.tmp-" + dead + "-conv-journal", running})
+        write(m_dir.file(name), "half a file");
+    ASSERT_TRUE(convertSingle(header("工事A")));
+    EXPECT_EQ(temporariesIn(m_dir.path()), std::vector<std::string>{running});
 }
 
 } // namespace

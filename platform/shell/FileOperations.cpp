@@ -1,6 +1,8 @@
 // Checked copies, trash and free space on Linux.
 #include "platform/shell/FileOperations.h"
 
+#include "platform/files/Temporaries.h"
+
 #include <QFile>
 #include <QString>
 #include <cerrno>
@@ -72,10 +74,9 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
     const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return CopyResult::Failed;
-    // The writer's PID in the name lets a later start remove it when a crash left it behind.
-    std::string tmp =
-        (folder / ("." + dst.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
-            .string();
+    // The writer's PID in the name lets a later copy remove it when a crash left it behind.
+    files::removeDeadTemporaries(dst);
+    std::string tmp = files::temporaryPath(dst, "XXXXXX").string();
     const int out = ::mkstemp(tmp.data());
     if (out < 0) {
         ::close(in);
