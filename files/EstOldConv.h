@@ -11,7 +11,9 @@
 // The destination is written under a temporary name in its folder (".<name>.tmp-<pid>-conv"; what a
 // killed conversion left there is removed when the next one starts) and renamed into place only when
 // the conversion is complete: a failure, an error of a source file or a cancel in the progress window
-// leaves no destination (and an existing one as it was).
+// leaves no destination (and an existing one as it was). An existing destination is moved into the
+// trash just before the new file takes its place; when it cannot be, the conversion fails without a
+// message and the existing file stays.
 #pragma once
 
 #include "data/EngineServices.h"

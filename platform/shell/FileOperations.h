@@ -23,12 +23,18 @@ enum class CopyResult {
 CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
                            bool failIfExists);
 
+// As copyFileChecked(src, dst, false), except that an existing dst is moved into the trash
+// (moveToTrash) once the copy is complete, just before the copy takes its place. When it cannot be
+// (or dst is a folder), the copy is discarded, dst stays as it was, and the result is Failed.
+CopyResult copyFileReplacingIntoTrash(const std::filesystem::path& src, const std::filesystem::path& dst);
+
 // Bytes available to the user on the file system holding path (or its nearest existing parent);
 // nullopt when it cannot be asked.
 std::optional<std::uint64_t> freeSpace(const std::filesystem::path& path);
 
-// Moves path into the desktop trash (freedesktop.org trash of the user's data folder). False when
-// path is empty, missing or cannot be moved; the file then stays where it is.
+// Moves path into the desktop trash (freedesktop.org trash of the user's data folder, or the trash
+// folder of the file system that holds path). False when path is empty, missing or cannot be moved,
+// also when no trash folder can be had; the file then stays where it is.
 bool moveToTrash(const std::filesystem::path& path);
 
 } // namespace platform::shell
