@@ -1,6 +1,7 @@
 // Checked copies, trash and free space on Linux.
 #include "platform/shell/FileOperations.h"
 
+#include "platform/files/PrivateFolder.h"
 #include "platform/files/Temporaries.h"
 
 #include <QFile>
@@ -94,8 +95,9 @@ CopyResult copyFile(const std::filesystem::path& src, const std::filesystem::pat
         struct stat st
         {
         };
+        // The source's permissions; only the owner's in a folder only its owner may reach.
         if (::stat(src.c_str(), &st) == 0)
-            ::chmod(tmp.c_str(), st.st_mode & 07777);
+            ::chmod(tmp.c_str(), st.st_mode & (files::isPrivateFolder(folder) ? 07700 : 07777));
         if (existing == Existing::Trash) {
             // Only now that the copy is complete; a file that cannot go there stays, and so does dst.
             const std::filesystem::file_status old = std::filesystem::symlink_status(dst, ec);
