@@ -24,11 +24,13 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "platform/db/DbException.h"
+#include "platform/files/PrivateFolder.h"
 #include "platform/text/Format.h"
 #include "print/CaptionSetFile.h"
 #include "print/FormDatabase.h"
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
+#include "settings/WorkCopyName.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
@@ -194,7 +196,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     // Folders.
     std::error_code ec;
     std::filesystem::create_directories(m_paths.dataFolder, ec);
-    std::filesystem::create_directories(m_paths.workFolder, ec);
+    // The work folder holds full copies of the user's estimates: for the user alone, also the files an
+    // older version left there readable by others.
+    MakeWorkFolder(m_paths.workFolder, ec);
+    platform::files::makeFilesPrivate(m_paths.workFolder);
     RemoveCrashLeftovers(m_paths.workFolder);
 
     // Date check.

@@ -18,7 +18,8 @@ constexpr std::uintmax_t kMaxFlagBytes = 1 << 20;
 // Writes bytes to a new file at path and syncs it; false (and no file) on any failure.
 bool writeSynced(const std::filesystem::path& path, const std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // In the work folder, for the user alone.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     std::size_t done = 0;

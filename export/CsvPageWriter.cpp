@@ -49,6 +49,16 @@ void appendQuoted(std::string& line, const std::string& field)
     line += '"';
 }
 
+// A field of the header or title line: as it is, unless a comma, a quote or a line end in it would
+// split the line; then quoted like a record's field.
+void appendField(std::string& line, const std::string& field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        line += field;
+    else
+        appendQuoted(line, field);
+}
+
 } // namespace
 
 CsvPageWriter::CsvPageWriter(CCSVFile& file, const CsvItemGroup& group,
@@ -72,7 +82,7 @@ std::string CsvPageWriter::MakeHeaderLine(const CsvItemTable& table,
         if (!first)
             line += ',';
         first = false;
-        line += CsvHeaderCaption(item.id, captions);
+        appendField(line, CsvHeaderCaption(item.id, captions));
     }
     return line + "\r\n";
 }
@@ -93,7 +103,9 @@ std::string CsvPageWriter::MakeCsvLine(const CsvItemTable& table, const ItemValu
 void CsvPageWriter::WriteCsvHeader(const std::string& estimateName)
 {
     write(MakeHeaderLine(m_group.items, m_captions));
-    write(estimateName + "\r\n");
+    std::string title;
+    appendField(title, estimateName);
+    write(title + "\r\n");
 }
 
 void CsvPageWriter::outputPage(const print::ComposedPage& page)

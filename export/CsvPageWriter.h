@@ -26,12 +26,14 @@ public:
     // Cover pages hold no print lines and write nothing.
     void outputPage(const print::ComposedPage& page) override;
 
-    // The header line (captions unquoted, commas between) and the title line (the estimate's name).
+    // The header line (captions, commas between) and the title line (the estimate's name). A caption or
+    // name is written as it is, or in double quotes (a quote in it doubled) when it holds a comma, a
+    // quote or a line end.
     void WriteCsvHeader(const std::string& estimateName);
     // The record of print line `position` (from 1): every item's value in double quotes (a quote in
     // it doubled), commas between, CR LF.
     static std::string MakeCsvLine(const CsvItemTable& table, const ItemValue& value, int position);
-    // The header line with its CR LF.
+    // The header line with its CR LF (captions quoted as WriteCsvHeader says).
     static std::string MakeHeaderLine(const CsvItemTable& table, const std::array<std::string, 8>& captions);
 
     // A write failed: the export ends (the file's error() says why).

@@ -1,6 +1,8 @@
 // ReplacingFile: temporary file, sync, rename.
 #include "export/ReplacingFile.h"
 
+#include "platform/files/Temporaries.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -51,10 +53,10 @@ bool ReplacingFile::Open(const std::filesystem::path& target)
     m_target = target;
     m_error = 0;
     m_failed = false;
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    // What a killed export or list save left beside this target goes first.
+    platform::files::removeDeadTemporaries(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate =
-            folder / ("." + target.filename().string() + "." + randomSuffix() + ".tmp");
+        const std::filesystem::path candidate = platform::files::temporaryPath(target, randomSuffix());
         // 0666: the new file gets the permissions the user's umask gives any new file.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

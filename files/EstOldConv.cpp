@@ -18,6 +18,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Transaction.h"
+#include "platform/files/Temporaries.h"
+#include "platform/shell/FileOperations.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "settings/FileKinds.h"
@@ -356,7 +358,9 @@ bool CEstOldConv::run(Job& job)
 
     const fs::path dest(job.destination);
     const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
-    job.temp = folder / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-conv");
+    // What a killed conversion or save left beside the destination goes first.
+    platform::files::removeDeadTemporaries(dest);
+    job.temp = platform::files::temporaryPath(dest, "conv");
     std::error_code ec;
     const auto removeTemp = [&] {
         job.db.reset();
@@ -566,10 +570,18 @@ bool CEstOldConv::run(Job& job)
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    if (synced)
-        fs::rename(job.temp, dest, ec);
-    else
+    if (!synced)
         ec = std::make_error_code(std::errc::io_error);
+    // The file the new one replaces goes to the trash, where the user can get it back; one that
+    // cannot be put there is kept, and the conversion fails without a word.
+    std::error_code statusEc;
+    const fs::file_status existing = fs::symlink_status(dest, statusEc);
+    if (!ec && fs::exists(existing) && !fs::is_directory(existing) && !platform::shell::moveToTrash(dest)) {
+        removeTemp();
+        return false;
+    }
+    if (!ec)
+        fs::rename(job.temp, dest, ec);
     if (ec) {
         removeTemp();
         message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), ec.message().c_str()),

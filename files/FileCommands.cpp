@@ -538,7 +538,8 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
                                    : OpenEstimateDocument(target, true, false);
     }
-    const platform::shell::CopyResult copied = platform::shell::copyFileChecked(source, target, false);
+    // A file already at the target goes to the trash, as the old-version conversion does.
+    const platform::shell::CopyResult copied = platform::shell::copyFileReplacingIntoTrash(source, target);
     switch (copied) {
     case platform::shell::CopyResult::Copied:
         break;

@@ -4,42 +4,17 @@
 #include "data/FileTotals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/files/Temporaries.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "settings/FileKinds.h"
 
 #include <QStorageInfo>
 #include <QString>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace files {
-
-namespace {
-
-bool processRunning(long pid)
-{
-    if (pid <= 0)
-        return true; // unknown writer: leave its file alone
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// The PID in "<prefix><pid>-…" or "<prefix><pid>"; 0 when the name does not have that form.
-long pidAfter(const std::string& name, const std::string& prefix)
-{
-    if (name.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const std::string rest = name.substr(prefix.size());
-    char* end = nullptr;
-    const long pid = std::strtol(rest.c_str(), &end, 10);
-    if (end == rest.c_str() || (*end != '-' && *end != '.' && *end != '\0'))
-        return 0;
-    return pid;
-}
-
-} // namespace
 
 std::filesystem::path BackupStagingPath(const std::string& realPath)
 {
@@ -51,27 +26,12 @@ std::filesystem::path BackupStagingPath(const std::string& realPath)
 int RemoveStaleTemporaries(const std::filesystem::path& target)
 {
     const std::string name = target.filename().string();
-    const std::string tempPrefix = "." + name + ".tmp-";
     const std::string stagePrefix = "." + name + ".Bak-new-";
     // The temporaries of a staging copy: ".." + name + ".Bak-new-<pid>.tmp-<pid>-…".
     const std::string stageTempPrefix = "." + stagePrefix;
-    int removed = 0;
-    std::error_code ec;
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string file = entry.path().filename().string();
-        long pid = pidAfter(file, tempPrefix);
-        if (pid == 0)
-            pid = pidAfter(file, stagePrefix);
-        if (pid == 0)
-            pid = pidAfter(file, stageTempPrefix);
-        if (pid == 0 || processRunning(pid))
-            continue;
-        std::error_code rm;
-        if (std::filesystem::remove(entry.path(), rm))
-            ++removed;
-    }
-    return removed;
+    return platform::files::removeDeadWritersFiles(
+        target.has_parent_path() ? target.parent_path() : ".",
+        {platform::files::temporaryPrefix(target), stagePrefix, stageTempPrefix});
 }
 
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target)

@@ -22,25 +22,48 @@ namespace fuzz {
         }                                                                                                    \
     } while (false)
 
-// A scratch folder of this process, made once (in memory when /dev/shm exists, so the SQLite syncs
-// cost nothing) and removed at exit.
-inline const std::filesystem::path& scratchFolder()
+// A scratch folder of this process, removed with everything in it when the process exits. It is
+// made in QVX_FUZZ_SCRATCH when that is set (scripts/fuzz checks that folder is empty after each
+// run), else in /dev/shm when it exists (in memory, so the SQLite syncs cost nothing), else in the
+// temporary folder.
+class ScratchFolder
 {
-    static const std::filesystem::path folder = [] {
+public:
+    ScratchFolder()
+    {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
+        const char* given = std::getenv("QVX_FUZZ_SCRATCH");
+        const std::filesystem::path base = given && *given ? std::filesystem::path(given)
+                                           : std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         std::string pattern = (base / "qvx-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchFolder(), ignored);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The scratch folder, made at the first call. The folder object owns its path and removes the folder
+// in its own destructor: a clean-up registered apart from it (atexit) would run after the static
+// was destroyed and read a freed path. Statics that use the folder are made after it and so are
+// destroyed before it (a fixture's database is closed before its file goes).
+inline const std::filesystem::path& scratchFolder()
+{
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 // Takes parameters from the front of the input; past its end they read as 0.

@@ -54,7 +54,9 @@ std::array<std::uint8_t, PrtParamData::kSize> PrtParamData::ToBytes() const
         for (std::size_t i = 0; i < 4; ++i)
             out[off + i] = static_cast<std::uint8_t>(u >> (8 * i));
     });
-    const std::string text = platform::cp932::fromUtf8(CutToCp932Bytes(Discount, kDiscountBytes));
+    const std::string text = Discount == m_readDiscountText
+                                 ? m_readDiscountBytes
+                                 : platform::cp932::fromUtf8(CutToCp932Bytes(Discount, kDiscountBytes));
     std::memcpy(out.data() + kDiscountOffset, text.data(), std::min(text.size(), kDiscountBytes));
     return out;
 }
@@ -75,6 +77,13 @@ void PrtParamData::FromBytes(const std::uint8_t* data, std::size_t size)
         std::size_t n = 0;
         while (n < avail && p[n] != '\0')
             ++n;
-        Discount = platform::cp932::toUtf8(std::string_view(p, n));
+        m_readDiscountBytes.assign(p, n);
+        m_readDiscountText = platform::cp932::toUtf8(m_readDiscountBytes);
+        Discount = m_readDiscountText;
     }
+}
+
+bool PrtParamData::operator==(const PrtParamData& other) const
+{
+    return Discount == other.Discount && ToBytes() == other.ToBytes();
 }

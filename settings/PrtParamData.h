@@ -8,7 +8,10 @@
 
 // Every field is a 32-bit integer at the byte offset given, little-endian in the stored block,
 // except `Discount` (offset 68, 16 bytes: CP932 text of at most 15 bytes and a NUL).
-// In memory `Discount` is UTF-8; ToBytes converts it and cuts it to 15 CP932 bytes.
+// In memory `Discount` is UTF-8; ToBytes converts it and cuts it to 15 CP932 bytes. The bytes
+// FromBytes read are kept beside the text: while `Discount` still holds the text they gave, ToBytes
+// writes those bytes again, so a byte that has no character (read as U+FFFD) survives a read and a
+// write of a record whose discount nobody edited.
 // No value is validated: a block read from an older file is used as it is.
 struct PrtParamData
 {
@@ -46,11 +49,16 @@ struct PrtParamData
     std::int32_t HyosiMode = 0;       // 124
     std::int32_t HideMask = 0;        // 128
 
-    bool operator==(const PrtParamData&) const = default;
+    // Equal when the texts are equal and both records store the same block.
+    bool operator==(const PrtParamData& other) const;
 
     // The stored form. Bytes after the Discount text's NUL are zero.
     std::array<std::uint8_t, kSize> ToBytes() const;
     // Reads a stored block; a shorter block leaves the fields it does not reach at their
     // current values, bytes past 132 are ignored. Discount stops at the first NUL or byte 15.
     void FromBytes(const std::uint8_t* data, std::size_t size);
+
+private:
+    std::string m_readDiscountBytes; // CP932, as FromBytes read them
+    std::string m_readDiscountText;  // what they read as
 };

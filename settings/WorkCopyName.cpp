@@ -1,6 +1,7 @@
 // Exclusive creation of work-copy names.
 #include "settings/WorkCopyName.h"
 
+#include "platform/files/PrivateFolder.h"
 #include "platform/text/Format.h"
 
 #include <atomic>
@@ -9,12 +10,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+void MakeWorkFolder(const std::filesystem::path& workFolder, std::error_code& ec)
+{
+    ec.clear();
+    if (!platform::files::makePrivateFolder(workFolder))
+        std::filesystem::create_directories(workFolder, ec);
+}
+
 std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolder,
                                           const std::string& userPath, std::error_code& ec)
 {
     static std::atomic<unsigned> counter{0};
-    ec.clear();
-    std::filesystem::create_directories(workFolder, ec);
+    MakeWorkFolder(workFolder, ec);
     if (ec)
         return {};
     std::string name = std::filesystem::path(userPath).filename().string();

@@ -6,7 +6,13 @@
 #include <string>
 #include <system_error>
 
-// Creates an empty file in workFolder (made when missing) under a new name and returns its path:
+// Makes the work folder for the user alone: it and its missing parents are made 0700, and a folder an
+// older version left open to others is tightened to 0700. A folder that cannot be made private (a
+// link to a folder elsewhere, one of another owner) is used as it is. ec is set when the folder does
+// not exist afterwards.
+void MakeWorkFolder(const std::filesystem::path& workFolder, std::error_code& ec);
+
+// Creates an empty file (0600) in workFolder (made by MakeWorkFolder) under a new name and returns its path:
 // "<time %x>_<pid %x>_<counter>_<file name of userPath>", the file name in the user's spelling with
 // control characters replaced by '_'. The name is taken with O_CREAT|O_EXCL and retried with the
 // next counter while it exists, so a work copy in use is never overwritten. An empty path and ec

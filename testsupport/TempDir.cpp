@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -21,6 +23,18 @@ TempDir::~TempDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+long DeadProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<long>(child);
 }
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
-// A temporary folder that is removed with everything in it when the object goes.
+// A temporary folder that is removed with everything in it when the object goes; a process id that
+// no process has, for the leftovers of a killed writer.
 #pragma once
 
 #include <filesystem>
@@ -21,5 +22,9 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The id of a child that has ended and been reaped: no process has it now (until the system hands
+// it out again, which takes a full round of ids).
+long DeadProcessId();
 
 } // namespace testsupport

@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QWizard>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -387,6 +388,35 @@ TEST_F(FilesEndToEndTest, ABackupChosenInTheOpenDialogIsConvertedIntoANewEstimat
     EXPECT_EQ(fs::path(tree()->estDoc()->savedPath()).filename(), "ABC_Bak2.QV1");
     EXPECT_EQ(topAmount(), "¥500");
     EXPECT_TRUE(fs::exists(backup));
+}
+
+// Converting over a file that is already there: the user agrees to replace it, and that file goes to
+// the trash (the test's own XDG_DATA_HOME) instead of being lost.
+TEST_F(FilesEndToEndTest, ABackupConvertedOverAnExistingFileSendsThatFileToTheTrash)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path backup = m_dir.file("ABC.QV1.Bak2");
+    testsupport::BuildEstimate(backup, "L 養生 q=1 p=500\n");
+    const fs::path target = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(target, "L 以前の行 q=1 p=100\n");
+    start();
+    m_prompter.answer(framework::IDOK);  // "バックアップファイルが選択されました。…"
+    m_prompter.answer(framework::IDYES); // "… は既に存在します。上書きしますか?"
+    m_prompter.answer(framework::IDOK);  // "…変換保存しました…開きますか?"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, backup); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+        run(ID_ESTEDIT);
+    }
+    ASSERT_EQ(m_prompter.shown().size(), 4u);
+    EXPECT_EQ(m_prompter.shown()[3].caption, "正常終了");
+    ASSERT_TRUE(tree());
+    EXPECT_EQ(topAmount(), "¥500");
+    const fs::path trashed = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / "工事.QV1";
+    ASSERT_TRUE(fs::exists(trashed));
+    auto db = Database::open(trashed, platform::db::OpenMode::ReadOnly);
+    EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem WHERE Name1 = '以前の行'")->toInt64(), 1);
 }
 
 TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)

@@ -164,6 +164,38 @@ TEST_F(EstFileTest, PrintParametersAndPrintersShareOneRowPerNameAndNeverMarkTheF
     EXPECT_FALSE(m_host.m_flags.isModified(m_path));
 }
 
+// A file of another program stored a discount byte that names no character: reading the parameters
+// and storing them again with another field changed keeps that byte.
+TEST_F(EstFileTest, AnUneditedDiscountKeepsItsStoredBytesInTheFile)
+{
+    CPrtParamSet set(m_host);
+    PrtParamData block;
+    block.Discount = "0";
+    ASSERT_EQ(set.SaveParam(m_path, "見積書", block, 1), 1);
+    const auto bytes = block.ToBytes();
+    platform::db::Blob stored(bytes.begin(), bytes.end());
+    stored[68] = '5';
+    stored[69] = 0x80;
+    stored[70] = '0';
+    const auto storedBlob = [&] {
+        return platform::db::Database::open(m_path)
+            ->queryValue("SELECT Param FROM PrintData WHERE Name = '見積書'")
+            ->toBlob();
+    };
+    platform::db::Database::open(m_path)->execute("UPDATE PrintData SET Param = ?1 WHERE Name = '見積書'",
+                                                  {platform::db::Value(stored)});
+    ASSERT_EQ(storedBlob(), stored);
+
+    PrtParamData read;
+    ASSERT_EQ(set.LoadParam(m_path, "見積書", &read), 1);
+    EXPECT_EQ(read.Discount, "5\uFFFD0");
+    read.PrtType = 3;
+    EXPECT_EQ(set.SaveParam(m_path, "見積書", read, 1), 0);
+    platform::db::Blob expected = stored;
+    expected[16] = 3;
+    EXPECT_EQ(storedBlob(), expected);
+}
+
 TEST(PrinterStateTest, MeasuresTheCurrentPrinterInTenthsOfMillimetres)
 {
     estdata::FixedPrinterCatalog catalog;

@@ -2,6 +2,8 @@
 // file that is replaced only by a complete one.
 #include "data/SeedFiles.h"
 #include "export/CnvgrpSet.h"
+#include "export/CsvPageWriter.h"
+#include "export/ReplacingFile.h"
 #include "export/tests/ExportFixture.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using estexport::ExportKind;
 using estexport::ExportResult;
@@ -113,7 +116,7 @@ TEST_F(CsvExportTest, SubstitutionAppliesToEveryLineOnlyWhileSwitchedOn)
     ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
     const std::string substituted = platform::cp932::toUtf8(ReadBytes(r.target));
     EXPECT_EQ(substituted.find("工事"), std::string::npos) << "title, records and all";
-    EXPECT_NE(substituted.find("本社\"増築\",工\r\n"), std::string::npos) << "the title line";
+    EXPECT_NE(substituted.find("\"本社\"\"増築\"\",工\"\r\n"), std::string::npos) << "the title line";
     EXPECT_NE(substituted.find("=========================\r\n"), std::string::npos) << "the separator line";
     EXPECT_NE(substituted.find("\"=500\""), std::string::npos) << "the discount's minus sign";
 }
@@ -152,7 +155,7 @@ TEST_F(CsvExportTest, CostSheetsUseTheCostGroupAndEveryOtherChoiceTheEstimateGro
     ASSERT_EQ(estexport::ExportEstimate(m_host, request(built, ExportKind::Csv)).status,
               ExportResult::Status::Written);
     text = platform::cp932::toUtf8(ReadBytes(r.target));
-    const std::string header = "\r\n本社\"増築\",工事\r\n";
+    const std::string header = "\r\n\"本社\"\"増築\"\",工事\"\r\n";
     ASSERT_EQ(text.substr(0, header.size()), header) << "the blank item has an empty caption";
     // Page separation: every page filled like paper and followed by the (empty) separator line.
     const std::size_t records = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 2;
@@ -178,6 +181,38 @@ TEST_F(CsvExportTest, TheFirmEditionsGrandTotalIsInTheCsvAsOnPaper)
     r.job.customVariant = true;
     ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
     EXPECT_NE(lastWorkType().find(grandTotal), std::string::npos) << lastWorkType();
+}
+
+// The title line and the captions are written as they are unless they would split the line into
+// other cells or lines: then they are quoted like a record's field.
+TEST_F(CsvExportTest, ATitleOrCaptionThatWouldSplitTheLineIsQuoted)
+{
+    struct Case
+    {
+        std::string name;
+        std::string titleLine;
+    } cases[] = {
+        {"本社増築工事", "本社増築工事\r\n"},         // as it is
+        {"本社,増築", "\"本社,増築\"\r\n"},           // a comma
+        {"本社\"増築\"", "\"本社\"\"増築\"\"\"\r\n"}, // quotes, doubled
+        {"本社\r\n増築", "\"本社\r\n増築\"\r\n"},     // a line end
+        {"本社\n増築", "\"本社\n増築\"\r\n"},         // a bare line feed
+    };
+    auto built = build(kSmallEstimate);
+    auto r = request(built, ExportKind::Csv);
+    for (const Case& c : cases) {
+        platform::db::Database::open(built.path)->execute("UPDATE EstData SET Name = ?1", {c.name});
+        ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written) << c.name;
+        const std::string text = platform::cp932::toUtf8(ReadBytes(r.target));
+        const std::size_t title = text.find("\r\n") + 2;
+        EXPECT_EQ(text.substr(title, c.titleLine.size()), c.titleLine) << c.name;
+        EXPECT_EQ(text.substr(title + c.titleLine.size(), 1), "\"") << "the first record follows: " << c.name;
+    }
+
+    std::array<std::string, 8> captions = {"No.",      "名称,品名", "摘要", "数量",
+                                           "単\"位\"", "単価",      "金額", "備考"};
+    EXPECT_EQ(estexport::CsvPageWriter::MakeHeaderLine(estexport::CsvItemTable::Defaults(), captions),
+              "No.,\"名称,品名\",摘要,数量,\"単\"\"位\"\"\",単価,金額,備考\r\n");
 }
 
 TEST(CsvGroupOptionsTest, TheSeparatorIsAPrintableSingleByteCharacterOrNothing)
@@ -257,7 +292,33 @@ TEST_F(CsvExportTest, AWriteFailureLeavesTheOldFileAndNoTemporaryFile)
         0u)
         << lastMessage();
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A killed export leaves its temporary beside the target. Its name carries the writer's process id,
+// so the next export to that target can tell it is a leftover and remove it; the temporary of a
+// process that is still writing stays.
+TEST_F(CsvExportTest, TheNextExportRemovesWhatAKilledOneLeftBesideTheTarget)
+{
+    auto built = build(kSmallEstimate);
+    auto r = request(built, ExportKind::Csv);
+    const std::string dead = std::to_string(testsupport::DeadProcessId());
+    const std::filesystem::path leftover = m_dir.file(".out.csv.tmp-" + dead + "-Ab12Cd34");
+    const std::filesystem::path writing =
+        m_dir.file(".out.csv.tmp-" + std::to_string(::getppid()) + "-Ab12Cd34");
+    WriteBytes(leftover, "half a file");
+    WriteBytes(writing, "half a file");
+    ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+
+    estexport::ReplacingFile file;
+    ASSERT_TRUE(file.Open(r.target));
+    EXPECT_EQ(file.temporaryPath().parent_path(), m_dir.path());
+    EXPECT_EQ(
+        file.temporaryPath().filename().string().rfind(".out.csv.tmp-" + std::to_string(::getpid()) + "-", 0),
+        0u)
+        << file.temporaryPath();
 }
 
 TEST_F(CsvExportTest, CancelWritesNothing)

@@ -13,8 +13,10 @@
 #include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -315,6 +317,75 @@ TEST_F(EstOldConvTest, CancelAndAMissingSetFileLeaveNoDestination)
     EXPECT_NE(m_host.m_messages.back().text.find("gone.QV3"), std::string::npos);
     for (const auto& entry : fs::directory_iterator(m_dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The user's trash: the test main points XDG_DATA_HOME at the test's own folder.
+fs::path trashed(const std::string& name)
+{
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / name;
+}
+
+std::vector<std::string> temporariesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The file a conversion replaces goes to the trash, and only once the new file is complete: a
+// cancelled conversion leaves it where it was.
+TEST_F(EstOldConvTest, AReplacedDestinationGoesToTheTrashOnlyWhenTheNewFileIsComplete)
+{
+    write(m_dest, "the estimate that was here");
+    m_progress.m_cancelAfter = 3;
+    std::string bytes = header("工事A");
+    for (int i = 0; i < 10; ++i)
+        bytes += line("l", "1", "1");
+    EXPECT_FALSE(convertSingle(bytes));
+    EXPECT_TRUE(readFile(m_dest) == "the estimate that was here");
+    EXPECT_FALSE(fs::exists(trashed("new.QV1")));
+
+    m_progress.m_cancelAfter = -1;
+    ASSERT_TRUE(convertSingle(bytes));
+    EXPECT_EQ(rows("SELECT Name FROM EstData"), (std::vector<std::vector<std::string>>{{"工事A"}}));
+    EXPECT_EQ(readFile(trashed("new.QV1")), "the estimate that was here");
+    EXPECT_TRUE(temporariesIn(m_dir.path()).empty());
+}
+
+// When the trash cannot take the old file, it stays, and the conversion fails (without a message, as
+// the conversion command expects); the finished copy is not left behind.
+TEST_F(EstOldConvTest, ADestinationTheTrashCannotTakeStays)
+{
+    const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash";
+    fs::remove_all(trash);
+    write(trash, "a file where the trash folder belongs");
+    write(m_dest, "the estimate that was here");
+    EXPECT_FALSE(convertSingle(header("工事A")));
+    EXPECT_TRUE(readFile(m_dest) == "the estimate that was here") << "the old file stays";
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_TRUE(temporariesIn(m_dir.path()).empty());
+    fs::remove(trash);
+}
+
+// A killed conversion leaves its temporary (and the temporary's journal) beside the destination: the
+// next conversion to that destination removes them, and leaves those of a running process.
+TEST_F(EstOldConvTest, TheNextConversionRemovesWhatAKilledOneLeftBesideTheDestination)
+{
+    const std::string dead = std::to_string(testsupport::DeadProcessId());
+    const std::string running = ".new.QV1.tmp-" + std::to_string(::getppid()) + "-conv";
+    for (const std::string& name :
+         {".new.QV1.tmp-" + dead + "-conv", ".new.QV1.tmp-" + dead + "-conv-journal", running})
+        write(m_dir.file(name), "half a file");
+    ASSERT_TRUE(convertSingle(header("工事A")));
+    EXPECT_EQ(temporariesIn(m_dir.path()), std::vector<std::string>{running});
 }
 
 } // namespace

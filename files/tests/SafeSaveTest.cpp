@@ -40,17 +40,6 @@ std::string readText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A PID that no process has now: a child that has ended and been reaped.
-long deadPid()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 TEST(SafeSave, ASaveReplacesTheFileAndAFailedOneLeavesIt)
 {
     testsupport::TempDir dir;
@@ -112,7 +101,7 @@ TEST(SafeSave, TemporariesOfKilledRunsBesideTheFileAreRemoved)
 {
     testsupport::TempDir dir;
     const fs::path real = dir.file("A.QV1");
-    const long dead = deadPid();
+    const long dead = testsupport::DeadProcessId();
     const long alive = static_cast<long>(::getpid());
     const std::vector<std::string> gone = {
         ".A.QV1.tmp-" + std::to_string(dead) + "-x1", ".A.QV1.Bak-new-" + std::to_string(dead),

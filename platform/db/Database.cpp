@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/RowImage.h"
 #include "platform/db/SqlNames.h"
+#include "platform/files/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -60,11 +61,12 @@ fs::path makeTempBeside(const fs::path& target)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throw makeError(errno == ENOSPC ? DbError::DiskFull : DbError::CannotOpen, target.string());
-    // Same permissions as the file it replaces, else the usual ones for a new file.
+    // Same permissions as the file it replaces, else the usual ones for a new file: the owner's alone in
+    // a folder only its owner may reach (the work folder's copies of the user's estimates).
     struct stat st
     {
     };
-    mode_t mode = 0644;
+    mode_t mode = files::isPrivateFolder(folder) ? 0600 : 0644;
     if (::stat(target.c_str(), &st) == 0)
         mode = st.st_mode & 0777;
     ::fchmod(fd, mode);

@@ -56,7 +56,8 @@ public:
     // Makes a new database file at path from SQL seed text (several statements), atomically: the
     // seed runs on a temporary file in the same folder, which is synced and renamed over path.
     // If path exists: 3204 unless replaceExisting. On failure the target is untouched and the temp
-    // file removed.
+    // file removed. The file keeps the permissions of the one it replaces; a new one gets 0644, or 0600
+    // in a folder that only its owner may reach (so do copyTo's targets).
     static void createFromSeed(const std::filesystem::path& path, std::string_view sqlText,
                                bool replaceExisting = false);
 

@@ -54,4 +54,28 @@ bool makePrivateFile(const std::filesystem::path& file)
     return ok;
 }
 
+int makeFilesPrivate(const std::filesystem::path& folder)
+{
+    int changed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        struct stat st
+        {
+        };
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 &&
+            makePrivateFile(entry.path()))
+            ++changed;
+    }
+    return changed;
+}
+
+bool isPrivateFolder(const std::filesystem::path& folder)
+{
+    struct stat st
+    {
+    };
+    return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_mode & 077) == 0;
+}
+
 } // namespace platform::files

@@ -22,4 +22,12 @@ bool makePrivateFolder(const std::filesystem::path& folder, LooseFolder loose = 
 // the file is missing, not ours, a link or cannot be changed.
 bool makePrivateFile(const std::filesystem::path& file);
 
+// Sets every file of the current user directly in folder to 0600 (makePrivateFile; subfolders and
+// links are left alone). Returns how many were changed.
+int makeFilesPrivate(const std::filesystem::path& folder);
+
+// Whether folder is a folder that no one but its owner may enter or read (no permission bits for
+// group and others). A file made in it is made for its owner alone too.
+bool isPrivateFolder(const std::filesystem::path& folder);
+
 } // namespace platform::files

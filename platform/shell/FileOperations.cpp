@@ -1,7 +1,11 @@
 // Checked copies, trash and free space on Linux.
 #include "platform/shell/FileOperations.h"
 
+#include "platform/files/PrivateFolder.h"
+#include "platform/files/Temporaries.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cerrno>
 #include <fcntl.h>
@@ -52,9 +56,13 @@ std::optional<std::uint64_t> freeSpace(const std::filesystem::path& path)
     return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
-CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
-                           bool failIfExists)
+namespace {
+
+enum class Existing { Replace, Fail, Trash };
+
+CopyResult copyFile(const std::filesystem::path& src, const std::filesystem::path& dst, Existing existing)
 {
+    const bool failIfExists = existing == Existing::Fail;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(src, ec))
         return CopyResult::SourceMissing;
@@ -72,10 +80,9 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
     const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return CopyResult::Failed;
-    // The writer's PID in the name lets a later start remove it when a crash left it behind.
-    std::string tmp =
-        (folder / ("." + dst.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
-            .string();
+    // The writer's PID in the name lets a later copy remove it when a crash left it behind.
+    files::removeDeadTemporaries(dst);
+    std::string tmp = files::temporaryPath(dst, "XXXXXX").string();
     const int out = ::mkstemp(tmp.data());
     if (out < 0) {
         ::close(in);
@@ -88,8 +95,17 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
         struct stat st
         {
         };
+        // The source's permissions; only the owner's in a folder only its owner may reach.
         if (::stat(src.c_str(), &st) == 0)
-            ::chmod(tmp.c_str(), st.st_mode & 07777);
+            ::chmod(tmp.c_str(), st.st_mode & (files::isPrivateFolder(folder) ? 07700 : 07777));
+        if (existing == Existing::Trash) {
+            // Only now that the copy is complete; a file that cannot go there stays, and so does dst.
+            const std::filesystem::file_status old = std::filesystem::symlink_status(dst, ec);
+            if (std::filesystem::exists(old))
+                ok = !std::filesystem::is_directory(old) && moveToTrash(dst);
+        }
+    }
+    if (ok) {
         if (failIfExists)
             ok = ::link(tmp.c_str(), dst.c_str()) == 0;
         else
@@ -100,12 +116,43 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
     return ok ? CopyResult::Copied : CopyResult::Failed;
 }
 
+} // namespace
+
+CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
+                           bool failIfExists)
+{
+    return copyFile(src, dst, failIfExists ? Existing::Fail : Existing::Replace);
+}
+
+CopyResult copyFileReplacingIntoTrash(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    return copyFile(src, dst, Existing::Trash);
+}
+
 bool moveToTrash(const std::filesystem::path& path)
 {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return false;
-    return QFile::moveToTrash(QString::fromStdString(path.string()));
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.moveToTrash())
+        return false;
+    // When Qt finds no trash folder it can use (the user's cannot be made, say), it takes the current
+    // folder for one: the file lands in "files/" there, under a relative name, and the move is reported
+    // as done. Such a move is undone: the file goes back where it was, and is not in any trash.
+    const QString moved = file.fileName();
+    if (QFileInfo(moved).isAbsolute())
+        return true;
+    const std::filesystem::path misplaced(moved.toStdString());
+    std::filesystem::rename(misplaced, path, ec);
+    if (!ec) {
+        const std::filesystem::path filesFolder = misplaced.parent_path();
+        const std::filesystem::path infoFolder = filesFolder.parent_path() / "info";
+        std::filesystem::remove(infoFolder / (misplaced.filename().string() + ".trashinfo"), ec);
+        ::rmdir(filesFolder.c_str()); // only when empty: the folders may have been there before
+        ::rmdir(infoFolder.c_str());
+    }
+    return false;
 }
 
 } // namespace platform::shell

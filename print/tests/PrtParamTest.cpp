@@ -2,6 +2,7 @@
 #include "print/PrtParamCheck.h"
 #include "settings/PrtParamData.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +78,58 @@ TEST(PrtParam, AnUnterminatedDiscountEndsAtFifteenBytes)
     PrtParamData read;
     ASSERT_TRUE(print::ReadStoredPrtParam(bytes, &read));
     EXPECT_EQ(read.Discount, std::string(15, '9'));
+}
+
+// Stored discount bytes that name no character read as U+FFFD; an unedited record writes the very
+// bytes it read, an edited one the edited text.
+TEST(PrtParam, AnUneditedDiscountKeepsItsStoredBytes)
+{
+    const std::string cases[] = {
+        "1\x80"
+        "2", // a byte that is no character
+        "\x85\x40"
+        "500",                // a lead byte and a trail byte that together name none
+        "\xFD\xFE\xFF",       // bytes past the lead-byte ranges
+        "12345678901234\x82", // a lead byte cut off by the end of the field
+        "\x8F\x6C"
+        "1000", // a character: written as it was read
+    };
+    for (const std::string& stored : cases) {
+        auto bytes = print::DefaultPrtParam().ToBytes();
+        std::fill(bytes.begin() + 68, bytes.begin() + 84, 0);
+        std::copy(stored.begin(), stored.end(), bytes.begin() + 68);
+        PrtParamData read;
+        ASSERT_TRUE(print::ReadStoredPrtParam(bytes, &read)) << stored;
+        EXPECT_EQ(read.ToBytes(), bytes) << stored;
+        PrtParamData copy = read;
+        copy.PrtType = 2;
+        const auto written = copy.ToBytes();
+        EXPECT_EQ(std::string(written.begin() + 68, written.begin() + 84),
+                  std::string(bytes.begin() + 68, bytes.begin() + 84))
+            << stored;
+
+        copy.Discount = "2000";
+        const auto edited = copy.ToBytes();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(edited.data()) + 68), "2000") << stored;
+        copy.Discount = read.Discount; // edited back: the stored bytes again
+        EXPECT_EQ(copy.ToBytes(), written) << stored;
+    }
+
+    // Records that show the same text but store different bytes differ.
+    auto a = print::DefaultPrtParam().ToBytes();
+    auto b = a;
+    a[68] = '\x80';
+    b[68] = '\xA0';
+    PrtParamData readA, readB;
+    ASSERT_TRUE(print::ReadStoredPrtParam(a, &readA));
+    ASSERT_TRUE(print::ReadStoredPrtParam(b, &readB));
+    EXPECT_EQ(readA.Discount, readB.Discount);
+    EXPECT_FALSE(readA == readB);
+    // A record read back from its own block equals the one that wrote it.
+    PrtParamData plain = print::DefaultPrtParam();
+    PrtParamData back;
+    ASSERT_TRUE(print::ReadStoredPrtParam(plain.ToBytes(), &back));
+    EXPECT_EQ(back, plain);
 }
 
 TEST(PrtParam, StoredFieldsAreClampedToTheirRanges)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -199,6 +200,42 @@ TEST_F(DatabaseTest, CreateFromSeedIsAtomic)
     EXPECT_TRUE(replaced->tableExists("u"));
     EXPECT_FALSE(replaced->tableExists("T"));
     EXPECT_EQ(errorOf([&] { Database::createFromSeed(target, "CREATE TABLE W (D);", true); }), 3045);
+}
+
+// A new file gets the usual permissions, only its owner's in a folder that only its owner may reach
+// (the work folder); a replaced file keeps those it had. The umask is the usual one for the test.
+TEST_F(DatabaseTest, NewFilesInAPrivateFolderAreTheOwnersAlone)
+{
+    struct UsualUmask
+    {
+        mode_t before = ::umask(022);
+        ~UsualUmask() { ::umask(before); }
+    } usual;
+    const auto modeOf = [](const fs::path& p) {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    const fs::path open = dir.file("open");
+    const fs::path work = dir.file("work");
+    fs::create_directory(open);
+    fs::create_directory(work);
+    ::chmod(open.c_str(), 0755);
+    ::chmod(work.c_str(), 0700);
+    for (const fs::path& folder : {open, work}) {
+        Database::createFromSeed(folder / "seed.QV1", "CREATE TABLE T (A);");
+        Database::open(folder / "seed.QV1")->copyTo(folder / "copy.QV1");
+    }
+    EXPECT_EQ(modeOf(open / "seed.QV1"), 0644u);
+    EXPECT_EQ(modeOf(open / "copy.QV1"), 0644u);
+    EXPECT_EQ(modeOf(work / "seed.QV1"), 0600u);
+    EXPECT_EQ(modeOf(work / "copy.QV1"), 0600u);
+
+    ::chmod((work / "copy.QV1").c_str(), 0640);
+    Database::open(work / "seed.QV1")->copyTo(work / "copy.QV1");
+    EXPECT_EQ(modeOf(work / "copy.QV1"), 0640u);
 }
 
 TEST_F(DatabaseTest, SchemaHelpers)

@@ -97,4 +97,29 @@ TEST(PrivateFolder, MakesFilesPrivate)
     EXPECT_FALSE(makePrivateFile(dir.file("missing.db")));
 }
 
+// What an older version left in the work folder: its files readable by others become the user's
+// alone; a link and a subfolder stay as they are.
+TEST(PrivateFolder, MakesTheFilesOfAFolderPrivate)
+{
+    testsupport::TempDir dir;
+    for (const char* name : {"a.QV1", "RestData.mdb", "b.QV1"})
+        std::ofstream(dir.file(name)) << "x";
+    ::chmod(dir.file("a.QV1").c_str(), 0644);
+    ::chmod(dir.file("RestData.mdb").c_str(), 0664);
+    ::chmod(dir.file("b.QV1").c_str(), 0600);
+    fs::create_directory(dir.file("sub"));
+    ::chmod(dir.file("sub").c_str(), 0755);
+    fs::create_symlink(dir.file("a.QV1"), dir.file("link.QV1"));
+    EXPECT_EQ(platform::files::makeFilesPrivate(dir.path()), 2);
+    for (const char* name : {"a.QV1", "RestData.mdb", "b.QV1"})
+        EXPECT_EQ(modeOf(dir.file(name)), 0600u) << name;
+    EXPECT_EQ(modeOf(dir.file("sub")), 0755u);
+
+    EXPECT_FALSE(platform::files::isPrivateFolder(dir.file("sub")));
+    ::chmod(dir.file("sub").c_str(), 0700);
+    EXPECT_TRUE(platform::files::isPrivateFolder(dir.file("sub")));
+    EXPECT_FALSE(platform::files::isPrivateFolder(dir.file("a.QV1")));
+    EXPECT_FALSE(platform::files::isPrivateFolder(dir.file("missing")));
+}
+
 } // namespace

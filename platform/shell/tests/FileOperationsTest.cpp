@@ -53,4 +53,62 @@ TEST(FileOperations, MoveToTrashMovesIntoTheUsersTrash)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// The user's trash: the test main points XDG_DATA_HOME at the test's own folder.
+std::filesystem::path userTrash()
+{
+    return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Trash";
+}
+
+// With no trash folder to be had, the file stays where it is and the move reports failure; nothing
+// lands in the current folder.
+TEST(FileOperations, MoveToTrashWithoutATrashFolderLeavesTheFile)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir current;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(current.path());
+    std::filesystem::remove_all(userTrash());
+    std::ofstream(userTrash()) << "a file where the trash folder belongs";
+    const auto file = dir.file("kept.QV1");
+    std::ofstream(file) << "x";
+
+    EXPECT_FALSE(platform::shell::moveToTrash(file));
+    EXPECT_EQ(contents(file), "x");
+    EXPECT_TRUE(std::filesystem::is_empty(current.path()));
+
+    std::filesystem::current_path(before);
+    std::filesystem::remove(userTrash());
+}
+
+// A conversion's copy replaces an existing file only once the copy is complete, and sends that file to
+// the trash; when the trash cannot take it, the file stays and no copy is left beside it.
+TEST(FileOperations, ACopyReplacingIntoTheTrashKeepsTheReplacedFile)
+{
+    testsupport::TempDir dir;
+    const auto src = dir.file("a.QVL");
+    const auto dst = dir.file("a.QV1");
+    std::ofstream(src) << "new";
+    EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dst), CopyResult::Copied)
+        << "nothing to replace";
+    EXPECT_EQ(contents(dst), "new");
+    EXPECT_FALSE(std::filesystem::exists(userTrash() / "files" / "a.QV1"));
+
+    std::ofstream(dst, std::ios::trunc) << "old";
+    EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dst), CopyResult::Copied);
+    EXPECT_EQ(contents(dst), "new");
+    EXPECT_EQ(contents(userTrash() / "files" / "a.QV1"), "old");
+
+    std::filesystem::remove_all(userTrash());
+    std::ofstream(userTrash()) << "a file where the trash folder belongs";
+    std::ofstream(dst, std::ios::trunc) << "old";
+    EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dst), CopyResult::Failed);
+    EXPECT_EQ(contents(dst), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary left";
+    std::filesystem::remove(userTrash());
+
+    std::filesystem::create_directory(dir.file("folder.QV1"));
+    EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dir.file("folder.QV1")), CopyResult::Failed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.QV1")));
+}
+
 } // namespace
