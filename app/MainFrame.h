@@ -180,6 +180,9 @@ public:
     std::function<bool(bool& saveState)> ConfirmExit;
     // Saves (1) or clears (0) the window state for the next start.
     std::function<void(int save)> SaveSessionState;
+    // Opens the estimates and masters dropped on the window through the open command's checks;
+    // unset: the window takes no drops.
+    std::function<void(const std::vector<std::string>& paths)> OpenDroppedFiles;
 
     // --- Ribbon ---
     bool IsRibbonExpanded() const;
@@ -206,7 +209,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Estimates and masters dropped on the window open as if chosen in the open dialog.
+    // Estimates and masters dropped on the window open as if chosen in the open dialog
+    // (OpenDroppedFiles).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

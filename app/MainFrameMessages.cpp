@@ -249,6 +249,7 @@ void CMainFrame::OnOpenCoverMaster(std::intptr_t wParam, framework::Message& mes
 
 // --- Files dropped on the window ---
 
+// Local files named as estimates or masters; a file that is gone is kept, so that the open says so.
 std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
 {
     std::vector<std::string> files;
@@ -258,8 +259,8 @@ std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
         if (!url.isLocalFile())
             continue;
         const std::string path = url.toLocalFile().toStdString();
-        if (GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 &&
-            QFileInfo(url.toLocalFile()).isFile())
+        const QFileInfo info(url.toLocalFile());
+        if (GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 && (!info.exists() || info.isFile()))
             files.push_back(path);
     }
     return files;
@@ -267,22 +268,19 @@ std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedFiles(event->mimeData()).empty())
+    if (OpenDroppedFiles && !droppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     const std::vector<std::string> files = droppedFiles(event->mimeData());
-    if (files.empty())
+    if (files.empty() || !OpenDroppedFiles)
         return;
     event->acceptProposedAction();
     raise();
     activateWindow();
-    for (const std::string& path : files) {
-        framework::OpenContext context = services::FileOpener::UserOpen();
-        m_services.opener.OpenDocumentFile(path, context);
-    }
+    OpenDroppedFiles(files);
 }
 
 // --- Closing ---

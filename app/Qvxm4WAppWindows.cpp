@@ -103,6 +103,9 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_FILE_OPEN_MENU, [&commands] { commands.OnFileOpen(); });
     frame.ProvideCommand(ID_ESTEDIT, [&commands] { commands.OnEstEdit(); });
     frame.ProvideCommand(ID_ESTMSTEDIT, [&commands] { commands.OnEstMstEdit(); });
+    frame.OpenDroppedFiles = [&commands](const std::vector<std::string>& paths) {
+        commands.OpenDroppedFiles(paths);
+    };
     frame.ProvideCommand(ID_FILE_NEW, [&commands] { commands.OnFileNew(); });
     frame.ProvideCommand(ID_FILE_NEW_EST, [&commands] { commands.OnFileNewEst(); });
     frame.ProvideCommand(ID_FILE_NEW_MST, [&commands] { commands.OnFileNewMst(); });

@@ -291,6 +291,24 @@ bool FileCommands::CheckFileExists(const std::string& path)
     return false;
 }
 
+void FileCommands::OpenDroppedFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        if (!belowWindowLimit(tree::kWindowLimit))
+            return;
+        switch (DecideOpen(path, OpenCommand::Shell).action) {
+        case OpenAction::OpenEstimate:
+            OpenEstimateDocument(path, true, false);
+            break;
+        case OpenAction::OpenMaster:
+            OpenMasterDocument(path, true, false, 1);
+            break;
+        default:
+            break; // the window takes only estimates and masters
+        }
+    }
+}
+
 // --- New ---
 
 void FileCommands::OnFileNew()

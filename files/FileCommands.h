@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -56,6 +57,10 @@ public:
     // brought forward, or the user declined to close the master ledger's copy).
     int ConfirmMasterNotInUse(const std::string& path, int mode);
     bool CheckFileExists(const std::string& path);
+    // Estimates and masters dropped on the main window: each opens as if chosen in the open dialog of
+    // its kind, through the same checks (the window limit, a file that is gone, a master this
+    // instance already shows). The limit's message ends the drop.
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
 
     // ID_FILE_NEW: the kind choice, then a new file of that kind (in a new instance when this one
     // already shows an estimate). ID_FILE_NEW_EST, ID_FILE_NEW_MST: without the choice or the limit.

@@ -1,13 +1,14 @@
 // The automatic rounding pages "単価自動丸め設定" and "数量自動丸め設定": eight rules (range start and
-// end, digit, target figure, mode) and the use switch of one kind.
+// end, digit, target figure, mode) and the use switch of one kind. The range fields take whole numbers
+// and show them with thousands separators; the rules store them as plain digits.
 #pragma once
 
 #include "ledgers/SheetPage.h"
 
 #include <array>
 
+class CEditCtrl;
 class QComboBox;
-class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
@@ -24,8 +25,8 @@ public:
     void LoadPage(const SysSetData& work) override;
     bool StorePage(SysSetData& work) override;
 
-    QLineEdit* start(int row) const { return m_start[static_cast<std::size_t>(row)]; }
-    QLineEdit* end(int row) const { return m_end[static_cast<std::size_t>(row)]; }
+    CEditCtrl* start(int row) const { return m_start[static_cast<std::size_t>(row)]; }
+    CEditCtrl* end(int row) const { return m_end[static_cast<std::size_t>(row)]; }
     QSpinBox* digit(int row) const { return m_digit[static_cast<std::size_t>(row)]; }
     QComboBox* target(int row) const { return m_target[static_cast<std::size_t>(row)]; }
     QComboBox* roundMode(int row) const { return m_round[static_cast<std::size_t>(row)]; }
@@ -33,12 +34,14 @@ public:
     QRadioButton* notUsed() const { return m_notUsed; }
 
 private:
+    // The tips of the page and of every control (made only while "ShowToolTip" is 1).
+    void addToolTips();
     std::array<AutoRoundRule, 8>& rules(SysSetData& work) const;
     int& useFlag(SysSetData& work) const;
 
     Kind m_kind;
-    std::array<QLineEdit*, kRules> m_start{};
-    std::array<QLineEdit*, kRules> m_end{};
+    std::array<CEditCtrl*, kRules> m_start{};
+    std::array<CEditCtrl*, kRules> m_end{};
     std::array<QSpinBox*, kRules> m_digit{};
     std::array<QComboBox*, kRules> m_target{};
     std::array<QComboBox*, kRules> m_round{};

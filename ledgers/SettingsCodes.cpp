@@ -65,15 +65,6 @@ int EncodeLineNoFlag(int stored, bool lineMarks, bool runningNumbers)
     return value;
 }
 
-std::string PlainNumberText(const std::string& shown)
-{
-    std::string plain;
-    for (const char c : shown)
-        if (c != ',' && c != ' ')
-            plain += c;
-    return plain;
-}
-
 PrintLeaveDecision DecidePrintLeave(PrinterStatus printer, const std::string& formGroup, int formSize)
 {
     PrintLeaveDecision d;

@@ -82,10 +82,6 @@ inline constexpr int kLineMarksBit = 0x100;
 inline constexpr int kRunningNumbersBit = 0x200;
 int EncodeLineNoFlag(int stored, bool lineMarks, bool runningNumbers);
 
-// Automatic rounding rules: the range fields show thousands separators; the rule keeps the plain
-// digits ("1,200" -> "1200", "-1,5.5" keeps sign and point). Empty stays empty.
-std::string PlainNumberText(const std::string& shown);
-
 // The print page's leave gate.
 enum class PrinterStatus { None, Unusable, Usable };
 struct PrintLeaveDecision

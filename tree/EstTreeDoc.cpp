@@ -59,7 +59,7 @@ std::string CEstTreeDoc::OpenFailureCause(const std::string& path, const std::st
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
         return "空のファイルです。";
     if (error.number() != platform::db::DbError::NotADatabase)
-        return error.description();
+        return error.what();
     // A database file that cannot be read is damaged; anything else is no file of ours.
     static constexpr char kDatabaseHeader[] = "SQLite format 3";
     char header[sizeof kDatabaseHeader] = {};
@@ -141,6 +141,14 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
         context.failureShown = true;
         return false;
     };
+    const auto databaseFailed = [&](const platform::db::DbException& e) {
+        if (e.number() != platform::db::DbError::FileNotFound)
+            return fail(OpenFailureCause(path, shownPath, e));
+        m_services.prompter.MessageBox(platform::Format(kFileGoneText, path.c_str()), {},
+                                       framework::MB_ICONWARNING);
+        context.failureShown = true;
+        return false;
+    };
     try {
         m_db = platform::db::Database::open(path);
         if (!m_db->tableExists("EstItem") || !m_db->tableExists("TreeData") || !m_db->tableExists("EstData"))
@@ -151,7 +159,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
             return fail("ファイルが壊れています。"); // rows the tree and a recalculation cannot reach
     } catch (const platform::db::DbException& e) {
         m_db.reset();
-        return fail(OpenFailureCause(path, shownPath, e));
+        return databaseFailed(e);
     }
 
     // A user's file that may not be written is shown only when the user agrees, read-only.
@@ -164,7 +172,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
         if (tree::EnsureTopRow(*m_db))
             m_services.modifiedFlags.raise(m_workPath);
     } catch (const platform::db::DbException& e) {
-        return fail(e.description());
+        return databaseFailed(e);
     }
 
     services::OpenFileRegistry& openFiles = m_services.openFiles;

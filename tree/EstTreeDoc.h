@@ -95,7 +95,7 @@ public:
 
     // The second line of the open-failure message: why path (shown to the user as shownPath) could
     // not be opened: an empty file, a damaged database, a file that is no estimate (or master), or
-    // the database error's own text.
+    // the database error as "<description> No.<number>".
     static std::string OpenFailureCause(const std::string& path, const std::string& shownPath,
                                         const platform::db::DbException& error);
     static std::string NotOurFileText(const std::string& shownPath);
@@ -104,6 +104,9 @@ public:
                                                      "は\n読み取り専用ファイルのため、上書保存できません\n("
                                                      "開いた後に、[名前を付けて保存]すると保存できます)";
     static constexpr const char* kReadOnlyCaption = "読み取り専用ファイル確認";
+    // The opened file went away before its database could be read (its own message, no second line).
+    static constexpr const char* kFileGoneText =
+        "ﾌｧｲﾙ[%s]は既に削除されているか、別の場所に移動されてるため開くことができませんでした。";
 
 private:
     bool closeQuestion(framework::ChildFrame* frame, bool hostedHides);

@@ -738,6 +738,48 @@ TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
     EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
 }
 
+// A drop goes the open command's road: a file gone since the drag began gets the open command's
+// message, and with the window limit reached the drop is refused with the limit's message.
+TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
+{
+    const std::string file = makeEstimate("落とす B.QV1");
+    CMainFrame& frame = start(1);
+    frame.show();
+
+    m_prompter.answer(IDOK);
+    EXPECT_TRUE(dropFiles(frame, {m_dir.file("消えた.QV1")}));
+    ASSERT_FALSE(m_prompter.shown().empty());
+    EXPECT_EQ(m_prompter.shown().back().caption, "ﾌｧｲﾙが見つかりません");
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "ﾌｧｲﾙ [消えた]は削除されたか別の場所に移動されているため 開く事が出来ません。");
+    EXPECT_FALSE(frame.activeTreeView());
+
+    std::vector<std::unique_ptr<framework::ChildFrame>> windows;
+    for (int i = 0; i < 30; ++i) {
+        windows.push_back(std::make_unique<framework::ChildFrame>());
+        m_app->windowMap().AddWindowEntry("/e/other.QV1", std::to_string(i), windows.back().get());
+    }
+    m_prompter.answer(IDOK);
+    EXPECT_TRUE(dropFiles(frame, {file}));
+    EXPECT_EQ(m_prompter.shown().back().caption, "ｳｲﾝﾄﾞｳ数のｵｰﾊﾞｰ");
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "これ以上ｳｲﾝﾄﾞｳを開くことはできません。別のｳｲﾝﾄﾞｳを閉じてから開いて"
+              "ください。\n同時に開けるｳｲﾝﾄﾞｳは30個までです。");
+    EXPECT_FALSE(frame.activeTreeView());
+    EXPECT_TRUE(m_app->RecentFileEntries().empty());
+
+    // One window fewer: the same drop opens the file.
+    m_app->windowMap().RemoveWindowEntry("/e/other.QV1", "0");
+    EXPECT_TRUE(dropFiles(frame, {file}));
+    ASSERT_TRUE(frame.activeTreeView());
+    auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+    for (int i = 1; i < 30; ++i)
+        m_app->windowMap().RemoveWindowEntry("/e/other.QV1", std::to_string(i));
+}
+
 // The file menu's item with the command id (the recent entries and separators carry none).
 QAction* fileMenuItem(CMainFrame& frame, int id)
 {
@@ -1033,7 +1075,9 @@ TEST(MainFrameServices, TheFrameOwnsTheUndoStoreForItsWholeLife)
     EXPECT_TRUE(services.prompter.shown().empty());
 }
 
-TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpener)
+// The window takes local estimates and masters, also one that is gone (its open says so), and hands
+// them to the open command; without one it takes no drop.
+TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpenCommand)
 {
     testsupport::TestServices services;
     testsupport::TempDir dir("qvx-drop");
@@ -1041,16 +1085,20 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpener)
         std::ofstream(dir.file(name)) << "x";
     std::filesystem::create_directories(dir.file("folder.QV1"));
     QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
-    EXPECT_TRUE(
-        dropFiles(*frame, {dir.file("a.QV1"), dir.file("c.txt"), dir.file("folder.QV1"), dir.file("b.QM2")}));
-    ASSERT_EQ(services.files.opened.size(), 2u);
-    EXPECT_EQ(services.files.opened[0].path, dir.file("a.QV1").string());
-    EXPECT_EQ(services.files.opened[1].path, dir.file("b.QM2").string());
-    for (const auto& opened : services.files.opened) {
-        EXPECT_TRUE(opened.context.normal);
-        EXPECT_TRUE(opened.context.inPane);
-        EXPECT_FALSE(opened.context.direct);
-    }
+    const std::vector<std::filesystem::path> drop{dir.file("a.QV1"), dir.file("c.txt"),
+                                                  dir.file("folder.QV1"), dir.file("gone.QV1"),
+                                                  dir.file("b.QM2")};
+    EXPECT_FALSE(dropFiles(*frame, drop));
+
+    std::vector<std::vector<std::string>> handed;
+    frame->OpenDroppedFiles = [&](const std::vector<std::string>& paths) { handed.push_back(paths); };
+    EXPECT_TRUE(dropFiles(*frame, drop));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (std::vector<std::string>{dir.file("a.QV1").string(), dir.file("gone.QV1").string(),
+                                                   dir.file("b.QM2").string()}));
+    EXPECT_FALSE(dropFiles(*frame, {dir.file("c.txt"), dir.file("folder.QV1")}));
+    EXPECT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(services.files.opened.empty()) << "nothing opens past the open command";
     delete frame.data();
 }
 

@@ -1,17 +1,20 @@
 // The settings sheet end to end: the first start's request opens the system settings over the main
 // window; the amount decimals and the ribbon are chosen with keys and clicks and confirmed; the
 // profile holds them and the main window shows the ribbon at once. The open estimate's own settings
-// sheet then changes its amount decimals, and the file's amounts are recalculated with them.
+// sheet then changes its amount decimals, and the file's amounts are recalculated with them. A rule
+// of the automatic rounding is typed into its page and reaches the profile as plain digits.
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/edit/EditCtrl.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/AutoRoundPage.h"
 #include "ledgers/MyPropertyPage1.h"
 #include "ledgers/MyPropertyPage6.h"
 #include "ledgers/SysSetPropSheet.h"
@@ -142,6 +145,47 @@ W 土工事
     EXPECT_TRUE(command->isEnabled());
 
     prompter.answer(framework::IDNO); // the changed estimate's question
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// The unit-price page through the system settings command: the range is typed with keys, shown with
+// separators when left, a point is refused, and OK writes the plain digits into the profile.
+TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    prompter.answer(framework::IDOK); // "システム設定を行ってください。"
+    ASSERT_TRUE(app->InitInstance({}));
+    CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+
+    clickTab(sheet->tabBar(), 1);
+    ASSERT_EQ(sheet->tabBar()->currentIndex(), 1);
+    ledgers::AutoRoundPage* page = sheet->unitPricePage();
+    QTest::mouseClick(page->start(0), Qt::LeftButton);
+    QTest::keyClicks(page->start(0), QStringLiteral("1500000"));
+    QTest::keyClick(page->start(0), Qt::Key_Tab);
+    EXPECT_EQ(page->start(0)->text(), QStringLiteral("1,500,000"));
+    QTest::mouseClick(page->end(0), Qt::LeftButton);
+    QTest::keyClicks(page->end(0), QStringLiteral("2500000.5"));
+    QTest::keyClick(page->end(0), Qt::Key_Tab);
+    EXPECT_EQ(page->end(0)->text(), QStringLiteral("25,000,005"));
+    clickOk(sheet);
+    QTest::qWait(20);
+
+    EXPECT_FALSE(frame->findChild<ledgers::CSysSetPropSheet*>()) << "the sheet is gone";
+    EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_st0", "?"), "1500000");
+    EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_ed0", "?"), "25000005");
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
     app->ExitInstance();

@@ -1,5 +1,6 @@
 // The file commands on window services with fakes: the window limit, the names new files get, what a
-// cancelled wizard leaves, the master a window of this instance already shows.
+// cancelled wizard leaves, the master a window of this instance already shows, files dropped on the
+// main window.
 #include "files/FileCommands.h"
 
 #include "data/SeedFiles.h"
@@ -115,6 +116,50 @@ TEST_F(FileCommandsTest, AMasterThisInstanceShowsIsBroughtForwardNotOpenedTwice)
     EXPECT_TRUE(closed);
     // Estimates are never in question.
     EXPECT_EQ(withLedger.ConfirmMasterNotInUse(s.folder.file("a.QV1").string(), 1), 1);
+}
+
+// A drop takes the open command's road: the window limit, the existence check and the master this
+// instance already shows stop it as they stop the open dialog's choice.
+TEST_F(FileCommandsTest, DroppedFilesPassTheOpenCommandsChecks)
+{
+    const std::string estimate = s.folder.file("落とす.QV1").string();
+    const std::string master = s.folder.file("基本.QM2").string();
+    const std::string gone = s.folder.file("消えた.QV1").string();
+    testsupport::BuildEstimate(estimate, "W a\n");
+    testsupport::BuildEstimate(master, "W a\n");
+
+    s.prompter.answer(framework::IDOK);
+    commands.OpenDroppedFiles({gone});
+    ASSERT_EQ(s.prompter.shown().size(), 1u);
+    EXPECT_EQ(s.prompter.shown().back().caption, "ﾌｧｲﾙが見つかりません");
+    EXPECT_EQ(s.prompter.shown().back().text,
+              "ﾌｧｲﾙ [消えた]は削除されたか別の場所に移動されているため 開く事が出来ません。");
+    EXPECT_TRUE(s.files.opened.empty());
+
+    // A master a window of this instance shows comes forward; the estimate opens as a chosen file.
+    s.files.registered.emplace_back(master, "/w/5f_基本.QM2");
+    commands.OpenDroppedFiles({master, estimate});
+    EXPECT_EQ(s.files.activated, std::vector<std::string>{master});
+    ASSERT_EQ(s.files.opened.size(), 1u);
+    EXPECT_EQ(s.files.opened[0].path, estimate);
+    EXPECT_TRUE(s.files.opened[0].context.normal);
+    EXPECT_FALSE(s.files.opened[0].context.direct);
+    EXPECT_FALSE(s.files.opened[0].context.readOnly);
+    s.files.registered.clear();
+
+    // With the limit reached one message ends the whole drop.
+    std::vector<std::unique_ptr<framework::ChildFrame>> frames;
+    for (int i = 0; i < 30; ++i) {
+        frames.push_back(std::make_unique<framework::ChildFrame>());
+        s.windowMap.AddWindowEntry("/e/a.QV1", std::to_string(i), frames.back().get());
+    }
+    s.prompter.answer(framework::IDOK);
+    commands.OpenDroppedFiles({estimate, master});
+    EXPECT_EQ(s.prompter.shown().size(), 2u);
+    EXPECT_EQ(s.prompter.shown().back().caption, "ｳｲﾝﾄﾞｳ数のｵｰﾊﾞｰ");
+    EXPECT_EQ(s.files.opened.size(), 1u);
+    for (int i = 0; i < 30; ++i)
+        s.windowMap.RemoveWindowEntry("/e/a.QV1", std::to_string(i));
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST(SettingsCodes, AutomaticRoundingRules)
     using estdata::Side;
     using platform::Currency;
     const auto rule = [](std::string st, std::string ed, int beam, int target, int round) {
-        return AutoRoundRule{PlainNumberText(st), PlainNumberText(ed), beam, target, round};
+        return AutoRoundRule{std::move(st), std::move(ed), beam, target, round};
     };
     const struct
     {
@@ -116,15 +116,15 @@ TEST(SettingsCodes, AutomaticRoundingRules)
         Side side;
         std::int64_t expected;
     } cases[] = {
-        {rule("1,000", "2,000", 2, 2, 2), {}, 12050000, Side::Estimate, 12000000},
-        {rule("1,000", "2,000", 2, 2, 1), {}, 12500000, Side::Estimate, 13000000},
+        {rule("1000", "2000", 2, 2, 2), {}, 12050000, Side::Estimate, 12000000},
+        {rule("1000", "2000", 2, 2, 1), {}, 12500000, Side::Estimate, 13000000},
         {rule("0", "100", -1, 2, 0), {}, 123450, Side::Estimate, 120000},
         {rule("0", "100", -3, 2, 1), {}, 10050, Side::Estimate, 10100},   // exact, not binary
         {rule("0", "", 2, 2, 2), {}, 12050000, Side::Estimate, 12050000}, // empty end: never
-        {rule("0", "9,999", 0, 2, 2), rule("0", "9,999", 2, 2, 2), 12050000, Side::Estimate, 12050000},
-        {rule("0", "9,999", 2, 2, 2), rule("0", "9,999", 3, 2, 0), 12500000, Side::Estimate, 13000000},
-        {rule("0", "9,999", 2, 0, 2), {}, 12500000, Side::Cost, 12500000},
-        {rule("0", "9,999", 2, 1, 2), {}, 12500000, Side::Cost, 13000000},
+        {rule("0", "9999", 0, 2, 2), rule("0", "9999", 2, 2, 2), 12050000, Side::Estimate, 12050000},
+        {rule("0", "9999", 2, 2, 2), rule("0", "9999", 3, 2, 0), 12500000, Side::Estimate, 13000000},
+        {rule("0", "9999", 2, 0, 2), {}, 12500000, Side::Cost, 12500000},
+        {rule("0", "9999", 2, 1, 2), {}, 12500000, Side::Cost, 13000000},
     };
     for (const auto& c : cases) {
         EstSetData settings;

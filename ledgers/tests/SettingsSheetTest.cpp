@@ -1,6 +1,7 @@
 // The settings sheet and its runs: the OK and Cancel paths of both modes with their edge cases, the
 // page veto through the tab bar, the print page's leave gate and the operation page's encodings.
 #include "app/dialogs/DialogControls.h"
+#include "app/edit/EditCtrl.h"
 #include "data/PrinterState.h"
 #include "data/SeedFiles.h"
 #include "framework/core/ScriptedPrompter.h"
@@ -26,6 +27,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -279,6 +281,101 @@ TEST_F(SettingsSheetTest, AutomaticRoundingPageKeepsPlainDigitsAndByteSafeDigits
     EXPECT_EQ(sheet.work().Est.TRound[1].Beam, kBeamMax);
     EXPECT_EQ(sheet.work().Est.TATRFlg, 0);
     EXPECT_EQ(sheet.work().Est.SRound, t.settings.Sys().Est.SRound) << "the quantity page was only shown";
+}
+
+// The range fields take whole numbers and show them with thousands separators: a point is refused, a
+// number longer than the page allows is cut there, the separators come back when the field is left,
+// and the rules keep the plain digits.
+TEST_F(SettingsSheetTest, AutomaticRoundingRangesAreWholeNumbersWithSeparators)
+{
+    SysSetData work = t.settings.Sys();
+    work.Est.TRound[0].St = "1000000";
+    work.Est.SRound[0].St = "2500";
+    CSysSetPropSheet sheet(t.services(), {}, work);
+    sheet.OnInitDialog();
+    const struct
+    {
+        int index;
+        AutoRoundPage* page;
+        QString loaded;
+        QString typedAndLeft; // fifteen digits typed, then the field left
+    } cases[] = {
+        {1, sheet.unitPricePage(), QStringLiteral("1,000,000"), QStringLiteral("1,234,567,890,123")},
+        {2, sheet.quantityPage(), QStringLiteral("2,500"), QStringLiteral("12,345,678,901")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sheet.showPage(c.index));
+        EXPECT_EQ(c.page->start(0)->text(), c.loaded);
+    }
+
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const auto focus = [](QWidget* w) {
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ASSERT_TRUE(sheet.showPage(c.index));
+        focus(c.page->start(0));
+        EXPECT_EQ(c.page->start(0)->text(), QString(c.loaded).remove(QLatin1Char(','))) << "edited plain";
+        focus(c.page->end(0));
+        QTest::keyClicks(c.page->end(0), QStringLiteral("12.5"));
+        EXPECT_EQ(c.page->end(0)->text(), QStringLiteral("125")) << "no decimals";
+        focus(c.page->start(1));
+        QTest::keyClicks(c.page->start(1), QStringLiteral("123456789012345"));
+        focus(c.page->digit(0));
+        EXPECT_EQ(c.page->start(1)->text(), c.typedAndLeft);
+        EXPECT_EQ(c.page->start(0)->text(), c.loaded);
+    }
+    ASSERT_TRUE(sheet.showPage(3));
+    EXPECT_EQ(sheet.work().Est.TRound[0], (AutoRoundRule{"1000000", "125", 0, 0, 1}));
+    EXPECT_EQ(sheet.work().Est.TRound[1].St, "1234567890123");
+    EXPECT_EQ(sheet.work().Est.SRound[0], (AutoRoundRule{"2500", "125", 0, 0, 1}));
+    EXPECT_EQ(sheet.work().Est.SRound[1].St, "12345678901");
+}
+
+// The pages' tips are made only while "ShowToolTip" is 1: the page's own description and a tip on every
+// control (the quantity page's target and use tips name quantities).
+TEST_F(SettingsSheetTest, AutomaticRoundingPagesHaveTheirTipsOnlyWhileTipsAreOn)
+{
+    const QString intro = QStringLiteral("入力した%1及び掛率計算により算出された%"
+                                         "1を自動的に丸め処理をするための設定です。\n・８種類の%1の範囲を"
+                                         "設定して指定桁の丸め処理ができます\n・自動丸めを使用する場合は各設"
+                                         "定項目の入力及び「自動丸め使用設定」"
+                                         "で「使用」を選択しておきます。");
+    for (const int on : {1, 0}) {
+        SCOPED_TRACE(on);
+        t.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = on; });
+        CSysSetPropSheet sheet(t.services(), {}, t.settings.Sys());
+        sheet.OnInitDialog();
+        const struct
+        {
+            AutoRoundPage* page;
+            QString what;
+        } pages[] = {{sheet.unitPricePage(), QStringLiteral("単価")},
+                     {sheet.quantityPage(), QStringLiteral("数量")}};
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.what.toStdString());
+            const auto tip = [&](const QString& text) { return on ? text : QString(); };
+            EXPECT_EQ(p.page->toolTip(), tip(intro.arg(p.what)));
+            for (int r = 0; r < AutoRoundPage::kRules; ++r) {
+                EXPECT_EQ(p.page->target(r)->toolTip(),
+                          tip(QStringLiteral("丸め対象の%1を選択します。").arg(p.what)));
+                EXPECT_EQ(p.page->roundMode(r)->toolTip(), tip(QStringLiteral("丸め処理を選択します。")));
+                for (QWidget* w :
+                     {static_cast<QWidget*>(p.page->start(r)), static_cast<QWidget*>(p.page->end(r)),
+                      static_cast<QWidget*>(p.page->digit(r))})
+                    EXPECT_EQ(w->toolTip().isEmpty(), on == 0);
+            }
+            EXPECT_EQ(p.page->inUse()->toolTip(),
+                      tip(QStringLiteral("%1丸め設定を通常使用する。").arg(p.what)));
+            EXPECT_EQ(p.page->notUsed()->toolTip(),
+                      tip(QStringLiteral("%1丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）")
+                              .arg(p.what)));
+        }
+    }
 }
 
 TEST_F(SettingsSheetTest, PrintPageLeaveGateThroughTheTabs)

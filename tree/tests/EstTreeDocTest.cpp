@@ -308,6 +308,46 @@ TEST_F(EstTreeDocTest, AnEmptyLineTableGetsItsRootRowAndTheFileIsModified)
     doc->ClearFileModified();
 }
 
+// Database errors while the file is opened: a file gone since the open began has its own message; any
+// other error names the file and gives the error's description and number on the second line.
+TEST_F(EstTreeDocTest, DatabaseErrorsAtTheOpenSayWhatHappened)
+{
+    const std::string gone = m_services.folder.file("5f_2_0_消えた.QV1").string();
+    {
+        auto db = platform::db::Database::open(m_work);
+        db->execute("DELETE FROM EstItem");
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON EstItem BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    const struct
+    {
+        const char* what;
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {"the opened file is gone", gone,
+         "ﾌｧｲﾙ[" + gone + "]は既に削除されているか、別の場所に移動されてるため開くことができませんでした。"},
+        {"the root row cannot be written", m_work,
+         "エラーのため[" + m_user + "]が開けませんでした。\nデータベースのエラーです。 (refused) No.3000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_services.prompter.answer(framework::IDOK);
+        framework::OpenContext context;
+        context.realPath = m_user;
+        EXPECT_EQ(open(context, c.path), nullptr);
+        EXPECT_TRUE(context.failureShown);
+        ASSERT_FALSE(m_services.prompter.shown().empty());
+        EXPECT_EQ(m_services.prompter.shown().back().text, c.text);
+        EXPECT_EQ(m_services.prompter.shown().back().flags & framework::MB_ICONMASK,
+                  framework::MB_ICONWARNING);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(m_files.registered.empty());
+        EXPECT_TRUE(m_files.crashEntries.empty());
+        EXPECT_TRUE(m_files.recent.empty());
+    }
+}
+
 // The third fault: paths keep the user's spelling; identities compare by the canonical path.
 TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
 {
