@@ -1,7 +1,7 @@
 #include "app/DialogHelpFilter.h"
 
 #include "app/MainFrame.h"
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

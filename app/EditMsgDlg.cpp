@@ -1,7 +1,7 @@
 // The "please wait" window of roll-backs.
 #include "app/EditMsgDlg.h"
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -6,7 +6,6 @@
 
 #include "app/ToolbarLayout.h"
 #include "app/dialogs/WindowListHost.h"
-#include "app/edit/EditModeIndicator.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUndoBuf.h"
 #include "data/RecordsetHost.h"
@@ -15,6 +14,7 @@
 #include "framework/MdiWorkspace.h"
 #include "framework/MessageReceiver.h"
 #include "framework/WindowTimers.h"
+#include "widgets/edit/EditModeIndicator.h"
 
 #include <QMainWindow>
 #include <QPointer>

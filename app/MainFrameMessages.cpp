@@ -4,7 +4,6 @@
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
-#include "app/dialogs/DialogControls.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/ModifiedFlags.h"
@@ -21,6 +20,7 @@
 #include "settings/ColorTable.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 
 #include <QAction>
 #include <QApplication>

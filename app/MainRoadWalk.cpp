@@ -7,14 +7,13 @@
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AppEndDlg.h"
-#include "app/dialogs/DialogControls.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
 #include "data/EstItemData.h"
 #include "detail/EditCtrl.h"
-#include "detail/EstColumnData.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/model/EstColumnData.h"
 #include "files/NewMakeWz.h"
 #include "files/NewMakeWzPPage1.h"
 #include "framework/CommandActions.h"
@@ -26,9 +25,10 @@
 #include "print/PrtPreview.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
-#include "tree/EstTreeModel.h"
 #include "tree/EstTreeView.h"
 #include "tree/NewKoushuNameDlg.h"
+#include "tree/model/EstTreeModel.h"
+#include "widgets/DialogControls.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/Qvxm4WApp.h"
 #include "data/CopyBuffer.h"
 #include "files/FileCommands.h"
-#include "files/WorkFolderCleanup.h"
+#include "files/model/WorkFolderCleanup.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/Database.h"

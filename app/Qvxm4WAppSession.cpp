@@ -8,7 +8,7 @@
 #include "detail/DetailDocument.h"
 #include "detail/EstView.h"
 #include "files/FileCommands.h"
-#include "files/SessionState.h"
+#include "files/model/SessionState.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"

@@ -1,10 +1,10 @@
 // The in-place editor of the detail grid.
 #include "detail/EditCtrl.h"
 
-#include "app/edit/EditModeIndicator.h"
-#include "app/edit/QtVirtualKey.h"
-#include "detail/EstColumnData.h"
 #include "detail/EstView.h"
+#include "detail/model/EstColumnData.h"
+#include "widgets/edit/EditModeIndicator.h"
+#include "widgets/edit/QtVirtualKey.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // cursor cell. Its keys go to the view's key handling first; the cell's help text is its tooltip.
 #pragma once
 
-#include "app/edit/EstEditCtrl.h"
+#include "widgets/edit/EstEditCtrl.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The scrolling area of the detail view.
 #include "detail/EstGridArea.h"
 
-#include "app/edit/QtVirtualKey.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstView.h"
+#include "widgets/edit/QtVirtualKey.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -2,11 +2,9 @@
 // of the headers and the split button, scrolling, update hints, activation and the window's end.
 #include "detail/EstView.h"
 
-#include "app/edit/IMECont.h"
 #include "data/CopyBuffer.h"
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"
-#include "detail/DetailCommandRules.h"
 #include "detail/DetailCommands.h"
 #include "detail/DetailDocument.h"
 #include "detail/EditCtrl.h"
@@ -16,6 +14,7 @@
 #include "detail/EstViewHBarBtn.h"
 #include "detail/EstViewHeader.h"
 #include "detail/MarkIcons.h"
+#include "detail/model/DetailCommandRules.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
@@ -26,6 +25,7 @@
 #include "settings/FileErrorCause.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
+#include "widgets/edit/IMECont.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

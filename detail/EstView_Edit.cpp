@@ -1,16 +1,16 @@
 // CEstView: the in-place editor: loading the cursor cell into it, committing its text when the cell
 // is left, showing and hiding it, and the unit-price question of the amount column.
-#include "app/edit/IMECont.h"
 #include "data/EstDoc.h"
-#include "detail/CellCommit.h"
-#include "detail/CellText.h"
 #include "detail/DetailDocument.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/ItemTankaCalcDlg.h"
+#include "detail/model/CellCommit.h"
+#include "detail/model/CellText.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "widgets/edit/IMECont.h"
 
 #include <QScopedValueRollback>
 

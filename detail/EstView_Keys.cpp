@@ -1,15 +1,15 @@
 // CEstView: the keys of the grid (the few fixed ones and the key table), page moves, the one routine
 // that moves the cursor, and placing the in-place editor on the cursor cell.
-#include "app/edit/VirtualKeys.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
-#include "detail/CellText.h"
 #include "detail/DetailCommands.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/model/CellText.h"
 #include "settings/SysSetData.h"
+#include "widgets/edit/model/VirtualKeys.h"
 
 using namespace detail;
 

@@ -8,7 +8,7 @@
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
-#include "detail/WorkTypeLevels.h"
+#include "detail/model/WorkTypeLevels.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/DocTemplateRegistry.h"

@@ -1,10 +1,10 @@
 // CCnvTaniDlg: the substitution list editor.
 #include "export/CnvTaniDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "export/Cp932Validator.h"
 #include "framework/core/Prompter.h"
 #include "settings/HelperFunctions.h"
+#include "widgets/DialogControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 // two fields, and saved to the list's file on OK.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "export/TaniList.h"
+#include "export/model/TaniList.h"
+#include "widgets/DialogX.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,12 +1,12 @@
 // CCsvSetDlg: the CSV item-group editor.
 #include "export/CsvSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "export/Cp932Validator.h"
 #include "export/ListSetBox_c.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Cp932.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

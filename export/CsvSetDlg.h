@@ -3,10 +3,10 @@
 // and deleted groups. Edits of a group are saved when another group is chosen, a group is added, or OK.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "data/RecordsetHost.h"
-#include "export/CnvgrpSet.h"
-#include "export/CsvItemTable.h"
+#include "export/model/CnvgrpSet.h"
+#include "export/model/CsvItemTable.h"
+#include "widgets/DialogX.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,8 @@
 // CPDF_Pass_Chk_Dlg: the password typed again.
 #include "export/PDF_Pass_Chk_Dlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
+#include "widgets/DialogControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

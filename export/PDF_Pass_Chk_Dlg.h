@@ -2,7 +2,7 @@
 // password (mode 0) or the change password (mode 1).
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <string>
 

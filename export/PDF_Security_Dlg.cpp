@@ -1,8 +1,8 @@
 // CPDF_Security_Dlg: the PDF passwords and permissions.
 #include "export/PDF_Security_Dlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

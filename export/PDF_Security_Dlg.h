@@ -3,9 +3,9 @@
 // taken. Edits a PdfSecurity; the caller stores the result (ApplyPdfSecurity). Cancel changes nothing.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "export/PDF_Pass_Chk_Dlg.h"
-#include "export/PdfSecurity.h"
+#include "export/model/PdfSecurity.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // the settings show.
 #pragma once
 
-#include "files/HeaderDate.h"
+#include "files/model/HeaderDate.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // Accepted, writes them back into the file.
 #pragma once
 
-#include "files/HeaderDate.h"
+#include "files/model/HeaderDate.h"
 
 #include <QDialog>
 #include <string>

@@ -1,8 +1,8 @@
 // The estimate file dialog.
 #include "files/EstFileDlg.h"
 
-#include "files/FileHeader.h"
-#include "files/FileNameRules.h"
+#include "files/model/FileHeader.h"
+#include "files/model/FileNameRules.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"

@@ -2,7 +2,7 @@
 // copy is the file the windows edit; the real file is the user's, written only by a save.
 #pragma once
 
-#include "files/SafeSave.h"
+#include "files/model/SafeSave.h"
 #include "platform/window/WindowPlacement.h"
 
 #include <string>

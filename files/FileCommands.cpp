@@ -3,14 +3,14 @@
 
 #include "data/ModifiedFlags.h"
 #include "files/EstFileDlg.h"
-#include "files/EstOldConv.h"
-#include "files/FileCompactor.h"
-#include "files/FileHeader.h"
 #include "files/FileNewMakeSelectDlg.h"
 #include "files/FileOpenSelectDlg.h"
 #include "files/Modeless_MsgDlg.h"
-#include "files/NewFileMaker.h"
 #include "files/NewMakeWz.h"
+#include "files/model/EstOldConv.h"
+#include "files/model/FileCompactor.h"
+#include "files/model/FileHeader.h"
+#include "files/model/NewFileMaker.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -31,7 +31,7 @@
 #include "settings/ProfileValues.h"
 #include "settings/SystemSettings.h"
 #include "settings/WorkCopyName.h"
-#include "tree/OpenRules.h"
+#include "tree/model/OpenRules.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "files/EstimateDocument.h"
-#include "files/FileNameRules.h"
-#include "files/NewMakeParam.h"
+#include "files/model/FileNameRules.h"
+#include "files/model/NewMakeParam.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 // standard source choice ("標準設定") to the profile.
 #pragma once
 
-#include "files/NewMakeParam.h"
+#include "files/model/NewMakeParam.h"
 
 #include <QWizard>
 

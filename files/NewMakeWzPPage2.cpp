@@ -2,9 +2,9 @@
 #include "files/NewMakeWzPPage2.h"
 
 #include "files/EstFileDlg.h"
-#include "files/FileHeader.h"
 #include "files/NewMakeSetDlg.h"
 #include "files/NewMakeWz.h"
+#include "files/model/FileHeader.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"

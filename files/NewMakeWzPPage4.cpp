@@ -2,13 +2,13 @@
 #include "files/NewMakeWzPPage4.h"
 
 #include "data/EstSettingsFile.h"
-#include "files/FormGroups.h"
 #include "files/NewMakeWz.h"
+#include "files/model/FormGroups.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
-#include "print/FormDatabase.h"
-#include "print/FormTblSet.h"
+#include "print/model/FormDatabase.h"
+#include "print/model/FormTblSet.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 

@@ -1,8 +1,8 @@
 #include "ledgers/AutoRoundPage.h"
 
-#include "app/dialogs/DialogControls.h"
-#include "app/edit/EditCtrl.h"
-#include "ledgers/SettingsCodes.h"
+#include "ledgers/model/SettingsCodes.h"
+#include "widgets/DialogControls.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,5 @@
 #include "ledgers/CrtColorDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
@@ -8,6 +7,7 @@
 #include "framework/View.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
+#include "widgets/DialogControls.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 // the colour table; OK with a change takes it over and repaints the windows.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "settings/ColorTable.h"
+#include "widgets/DialogX.h"
 
 class QLabel;
 class QListWidget;

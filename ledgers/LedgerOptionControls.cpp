@@ -1,6 +1,6 @@
 #include "ledgers/LedgerOptionControls.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "ledgers/LineNoSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "files/ByteLimit.h"
+#include "widgets/DialogControls.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 // counter goes, the counter kind and the placement).
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "settings/SysSetData.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 

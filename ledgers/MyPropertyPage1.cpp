@@ -1,10 +1,10 @@
 #include "ledgers/MyPropertyPage1.h"
 
-#include "app/dialogs/DialogControls.h"
-#include "ledgers/SettingsCodes.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/model/SettingsCodes.h"
 #include "print/FKoumokuEditDlg.h"
 #include "services/WindowServices.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "ledgers/MyPropertyPage4.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "data/CorpDataSet.h"
 #include "data/CorpSaveConfirm.h"
 #include "data/CorpTableSet.h"
@@ -9,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "services/WindowServices.h"
+#include "widgets/DialogControls.h"
 
 #include <QComboBox>
 #include <QFormLayout>

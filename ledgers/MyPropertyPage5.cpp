@@ -1,19 +1,19 @@
 #include "ledgers/MyPropertyPage5.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "data/PrinterState.h"
-#include "files/FormGroups.h"
-#include "files/NewMakeParam.h"
+#include "files/model/FormGroups.h"
+#include "files/model/NewMakeParam.h"
 #include "framework/core/Prompter.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
-#include "print/FormDatabase.h"
 #include "print/FormGrpSetDlg.h"
 #include "print/PrintCaptionEditor.h"
+#include "print/model/FormDatabase.h"
 #include "services/WindowServices.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // print offsets.
 #pragma once
 
-#include "ledgers/SettingsCodes.h"
 #include "ledgers/SheetPage.h"
+#include "ledgers/model/SettingsCodes.h"
 
 class QCheckBox;
 class QComboBox;

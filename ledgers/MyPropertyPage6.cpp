@@ -1,18 +1,18 @@
 #include "ledgers/MyPropertyPage6.h"
 
-#include "app/core/StartupPassword.h"
-#include "app/dialogs/DialogControls.h"
-#include "app/dialogs/RepassWordDlg.h"
 #include "framework/core/Prompter.h"
 #include "ledgers/AppFontChoice.h"
 #include "ledgers/CrtColorDlg.h"
 #include "ledgers/LineNoSetDlg.h"
-#include "ledgers/SettingsCodes.h"
 #include "ledgers/StrDlgSetDlg.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "ledgers/TaniDlgSetDlg.h"
 #include "ledgers/TaxStrSetDlg.h"
+#include "ledgers/model/SettingsCodes.h"
 #include "services/WindowServices.h"
+#include "settings/StartupPassword.h"
+#include "widgets/DialogControls.h"
+#include "widgets/RepassWordDlg.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "ledgers/SettingsCommands.h"
 
-#include "ledgers/EstSettingsRun.h"
-#include "ledgers/PrinterSetRow.h"
-#include "ledgers/SystemSettingsRun.h"
+#include "ledgers/model/EstSettingsRun.h"
+#include "ledgers/model/PrinterSetRow.h"
+#include "ledgers/model/SystemSettingsRun.h"
 #include "services/SettingsObserver.h"
 #include "services/WindowServices.h"
 

@@ -2,8 +2,8 @@
 // the sheet's mode, the window services and whether the estimate's settings may be changed.
 #pragma once
 
-#include "ledgers/SettingsPage.h"
-#include "ledgers/SettingsSession.h"
+#include "ledgers/model/SettingsPage.h"
+#include "ledgers/model/SettingsSession.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ledgers/StrDlgSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "ledgers/LedgerOptionControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -2,7 +2,7 @@
 // word inserts it into the insertion target (else it is copied to the clipboard).
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 class QRadioButton;
 

@@ -3,8 +3,8 @@
 // copy; what happens before and after the sheet is the caller's (SettingsCommands.h).
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "ledgers/SettingsSession.h"
+#include "ledgers/model/SettingsSession.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 #include <memory>

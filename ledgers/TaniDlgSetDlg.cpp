@@ -1,7 +1,7 @@
 #include "ledgers/TaniDlgSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "ledgers/LedgerOptionControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QPushButton>

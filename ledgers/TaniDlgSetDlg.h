@@ -3,7 +3,7 @@
 // whether the ledger shows by itself when the input cursor enters the unit column.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 class QCheckBox;
 class QRadioButton;

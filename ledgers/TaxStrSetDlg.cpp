@@ -1,7 +1,7 @@
 #include "ledgers/TaxStrSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "files/ByteLimit.h"
+#include "widgets/DialogControls.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // the cover's tax print option.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 #include <string>

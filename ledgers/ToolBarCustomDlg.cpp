@@ -1,7 +1,7 @@
 #include "ledgers/ToolBarCustomDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // window toolbar are edited in the main window's own editor, reached from here.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 #include <vector>

@@ -1,27 +1,27 @@
 // CEstCsvDlg: the CSV and PDF output dialog.
 #include "print/EstCsvDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "export/CnvTaniDlg.h"
-#include "export/CnvgrpSet.h"
 #include "export/CsvSetDlg.h"
-#include "export/ExportRun.h"
 #include "export/PDF_Pass_Chk_Dlg.h"
 #include "export/PDF_Security_Dlg.h"
-#include "export/PdfSecurity.h"
+#include "export/model/CnvgrpSet.h"
+#include "export/model/ExportRun.h"
+#include "export/model/PdfSecurity.h"
 #include "framework/ChildFrame.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
 #include "print/EstPrintDlg.h"
 #include "print/EstimateWindow.h"
-#include "print/FormTblSet.h"
-#include "print/PrintDialogLogic.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
+#include "print/model/FormTblSet.h"
+#include "print/model/PrintDialogLogic.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

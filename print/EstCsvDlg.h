@@ -3,10 +3,10 @@
 // selection, the character substitution (CSV), the PDF security, and at OK the file to write.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "export/TaniList.h"
-#include "print/PrintSelection.h"
+#include "export/model/TaniList.h"
+#include "print/model/PrintSelection.h"
 #include "settings/PrtParamData.h"
+#include "widgets/DialogX.h"
 
 #include <filesystem>
 #include <functional>

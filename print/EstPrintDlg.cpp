@@ -1,7 +1,6 @@
 // CEstPrintDlg: the print dialog.
 #include "print/EstPrintDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrinterState.h"
 #include "framework/ChildFrame.h"
@@ -11,15 +10,16 @@
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
 #include "print/EstimateWindow.h"
-#include "print/FormTblSet.h"
 #include "print/PDlgEditCtrl.h"
 #include "print/PrintChkDlg.h"
-#include "print/PrintDialogLogic.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
+#include "print/model/FormTblSet.h"
+#include "print/model/PrintDialogLogic.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>

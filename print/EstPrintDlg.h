@@ -4,9 +4,9 @@
 // the form. It ends with print, preview or cancel and hosts the print selection window.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "print/PrintSelection.h"
+#include "print/model/PrintSelection.h"
 #include "settings/PrtParamData.h"
+#include "widgets/DialogX.h"
 
 #include <memory>
 #include <string>

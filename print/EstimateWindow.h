@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/currency/Currency.h"
-#include "print/PrintSelection.h"
+#include "print/model/PrintSelection.h"
 #include "settings/SysSetData.h"
 
 #include <string>

@@ -1,14 +1,14 @@
 // CFKoumokuEditDlg: the column caption sets.
 #include "print/FKoumokuEditDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "data/EstSettingsFile.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
-#include "print/CaptionSetFile.h"
 #include "print/KounokuSaveDlg.h"
+#include "print/model/CaptionSetFile.h"
+#include "widgets/DialogControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 // run that changed the file, Koumoku.mdb.Edt is refreshed as the repair copy.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "data/RecordsetHost.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 #include <functional>

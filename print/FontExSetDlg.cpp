@@ -1,7 +1,7 @@
 // CFontExSetDlg: the font details.
 #include "print/FontExSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,8 +3,8 @@
 // Win32 constant name.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "platform/window/LogFont.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 

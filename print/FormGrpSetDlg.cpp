@@ -1,13 +1,13 @@
 // CFormGrpSetDlg: the form groups.
 #include "print/FormGrpSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
-#include "print/FormDatabase.h"
 #include "print/FormSetDlg.h"
-#include "print/FormTblSet.h"
+#include "print/model/FormDatabase.h"
+#include "print/model/FormTblSet.h"
+#include "widgets/DialogControls.h"
 
 #include <QHBoxLayout>
 #include <QInputDialog>

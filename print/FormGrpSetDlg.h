@@ -2,8 +2,8 @@
 // deleted here, their forms edited (CFormSetDlg), and the chosen one returned to the settings sheet.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "data/RecordsetHost.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 // CFormParaSetDlg: the properties of a designed form.
 #include "print/FormParaSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // form's HyosiTable values; the designer takes it after OK.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,12 +1,12 @@
 // CFormSetDlg: the forms of a form group.
 #include "print/FormSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
-#include "cover/HyosiTablSet.h"
+#include "cover/model/HyosiTablSet.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
-#include "print/FormDataSet.h"
-#include "print/FormTblSet.h"
+#include "print/model/FormDataSet.h"
+#include "print/model/FormTblSet.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 // group never edited, which become 1 when the editor opens).
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "data/RecordsetHost.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 #include <functional>

@@ -1,12 +1,12 @@
 // CKounokuSaveDlg: saving a caption set under a name.
 #include "print/KounokuSaveDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
-#include "print/FormKoumoku.h"
+#include "print/model/FormKoumoku.h"
+#include "widgets/DialogControls.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // eight captions of the editor under the name.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 #include <string>

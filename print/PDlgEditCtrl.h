@@ -3,7 +3,7 @@
 // and reports every change of its text.
 #pragma once
 
-#include "app/edit/EditCtrl.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <functional>
 #include <string>

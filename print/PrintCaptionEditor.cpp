@@ -1,9 +1,9 @@
 // The print-caption editors and list fillers.
 #include "print/PrintCaptionEditor.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "platform/text/Cp932.h"
-#include "print/PrintCaptionRows.h"
+#include "print/model/PrintCaptionRows.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 // and on Cancel. Also the two list fillers the settings sheet shares.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "settings/SysSetData.h"
+#include "widgets/DialogX.h"
 
 #include <vector>
 

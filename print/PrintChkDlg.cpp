@@ -1,7 +1,7 @@
 // CPrintChkDlg: the confirmation before printing.
 #include "print/PrintChkDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QGridLayout>

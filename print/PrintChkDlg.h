@@ -2,7 +2,7 @@
 // size and orientation match the form? Shown while "Print_Check" (SYSTEMDATA, default 1) is 1.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 namespace print {
 

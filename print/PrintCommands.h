@@ -5,10 +5,10 @@
 #pragma once
 
 #include "print/EstCsvDlg.h"
-#include "print/PrintSelection.h"
-#include "print/PrintSession.h"
 #include "print/PrtPreview.h"
-#include "print/RunMode.h"
+#include "print/model/PrintSelection.h"
+#include "print/model/PrintSession.h"
+#include "print/model/RunMode.h"
 
 #include <QPointer>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "data/PrinterSettings.h"
-#include "print/PageRenderer.h"
-#include "print/PrintJobDriver.h"
+#include "print/model/PageRenderer.h"
+#include "print/model/PrintJobDriver.h"
 
 #include <filesystem>
 #include <memory>

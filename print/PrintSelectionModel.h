@@ -4,7 +4,7 @@
 // the marked cover is the standard print cover of its kind.
 #pragma once
 
-#include "print/PrintSelection.h"
+#include "print/model/PrintSelection.h"
 
 #include <QAbstractItemModel>
 #include <functional>

@@ -1,8 +1,8 @@
 // CPrtHyosiSltDlg: choosing a new standard print cover.
 #include "print/PrtHyosiSltDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
+#include "widgets/DialogControls.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -3,7 +3,7 @@
 // takes that one without showing; with none it does nothing.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 #include <string>

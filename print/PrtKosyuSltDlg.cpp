@@ -1,8 +1,8 @@
 // CPrtKosyuSltDlg: the print selection window.
 #include "print/PrtKosyuSltDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "print/KosyuSelectTree.h"
+#include "widgets/DialogControls.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 // at once; OK and Cancel only hide the window.
 #pragma once
 
-#include "print/PrintDialogLogic.h"
 #include "print/PrintSelectionModel.h"
+#include "print/model/PrintDialogLogic.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,12 +1,12 @@
 // PrtParamPanel: the shared controls of the print and output dialogs and their rules.
 #include "print/PrtParamPanel.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "data/CalcException.h"
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 #include "print/PDlgEditCtrl.h"
-#include "print/PrintDialogLogic.h"
+#include "print/model/PrintDialogLogic.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

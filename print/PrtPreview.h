@@ -3,8 +3,8 @@
 // and a print button that closes the preview and prints from the window that opened it.
 #pragma once
 
-#include "print/PageRenderer.h"
-#include "print/PreviewJob.h"
+#include "print/model/PageRenderer.h"
+#include "print/model/PreviewJob.h"
 
 #include <QImage>
 #include <QWidget>

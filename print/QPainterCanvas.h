@@ -3,7 +3,7 @@
 // drawn upright.
 #pragma once
 
-#include "print/Canvas.h"
+#include "print/model/Canvas.h"
 
 #include <QColor>
 #include <QPointF>

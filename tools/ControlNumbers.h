@@ -2,7 +2,7 @@
 // window's control help records its target by them, and tests find the controls by them.
 #pragma once
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "tools/CopySetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "tools/ControlNumbers.h"
+#include "widgets/DialogControls.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 // "--------" that can be neither moved nor deleted.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "settings/ProgramWideSettings.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 

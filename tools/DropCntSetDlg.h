@@ -3,7 +3,7 @@
 // whether missing lines below the list are made. Its standard values are program-wide settings.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <string>
 

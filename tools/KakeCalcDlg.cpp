@@ -1,14 +1,14 @@
 #include "tools/KakeCalcDlg.h"
 
-#include "app/dialogs/DialogControls.h"
-#include "app/edit/EditCtrl.h"
 #include "data/CurrencyHelpers.h"
 #include "framework/core/Prompter.h"
 #include "platform/currency/NumberText.h"
 #include "platform/registry/Profile.h"
 #include "settings/RoundingMode.h"
 #include "settings/SysSetData.h"
-#include "tools/RateCalcTexts.h"
+#include "tools/model/RateCalcTexts.h"
+#include "widgets/DialogControls.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 // fills a KakeCalcParam from its controls and hands it to its owner's driver as a trial or a run.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "data/AmountDelta.h"
 #include "data/KakeCalcParam.h"
-#include "tools/RateProfile.h"
+#include "tools/model/RateProfile.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 #include <string>

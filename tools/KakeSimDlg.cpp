@@ -1,7 +1,5 @@
 #include "tools/KakeSimDlg.h"
 
-#include "app/dialogs/MSFlexGrid.h"
-#include "app/edit/EditCtrl.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstItemSet.h"
 #include "framework/core/Prompter.h"
@@ -11,7 +9,9 @@
 #include "settings/RoundingMode.h"
 #include "settings/SysSetData.h"
 #include "tools/ControlNumbers.h"
-#include "tools/RateCalcTexts.h"
+#include "tools/model/RateCalcTexts.h"
+#include "widgets/MSFlexGrid.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

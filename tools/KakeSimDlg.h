@@ -4,9 +4,9 @@
 // and leaves the file as it was, 計算後終了 calculates for real and closes.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "tools/RateProfile.h"
-#include "tools/RateSimulation.h"
+#include "tools/model/RateProfile.h"
+#include "tools/model/RateSimulation.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "tools/KosyuSetDlg.h"
 
-#include "app/edit/EditCtrl.h"
 #include "settings/SysSetData.h"
 #include "tools/ControlNumbers.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // (CKosyuStrSetDlg) and the line-mark dialog (CKosyuLineNoDlg) that edit the own settings.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "tools/KosyuSetData.h"
+#include "tools/model/KosyuSetData.h"
+#include "widgets/DialogX.h"
 
 class CEditCtrl;
 class QCheckBox;

@@ -1,10 +1,10 @@
 #include "tools/LineCalcDlg.h"
 
-#include "app/edit/EditCtrl.h"
 #include "data/ColumnRounding.h"
 #include "framework/core/Prompter.h"
 #include "tools/ControlNumbers.h"
-#include "tools/FormulaCalc.h"
+#include "tools/model/FormulaCalc.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // for, which the opener passes explicitly.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <QPointer>
 #include <string>

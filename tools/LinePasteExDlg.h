@@ -3,8 +3,8 @@
 // option word; its standard lives in "LinePasteExParam" of "SYSTEMDATA".
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "tools/LinePasteExOptions.h"
+#include "tools/model/LinePasteExOptions.h"
+#include "widgets/DialogX.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -1,7 +1,7 @@
 #include "tools/ListFindDlg.h"
 
-#include "app/edit/EditCtrl.h"
 #include "tools/ControlNumbers.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

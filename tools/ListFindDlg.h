@@ -3,8 +3,8 @@
 // the remembered text and show the dialog only when there is none.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
-#include "tools/ListFind.h"
+#include "tools/model/ListFind.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "tools/PastSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "tools/ControlNumbers.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QCheckBox>

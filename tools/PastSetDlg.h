@@ -3,8 +3,8 @@
 // row can be previewed beside the column letters.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "settings/ProgramWideSettings.h"
+#include "widgets/DialogX.h"
 
 #include <array>
 

@@ -1,6 +1,5 @@
 #include "tools/ToolCommands.h"
 
-#include "app/edit/EstEditCtrl.h"
 #include "data/EditRunner.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -18,7 +17,8 @@
 #include "tools/KosyuSetDlg.h"
 #include "tools/LineCalcDlg.h"
 #include "tools/ListFindDlg.h"
-#include "tools/RateDriver.h"
+#include "tools/model/RateDriver.h"
+#include "widgets/edit/EstEditCtrl.h"
 
 namespace tools {
 

@@ -4,9 +4,9 @@
 
 #include "data/AmountDelta.h"
 #include "data/KakeCalcParam.h"
-#include "tools/ListFind.h"
-#include "tools/RateProfile.h"
-#include "tools/RateSimulation.h"
+#include "tools/model/ListFind.h"
+#include "tools/model/RateProfile.h"
+#include "tools/model/RateSimulation.h"
 
 #include <functional>
 

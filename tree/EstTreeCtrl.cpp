@@ -1,8 +1,8 @@
 // The work-type tree control.
 #include "tree/EstTreeCtrl.h"
 
-#include "tree/CoverClipText.h"
-#include "tree/OpenRules.h"
+#include "tree/model/CoverClipText.h"
+#include "tree/model/OpenRules.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // (moved with the mouse on the header, or with the keyboard in divider mode).
 #pragma once
 
-#include "tree/EstTreeModel.h"
+#include "tree/model/EstTreeModel.h"
 
 #include <QTreeView>
 #include <functional>

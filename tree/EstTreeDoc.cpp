@@ -12,7 +12,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Format.h"
-#include "print/CaptionSetFile.h"
+#include "print/model/CaptionSetFile.h"
 #include "services/OpenFileRegistry.h"
 #include "services/PaneHostedView.h"
 #include "services/RecentFiles.h"
@@ -20,10 +20,10 @@
 #include "services/WindowServices.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
-#include "tree/ClosePrompt.h"
 #include "tree/EstTreeView.h"
-#include "tree/TreeFileState.h"
-#include "tree/TreeLoader.h"
+#include "tree/model/ClosePrompt.h"
+#include "tree/model/TreeFileState.h"
+#include "tree/model/TreeLoader.h"
 
 #include <QPointer>
 #include <cstring>

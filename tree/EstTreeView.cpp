@@ -28,14 +28,14 @@
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "tools/ToolCommands.h"
-#include "tree/CoverClipText.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
-#include "tree/OpenRules.h"
-#include "tree/TreeFileState.h"
-#include "tree/TreeMenuRules.h"
 #include "tree/TreePrintHost.h"
 #include "tree/TreeToolHost.h"
+#include "tree/model/CoverClipText.h"
+#include "tree/model/OpenRules.h"
+#include "tree/model/TreeFileState.h"
+#include "tree/model/TreeMenuRules.h"
 
 #include <QAction>
 #include <QFont>

@@ -11,7 +11,7 @@
 #include "framework/WindowTimers.h"
 #include "services/EngineRoles.h"
 #include "services/PaneHostedView.h"
-#include "tree/EstTreeModel.h"
+#include "tree/model/EstTreeModel.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // file and the list id, never to whichever detail view happens to be shown.
 #include "data/EstDoc.h"
 #include "data/EstLineEngine.h"
-#include "detail/WorkTypeLevels.h"
+#include "detail/model/WorkTypeLevels.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandMap.h"
 #include "framework/Document.h"
@@ -12,12 +12,12 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
-#include "tree/CoverClipText.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/NewKoushuNameDlg.h"
-#include "tree/TreeMenuRules.h"
+#include "tree/model/CoverClipText.h"
+#include "tree/model/TreeMenuRules.h"
 
 #include <QApplication>
 #include <QClipboard>

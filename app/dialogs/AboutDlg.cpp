@@ -1,7 +1,7 @@
 // The About box.
 #include "app/dialogs/AboutDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QGridLayout>

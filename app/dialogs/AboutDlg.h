@@ -2,7 +2,7 @@
 // edition label. Ctrl+Shift and a click on the program icon open the hidden option dialog.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
+#include "widgets/DialogX.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // The exit question.
 #include "app/dialogs/AppEndDlg.h"
 
-#include "app/dialogs/DialogControls.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QCheckBox>

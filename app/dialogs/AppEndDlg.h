@@ -3,8 +3,8 @@
 // the window state is to be saved.
 #pragma once
 
-#include "app/dialogs/DialogX.h"
 #include "platform/registry/Profile.h"
+#include "widgets/DialogX.h"
 
 class QCheckBox;
 class QPushButton;

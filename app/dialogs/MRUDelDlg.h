@@ -2,9 +2,9 @@
 // the dialog's list first; the caller applies them to the recent-file list only after OK.
 #pragma once
 
-#include "app/dialogs/DialogControls.h"
-#include "app/dialogs/DialogX.h"
 #include "settings/RecentFileList.h"
+#include "widgets/DialogControls.h"
+#include "widgets/DialogX.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 // The start-up password entry.
 #include "app/dialogs/PasswordDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 // a confirmation, when none is set. AskStartupPassword shows it before the program starts.
 #pragma once
 
-#include "app/core/StartupPassword.h"
-#include "app/dialogs/DialogX.h"
 #include "framework/core/Prompter.h"
+#include "settings/StartupPassword.h"
+#include "widgets/DialogX.h"
 
 class QLabel;
 class QLineEdit;

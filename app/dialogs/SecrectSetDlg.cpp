@@ -1,7 +1,7 @@
 // The tree-combo option dialog.
 #include "app/dialogs/SecrectSetDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

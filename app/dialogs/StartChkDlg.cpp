@@ -1,7 +1,7 @@
 // The restore prompt of the start-up.
 #include "app/dialogs/StartChkDlg.h"
 
-#include "app/dialogs/DialogControls.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -3,10 +3,10 @@
 // titles are told apart.
 #pragma once
 
-#include "app/dialogs/DialogControls.h"
-#include "app/dialogs/DialogX.h"
 #include "app/dialogs/WindowListHost.h"
 #include "platform/registry/Profile.h"
+#include "widgets/DialogControls.h"
+#include "widgets/DialogX.h"
 
 #include <QPointer>
 #include <vector>

@@ -3,7 +3,6 @@
 #include "app/DialogHelpFilter.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "app/dialogs/DialogControls.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
 #include "data/FixedPrinterCatalog.h"
@@ -13,7 +12,8 @@
 #include "platform/registry/Profile.h"
 #include "testsupport/TempDir.h"
 #include "tools/KakeCalcDlg.h"
-#include "tools/RateProfile.h"
+#include "tools/model/RateProfile.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "app/EditMsgDlg.h"
 #include "app/FileErrText.h"
 #include "app/GlobalHelpers.h"
-#include "app/dialogs/DialogX.h"
 #include "data/FixedPrinterCatalog.h"
+#include "widgets/DialogX.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

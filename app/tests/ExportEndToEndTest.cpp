@@ -4,7 +4,6 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "app/dialogs/DialogControls.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/ProgressService.h"
@@ -16,6 +15,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QPushButton>

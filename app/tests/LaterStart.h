@@ -3,8 +3,8 @@
 #pragma once
 
 #include "data/SeedFiles.h"
-#include "print/CaptionSetFile.h"
-#include "print/FormDatabase.h"
+#include "print/model/CaptionSetFile.h"
+#include "print/model/FormDatabase.h"
 
 #include <filesystem>
 

@@ -9,7 +9,6 @@
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AboutDlg.h"
-#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
@@ -36,6 +35,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeDoc.h"
+#include "widgets/DialogControls.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include "app/MainFrame.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/Qvxm4WApp.h"
-#include "app/dialogs/DialogControls.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
 #include "data/FixedPrinterCatalog.h"
@@ -27,6 +26,7 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

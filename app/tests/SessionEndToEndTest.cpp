@@ -12,7 +12,7 @@
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "detail/EstView.h"
-#include "files/SessionState.h"
+#include "files/model/SessionState.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/SysSetPropSheet.h"

@@ -7,7 +7,6 @@
 #include "app/EstRibbonBar.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "app/edit/EditCtrl.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -23,6 +22,7 @@
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/edit/EditCtrl.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -2,7 +2,6 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
-#include "app/edit/IMECont.h"
 #include "app/tests/LaterStart.h"
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
@@ -17,6 +16,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
+#include "widgets/edit/IMECont.h"
 
 #include <QAbstractButton>
 #include <QApplication>

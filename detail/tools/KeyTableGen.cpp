@@ -2,7 +2,7 @@
 //   keytable_gen <source> <output folder>
 // Each file is written beside its final name and renamed over it, so a failed run never leaves a
 // half-written table for the program to read.
-#include "detail/KeyTableSource.h"
+#include "detail/model/KeyTableSource.h"
 
 #include <cstdio>
 #include <exception>

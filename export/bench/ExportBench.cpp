@@ -3,9 +3,9 @@
 // file's size and the process's peak memory; run one benchmark per process (--benchmark_filter) for
 // the peak of that export alone.
 #include "data/SeedFiles.h"
-#include "export/CnvgrpSet.h"
-#include "export/ExportRun.h"
-#include "print/FormDatabase.h"
+#include "export/model/CnvgrpSet.h"
+#include "export/model/ExportRun.h"
+#include "print/model/FormDatabase.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"

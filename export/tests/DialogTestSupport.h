@@ -2,8 +2,8 @@
 // fields, and acting on a modal dialog once it has opened (the dialogs run nested ones).
 #pragma once
 
-#include "app/dialogs/DialogControls.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "widgets/DialogControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The CSV item-group editor driven through its window, checked in the Cnvfrm.mdb it writes.
 #include "data/SeedFiles.h"
-#include "export/CnvgrpSet.h"
 #include "export/CsvSetDlg.h"
 #include "export/ListSetBox_c.h"
+#include "export/model/CnvgrpSet.h"
+#include "export/model/tests/ExportFixture.h"
 #include "export/tests/DialogTestSupport.h"
-#include "export/tests/ExportFixture.h"
 #include "platform/db/Database.h"
 
 #include <QCheckBox>

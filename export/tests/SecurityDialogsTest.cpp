@@ -2,8 +2,8 @@
 // up: protected in the profile, and protecting the PDF the export writes.
 #include "export/PDF_Pass_Chk_Dlg.h"
 #include "export/PDF_Security_Dlg.h"
+#include "export/model/tests/ExportFixture.h"
 #include "export/tests/DialogTestSupport.h"
-#include "export/tests/ExportFixture.h"
 #include "platform/registry/RegistryStore.h"
 #include "settings/SystemSettings.h"
 

@@ -1,7 +1,7 @@
 // The substitution editor driven through its window, checked in the TaniCode.dat it writes.
 #include "export/CnvTaniDlg.h"
+#include "export/model/tests/ExportFixture.h"
 #include "export/tests/DialogTestSupport.h"
-#include "export/tests/ExportFixture.h"
 
 #include <QTableWidget>
 

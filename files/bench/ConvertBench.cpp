@@ -1,7 +1,7 @@
 // Speed of converting an old-version file of 20,000 lines (goal: under 2 s) and of optimising the
 // ~20,000-line estimate of the engine benchmarks (goal: under 1 s).
-#include "files/EstOldConv.h"
-#include "files/FileCompactor.h"
+#include "files/model/EstOldConv.h"
+#include "files/model/FileCompactor.h"
 #include "platform/db/Database.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"

@@ -10,7 +10,7 @@
 #include "files/NewMakeWzPPage1.h"
 #include "files/NewMakeWzPPage2.h"
 #include "files/NewMakeWzPPage4.h"
-#include "print/FormDatabase.h"
+#include "print/model/FormDatabase.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
 

@@ -6,7 +6,7 @@
 #include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
-#include "print/FormDatabase.h"
+#include "print/model/FormDatabase.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"

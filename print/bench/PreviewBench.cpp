@@ -2,10 +2,10 @@
 // every work type selected), on the offscreen platform: from the command (the count pass included) to
 // the first page painted in the preview window, and paging forward one page at a time.
 #include "data/SeedFiles.h"
-#include "print/FormDatabase.h"
-#include "print/PageComposer.h"
-#include "print/PreviewJob.h"
 #include "print/PrtPreview.h"
+#include "print/model/FormDatabase.h"
+#include "print/model/PageComposer.h"
+#include "print/model/PreviewJob.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"

@@ -2,10 +2,10 @@
 // with every work type selected: the page count, and composing and drawing every page on a
 // recording canvas. Reports the pages and the process's peak memory.
 #include "data/SeedFiles.h"
-#include "print/FormDatabase.h"
-#include "print/PageComposer.h"
-#include "print/PageRenderer.h"
-#include "print/RecordingCanvas.h"
+#include "print/model/FormDatabase.h"
+#include "print/model/PageComposer.h"
+#include "print/model/PageRenderer.h"
+#include "print/model/RecordingCanvas.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"

@@ -1,7 +1,6 @@
 // The print and output dialogs, the selection window and what they compute: parameters between the
 // block and the controls, the forced values of masters and the simple mode, the covers, the grand
 // total, the range check, Cancel and Esc, and the marking rules of the selection.
-#include "app/dialogs/DialogControls.h"
 #include "data/CalcException.h"
 #include "data/PrtParamSet.h"
 #include "platform/db/Database.h"
@@ -11,13 +10,14 @@
 #include "print/KosyuSelectTree.h"
 #include "print/PDlgEditCtrl.h"
 #include "print/PrintCommands.h"
-#include "print/PrintDialogLogic.h"
 #include "print/PrintSelectionModel.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
-#include "print/tests/PrintFixture.h"
+#include "print/model/PrintDialogLogic.h"
+#include "print/model/tests/PrintFixture.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
+#include "widgets/DialogControls.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

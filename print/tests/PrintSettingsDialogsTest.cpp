@@ -1,10 +1,8 @@
 // The print settings dialogs: the caption editors and lists, the column caption sets of Koumoku.mdb,
 // the form groups and their forms, the form properties and the font details.
-#include "app/dialogs/DialogControls.h"
 #include "data/SeedFiles.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
-#include "print/CaptionSetFile.h"
 #include "print/FKoumokuEditDlg.h"
 #include "print/FontExSetDlg.h"
 #include "print/FormGrpSetDlg.h"
@@ -12,9 +10,11 @@
 #include "print/FormSetDlg.h"
 #include "print/KounokuSaveDlg.h"
 #include "print/PrintCaptionEditor.h"
-#include "print/PrintCaptionRows.h"
 #include "print/PrtHyosiSltDlg.h"
-#include "print/tests/PrintFixture.h"
+#include "print/model/CaptionSetFile.h"
+#include "print/model/PrintCaptionRows.h"
+#include "print/model/tests/PrintFixture.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // IPA faces (no pixel comparison: the page must not be blank and its text must have ink).
 #include "print/QPainterCanvas.h"
 
-#include "print/PageRenderer.h"
-#include "print/tests/PrintFixture.h"
+#include "print/model/PageRenderer.h"
+#include "print/model/tests/PrintFixture.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

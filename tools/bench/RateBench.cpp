@@ -9,8 +9,8 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeEngineHost.h"
 #include "testsupport/TempDir.h"
-#include "tools/RateDriver.h"
-#include "tools/RateSimulation.h"
+#include "tools/model/RateDriver.h"
+#include "tools/model/RateSimulation.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>

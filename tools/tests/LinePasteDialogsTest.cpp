@@ -5,7 +5,7 @@
 #include "testsupport/TestServices.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/LinePasteExDlg.h"
-#include "tools/LinePasteExOptions.h"
+#include "tools/model/LinePasteExOptions.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,6 @@
 // The rate tools through the program's own windows: the estimate window's profit-rate command opens
 // the dialog; a trial shows the amounts and leaves the file as it was, a run changes the tree's
 // totals, and the whole-estimate undo brings the old totals back.
-#include "app/dialogs/MSFlexGrid.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUndoBuf.h"
 #include "framework/ChildFrame.h"
@@ -16,6 +15,7 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
+#include "widgets/MSFlexGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

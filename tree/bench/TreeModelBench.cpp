@@ -6,8 +6,8 @@
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
-#include "tree/EstTreeModel.h"
-#include "tree/TreeLoader.h"
+#include "tree/model/EstTreeModel.h"
+#include "tree/model/TreeLoader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // setting, changing and deleting the password.
 #include "app/dialogs/PasswordDlg.h"
 
-#include "app/dialogs/DialogControls.h"
-#include "app/dialogs/RepassWordDlg.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/registry/RegistryStore.h"
 #include "testsupport/TempDir.h"
+#include "widgets/DialogControls.h"
+#include "widgets/RepassWordDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,9 +3,7 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/AppEndDlg.h"
 #include "app/dialogs/ColorTreeCtrl.h"
-#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/MRUDelDlg.h"
-#include "app/dialogs/MSFlexGrid.h"
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/StartChkDlg.h"
@@ -14,6 +12,8 @@
 #include "platform/secret/SecretStore.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/TempDir.h"
+#include "widgets/DialogControls.h"
+#include "widgets/MSFlexGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>

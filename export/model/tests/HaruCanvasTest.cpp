@@ -1,0 +1,180 @@
+// The libharu canvas: fonts, the limits of libharu 2.3, grid glyphs, the PDF page sizes, and errors
+// that are recorded instead of thrown.
+#include "export/model/HaruCanvas.h"
+
+#include "export/model/PdfPageSink.h"
+#include "export/model/tests/ExportFixture.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using estexport::HaruCanvas;
+using estexport::PdfDocument;
+using namespace exporttest;
+
+namespace {
+
+print::Font font(const std::string& family, int height, int width = 0, int weight = 400, bool italic = false)
+{
+    print::Font f;
+    f.family = family;
+    f.height = height;
+    f.width = width == 0 ? height / 2 : width;
+    f.weight = weight;
+    f.italic = italic;
+    f.fixedPitch = family == "IPAGothic" || family == "IPAMincho";
+    return f;
+}
+
+class HaruCanvasTest : public ::testing::Test
+{
+protected:
+    // Saves the document and returns its page contents uncompressed.
+    std::string save(PdfDocument& doc)
+    {
+        EXPECT_TRUE(doc.SaveTo(m_pdf)) << doc.error();
+        const CommandResult check = RunCommand("qpdf --check " + ShellQuote(m_pdf.string()));
+        EXPECT_EQ(check.status, 0) << check.output;
+        return RunCommand("qpdf --qdf --object-streams=disable " + ShellQuote(m_pdf.string()) + " -").output;
+    }
+    std::string text() const { return RunCommand("pdftotext " + ShellQuote(m_pdf.string()) + " -").output; }
+
+    testsupport::TempDir m_dir{"qvx-haru"};
+    std::filesystem::path m_pdf = m_dir.file("canvas.pdf");
+};
+
+TEST_F(HaruCanvasTest, FontNamesComeFromTheFaceWeightAndSlant)
+{
+    struct Case
+    {
+        print::Font font;
+        const char* name;
+    } cases[] = {
+        {font("IPAGothic", 240, 0, 700, true), "MS-Gothic,BoldItalic"},
+        {font("IPAGothic", 240, 0, 600), "MS-Gothic"},
+        {font("IPAGothic", 240, 0, 700), "MS-Gothic,Bold"},
+        {font("IPAPGothic", 240, 0, 400, true), "MS-PGothic,Italic"},
+        {font("IPAMincho", 240), "MS-Mincho"},
+        {font("IPAPMincho", 240), "MS-PMincho"},
+        {font("Unknown", 240), "MS-Mincho"},
+    };
+    PdfDocument doc;
+    for (const Case& c : cases) {
+        EXPECT_EQ(HaruCanvas::PdfFontName(c.font), c.name);
+        EXPECT_NE(doc.Font(c.name), nullptr) << c.name << ": libharu registers it";
+    }
+    EXPECT_TRUE(doc.ok());
+}
+
+// libharu 2.3 refuses dash entries over 100 and font sizes over 600 units; the canvas's 10-twip unit
+// keeps the forms' dashes (120 twips) and large fonts (48 points = 960 twips) inside them.
+TEST_F(HaruCanvasTest, LongDashesAndLargeFontsStayInsideLibharusLimits)
+{
+    PdfDocument doc;
+    HaruCanvas canvas(doc);
+    canvas.beginPage(16838, 11906);
+    for (print::Pen::Style style :
+         {print::Pen::Style::Dot, print::Pen::Style::DashDotDot, print::Pen::Style::Dash}) {
+        canvas.setPen({style, 20, 0, {}});
+        canvas.drawLine({1000, -1000}, {9000, -1000});
+    }
+    canvas.setPen({print::Pen::Style::Pattern, 15, 0xFF, {5, 2000}});
+    canvas.drawRect({1000, -2000, 9000, -3000});
+    canvas.setFont(font("IPAMincho", 960));
+    canvas.drawGlyphs(
+        std::vector<print::Glyph>{{"見", {1000, -4000, 2000, -5000}}, {"積", {1960, -4000, 2960, -5000}}});
+    canvas.endPage();
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    EXPECT_EQ(HaruCanvas::DashOf({print::Pen::Style::Dot, 0, 0, {}}), (std::vector<std::uint16_t>{12, 5}));
+    EXPECT_EQ(HaruCanvas::DashOf({print::Pen::Style::Pattern, 0, 0, {5, 2000}}),
+              (std::vector<std::uint16_t>{1, 100}));
+    const std::string content = save(doc);
+    EXPECT_NE(content.find("[12 5 ] 0 d"), std::string::npos) << "libharu writes each entry with a blank";
+    EXPECT_NE(content.find(" 96 Tf"), std::string::npos) << "48 points in 10-twip units";
+    EXPECT_NE(text().find("見積"), std::string::npos) << "one run: the glyphs sit at the font's advance";
+}
+
+// Glyphs are drawn at their boxes with TextOut, also where the glyph is wider than its box (a
+// condensed column), and a cell font whose width is not half its height is stretched as on paper.
+TEST_F(HaruCanvasTest, GridGlyphsAreDrawnAtTheirBoxesEvenWhenWiderThanTheBox)
+{
+    PdfDocument doc;
+    HaruCanvas canvas(doc);
+    canvas.beginPage(11906, 16838);
+    canvas.setFont(font("IPAGothic", 240, 240)); // lfWidth as high as the font: 200 % wide
+    canvas.setClip({1000, -1000, 1100, -1240});
+    canvas.drawGlyphs(std::vector<print::Glyph>{{"漢", {1000, -1000, 1050, -1240}}});
+    canvas.clearClip();
+    canvas.setFont(font("IPAGothic", 240)); // lfWidth 0: half the height
+    canvas.drawGlyphs(std::vector<print::Glyph>{{"字", {3000, -1000, 3240, -1240}}});
+    canvas.endPage();
+    const std::string content = save(doc);
+    EXPECT_NE(content.find("200 Tz"), std::string::npos);
+    EXPECT_EQ(content.find("200 Tz"), content.rfind("200 Tz")) << "only the stretched glyph";
+    const std::string t = text();
+    EXPECT_NE(t.find("漢"), std::string::npos) << t;
+    EXPECT_NE(t.find("字"), std::string::npos) << t;
+}
+
+TEST_F(HaruCanvasTest, ProportionalTextIsLaidOutInItsBox)
+{
+    PdfDocument doc;
+    HaruCanvas canvas(doc);
+    canvas.beginPage(11906, 16838);
+    canvas.setFont(font("IPAPGothic", 200));
+    canvas.drawTextBox({1000, -1000, 2000, -2000}, "右寄せ",
+                       print::kDtRight | print::kDtSingleLine | print::kDtVCenter);
+    canvas.drawTextBox({1000, -3000, 1600, -5000}, "折り返しのある長い文章です", print::kDtWordBreak);
+    canvas.endPage();
+    save(doc);
+    const std::string t = text();
+    EXPECT_NE(t.find("右寄せ"), std::string::npos) << t;
+    EXPECT_NE(t.find("折り"), std::string::npos) << t;
+    EXPECT_EQ(t.find("折り返しのある長い文章です"), std::string::npos) << "broken into lines\n" << t;
+}
+
+// The handler records the error; nothing is thrown through libharu, nothing more is drawn, and the
+// document is never saved.
+TEST_F(HaruCanvasTest, ALibharuErrorIsRecordedAndStopsTheDocument)
+{
+    PdfDocument doc;
+    HaruCanvas canvas(doc);
+    canvas.beginPage(11906, 16838);
+    EXPECT_EQ(doc.Font("MS-Nonexistent"), nullptr);
+    EXPECT_FALSE(doc.ok());
+    EXPECT_NE(doc.error(), 0u);
+    EXPECT_TRUE(canvas.failed());
+    canvas.setFont(font("IPAGothic", 240));
+    canvas.drawGlyphs(std::vector<print::Glyph>{{"字", {3000, -1000, 3240, -1240}}});
+    canvas.drawLine({0, 0}, {100, 100});
+    canvas.endPage();
+    EXPECT_FALSE(doc.SaveTo(m_pdf));
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path()), {}), 0);
+}
+
+TEST_F(HaruCanvasTest, PdfPagesAreA4OrJisB5WithThePrintersMargins)
+{
+    struct Case
+    {
+        int paper, orientation, width, height;
+    } cases[] = {
+        {9, 1, 11906, 16838},   {9, 2, 16838, 11906},  {13, 1, 10318, 14570},
+        {13, 2, 14570, 10318},  {12, 1, 10318, 14570}, // B4 forms: B5 pages
+        {256, 2, 14570, 10318},
+    };
+    for (const Case& c : cases) {
+        const print::PageMetrics page = estexport::PdfPageSink::PageOf(c.paper, c.orientation, std::nullopt);
+        EXPECT_EQ(page.pageWidth, c.width) << c.paper;
+        EXPECT_EQ(page.pageHeight, c.height) << c.paper;
+        EXPECT_EQ(page.offsetX, 288);
+    }
+    print::PageMetrics printer = print::PageMetrics::ForPaper(9, 1, 400);
+    printer.offsetX = 300; // the wider of the two margins counts: 500 on the right
+    const print::PageMetrics page = estexport::PdfPageSink::PageOf(13, 1, printer);
+    EXPECT_EQ(page.offsetX, 500);
+    EXPECT_EQ(page.offsetY, 400);
+    EXPECT_EQ(page.printableWidth, 10318 - 1000);
+}
+
+} // namespace

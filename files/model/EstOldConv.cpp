@@ -1,0 +1,598 @@
+// The old-version converter.
+#include "files/model/EstOldConv.h"
+
+#include "data/CalcException.h"
+#include "data/EstItemSet.h"
+#include "data/EstLineEngine.h"
+#include "data/EstSettingsFile.h"
+#include "data/LineFlagData.h"
+#include "data/LineMarkTable.h"
+#include "data/PrinterSet.h"
+#include "data/PrtParamSet.h"
+#include "data/SeedFiles.h"
+#include "files/model/HeaderDate.h"
+#include "files/model/NewFileMaker.h"
+#include "framework/core/ProgressSink.h"
+#include "framework/core/Prompter.h"
+#include "platform/currency/Currency.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Transaction.h"
+#include "platform/files/Temporaries.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
+#include "settings/FileKinds.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+namespace files {
+
+namespace fs = std::filesystem;
+using platform::Currency;
+using platform::db::Value;
+
+namespace {
+
+constexpr std::size_t kRecord = 128;
+
+// Why a conversion stopped; the message has been shown (or needs none).
+struct Stop
+{
+};
+
+std::string trimBoth(std::string s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+std::string trimRight(std::string s)
+{
+    const auto last = s.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
+// A number field: decimal text in the C locale; blank or unreadable gives 0.
+Currency number(std::string_view record, std::size_t offset, std::size_t size)
+{
+    const std::string text = trimBoth(OldField(record, offset, size));
+    Currency c;
+    if (text.empty() || !c.parse(text))
+        return Currency();
+    return c;
+}
+
+int wholeNumber(std::string_view record, std::size_t offset, std::size_t size)
+{
+    const std::string text = trimBoth(OldField(record, offset, size));
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    return (end == text.c_str() || v < 0 || v > 1000000000) ? 0 : static_cast<int>(v);
+}
+
+Value units(const Currency& c)
+{
+    return Value(c.units());
+}
+
+// The last n characters (code points) of UTF-8 text.
+std::string lastCharacters(const std::string& text, std::size_t n)
+{
+    std::size_t count = 0;
+    std::size_t i = text.size();
+    while (i > 0 && count < n) {
+        --i;
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ++count;
+    }
+    return text.substr(i);
+}
+
+// A whole old file: its complete 128-byte records (a short last record is left out).
+struct OldFile
+{
+    std::string path;
+    std::string bytes;
+    std::size_t records() const { return bytes.size() / kRecord; }
+    std::string_view record(std::size_t n) const
+    {
+        return std::string_view(bytes).substr(n * kRecord, kRecord);
+    }
+};
+
+} // namespace
+
+std::string OldField(std::string_view record, std::size_t offset, std::size_t size)
+{
+    // The record is text up to its first NUL: a field past it is empty, a field across it ends there.
+    const std::size_t nul = record.find('\0');
+    const std::size_t end =
+        std::min({record.size(), offset + size, nul == std::string_view::npos ? record.size() : nul});
+    if (offset >= end)
+        return {};
+    return platform::cp932::toUtf8(record.substr(offset, end - offset));
+}
+
+struct CEstOldConv::Job
+{
+    std::vector<std::string> sources;
+    std::string destination;
+    int kind = kEstimateKind;
+    bool single = false;
+    // Filled while running.
+    std::vector<OldFile> files;
+    fs::path temp;
+    std::shared_ptr<platform::db::Database> db;
+    long root = 0;
+    std::map<long, std::vector<CLineFlagData>> marks; // by node
+    std::map<long, long> nextOrder;                   // next Order1 by node
+};
+
+CEstOldConv::CEstOldConv(const estdata::EngineServices& services, const SysSetData& live,
+                         framework::ProgressSink* progress)
+    : m_services(services), m_live(live), m_progress(progress)
+{
+}
+
+std::string CEstOldConv::SetFilePath(const std::string& chosenPath, int n)
+{
+    std::string path = chosenPath;
+    if (!path.empty())
+        path.back() = static_cast<char>('0' + n);
+    return path;
+}
+
+void CEstOldConv::message(const std::string& text, const std::string& caption, unsigned flags)
+{
+    m_services.prompter.MessageBox(text, caption, flags);
+}
+
+bool CEstOldConv::ConvertSingleFile(const std::string& source, const std::string& destination)
+{
+    Job job;
+    job.sources = {source};
+    job.destination = destination;
+    job.single = true;
+    return run(job);
+}
+
+bool CEstOldConv::ConvertFileSet(const std::string& chosenPath, const std::string& destination, int kind)
+{
+    Job job;
+    for (int n = 0; n < 4; ++n)
+        job.sources.push_back(SetFilePath(chosenPath, n));
+    job.destination = destination;
+    job.kind = kind == kMasterKind ? kMasterKind : kEstimateKind;
+    return run(job);
+}
+
+namespace {
+
+class Writer
+{
+public:
+    Writer(platform::db::Database& db, CEstLineEngine& engine, const SysSetData& live, int kind,
+           framework::ProgressSink* progress)
+        : m_db(db), m_engine(engine), m_live(live), m_master(kind == kMasterKind), m_progress(progress)
+    {
+    }
+
+    void step()
+    {
+        if (!m_progress)
+            return;
+        m_progress->step();
+        if (m_progress->isCancelled())
+            throw CCalcException(3);
+    }
+
+    long order(long node) { return m_next[node]++; }
+
+    long addWorkType(std::string_view record, long upperId, const std::string& code, int level)
+    {
+        std::string name = trimBoth(OldField(record, 0, 20));
+        if (name.empty())
+            name = " ";
+        const Currency amount1 = m_master ? Currency() : number(record, 32, 12);
+        const Currency amount2 = m_master ? Currency() : number(record, 44, 12);
+        const long index = order(upperId);
+        m_db.execute(
+            "INSERT INTO EstItem (Code, Name1, Name2, Suryo1, Tani1, Tani2, Tanka1, Tanka2, Kingaku1,"
+            " Kingaku2, UpperID, LowerCode, SyokeiListID, LineFlag1, LineFlag2, LineFlag3, Order1,"
+            " Order2, KakeFlag1, KakeFlag2, NextID, PreviousID)"
+            " VALUES (?1, ?2, ' ', ?3, '  式', '', ?4, ?5, ?4, ?5, ?6, 'Yes', -1, 0, 0, 768, ?7, 0,"
+            " ' ', ' ', 0, 0)",
+            {Value(code), Value(name), units(Currency::fromWhole(1)), units(amount1), units(amount2),
+             Value(upperId), Value(index)});
+        const long id = static_cast<long>(m_db.lastInsertRowId());
+        (void)level; // every level takes the first caption rows, as a new work type does
+        const HeaderDefaults d = HeaderDefaultsOf(m_live);
+        m_db.execute(
+            "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, Kingaku1, Kingaku2, UpperID, Order1,"
+            " Order2, Flags, CurPos_x, CurPos_y, CurPos_pos, EstHSBarPos, PrintFlag, LineFlag1,"
+            " FormName_Def, FormName_Ed, FormName_St, TotalStr, TotalStrFlag, UchiwakeStr,"
+            " UchiwakeStrFlag, LineNoStr, LineNoFlag)"
+            " VALUES (?1, ?2, ?3, ' ', ?4, ?5, ?6, ?7, 0, 0, 2, 0, 0, ?8, 1351, 0, '_Def', '_Ed', '_St',"
+            " ?9, ?10, ?11, ?12, ?13, ?14)",
+            {Value(id), Value(code), Value(name), units(amount1), units(amount2), Value(upperId),
+             Value(index), Value(d.estHSBarPos), Value(std::string(d.total.Text)),
+             Value(static_cast<int>(d.total.Flag)), Value(std::string(d.uchiwake.Text)),
+             Value(static_cast<int>(d.uchiwake.Flag)), Value(std::string(d.lineNo.Text)),
+             Value(static_cast<int>(d.lineNo.Flag) | ((d.lineNoFlag2 & 0xFF) << 8))});
+        return id;
+    }
+
+    void addLine(std::string_view record, long upperId, const std::string& code,
+                 std::vector<CLineFlagData>& marks)
+    {
+        std::string name = trimRight(OldField(record, 0, 20));
+        if (name.empty())
+            name = " ";
+        std::string type = trimRight(OldField(record, 20, 20));
+        if (type.empty())
+            type = " ";
+        Currency q1 = m_master ? Currency() : number(record, 103, 9);
+        Currency q2 = m_master ? Currency() : number(record, 112, 9);
+        std::string unit1 = trimRight(" " + OldField(record, 40, 4));
+        std::string unit2 = trimRight(" " + OldField(record, 44, 4));
+        Currency p1 = number(record, 48, 11);
+        Currency p2 = number(record, 59, 11);
+        Currency a1, a2;
+        const long index = order(upperId);
+        long flag1 = 0;
+        long flag3 = 0;
+        const char kindChar = record.size() > 70 ? record[70] : ' ';
+        switch (kindChar) {
+        case 'F':
+        case 'L':
+            flag1 = 1;
+            break;
+        case 'N': {
+            flag1 = 6;
+            a1 = amount(q1, p1);
+            a2 = amount(q2.units() == 0 ? q1 : q2, p2);
+            q1 = q2 = p1 = p2 = Currency();
+            unit1.clear();
+            unit2.clear();
+            flag3 = 0x400 | 0x800;
+            break;
+        }
+        case 'S':
+            marks.push_back({index, 2, upperId});
+            break;
+        case 'E':
+            marks.push_back({index, 3, upperId});
+            break;
+        case 's':
+            marks.push_back({index, 4, upperId});
+            break;
+        case 'e':
+            marks.push_back({index, 5, upperId});
+            break;
+        default:
+            break;
+        }
+        m_db.execute("INSERT INTO EstItem (Code, Name1, Name2, Type1, Type2, Suryo1, Suryo2, Tani1, Tani2, "
+                     "Tanka1, Tanka2,"
+                     " Kingaku1, Kingaku2, Bikou1, Bikou2, NextID, PreviousID, UpperID, LowerCode, "
+                     "LineFlag1, LineFlag2,"
+                     " LineFlag3, Order1, Order2, [Select], Flags, SyokeiListID, KakeFlag1, KakeFlag2)"
+                     " VALUES (?1, ?2, ' ', ?3, '', ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, '', '', 0, 0, ?12, "
+                     "'0000', ?13, 0,"
+                     " ?14, ?15, 0, 0, 0, -1, ' ', ' ')",
+                     {Value(code), Value(name), Value(type), units(q1), units(q2), Value(unit1), Value(unit2),
+                      units(p1), units(p2), units(a1), units(a2), Value(upperId), Value(flag1), Value(flag3),
+                      Value(index)});
+    }
+
+private:
+    Currency amount(const Currency& q, const Currency& p)
+    {
+        Currency c;
+        if (!c.parse(m_engine.CalcAmountText(q, p)))
+            return Currency();
+        return c;
+    }
+
+    platform::db::Database& m_db;
+    CEstLineEngine& m_engine;
+    const SysSetData& m_live;
+    bool m_master;
+    framework::ProgressSink* m_progress;
+    std::map<long, long> m_next;
+};
+
+std::string code4(const std::string& prefix, long n)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04ld", n);
+    return prefix + buf;
+}
+
+} // namespace
+
+bool CEstOldConv::run(Job& job)
+{
+    const bool master = job.kind == kMasterKind;
+    // Every source must exist and be readable; each is read whole (the files are small).
+    for (const std::string& path : job.sources) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            message(platform::Format("変換元ﾌｧｲﾙ[%s]が見つかりませんでした。", path.c_str()), "ｴﾗｰ",
+                    framework::MB_OK | framework::MB_ICONEXCLAMATION);
+            return false;
+        }
+        std::ifstream in(path, std::ios::binary);
+        OldFile file;
+        file.path = path;
+        if (in)
+            file.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (!in && !in.eof()) {
+            message(platform::Format("変換元ﾌｧｲﾙ[%s]のｵｰﾌﾟﾝに失敗しました。", path.c_str()), "ｴﾗｰ",
+                    framework::MB_OK | framework::MB_ICONEXCLAMATION);
+            return false;
+        }
+        job.files.push_back(std::move(file));
+    }
+    if (platform::db::Database::isOpenInProcess(job.destination)) {
+        message(platform::Format("ファイル[%s]は開かれているため変換できません。", job.destination.c_str()),
+                "ｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::size_t total = 0;
+    for (const OldFile& f : job.files)
+        total += f.bytes.size() / kRecord;
+    if (m_progress) {
+        m_progress->setText(master ? "原本の変換中です。" : "見積書の変換中です。");
+        m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 0x7FFFFFFF)));
+    }
+
+    const fs::path dest(job.destination);
+    const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
+    // What a killed conversion or save left beside the destination goes first.
+    platform::files::removeDeadTemporaries(dest);
+    job.temp = platform::files::temporaryPath(dest, "conv");
+    std::error_code ec;
+    const auto removeTemp = [&] {
+        job.db.reset();
+        fs::remove(job.temp, ec);
+    };
+
+    try {
+        try {
+            estdata::CreateFromSeed(job.temp, "EstData.sql", true);
+        } catch (const platform::db::DbException&) {
+            message("見積書の変換に失敗しました。\nディスクの残量不足の可能性が有ります。", {},
+                    framework::MB_OK | framework::MB_ICONWARNING);
+            removeTemp();
+            return false;
+        }
+        SysSetData settings = m_live;
+        settings.Est.WorkPath = job.temp.string();
+        CEstLineEngine engine(m_services, nullptr, settings.Est);
+        job.db = platform::db::Database::open(job.temp);
+        // Nobody sees the file before it is complete: one sync before the rename instead of one per
+        // commit.
+        job.db->execute("PRAGMA synchronous = OFF");
+        const OldFile& headerFile = job.files.front();
+        const std::string_view header = headerFile.records() > 0 ? headerFile.record(0) : std::string_view();
+        Writer writer(*job.db, engine, m_live, job.kind, m_progress);
+
+        {
+            platform::db::Transaction transaction(*job.db);
+            // Header rows.
+            const std::string title = fs::path(job.sources.front()).stem().string();
+            const std::string code = lastCharacters("0000000000" + title, 8);
+            // The header of a single file carries no usable figures: its totals come from the lines.
+            const bool noHeaderFigures = master || job.single;
+            std::string name = trimBoth(OldField(header, 64, 64));
+            if (name.empty() || noHeaderFigures)
+                name = trimBoth(OldField(header, 8, 20));
+            HeaderDate date = kNoDate;
+            const int year = wholeNumber(header, 0, 4), month = wholeNumber(header, 4, 2),
+                      day = wholeNumber(header, 6, 2);
+            if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
+                date = HeaderDate{year, month, day};
+            job.root = CreateFileHeader(*job.db, HeaderDefaultsOf(m_live), code, name, date);
+            const Currency amount1 = noHeaderFigures ? Currency() : number(header, 28, 12);
+            const Currency amount2 = noHeaderFigures ? Currency() : number(header, 40, 12);
+            job.db->execute("UPDATE EstItem SET Tanka1 = ?1, Kingaku1 = ?1, Tanka2 = ?2, Kingaku2 = ?2,"
+                            " SyokeiListID = -1 WHERE ListID = ?3",
+                            {units(amount1), units(amount2), Value(job.root)});
+            job.db->execute("UPDATE TreeData SET Kingaku1 = ?1, Kingaku2 = ?2, Flags = 0 WHERE KosyuID = ?3",
+                            {units(amount1), units(amount2), Value(job.root)});
+            job.db->execute("UPDATE EstData SET Mode = 1, MKin = ?1, GKin = ?2",
+                            {units(amount1), units(amount2)});
+            writer.step();
+
+            if (job.single) {
+                const OldFile& f = job.files.front();
+                std::vector<CLineFlagData>& marks = job.marks[job.root];
+                for (std::size_t n = 1; n < f.records(); ++n) {
+                    writer.step();
+                    writer.addLine(f.record(n), job.root, code4("", static_cast<long>(n - 1)), marks);
+                }
+            } else {
+                const OldFile& level1 = job.files[1];
+                const OldFile& level2 = job.files[2];
+                const OldFile& lines = job.files[3];
+                // Children [first, first + count) of a record, clamped to the file that holds them.
+                const auto children = [](std::string_view record, const OldFile& next) {
+                    const std::size_t first = static_cast<std::size_t>(wholeNumber(record, 23, 5));
+                    const std::size_t count = static_cast<std::size_t>(wholeNumber(record, 28, 4));
+                    const std::size_t begin =
+                        first >= 1 ? std::min(first - 1, next.records()) : next.records();
+                    return std::pair<std::size_t, std::size_t>(begin,
+                                                               std::min(begin + count, next.records()));
+                };
+                const auto addLevel2 = [&](std::string_view record, long upper, const std::string& prefix,
+                                           int level) {
+                    const auto [begin, end] = children(record, level2);
+                    for (std::size_t k = begin; k < end; ++k) {
+                        writer.step();
+                        const std::string code = code4(prefix, static_cast<long>(k - begin));
+                        const long node = writer.addWorkType(level2.record(k), upper, code, level);
+                        const auto [lb, le] = children(level2.record(k), lines);
+                        std::vector<CLineFlagData>& marks = job.marks[node];
+                        for (std::size_t m = lb; m < le; ++m) {
+                            writer.step();
+                            writer.addLine(lines.record(m), node, code4(code, static_cast<long>(m - lb)),
+                                           marks);
+                        }
+                    }
+                };
+                if (level1.records() < 2) {
+                    for (std::size_t c = 0; c < level1.records(); ++c) {
+                        writer.step();
+                        addLevel2(level1.record(c), job.root, "", 1);
+                    }
+                } else {
+                    for (std::size_t c = 0; c < level1.records(); ++c) {
+                        writer.step();
+                        const std::string code = code4("", static_cast<long>(c));
+                        const long node = writer.addWorkType(level1.record(c), job.root, code, 1);
+                        addLevel2(level1.record(c), node, code, 2);
+                    }
+                }
+            }
+            transaction.commit();
+        }
+
+        // Settings and print parameters.
+        {
+            EstSetData est = m_live.Est;
+            est.AllPrint = job.single ? 1 : 0;
+            estdata::SaveEstSettings(m_services.records, job.temp.string(), est);
+            PrtParamData print = m_live.Est.PrintParam;
+            std::string discount = trimBoth(OldField(header, 52, 12));
+            print.Discount = discount;
+            Currency discountValue;
+            print.PrtDiscount =
+                (!discount.empty() && discountValue.parse(discount) && discountValue.units() != 0) ? 1 : 0;
+            CPrtParamSet params(m_services.records);
+            params.SaveParam(job.temp.string(), "見積書", print, 1);
+            std::optional<estdata::PrinterSettings> printer;
+            long offsetX = 0, offsetY = 0;
+            {
+                CPrinterSet printers(m_services.records);
+                printers.OpenFile({});
+                if (printers.IsOpen())
+                    printers.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &printer, &offsetX, &offsetY);
+            }
+            if (printer)
+                params.SavePrinter(job.temp.string(), "見積書", printer, 1);
+            params.Close();
+        }
+
+        // The remembered range marks. A master takes them through the engine's mark setters, node by
+        // node. An estimate gets them written by position, in line order, exactly as those setters
+        // leave them (a test compares both roads), and is then recalculated whole, which links the
+        // ranges by the same rule in one pass over the file; each setter would settle the whole node
+        // again, which took minutes on a large file.
+        bool anyMarks = false;
+        for (const auto& [node, list] : job.marks)
+            anyMarks = anyMarks || !list.empty();
+        if (master && anyMarks) {
+            CEstItemSet set(m_services.records);
+            set.SetDefaultDBName(job.temp.string());
+            set.m_strSort = "[UpperID],[Order1],[Order2]";
+            set.Open();
+            platform::db::Transaction transaction(*job.db);
+            for (auto& [node, list] : job.marks)
+                if (!list.empty())
+                    engine.ReapplyLineMarks(&set, node, &list);
+            transaction.commit();
+            set.Close();
+        } else if (!master) {
+            {
+                platform::db::Transaction transaction(*job.db);
+                for (const auto& [node, list] : job.marks) {
+                    // The key of the open unit-price range's start line; -1 while none is open (keys
+                    // are line positions, never negative).
+                    long openStart = -1;
+                    for (const CLineFlagData& m : list) {
+                        // A sub-subtotal end keeps no quantity or unit price of its own: its amount is
+                        // its range's sum (SetSubtotalEnd).
+                        job.db->execute(
+                            m.m_mark == kMarkSubtotalEnd
+                                ? "UPDATE EstItem SET LineFlag1 = ?1, Suryo1 = 0, Suryo2 = 0, Tanka1 = 0,"
+                                  " Tanka2 = 0, Kingaku1 = 0, Kingaku2 = 0 WHERE UpperID = ?2 AND Order1 = ?3"
+                                : "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
+                            {Value(m.m_mark), Value(node), Value(m.m_key)});
+                        if (m.m_mark == kMarkUnitPriceStart) {
+                            openStart = m.m_key;
+                        } else if (m.m_mark == kMarkUnitPriceEnd && openStart >= 0) {
+                            // Every line between becomes a unit-price line, whatever its mark
+                            // (SetUnitPriceEnd): a comment, a discount or a sub-subtotal mark set
+                            // above in this loop included. Figures stay.
+                            job.db->execute(
+                                "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 > ?3"
+                                " AND Order1 < ?4",
+                                {Value(kMarkUnitPriceLine), Value(node), Value(openStart), Value(m.m_key)});
+                            openStart = -1;
+                        }
+                    }
+                }
+                transaction.commit();
+            }
+            // The whole-file recalculation keeps no undo snapshot of a file that is still being made.
+            struct NoUndo : estdata::UndoStoreAccess
+            {
+                CEstUndoBuf* undoStore() override { return nullptr; }
+            } noUndo;
+            const estdata::EngineServices quiet{
+                m_services.prompter,     m_services.records, m_services.notices,  m_services.views,
+                m_services.tree,         m_services.windows, m_services.progress, noUndo,
+                m_services.lineQuestions};
+            CEstLineEngine recalc(quiet, nullptr, settings.Est);
+            recalc.RecalcAll();
+        }
+        job.db.reset();
+    } catch (const CCalcException&) {
+        removeTemp();
+        return false;
+    } catch (const platform::db::DbException& e) {
+        removeTemp();
+        message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), e.description().c_str()),
+                "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    const int fd = ::open(job.temp.c_str(), O_RDWR);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        ec = std::make_error_code(std::errc::io_error);
+    // The file the new one replaces goes to the trash, where the user can get it back; one that
+    // cannot be put there is kept, and the conversion fails without a word.
+    std::error_code statusEc;
+    const fs::file_status existing = fs::symlink_status(dest, statusEc);
+    if (!ec && fs::exists(existing) && !fs::is_directory(existing) && !platform::shell::moveToTrash(dest)) {
+        removeTemp();
+        return false;
+    }
+    if (!ec)
+        fs::rename(job.temp, dest, ec);
+    if (ec) {
+        removeTemp();
+        message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), ec.message().c_str()),
+                "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace files

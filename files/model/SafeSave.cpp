@@ -1,0 +1,148 @@
+// Saving and backing up through temporary files.
+#include "files/model/SafeSave.h"
+
+#include "data/FileTotals.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/files/Temporaries.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/text/Format.h"
+#include "settings/FileKinds.h"
+
+#include <QStorageInfo>
+#include <QString>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace files {
+
+std::filesystem::path BackupStagingPath(const std::string& realPath)
+{
+    const std::filesystem::path real(realPath);
+    return real.parent_path() /
+           ("." + real.filename().string() + ".Bak-new-" + std::to_string(static_cast<long>(::getpid())));
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string name = target.filename().string();
+    const std::string stagePrefix = "." + name + ".Bak-new-";
+    // The temporaries of a staging copy: ".." + name + ".Bak-new-<pid>.tmp-<pid>-…".
+    const std::string stageTempPrefix = "." + stagePrefix;
+    return platform::files::removeDeadWritersFiles(
+        target.has_parent_path() ? target.parent_path() : ".",
+        {platform::files::temporaryPrefix(target), stagePrefix, stageTempPrefix});
+}
+
+SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target)
+{
+    SaveOutcome outcome;
+    RemoveStaleTemporaries(target);
+    try {
+        // Inside a transaction the copy is refused below; nothing is written before that.
+        if (db.transactionDepth() == 0 && db.tableExists("EstItem") && db.tableExists("EstData") &&
+            db.tableExists("TreeData"))
+            estdata::StoreFileTotals(db);
+        db.copyTo(target);
+        outcome.ok = true;
+    } catch (const platform::db::DbException& e) {
+        outcome.reason = e.description();
+    }
+    return outcome;
+}
+
+bool IsOnReadOnlyMedia(const std::string& folder)
+{
+    const QStorageInfo storage(QString::fromStdString(folder));
+    return storage.isValid() && storage.isReadOnly();
+}
+
+BackupSkip CheckBackup(const BackupConditions& c,
+                       const std::function<bool(const std::string&)>& readOnlyMedia)
+{
+    if (c.realPath.empty())
+        return BackupSkip::NoRealPath;
+    if ((c.fileBackup & 1) == 0)
+        return BackupSkip::Disabled;
+    if (c.readOnlyView)
+        return BackupSkip::ReadOnlyView;
+    const std::string folder = std::filesystem::path(c.realPath).parent_path().string();
+    if (readOnlyMedia ? readOnlyMedia(folder) : IsOnReadOnlyMedia(folder))
+        return BackupSkip::ReadOnlyMedia;
+    if (c.generations <= 0)
+        return BackupSkip::NoGenerations;
+    return BackupSkip::None;
+}
+
+std::optional<BackupResult> RotateBackups(const std::string& realPath, int generations)
+{
+    const auto failed = [](std::string file, std::error_code ec) {
+        BackupResult r;
+        r.kind = BackupResult::Kind::RotationFailed;
+        r.file = std::move(file);
+        r.ec = ec;
+        return r;
+    };
+    std::optional<BackupResult> result;
+    for (int n = generations; n >= 1; --n) {
+        const std::string from = BackupFileName(realPath, n);
+        const std::string to = BackupFileName(realPath, n + 1);
+        std::error_code ec;
+        if (std::filesystem::exists(to, ec) && !std::filesystem::remove(to, ec)) {
+            result = failed(to, ec);
+            break;
+        }
+        if (std::filesystem::exists(from, ec)) {
+            std::filesystem::rename(from, to, ec);
+            if (ec) {
+                result = failed(to + " or " + from, ec);
+                break;
+            }
+        }
+    }
+    const std::string beyond = BackupFileName(realPath, generations + 1);
+    std::error_code ec;
+    if (std::filesystem::exists(beyond, ec) && !std::filesystem::remove(beyond, ec) && !result)
+        result = failed(beyond, ec);
+    return result;
+}
+
+BackupResult
+MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace)
+{
+    BackupResult result;
+    const std::filesystem::path folder = std::filesystem::path(realPath).parent_path();
+    const std::optional<std::uintmax_t> space =
+        freeSpace ? freeSpace(folder) : std::optional<std::uintmax_t>(platform::shell::freeSpace(folder));
+    if (space && *space <= workSize) {
+        result.kind = BackupResult::Kind::NoSpace;
+        result.file = BackupFileName(realPath, 1);
+        return result;
+    }
+    const std::filesystem::path stage = BackupStagingPath(realPath);
+    RemoveStaleTemporaries(realPath);
+    try {
+        db.copyTo(stage);
+    } catch (const platform::db::DbException& e) {
+        result.kind = BackupResult::Kind::CopyFailed;
+        result.file = BackupFileName(realPath, 1);
+        result.reason = e.description();
+        return result;
+    }
+    std::error_code ec;
+    if (std::optional<BackupResult> rotation = RotateBackups(realPath, generations)) {
+        std::filesystem::remove(stage, ec);
+        return *rotation;
+    }
+    std::filesystem::rename(stage, BackupFileName(realPath, 1), ec);
+    if (ec) {
+        std::filesystem::remove(stage, ec);
+        result.kind = BackupResult::Kind::CopyFailed;
+        result.file = BackupFileName(realPath, 1);
+        result.reason = ec.message();
+    }
+    return result;
+}
+
+} // namespace files

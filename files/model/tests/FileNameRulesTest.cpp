@@ -1,0 +1,122 @@
+// The kind table, the classification of chosen names, the open dispatch and the backup names.
+#include "files/model/FileNameRules.h"
+
+#include "settings/FileKinds.h"
+#include "settings/HelperFunctions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using files::ChosenKind;
+using files::OpenAction;
+using files::OpenCommand;
+
+TEST(FileNameRules, TheKindTableIsTheOneEveryPartReads)
+{
+    EXPECT_STREQ(FileKindTable(kEstimateKind).extension, ".QV1");
+    EXPECT_STREQ(FileKindTable(kMasterKind).extension, ".QM2");
+    EXPECT_STREQ(FileKindTable(kEstimateKind).reducedExtension, ".QVL");
+    EXPECT_STREQ(FileKindTable(kMasterKind).name, "原本");
+    EXPECT_EQ(FileKindOfExtension(".qv1"), kEstimateKind);
+    EXPECT_EQ(FileKindOfExtension(".Qm2"), kMasterKind);
+    EXPECT_EQ(FileKindOfExtension(".QVL"), -1);
+    EXPECT_EQ(BackupFileName("/e/A.QV1", 3), "/e/A.QV1.Bak3");
+    // The copy buffer and the engine read the same table through GetEstFileType.
+    EXPECT_EQ(GetEstFileType("/e/a.qv1"), 0);
+    EXPECT_EQ(GetEstFileType("/e/a.QVL"), -1);
+}
+
+TEST(FileNameRules, ChosenNamesAreClassifiedAndRebuilt)
+{
+    const struct
+    {
+        const char* chosen;
+        int kind;
+        ChosenKind expectedKind;
+        const char* expectedPath;
+    } cases[] = {
+        {"/e/abc", 0, ChosenKind::Current, "/e/abc.QV1"},
+        {"/e/abc.txt", 0, ChosenKind::Current, "/e/abc.QV1"},
+        {"/e/abc.qv1", 0, ChosenKind::Current, "/e/abc.qv1"}, // the spelling on disk is kept
+        {"/e/abc.QV1", 1, ChosenKind::Current, "/e/abc.QM2"}, // the master dialog asks for masters
+        {"/e/abc", 1, ChosenKind::Current, "/e/abc.QM2"},
+        {"/e/ABC.QV1.BAK2", 0, ChosenKind::Backup, "/e/ABC.QV1.BAK2"},
+        {"/e/ABC.qv1.bak2", 0, ChosenKind::Backup, "/e/ABC.qv1.bak2"},
+        {"/e/ABC.QM2.Bak1", 1, ChosenKind::Backup, "/e/ABC.QM2.Bak1"},
+        {"/e/ABC.QM2.Bak1", 0, ChosenKind::Current, "/e/ABC.QM2.QV1"}, // a master's backup is no estimate's
+        {"/e/ABC.BAK2", 0, ChosenKind::Current, "/e/ABC.QV1"},
+        {"/e/軽.QVL", 0, ChosenKind::Reduced, "/e/軽.QVL"},
+        {"/e/軽.qvl", 0, ChosenKind::Reduced, "/e/軽.qvl"},
+        {"/e/軽.QVL", 1, ChosenKind::Current, "/e/軽.QM2"}, // no reduced edition of masters
+        {"/e/old.QVO", 0, ChosenKind::OldForm1, "/e/old.QVO"},
+        {"/e/old.QVS", 0, ChosenKind::OldForm2, "/e/old.QVS"},
+        {"/e/old.qms", 1, ChosenKind::OldForm2, "/e/old.qms"},
+        {"/e/工事.v2", 0, ChosenKind::Current, "/e/工事.QV1"},
+    };
+    for (const auto& c : cases) {
+        const files::ChosenName chosen = files::ClassifyChosenName(c.chosen, c.kind);
+        EXPECT_EQ(chosen.kind, c.expectedKind) << c.chosen << " kind " << c.kind;
+        EXPECT_EQ(chosen.path, c.expectedPath) << c.chosen << " kind " << c.kind;
+    }
+}
+
+TEST(FileNameRules, OpenCommandsDispatchByExtension)
+{
+    const struct
+    {
+        const char* path;
+        OpenCommand command;
+        OpenAction action;
+        int kind;
+        const char* suggested;
+    } cases[] = {
+        {"/e/A.QV1", OpenCommand::DialogEstimate, OpenAction::OpenEstimate, 0, ""},
+        {"/e/A.qv1", OpenCommand::DialogEstimate, OpenAction::OpenEstimate, 0, ""},
+        {"/e/A.QV1", OpenCommand::DialogMaster, OpenAction::Nothing, -1, ""},
+        {"/e/A.QM2", OpenCommand::DialogMaster, OpenAction::OpenMaster, 1, ""},
+        {"/e/A.QM2", OpenCommand::DialogEstimate, OpenAction::Nothing, -1, ""},
+        {"/e/ABC.QV1.BAK2", OpenCommand::DialogEstimate, OpenAction::ConvertBackup, 0, "ABC_BAK2"},
+        {"/e/ABC.QV1.Bak2", OpenCommand::DialogEstimate, OpenAction::ConvertBackup, 0, "ABC_Bak2"},
+        {"/e/M.QM2.Bak1", OpenCommand::DialogMaster, OpenAction::ConvertBackup, 1, "M_Bak1"},
+        {"/e/軽い.QVL", OpenCommand::DialogEstimate, OpenAction::ConvertReduced, 0, "軽い"},
+        {"/e/軽い.QVL", OpenCommand::DialogMaster, OpenAction::Nothing, -1, ""},
+        {"/e/old.QVO", OpenCommand::DialogEstimate, OpenAction::ConvertOldForm1, 0, "C1_N1"},
+        {"/e/old.QMS", OpenCommand::DialogMaster, OpenAction::ConvertOldForm2, 1, "C1_N1"},
+        // Start-up, restore and File New: current files and old versions only.
+        {"/e/A.QV1", OpenCommand::NewOrOpen, OpenAction::OpenEstimate, 0, ""},
+        {"/e/A.QM2", OpenCommand::NewOrOpen, OpenAction::OpenMaster, 1, ""},
+        {"/e/old.QMO", OpenCommand::NewOrOpen, OpenAction::ConvertOldForm1, 1, "_"},
+        {"/e/A.QV1.Bak1", OpenCommand::NewOrOpen, OpenAction::Nothing, -1, ""},
+        {"/e/A.QVL", OpenCommand::NewOrOpen, OpenAction::Nothing, -1, ""},
+        {"/e/A.txt", OpenCommand::DialogEstimate, OpenAction::Nothing, -1, ""},
+        // A path from outside: either kind; a backup is of the kind its own extension names.
+        {"/e/A.QV1", OpenCommand::Shell, OpenAction::OpenEstimate, 0, ""},
+        {"/e/A.QM2", OpenCommand::Shell, OpenAction::OpenMaster, 1, ""},
+        {"/e/A.QVL", OpenCommand::Shell, OpenAction::ConvertReduced, 0, "A"},
+        {"/e/M.QM2.Bak3", OpenCommand::Shell, OpenAction::ConvertBackup, 1, "M_Bak3"},
+        {"/e/E.qv1.bak1", OpenCommand::Shell, OpenAction::ConvertBackup, 0, "E_bak1"},
+        {"/e/x.txt.Bak1", OpenCommand::Shell, OpenAction::Nothing, -1, ""},
+    };
+    for (const auto& c : cases) {
+        const files::OpenDecision d = files::DecideOpen(c.path, c.command, "C1", "N1");
+        EXPECT_EQ(d.action, c.action) << c.path << " " << static_cast<int>(c.command);
+        EXPECT_EQ(d.kind, c.kind) << c.path << " " << static_cast<int>(c.command);
+        EXPECT_EQ(d.suggestedName, c.suggested) << c.path;
+    }
+}
+
+TEST(FileNameRules, ANeverSavedEstimateIsBackedUpUnderASafeName)
+{
+    EXPECT_EQ(files::NeverSavedBackupPath("/home/u/見積書", "工事A", "/w/5f1a2b3c_2a_0_.QV1"),
+              "/home/u/見積書/[新規]工事A_5f1a2b3c.QV1");
+    // The folder is joined whether or not it ends with a separator.
+    EXPECT_EQ(files::NeverSavedBackupPath("/home/u/見積書/", "工事A", "/w/5f1a2b3c.QV1"),
+              "/home/u/見積書/[新規]工事A_5f1a2b3c.QV1");
+    // A name cannot reach another folder or hold control characters.
+    EXPECT_EQ(files::NeverSavedBackupPath("/d", "../../etc/x\ny", "/w/1_2.QM2"),
+              "/d/[新規]．．／．．／etc／x_y_1.QM2");
+    EXPECT_EQ(files::NeverSavedBackupPath("/d", "", "/w/1_2.QV1"), "/d/[新規]_1.QV1");
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The saved window state: rows of a window set, the state file, and the restore passes.
+#include "files/model/SessionState.h"
+
+#include "platform/db/Database.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using files::SessionRow;
+using files::SessionWindow;
+using Frame = files::SessionWindow::Frame;
+
+TEST(SessionState, AWindowSetGivesItsRowsInWindowOrder)
+{
+    const std::vector<SessionWindow> windows = {
+        {Frame::Detail, "/e/a.QV1", false, false, false, 17, 0, {}},
+        {Frame::Other, {}, false, false, false, 0, 0, {}},
+        {Frame::Cover, "/e/a.QV1", false, false, false, 0, 0, "表紙1"},
+        {Frame::Cover, "/e/a.QV1", false, false, false, 0, 2, "表紙2"}, // another mode: no row
+        {Frame::Detail, "/m/m.QM2", false, true, false, 5, 0, {}},      // in the ledger: no row
+        {Frame::LedgerFrame, "/m/m.QM2", false, false, false, 0, 0, {}},
+        {Frame::Tree, "/e/a.QV1", true, false, true, 0, 0, {}}, // the pane's estimate, read-only
+    };
+    files::SessionLedger ledger{true, "/m/m.QM2", false, 0};
+    const std::vector<SessionRow> expected = {
+        {files::kSessionDetail, "/e/a.QV1", 17, 0, 0, {}},
+        {files::kSessionCover, "/e/a.QV1", 0, 2, 0, "表紙1"},
+        {files::kSessionLedgerFrame, {}, 0, 5, 0, {}},
+        {files::kSessionTree, "/e/a.QV1", 0, 6, 1, {}},
+        {files::kSessionLedgerMaster, "/m/m.QM2", 0, 7, 0, {}},
+    };
+    EXPECT_EQ(files::SessionRows(windows, ledger), expected);
+
+    ledger.detailWorkTypeId = 9; // a detail view active in the ledger
+    const auto rows = files::SessionRows({}, ledger);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (SessionRow{files::kSessionLedgerDetail, "/m/m.QM2", 9, 0, 0, {}}));
+}
+
+TEST(SessionState, ALongPathIsSplitAndReadBackWhole)
+{
+    testsupport::TempDir dir;
+    const fs::path file = files::SessionFilePath(dir.path());
+    const std::string path = "/" + std::string(199, 'a') + std::string(100, 'b'); // 300 characters
+    ASSERT_TRUE(files::WriteSessionState(file, true, {{files::kSessionTree, path, 0, 0, 0, {}}}, "user"));
+    auto db = platform::db::Database::open(file, platform::db::OpenMode::ReadOnly);
+    EXPECT_EQ(db->queryValue("SELECT length(Path) FROM WINDOWDATA")->toInt64(), 255);
+    EXPECT_EQ(db->queryValue("SELECT length(Paths) FROM WINDOWDATA")->toInt64(), 45);
+    db.reset();
+    EXPECT_EQ(files::ReadSessionRows(file).at(0).path, path);
+
+    // Closing with the box cleared rewrites the file: no rows, no restore.
+    ASSERT_TRUE(files::WriteSessionState(file, false, {{files::kSessionTree, path, 0, 0, 0, {}}}, "user"));
+    EXPECT_TRUE(files::ReadSessionRows(file).empty());
+    EXPECT_EQ(files::ReadRestFlag(file), false);
+}
+
+struct Recording
+{
+    std::vector<std::string> calls;
+    std::vector<std::string> trees;
+    std::string active;
+    bool answer = true;
+
+    files::SessionOpener opener()
+    {
+        files::SessionOpener o;
+        o.openTree = [this](int kind, const std::string& path, bool readOnly) {
+            calls.push_back("tree " + std::to_string(kind) + " " + path + (readOnly ? " ro" : ""));
+            trees.push_back(path);
+            return true;
+        };
+        o.hasTree = [this](const std::string& path) {
+            return std::find(trees.begin(), trees.end(), path) != trees.end();
+        };
+        o.openDetail = [this](const std::string& path, long id) {
+            calls.push_back("detail " + path + " " + std::to_string(id));
+        };
+        o.openCover = [this](const std::string& path, const std::string& name) {
+            calls.push_back("cover " + path + " " + name);
+        };
+        o.activate = [this](const SessionRow& row) {
+            const bool open = hasTreeOrRow(row);
+            if (open)
+                active = std::to_string(row.wndType) + " " + row.path + " " + std::to_string(row.upperId);
+            return open;
+        };
+        o.askRestore = [this] {
+            calls.push_back("ask");
+            return answer;
+        };
+        o.toggleLedgers = [this] { calls.push_back("ledgers"); };
+        o.fileKind = [](const std::string& path) {
+            return path.ends_with(".QV1") ? 0 : path.ends_with(".QM2") ? 1 : -1;
+        };
+        return o;
+    }
+    bool hasTreeOrRow(const SessionRow& row) const
+    {
+        return std::find(trees.begin(), trees.end(), row.path) != trees.end();
+    }
+};
+
+TEST(SessionState, RestoreReopensTheWindowsAndBringsTheFrontOneBack)
+{
+    testsupport::TempDir dir;
+    const fs::path file = files::SessionFilePath(dir.path());
+    const std::vector<SessionRow> rows = {
+        {files::kSessionDetail, "/e/a.QV1", 17, 0, 0, {}},   // was in front
+        {files::kSessionDetail, "/e/gone.QV1", 3, 1, 0, {}}, // its estimate does not come back: skipped
+        {files::kSessionCover, "/e/a.QV1", 0, 2, 0, "表紙1"},
+        {files::kSessionTree, "/e/a.QV1", 0, 3, 1, {}},     // saved read-only
+        {files::kSessionTree, "/e/notes.txt", 0, 4, 0, {}}, // no estimate: not opened
+    };
+    ASSERT_TRUE(files::WriteSessionState(file, true, rows, "user"));
+
+    Recording rec;
+    EXPECT_EQ(files::RestoreSessionState(file, 0, rec.opener()), 5);
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"tree 0 /e/a.QV1 ro", "cover /e/a.QV1 表紙1",
+                                                   "detail /e/a.QV1 17", "ledgers"}));
+    EXPECT_EQ(rec.active, "1 /e/a.QV1 17");
+    // Every row is marked handled.
+    for (const SessionRow& r : files::ReadSessionRows(file))
+        EXPECT_EQ(r.flag,
+                  r.wndType == files::kSessionTree ? files::kSessionTreeHandled : files::kSessionHandled);
+}
+
+TEST(SessionState, TheStartSettingDecidesWhetherToRestore)
+{
+    testsupport::TempDir dir;
+    const fs::path file = files::SessionFilePath(dir.path());
+    const std::vector<SessionRow> rows = {{files::kSessionTree, "/e/a.QV1", 0, 0, 0, {}}};
+    struct Case
+    {
+        int startPrevState;
+        bool answer;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {1, true, {}},                                    // never: no question
+        {2, false, {"ask"}},                              // declined: nothing opens, no ledgers
+        {2, true, {"ask", "tree 0 /e/a.QV1", "ledgers"}}, // asked and accepted
+        {0, true, {"tree 0 /e/a.QV1", "ledgers"}},        // without asking
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(files::WriteSessionState(file, true, rows, "user"));
+        Recording rec;
+        rec.answer = c.answer;
+        files::RestoreSessionState(file, c.startPrevState, rec.opener());
+        EXPECT_EQ(rec.calls, c.calls) << c.startPrevState << " " << c.answer;
+    }
+    // A file saved without the box: nothing.
+    ASSERT_TRUE(files::WriteSessionState(file, false, rows, "user"));
+    Recording rec;
+    EXPECT_EQ(files::RestoreSessionState(file, 0, rec.opener()), 0);
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+} // namespace

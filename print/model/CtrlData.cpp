@@ -1,0 +1,56 @@
+// CtrlData: a form cell read from its row.
+#include "print/model/CtrlData.h"
+
+#include "cover/model/HyosiDataSet.h"
+
+#include <cstdint>
+
+CtrlData CtrlData::FromRow(const CHyosiDataSet& r, ColorRule rule)
+{
+    CtrlData c;
+    c.m_font.height = static_cast<std::int32_t>(r.m_lfHeight);
+    c.m_font.width = static_cast<std::int32_t>(r.m_lfWidth);
+    c.m_font.escapement = static_cast<std::int32_t>(r.m_lfEscapement);
+    c.m_font.orientation = static_cast<std::int32_t>(r.m_lfOrientation);
+    c.m_font.weight = static_cast<std::int32_t>(r.m_lfWeight);
+    c.m_font.italic = r.m_lfItalic;
+    c.m_font.underline = r.m_lfUnderline;
+    c.m_font.strikeOut = r.m_lfStrikeOut;
+    c.m_font.charSet = r.m_lfCharSet;
+    c.m_font.outPrecision = r.m_lfOutPrecision;
+    c.m_font.clipPrecision = r.m_lfClipPrecision;
+    c.m_font.quality = r.m_lfQuality;
+    c.m_font.pitchAndFamily = r.m_lfPitchAndFamily;
+    c.m_font.faceName = r.m_lfFaceName;
+    c.m_Str = r.m_Str;
+    c.m_Type = r.m_Type;
+    c.m_rect = {r.m_Pos_x, r.m_Pos_y, r.m_Pos_x1, r.m_Pos_y1};
+    c.m_PosMode = r.m_PosMode;
+    c.m_Pos_Base = r.m_Pos_Base;
+    c.m_Pos_BaseCtrlNo = r.m_Pos_BaseCtrlNo;
+    c.m_StrLength = r.m_StrLength;
+    c.m_Color = r.m_Color;
+    c.m_Order = r.m_Type == kCtrlInput ? r.m_Order : -1;
+    c.m_ItemNo = r.m_ItemNo;
+    c.m_LineStyle = r.m_LineStyle;
+    c.m_LineWidth = r.m_LineWidth;
+    c.m_InputType = r.m_InputType;
+    c.m_Mask = r.m_Mask;
+    c.m_LineDouble = r.m_LineDouble;
+    c.m_Name = r.m_Name;
+    c.m_LinkItemNo = r.m_LinkItemNo;
+    c.m_LinkMode = r.m_LinkMode;
+    c.m_Flag = r.m_Flag;
+    c.m_FontSpace = r.m_FontSpace;
+    c.m_EstLinePos = r.m_EstLinePos;
+    c.m_EstLineY = r.m_EstLineY;
+    c.m_StrCol = r.m_StrCol;
+    c.m_FillCol = r.m_FillCol;
+    if (rule == ColorRule::Print) {
+        if (c.m_StrCol > 0xFFFFFF)
+            c.m_StrCol = 0;
+        if (c.m_FillCol > 0xFFFFFF)
+            c.m_FillCol = static_cast<std::int32_t>(0xFF000000u);
+    }
+    return c;
+}

@@ -1,0 +1,132 @@
+// What the print and output dialogs compute.
+#include "print/model/PrintDialogLogic.h"
+
+#include "data/ColumnRounding.h"
+#include "data/CurrencyHelpers.h"
+#include "platform/currency/Decimal6.h"
+#include "platform/currency/NumberText.h"
+#include "platform/text/Format.h"
+#include "settings/RoundingMode.h"
+
+namespace print {
+
+namespace {
+
+platform::Currency parsed(const std::string& text)
+{
+    platform::Currency c;
+    TextToCurrency(c, RemoveSeparators(text));
+    return c;
+}
+
+std::string estimateIdentity(const std::string& code, const std::string& name)
+{
+    return platform::Format("[%s]:%s", code.c_str(), name.c_str());
+}
+
+} // namespace
+
+std::string PrintDialogTitle(int fileKind, bool preview, bool simpleMode, const std::string& code,
+                             const std::string& name, const std::string& workTypeCaption)
+{
+    std::string title = fileKind == 1 ? "原本" : "見積";
+    if (!workTypeCaption.empty())
+        title += " 工種";
+    title += preview ? "印刷プレビュー設定 " : "印刷設定 ";
+    if (fileKind == 0 && simpleMode)
+        title += ":簡易 ";
+    title += estimateIdentity(code, name);
+    if (!workTypeCaption.empty())
+        title += " (" + workTypeCaption + ")";
+    return title;
+}
+
+std::string OutputDialogTitle(bool pdf, int fileKind, bool simpleMode, const std::string& code,
+                              const std::string& name)
+{
+    std::string title = pdf ? "ＰＤＦ形式で保存" : "ＣＳＶ形式で保存";
+    if (fileKind == 0 && simpleMode)
+        title += ":簡易 ";
+    return title + estimateIdentity(code, name);
+}
+
+void ForceMasterParams(PrtParamData& params)
+{
+    params.PrtArea = 0;
+    params.PrtType = 0;
+    params.PrtChk = 2;
+    params.PrtHyosi = 0;
+}
+
+void ForceSimpleParams(PrtParamData& params)
+{
+    params.PrtTax = 0;
+    params.PrtChk = 2;
+}
+
+GrandTotal ComputeGrandTotal(const EstSetData& settings, const platform::Currency& estimateTotal,
+                             const PrtParamData& params)
+{
+    const estdata::ColumnRounding rounding(settings);
+    const int decimals = settings.Kingaku.MKeta;
+    platform::Currency total = estimateTotal;
+    if (params.PrtDiscount == 1) {
+        const platform::Currency discount = rounding.round(parsed(params.Discount), estdata::Column::Amount);
+        total = rounding.difference(total, discount, estdata::Column::Amount);
+    }
+    GrandTotal out;
+    if (params.PrtTax == 1) {
+        const platform::Currency rate =
+            platform::Currency::fromUnits(static_cast<std::int64_t>(settings.Tax) * 100);
+        const platform::Decimal6 tax =
+            platform::Decimal6::product(total, rate, 6, platform::Rounding::HalfAwayFromZero);
+        const std::string plain = FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, decimals,
+                                               RoundingThreshold(settings.TaxMarume), 0);
+        rounding.checkText(plain, estdata::Column::Amount);
+        out.tax = InsertThousandsSeparators(plain);
+        total = rounding.sum(total, parsed(plain), estdata::Column::Amount);
+    }
+    out.total = FormatNumber(CurrencyToText(total), -1, decimals, RoundingThreshold(settings.Kingaku.Marume),
+                             kFormatSeparators);
+    return out;
+}
+
+std::string DiscountForBlock(const std::string& fieldText)
+{
+    const std::string plain = RemoveSeparators(fieldText);
+    return plain.empty() ? std::string("0") : plain;
+}
+
+std::string FormSizeName(int paperSize)
+{
+    return paperSize == 9 ? "A4" : paperSize == 13 ? "B5" : "";
+}
+
+std::string FormOrientationName(int orientation)
+{
+    return orientation == 1 ? "縦" : "横";
+}
+
+CoverState CoverStateOf(const PrintSelection& selection)
+{
+    CoverState state;
+    for (const SelectionNode& node : selection.nodes()) {
+        if (node.kind != SelectionNode::Kind::Cover)
+            continue;
+        (node.coverKind == 0 ? state.hasEstimateCover : state.hasInvoiceCover) = true;
+        if (node.marked) {
+            state.coverMarked = true;
+            state.markedKind = node.coverKind;
+        }
+        if (node.standard)
+            (node.coverKind == 0 ? state.standardEstimate : state.standardInvoice) = true;
+    }
+    return state;
+}
+
+std::string IntegerRangeMessage(int lower, int upper)
+{
+    return platform::Format("%d から %d までの整数を入力してください。", lower, upper);
+}
+
+} // namespace print

@@ -1,0 +1,151 @@
+// Covers in the page walk and the selection built from a file: which covers print, with the layout of
+// their master and the values typed into them, and a cover that carries the estimate's top lines.
+#include "platform/db/Database.h"
+#include "print/model/tests/PrintFixture.h"
+
+using namespace printtest;
+using print::PageComposer;
+using print::PrintSelection;
+using print::SelectionNode;
+
+namespace {
+
+class CoverPagesTest : public PrintFixture
+{
+protected:
+    // Adds a cover made from a master to the estimate, with flags (0x40 marked, 0x80 standard).
+    void addCover(const std::string& path, const std::string& name, const std::string& master, int type,
+                  int flags, int order, const std::string& addressee = "")
+    {
+        auto db = platform::db::Database::open(path);
+        db->execute("INSERT INTO HyosiTable (HyosiName, MstPath, \"Order\", Type, ItemLine, FormFlag) VALUES "
+                    "(?1, ?2, ?3, ?4, 0, ?5)",
+                    {name, master, order, type, flags});
+        const auto id = db->lastInsertRowId();
+        if (!addressee.empty())
+            db->execute("INSERT INTO HyosiData (Str, Type, Name, \"Order\", TableID, LinkItemNo, LinkMode)"
+                        " VALUES (?1, 1, '宛先', 1, ?2, 0, 0)",
+                        {addressee, id});
+    }
+
+    std::vector<print::ComposedPage> run(const print::JobInput& in)
+    {
+        PageComposer composer(m_host, in);
+        CollectSink sink;
+        print::RunJob(composer, sink);
+        EXPECT_EQ(composer.Error().code, 0) << composer.Error().text;
+        return sink.pages;
+    }
+
+    static std::string textOf(const print::ComposedPage& page, int link, const std::string& name = "")
+    {
+        for (const CtrlData& cell : page.form.m_cells)
+            if (cell.m_LinkItemNo == link && (name.empty() || cell.m_Name == name))
+                return cell.m_Str;
+        return "<none>";
+    }
+};
+
+TEST_F(CoverPagesTest, TheSelectionOfAFile)
+{
+    auto built = build("W 基礎\n  W 杭\n    L x q=1 p=1\nW 躯体\n  L y q=1 p=1\n");
+    addCover(built.path, "請求表紙", "請求書表紙", 1, 0x80, 2);
+    addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1);
+    platform::db::Database::open(built.path)
+        ->execute(
+            "UPDATE TreeData SET PrintFlag = (PrintFlag & ~64) | (CASE WHEN KosyuID = ?1 THEN 64 ELSE 0 END)",
+            {built.id("杭")});
+    const PrintSelection s = PrintSelection::FromFile(m_host, built.path, {});
+    std::vector<std::string> names;
+    for (const SelectionNode& n : s.nodes())
+        names.push_back(std::string(n.level, ' ') + n.name + (n.marked ? "*" : "") + (n.standard ? "!" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"[表紙]", " 見積表紙*!", " 請求表紙!", "[]テスト見積", " 基礎",
+                                               "  杭*", " 躯体"}));
+    EXPECT_EQ(s.node(1).coverKind, 0);
+    EXPECT_EQ(s.node(2).coverKind, 1);
+    EXPECT_EQ(s.parent(5), 4);
+    EXPECT_EQ(s.parent(3), -1);
+    EXPECT_EQ(s.firstChild(0), 1);
+
+    EXPECT_EQ(PrintSelection::FromFile(m_host, built.path, {false, false, 0}).node(0).name, "[]テスト見積")
+        << "a master file or the continuous group: no covers";
+    const PrintSelection csv = PrintSelection::FromFile(m_host, built.path, {true, true, 0});
+    EXPECT_EQ(csv.node(0).kind, SelectionNode::Kind::CoverRoot);
+    EXPECT_EQ(csv.node(1).kind, SelectionNode::Kind::WorkType) << "CSV keeps the covers node only";
+    const PrintSelection one = PrintSelection::FromFile(m_host, built.path, {true, false, built.id("躯体")});
+    EXPECT_TRUE(one.node(one.findWorkType(built.id("躯体"))).marked);
+    EXPECT_FALSE(one.node(one.findWorkType(built.id("杭"))).marked);
+    EXPECT_FALSE(one.node(1).marked);
+}
+
+TEST_F(CoverPagesTest, TheStandardCoverOfTheChosenKindPrintsFirstWithItsMastersLayout)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000\n");
+    addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1, "山田太郎");
+    addCover(built.path, "請求表紙", "請求書表紙", 1, 0xC0, 2, "鈴木花子");
+    SysSetData settings = TestSettings();
+    settings.Est.PrintParam.HyosiMode = 0;
+    settings.Est.PrintParam.PrtTax = 1;
+    settings.Est.Tax = 10;
+    auto pages = run(input(built, settings));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(pages[0].cover);
+    EXPECT_EQ(pages[0].formKey, "見積表紙");
+    EXPECT_EQ(textOf(pages[0], 0, "宛先"), "山田太郎") << "the value typed into the cover";
+    EXPECT_EQ(textOf(pages[0], 18), "￥１，１００-") << "total with tax, full width";
+    EXPECT_EQ(textOf(pages[0], 4), "テスト見積");
+    EXPECT_EQ(pages[1].number, 1) << "covers are not numbered";
+
+    settings.Est.PrintParam.HyosiMode = 1;
+    pages = run(input(built, settings));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(textOf(pages[0], 0, "宛先"), "鈴木花子");
+
+    settings.Est.PrintParam.HyosiMode = -1;
+    EXPECT_EQ(run(input(built, settings)).size(), 2u) << "no covers";
+}
+
+TEST_F(CoverPagesTest, ACoverWithoutAMasterForThePaperPrintsItsOwnItems)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000\n");
+    addCover(built.path, "自作表紙", "無いマスター", 0, 0xC0, 1);
+    auto db = platform::db::Database::open(built.path);
+    const auto id = db->queryValue("SELECT TableID FROM HyosiTable WHERE HyosiName = '自作表紙'")->toInt64();
+    db->execute("INSERT INTO HyosiData (Str, Type, Pos_x, Pos_y, Pos_x1, Pos_y1, \"Order\", TableID, "
+                "LinkItemNo, LinkMode)"
+                " VALUES ('', 0, 1000, -1000, 5000, -1400, -1, ?1, 4, 3)",
+                {id});
+    const auto pages = run(input(built));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].form.m_cells.size(), 1u);
+    EXPECT_EQ(pages[0].form.m_cells[0].m_Str, "テスト見積");
+}
+
+TEST_F(CoverPagesTest, CoversPrintInTheCostPassToo)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000 p2=800\n");
+    addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1);
+    SysSetData settings = TestSettings();
+    settings.Est.PrintParam.PrtType = 0;
+    const auto pages = run(input(built, settings));
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_TRUE(pages[3].cover);
+    EXPECT_EQ(pages[4].formKey, "原価内訳書_B5_横");
+}
+
+TEST_F(CoverPagesTest, ACoverCarryingTheTopLinesBecomesTheFormOfTheRootsFirstPage)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000\nW 躯体\n  L y q=1 p=500\n");
+    addCover(built.path, "明細表紙", "見積書表紙", 0, 0xC0, 1);
+    // A master with a detail area of five lines.
+    platform::db::Database::open((m_dir.path() / print::kFormDatabaseName).string())
+        ->execute("UPDATE HyosiTable SET ItemLine = 5 WHERE HyosiName = '見積書表紙_B5_横'");
+    const auto pages = run(input(built));
+    ASSERT_EQ(pages.size(), 3u) << "no page of its own";
+    EXPECT_FALSE(pages[0].cover);
+    EXPECT_EQ(pages[0].formKey, "明細表紙");
+    ASSERT_EQ(pages[0].lines.size(), 5u) << "the cover's five lines";
+    EXPECT_EQ(pages[0].lines[1].m_Name1, "基礎");
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The print parameter record: its stored layout and the checks a job applies before using it.
+#include "print/model/PrtParamCheck.h"
+#include "settings/PrtParamData.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::int32_t intAt(const std::array<std::uint8_t, 132>& b, std::size_t off)
+{
+    return static_cast<std::int32_t>(b[off] | b[off + 1] << 8 | b[off + 2] << 16 |
+                                     static_cast<std::uint32_t>(b[off + 3]) << 24);
+}
+
+TEST(PrtParam, EveryFieldAtItsOffsetAndBack)
+{
+    struct Field
+    {
+        std::int32_t PrtParamData::*member;
+        std::size_t offset;
+    };
+    const Field fields[] = {
+        {&PrtParamData::PrtArea, 0},       {&PrtParamData::PrtSuryo, 4},
+        {&PrtParamData::PrtTani, 8},       {&PrtParamData::PrtTanka, 12},
+        {&PrtParamData::PrtType, 16},      {&PrtParamData::PrtChk, 20},
+        {&PrtParamData::PrtPageNo, 24},    {&PrtParamData::PageNoOrder, 28},
+        {&PrtParamData::PrtTax, 32},       {&PrtParamData::PageRange, 36},
+        {&PrtParamData::KosyuSelect, 40},  {&PrtParamData::KosyuSelectSave, 44},
+        {&PrtParamData::Collate, 48},      {&PrtParamData::PageNo, 52},
+        {&PrtParamData::PrintCnt, 56},     {&PrtParamData::StPage, 60},
+        {&PrtParamData::EdPage, 64},       {&PrtParamData::PrtDiscount, 84},
+        {&PrtParamData::PrintOffsetX, 88}, {&PrtParamData::PrintOffsetY, 92},
+        {&PrtParamData::PaperSize, 96},    {&PrtParamData::PaperOrient, 100},
+        {&PrtParamData::Reserved, 104},    {&PrtParamData::PrtOrigin, 108},
+        {&PrtParamData::KosyuID, 112},     {&PrtParamData::FitToPaper, 116},
+        {&PrtParamData::PrtHyosi, 120},    {&PrtParamData::HyosiMode, 124},
+        {&PrtParamData::HideMask, 128},
+    };
+    PrtParamData p;
+    std::int32_t value = -70000;
+    for (const Field& f : fields)
+        p.*f.member = value += 1234567;
+    p.Discount = "１２３";
+    const auto bytes = p.ToBytes();
+    ASSERT_EQ(bytes.size(), 132u);
+    for (const Field& f : fields)
+        EXPECT_EQ(intAt(bytes, f.offset), p.*f.member) << "offset " << f.offset;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 68, 6), "\x82\x50\x82\x51\x82\x52");
+    EXPECT_EQ(bytes[74], 0);
+    PrtParamData back;
+    back.FromBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(back, p);
+}
+
+TEST(PrtParam, OnlyAWholeBlockIsRead)
+{
+    PrtParamData p = print::DefaultPrtParam();
+    p.PrtType = 2;
+    p.PageNo = 7;
+    const auto bytes = p.ToBytes();
+    PrtParamData read;
+    EXPECT_TRUE(print::ReadStoredPrtParam(bytes, &read));
+    EXPECT_EQ(read, p);
+    for (std::size_t size : {std::size_t{0}, std::size_t{60}, std::size_t{131}, std::size_t{133}}) {
+        std::vector<std::uint8_t> blob(bytes.begin(), bytes.end());
+        blob.resize(size, 0xEE);
+        EXPECT_FALSE(print::ReadStoredPrtParam(blob, &read)) << size;
+        EXPECT_EQ(read, print::DefaultPrtParam()) << size;
+    }
+}
+
+TEST(PrtParam, AnUnterminatedDiscountEndsAtFifteenBytes)
+{
+    auto bytes = print::DefaultPrtParam().ToBytes();
+    for (std::size_t i = 68; i < 84; ++i)
+        bytes[i] = '9';
+    PrtParamData read;
+    ASSERT_TRUE(print::ReadStoredPrtParam(bytes, &read));
+    EXPECT_EQ(read.Discount, std::string(15, '9'));
+}
+
+// Stored discount bytes that name no character read as U+FFFD; an unedited record writes the very
+// bytes it read, an edited one the edited text.
+TEST(PrtParam, AnUneditedDiscountKeepsItsStoredBytes)
+{
+    const std::string cases[] = {
+        "1\x80"
+        "2", // a byte that is no character
+        "\x85\x40"
+        "500",                // a lead byte and a trail byte that together name none
+        "\xFD\xFE\xFF",       // bytes past the lead-byte ranges
+        "12345678901234\x82", // a lead byte cut off by the end of the field
+        "\x8F\x6C"
+        "1000", // a character: written as it was read
+    };
+    for (const std::string& stored : cases) {
+        auto bytes = print::DefaultPrtParam().ToBytes();
+        std::fill(bytes.begin() + 68, bytes.begin() + 84, 0);
+        std::copy(stored.begin(), stored.end(), bytes.begin() + 68);
+        PrtParamData read;
+        ASSERT_TRUE(print::ReadStoredPrtParam(bytes, &read)) << stored;
+        EXPECT_EQ(read.ToBytes(), bytes) << stored;
+        PrtParamData copy = read;
+        copy.PrtType = 2;
+        const auto written = copy.ToBytes();
+        EXPECT_EQ(std::string(written.begin() + 68, written.begin() + 84),
+                  std::string(bytes.begin() + 68, bytes.begin() + 84))
+            << stored;
+
+        copy.Discount = "2000";
+        const auto edited = copy.ToBytes();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(edited.data()) + 68), "2000") << stored;
+        copy.Discount = read.Discount; // edited back: the stored bytes again
+        EXPECT_EQ(copy.ToBytes(), written) << stored;
+    }
+
+    // Records that show the same text but store different bytes differ.
+    auto a = print::DefaultPrtParam().ToBytes();
+    auto b = a;
+    a[68] = '\x80';
+    b[68] = '\xA0';
+    PrtParamData readA, readB;
+    ASSERT_TRUE(print::ReadStoredPrtParam(a, &readA));
+    ASSERT_TRUE(print::ReadStoredPrtParam(b, &readB));
+    EXPECT_EQ(readA.Discount, readB.Discount);
+    EXPECT_FALSE(readA == readB);
+    // A record read back from its own block equals the one that wrote it.
+    PrtParamData plain = print::DefaultPrtParam();
+    PrtParamData back;
+    ASSERT_TRUE(print::ReadStoredPrtParam(plain.ToBytes(), &back));
+    EXPECT_EQ(back, plain);
+}
+
+TEST(PrtParam, StoredFieldsAreClampedToTheirRanges)
+{
+    struct Case
+    {
+        std::int32_t PrtParamData::*member;
+        std::int32_t stored;
+        std::int32_t used;
+    };
+    const Case cases[] = {
+        {&PrtParamData::PrtArea, 7, 1},
+        {&PrtParamData::PrtTax, -3, 0},
+        {&PrtParamData::PrtType, 9, 3},
+        {&PrtParamData::PrtChk, -1, 0},
+        {&PrtParamData::PageNo, -40000, -32767},
+        {&PrtParamData::PageNo, 40000, 32767},
+        {&PrtParamData::PrintCnt, 0, 1},
+        {&PrtParamData::PrintCnt, 100000, 32767},
+        {&PrtParamData::StPage, -5, 1},
+        {&PrtParamData::EdPage, 0, 1},
+        {&PrtParamData::EdPage, 99999, 32767},
+        {&PrtParamData::PrtOrigin, 4, 2},
+        {&PrtParamData::KosyuID, -8, 0},
+        {&PrtParamData::HyosiMode, 3, 1},
+        {&PrtParamData::HyosiMode, -9, -1},
+        {&PrtParamData::PaperOrient, 5, 2},
+        {&PrtParamData::HideMask, 0x7FFFFFFF, 0xF0F},
+        {&PrtParamData::PageNo, 12, 12},
+    };
+    for (const Case& c : cases) {
+        PrtParamData p = print::DefaultPrtParam();
+        p.*c.member = c.stored;
+        PrtParamData read;
+        ASSERT_TRUE(print::ReadStoredPrtParam(p.ToBytes(), &read));
+        EXPECT_EQ(read.*c.member, c.used) << c.stored;
+    }
+}
+
+} // namespace

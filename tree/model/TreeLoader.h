@@ -1,0 +1,49 @@
+// Reads the work-type tree of an estimate or master file: the header row, the TreeData rows with the
+// sums the engine keeps on the work-type lines, and the covers.
+#pragma once
+
+#include "settings/SysSetData.h"
+#include "tree/model/TreeNode.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::db {
+class Database;
+}
+
+namespace tree {
+
+// What the tree window shows of a file, read in one go.
+struct TreeSnapshot
+{
+    // An invisible root whose children are the root-level nodes: "概要", "[表紙]" (estimates only)
+    // and the top work type, in that order.
+    std::unique_ptr<TreeNode> root = std::make_unique<TreeNode>();
+    int fileKind = 0; // 0 estimate, 1 master
+    long topId = 0;   // ListID of the "_Top" line
+    std::string code; // EstData Code, trimmed
+    std::string name; // EstData Name
+    long mode = 0;    // EstData Mode as found
+};
+
+// Reads the tree of the file open as db. fileKind 1 (master) leaves out the cover node and the
+// amounts. The amounts of a work type are the sums its line holds (the unit prices of the
+// "_Top" line's descendants, negated back for a discount work type), so the tree always agrees with
+// the figures the engine keeps; the top work type shows the "_Top" line's amounts. A row reached
+// twice (a damaged file whose rows loop) is shown once. Database errors propagate as DbException.
+TreeSnapshot LoadTree(platform::db::Database& db, int fileKind);
+
+// True when the UpperID links of EstItem or TreeData run in a circle (a work type whose UpperID names
+// one of its own lower levels, or a row naming itself): such rows and everything below them lie
+// outside the tree that "_Top" heads, so the window would not show them and a recalculation would drop
+// their amounts from the total. The file is damaged. A chain that ends at a missing parent is no loop.
+// Database errors propagate as DbException.
+bool HasLoopedRows(platform::db::Database& db);
+
+// The text of a work type's node: Name1 padded to 24 bytes (code page 932) and Name2, trailing blanks
+// dropped; of the top work type: "[<code>] <name>".
+std::string WorkTypeText(const std::string& name1, const std::string& name2);
+std::string TopWorkTypeText(const std::string& code, const std::string& name);
+
+} // namespace tree

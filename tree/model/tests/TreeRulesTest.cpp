@@ -1,0 +1,251 @@
+// The tree's window-free rules: the close question, where a node's window opens, the cover format
+// from outside, the backup interval and the divider fit.
+#include "framework/core/ScriptedPrompter.h"
+#include "tree/model/ClosePrompt.h"
+#include "tree/model/CoverClipText.h"
+#include "tree/model/OpenRules.h"
+#include "tree/model/TreeMenuRules.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using framework::IDCANCEL;
+using framework::IDNO;
+using framework::IDYES;
+using tree::CloseOutcome;
+
+struct CloseCase
+{
+    bool modified;
+    bool readOnly;
+    bool preview;
+    int answer; // 0: no question expected
+    bool saveResult;
+    CloseOutcome outcome;
+    int saves; // how often save ran
+};
+
+TEST(ClosePrompt, EveryCombinationOfModifiedReadOnlyAnswerAndSaveResult)
+{
+    const CloseCase cases[] = {
+        {false, false, false, 0, true, CloseOutcome::Close, 0},
+        {false, true, false, 0, true, CloseOutcome::Close, 0},
+        {true, true, false, 0, true, CloseOutcome::Close, 0}, // read-only never asks
+        {true, false, false, IDYES, true, CloseOutcome::Saved, 1},
+        {true, false, false, IDYES, false, CloseOutcome::Refused, 1},
+        {true, false, false, IDNO, true, CloseOutcome::Close, 0},
+        {true, false, false, IDNO, false, CloseOutcome::Close, 0},
+        {true, false, false, IDCANCEL, true, CloseOutcome::Refused, 0},
+        {true, false, false, IDCANCEL, false, CloseOutcome::Refused, 0},
+        {true, false, true, framework::IDOK, true, CloseOutcome::Refused, 0}, // preview: told, stays
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.modified << c.readOnly << c.preview << ' ' << c.answer << c.saveResult);
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        if (c.answer)
+            prompter.answer(c.answer);
+        int saves = 0;
+        tree::CloseState state;
+        state.modified = c.modified;
+        state.readOnly = c.readOnly;
+        state.previewRunning = c.preview;
+        state.estimateName = "本社改修";
+        const CloseOutcome outcome = tree::RunClosePrompt(prompter, state, [&] {
+            ++saves;
+            return c.saveResult;
+        });
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(prompter.shown().size(), c.answer ? 1u : 0u);
+        if (c.answer == IDYES || c.answer == IDNO || c.answer == IDCANCEL) {
+            EXPECT_EQ(prompter.shown()[0].text, "\"本社改修\" は変更されています。保存して終了しますか?");
+            EXPECT_EQ(prompter.shown()[0].caption, "保存の確認");
+        }
+    }
+    framework::ScriptedPrompter silent([](const std::string& what) { ADD_FAILURE() << what; });
+    tree::CloseState hosted;
+    hosted.hosted = hosted.modified = true;
+    EXPECT_EQ(tree::RunClosePrompt(silent, hosted, {}), CloseOutcome::HideOnly);
+}
+
+TEST(DetailOpen, NewReuseAndPaneModesTheLimitAndTheMinimiseRule)
+{
+    using A = tree::DetailOpenAction;
+    struct Case
+    {
+        int mode;
+        bool setting, inPane, existing, paneView;
+        int windows;
+        A action;
+    };
+    const Case cases[] = {
+        {1, false, false, false, false, 3, A::CreateWindow},
+        {-1, true, false, false, false, 3, A::CreateWindow},     // the setting says new
+        {-1, false, false, true, false, 3, A::ActivateExisting}, // the same node twice
+        {1, false, false, true, false, 3, A::ActivateExisting},
+        {1, false, false, false, false, 30, A::LimitReached}, // 30 windows: nothing opens
+        {0, false, false, false, false, 29, A::CreateForPane},
+        {0, false, false, false, false, 30, A::LimitReached},
+        {0, false, true, false, true, 3, A::ReusePaneView},   // reuse the detail view beside it
+        {1, false, true, false, true, 3, A::CreateForPane},   // Alt: a new window
+        {0, false, true, false, false, 99, A::CreateForPane}, // in the pane the limit does not count
+        {0, false, true, true, true, 3, A::ActivateExisting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.mode << c.setting << c.inPane << c.existing << c.paneView << ' ' << c.windows);
+        tree::DetailOpenState s;
+        s.mode = c.mode;
+        s.newWindowSetting = c.setting;
+        s.inPane = c.inPane;
+        s.existingWindow = c.existing;
+        s.paneDetailView = c.paneView;
+        s.registeredWindows = c.windows;
+        EXPECT_EQ(tree::DecideDetailOpen(s).action, c.action);
+    }
+    tree::DetailOpenState s;
+    s.mode = 1;
+    s.minimizeSetting = true;
+    EXPECT_TRUE(tree::DecideDetailOpen(s).minimizeTree);
+    s.startingOrEnding = true; // the saved windows are being restored
+    EXPECT_FALSE(tree::DecideDetailOpen(s).minimizeTree);
+    s.startingOrEnding = false;
+    s.registeredWindows = 30;
+    EXPECT_FALSE(tree::DecideDetailOpen(s).minimizeTree);
+
+    EXPECT_EQ(tree::OpenModeFor(true, false), 1);
+    EXPECT_EQ(tree::OpenModeFor(true, true), 0);
+    EXPECT_EQ(tree::OpenModeFor(false, true), 1);
+}
+
+TEST(CoverClipText, RoundTripsAndRefusesWhatItCannotTrust)
+{
+    tree::CoverClipText text{"/tmp/作業/EstCpyDt.$$$", "見積表紙"};
+    const auto bytes = text.Serialize();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), text.path.size() + text.name.size() + 2);
+    const auto back = tree::CoverClipText::Parse(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->path, text.path);
+    EXPECT_EQ(back->name, text.name);
+
+    const auto bad = [](std::vector<std::uint8_t> b) { return !tree::CoverClipText::Parse(b); };
+    std::vector<std::uint8_t> b = *bytes;
+    EXPECT_TRUE(bad({}));
+    EXPECT_TRUE(bad({0, 'x', 0}));              // no path
+    EXPECT_TRUE(bad({200, 'a', 'b', 0}));       // the length runs past the data
+    EXPECT_TRUE(bad({2, 'a', 0, 'n', 0}));      // NUL inside the path
+    EXPECT_TRUE(bad({1, 'a', 'n', 0, 'm', 0})); // NUL inside the name
+    EXPECT_TRUE(bad({1, 'a', 'n'}));            // no terminating NUL
+    EXPECT_TRUE(bad({1, 'a', 0}));              // no name
+    b.push_back(0);
+    EXPECT_TRUE(bad(b)); // a byte after the NUL
+
+    EXPECT_FALSE((tree::CoverClipText{std::string(256, 'p'), "n"}.Serialize())); // longer than 255 bytes
+    EXPECT_FALSE((tree::CoverClipText{"p", std::string("a\0b", 3)}.Serialize()));
+}
+
+TEST(TreeRules, AZeroBackupIntervalMeansNoTimerAndTheDividerFit)
+{
+    EXPECT_EQ(tree::AutoBackupIntervalMs(0), 0);
+    EXPECT_EQ(tree::AutoBackupIntervalMs(-5), 0);
+    EXPECT_EQ(tree::AutoBackupIntervalMs(5), 300000);
+    EXPECT_EQ(tree::FitDivider(200, 190), 100); // narrower than the amounts + 30: the middle
+    EXPECT_EQ(tree::FitDivider(600, 200), 392);
+}
+
+} // namespace
+
+TEST(TreeMenuRules, TheHitItemChoosesThePopupAndTheReferenceMenuOffersFewer)
+{
+    using tree::NodeKind;
+    struct Case
+    {
+        bool reference;
+        std::optional<NodeKind> hit;
+        bool caretHasParent;
+        int position;
+        int kind;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, true, -1, -1}, // empty space: no menu
+        {false, NodeKind::Summary, true, 2, tree::kMenuKindSummary},
+        {false, NodeKind::CoverRoot, true, 4, tree::kMenuKindCoverNode},
+        {false, NodeKind::Cover, false, 1, tree::kMenuKindCover},
+        {false, NodeKind::WorkType, true, 0, tree::kMenuKindWorkType},
+        {false, NodeKind::WorkType, false, 7, tree::kMenuKindWorkType}, // the top work type
+        {true, NodeKind::WorkType, false, 0, tree::kMenuKindWorkType},
+        {true, NodeKind::Summary, true, 2, tree::kMenuKindSummary},
+        {true, NodeKind::Cover, true, -1, -1}, // plain items only
+        {true, NodeKind::CoverRoot, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const tree::TreeMenuChoice choice = tree::ChooseTreeMenu(c.reference, c.hit, c.caretHasParent);
+        EXPECT_EQ(choice.resource, c.reference ? tree::kTreeMenuReference : tree::kTreeMenuEdit);
+        EXPECT_EQ(choice.position, c.position) << c.reference << " " << c.caretHasParent;
+        EXPECT_EQ(choice.kind, c.kind);
+    }
+}
+
+TEST(TreeMenuRules, EnablingOfTheEntriesInAPane)
+{
+    tree::TreeMenuState plain;
+    plain.workTypeMenu = true;
+    plain.caretHasParent = true;
+    plain.caretDepth = 3;
+    plain.canUndo = true;
+    struct Case
+    {
+        const char* what;
+        int command;
+        std::function<void(tree::TreeMenuState&)> change;
+        std::optional<bool> enabled;
+    };
+    const Case cases[] = {
+        {"above", 33217, [](auto&) {}, true},
+        {"above, top work type", 33217, [](auto& s) { s.caretHasParent = false; }, false},
+        {"below, marks", 33218, [](auto& s) { s.multiMark = true; }, false},
+        {"below, cover menu", 33218, [](auto& s) { s.workTypeMenu = false; }, false},
+        {"inside at depth 8", 33221, [](auto& s) { s.caretDepth = 8; }, true},
+        {"inside at depth 9", 33221, [](auto& s) { s.caretDepth = 9; }, false},
+        {"inside with children", 33221, [](auto& s) { s.caretHasChild = true; }, false},
+        {"inside on the top work type", 33221, [](auto& s) { s.caretHasParent = false; }, true},
+        {"delete", 33223, [](auto&) {}, true},
+        {"delete, marks", 33223, [](auto& s) { s.multiMark = true; }, false},
+        {"open, marks", 32815, [](auto& s) { s.multiMark = true; }, false},
+        {"undo", 33231, [](auto&) {}, true},
+        {"undo, read-only", 33231, [](auto& s) { s.readOnly = true; }, false},
+        {"undo, not for editing", 33231, [](auto& s) { s.openForEdit = false; }, false},
+        {"undo, nothing to undo", 33231, [](auto& s) { s.canUndo = false; }, false},
+        {"paste without a cover", 33230, [](auto&) {}, false},
+        {"paste with a cover", 33230, [](auto& s) { s.clipboardHasCover = true; }, true},
+        {"copy: its own rule", 33229, [](auto&) {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        tree::TreeMenuState s = plain;
+        c.change(s);
+        EXPECT_EQ(tree::TreeMenuEntryEnabled(c.command, s), c.enabled) << c.what;
+    }
+}
+
+TEST(TreeMenuRules, ContextHelpTopicsByTheKindOfTheLastMenu)
+{
+    struct Case
+    {
+        int command;
+        int kind;
+        std::optional<int> topic;
+    };
+    const Case cases[] = {
+        {32849, 0, 344},           {32849, 1, 348},          {32849, 2, 346}, {32849, 4, 347},
+        {32849, -1, std::nullopt}, {32849, 3, std::nullopt}, {32913, 0, 597}, {32913, 2, 599},
+        {32913, 1, std::nullopt},  {32913, 4, std::nullopt}, {32914, 0, 601}, {32914, -1, 601},
+        {32815, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tree::ContextHelpTopic(c.command, c.kind), c.topic) << c.command << " kind " << c.kind;
+}
