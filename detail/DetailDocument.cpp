@@ -51,6 +51,10 @@ bool DetailDocument::OnNewDocument()
                        : std::make_unique<CEstDoc>(m_roles.engineServices(*shown), context);
         m_doc->SetView(shown);
         m_doc->AttachEngine(shown, m_settings.Est);
+        // Spreadsheet rows pasted as lines take the columns the user mapped (行貼り付け設定), and
+        // pasted work types the quantity the settings give them: the live program-wide values,
+        // read at each paste.
+        m_doc->GetEngine().SetPasteSettings(&m_services.settings.Globals());
         m_doc->OnNewDocument();
         CEstItemSet* lines = m_doc->GetFileItemSet();
         if (!lines->FindFirst("[ListID] = " + std::to_string(m_request.nodeId))) {

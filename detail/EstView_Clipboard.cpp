@@ -128,7 +128,8 @@ void CEstView::CopyLines()
     long last = 0;
     selectedRange(&first, &last);
     LineClipboard clip(*doc, s->Est);
-    if (const auto data = clip.Copy(*buffer, first, last, masterForm(), true))
+    const std::vector<int> items = CopyItemsOf(m_services.settings.Globals().CopyColumns);
+    if (const auto data = clip.Copy(*buffer, first, last, masterForm(), items))
         QApplication::clipboard()->setMimeData(MimeOf(*data));
     ClearSelection();
     EndLineOperation();

@@ -381,7 +381,9 @@ QMimeData* CEstView::BuildDragData(int button)
         QString::fromLatin1(master ? estdata::CopyReference::kMasterMimeType
                                    : estdata::CopyReference::kEstimateMimeType),
         QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    const std::string text = LineClipboard(*doc, s->Est).LinesText(first, last, DefaultCopyItems());
+    const std::string text =
+        LineClipboard(*doc, s->Est)
+            .LinesText(first, last, CopyItemsOf(m_services.settings.Globals().CopyColumns));
     if (!text.empty())
         mime->setText(QString::fromUtf8(text.c_str()));
     DragSourceEntry entry;

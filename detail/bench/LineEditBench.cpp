@@ -68,7 +68,9 @@ void Copy2000LinesAndPasteIntoAnotherFile(benchmark::State& state)
     auto from = source.open(b.records, b.host, b.view, b.settings, "T0");
     auto to = target.open(b.records, b.host, b.view, b.settings, "T1");
     for (auto _ : state) {
-        const auto data = detail::LineClipboard(*from, b.settings.Est).Copy(b.buffer, 0, 1999, false, true);
+        const auto data =
+            detail::LineClipboard(*from, b.settings.Est)
+                .Copy(b.buffer, 0, 1999, false, detail::CopyItemsOf(ProgramWideSettings().CopyColumns));
         if (!data) {
             state.SkipWithError("copy failed");
             break;

@@ -19,8 +19,6 @@ namespace detail {
 
 namespace {
 
-constexpr int kDefaultItems[] = {100, 101, 58, 60, 62, 64, 102};
-
 // The threshold FormatNumber takes for a rounding mode (0 cut, 1 half up, 2 up).
 int Threshold(int mode)
 {
@@ -48,9 +46,15 @@ std::string Trimmed(const std::string& text)
 
 } // namespace
 
-std::span<const int> DefaultCopyItems()
+std::vector<int> CopyItemsOf(const std::array<CopyColumnEntry, kCopyColumnCount>& table)
 {
-    return kDefaultItems;
+    std::vector<int> items;
+    for (const CopyColumnEntry& slot : table) {
+        if (slot.Id == -1)
+            break;
+        items.push_back(slot.Id);
+    }
+    return items;
 }
 
 std::string LineClipboard::RowText(const CEstItemData& l, std::span<const int> items, const EstSetData& est)
@@ -139,7 +143,7 @@ std::string LineClipboard::LinesText(long first, long last, std::span<const int>
 }
 
 std::optional<LineClipData> LineClipboard::Copy(estdata::CopyBuffer& buffer, long first, long last,
-                                                bool masterForm, bool withText)
+                                                bool masterForm, std::span<const int> textItems)
 {
     const long count = m_doc.CountItems();
     if (first < 0 || first >= count)
@@ -158,8 +162,7 @@ std::optional<LineClipData> LineClipboard::Copy(estdata::CopyBuffer& buffer, lon
     data.block =
         estdata::CopyReference::ForRange(path, firstLine.m_ListID, lastLine.m_ListID, m_doc.GetListID())
             .Serialize();
-    if (withText)
-        data.text = LinesText(first, last, DefaultCopyItems());
+    data.text = LinesText(first, last, textItems);
     return data;
 }
 
@@ -168,7 +171,7 @@ LineClipboard::CutOutcome LineClipboard::Cut(estdata::CopyBuffer& buffer, long f
 {
     if (first < 0 || first >= m_doc.CountItems())
         return CutOutcome::NothingToCut;
-    const std::optional<LineClipData> data = Copy(buffer, first, last, masterForm, false);
+    const std::optional<LineClipData> data = Copy(buffer, first, last, masterForm, {});
     if (!data)
         return CutOutcome::CopyFailed;
     if (!clipboard(*data))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/EditRunner.h"
+#include "settings/ProgramWideSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,9 @@ class CopyBuffer;
 
 namespace detail {
 
-// The items of one text row, in order (the copy settings' item codes).
-std::span<const int> DefaultCopyItems();
+// The items of one text row, in order: the item codes of the copy-column table (行コピー設定) up to
+// its first unused slot. An empty table gives no items: copied lines then carry no text.
+std::vector<int> CopyItemsOf(const std::array<CopyColumnEntry, kCopyColumnCount>& table);
 
 // What a line copy puts on the clipboard.
 struct LineClipData
@@ -48,10 +50,11 @@ public:
     std::string LinesText(long first, long last, std::span<const int> items);
 
     // Freezes the file into the copy buffer and builds the block naming lines first..last there
-    // (master form for a master shown as reference). nullopt when first is beyond the end or the
-    // copy buffer could not be written (its message was shown); the clipboard is then left alone.
+    // (master form for a master shown as reference), and the lines as text of textItems (none: no
+    // text). nullopt when first is beyond the end or the copy buffer could not be written (its
+    // message was shown); the clipboard is then left alone.
     std::optional<LineClipData> Copy(estdata::CopyBuffer& buffer, long first, long last, bool masterForm,
-                                     bool withText);
+                                     std::span<const int> textItems);
 
     // Cut: the lines are deleted (undo step "行切取り") only after the copy buffer was written and the
     // clipboard took the block; otherwise nothing changes and the result says what failed.

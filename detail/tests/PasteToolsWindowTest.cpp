@@ -1,6 +1,8 @@
 // The paste tools through the detail windows: the extended paste from the line menu, the paste count
-// from a text dropped on the cell editor and from its command, each checked in the file; a drag held
-// at the right edge scrolls the columns; Shift+F10 in the cell editor opens the view's menu.
+// from a text dropped on the cell editor and from its command, each checked in the file; spreadsheet
+// rows pasted by the user's column mapping, and copied or dragged lines carrying the user's copy
+// columns; a drag held at the right edge scrolls the columns; Shift+F10 in the cell editor opens the
+// view's menu.
 #include "data/CopyBuffer.h"
 #include "data/EstDoc.h"
 #include "data/EstUndoBuf.h"
@@ -23,14 +25,18 @@
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"
+#include "tools/CopySetDlg.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/LinePasteExDlg.h"
+#include "tools/PastSetDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QDragEnterEvent>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,6 +47,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -170,6 +177,95 @@ TEST_F(PasteToolsWindowTest, LinesCopiedAndPastedWithTheExtendedOptionsFromTheLi
     QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 0));
     settle();
     EXPECT_EQ(column("B", "Name1"), (Texts{"b1"}));
+}
+
+// 行貼り付け設定 as the main window runs it: 名称 from column B, 数量(上) from A, 単位(上) from C, the
+// unit centred; 摘要, 単価(下) and 金額(下) take nothing. Spreadsheet rows pasted from the line menu
+// then fill those fields and no other.
+TEST_F(PasteToolsWindowTest, SpreadsheetRowsPasteIntoTheColumnsTheUserMapped)
+{
+    answerDialog<tools::CPastSetDlg>([](tools::CPastSetDlg* dialog) {
+        const auto field = [dialog](int row) {
+            dialog->fields()->setCurrentItem(dialog->fields()->topLevelItem(row));
+        };
+        const auto assign = [&](int row, int column) {
+            field(row);
+            dialog->columns()->setCurrentItem(dialog->columns()->topLevelItem(column - 1));
+            dialog->findChild<QPushButton*>("assign")->click();
+        };
+        const auto clear = [&](int row) {
+            field(row);
+            dialog->findChild<QPushButton*>("clear")->click();
+        };
+        assign(1, 2); // 名称 <- B
+        clear(4);     // 摘要
+        assign(7, 1); // 数量(上) <- A
+        assign(9, 3); // 単位(上) <- C
+        clear(12);    // 単価(下)
+        clear(14);    // 金額(下)
+        dialog->findChild<QCheckBox*>("centre")->click();
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    ASSERT_EQ(tools::RunPastSetDialog(m_ts.services(), &m_main), QDialog::Accepted);
+
+    CEstView* view = open("B");
+    ASSERT_NE(view, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("2\t鉄筋\tkg\t999\r\n5\t型枠\tm2\t999\r\n"));
+    chooseInNextPopup(QStringLiteral("行貼り付け(&V)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 0));
+    settle();
+    EXPECT_EQ(column("B", "Name1"), (Texts{"鉄筋", "型枠", "b1"}));
+    EXPECT_EQ(column("B", "Type1"), (Texts{"", "", ""}));
+    EXPECT_EQ(column("B", "Suryo1"), (Texts{"20000", "50000", "10000"}));
+    EXPECT_EQ(column("B", "Tani1"), (Texts{"  kg  ", "  m2  ", ""}));
+    EXPECT_EQ(column("B", "Tanka2"), (Texts{"0", "0", "0"}));
+    EXPECT_EQ(amount("B"), 100);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+// 行コピー設定 as the main window runs it: only 金額(上) and 名称(上), in that order. Lines copied from
+// the line menu and lines dragged out of the view carry those cells.
+TEST_F(PasteToolsWindowTest, CopiedAndDraggedLinesCarryTheCellsOfTheCopySettings)
+{
+    answerDialog<tools::CCopySetDlg>([](tools::CCopySetDlg* dialog) {
+        QListWidget* setting = dialog->setting();
+        while (setting->count() > 1) { // every item but the end marker
+            setting->setCurrentRow(0);
+            dialog->findChild<QPushButton*>("delete")->click();
+        }
+        for (const QString& caption : {QStringLiteral("金額(上)"), QStringLiteral("名称(上)")}) {
+            const QList<QListWidgetItem*> found = dialog->available()->findItems(caption, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            dialog->available()->setCurrentItem(found.front());
+            setting->setCurrentRow(setting->count() - 1); // before the end marker
+            dialog->findChild<QPushButton*>("insert")->click();
+        }
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    ASSERT_EQ(tools::RunCopySetDialog(m_ts.services(), &m_main), QDialog::Accepted);
+
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const QString expected = QStringLiteral("40\ta2\r\n90\ta3\r\n");
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 1));
+    QTest::mouseClick(grid(view), Qt::LeftButton, Qt::ShiftModifier, at(view, detail::kColClick, 2));
+    chooseInNextPopup(QStringLiteral("行コピー(&Y)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 1));
+    settle();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    QString dragged;
+    view->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+        dragged = data->text();
+        return Qt::IgnoreAction;
+    });
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 1));
+    QTest::mouseClick(grid(view), Qt::LeftButton, Qt::ShiftModifier, at(view, detail::kColClick, 2));
+    view->StartLineDrag(1);
+    settle();
+    EXPECT_EQ(dragged, expected);
+    EXPECT_EQ(column("A", "Name1"), (Texts{"a1", "a2", "a3", "a4"}));
 }
 
 TEST_F(PasteToolsWindowTest, ARightButtonDropPastesWithTheExtendedOptions)

@@ -38,7 +38,7 @@ TEST_F(LineClipboardTest, CopyNamesTheFrozenCopyAndWritesTheRowsAsText)
     build(kEstimate);
     CEstDoc& doc = open("A");
     LineClipboard clip(doc, m_settings.Est);
-    const auto data = clip.Copy(m_buffer, 1, 9, false, true);
+    const auto data = clip.Copy(m_buffer, 1, 9, false, CopyItemsOf(ProgramWideSettings().CopyColumns));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->mimeType, estdata::CopyReference::kEstimateMimeType);
     const auto block = estdata::CopyReference::Parse(data->block);
@@ -52,7 +52,30 @@ TEST_F(LineClipboardTest, CopyNamesTheFrozenCopyAndWritesTheRowsAsText)
     EXPECT_EQ(data->text.substr(0, data->text.find("\r\n") + 2),
               "a1" + a1 + "\t" + line("a1").m_Type1 + line("a1").m_Type2 + "\t2   \t" + line("a1").m_Tani1 +
                   "\t1,000\t2,000\t" + line("a1").m_Bikou1 + line("a1").m_Bikou2 + "\r\n");
-    EXPECT_FALSE(clip.Copy(m_buffer, 3, 3, false, true)); // the empty line after the last
+    EXPECT_FALSE(clip.Copy(m_buffer, 3, 3, false, std::vector<int>{100})); // the empty line after the last
+}
+
+// The copy-column table as the user set it decides the cells of a copied line and their order; the
+// first unused slot ends it, and a table without items copies no text.
+TEST_F(LineClipboardTest, TheCopyColumnTableDecidesTheCellsOfTheText)
+{
+    build(kEstimate);
+    CEstDoc& doc = open("A");
+    LineClipboard clip(doc, m_settings.Est);
+    std::array<CopyColumnEntry, kCopyColumnCount> table;
+    EXPECT_TRUE(CopyItemsOf(table).empty());
+    table[0].Id = 64;  // 金額(上)
+    table[1].Id = 103; // 空白
+    table[2].Id = 54;  // 名称(上)
+    table[4].Id = 58;  // behind the end: not copied
+    EXPECT_EQ(CopyItemsOf(table), (std::vector<int>{64, 103, 54}));
+    const auto data = clip.Copy(m_buffer, 1, 2, false, CopyItemsOf(table));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text, "2,000\t\ta1\r\n900\t\ta2\r\n");
+    const auto none = clip.Copy(m_buffer, 1, 2, false, CopyItemsOf({}));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->block.empty());
+    EXPECT_TRUE(none->text.empty());
 }
 
 TEST_F(LineClipboardTest, ACutThatTheClipboardRefusesOrWhoseCopyFailsKeepsTheLines)
@@ -130,7 +153,7 @@ TEST_F(LineClipboardTest, AWorkFolderPathLongerThan260BytesIsCarriedWhole)
     ASSERT_GT(folder.string().size(), 300u);
     estdata::CopyBuffer buffer(m_records, folder);
     CEstDoc& source = open("A");
-    const auto data = LineClipboard(source, m_settings.Est).Copy(buffer, 1, 2, false, false);
+    const auto data = LineClipboard(source, m_settings.Est).Copy(buffer, 1, 2, false, {});
     ASSERT_TRUE(data);
     const auto block = estdata::CopyReference::Parse(data->block);
     ASSERT_TRUE(block);
