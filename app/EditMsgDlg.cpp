@@ -41,5 +41,8 @@ void CEditMsgDlg::ShowMessage(bool show, const std::string& text)
     if (m_parent)
         dlg->move(m_parent->geometry().center() - dlg->rect().center());
     dlg->show();
+    // The caller goes on working without returning to the event loop: the window is drawn now.
+    QCoreApplication::sendPostedEvents(dlg);
+    dlg->repaint();
     m_window = dlg;
 }

@@ -3,6 +3,7 @@
 // ProvideCommand; commands on the hosted estimate go to its tree view. Either kind is disabled by its
 // update handler while nobody can run it, so no item is ever a dead click.
 #include "app/CommandIds.h"
+#include "app/EditMsgDlg.h"
 #include "app/GlobalHelpers.h"
 #include "app/MainFrame.h"
 #include "app/TreeViewPane.h"
@@ -153,7 +154,17 @@ void CMainFrame::buildCommandMap()
         if (m_bRibbonMode)
             UpdateRibbonUndoLabel();
     });
-    map.on(ID_LINE_UNDO, [this] { forwardToTree(ID_LINE_UNDO); });
+    map.on(ID_LINE_UNDO, [this] {
+        // Restoring a step of many lines takes a while and cannot be stopped: the user is asked to
+        // wait meanwhile.
+        services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
+        const std::string undone = hosted ? hosted->GetUndoText() : std::string();
+        CEditMsgDlg wait(this);
+        if (!undone.empty())
+            wait.ShowMessage(
+                true, platform::Format("%sを元に戻しています。\nしばらくお待ち下さい。", undone.c_str()));
+        forwardToTree(ID_LINE_UNDO);
+    });
     forwarded(ID_FILE_PDF);
     forwarded(ID_PDF_TEST_OUTPUT);
     // The developer items, bound for whoever provides them.

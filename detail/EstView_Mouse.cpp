@@ -13,6 +13,7 @@
 #include "detail/model/DropDecision.h"
 #include "detail/model/LineClipboard.h"
 #include "detail/model/LineDrop.h"
+#include "framework/CommandRouter.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -779,11 +780,18 @@ QMenu* CEstView::BuildContextMenu(int popup)
         }
         QAction* action = menu->addAction(QString::fromUtf8(e.text));
         action->setData(e.id);
-        framework::CommandUi ui(e.id);
-        const bool handled = onUpdateCommand(ui);
-        action->setEnabled(handled && ui.enabled().value_or(hasCommandHandler(e.id)));
         const int id = e.id;
-        connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+        framework::CommandUi ui(id);
+        const bool handled = onUpdateCommand(ui);
+        if (handled || hasCommandHandler(id)) {
+            action->setEnabled(handled && ui.enabled().value_or(hasCommandHandler(id)));
+            connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+        } else {
+            // A command the program runs for the view ([行]元に戻す: the main window's undo of the
+            // file's last step) takes the road of the menus and keys, with their state.
+            action->setEnabled(m_services.router.isEnabled(id));
+            connect(action, &QAction::triggered, this, [this, id] { m_services.router.execute(id); });
+        }
     }
     return menu;
 }

@@ -3,7 +3,8 @@
 // opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
 // its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
 // the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
-// closes; the pane keeps its width; no part of the grid's header row is left unpainted.
+// closes; the pane keeps its width; no part of the grid's header row is left unpainted; the line menu's
+// undo entry.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -32,6 +33,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +44,8 @@
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -624,6 +628,57 @@ TEST_F(DetailPaneTest, AMarkFromTheFlagColumnsMenuKeepsEveryNameWhenTheListIsLef
     ASSERT_TRUE(waitForWindow(m_built.topId));
     EXPECT_EQ(names(), before);
     m_tree->estDoc()->ClearFileModified();
+}
+
+// "[行]元に戻す(&U)" of the click column's menu undoes the file's last step as the Edit menu does, with
+// the window that asks the user to wait while the step is restored.
+TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAskedToWait)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(m_built.topId);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(m_built.topId);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->lineCount(), 3);
+    const std::string before = lines();
+    QWidget* grid = view->gridArea()->viewport();
+    const auto cell = [&](int column, long line) {
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
+    };
+    chooseInNextPopup(QStringLiteral("行削除(&D)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 2));
+    ASSERT_EQ(view->lineCount(), 2);
+    ASSERT_NE(lines(), before);
+
+    // The wait window of the restore: its text while it is up.
+    struct WaitWatch : QObject
+    {
+        std::vector<std::string> texts;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (event->type() == QEvent::Show && dialog &&
+                dialog->windowTitle() == QStringLiteral("元に戻す"))
+                for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->property("controlId").toInt() == 1142)
+                        texts.push_back(label->text().toStdString());
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    chooseInNextPopup(QStringLiteral("[行]元に戻す(&U)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 0));
+    QTest::qWait(20);
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.texts, std::vector<std::string>{"行削除を元に戻しています。\nしばらくお待ち下さい。"});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("元に戻す"));
+    ASSERT_EQ(windowOf(m_built.topId), view);
+    EXPECT_EQ(view->lineCount(), 3);
+    EXPECT_EQ(lines(), before);
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 
 } // namespace
