@@ -186,6 +186,9 @@ public:
     bool ApplyMark(detail::MarkCommand command);
     // Places the editor on the cursor cell again and ends the selection (not while moving).
     void EndLineOperation();
+    // How long a line command runs before its progress window shows (0: at once).
+    static constexpr int kProgressDelayMs = 300;
+    void setProgressDelay(int ms) { m_progressDelay = ms; }
 
     // --- Line clipboard (EstView_Clipboard.cpp) ---
     void CopyLines();
@@ -318,9 +321,27 @@ private:
     CEstTreeView* estimateTreeView() const;
     // The master form of the block: a master shown as reference.
     bool masterForm() const;
-    // Runs one line operation with the editor's text stored first and the view, tree and totals
-    // brought up to date after; true when it was done.
-    bool runLineOperation(const std::function<estdata::EditRunner::Result(detail::LineOperations&)>& op);
+    // The program's progress window while a line command runs: it shows with the command's text
+    // once the command has taken longer than a moment, the bar hidden; its Cancel (where the command
+    // has one) ends the command, which is rolled back. Closed when it goes, unless a window was up
+    // before it.
+    class LineProgress
+    {
+    public:
+        LineProgress(CEstView& view, const std::string& text, long range, bool cancellable = true);
+        ~LineProgress();
+        LineProgress(const LineProgress&) = delete;
+        LineProgress& operator=(const LineProgress&) = delete;
+
+    private:
+        CEstView& m_view;
+        bool m_created;
+    };
+    int m_progressDelay = kProgressDelayMs;
+    // Runs one line operation with the editor's text stored first, its progress window (text, range)
+    // while it runs, and the view, tree and totals brought up to date after; true when it was done.
+    bool runLineOperation(const std::string& progressText, long range,
+                          const std::function<estdata::EditRunner::Result(detail::LineOperations&)>& op);
     void afterLineChange(bool changed);
     void BindSettings();
     void BuildColumns();

@@ -147,11 +147,14 @@ bool CEstView::CutLines()
     long last = 0;
     selectedRange(&first, &last);
     LineClipboard clip(*doc, s->Est);
-    const LineClipboard::CutOutcome outcome =
-        clip.Cut(*buffer, first, last, masterForm(), [](const LineClipData& data) {
+    LineClipboard::CutOutcome outcome;
+    {
+        const LineProgress progress(*this, "行切取り中です。", last - first + 1);
+        outcome = clip.Cut(*buffer, first, last, masterForm(), [](const LineClipData& data) {
             QApplication::clipboard()->setMimeData(MimeOf(data));
             return ClipboardHolds(data);
         });
+    }
     if (outcome == LineClipboard::CutOutcome::ClipboardRefused)
         m_services.prompter.MessageBox("クリップボードに書き込めなかったため、切り取りを中止しました。", {},
                                        framework::MB_OK | framework::MB_ICONEXCLAMATION);
@@ -215,17 +218,20 @@ bool CEstView::pasteClipboard(int flags)
     }
     LineClipboard clip(*doc, s->Est);
     const QByteArray block = ClipboardBlock();
-    LineClipboard::Result result;
-    if (!block.isEmpty()) {
-        result = clip.PasteBlock({reinterpret_cast<const std::uint8_t*>(block.constData()),
-                                  static_cast<std::size_t>(block.size())},
-                                 first, flags, kUndoLinePaste);
-    } else if (clipboardHasTableText()) {
-        result =
-            clip.PasteText(QApplication::clipboard()->text().toStdString(), first, flags, kUndoLinePaste);
-    } else {
+    if (block.isEmpty() && !clipboardHasTableText()) {
         EndLineOperation();
         return true;
+    }
+    LineClipboard::Result result;
+    {
+        const LineProgress progress(*this, "行貼り付け中です。", 1);
+        if (!block.isEmpty())
+            result = clip.PasteBlock({reinterpret_cast<const std::uint8_t*>(block.constData()),
+                                      static_cast<std::size_t>(block.size())},
+                                     first, flags, kUndoLinePaste);
+        else
+            result =
+                clip.PasteText(QApplication::clipboard()->text().toStdString(), first, flags, kUndoLinePaste);
     }
     afterLineChange(result.committed);
     EndLineOperation();

@@ -11,11 +11,14 @@
 #include "detail/model/LineMarks.h"
 #include "detail/model/LineOperations.h"
 #include "framework/CommandMap.h"
+#include "framework/ProgressService.h"
+#include "framework/ProgressWindow.h"
 #include "platform/db/DbException.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace detail;
 
@@ -111,6 +114,36 @@ void CEstView::buildLineCommands()
     }
 }
 
+namespace {
+
+// The progress text of a mark command.
+const char* MarkProgressText(MarkCommand command)
+{
+    switch (command) {
+    case MarkCommand::Note:
+        return "注釈行ﾌﾗｸﾞを設定中です。";
+    case MarkCommand::SubtotalStart:
+    case MarkCommand::SubtotalEnd:
+    case MarkCommand::SubtotalRange:
+        return "小小計ﾌﾗｸﾞを設定中です。";
+    case MarkCommand::UnitPriceStart:
+    case MarkCommand::UnitPriceEnd:
+    case MarkCommand::UnitPriceRange:
+        return "単価ﾌﾗｸﾞを設定中です。";
+    case MarkCommand::Discount:
+        return "値引行ﾌﾗｸﾞを設定中です。";
+    case MarkCommand::ClearMarks:
+        return "設定ﾌﾗｸﾞを取消し中です。";
+    case MarkCommand::PageBreak:
+        return "改ﾍﾟｰｼﾞﾌﾗｸﾞを設定中です。";
+    case MarkCommand::ClearPageBreak:
+        return "中央の設定ﾌﾗｸﾞを取り消し中です。";
+    }
+    return "";
+}
+
+} // namespace
+
 void CEstView::selectedRange(long* first, long* last) const
 {
     if (m_selMode == 2) {
@@ -121,7 +154,21 @@ void CEstView::selectedRange(long* first, long* last) const
     }
 }
 
-bool CEstView::runLineOperation(const std::function<estdata::EditRunner::Result(LineOperations&)>& op)
+CEstView::LineProgress::LineProgress(CEstView& view, const std::string& text, long range, bool cancellable)
+    : m_view(view), m_created(view.m_services.progress.ShowProgressWindow(
+                                  text, static_cast<int>(std::clamp(range, 0L, static_cast<long>(INT_MAX))),
+                                  false, cancellable, view.m_progressDelay) == 1)
+{
+}
+
+CEstView::LineProgress::~LineProgress()
+{
+    if (m_created)
+        m_view.m_services.progress.CloseProgressWindow();
+}
+
+bool CEstView::runLineOperation(const std::string& progressText, long range,
+                                const std::function<estdata::EditRunner::Result(LineOperations&)>& op)
 {
     CEstDoc* doc = estDoc();
     if (!doc || m_busy)
@@ -133,7 +180,11 @@ bool CEstView::runLineOperation(const std::function<estdata::EditRunner::Result(
         // The view state is a convenience; the edit goes ahead without it.
     }
     LineOperations ops(*doc);
-    const estdata::EditRunner::Result result = op(ops);
+    estdata::EditRunner::Result result;
+    {
+        const LineProgress progress(*this, progressText, range);
+        result = op(ops);
+    }
     afterLineChange(result.committed);
     EndLineOperation();
     return result.ok();
@@ -180,8 +231,11 @@ bool CEstView::ApplyMark(MarkCommand command)
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);
-    const estdata::EditRunner::Result result =
-        LineMarks(*doc, m_services.prompter).Apply(command, first, last, m_selMode == 2);
+    estdata::EditRunner::Result result;
+    {
+        const LineProgress progress(*this, MarkProgressText(command), last - first + 1);
+        result = LineMarks(*doc, m_services.prompter).Apply(command, first, last, m_selMode == 2);
+    }
     afterLineChange(result.committed);
     EndLineOperation();
     return result.ok();
@@ -192,7 +246,8 @@ void CEstView::InsertLines()
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);
-    runLineOperation([&](LineOperations& ops) { return ops.Insert(first, last - first + 1); });
+    runLineOperation("行挿入中です。", 0,
+                     [&](LineOperations& ops) { return ops.Insert(first, last - first + 1); });
 }
 
 bool CEstView::DeleteLines()
@@ -200,7 +255,8 @@ bool CEstView::DeleteLines()
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);
-    return runLineOperation([&](LineOperations& ops) { return ops.Delete(first, last); });
+    return runLineOperation("行削除中です。", last - first + 1,
+                            [&](LineOperations& ops) { return ops.Delete(first, last); });
 }
 
 void CEstView::ClearLines()
@@ -208,7 +264,8 @@ void CEstView::ClearLines()
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);
-    runLineOperation([&](LineOperations& ops) { return ops.Erase(first, last); });
+    runLineOperation("行消去中です", last - first + 1,
+                     [&](LineOperations& ops) { return ops.Erase(first, last); });
 }
 
 void CEstView::DeleteUnneededLines()
@@ -217,12 +274,13 @@ void CEstView::DeleteUnneededLines()
     long last = 0;
     selectedRange(&first, &last);
     const bool ranged = m_selMode == 2;
-    runLineOperation([&](LineOperations& ops) { return ops.DeleteUnneeded(ranged, first, last); });
+    runLineOperation("不用行削除中です。", 1,
+                     [&](LineOperations& ops) { return ops.DeleteUnneeded(ranged, first, last); });
 }
 
 void CEstView::RecalcList()
 {
-    runLineOperation([](LineOperations& ops) { return ops.RecalcList(); });
+    runLineOperation("確認中です", 1, [](LineOperations& ops) { return ops.RecalcList(); });
 }
 
 void CEstView::OnSelectAll()
@@ -271,5 +329,5 @@ void CEstView::MoveLinesTo(long target)
         EndLineOperation();
         return;
     }
-    runLineOperation([&](LineOperations& ops) { return ops.Move(first, last, target); });
+    runLineOperation("行移動中です。", 1, [&](LineOperations& ops) { return ops.Move(first, last, target); });
 }

@@ -644,7 +644,11 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
         StoreViewState();
     } catch (const platform::db::DbException&) {
     }
-    const LineDrop::Result result = drop.Run(d, *block, target);
+    LineDrop::Result result;
+    {
+        const LineProgress progress(*this, "ｺﾋﾟｰ中です。", 1);
+        result = drop.Run(d, *block, target);
+    }
     afterLineChange(result.committed);
     EndLineOperation();
     if (!result.ok())

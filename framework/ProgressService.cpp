@@ -18,12 +18,13 @@ ProgressService::~ProgressService()
     delete m_window.data();
 }
 
-int ProgressService::ShowProgressWindow(const std::string& text, int max, bool showBar, bool cancellable)
+int ProgressService::ShowProgressWindow(const std::string& text, int max, bool showBar, bool cancellable,
+                                        int showDelayMs)
 {
     int created = 0;
     if (!m_window) {
         m_window = new ProgressWindow(m_prompter, m_parentOf ? m_parentOf() : nullptr);
-        m_window->start(text, 0, max, 1, 0, cancellable);
+        m_window->start(text, 0, max, 1, showDelayMs, cancellable);
         created = 1;
     } else {
         m_window->updateProgress(text, 0, 0, max);

@@ -27,8 +27,11 @@ public:
 
     // Without a window: makes one (bounds 0..max, step 1) and returns 1. With one: message, bounds
     // 0..max and position 0 anew, returns 0. The bar and percentage show when showBar is set.
-    // cancellable false: no Cancel button.
-    int ShowProgressWindow(const std::string& text, int max, bool showBar, bool cancellable = true);
+    // cancellable false: no Cancel button. showDelayMs above 0: a new window shows only once the
+    // operation has run that long (and is not nearly done), the wait cursor meanwhile; its steps and
+    // cancel polls work from the start.
+    int ShowProgressWindow(const std::string& text, int max, bool showBar, bool cancellable = true,
+                           int showDelayMs = 0);
     void UpdateProgressWindow(const std::string& text, int pos, int lower, int upper);
     // Ends the operation and frees the window.
     void CloseProgressWindow();
