@@ -125,3 +125,4 @@ inline constexpr int ID_FIND_STR = 32829;
 inline constexpr int ID_FIND_STR_NEXT = 32939;
 inline constexpr int ID_FIND_STR_PREV = 32940;
 inline constexpr int ID_SU_KAKE = 33242;
+inline constexpr int ID_LINE_CALC = 574; // "計算式電卓": the formula calculator of the detail view's cell

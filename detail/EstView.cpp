@@ -687,6 +687,7 @@ void CEstView::OnGridClicked(int x, int y)
     int sub = 0;
     if (!m_geo.cellAt(x, y, &column, &line, &sub))
         return;
+    const UserMove user(*this);
     ClearSelection();
     MoveCursor(column, line, sub, true);
     if (!m_editor->isVisible())

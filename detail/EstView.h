@@ -442,4 +442,21 @@ private:
     bool m_storing = false; // a commit runs (it may ask a question): no second one inside it
     bool m_cursorCheckPending = false;
     bool m_layingOut = false;
+
+    // Above 0 while a key or a click of the user moves the cursor: only such a move into a quantity,
+    // unit-price or amount cell opens the formula calculator by itself (the "TaniDlgSet" bits 4, 8
+    // and 0x10, set on the settings sheet's "*計算式電卓設定"); the view's own moves (after a line
+    // command, a level change, a restore) never do.
+    int m_userMove = 0;
+    struct UserMove
+    {
+        explicit UserMove(CEstView& view) : m_view(view) { ++m_view.m_userMove; }
+        ~UserMove() { --m_view.m_userMove; }
+        UserMove(const UserMove&) = delete;
+        UserMove& operator=(const UserMove&) = delete;
+        CEstView& m_view;
+    };
+    // After the event that moved the cursor onto a figure cell whose bit is set: the calculator
+    // opens on the cell, when the cursor is still there and its cell takes input.
+    void openCalculatorOnEntry();
 };

@@ -8,8 +8,13 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/model/CellText.h"
+#include "services/WindowServices.h"
 #include "settings/SysSetData.h"
+#include "settings/SystemSettings.h"
+#include "tools/ToolCommands.h"
 #include "widgets/edit/model/VirtualKeys.h"
+
+#include <QTimer>
 
 using namespace detail;
 
@@ -50,6 +55,7 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
     }
 
     if (key == vk::kPrior || key == vk::kNext) {
+        const UserMove user(*this);
         PageMove(key == vk::kNext, modifier);
         return 0;
     }
@@ -115,6 +121,7 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
     }
 
     bool consumed = false;
+    const UserMove user(*this);
     if (moved) {
         if (m_selMode != 0 && !extended && !m_moving) {
             if (target.col == 0)
@@ -166,6 +173,7 @@ void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
         return;
     if (IsSingleCellColumn(m_columns.idAt(column)))
         sub = 0;
+    const bool moved = column != m_cursor.col || line != m_cursor.line || sub != m_cursor.sub;
     m_busy = true;
     if (m_cursorPlaced && !m_editor->IsReadOnly())
         StoreEditText();
@@ -189,6 +197,24 @@ void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
     m_editor->ClearUndo();
     if (CEstFrame* owner = frame())
         owner->UpdateToolBar();
+    if (moved && m_userMove > 0)
+        openCalculatorOnEntry();
+}
+
+void CEstView::openCalculatorOnEntry()
+{
+    const int id = m_columns.idAt(m_cursor.col);
+    const int bit = id == kColQuantity ? 4 : id == kColUnitPrice ? 8 : id == kColAmount ? 0x10 : 0;
+    if (bit == 0 || (m_services.settings.Sys().TaniDlgSet & bit) == 0 || m_moving || IsReadOnly())
+        return;
+    // The dialog is modal: it opens once the key or the click that moved the cursor is over.
+    const CursorPosData at = m_cursor;
+    QTimer::singleShot(0, this, [this, at] {
+        if (m_cursor.col != at.col || m_cursor.line != at.line || m_cursor.sub != at.sub || !m_editorShown ||
+            m_editor->IsReadOnly() || m_busy || m_storing)
+            return;
+        onCommand(tools::ToolCommands::ID_LINE_CALC);
+    });
 }
 
 void CEstView::updateCursorStatus()

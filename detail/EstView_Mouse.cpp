@@ -140,11 +140,13 @@ void CEstView::OnGridButtonDown(unsigned keyFlags, int x, int y)
     case kColNo:
         sub = 0;
         [[fallthrough]];
-    default:
+    default: {
         if (m_selMode == 2)
             ClearSelection();
+        const UserMove user(*this);
         MoveCursor(column, line, sub, true);
         break;
+    }
     }
     if (!m_editor->isVisible())
         m_area->setFocus();

@@ -4,7 +4,7 @@
 // its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
 // the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
 // closes; the pane keeps its width; no part of the grid's header row is left unpainted; the line menu's
-// undo entry.
+// undo entry; the formula calculator from the calculation menu.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -24,6 +24,7 @@
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "tools/LineCalcDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -34,9 +35,11 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -678,6 +681,57 @@ TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAsk
     ASSERT_EQ(windowOf(m_built.topId), view);
     EXPECT_EQ(view->lineCount(), 3);
     EXPECT_EQ(lines(), before);
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+// 計算式電卓 of the main window's calculation menu and toolbar opens the calculator on the cell of
+// the pane's view; its answer goes into the cell and the file.
+TEST_F(DetailPaneTest, TheFormulaCalculatorOfTheCalculationMenuAnswersIntoTheCell)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {1300}, Qt::Horizontal); // the whole line in view
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const int quantityColumn = view->FindColumn(detail::kColQuantity);
+    view->MoveCursor(quantityColumn, 1, 0, true); // 養生
+    view->editor()->setFocus();
+    QTest::qWait(20);
+
+    QAction* calculator = menuEntry(QStringLiteral("計算(&C)"), ID_LINE_CALC);
+    ASSERT_TRUE(calculator);
+    EXPECT_EQ(calculator->text(), QStringLiteral("計算式電卓(&F)..."));
+    ASSERT_TRUE(calculator->isEnabled());
+    ASSERT_GE(m_frame->toolBars().size(), 2u);
+    EXPECT_EQ(m_frame->toolBars()[1]->windowTitle(), QStringLiteral("計算"));
+    EXPECT_TRUE(m_frame->toolBars()[1]->actions().contains(calculator));
+
+    const QString cellText = QString::fromStdString(view->editor()->GetText());
+    EXPECT_TRUE(cellText.startsWith(QLatin1Char('3'))) << cellText.toStdString();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CLineCalcDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        auto* formula = dialog->findChild<QLineEdit*>("formula");
+        EXPECT_EQ(formula->text(), cellText); // the cell's quantity
+        formula->selectAll();
+        QTest::keyClicks(formula, "3*4");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    calculator->trigger();
+    ASSERT_TRUE(driven);
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(platform::db::Database::open(m_work)
+                  ->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = ?1",
+                               {platform::db::Value(static_cast<std::int64_t>(id("養生")))})
+                  ->toInt64(),
+              120000);
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 

@@ -1,6 +1,6 @@
 // The rate tools from a detail window, opened the way the tree opens it: the quantity rate over the
 // shown lines changes the file and is one undo step; the rate commands are refused where the view
-// cannot change its file.
+// cannot change its file; the formula calculator from its command and by itself on the figure cells.
 #include "data/CopyBuffer.h"
 #include "data/EstUndoBuf.h"
 #include "detail/DetailDocument.h"
@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,88 @@ TEST_F(DetailToolsTest, TheCalculatorAnswersIntoTheQuantityCellAndTheFileTakesIt
     ASSERT_TRUE(driven);
     EXPECT_EQ(view->editor()->GetText(), "4.50"); // the column's two decimals
     key(Qt::Key_Tab);
+    EXPECT_EQ(quantity("x"), "45000");
+}
+
+// "*計算式電卓設定" of the settings sheet ("TaniDlgSet" bits 4 quantity, 8 unit price, 0x10 amount):
+// the calculator opens by itself when the user's key moves the cursor onto a cell whose bit is set,
+// and its answer goes into the cell and the file; cells without their bit, and the view's own
+// moves, open nothing.
+TEST_F(DetailToolsTest, TheCalculatorOpensByItselfOnTheFigureCellsWhoseBitIsSet)
+{
+    CEstView* view = open("A");
+    ASSERT_TRUE(view);
+    view->gridArea()->viewport()->grab();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target =
+            view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
+        QTest::keyClick(target, k, modifiers);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    const auto column = [&] { return view->columns().idAt(view->cursor().col); };
+    // Every calculator that opens: the column it opened on; answered with the formula, or closed.
+    std::vector<int> openedOn;
+    std::string formula;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<tools::CLineCalcDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        openedOn.push_back(column());
+        if (formula.empty()) {
+            dialog->findChild<QPushButton*>("close")->click();
+            return;
+        }
+        auto* field = dialog->findChild<QLineEdit*>("formula");
+        EXPECT_EQ(field->text(), QStringLiteral("2")); // the cell's text
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(formula));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    watch.start(10);
+    const auto pause = [] {
+        for (int waited = 0; waited < 200; waited += 10)
+            QTest::qWait(10);
+    };
+
+    // The quantity bit, and the unit ledger's bit, which is not the calculator's.
+    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.TaniDlgSet = 4 | 1; });
+    formula = "(1+2)*1.5";
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Tab);
+    pause();
+    EXPECT_TRUE(openedOn.empty());
+    key(Qt::Key_Tab);
+    pause();
+    ASSERT_EQ(column(), detail::kColQuantity);
+    ASSERT_EQ(openedOn, std::vector<int>{detail::kColQuantity});
+    EXPECT_EQ(view->editor()->GetText(), "4.50"); // the column's two decimals
+    key(Qt::Key_Tab);
+    pause();
+    EXPECT_EQ(quantity("x"), "45000");
+    EXPECT_EQ(openedOn.size(), 1u);
+
+    // The unit-price bit alone: passing the quantity opens nothing, the unit price opens it.
+    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.TaniDlgSet = 8; });
+    formula.clear();
+    openedOn.clear();
+    key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 12 && column() != detail::kColUnitPrice; ++i) {
+        key(Qt::Key_Tab);
+        pause();
+    }
+    ASSERT_EQ(column(), detail::kColUnitPrice);
+    EXPECT_EQ(openedOn, std::vector<int>{detail::kColUnitPrice});
+
+    // The view's own move onto a quantity cell (as after a find) opens nothing.
+    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.TaniDlgSet = 4 | 8 | 0x10; });
+    openedOn.clear();
+    view->MoveCursor(view->FindColumn(detail::kColQuantity), 1, 0, false);
+    pause();
+    EXPECT_TRUE(openedOn.empty());
     EXPECT_EQ(quantity("x"), "45000");
 }
 
