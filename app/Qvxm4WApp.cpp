@@ -393,7 +393,8 @@ void CQvxm4WApp::RegisterTemplates()
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));
     m_pDetailTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
-        detail::kDetailTemplateName, detail::DetailTemplateParts(*m_services, false), ask));
+        detail::kDetailTemplateName,
+        detail::DetailTemplateParts(*m_services, false, [this] { return m_bRestoreRunning; }), ask));
     m_pMasterTemplate = placeholder("EstMaster");
     m_pCoverTemplate = placeholder("Cover");
     m_pCoverInputTemplate = placeholder("CoverInput");

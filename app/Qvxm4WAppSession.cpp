@@ -6,6 +6,7 @@
 #include "app/dialogs/PrevWaitDlg.h"
 #include "app/dialogs/StartChkDlg.h"
 #include "detail/DetailDocument.h"
+#include "detail/EstFrame.h"
 #include "detail/EstView.h"
 #include "files/FileCommands.h"
 #include "files/model/SessionState.h"
@@ -137,6 +138,19 @@ void CQvxm4WApp::SaveSessionState(int save)
             return w;
         };
 
+        // A detail window of the area comes back where it was: its placement goes into the work copy
+        // (which a later save takes along) and into the user's file, which the next start opens.
+        const auto keepPlacement = [this](CEstView* view) {
+            auto* detailFrame = view ? dynamic_cast<CEstFrame*>(view->GetParentFrame()) : nullptr;
+            detail::DetailDocument* document = view ? view->detailDocument() : nullptr;
+            CEstTreeDoc* doc = document ? TreeDocumentOfWorkPath(document->request().filePath) : nullptr;
+            if (!detailFrame || !doc)
+                return;
+            detailFrame->StorePlacement(document->request().filePath);
+            if (!doc->IsReadOnly())
+                detailFrame->StorePlacement(doc->savedPath());
+        };
+
         // The tree pane's estimate and the work type shown beside it.
         auto* paneTree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
         auto* paneDetail = dynamic_cast<CEstView*>(frame->treePane().detailView());
@@ -169,10 +183,13 @@ void CQvxm4WApp::SaveSessionState(int save)
                     if (e->frame.data() == child)
                         kind = e->kind;
                 std::optional<files::SessionWindow> w;
-                if (kind == "_Tre")
+                if (kind == "_Tre") {
                     w = treeWindow(dynamic_cast<CEstTreeView*>(view), false);
-                else if (isWorkTypeKind(kind))
+                } else if (isWorkTypeKind(kind)) {
                     w = detailWindow(dynamic_cast<CEstView*>(view));
+                    if (w)
+                        keepPlacement(dynamic_cast<CEstView*>(view));
+                }
                 // Covers, ledgers and other windows of the area do not come back.
                 mdi.push_back(w ? *w : files::SessionWindow{});
             }

@@ -11,6 +11,7 @@ inline constexpr int ID_SAVE_SPLIT_POS = 32792;  // 標準位置として保存
 inline constexpr int ID_RESET_SPLIT_POS = 32793; // 標準位置に設定
 inline constexpr int ID_CONTEXT_HELP = 32794;    // help on the view, at the last context menu's point
 inline constexpr int ID_CONTEXT_HELP_9 = 32802;  // the same for the popup of index 9
+inline constexpr int ID_FRAME_HELP = 32862;      // help on the window, where the frame's menu opened
 
 // Private messages of the detail frame.
 inline constexpr unsigned kSettingsChangedMessage = 0x40C; // WM_USER + 12: the estimate's settings changed

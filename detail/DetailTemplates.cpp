@@ -8,7 +8,8 @@
 
 namespace detail {
 
-framework::DocTemplate::Parts DetailTemplateParts(services::WindowServices& services, bool pane)
+framework::DocTemplate::Parts DetailTemplateParts(services::WindowServices& services, bool pane,
+                                                  std::function<bool()> restoringWindows)
 {
     framework::DocTemplate::Parts parts;
     parts.document = [&services, pane] { return std::make_unique<DetailDocument>(services, pane); };
@@ -17,7 +18,9 @@ framework::DocTemplate::Parts DetailTemplateParts(services::WindowServices& serv
         AttachToolCommands(*view, services);
         return view;
     };
-    parts.frame = [&services]() -> framework::ChildFrame* { return new CEstFrame(services); };
+    parts.frame = [&services, restoringWindows]() -> framework::ChildFrame* {
+        return new CEstFrame(services, restoringWindows);
+    };
     return parts;
 }
 

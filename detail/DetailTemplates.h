@@ -11,6 +11,8 @@
 
 #include "framework/DocTemplate.h"
 
+#include <functional>
+
 namespace services {
 struct WindowServices;
 }
@@ -20,7 +22,10 @@ namespace detail {
 inline constexpr const char* kDetailTemplateName = "EstDetail";
 inline constexpr const char* kPaneTemplateName = "EstPane";
 
-// The template's parts; services must outlive every document made with them.
-framework::DocTemplate::Parts DetailTemplateParts(services::WindowServices& services, bool pane);
+// The template's parts; services must outlive every document made with them. restoringWindows (may
+// be empty) tells whether the windows of the last exit are being reopened: a detail window shown for
+// the first time meanwhile takes the placement stored for its work type (CEstFrame).
+framework::DocTemplate::Parts DetailTemplateParts(services::WindowServices& services, bool pane,
+                                                  std::function<bool()> restoringWindows = {});
 
 } // namespace detail

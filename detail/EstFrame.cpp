@@ -5,21 +5,28 @@
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
 #include "data/EstUpdateData.h"
+#include "data/KosyuWinDt.h"
 #include "detail/DetailCommands.h"
+#include "detail/DetailDocument.h"
 #include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
 #include "framework/core/CommandUi.h"
 #include "platform/currency/Decimal6.h"
 #include "platform/currency/NumberText.h"
+#include "platform/db/DbException.h"
 #include "platform/text/Format.h"
+#include "services/PaneHost.h"
 #include "services/WindowMap.h"
+#include "services/WindowServices.h"
 #include "settings/RoundingMode.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolBar>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -44,9 +51,13 @@ std::string amountText(const platform::Currency& value, int decimals, int marume
 
 } // namespace
 
-CEstFrame::CEstFrame(services::WindowServices& services) : m_services(services)
+CEstFrame::CEstFrame(services::WindowServices& services, std::function<bool()> restoringWindows)
+    : m_services(services), m_restoringWindows(std::move(restoringWindows))
 {
     setAcceptDrops(true);
+    commandMap().on(detail::ID_FRAME_HELP, [this] {
+        m_services.panes.ShowContextHelpAt(362, m_contextPoint.x(), m_contextPoint.y());
+    });
 }
 
 CEstFrame::~CEstFrame() = default;
@@ -89,9 +100,29 @@ void CEstFrame::UpdateToolBar()
 
 EstTotalsBar* CEstFrame::totalsBar(bool copyBuffer)
 {
-    if (!m_totalsBar)
+    if (!m_totalsBar) {
         m_totalsBar = new EstTotalsBar(copyBuffer);
+        m_totalsBar->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(m_totalsBar, &QWidget::customContextMenuRequested, m_totalsBar,
+                         [this](const QPoint& pos) { ShowContextMenu(m_totalsBar->mapToGlobal(pos)); });
+    }
     return m_totalsBar;
+}
+
+QMenu* CEstFrame::BuildContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* help = menu->addAction(QStringLiteral("ヘルプ(&H)"));
+    help->setData(detail::ID_FRAME_HELP);
+    QObject::connect(help, &QAction::triggered, menu, [this] { onCommand(detail::ID_FRAME_HELP); });
+    return menu;
+}
+
+void CEstFrame::ShowContextMenu(const QPoint& global)
+{
+    m_contextPoint = global;
+    std::unique_ptr<QMenu> menu(BuildContextMenu(this));
+    menu->exec(global);
 }
 
 void CEstFrame::ShowCursorPos(long count, long index, long pages)
@@ -156,7 +187,70 @@ void CEstFrame::setNeverShown(bool never)
 
 void CEstFrame::setVisible(bool visible)
 {
-    framework::ChildFrame::setVisible(visible && !m_neverShown);
+    visible = visible && !m_neverShown;
+    if (visible && !m_placementChecked) {
+        m_placementChecked = true;
+        if (m_restoringWindows && m_restoringWindows())
+            ApplyStoredPlacement();
+    }
+    framework::ChildFrame::setVisible(visible);
+}
+
+bool CEstFrame::StorePlacement(const std::string& file)
+{
+    CEstView* shown = estView();
+    if (!shown || shown->shownListId() == 0 || file.empty() || m_neverShown || isHidden() || !mdiArea() ||
+        shown->parentWidget() != this)
+        return false;
+    const QRect g = geometry();
+    platform::WindowPlacement placement;
+    placement.length = 44;
+    placement.flags = 0;
+    placement.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    placement.rcNormalPosition_left = g.left();
+    placement.rcNormalPosition_top = g.top();
+    placement.rcNormalPosition_right = g.right() + 1;
+    placement.rcNormalPosition_bottom = g.bottom() + 1;
+    try {
+        CKosyuWinDt set(m_services.records);
+        set.SetDefaultDBName(file);
+        set.Open();
+        const double ratio = 0;
+        set.SavePlacement(shown->shownListId(), &placement, &ratio, "");
+        set.Close();
+    } catch (const platform::db::DbException&) {
+        return false; // the window comes back at its default place
+    }
+    return true;
+}
+
+bool CEstFrame::ApplyStoredPlacement()
+{
+    CEstView* shown = estView();
+    const detail::DetailDocument* document = shown ? shown->detailDocument() : nullptr;
+    if (!document || shown->shownListId() == 0 || !mdiArea())
+        return false;
+    platform::WindowPlacement placement;
+    try {
+        CKosyuWinDt set(m_services.records);
+        set.SetDefaultDBName(document->request().filePath);
+        set.Open();
+        double ratio = 0;
+        if (!set.LoadPlacement(shown->shownListId(), &placement, &ratio, ""))
+            return false;
+    } catch (const platform::db::DbException&) {
+        return false;
+    }
+    const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
+                     placement.rcNormalPosition_right - placement.rcNormalPosition_left,
+                     placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);
+    if (rect.width() > 50 && rect.height() > 50)
+        setGeometry(rect);
+    if (placement.showCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (placement.showCmd == 2)
+        setWindowState(windowState() | Qt::WindowMinimized);
+    return true;
 }
 
 std::intptr_t CEstFrame::onMessage(framework::Message& message)

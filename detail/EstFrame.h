@@ -7,11 +7,13 @@
 #include "platform/currency/Currency.h"
 
 #include <QPointer>
+#include <functional>
 #include <string>
 
 class CEstView;
 class EstTotalsBar;
 class QAction;
+class QMenu;
 class QToolBar;
 
 namespace services {
@@ -21,7 +23,8 @@ struct WindowServices;
 class CEstFrame : public framework::ChildFrame
 {
 public:
-    explicit CEstFrame(services::WindowServices& services);
+    // restoringWindows (may be empty): whether the windows of the last exit are being reopened.
+    explicit CEstFrame(services::WindowServices& services, std::function<bool()> restoringWindows = {});
     ~CEstFrame() override;
 
     // Made on first use; the view lays them out around its grid (and takes them along into a pane).
@@ -49,6 +52,20 @@ public:
 
     CEstView* estView() const;
 
+    // The window's size and place (maximised or minimised) for the next start that brings back the
+    // windows: written to the KoSyuWinDt table of file under the work type the window shows, with
+    // no divider ratio and no name. False when the window is not shown in the MDI area or the file
+    // could not be written.
+    bool StorePlacement(const std::string& file);
+    // The placement stored for the shown work type in the window's own file, applied; false when
+    // there is none. The first show does this while the windows of the last exit are being reopened.
+    bool ApplyStoredPlacement();
+
+    // The frame's menu (a right-click on its totals bar) at the screen point: "ヘルプ(&H)", the
+    // window's help (32862, topic 362) at that point.
+    void ShowContextMenu(const QPoint& global);
+    QMenu* BuildContextMenu(QWidget* parent);
+
     std::intptr_t onMessage(framework::Message& message) override;
 
 protected:
@@ -59,4 +76,7 @@ private:
     QPointer<QToolBar> m_toolBar;
     QPointer<EstTotalsBar> m_totalsBar;
     bool m_neverShown = false;
+    QPoint m_contextPoint; // where the frame's menu was last opened
+    std::function<bool()> m_restoringWindows;
+    bool m_placementChecked = false; // the first show looked for a stored placement
 };

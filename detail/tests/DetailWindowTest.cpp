@@ -2,7 +2,8 @@
 // document of the "EstDetail" template) and driven with keys: a typed quantity reaches the line, the
 // totals bar and the stored file; a typed amount is asked about and stored once, whatever happens to
 // the window while its question is open; a figure that overflows is refused with its message and
-// leaves the file as it was; a line turned into a work type opens its own window; what refuses to open.
+// leaves the file as it was; a line turned into a work type opens its own window; what refuses to open;
+// the totals bar's menu and its help.
 #include "data/CopyBuffer.h"
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
@@ -29,9 +30,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -427,4 +430,92 @@ TEST_F(DetailWindowTest, AnAnnotationMarkOnTheCursorLineLeavesTheTotals)
     EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(1000000000));
     EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateSubtotal), "1,000,000,000");
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+// A right-click on the totals bar opens the frame's menu, whose help shows the window's topic next to
+// the point of the click.
+TEST_F(DetailWindowTest, ARightClickOnTheTotalsBarOffersTheWindowsHelp)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    EstTotalsBar* bar = view->frame()->totalsBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint at(12, bar->height() / 2);
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            entries << a->text();
+        ASSERT_FALSE(menu->actions().isEmpty());
+        ASSERT_TRUE(menu->actions().front()->isEnabled());
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &click);
+    settle();
+    EXPECT_EQ(entries, QStringList{QStringLiteral("ヘルプ(&H)")});
+    const std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_ts.files.helpRequests;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].topic, 362);
+    EXPECT_EQ(QPoint(asked[0].x, asked[0].y), bar->mapToGlobal(at));
+}
+
+// A detail window's size and place go into the file under its work type (as the exit that keeps the
+// window state stores them); a window of that work type shown while the windows of the last exit are
+// reopened takes them, one shown at any other time keeps the default place.
+TEST_F(DetailWindowTest, AStoredPlacementIsTakenOnlyByAWindowReopenedWithTheWindowState)
+{
+    bool restoring = false;
+    m_ts.templates.add(std::make_unique<framework::DocTemplate>(
+        "EstDetailRestored", detail::DetailTemplateParts(m_ts.services(), false, [&] { return restoring; }),
+        m_ts.prompter, &m_workspace));
+    const auto openWith = [&](const char* templateName) -> CEstFrame* {
+        m_ts.detailRequests.push({m_path, m_est.id("A"), false, true});
+        framework::Document* document = m_ts.templates.find(templateName)->OpenDocumentFile("");
+        settle();
+        auto* detailDocument = dynamic_cast<detail::DetailDocument*>(document);
+        return detailDocument && detailDocument->view() ? detailDocument->view()->frame() : nullptr;
+    };
+
+    CEstFrame* frame = openWith(detail::kDetailTemplateName);
+    ASSERT_TRUE(frame);
+    const QRect kept(30, 20, 420, 300);
+    frame->setGeometry(kept);
+    ASSERT_TRUE(frame->StorePlacement(m_path));
+    {
+        auto db = platform::db::Database::open(m_path);
+        auto row = db->prepare("SELECT w_showCmd, w_rcNormalPosition_left, w_rcNormalPosition_top, "
+                               "w_rcNormalPosition_right, w_rcNormalPosition_bottom, WindDt1 FROM KoSyuWinDt "
+                               "WHERE KosyuID = ?1");
+        row.bind(0, platform::db::Value(static_cast<std::int64_t>(m_est.id("A"))));
+        ASSERT_TRUE(row.step());
+        EXPECT_EQ(row.columnInt64(0), 1);
+        EXPECT_EQ(
+            QRect(QPoint(static_cast<int>(row.columnInt64(1)), static_cast<int>(row.columnInt64(2))),
+                  QPoint(static_cast<int>(row.columnInt64(3)) - 1, static_cast<int>(row.columnInt64(4)) - 1)),
+            kept);
+        EXPECT_EQ(row.columnInt64(5), 0);
+    }
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    // Shown at any other time: the default place.
+    frame = openWith("EstDetailRestored");
+    ASSERT_TRUE(frame);
+    EXPECT_NE(frame->geometry(), kept);
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    // Shown while the windows come back: where it was.
+    restoring = true;
+    frame = openWith("EstDetailRestored");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->geometry(), kept);
+    restoring = false;
+
+    // A window that is not shown in the MDI area (a pane's) stores nothing.
+    frame->setNeverShown(true);
+    EXPECT_FALSE(frame->StorePlacement(m_path));
 }
