@@ -175,6 +175,9 @@ void CEstTreeView::buildCommands()
     map.onUpdate(tree::ID_HELP_TREE_ITEM, [](framework::CommandUi& ui) { ui.enable(true); });
     map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
     map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
+    map.on(ID_TOOLBAR_HELP, [this] {
+        m_services.panes.ShowContextHelpAt(603, m_toolBarMenuPoint.x(), m_toolBarMenuPoint.y());
+    });
     map.on(ID_TOGGLE_TOOLBAR, [this] {
         const int bit = m_model.isMaster() ? kMasterToolBarBit : kEstimateToolBarBit;
         const bool shown = !m_toolBar->isHidden();
@@ -227,10 +230,8 @@ void CEstTreeView::buildToolBar()
         connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
     }
     m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_toolBar, &QToolBar::customContextMenuRequested, this, [this](const QPoint& pos) {
-        std::unique_ptr<QMenu> menu(BuildToolBarMenu(this));
-        menu->exec(m_toolBar->mapToGlobal(pos));
-    });
+    connect(m_toolBar, &QToolBar::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowToolBarMenu(m_toolBar->mapToGlobal(pos)); });
     connect(m_toolBar, &QToolBar::visibilityChanged, this, [this](bool) {
         for (QAction* action : m_toolBar->actions()) {
             if (action->isSeparator())
@@ -251,7 +252,17 @@ QMenu* CEstTreeView::BuildToolBarMenu(QWidget* parent)
     toggle->setCheckable(true);
     toggle->setChecked(!m_toolBar->isHidden());
     connect(toggle, &QAction::triggered, this, [this] { onCommand(ID_TOGGLE_TOOLBAR); });
+    QAction* help = menu->addAction(QStringLiteral("ヘルプ(&H)"));
+    help->setData(ID_TOOLBAR_HELP);
+    connect(help, &QAction::triggered, this, [this] { onCommand(ID_TOOLBAR_HELP); });
     return menu;
+}
+
+void CEstTreeView::ShowToolBarMenu(const QPoint& global)
+{
+    m_toolBarMenuPoint = global;
+    std::unique_ptr<QMenu> menu(BuildToolBarMenu(this));
+    menu->exec(global);
 }
 
 void CEstTreeView::applyToolBarSetting()

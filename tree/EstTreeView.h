@@ -71,6 +71,7 @@ public:
     static constexpr int ID_EDIT_COPY = 57634;
     static constexpr int ID_DIVIDER_KEYS = 32945; // "表示比率変更"
     static constexpr int ID_TOGGLE_TOOLBAR = 32853;
+    static constexpr int ID_TOOLBAR_HELP = 32854; // help on the window, where its menu was opened
     static constexpr int ID_FILE_CSV = 32846;
     static constexpr int ID_EST_FILE_PRINT = 32847;
     static constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
@@ -133,8 +134,11 @@ public:
     // entries carry their command ids (QAction::data) and are enabled as the menu's rules say.
     QMenu* BuildContextMenu(tree::TreeNode* hit, QWidget* parent);
     int menuKind() const { return m_menuKind; }
-    // The menu of a right-click on the window's toolbar: "ツールバー" (32853), ticked while it shows.
+    // The menu of a right-click on the window's toolbar: "ツールバー" (32853), ticked while it shows,
+    // and "ヘルプ(&H)" (32854: the window's help, topic 603, at the point the menu opened at).
     QMenu* BuildToolBarMenu(QWidget* parent);
+    // Opens that menu at the screen point (kept for its help).
+    void ShowToolBarMenu(const QPoint& global);
     // The context-help commands 32849, 32913 (next to the caret; nothing without one) and 32914 (at the
     // last context menu's point): the topic by the kind of the last context menu, through the main
     // window's context help.
@@ -229,5 +233,6 @@ private:
     int m_recalcRuns = 0;
     int m_menuKind = -1;
     QPoint m_menuPoint;
+    QPoint m_toolBarMenuPoint; // where the toolbar's menu was last opened
     int m_backupTimerMs = 0;
 };

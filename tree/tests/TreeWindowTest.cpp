@@ -178,7 +178,7 @@ TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindo
         SCOPED_TRACE(shown);
         ASSERT_EQ(!view->toolBar()->isHidden(), shown);
         std::unique_ptr<QMenu> menu(view->BuildToolBarMenu(nullptr));
-        ASSERT_EQ(menu->actions().size(), 1);
+        ASSERT_EQ(menu->actions().size(), 2); // with the window's help
         QAction* toggle = menu->actions().front();
         EXPECT_EQ(toggle->text(), "ツールバー");
         EXPECT_EQ(toggle->isChecked(), shown);
@@ -187,6 +187,40 @@ TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindo
         EXPECT_EQ(!view->toolBar()->isHidden(), !shown);
         EXPECT_EQ((m_services.settings.Globals().CWindToolBar & 0x1) != 0, !shown);
     }
+}
+
+// A right-click on the toolbar opens the window's menu, whose help shows the window's topic next to
+// the point of the click.
+TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    m_services.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    view->applyToolBarSetting();
+    QToolBar* bar = view->toolBar();
+    ASSERT_FALSE(bar->isHidden());
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            entries << a->text();
+        ASSERT_EQ(menu->actions().size(), 2);
+        QAction* help = menu->actions().back();
+        ASSERT_TRUE(help->isEnabled());
+        menu->setActiveAction(help);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(bar->width() - 4, bar->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &click);
+    QApplication::processEvents();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("ツールバー"), QStringLiteral("ヘルプ(&H)")}));
+    const std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].topic, 603);
+    EXPECT_EQ(QPoint(asked[0].x, asked[0].y), bar->mapToGlobal(at));
+    EXPECT_FALSE(bar->isHidden()); // the help changed nothing
 }
 
 TEST_F(TreeWindowTest, AFileWhoseCompanySettingIsGoneIsSwitchedToTheStandardOneAndTold)
