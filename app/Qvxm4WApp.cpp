@@ -50,18 +50,22 @@ namespace {
 constexpr const char* kSystemData = "SYSTEMDATA";
 constexpr const char* kTableFullText = "これ以上ファイルを開けません";
 
-// The shared databases of the data folder the program ships, and the seeds they are made from.
+// The shared databases of the data folder the program ships, and the seeds they are made from. The
+// first start makes them all; every start checks those it needs from the start on and whose opens do
+// not make them (FormMst.mdb, Koumoku.mdb); CorpName.mdb and Printer.mdb are made when the start opens
+// them, Cnvfrm.mdb at the first CSV export.
 struct SharedDatabase
 {
     const char* name;
     const char* seed;
+    bool everyStart;
 };
 constexpr SharedDatabase kSharedDatabases[] = {
-    {"CorpName.mdb", "CorpName.sql"},
-    {"Printer.mdb", "Printer.sql"},
-    {print::kFormDatabaseName, print::kFormDatabaseSeed},
-    {print::kCaptionDatabaseName, print::kCaptionDatabaseSeed},
-    {estexport::kItemGroupDatabaseName, estexport::kItemGroupDatabaseSeed},
+    {"CorpName.mdb", "CorpName.sql", false},
+    {"Printer.mdb", "Printer.sql", false},
+    {print::kFormDatabaseName, print::kFormDatabaseSeed, true},
+    {print::kCaptionDatabaseName, print::kCaptionDatabaseSeed, true},
+    {estexport::kItemGroupDatabaseName, estexport::kItemGroupDatabaseSeed, false},
 };
 
 // Where users keep their documents ($XDG_DOCUMENTS_DIR, else ~/Documents): the default estimate and
@@ -229,8 +233,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
     m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
 
-    if (!OpenSharedDatabases() || !print::CheckFormDatabaseAtStartup(*this) ||
-        !print::CheckCaptionDatabaseAtStartup(*this))
+    if (!OpenSharedDatabases())
         return false;
     if (m_bFirstRun)
         MarkFirstRunDone(); // only now: an instance starting meanwhile sets itself up too
@@ -325,17 +328,16 @@ void CQvxm4WApp::MarkFirstRunDone()
 }
 
 // The company data (the standard setting is made when missing) and the check that the shared
-// databases exist: a missing one is made from its seed; one that cannot be made ends the start-up.
-// The first start makes every shared database, also those the program opens only later (Cnvfrm.mdb
-// at the first CSV export): one that is missing after the first start has been lost, and the user
-// is told so when it is made again.
+// databases exist: a missing one is made from its seed (EnsureSharedDatabase); one that cannot be made
+// ends the start-up. The first start makes every shared database, also those the program opens only
+// later (Cnvfrm.mdb at the first CSV export): one that is missing after the first start has been
+// lost, and the user is told so when it is made again.
 bool CQvxm4WApp::OpenSharedDatabases()
 {
-    if (m_bFirstRun) {
-        for (const SharedDatabase& shared : kSharedDatabases)
-            if (!estdata::EnsureSharedDatabase(*this, m_paths.dataFolder / shared.name, shared.seed))
-                return false;
-    }
+    for (const SharedDatabase& shared : kSharedDatabases)
+        if ((m_bFirstRun || shared.everyStart) &&
+            !estdata::EnsureSharedDatabase(*this, m_paths.dataFolder / shared.name, shared.seed))
+            return false;
     try {
         CCorpDataSet corp(*this);
         if (corp.NameExists(kStandardCorpName) == 0) {

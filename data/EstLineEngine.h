@@ -459,6 +459,13 @@ private:
                             long lineFlag2, long lineFlag3, long link);
     static bool amountsMove(CEstItemSet* set);
     template <typename Row> void calcFigures(Row& row);
+    // The totals a work type shows in its tree item and in the change notice, from the unit prices of
+    // its line: the sums of its lines ("_Top" holds them as unit price and amount alike). A discount
+    // work type's line holds the sums negated; it shows the sums, negated back here. The one place
+    // that decides the sign of a work type's total: the tree shows what it is given.
+    void workTypeTotals(long lineFlag1, long lineFlag3, const platform::Currency& price1,
+                        const platform::Currency& price2, platform::Currency* total1,
+                        platform::Currency* total2);
     template <typename Row>
     void recalcLine(Row& row, const platform::Currency& old1, const platform::Currency& old2);
     int storeRow(CEstItemSet* set, CEstItemData* line, AmountDelta* delta, Propagate propagate, int level,

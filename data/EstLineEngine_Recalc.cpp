@@ -390,10 +390,12 @@ int CEstLineEngine::RecalcAll()
             changed.push_back(&line);
         });
         if (MemoryLine* nodeLine = lines.find(node)) {
-            const Currency total1 = m_totals.m_Amount1;
-            const Currency total2 = m_totals.m_Amount2;
-            m_services.tree.setTreeItemAmounts(path, node, total1, total2);
-            takeNodeTotals(*this, nodeLine->line, total1, total2);
+            estdata::FigureLine& held = nodeLine->line;
+            takeNodeTotals(*this, held, m_totals.m_Amount1, m_totals.m_Amount2);
+            Currency shown1, shown2;
+            workTypeTotals(held.m_LineFlag1, held.m_LineFlag3, held.m_Tanka1, held.m_Tanka2, &shown1,
+                           &shown2);
+            m_services.tree.setTreeItemAmounts(path, node, shown1, shown2);
             changed.push_back(nodeLine);
         }
         for (MemoryLine* line : changed)
@@ -430,11 +432,12 @@ int CEstLineEngine::RecalcNodeRows(CEstItemSet* lines, CEstItemSet* nodeLines, l
 
     if (!nodeLines->FindFirst("[ListID]=" + std::to_string(listId)))
         return 1;
-    const Currency total1 = m_totals.m_Amount1;
-    const Currency total2 = m_totals.m_Amount2;
-    m_services.tree.setTreeItemAmounts(FilePath(), listId, total1, total2);
     nodeLines->Edit();
-    takeNodeTotals(*this, *nodeLines, total1, total2);
+    takeNodeTotals(*this, *nodeLines, m_totals.m_Amount1, m_totals.m_Amount2);
+    Currency shown1, shown2;
+    workTypeTotals(nodeLines->m_LineFlag1, nodeLines->m_LineFlag3, nodeLines->m_Tanka1, nodeLines->m_Tanka2,
+                   &shown1, &shown2);
+    m_services.tree.setTreeItemAmounts(FilePath(), listId, shown1, shown2);
     UpdateRecordset(nodeLines, 0);
     return 1;
 }

@@ -114,6 +114,18 @@ void CEstLineEngine::beginPendingNotice(CEstItemSet* set, long upperId, int* lev
     m_pending.m_currentLevel = *level;
 }
 
+void CEstLineEngine::workTypeTotals(long lineFlag1, long lineFlag3, const Currency& price1,
+                                    const Currency& price2, Currency* total1, Currency* total2)
+{
+    if (HasDetails(lineFlag3) && lineFlag1 == kMarkDiscount) {
+        MultiplyValues(price1, Currency::fromWhole(-1), total1, ColumnWorkTypePrice);
+        MultiplyValues(price2, Currency::fromWhole(-1), total2, ColumnWorkTypePrice);
+    } else {
+        *total1 = price1;
+        *total2 = price2;
+    }
+}
+
 void CEstLineEngine::noteClimb(const ClimbTrace& trace, int level)
 {
     for (const ClimbStep& step : trace.steps) {
@@ -338,14 +350,12 @@ void CEstLineEngine::climb(CEstItemSet* set, estdata::LineRows& rows, long upper
     if (HasDetails(parent.m_LineFlag3) && parent.m_LineFlag1 == kMarkDiscount) {
         SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
         SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
-        MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &step.total1, ColumnWorkTypePrice);
-        MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &step.total2, ColumnWorkTypePrice);
     } else {
         AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
         AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
-        step.total1 = parent.m_Tanka1;
-        step.total2 = parent.m_Tanka2;
     }
+    workTypeTotals(parent.m_LineFlag1, parent.m_LineFlag3, parent.m_Tanka1, parent.m_Tanka2, &step.total1,
+                   &step.total2);
     trace.steps.push_back(step);
     Currency parentChange1, parentChange2;
     storeKeyed(set, rows, parentRow, parent, parentChange1, parentChange2, trace, depth + 1);
@@ -422,16 +432,14 @@ int CEstLineEngine::PropagateToParent(CEstItemSet* set, long parentListId, Curre
         if (HasDetails(parent.m_LineFlag3) && parent.m_LineFlag1 == kMarkDiscount) {
             SubtractValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
             SubtractValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
-            MultiplyValues(parent.m_Tanka1, Currency::fromWhole(-1), &value1, ColumnWorkTypePrice);
-            MultiplyValues(parent.m_Tanka2, Currency::fromWhole(-1), &value2, ColumnWorkTypePrice);
         } else {
             AddValues(parent.m_Tanka1, change1, &parent.m_Tanka1, ColumnWorkTypePrice);
             AddValues(parent.m_Tanka2, change2, &parent.m_Tanka2, ColumnWorkTypePrice);
             parent.m_Kingaku1 = parent.m_Tanka1;
             parent.m_Kingaku2 = parent.m_Tanka2;
-            value1 = parent.m_Tanka1;
-            value2 = parent.m_Tanka2;
         }
+        workTypeTotals(parent.m_LineFlag1, parent.m_LineFlag3, parent.m_Tanka1, parent.m_Tanka2, &value1,
+                       &value2);
         // As StoreRowAtLevel(level -1) of the parent line, quietly: a fresh notice from the parent up.
         ScopedViewUpdate quiet(*this, 0);
         startPendingNotice();

@@ -17,7 +17,8 @@ public:
     virtual void refreshTree(const std::string& filePath) = 0;
     // The node's item shows the busy image (busy) or its own images again.
     virtual void showTreeNodeBusy(const std::string& filePath, long nodeListId, bool busy) = 0;
-    // The node's item shows these two amounts (estimate, cost).
+    // The node's item shows these two amounts (estimate, cost): the work type's totals as a change
+    // notice carries them (CEstLineEngine::workTypeTotals decides their sign), taken as they come.
     virtual void setTreeItemAmounts(const std::string& filePath, long nodeListId,
                                     const platform::Currency& amount1, const platform::Currency& amount2) = 0;
 };

@@ -505,13 +505,8 @@ void CEstTreeView::showTreeNodeBusy(const std::string&, long, bool)
 void CEstTreeView::setTreeItemAmounts(const std::string&, long nodeListId, const platform::Currency& amount1,
                                       const platform::Currency& amount2)
 {
-    // The engine hands a work type's sums as its line keeps them; a discount work type's are negated.
-    const tree::TreeNode* node = m_model.FindTreeMap(nodeListId);
-    if (node && node->discount)
-        m_model.SetItemAmounts(nodeListId, amount1.isValid() ? -amount1 : amount1,
-                               amount2.isValid() ? -amount2 : amount2);
-    else
-        m_model.SetItemAmounts(nodeListId, amount1, amount2);
+    // The engine's totals of a work type, as a change notice carries them: shown as they come.
+    m_model.SetItemAmounts(nodeListId, amount1, amount2);
 }
 
 // --- Title and state ---

@@ -1,5 +1,5 @@
 // What a later start finds in the data folder that the first start made: the form database and the
-// caption sets, which are made from their seeds only on the first run.
+// caption sets, made from their seeds by the first run (a later start would make them again, with a note).
 #pragma once
 
 #include "data/SeedFiles.h"

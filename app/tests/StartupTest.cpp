@@ -173,6 +173,33 @@ TEST_F(StartupTest, TheFirstStartMakesEverySharedDatabaseSoNoneIsReportedLostLat
     closeMainFrame(*again);
 }
 
+// A shared database lost after the first start is made again from its seed by the next start (Cnvfrm.mdb
+// by the first CSV export, above): the user is told the earlier settings are gone, and the program starts.
+TEST_F(StartupTest, ASharedDatabaseLostAfterTheFirstStartIsMadeAgainAndTheProgramStarts)
+{
+    const std::filesystem::path data = m_dir.file("data");
+    {
+        auto app = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(app->InitInstance({}));
+        closeMainFrame(*app);
+    }
+    for (const std::string name : {"FormMst.mdb", "Koumoku.mdb", "CorpName.mdb", "Printer.mdb"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(data / name);
+        const std::size_t shownBefore = m_prompter.shown().size();
+        m_prompter.answer(IDOK);
+        auto again = makeApp();
+        ASSERT_TRUE(again->InitInstance({}));
+        ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+        EXPECT_EQ(m_prompter.shown().back().text, name + "が見つからなかったため、初期状態の" + name +
+                                                      "を作成しました。\n以前の設定は引き継がれていません。");
+        EXPECT_TRUE(std::filesystem::is_regular_file(data / name));
+        EXPECT_TRUE(again->GetMainFrame()->isVisible());
+        closeMainFrame(*again);
+    }
+}
+
 TEST_F(StartupTest, WithoutADefaultPrinterTheUserLearnsWhatToDoHereAndTheProgramStarts)
 {
     m_printers.m_installed = false;

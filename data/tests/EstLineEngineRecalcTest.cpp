@@ -67,6 +67,7 @@ TEST_F(RecalcTest, StaleFiguresAreRecomputedFromTheLinesUp)
     EXPECT_EQ(busy.front(), id("B"));
     EXPECT_EQ(busy.back(), -m_est.topId);
     EXPECT_EQ(m_host.m_treeAmounts.at(id("A")), line("A").m_Tanka1);
+    EXPECT_EQ(m_host.m_treeAmounts.at(id("B")), money("250")); // a discount: its sum, as a notice has it
     EXPECT_EQ(m_host.m_amountRefreshes, (std::vector<std::string>{m_path}));
     EXPECT_EQ(m_engine.GetViewUpdate(), 1);
     // The snapshot stays after a completed run, out of reach of the undo command.

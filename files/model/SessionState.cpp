@@ -1,6 +1,7 @@
 // The saved window state.
 #include "files/model/SessionState.h"
 
+#include "data/SeedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Transaction.h"
@@ -17,15 +18,8 @@ using platform::db::Value;
 
 namespace {
 
-// The template: the tables of the state file.
-constexpr const char* kTemplate =
-    "CREATE TABLE WINDOWDATA (ID INTEGER PRIMARY KEY AUTOINCREMENT, WndType INTEGER, WPLM_length INTEGER,"
-    " WPLM_flags INTEGER, WPLM_showCmd INTEGER, WPLM_ptMinPosition_x INTEGER, WPLM_ptMinPosition_y INTEGER,"
-    " WPLM_ptMaxPosition_x INTEGER, WPLM_ptMaxPosition_y INTEGER, WPLM_ptNormalPosition_x INTEGER,"
-    " WPLM_ptNormalPosition_y INTEGER, Path TEXT, Paths TEXT, UpperID INTEGER, [Order] INTEGER,"
-    " Flag INTEGER, KeyName TEXT);"
-    "CREATE TABLE DATA_PLM (ID INTEGER PRIMARY KEY AUTOINCREMENT, SaveDate TEXT, UserName TEXT,"
-    " RestFlag INTEGER);";
+// The tables of the state file (res/RestData.sql).
+constexpr const char* kStateSeed = "RestData.sql";
 
 // A path longer than 255 characters continues in Paths.
 constexpr std::size_t kPathCharacters = 255;
@@ -168,7 +162,7 @@ bool WriteSessionState(const fs::path& file, bool save, const std::vector<Sessio
                        const std::string& userName)
 {
     try {
-        platform::db::Database::createFromSeed(file, kTemplate, true);
+        estdata::CreateFromSeed(file, kStateSeed, true);
         auto db = platform::db::Database::open(file);
         platform::db::Transaction transaction(*db);
         db->execute("INSERT INTO DATA_PLM (SaveDate, UserName, RestFlag) VALUES (?1, ?2, ?3)",

@@ -1,8 +1,8 @@
 // The window state kept from one run to the next: at exit the user's RestData.mdb in the work folder
-// is rebuilt from the template with one row per open window (front to back) and the flag that says
-// whether the next start restores them; at start the rows are reopened in five passes, each row
-// marked as handled in the file so that windows opened meanwhile (timers, posted messages) never make
-// a pass handle a row twice, and the window that was in front comes to the front again.
+// is rebuilt from its seed (res/RestData.sql) with one row per open window (front to back) and the flag that
+// says whether the next start restores them; at start the rows are reopened in five passes, each row marked
+// as handled in the file so that windows opened meanwhile (timers, posted messages) never make a pass handle
+// a row twice, and the window that was in front comes to the front again.
 #pragma once
 
 #include <filesystem>
@@ -70,7 +70,7 @@ std::vector<SessionRow> SessionRows(const std::vector<SessionWindow>& windows, c
 // The user copy: work folder + "RestData.mdb".
 std::filesystem::path SessionFilePath(const std::filesystem::path& workFolder);
 
-// Rebuilds the user copy from the template (replacing it whole), with RestFlag = save, the rows when
+// Rebuilds the user copy from the seed (replacing it whole), with RestFlag = save, the rows when
 // save is set, and one log row (date and time, user name). False when it cannot be written.
 bool WriteSessionState(const std::filesystem::path& file, bool save, const std::vector<SessionRow>& rows,
                        const std::string& userName);

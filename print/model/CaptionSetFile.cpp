@@ -1,4 +1,4 @@
-// Koumoku.mdb: location, start-up check, repair and backup.
+// Koumoku.mdb: location, repair and backup.
 #include "print/model/CaptionSetFile.h"
 
 #include "data/SeedFiles.h"
@@ -22,29 +22,6 @@ std::filesystem::path CaptionBackupPath(const estdata::RecordsetHost& host)
 std::filesystem::path CaptionOriginalPath(const estdata::RecordsetHost& host)
 {
     return host.dataFolder() / "Koumoku.org";
-}
-
-bool CheckCaptionDatabaseAtStartup(estdata::RecordsetHost& host)
-{
-    const std::filesystem::path path = CaptionDatabasePath(host);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
-        return true;
-    if (host.isFirstRun()) {
-        try {
-            std::filesystem::create_directories(path.parent_path(), ec);
-            estdata::CreateFromSeed(path, kCaptionDatabaseSeed);
-            return true;
-        } catch (const std::exception&) {
-            // Another instance starting at the same moment may have made it first.
-            if (std::filesystem::is_regular_file(path, ec))
-                return true;
-        }
-    }
-    host.messageBox("Koumoku.mdbがないため、プログラムを開始できません、この問題を解決するには、"
-                    "プログラムを再インストールしてみてください",
-                    "", framework::MB_OK | framework::MB_ICONERROR);
-    return false;
 }
 
 bool BackupCaptionDatabase(estdata::RecordsetHost& host)

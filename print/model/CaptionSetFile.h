@@ -1,6 +1,7 @@
-// Koumoku.mdb as a file: where it lives, its check at start-up, the open-with-repair protocol (the
-// backup copy Koumoku.mdb.Edt first, then the installed copy), the backup after an editing run, and
-// the caption sets as the per-estimate settings load reads them.
+// Koumoku.mdb as a file: where it lives, the open-with-repair protocol (the backup copy Koumoku.mdb.Edt
+// first, then the installed copy), the backup after an editing run, and the caption sets as the
+// per-estimate settings load reads them. Like every shared database it is made from its seed by
+// estdata::EnsureSharedDatabase (at every start, when missing).
 #pragma once
 
 #include "data/CaptionSetSource.h"
@@ -19,12 +20,6 @@ inline constexpr const char* kCaptionDatabaseSeed = "Koumoku.sql";
 std::filesystem::path CaptionDatabasePath(const estdata::RecordsetHost& host);
 std::filesystem::path CaptionBackupPath(const estdata::RecordsetHost& host);
 std::filesystem::path CaptionOriginalPath(const estdata::RecordsetHost& host);
-
-// At start-up, as for FormMst.mdb: an existing file is used; on the program's very first run a
-// missing one is made from the shipped seed; on a later run a missing one is not silently replaced
-// (the user's sets would be lost): "Koumoku.mdbがないため、プログラムを開始できません、…" and false
-// (the program ends). During a session a missing file only ends the operation that needed it.
-bool CheckCaptionDatabaseAtStartup(estdata::RecordsetHost& host);
 
 // Copies Koumoku.mdb to Koumoku.mdb.Edt (replacing it whole). False after the message
 // "項目設定ファイルのバックアップに失敗しました。" (caption "設定"); the live file is unchanged.

@@ -3,6 +3,7 @@
 // document that fails, the close question and the file's other windows.
 #include "data/CopyBuffer.h"
 #include "data/CopyReference.h"
+#include "data/EditRunner.h"
 #include "data/EstItemSet.h"
 #include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
@@ -407,6 +408,71 @@ TEST_F(TreeWindowTest, AFileAskingForARecalculationIsRecalculatedOnceWhenFirstSh
     EXPECT_EQ(text(view, view->model().topWorkType(), 1), "¥12,300"); // the same figures, recomputed
     view->RefreshTree();
     EXPECT_EQ(view->recalcRuns(), 1);
+    view->estDoc()->ClearFileModified();
+}
+
+// A work type's total reaches the tree by two roads: the notice of an edit in its lines, and the
+// whole-file recalculation, node by node. A discount work type shows the same figure by both, the one
+// a freshly read tree shows.
+TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARecalculation)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* top = view->model().topWorkType();
+    const long demolitionId = top->children[1]->id;
+    const auto shown = [&] {
+        const tree::TreeNode* node = view->model().FindTreeMap(demolitionId);
+        return (text(view, node, 1) + " " + text(view, node, 2)).toStdString();
+    };
+    ASSERT_EQ(shown(), "¥-200 ¥-100");
+
+    // The edit: 撤去 from 2 to 3 in the lines of 解体工事.
+    ASSERT_TRUE(view->OpenDetailWindow(demolitionId, 1));
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(demolitionId)) != nullptr;
+    });
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(m_work, std::to_string(demolitionId));
+    ASSERT_TRUE(entry);
+    auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
+    ASSERT_TRUE(lines);
+    entry->frame->show();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target =
+            lines->editor()->isVisible() ? static_cast<QWidget*>(lines->editor()) : lines->gridArea();
+        QTest::keyClick(target, k, modifiers);
+        settle();
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(lines->columns().idAt(lines->cursor().col), detail::kColQuantity);
+    QTest::keyClicks(lines->editor(), "3");
+    key(Qt::Key_Tab);
+    settle([&] { return shown() != "¥-200 ¥-100"; });
+    // The node keeps the sums the notice carried, positive; its row shows them as a deduction.
+    const auto amounts = [&] {
+        const tree::TreeNode* node = view->model().FindTreeMap(demolitionId);
+        return std::make_pair(node->amount1, node->amount2);
+    };
+    const auto sums = std::make_pair(platform::Currency::fromWhole(300), platform::Currency::fromWhole(150));
+    EXPECT_EQ(amounts(), sums);
+    EXPECT_EQ(shown(), "¥-300 ¥-150");
+    const std::string afterEdit = shown();
+
+    // The recalculation, as the recalculation command runs it; the tree is not read again.
+    {
+        CEstItemSet set(m_services.records);
+        set.SetDefaultDBName(m_work);
+        set.m_strSort = "[UpperID],[Order1],[Order2]";
+        set.Open();
+        ASSERT_TRUE(estdata::EditRunner(*view->engine(), set).recalcAll().ok());
+    }
+    EXPECT_EQ(amounts(), sums);
+    EXPECT_EQ(shown(), afterEdit);
+    view->RefreshTree();
+    EXPECT_EQ(amounts(), sums);
+    EXPECT_EQ(shown(), afterEdit);
     view->estDoc()->ClearFileModified();
 }
 

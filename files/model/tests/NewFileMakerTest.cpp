@@ -208,7 +208,8 @@ TEST_F(NewFileMakerTest, ASourceThatCannotBeCopiedStopsWithAMessage)
 TEST_F(NewFileMakerTest, TheWizardOffersTheNormalEditionsFormGroups)
 {
     m_host.m_firstRun = true;
-    ASSERT_TRUE(print::CheckFormDatabaseAtStartup(m_host));
+    ASSERT_TRUE(
+        estdata::EnsureSharedDatabase(m_host, print::FormDatabasePath(m_host), print::kFormDatabaseSeed));
     const std::vector<files::FormGroup> groups =
         files::ReadFormGroups(m_host, print::FormDatabasePath(m_host).string());
     ASSERT_FALSE(groups.empty());

@@ -159,4 +159,56 @@ TEST(SessionState, TheStartSettingDecidesWhetherToRestore)
     EXPECT_TRUE(rec.calls.empty());
 }
 
+// RestData.mdb as earlier versions wrote it, with the schema they compiled in: the restore still reads
+// it, and a file written now has the same tables, columns and version, so either version reads the
+// other's file.
+TEST(SessionState, AStateFileOfAnEarlierVersionIsRestoredAndTheFormatIsUnchanged)
+{
+    testsupport::TempDir dir;
+    const fs::path earlier = dir.file("earlier.mdb");
+    platform::db::Database::createFromSeed(
+        earlier,
+        "CREATE TABLE WINDOWDATA (ID INTEGER PRIMARY KEY AUTOINCREMENT, WndType INTEGER, WPLM_length INTEGER,"
+        " WPLM_flags INTEGER, WPLM_showCmd INTEGER, WPLM_ptMinPosition_x INTEGER, WPLM_ptMinPosition_y "
+        "INTEGER,"
+        " WPLM_ptMaxPosition_x INTEGER, WPLM_ptMaxPosition_y INTEGER, WPLM_ptNormalPosition_x INTEGER,"
+        " WPLM_ptNormalPosition_y INTEGER, Path TEXT, Paths TEXT, UpperID INTEGER, [Order] INTEGER,"
+        " Flag INTEGER, KeyName TEXT);"
+        "CREATE TABLE DATA_PLM (ID INTEGER PRIMARY KEY AUTOINCREMENT, SaveDate TEXT, UserName TEXT,"
+        " RestFlag INTEGER);");
+    {
+        auto db = platform::db::Database::open(earlier);
+        db->execute(
+            "INSERT INTO DATA_PLM (SaveDate, UserName, RestFlag) VALUES ('2024-01-05T10:00:00', 'user', 1)");
+        db->execute("INSERT INTO WINDOWDATA (WndType, Path, Paths, UpperID, [Order], Flag, KeyName)"
+                    " VALUES (0, '/e/a.QV1', NULL, 0, 1, 0, ''), (1, '/e/a.QV1', NULL, 17, 0, 0, '')");
+    }
+    Recording rec;
+    EXPECT_EQ(files::RestoreSessionState(earlier, 0, rec.opener()), 2);
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"tree 0 /e/a.QV1", "detail /e/a.QV1 17", "ledgers"}));
+
+    const fs::path now = files::SessionFilePath(dir.path());
+    ASSERT_TRUE(
+        files::WriteSessionState(now, true, {{files::kSessionTree, "/e/a.QV1", 0, 0, 0, {}}}, "user"));
+    const auto layout = [](const fs::path& file) {
+        auto db = platform::db::Database::open(file, platform::db::OpenMode::ReadOnly);
+        std::vector<std::string> columns;
+        for (const char* table : {"WINDOWDATA", "DATA_PLM"}) {
+            auto st =
+                db->prepare(std::string("SELECT name, type, pk FROM pragma_table_info('") + table + "')");
+            while (st.step())
+                columns.push_back(std::string(table) + "." + st.columnText(0) + " " + st.columnText(1) + " " +
+                                  st.columnText(2));
+        }
+        columns.push_back("tables " + db->queryValue("SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                                                     "sqlite_master WHERE type = 'table' ORDER BY name)")
+                                          ->toText());
+        columns.push_back("version " + db->queryValue("PRAGMA user_version")->toText());
+        return columns;
+    };
+    const std::vector<std::string> expected = layout(earlier);
+    EXPECT_EQ(expected.size(), 17u + 4u + 2u);
+    EXPECT_EQ(layout(now), expected);
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// Koumoku.mdb: the start-up check, open with repair, and what the per-estimate settings load makes of
-// a missing or damaged file during a session.
+// Koumoku.mdb: a missing file made from its seed, open with repair, and what the per-estimate settings load
+// makes of a missing or damaged file during a session.
 #include "data/EstSettingsFile.h"
 #include "data/SeedFiles.h"
 #include "platform/db/Database.h"
@@ -32,10 +32,10 @@ protected:
     }
 };
 
-TEST_F(CaptionSetsTest, AtStartUpAMissingFileIsMadeOnlyOnTheFirstRun)
+TEST_F(CaptionSetsTest, AMissingFileIsMadeWithTheStandardSetAndALaterRunSaysSo)
 {
     m_host.m_firstRun = true;
-    EXPECT_TRUE(print::CheckCaptionDatabaseAtStartup(m_host));
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(m_host, live(), print::kCaptionDatabaseSeed));
     EXPECT_TRUE(m_host.m_messages.empty());
     print::CaptionSetFile file(m_host);
     file.OpenFile();
@@ -45,13 +45,18 @@ TEST_F(CaptionSetsTest, AtStartUpAMissingFileIsMadeOnlyOnTheFirstRun)
     EXPECT_EQ(standard->captions, CFormKoumoku::StandardCaptions());
     file.Close();
 
+    // Lost after the first run: made again, and the user is told the earlier sets are gone.
     std::filesystem::remove(live());
     m_host.m_firstRun = false;
-    EXPECT_FALSE(print::CheckCaptionDatabaseAtStartup(m_host))
-        << "the user's sets are never replaced silently";
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(m_host, live(), print::kCaptionDatabaseSeed));
     ASSERT_EQ(m_host.m_messages.size(), 1u);
-    EXPECT_EQ(m_host.m_messages[0].text.rfind("Koumoku.mdbがないため、プログラムを開始できません", 0), 0u);
-    EXPECT_FALSE(std::filesystem::exists(live()));
+    EXPECT_EQ(m_host.m_messages[0].text,
+              "Koumoku.mdbが見つからなかったため、初期状態のKoumoku.mdbを作成しました。\n"
+              "以前の設定は引き継がれていません。");
+    file.OpenFile();
+    ASSERT_TRUE(file.FirstSet());
+    EXPECT_EQ(file.FirstSet()->name, CFormKoumoku::kStandardName);
+    file.Close();
 }
 
 TEST_F(CaptionSetsTest, ADamagedFileIsRepairedFromTheBackupFirstThenFromTheInstalledCopy)

@@ -1,6 +1,7 @@
-// The form database: the shipped standard form set, the form group table of a job, the start-up
-// check, and the group deletion that takes the group's forms with it.
+// The form database: the shipped standard form set, the form group table of a job, a missing file
+// made again, and the group deletion that takes the group's forms with it.
 #include "cover/model/HyosiTablSet.h"
+#include "data/SeedFiles.h"
 #include "platform/db/Database.h"
 #include "print/model/FormDataSet.h"
 #include "print/model/FormLoader.h"
@@ -171,22 +172,28 @@ TEST_F(FormStoreTest, DeletingAGroupTakesItsFormRowsWithIt)
     EXPECT_EQ(db()->queryValue("SELECT COUNT(*) FROM FormSet WHERE FormSetTableID = 1")->toInt64(), 5);
 }
 
-TEST_F(FormStoreTest, StartUpMakesTheDatabaseOnlyOnTheFirstRun)
+// Made like every shared database: silently on the first run; a file lost later is made again with the
+// standard form set, and the user is told the earlier forms are gone (the program goes on).
+TEST_F(FormStoreTest, AMissingDatabaseIsMadeFromTheSeedAndALaterRunSaysSo)
 {
     std::filesystem::remove(formDb());
-    EXPECT_FALSE(print::CheckFormDatabaseAtStartup(m_host));
+    m_host.m_firstRun = true;
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(m_host, formDb(), print::kFormDatabaseSeed));
+    EXPECT_TRUE(m_host.m_messages.empty()) << "the first run says nothing";
+    EXPECT_TRUE(std::filesystem::exists(formDb()));
+
+    std::filesystem::remove(formDb());
+    m_host.m_firstRun = false;
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(m_host, formDb(), print::kFormDatabaseSeed));
     ASSERT_EQ(m_host.m_messages.size(), 1u);
     EXPECT_EQ(m_host.m_messages[0].text,
-              "FormMst.mdbがないため、プログラムを開始できません、この問題を解決するには、"
-              "プログラムを再インストールしてみてください");
-    EXPECT_FALSE(std::filesystem::exists(formDb())) << "the user's forms are not silently replaced";
+              "FormMst.mdbが見つからなかったため、初期状態のFormMst.mdbを作成しました。\n"
+              "以前の設定は引き継がれていません。");
+    EXPECT_EQ(db()->queryValue("SELECT COUNT(*) FROM FormSetTable WHERE FormSetName = '標準ﾌｫｰﾑ'")->toInt64(),
+              1);
 
-    m_host.m_firstRun = true;
-    EXPECT_TRUE(print::CheckFormDatabaseAtStartup(m_host));
-    EXPECT_EQ(m_host.m_messages.size(), 1u) << "the first run says nothing";
-    EXPECT_TRUE(std::filesystem::exists(formDb()));
-    m_host.m_firstRun = false;
-    EXPECT_TRUE(print::CheckFormDatabaseAtStartup(m_host));
+    EXPECT_TRUE(estdata::EnsureSharedDatabase(m_host, formDb(), print::kFormDatabaseSeed));
+    EXPECT_EQ(m_host.m_messages.size(), 1u) << "an existing file is used as it is";
 }
 
 TEST_F(FormStoreTest, AMissingFormDatabaseDuringASessionEndsOnlyTheJob)
