@@ -10,7 +10,9 @@
 #include "files/model/EstOldConv.h"
 #include "files/model/FileCompactor.h"
 #include "files/model/FileHeader.h"
+#include "files/model/FileOpener.h"
 #include "files/model/NewFileMaker.h"
+#include "files/model/OpenFileRegistry.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -20,8 +22,6 @@
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "services/EngineRoles.h"
-#include "services/FileOpener.h"
-#include "services/OpenFileRegistry.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
@@ -221,15 +221,15 @@ bool FileCommands::OpenEstimateDocument(const std::string& path, bool existing, 
         return false;
     if (ConfirmMasterNotInUse(path, 1) != 1 || !CheckFileExists(path))
         return false;
-    framework::OpenContext context = services::FileOpener::UserOpen();
+    framework::OpenContext context = FileOpener::UserOpen();
     context.direct = created; // a new file opens where it was made
-    context.readOnly = readOnly && !created;
-    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
-    if (!document && created && !context.openedElsewhere) {
+    context.readOnly = readOnly;
+    const OpenOutcome outcome = m_services.opener.Open(path, context);
+    if (created && outcome != OpenOutcome::Opened && outcome != OpenOutcome::HeldElsewhere) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
     }
-    return document != nullptr;
+    return outcome == OpenOutcome::Opened;
 }
 
 bool FileCommands::OpenMasterDocument(const std::string& path, bool existing, bool readOnly, int mode)
@@ -239,15 +239,15 @@ bool FileCommands::OpenMasterDocument(const std::string& path, bool existing, bo
         return false;
     if (!CheckFileExists(path) || ConfirmMasterNotInUse(path, mode) != 1)
         return false;
-    framework::OpenContext context = services::FileOpener::UserOpen();
+    framework::OpenContext context = FileOpener::UserOpen();
     context.direct = created;
-    context.readOnly = readOnly && !created;
-    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
-    if (!document && created && !context.openedElsewhere) {
+    context.readOnly = readOnly;
+    const OpenOutcome outcome = m_services.opener.Open(path, context);
+    if (created && outcome != OpenOutcome::Opened && outcome != OpenOutcome::HeldElsewhere) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
     }
-    return document != nullptr;
+    return outcome == OpenOutcome::Opened;
 }
 
 int FileCommands::ConfirmMasterNotInUse(const std::string& path, int mode)
@@ -335,9 +335,8 @@ void FileCommands::newFile(int kind)
 {
     if (m_host.activeEstimate && m_host.activeEstimate()) {
         // One estimate per instance: the new file is made by a new one.
-        framework::OpenContext context = services::FileOpener::UserOpen();
-        m_services.opener.OpenDocumentFile(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
-                                           context);
+        m_services.opener.Open(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
+                               FileOpener::UserOpen());
         return;
     }
     NewOrOpenFile(kind, false, {}, false);
