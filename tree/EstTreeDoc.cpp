@@ -69,16 +69,16 @@ std::string CEstTreeDoc::OpenFailureCause(const std::string& workPath, int kind,
 
 CEstTreeDoc::~CEstTreeDoc()
 {
-    unlockRealFile();
+    unlockUserFile();
     if (m_inCrashList)
         m_services.openFiles.RemoveCrashRecoveryEntry(m_workPath);
 }
 
-bool CEstTreeDoc::askReadOnly(const std::string& named)
+bool CEstTreeDoc::askReadOnly(const std::string& shownPath)
 {
     const int answer =
-        m_services.prompter.MessageBox(platform::Format(kReadOnlyQuestion, named.c_str()), kReadOnlyCaption,
-                                       framework::MB_YESNO | framework::MB_ICONQUESTION);
+        m_services.prompter.MessageBox(platform::Format(kReadOnlyQuestion, shownPath.c_str()),
+                                       kReadOnlyCaption, framework::MB_YESNO | framework::MB_ICONQUESTION);
     if (answer != framework::IDYES)
         return false;
     // Only the work copy becomes writable; the user's file keeps its attribute.
@@ -90,7 +90,7 @@ bool CEstTreeDoc::askReadOnly(const std::string& named)
     return true;
 }
 
-bool CEstTreeDoc::loadSettings(const std::string& named)
+bool CEstTreeDoc::loadSettings(const std::string& shownPath)
 {
     m_settings = m_services.settings.Sys().Est;
     print::CaptionSetFile captions(m_services.records);
@@ -101,7 +101,7 @@ bool CEstTreeDoc::loadSettings(const std::string& named)
         m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
     }
     if (!loaded) {
-        m_services.prompter.MessageBox(files::OpenRoad::CannotOpenText(named));
+        m_services.prompter.MessageBox(files::OpenRoad::CannotOpenText(shownPath));
         return false;
     }
     try {
@@ -129,10 +129,11 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
     m_shownPath = context.shownPath.empty() && m_direct ? workPath : context.shownPath;
     m_readOnly = context.readOnly;
     m_fileKind = context.kind;
-    const std::string& named = m_shownPath.empty() ? workPath : m_shownPath; // as the messages name it
+    // The file as the messages name it: a context without a shownPath stands for the opened file.
+    const std::string& shownPath = m_shownPath.empty() ? workPath : m_shownPath;
     // The message names the file and, on a second line, why it cannot be opened.
     const auto fail = [&](const std::string& cause) {
-        m_services.prompter.MessageBox(files::OpenRoad::CannotOpenText(named) + "\n" + cause, {},
+        m_services.prompter.MessageBox(files::OpenRoad::CannotOpenText(shownPath) + "\n" + cause, {},
                                        framework::MB_ICONWARNING);
         return false;
     };
@@ -158,7 +159,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
 
     // A user's file that may not be written is shown only when the user agrees, read-only. No is the
     // user's own answer: nothing more to tell.
-    if (!m_readOnly && (!isWritable(named) || !isWritable(workPath)) && !askReadOnly(named))
+    if (!m_readOnly && (!isWritable(shownPath) || !isWritable(workPath)) && !askReadOnly(shownPath))
         return false;
 
     try {
@@ -167,7 +168,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
     } catch (const platform::db::DbException& e) {
         return databaseFailed(e);
     }
-    if (!loadSettings(named))
+    if (!loadSettings(shownPath))
         return false;
 
     // The entries the open road made are the document's from here on.
@@ -175,7 +176,7 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
     m_inCrashList = context.normal;
     Document::OnOpenDocument(workPath);
     if (context.forEdit && !m_direct)
-        lockRealFile();
+        lockUserFile();
     if (context.recovered || m_services.modifiedFlags.isModified(m_workPath))
         SetModifiedFlag(true); // a recovered work copy holds changes nobody saved
     return true;
@@ -205,7 +206,7 @@ bool CEstTreeDoc::OnSaveDocument(const std::string& path)
     if (!Document::OnSaveDocument(path))
         return false;
     if (toWorkPath && m_lockFd >= 0)
-        lockRealFile(); // the save put a new file in the old one's place
+        lockUserFile(); // the save put a new file in the old one's place
     m_services.modifiedFlags.clear(m_workPath);
     return true;
 }
@@ -275,7 +276,7 @@ void CEstTreeDoc::Saved(const std::string& target)
             SetReadOnly(false);
     }
     if (openContext().forEdit)
-        lockRealFile(); // a new file took the old one's place
+        lockUserFile(); // a new file took the old one's place
     ClearFileModified();
     // Every window of the file learns that its state changed (title, read-only).
     for (framework::View* v : views())
@@ -283,9 +284,9 @@ void CEstTreeDoc::Saved(const std::string& target)
             tree->UpdateTitle(false);
 }
 
-void CEstTreeDoc::lockRealFile()
+void CEstTreeDoc::lockUserFile()
 {
-    unlockRealFile();
+    unlockUserFile();
     if (m_shownPath.empty())
         return;
     const int fd = ::open(m_shownPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -301,7 +302,7 @@ void CEstTreeDoc::lockRealFile()
     m_lockFd = fd;
 }
 
-void CEstTreeDoc::unlockRealFile()
+void CEstTreeDoc::unlockUserFile()
 {
     if (m_lockFd >= 0) {
         ::close(m_lockFd); // closing releases the lock
@@ -311,7 +312,7 @@ void CEstTreeDoc::unlockRealFile()
 
 void CEstTreeDoc::OnCloseDocument()
 {
-    unlockRealFile();
+    unlockUserFile();
     unregister();
     Document::OnCloseDocument();
 }

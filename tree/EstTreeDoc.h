@@ -90,7 +90,7 @@ public:
     const std::string& shownPath() const { return m_shownPath; }
     bool openedDirectly() const { return m_direct; }
     std::shared_ptr<platform::db::Database> database() const { return m_db; }
-    bool holdsRealFileLock() const { return m_lockFd >= 0; }
+    bool holdsUserFileLock() const { return m_lockFd >= 0; }
 
     // The second line of the open-failure message: why workPath (a file of kind, as the open took
     // it) could not be opened: an empty file, a damaged database, a file that is no estimate (or
@@ -108,14 +108,14 @@ public:
 
 private:
     bool closeQuestion(framework::ChildFrame* frame, bool hostedHides);
-    // named: the file as the messages name it.
-    bool askReadOnly(const std::string& named);
-    bool loadSettings(const std::string& named);
+    // shownPath: the file as the messages name it.
+    bool askReadOnly(const std::string& shownPath);
+    bool loadSettings(const std::string& shownPath);
     void unregister();
     // An advisory read lock on the user's file while it is open for editing: another program that
     // asks for a write lock is refused. Taken again after a save replaced the file.
-    void lockRealFile();
-    void unlockRealFile();
+    void lockUserFile();
+    void unlockUserFile();
     void closeOtherWindows();
 
     services::WindowServices& m_services;

@@ -292,7 +292,7 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     m_frame->actions().updateAll();
     EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled());
     // The saved file is locked again against other writers, and nothing is left beside it.
-    EXPECT_TRUE(tree()->estDoc()->holdsRealFileLock());
+    EXPECT_TRUE(tree()->estDoc()->holdsUserFileLock());
     for (const auto& e : fs::directory_iterator(m_dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }

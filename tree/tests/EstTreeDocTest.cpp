@@ -438,7 +438,7 @@ TEST_F(EstTreeDocTest, TheUsersFileIsLockedAgainstWritersWhileOpenAndAfterASave)
     context.shownPath = m_user;
     CEstTreeDoc* doc = open(context, m_work);
     ASSERT_TRUE(doc);
-    EXPECT_TRUE(doc->holdsRealFileLock());
+    EXPECT_TRUE(doc->holdsUserFileLock());
     EXPECT_FALSE(anotherProcessCanWriteLock(m_user));
     ASSERT_TRUE(doc->DoFileSave());
     EXPECT_FALSE(anotherProcessCanWriteLock(m_user)); // the saved file is a new one, locked again
