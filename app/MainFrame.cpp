@@ -7,6 +7,8 @@
 #include "app/MainFrameFactory.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
+#include "files/model/FileOpener.h"
+#include "files/model/RecentFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/View.h"
@@ -15,9 +17,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
 #include "services/EditBuffers.h"
-#include "services/FileOpener.h"
 #include "services/PaneHostedView.h"
-#include "services/RecentFiles.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
 #include "settings/SystemSettings.h"
@@ -381,10 +381,8 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
                                   menu);
             a->setProperty("recentEntry", true);
             const std::string path = entries[i];
-            QObject::connect(a, &QAction::triggered, this, [this, path] {
-                framework::OpenContext context = services::FileOpener::UserOpen();
-                m_services.opener.OpenDocumentFile(path, context);
-            });
+            QObject::connect(a, &QAction::triggered, this,
+                             [this, path] { m_services.opener.Open(path, files::FileOpener::UserOpen()); });
             menu->insertAction(before, a);
         }
         if (!entries.empty()) {

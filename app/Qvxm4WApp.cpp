@@ -48,7 +48,6 @@
 namespace {
 
 constexpr const char* kSystemData = "SYSTEMDATA";
-constexpr const char* kTableFullText = "これ以上ファイルを開けません";
 
 // The shared databases of the data folder the program ships, and the seeds they are made from. The
 // first start makes them all; every start checks those it needs from the start on and whose opens do
@@ -100,14 +99,7 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
       m_profile(std::make_unique<platform::Profile>(*m_store, "Norvane", "Qvx5L")),
       m_secrets(m_env.secretKeyFile.empty() ? std::make_unique<platform::SecretStore>()
                                             : std::make_unique<platform::SecretStore>(m_env.secretKeyFile)),
-      m_settings(*m_secrets),
-      m_openFiles(m_env.openFileTable.empty()
-                      ? platform::OpenFileTable::defaultFile((m_env.paths.dataFolder.empty()
-                                                                  ? AppPaths::DefaultDataFolder()
-                                                                  : m_env.paths.dataFolder) /
-                                                             "run")
-                      : m_env.openFileTable),
-      m_crashList({})
+      m_settings(*m_secrets)
 {
     const AppPaths defaults = AppPaths::ForCurrentUser(m_env.executable);
     if (m_paths.programFolder.empty())
@@ -116,7 +108,6 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
         m_paths.dataFolder = defaults.dataFolder;
     if (m_paths.workFolder.empty())
         m_paths.workFolder = AppPaths::WorkFolderOf(m_paths.dataFolder, AppPaths::SafeUserName());
-    m_crashList = CrashRecoveryList(m_paths.workFolder);
 
     if (m_env.prompter) {
         m_prompter = m_env.prompter;
@@ -145,6 +136,13 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
             std::_Exit(code);
         };
     }
+    const std::filesystem::path table = m_env.openFileTable.empty()
+                                            ? platform::OpenFileTable::defaultFile(m_paths.dataFolder / "run")
+                                            : m_env.openFileTable;
+    m_fileLists =
+        std::make_unique<files::OpenFileLists>(table, m_paths.workFolder, *m_profile, *m_prompter, *this);
+    m_openRoad = std::make_unique<files::OpenRoad>(*this, *m_fileLists, *m_fileLists, *m_prompter, m_settings,
+                                                   m_paths.workFolder);
     m_router.setApplication(this);
     // The context menus windows show by number: 119 the edit commands; 176 is the file explorer's
     // menu of the system, whose window has no counterpart here, so it holds no commands.
@@ -160,9 +158,9 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .progress = *m_progress,
                                                   .router = m_router,
                                                   .contextMenus = m_contextMenus,
-                                                  .openFiles = *this,
-                                                  .recentFiles = *this,
-                                                  .opener = *this,
+                                                  .openFiles = *m_fileLists,
+                                                  .recentFiles = *m_fileLists,
+                                                  .opener = *m_openRoad,
                                                   .templates = m_templates,
                                                   .detailRequests = m_detailRequests,
                                                   .panes = *this,
@@ -188,12 +186,13 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     framework::Prompter& ask = *m_prompter;
 
     // The table of open estimates, and the socket through which other instances reach this one.
-    m_channel = std::make_unique<platform::InstanceChannel>(m_openFiles.file().parent_path());
+    platform::OpenFileTable& table = m_fileLists->table();
+    m_channel = std::make_unique<platform::InstanceChannel>(table.file().parent_path());
     if (m_channel->listen([this](platform::InstanceMessage m) { OnInstanceMessage(m); }))
-        m_openFiles.setOwnEndpoint(m_channel->endpoint());
-    m_nOpenCountAtStart = m_openFiles.count();
+        table.setOwnEndpoint(m_channel->endpoint());
+    m_nOpenCountAtStart = table.count();
     if (m_nOpenCountAtStart >= platform::OpenFileTable::kMaxEntries) {
-        ask.MessageBox(kTableFullText, {}, framework::MB_ICONWARNING);
+        ask.MessageBox(files::OpenRoad::kTableFullText, {}, framework::MB_ICONWARNING);
         return false;
     }
 
@@ -238,9 +237,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     if (m_bFirstRun)
         MarkFirstRunDone(); // only now: an instance starting meanwhile sets itself up too
 
-    m_nMruMax = std::max(0, m_settings.Sys().Option.MruMax);
-    m_recentFiles = RecentFileList(m_nMruMax);
-    m_recentFiles.ReadList(*m_profile);
+    m_fileLists->LoadRecentFiles(std::max(0, m_settings.Sys().Option.MruMax));
     OnSettingsChanged(); // the application font and the input-method switching
     if (!LoadStandardPrinter())
         return false;
@@ -409,29 +406,26 @@ void CQvxm4WApp::RegisterTemplates()
 // The command line, the crash-recovery offer and the new-file markers. False ends the start-up.
 bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
 {
-    m_bCrashReopen = cmd.crashReopen;
+    files::OpenFileLists& lists = *m_fileLists;
     bool answeredYes = false;
-    if (!m_bCrashReopen && !GetCrashRecoveryEntry(true).empty()) {
+    if (!cmd.crashReopen && !lists.GetCrashRecoveryEntry(true).empty()) {
         const int answer =
             m_prompter->MessageBox("前回の異常終了のため保存されなかったデータがります\nこのデータを復元しま"
                                    "すか?\n複数のファイルがある場合があります",
                                    "データの復元", framework::MB_YESNO | framework::MB_ICONEXCLAMATION);
         std::vector<std::string> entries;
-        for (std::string e = GetCrashRecoveryEntry(false); !e.empty(); e = GetCrashRecoveryEntry(false))
+        for (std::string e = lists.GetCrashRecoveryEntry(false); !e.empty();
+             e = lists.GetCrashRecoveryEntry(false))
             entries.push_back(e);
         if (answer == framework::IDYES) {
             answeredYes = true;
-            for (const std::string& e : entries) {
-                ++m_nPendingReopen;
-                framework::OpenContext reopen = UserOpen();
-                OpenDocumentFile(StartupCommandLine::kCrashReopenMarker + e, reopen);
-            }
+            // Each left work copy opens in an instance of its own (one estimate per instance).
+            for (const std::string& e : entries)
+                m_openRoad->HandOver(StartupCommandLine::kCrashReopenMarker + e);
             if (!cmd.fileGiven) {
                 m_bHandedOn = true;
                 return false; // the started instances show the reopened files
             }
-            // The reopen instances were started directly (nothing to wait for here).
-            m_nPendingReopen = 0;
         }
     }
     if (!answeredYes && cmd.fileGiven && cmd.newFileKind >= 0) {
@@ -454,7 +448,7 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
     if (!std::filesystem::is_regular_file(cmd.fileText, ec))
         return notFound();
     // A reduced-edition file or a backup opens only as the new file it is converted into.
-    if (!m_bCrashReopen && m_fileCommands) {
+    if (!cmd.crashReopen && m_fileCommands) {
         const files::OpenDecision decision = files::DecideOpen(cmd.fileText, files::OpenCommand::Shell);
         if (decision.action == files::OpenAction::ConvertReduced ||
             decision.action == files::OpenAction::ConvertBackup) {
@@ -463,21 +457,27 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         }
     }
     // A crash-reopen instance opens the left work copy itself, with the changes nobody saved.
-    framework::OpenContext context = UserOpen();
-    context.direct = m_bCrashReopen;
-    context.recovered = m_bCrashReopen;
-    if (!OpenDocumentFile(cmd.fileText, context)) {
-        m_bHandedOn = context.openedElsewhere;
-        if (!context.openedElsewhere && !context.failureShown)
-            return notFound();
+    framework::OpenContext context = files::FileOpener::UserOpen();
+    context.direct = cmd.crashReopen;
+    context.recovered = cmd.crashReopen;
+    switch (m_openRoad->Open(cmd.fileText, context)) {
+    case files::OpenOutcome::Opened:
+        return true;
+    case files::OpenOutcome::HeldElsewhere:
+        m_bHandedOn = true;
         return false;
+    case files::OpenOutcome::Failed:
+        return false;
+    case files::OpenOutcome::HandedOn:
+    case files::OpenOutcome::NotOpened:
+        break;
     }
-    return true;
+    return notFound();
 }
 
 bool CQvxm4WApp::OnMainFrameClose()
 {
-    DeleteOldWorkFiles();
+    m_fileLists->DeleteOldWorkFiles(m_settings.Sys().Option.BackupDayCnt);
     if (!m_templates.SaveAllModified())
         return false;
     m_templates.CloseAllDocuments();
@@ -486,7 +486,7 @@ bool CQvxm4WApp::OnMainFrameClose()
 
 int CQvxm4WApp::ExitInstance()
 {
-    m_openFiles.unregisterAll();
+    m_fileLists->table().unregisterAll();
     m_channel.reset();
     return 0;
 }
@@ -502,7 +502,7 @@ void CQvxm4WApp::FatalStop(const std::string& text, int exitCode)
         m_prompter->MessageBox(text, {}, framework::MB_ICONERROR);
     // The crash-recovery entries stay: the work copies they name hold what was typed since the last
     // save, and the next start offers them back. The shared table forgets this instance.
-    m_openFiles.unregisterAll();
+    m_fileLists->table().unregisterAll();
     m_channel.reset();
     m_env.terminate(exitCode);
 }
@@ -513,13 +513,13 @@ void CQvxm4WApp::OnInstanceMessage(platform::InstanceMessage message)
         if (m_pMainFrame)
             framework::postMessage(m_pMainFrame, CMainFrame::kReloadRecentFiles);
         else
-            ReloadRecentFiles();
+            m_fileLists->ReloadRecentFiles();
     } else {
-        ActivateMainFrame();
+        BringToFront();
     }
 }
 
-void CQvxm4WApp::ActivateMainFrame()
+void CQvxm4WApp::BringToFront()
 {
     if (!m_pMainFrame)
         return;

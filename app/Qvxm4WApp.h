@@ -1,7 +1,7 @@
-// The application object: start-up and exit, the shared table of open estimates, the map of open
-// windows, opening files through work copies, the crash-recovery list and the recent files. It is
-// the composition root: it owns the services and hands them to the windows it creates as one
-// services::WindowServices; no window holds the application object itself.
+// The application object: start-up and exit, the map of open windows, and the documents of opened
+// files. It is the composition root: it owns the services (the open road of files/model among them)
+// and hands them to the windows it creates as one services::WindowServices; no window holds the
+// application object itself.
 #pragma once
 
 #include "app/MainFrame.h"
@@ -9,28 +9,24 @@
 #include "data/ModifiedFlags.h"
 #include "data/PrinterState.h"
 #include "data/RecordsetHost.h"
+#include "files/model/OpenFileLists.h"
+#include "files/model/OpenRoad.h"
 #include "framework/CommandRouter.h"
 #include "framework/CommandTarget.h"
 #include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
 #include "platform/instances/InstanceChannel.h"
-#include "platform/instances/OpenFileTable.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
-#include "services/FileOpener.h"
-#include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
-#include "services/RecentFiles.h"
 #include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
 #include "settings/ColorTable.h"
-#include "settings/CrashRecoveryList.h"
-#include "settings/RecentFileList.h"
 #include "settings/SystemSettings.h"
 
 #include <QFont>
@@ -56,9 +52,7 @@ class Prompter;
 
 class CQvxm4WApp : public framework::CommandTarget,
                    public estdata::RecordsetHost,
-                   public services::OpenFileRegistry,
-                   public services::RecentFiles,
-                   public services::FileOpener,
+                   public files::OpenHost,
                    public services::PaneHost,
                    public services::SettingsObserver
 {
@@ -114,42 +108,22 @@ public:
     // the next start offers the work copies back.
     void FatalStop(const std::string& text, int exitCode = 3);
 
-    // --- Table of open estimates (between instances) and crash-recovery list ---
-    // services::OpenFileRegistry
-    platform::OpenFileTable::RegisterResult RegisterOpenFile(const std::string& path,
-                                                             const std::string& workPath) override;
-    std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const override;
-    void UnregisterOpenFile(const std::string& path) override;
-    bool ActivateInstanceHolding(const std::string& path) override;
-    void AddCrashRecoveryEntry(const std::string& workPath) override;
-    void RemoveCrashRecoveryEntry(const std::string& workPath) override;
-    std::string GetCrashRecoveryEntry(bool peek);
-    // The retry prompt for a failed operation on the work folder's files: IDRETRY or IDCANCEL.
-    int AskFileErrorRetry(int cause);
-    // Tells every instance holding an entry, and this one, to reload the recent files.
-    void NotifyAllInstances();
-
-    // --- Opening files ---
-    // services::FileOpener: opens path here (through a work copy unless context.direct), activates
-    // the instance that holds it (context.normal only), or starts a new instance for it.
-    framework::Document* OpenDocumentFile(const std::string& path, framework::OpenContext& context) override;
-    bool IsOpening() const override { return m_bOpening; }
-    // A new work-copy path for path (never the name of an existing file); with copy also the copy
-    // of the file. Empty after a failure (the user was told).
-    std::string MakeWorkCopy(const std::string& path, bool copy);
+    // --- Opening files: the open road (files/model) and what it needs of the windows ---
+    // The open road every opener takes, and the lists it enters files in (the table of open
+    // estimates, the crash-recovery list, the recent files), shared with the other instances.
+    files::OpenRoad& openRoad() { return *m_openRoad; }
+    files::OpenFileLists& fileLists() { return *m_fileLists; }
+    // files::OpenHost: the tree template makes the document and its windows (the document saves
+    // through the file commands), and the main window shows the pane the file appears in.
+    bool OpenDocument(const std::string& workPath, const framework::OpenContext& context) override;
+    std::string ShownEstimateWorkPath() const override;
+    void BringToFront() override;
+    void StartInstance(const std::string& argument) override { m_env.startInstance(argument); }
     // Makes a new estimate (kind 0) or master (1) in the work folder through the new-file wizard and
     // opens it directly. False when the user cancelled or that failed (the user was told).
     bool NewOrOpenFile(int kind);
     // The main window's file commands (open, new, save, save as).
     files::FileCommands& fileCommands() { return *m_fileCommands; }
-
-    // --- Recent files (services::RecentFiles) ---
-    const std::vector<std::string>& RecentFileEntries() const override { return m_recentFiles.entries(); }
-    void ReloadRecentFiles() override;
-    void AddRecentFile(const std::string& path) override;
-    void PurgeRecentFiles(const std::string& path) override;
-    void PurgeMastersFromRecentFiles() { PurgeRecentFiles({}); }
-    const RecentFileList& recentFileList() const { return m_recentFiles; }
 
     // --- The main window's tree pane (services::PaneHost) ---
     void AttachToTreePane(framework::View* view) override;
@@ -160,10 +134,6 @@ public:
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run
     // once the settings are loaded at start-up.
     void OnSettingsChanged() override;
-
-    // Removes estimate and master files of the work folder older than the backup-days setting that
-    // no instance holds open and that are not waiting in the crash-recovery list.
-    void DeleteOldWorkFiles();
 
     // --- Services ---
     // What the windows get: built once in the constructor; the members load at start-up.
@@ -218,7 +188,6 @@ private:
     void OnInstanceMessage(platform::InstanceMessage message);
     // The estimate this instance shows (one per instance), or null.
     CEstTreeDoc* OpenEstimate() const;
-    void ActivateMainFrame();
     // The application's own commands (about, recent-file delete, exit) and the start-up password.
     void ConnectWindows();
     // The saved window state (Qvxm4WAppSession.cpp): the exit question, writing the state file at
@@ -233,14 +202,10 @@ private:
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
     void ApplyBarChoice();
 
-    // Flags of the start-up and of opening files (how one open goes is its framework::OpenContext).
-    bool m_bOpening = false;
+    // Flags of the start-up (how one open goes is its framework::OpenContext).
     bool m_bRestoringSession = true;
     bool m_bDeveloperMode = false;
     int m_bCustomVariant = 0;
-    int m_nMruMax = 0;
-    bool m_bCrashReopen = false;
-    int m_nPendingReopen = 0;
     bool m_bFirstRun = false;
     bool m_bRibbonMode = false;
     bool m_bMdiTabs = false;
@@ -264,10 +229,9 @@ private:
     framework::Prompter* m_prompter = nullptr;
     std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;
     std::unique_ptr<estdata::PrinterState> m_printerState;
-    platform::OpenFileTable m_openFiles;
+    std::unique_ptr<files::OpenFileLists> m_fileLists;
+    std::unique_ptr<files::OpenRoad> m_openRoad;
     std::unique_ptr<platform::InstanceChannel> m_channel;
-    CrashRecoveryList m_crashList;
-    RecentFileList m_recentFiles{0};
     services::WindowMap m_windowMap;
     QFont m_appFont;
     framework::CommandRouter m_router;

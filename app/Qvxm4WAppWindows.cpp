@@ -41,8 +41,8 @@ void CQvxm4WApp::ConnectWindows()
         dlg.exec();
     });
     map.on(ID_MRU_DELETE, [this] {
-        ReloadRecentFiles();
-        CMRUDelDlg dlg(m_recentFiles.entries(), m_settings.Sys().Option.ShowToolTip == 1, {},
+        m_fileLists->ReloadRecentFiles();
+        CMRUDelDlg dlg(m_fileLists->RecentFileEntries(), m_settings.Sys().Option.ShowToolTip == 1, {},
                        m_pMainFrame.data());
         if (m_pMainFrame)
             dlg.setControlHelpMenu([this](QWidget* dialog, int controlId, const QPoint&) {
@@ -52,13 +52,10 @@ void CQvxm4WApp::ConnectWindows()
             return;
         // Another instance may have changed the list while the dialog was open: the chosen entries
         // go from the list as it is now.
-        ReloadRecentFiles();
-        dlg.ApplyTo(m_recentFiles);
-        m_recentFiles.WriteList(*m_profile);
-        NotifyAllInstances();
+        m_fileLists->EditRecentFiles([&](RecentFileList& list) { dlg.ApplyTo(list); });
     });
     map.onUpdate(ID_MRU_DELETE,
-                 [this](framework::CommandUi& ui) { ui.enable(!m_recentFiles.entries().empty()); });
+                 [this](framework::CommandUi& ui) { ui.enable(!m_fileLists->RecentFileEntries().empty()); });
     // The printer set-up: the choice becomes the current printer that printing uses.
     map.on(ID_FILE_PRINT_SETUP, [this] { m_printerState->PrinterSetup(); });
     map.onUpdate(ID_FILE_PRINT_SETUP, [this](framework::CommandUi& ui) {

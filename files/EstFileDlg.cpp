@@ -3,10 +3,10 @@
 
 #include "files/model/FileHeader.h"
 #include "files/model/FileNameRules.h"
+#include "files/model/OpenFileRegistry.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
-#include "services/OpenFileRegistry.h"
 #include "settings/FileKinds.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <filesystem>
 
-CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, services::OpenFileRegistry& openFiles, int mode,
+CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry& openFiles, int mode,
                          int kind, QWidget* parent)
     : QFileDialog(parent), m_nMode(mode), m_nKind(kind), m_prompter(prompter), m_openFiles(openFiles)
 {

@@ -14,7 +14,7 @@ namespace framework {
 class Prompter;
 }
 
-namespace services {
+namespace files {
 class OpenFileRegistry;
 }
 
@@ -28,7 +28,7 @@ public:
 
     // kind 0 estimate, 1 master. The filter and start folder are the caller's (setNameFilter,
     // setDirectory); a save dialog asks before it replaces a file.
-    CEstFileDlg(framework::Prompter& prompter, services::OpenFileRegistry& openFiles, int mode, int kind,
+    CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry& openFiles, int mode, int kind,
                 QWidget* parent = nullptr);
 
     CEstFileDlg& SetMode(int mode);
@@ -62,6 +62,6 @@ protected:
 
 private:
     framework::Prompter& m_prompter;
-    services::OpenFileRegistry& m_openFiles;
+    files::OpenFileRegistry& m_openFiles;
     QCheckBox* m_readOnly = nullptr;
 };

@@ -1,5 +1,5 @@
 // What the file commands need of an open estimate or master; its document implements it. The work
-// copy is the file the windows edit; the real file is the user's, written only by a save.
+// copy (workPath) is the file the windows edit; the user's file (shownPath) is written only by a save.
 #pragma once
 
 #include "files/model/SafeSave.h"
@@ -34,8 +34,8 @@ public:
     // Writes the work copy to target through a temporary file renamed over it; target is untouched
     // when it fails.
     virtual SaveOutcome WriteCopy(const std::string& target) = 0;
-    // After a successful write: the same real path (Save) takes the lock again and clears the
-    // modified flag; a new one (Save As) becomes the document's real path: the table of open
+    // After a successful write: the same file (Save) takes the lock again and clears the modified
+    // flag; a new one (Save As) becomes the document's shownPath: the table of open
     // estimates, the lock, the recent files (estimates), the new-file state and, for a read-only
     // view, writing again.
     virtual void Saved(const std::string& target) = 0;

@@ -10,7 +10,9 @@
 #include "files/model/EstOldConv.h"
 #include "files/model/FileCompactor.h"
 #include "files/model/FileHeader.h"
+#include "files/model/FileOpener.h"
 #include "files/model/NewFileMaker.h"
+#include "files/model/OpenFileRegistry.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -20,8 +22,6 @@
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "services/EngineRoles.h"
-#include "services/FileOpener.h"
-#include "services/OpenFileRegistry.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
@@ -152,36 +152,38 @@ void FileCommands::PromptOpenFile(int kind)
     dlg.setDirectory(QString::fromStdString(folder));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const std::string path = dlg.m_strPath;
+    const std::string shownPath = dlg.m_strPath;
     const OpenDecision decision =
-        DecideOpen(path, kind == kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
+        DecideOpen(shownPath, kind == kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
                    dlg.m_strCode, dlg.m_strName);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
-        rememberFolder(kind, path);
-        OpenEstimateDocument(path, true, dlg.readOnlyChecked());
+        rememberFolder(kind, shownPath);
+        OpenEstimateDocument(shownPath, true, dlg.readOnlyChecked());
         break;
     case OpenAction::OpenMaster:
-        rememberFolder(kind, path);
-        OpenMasterDocument(path, true, dlg.readOnlyChecked(), 1);
+        rememberFolder(kind, shownPath);
+        OpenMasterDocument(shownPath, true, dlg.readOnlyChecked(), 1);
         break;
     case OpenAction::Nothing:
-        rememberFolder(kind, path);
+        rememberFolder(kind, shownPath);
         break;
     default:
-        ConvertFile(path, decision.suggestedName, decision.kind, decision.action);
+        ConvertFile(shownPath, decision.suggestedName, decision.kind, decision.action);
         break;
     }
 }
 
 bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly)
 {
-    std::string target = path;
-    if (target.empty()) {
+    // The user's file, or a new file's place in the work folder, which is its own shownPath.
+    std::string shownPath = path;
+    if (shownPath.empty()) {
         // A new file gets a name in the work folder that no other file has (taken exclusively).
         std::error_code ec;
-        target = ReserveWorkCopyPath(m_services.paths.workFolder, FileKindTable(kind).extension, ec).string();
-        if (target.empty()) {
+        shownPath =
+            ReserveWorkCopyPath(m_services.paths.workFolder, FileKindTable(kind).extension, ec).string();
+        if (shownPath.empty()) {
             m_services.prompter.MessageBox(platform::Format("作業フォルダ[%s]にファイルを作れません。",
                                                             m_services.paths.workFolder.c_str()),
                                            "新規作成", framework::MB_OK | framework::MB_ICONERROR);
@@ -190,15 +192,15 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
         existing = false;
         readOnly = false;
     }
-    const OpenDecision decision = DecideOpen(target, OpenCommand::NewOrOpen);
+    const OpenDecision decision = DecideOpen(shownPath, OpenCommand::NewOrOpen);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
-        return OpenEstimateDocument(target, existing, readOnly);
+        return OpenEstimateDocument(shownPath, existing, readOnly);
     case OpenAction::OpenMaster:
-        return OpenMasterDocument(target, existing, readOnly, 1);
+        return OpenMasterDocument(shownPath, existing, readOnly, 1);
     case OpenAction::ConvertOldForm1:
     case OpenAction::ConvertOldForm2:
-        return ConvertFile(target, "_", decision.kind, decision.action);
+        return ConvertFile(shownPath, "_", decision.kind, decision.action);
     default:
         return false;
     }
@@ -214,49 +216,49 @@ bool FileCommands::createFile(const std::string& target, int kind)
     return made;
 }
 
-bool FileCommands::OpenEstimateDocument(const std::string& path, bool existing, bool readOnly)
+bool FileCommands::OpenEstimateDocument(const std::string& shownPath, bool existing, bool readOnly)
 {
     const bool created = !existing;
-    if (created && !createFile(path, kEstimateKind))
+    if (created && !createFile(shownPath, kEstimateKind))
         return false;
-    if (ConfirmMasterNotInUse(path, 1) != 1 || !CheckFileExists(path))
+    if (ConfirmMasterNotInUse(shownPath, 1) != 1 || !CheckFileExists(shownPath))
         return false;
-    framework::OpenContext context = services::FileOpener::UserOpen();
+    framework::OpenContext context = FileOpener::UserOpen();
     context.direct = created; // a new file opens where it was made
-    context.readOnly = readOnly && !created;
-    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
-    if (!document && created && !context.openedElsewhere) {
+    context.readOnly = readOnly;
+    const OpenOutcome outcome = m_services.opener.Open(shownPath, context);
+    if (created && outcome != OpenOutcome::Opened && outcome != OpenOutcome::HeldElsewhere) {
         std::error_code ec;
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(shownPath, ec);
     }
-    return document != nullptr;
+    return outcome == OpenOutcome::Opened;
 }
 
-bool FileCommands::OpenMasterDocument(const std::string& path, bool existing, bool readOnly, int mode)
+bool FileCommands::OpenMasterDocument(const std::string& shownPath, bool existing, bool readOnly, int mode)
 {
     const bool created = !existing;
-    if (created && !createFile(path, kMasterKind))
+    if (created && !createFile(shownPath, kMasterKind))
         return false;
-    if (!CheckFileExists(path) || ConfirmMasterNotInUse(path, mode) != 1)
+    if (!CheckFileExists(shownPath) || ConfirmMasterNotInUse(shownPath, mode) != 1)
         return false;
-    framework::OpenContext context = services::FileOpener::UserOpen();
+    framework::OpenContext context = FileOpener::UserOpen();
     context.direct = created;
-    context.readOnly = readOnly && !created;
-    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
-    if (!document && created && !context.openedElsewhere) {
+    context.readOnly = readOnly;
+    const OpenOutcome outcome = m_services.opener.Open(shownPath, context);
+    if (created && outcome != OpenOutcome::Opened && outcome != OpenOutcome::HeldElsewhere) {
         std::error_code ec;
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(shownPath, ec);
     }
-    return document != nullptr;
+    return outcome == OpenOutcome::Opened;
 }
 
-int FileCommands::ConfirmMasterNotInUse(const std::string& path, int mode)
+int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, int mode)
 {
-    if (GetEstFileType(path) != kMasterKind)
+    if (GetEstFileType(shownPath) != kMasterKind)
         return 1;
-    const std::string title = std::filesystem::path(path).stem().string();
+    const std::string title = std::filesystem::path(shownPath).stem().string();
     const std::string ledger = m_host.ledgerMaster ? m_host.ledgerMaster() : std::string();
-    if (!ledger.empty() && PathIdentity(ledger) == PathIdentity(path)) {
+    if (!ledger.empty() && PathIdentity(ledger) == PathIdentity(shownPath)) {
         if (mode != 1)
             return 0;
         const int answer = m_services.prompter.MessageBox(
@@ -271,37 +273,37 @@ int FileCommands::ConfirmMasterNotInUse(const std::string& path, int mode)
         return 1;
     }
     // A window of this instance shows it: that window comes forward, the file does not open twice.
-    const std::optional<platform::OpenFileEntry> holder = m_services.openFiles.FindOpenFile(path);
+    const std::optional<platform::OpenFileEntry> holder = m_services.openFiles.FindOpenFile(shownPath);
     if (holder && holder->pid == ::getpid()) {
-        m_services.openFiles.ActivateInstanceHolding(path);
+        m_services.openFiles.ActivateInstanceHolding(shownPath);
         return 0;
     }
     return 1;
 }
 
-bool FileCommands::CheckFileExists(const std::string& path)
+bool FileCommands::CheckFileExists(const std::string& shownPath)
 {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec))
+    if (std::filesystem::exists(shownPath, ec))
         return true;
     m_services.prompter.MessageBox(
         platform::Format("ﾌｧｲﾙ [%s]は削除されたか別の場所に移動されているため 開く事が出来ません。",
-                         std::filesystem::path(path).stem().c_str()),
+                         std::filesystem::path(shownPath).stem().c_str()),
         "ﾌｧｲﾙが見つかりません", framework::MB_OK | framework::MB_ICONERROR);
     return false;
 }
 
-void FileCommands::OpenDroppedFiles(const std::vector<std::string>& paths)
+void FileCommands::OpenDroppedFiles(const std::vector<std::string>& shownPaths)
 {
-    for (const std::string& path : paths) {
+    for (const std::string& shownPath : shownPaths) {
         if (!belowWindowLimit(tree::kWindowLimit))
             return;
-        switch (DecideOpen(path, OpenCommand::Shell).action) {
+        switch (DecideOpen(shownPath, OpenCommand::Shell).action) {
         case OpenAction::OpenEstimate:
-            OpenEstimateDocument(path, true, false);
+            OpenEstimateDocument(shownPath, true, false);
             break;
         case OpenAction::OpenMaster:
-            OpenMasterDocument(path, true, false, 1);
+            OpenMasterDocument(shownPath, true, false, 1);
             break;
         default:
             break; // the window takes only estimates and masters
@@ -335,9 +337,8 @@ void FileCommands::newFile(int kind)
 {
     if (m_host.activeEstimate && m_host.activeEstimate()) {
         // One estimate per instance: the new file is made by a new one.
-        framework::OpenContext context = services::FileOpener::UserOpen();
-        m_services.opener.OpenDocumentFile(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
-                                           context);
+        m_services.opener.Open(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
+                               FileOpener::UserOpen());
         return;
     }
     NewOrOpenFile(kind, false, {}, false);

@@ -47,20 +47,21 @@ public:
     void OnEstMstEdit();
     void PromptOpenFile(int kind);
 
-    // The opening every opener funnels into. path empty: a new file of kind in the work folder (made
-    // through the wizard); otherwise the file is dispatched by its extension. False when nothing opened.
+    // The opening every opener of this window funnels into before the open road
+    // (files/model/OpenRoad.h). path empty: a new file of kind in the work folder (made through the
+    // wizard); otherwise the file is dispatched by its extension. False when nothing opened.
     bool NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly);
     // existing false: the file is made first (the wizard) and opened where it was made.
-    bool OpenEstimateDocument(const std::string& path, bool existing, bool readOnly);
-    bool OpenMasterDocument(const std::string& path, bool existing, bool readOnly, int mode);
+    bool OpenEstimateDocument(const std::string& shownPath, bool existing, bool readOnly);
+    bool OpenMasterDocument(const std::string& shownPath, bool existing, bool readOnly, int mode);
     // 1 lets an open go on; 0 when the master is shown elsewhere and stays there (its window was
     // brought forward, or the user declined to close the master ledger's copy).
-    int ConfirmMasterNotInUse(const std::string& path, int mode);
-    bool CheckFileExists(const std::string& path);
+    int ConfirmMasterNotInUse(const std::string& shownPath, int mode);
+    bool CheckFileExists(const std::string& shownPath);
     // Estimates and masters dropped on the main window: each opens as if chosen in the open dialog of
     // its kind, through the same checks (the window limit, a file that is gone, a master this
     // instance already shows). The limit's message ends the drop.
-    void OpenDroppedFiles(const std::vector<std::string>& paths);
+    void OpenDroppedFiles(const std::vector<std::string>& shownPaths);
 
     // ID_FILE_NEW: the kind choice, then a new file of that kind (in a new instance when this one
     // already shows an estimate). ID_FILE_NEW_EST, ID_FILE_NEW_MST: without the choice or the limit.

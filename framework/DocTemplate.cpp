@@ -28,16 +28,13 @@ DocTemplate::~DocTemplate()
 
 Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible)
 {
-    OpenContext context;
-    return OpenDocumentFile(path, context, makeVisible);
+    return OpenDocumentFile(path, OpenContext{}, makeVisible);
 }
 
-Document* DocTemplate::OpenDocumentFile(const std::string& path, OpenContext& context, bool makeVisible)
+Document* DocTemplate::OpenDocumentFile(const std::string& path, const OpenContext& context, bool makeVisible)
 {
     Document* document = CreateNewDocument();
     document->m_openContext = context;
-    document->m_openContext.openedElsewhere = false; // the outcome of this open only
-    document->m_openContext.failureShown = false;
     QPointer<ChildFrame> frame = CreateNewFrame(document);
     bool opened;
     if (path.empty()) {
@@ -48,8 +45,6 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, OpenContext& co
         if (opened)
             document->SetPathName(path);
     }
-    context.openedElsewhere = document->m_openContext.openedElsewhere;
-    context.failureShown = document->m_openContext.failureShown;
     if (!opened) {
         // Destroying the frame removes the last view, which closes and frees the document.
         const bool documentFreed = document->autoDelete();

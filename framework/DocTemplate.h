@@ -1,7 +1,7 @@
 // Makes documents of one kind together with their frames and views, and keeps the open ones.
 #pragma once
 
-#include "framework/OpenContext.h"
+#include "framework/core/OpenContext.h"
 
 #include <functional>
 #include <memory>
@@ -44,11 +44,10 @@ public:
     // Makes document, frame and view; the document takes a copy of context (its openContext()), then
     // OnNewDocument (empty path) or OnOpenDocument(path) and SetPathName; then the view's
     // OnInitialUpdate and, with makeVisible, shows and activates the frame. When the document's open
-    // fails the frame is destroyed, which closes the document again; the result is then null. Either
-    // way context.openedElsewhere and context.failureShown receive what the document reported.
-    virtual Document* OpenDocumentFile(const std::string& path, OpenContext& context,
+    // fails the frame is destroyed, which closes the document again; the result is then null.
+    virtual Document* OpenDocumentFile(const std::string& path, const OpenContext& context,
                                        bool makeVisible = true);
-    // An ordinary open (a default context) whose outcome the caller does not need: new documents.
+    // An ordinary open with a default context: new documents.
     Document* OpenDocumentFile(const std::string& path, bool makeVisible = true);
 
     // A new document of this kind, owned by the template, with no views yet.

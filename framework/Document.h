@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/CommandTarget.h"
-#include "framework/OpenContext.h"
+#include "framework/core/OpenContext.h"
 
 #include <cstdint>
 #include <string>
@@ -33,8 +33,7 @@ public:
     // A new, empty document. Base: clears the contents, the path and the modified flag; true.
     virtual bool OnNewDocument();
     // Opens path as openContext() describes. A derived document reads the file and returns false when
-    // it cannot (after telling the user, or after setting openContext().openedElsewhere). Base: clears
-    // the contents and the modified flag; true.
+    // it cannot, after telling the user why. Base: clears the contents and the modified flag; true.
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the document to path. A derived document writes and calls the base only on success.
     // Base: clears the modified flag; true.
@@ -80,7 +79,7 @@ public:
     bool autoDelete() const { return m_autoDelete; }
     void setAutoDelete(bool on) { m_autoDelete = on; }
     // How the document was opened (a copy of the context given to its template; default for a
-    // document made otherwise). The document writes the outcome of its open here.
+    // document made otherwise).
     const OpenContext& openContext() const { return m_openContext; }
     OpenContext& openContext() { return m_openContext; }
     // Where this document asks its questions; set by its template. Null before.

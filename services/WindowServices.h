@@ -13,6 +13,12 @@ class PrinterState;
 class RecordsetHost;
 } // namespace estdata
 
+namespace files {
+class FileOpener;
+class OpenFileRegistry;
+class RecentFiles;
+} // namespace files
+
 namespace framework {
 class CommandRouter;
 class DocTemplateRegistry;
@@ -29,10 +35,7 @@ namespace services {
 
 class EditBuffers;
 class DetailOpenQueue;
-class FileOpener;
-class OpenFileRegistry;
 class PaneHost;
-class RecentFiles;
 class SettingsObserver;
 class WindowMap;
 
@@ -48,9 +51,9 @@ struct WindowServices
     framework::ProgressService& progress;      // the program-wide progress window
     framework::CommandRouter& router;          // runs and updates commands along the active window chain
     framework::ContextMenus& contextMenus;     // the program's named context menus (119 "編集", ...)
-    OpenFileRegistry& openFiles;               // table of open estimates, crash-recovery list
-    RecentFiles& recentFiles;                  // the recent-file list
-    FileOpener& opener;                        // opening a file as the program does
+    files::OpenFileRegistry& openFiles;        // table of open estimates, crash-recovery list
+    files::RecentFiles& recentFiles;           // the recent-file list
+    files::FileOpener& opener;                 // opening a file as the program does (the open road)
     framework::DocTemplateRegistry& templates; // the document templates ("EstDetail", "EstPane" ...)
     DetailOpenQueue& detailRequests;           // work types waiting for their detail window
     PaneHost& panes;                           // the main window's tree pane

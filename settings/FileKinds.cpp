@@ -40,7 +40,7 @@ int FileKindOfExtension(std::string_view ext)
     return -1;
 }
 
-std::string BackupFileName(const std::string& realPath, int generation)
+std::string BackupFileName(const std::string& shownPath, int generation)
 {
-    return platform::Format("%s.Bak%d", realPath.c_str(), generation);
+    return platform::Format("%s.Bak%d", shownPath.c_str(), generation);
 }

@@ -31,8 +31,8 @@ int FileKindOfExtension(std::string_view ext);
 
 // The automatic backups are "<file>.Bak<n>": the second extension starts with ".BAK" (any case).
 inline constexpr const char* kBackupExtensionPrefix = ".BAK";
-// "%s.Bak%d": the name of backup generation n of the file at realPath.
-std::string BackupFileName(const std::string& realPath, int generation);
+// "%s.Bak%d": the name of backup generation n of the file at shownPath.
+std::string BackupFileName(const std::string& shownPath, int generation);
 
 // Case-insensitive comparison of two extensions (ASCII letters only; other bytes compare as they are).
 bool SameExtension(std::string_view a, std::string_view b);

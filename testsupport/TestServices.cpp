@@ -24,6 +24,8 @@ platform::OpenFileTable::RegisterResult FakeFileServices::RegisterOpenFile(const
 {
     if (registerResult == platform::OpenFileTable::RegisterResult::Registered)
         registered.emplace_back(path, workPath);
+    else if (registerResult == platform::OpenFileTable::RegisterResult::HeldElsewhere)
+        takenElsewhere.push_back(path);
     return registerResult;
 }
 
@@ -50,6 +52,10 @@ std::optional<platform::OpenFileEntry> FakeFileServices::FindOpenFile(const std:
 
 bool FakeFileServices::ActivateInstanceHolding(const std::string& path)
 {
+    const bool taken = std::any_of(takenElsewhere.begin(), takenElsewhere.end(),
+                                   [&](const std::string& p) { return sameFile(p, path); });
+    if (!taken && !FindOpenFile(path))
+        return false; // nobody holds it
     activated.push_back(path);
     return holderAnswers;
 }
@@ -67,12 +73,11 @@ void FakeFileServices::PurgeRecentFiles(const std::string& path)
     });
 }
 
-framework::Document* FakeFileServices::OpenDocumentFile(const std::string& path,
-                                                        framework::OpenContext& context)
+files::OpenOutcome FakeFileServices::Open(const std::string& shownPath, framework::OpenContext context)
 {
-    context.realPath = path;
-    opened.push_back({path, context});
-    return onOpen ? onOpen(path, context) : nullptr;
+    context.shownPath = shownPath;
+    opened.push_back({shownPath, context});
+    return onOpen ? onOpen(shownPath, context) : files::OpenOutcome::NotOpened;
 }
 
 TestServices::TestServices()

@@ -7,22 +7,22 @@
 #include "data/ModifiedFlags.h"
 #include "data/PrinterState.h"
 #include "data/RecordsetHost.h"
+#include "files/model/FileOpener.h"
+#include "files/model/OpenFileRegistry.h"
+#include "files/model/RecentFiles.h"
 #include "framework/CommandRouter.h"
 #include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
-#include "framework/OpenContext.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
+#include "framework/core/OpenContext.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
-#include "services/FileOpener.h"
-#include "services/OpenFileRegistry.h"
 #include "services/PaneHost.h"
-#include "services/RecentFiles.h"
 #include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -41,9 +41,9 @@
 namespace testsupport {
 
 // Answers as a test sets it up and records every call. Nothing leaves the process.
-class FakeFileServices : public services::OpenFileRegistry,
-                         public services::RecentFiles,
-                         public services::FileOpener,
+class FakeFileServices : public files::OpenFileRegistry,
+                         public files::RecentFiles,
+                         public files::FileOpener,
                          public services::PaneHost
 {
 public:
@@ -53,15 +53,17 @@ public:
         framework::OpenContext context;
     };
 
-    // What RegisterOpenFile answers, and whether the holder of a file comes to the front.
+    // What RegisterOpenFile answers, and whether the holder of a file (an entry, or the instance that
+    // took it when a registration was refused) comes to the front.
     platform::OpenFileTable::RegisterResult registerResult =
         platform::OpenFileTable::RegisterResult::Registered;
     bool holderAnswers = true;
-    // What OpenDocumentFile does after recording the call (unset: nothing is opened).
-    std::function<framework::Document*(const std::string&, framework::OpenContext&)> onOpen;
+    // What Open does after recording the call (unset: nothing is opened, nobody is told).
+    std::function<files::OpenOutcome(const std::string&, const framework::OpenContext&)> onOpen;
 
     std::vector<std::pair<std::string, std::string>> registered; // (path, work path) of live entries
     std::vector<std::string> activated;                          // paths whose holder was asked
+    std::vector<std::string> takenElsewhere; // paths another instance holds (a registration was refused)
     std::set<std::string> crashEntries;
     std::vector<std::string> recent; // newest first
     int recentReloads = 0;
@@ -81,7 +83,7 @@ public:
     void AddRecentFile(const std::string& path) override;
     void PurgeRecentFiles(const std::string& path) override;
 
-    framework::Document* OpenDocumentFile(const std::string& path, framework::OpenContext& context) override;
+    files::OpenOutcome Open(const std::string& shownPath, framework::OpenContext context) override;
     bool IsOpening() const override { return false; }
 
     void AttachToTreePane(framework::View* view) override { attached.push_back(view); }

@@ -5,6 +5,10 @@
 #include "data/EstUpdateData.h"
 #include "data/KosyuWinDt.h"
 #include "data/ModifiedFlags.h"
+#include "files/model/FileNameRules.h"
+#include "files/model/OpenFileRegistry.h"
+#include "files/model/OpenRoad.h"
+#include "files/model/RecentFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
@@ -13,9 +17,7 @@
 #include "platform/db/Statement.h"
 #include "platform/text/Format.h"
 #include "print/model/CaptionSetFile.h"
-#include "services/OpenFileRegistry.h"
 #include "services/PaneHostedView.h"
-#include "services/RecentFiles.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/HelperFunctions.h"
@@ -47,31 +49,27 @@ CEstTreeDoc::CEstTreeDoc(services::WindowServices& services) : m_services(servic
 {
 }
 
-std::string CEstTreeDoc::NotOurFileText(const std::string& shownPath)
-{
-    return GetEstFileType(shownPath) == 1 ? "原本ファイルではありません。" : "見積書ファイルではありません。";
-}
-
-std::string CEstTreeDoc::OpenFailureCause(const std::string& path, const std::string& shownPath,
+std::string CEstTreeDoc::OpenFailureCause(const std::string& workPath, int kind,
                                           const platform::db::DbException& error)
 {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+    if (std::filesystem::is_regular_file(workPath, ec) && std::filesystem::file_size(workPath, ec) == 0 &&
+        !ec)
         return "空のファイルです。";
     if (error.number() != platform::db::DbError::NotADatabase)
         return error.what();
     // A database file that cannot be read is damaged; anything else is no file of ours.
     static constexpr char kDatabaseHeader[] = "SQLite format 3";
     char header[sizeof kDatabaseHeader] = {};
-    std::ifstream(path, std::ios::binary).read(header, sizeof header);
+    std::ifstream(workPath, std::ios::binary).read(header, sizeof header);
     if (std::memcmp(header, kDatabaseHeader, sizeof kDatabaseHeader) == 0)
         return "ファイルが壊れています。";
-    return NotOurFileText(shownPath);
+    return files::NotOurFileText(kind);
 }
 
 CEstTreeDoc::~CEstTreeDoc()
 {
-    unlockRealFile();
+    unlockUserFile();
     if (m_inCrashList)
         m_services.openFiles.RemoveCrashRecoveryEntry(m_workPath);
 }
@@ -103,8 +101,7 @@ bool CEstTreeDoc::loadSettings(const std::string& shownPath)
         m_services.prompter.MessageBox(e.description(), {}, framework::MB_ICONWARNING);
     }
     if (!loaded) {
-        m_services.prompter.MessageBox(
-            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()));
+        m_services.prompter.MessageBox(files::OpenRoad::CannotOpenText(shownPath));
         return false;
     }
     try {
@@ -117,42 +114,40 @@ bool CEstTreeDoc::loadSettings(const std::string& shownPath)
     } catch (const platform::db::DbException&) {
     }
     m_settings.WorkPath = m_workPath;
-    m_settings.RealPath = m_direct ? openContext().realPath : m_realPath;
+    m_settings.RealPath = m_shownPath; // the record's name for the user's file
     m_settings.NewFileState = m_direct && !openContext().recovered ? 1 : 0; // 1: made in this run
     m_settings.CanOverwrite = m_readOnly ? 0 : 1;
     m_settings.ReadOnly = m_readOnly ? 1 : 0;
     return true;
 }
 
-bool CEstTreeDoc::OnOpenDocument(const std::string& path)
+bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
 {
-    framework::OpenContext& context = openContext();
-    m_workPath = path;
+    const framework::OpenContext& context = openContext();
+    m_workPath = workPath;
     m_direct = context.direct;
-    m_realPath = m_direct ? path : context.realPath;
+    m_shownPath = context.shownPath.empty() && m_direct ? workPath : context.shownPath;
     m_readOnly = context.readOnly;
-    m_fileKind = GetEstFileType(path) == 1 || GetEstFileType(context.realPath) == 1 ? 1 : 0;
-    const std::string shownPath = context.realPath.empty() ? path : context.realPath;
+    m_fileKind = context.kind;
+    // The file as the messages name it: a context without a shownPath stands for the opened file.
+    const std::string& shownPath = m_shownPath.empty() ? workPath : m_shownPath;
     // The message names the file and, on a second line, why it cannot be opened.
     const auto fail = [&](const std::string& cause) {
-        m_services.prompter.MessageBox(
-            platform::Format("エラーのため[%s]が開けませんでした。", shownPath.c_str()) + "\n" + cause, {},
-            framework::MB_ICONWARNING);
-        context.failureShown = true;
+        m_services.prompter.MessageBox(files::OpenRoad::CannotOpenText(shownPath) + "\n" + cause, {},
+                                       framework::MB_ICONWARNING);
         return false;
     };
     const auto databaseFailed = [&](const platform::db::DbException& e) {
         if (e.number() != platform::db::DbError::FileNotFound)
-            return fail(OpenFailureCause(path, shownPath, e));
-        m_services.prompter.MessageBox(platform::Format(kFileGoneText, path.c_str()), {},
+            return fail(OpenFailureCause(workPath, m_fileKind, e));
+        m_services.prompter.MessageBox(platform::Format(kFileGoneText, workPath.c_str()), {},
                                        framework::MB_ICONWARNING);
-        context.failureShown = true;
         return false;
     };
     try {
-        m_db = platform::db::Database::open(path);
+        m_db = platform::db::Database::open(workPath);
         if (!m_db->tableExists("EstItem") || !m_db->tableExists("TreeData") || !m_db->tableExists("EstData"))
-            return fail(NotOurFileText(shownPath));
+            return fail(files::NotOurFileText(m_fileKind));
         if (m_db->queryValue("SELECT COUNT(*) FROM EstData")->toInt64() == 0)
             return fail("ファイルが壊れています。"); // no header row: nothing of the file can be shown
         if (tree::HasLoopedRows(*m_db))
@@ -162,11 +157,10 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
         return databaseFailed(e);
     }
 
-    // A user's file that may not be written is shown only when the user agrees, read-only.
-    if (!m_readOnly && (!isWritable(shownPath) || !isWritable(path)) && !askReadOnly(shownPath)) {
-        context.failureShown = true; // the user's own answer: nothing more to tell
+    // A user's file that may not be written is shown only when the user agrees, read-only. No is the
+    // user's own answer: nothing more to tell.
+    if (!m_readOnly && (!isWritable(shownPath) || !isWritable(workPath)) && !askReadOnly(shownPath))
         return false;
-    }
 
     try {
         if (tree::EnsureTopRow(*m_db))
@@ -174,44 +168,15 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& path)
     } catch (const platform::db::DbException& e) {
         return databaseFailed(e);
     }
-
-    services::OpenFileRegistry& openFiles = m_services.openFiles;
-    if (context.forEdit) {
-        using Result = platform::OpenFileTable::RegisterResult;
-        switch (openFiles.RegisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath, m_workPath)) {
-        case Result::Registered:
-            break;
-        case Result::Full:
-            m_services.prompter.MessageBox("これ以上ファイルを開けません", {}, framework::MB_ICONWARNING);
-            context.failureShown = true;
-            return false;
-        case Result::HeldElsewhere:
-            // Another instance took the file a moment ago: it is brought to the front, as when it had
-            // held the file before the open began.
-            context.openedElsewhere =
-                openFiles.ActivateInstanceHolding(m_realPath.empty() ? m_workPath : m_realPath);
-            return false;
-        case Result::Unwritable:
-            return fail("開いているファイルの一覧に書き込めません。");
-        }
-        m_registered = true;
-    }
-    if (context.normal) {
-        openFiles.AddCrashRecoveryEntry(m_workPath);
-        m_inCrashList = true;
-    }
-    // A file whose settings cannot be read does not open; what opening registered is taken back (the
-    // table entry here, the crash-list entry when the document goes).
-    if (!loadSettings(shownPath)) {
-        unregister();
-        context.failureShown = true;
+    if (!loadSettings(shownPath))
         return false;
-    }
-    if (!m_direct && !m_realPath.empty())
-        m_services.recentFiles.AddRecentFile(m_realPath);
-    Document::OnOpenDocument(path);
+
+    // The entries the open road made are the document's from here on.
+    m_registered = context.forEdit;
+    m_inCrashList = context.normal;
+    Document::OnOpenDocument(workPath);
     if (context.forEdit && !m_direct)
-        lockRealFile();
+        lockUserFile();
     if (context.recovered || m_services.modifiedFlags.isModified(m_workPath))
         SetModifiedFlag(true); // a recovered work copy holds changes nobody saved
     return true;
@@ -221,7 +186,7 @@ void CEstTreeDoc::unregister()
 {
     if (m_registered) {
         m_registered = false;
-        m_services.openFiles.UnregisterOpenFile(m_realPath.empty() ? m_workPath : m_realPath);
+        m_services.openFiles.UnregisterOpenFile(m_shownPath.empty() ? m_workPath : m_shownPath);
     }
 }
 
@@ -241,7 +206,7 @@ bool CEstTreeDoc::OnSaveDocument(const std::string& path)
     if (!Document::OnSaveDocument(path))
         return false;
     if (toWorkPath && m_lockFd >= 0)
-        lockRealFile(); // the save put a new file in the old one's place
+        lockUserFile(); // the save put a new file in the old one's place
     m_services.modifiedFlags.clear(m_workPath);
     return true;
 }
@@ -287,17 +252,17 @@ files::SaveOutcome CEstTreeDoc::WriteCopy(const std::string& target)
 
 void CEstTreeDoc::Saved(const std::string& target)
 {
-    const bool newName = m_direct || PathIdentity(target) != PathIdentity(m_realPath);
+    const bool newName = m_direct || PathIdentity(target) != PathIdentity(m_shownPath);
     if (newName) {
         // The file now lives under the new name: the table of open estimates, the lock, the lists.
-        services::OpenFileRegistry& openFiles = m_services.openFiles;
+        files::OpenFileRegistry& openFiles = m_services.openFiles;
         if (m_registered) {
             unregister();
             if (openFiles.RegisterOpenFile(target, m_workPath) ==
                 platform::OpenFileTable::RegisterResult::Registered)
                 m_registered = true;
         }
-        m_realPath = target;
+        m_shownPath = target;
         m_direct = false;
         openContext().recovered = false; // what was recovered is saved now
         m_settings.RealPath = target;
@@ -311,7 +276,7 @@ void CEstTreeDoc::Saved(const std::string& target)
             SetReadOnly(false);
     }
     if (openContext().forEdit)
-        lockRealFile(); // a new file took the old one's place
+        lockUserFile(); // a new file took the old one's place
     ClearFileModified();
     // Every window of the file learns that its state changed (title, read-only).
     for (framework::View* v : views())
@@ -319,12 +284,12 @@ void CEstTreeDoc::Saved(const std::string& target)
             tree->UpdateTitle(false);
 }
 
-void CEstTreeDoc::lockRealFile()
+void CEstTreeDoc::lockUserFile()
 {
-    unlockRealFile();
-    if (m_realPath.empty())
+    unlockUserFile();
+    if (m_shownPath.empty())
         return;
-    const int fd = ::open(m_realPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(m_shownPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
     struct flock lock = {};
@@ -337,7 +302,7 @@ void CEstTreeDoc::lockRealFile()
     m_lockFd = fd;
 }
 
-void CEstTreeDoc::unlockRealFile()
+void CEstTreeDoc::unlockUserFile()
 {
     if (m_lockFd >= 0) {
         ::close(m_lockFd); // closing releases the lock
@@ -347,7 +312,7 @@ void CEstTreeDoc::unlockRealFile()
 
 void CEstTreeDoc::OnCloseDocument()
 {
-    unlockRealFile();
+    unlockUserFile();
     unregister();
     Document::OnCloseDocument();
 }
@@ -355,8 +320,8 @@ void CEstTreeDoc::OnCloseDocument()
 void CEstTreeDoc::SetPathName(const std::string& path)
 {
     Document::SetPathName(path);
-    if (!m_realPath.empty())
-        SetTitle(std::filesystem::path(m_realPath).filename().string());
+    if (!m_shownPath.empty())
+        SetTitle(std::filesystem::path(m_shownPath).filename().string());
 }
 
 void CEstTreeDoc::SetReadOnly(bool readOnly)

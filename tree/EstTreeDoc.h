@@ -1,7 +1,7 @@
 // The document of an open estimate or master file: it opens the work copy as a database (adding the
-// root row to an empty line table), asks before it shows a read-only file, registers the file with
-// the other instances, the recent files and the crash-recovery list as its open context says, checks
-// that the file's settings can be read, saves the work copy back over the user's file, and asks
+// root row to an empty line table), asks before it shows a read-only file, checks that the file's
+// settings can be read, takes over the entries the open road made for it (the table of open
+// estimates, the crash-recovery list), saves the work copy back over the user's file, and asks
 // whether to save before its window closes.
 #pragma once
 
@@ -29,15 +29,14 @@ public:
     // Takes the work copy out of the crash-recovery list.
     ~CEstTreeDoc() override;
 
-    // path is the work copy of openContext().realPath, or the file itself when the context is direct.
-    // Opened for editing, the file enters the table of open estimates; an ordinary open enters the
-    // work copy in the crash-recovery list; a recovered copy opens marked modified. A read-only user
-    // file is shown only after the user agreed (read-only then: saving goes through Save As). Fails
-    // (after telling the user, with openContext().failureShown set, leaving nothing registered and no
-    // trace in the lists) when the file is no estimate database, its settings cannot be read or the
-    // table of open estimates is full, and when another instance holds it
-    // (openContext().openedElsewhere tells when that instance came to the front instead: no message).
-    bool OnOpenDocument(const std::string& path) override;
+    // workPath is the work copy of openContext().shownPath, or the file itself when the context is
+    // direct. A recovered copy opens marked modified. A user's file that may not be written is shown
+    // only after the user agreed (read-only then: saving goes through Save As). Fails, after telling
+    // the user why, when the file is no estimate database or its settings cannot be read. Once open,
+    // the document holds the file's entry in the table of open estimates (opened for editing) and its
+    // work copy's in the crash-recovery list (an ordinary open), which the open road made: it takes
+    // the first out when it closes and the second when it goes.
+    bool OnOpenDocument(const std::string& workPath) override;
     // Saving to the work path copies the work copy over the user's file (atomically); another path
     // gets a copy. The user's file is untouched when the copy fails. (The program saves through its
     // Save command, which uses WriteCopy and Saved.)
@@ -58,7 +57,7 @@ public:
     void setSaveCommand(std::function<bool(CEstTreeDoc&)> save) { m_saveCommand = std::move(save); }
 
     // files::EstimateDocument
-    std::string savedPath() const override { return m_direct ? std::string() : m_realPath; }
+    std::string savedPath() const override { return m_direct ? std::string() : m_shownPath; }
     std::string estimateName() const override { return m_settings.Name; }
     bool canOverwrite() const override { return m_settings.CanOverwrite != 0; }
     bool PrepareSave(const platform::WindowPlacement& mainWindow) override;
@@ -84,21 +83,20 @@ public:
     // Set while a print preview of the window runs (none yet): closing then refuses with a message.
     void setPreviewRunning(bool running) { m_previewRunning = running; }
 
+    // The file the windows edit: the work copy, or the file itself when opened directly.
     const std::string& workPath() const override { return m_workPath; }
-    // The user's file; for a direct open the opened file itself (see savedPath for what Save writes).
-    const std::string& realPath() const { return m_realPath; }
-    // The path the document was opened from: the work copy, or the file itself when opened directly.
-    const std::string& openedPath() const { return m_workPath; }
+    // The user's file as the user spelled it; for a direct open the opened file itself (see savedPath
+    // for what Save writes).
+    const std::string& shownPath() const { return m_shownPath; }
     bool openedDirectly() const { return m_direct; }
     std::shared_ptr<platform::db::Database> database() const { return m_db; }
-    bool holdsRealFileLock() const { return m_lockFd >= 0; }
+    bool holdsUserFileLock() const { return m_lockFd >= 0; }
 
-    // The second line of the open-failure message: why path (shown to the user as shownPath) could
-    // not be opened: an empty file, a damaged database, a file that is no estimate (or master), or
-    // the database error as "<description> No.<number>".
-    static std::string OpenFailureCause(const std::string& path, const std::string& shownPath,
+    // The second line of the open-failure message: why workPath (a file of kind, as the open took
+    // it) could not be opened: an empty file, a damaged database, a file that is no estimate (or
+    // master), or the database error as "<description> No.<number>".
+    static std::string OpenFailureCause(const std::string& workPath, int kind,
                                         const platform::db::DbException& error);
-    static std::string NotOurFileText(const std::string& shownPath);
 
     static constexpr const char* kReadOnlyQuestion = "\"%s\" "
                                                      "は\n読み取り専用ファイルのため、上書保存できません\n("
@@ -110,19 +108,20 @@ public:
 
 private:
     bool closeQuestion(framework::ChildFrame* frame, bool hostedHides);
+    // shownPath: the file as the messages name it.
     bool askReadOnly(const std::string& shownPath);
     bool loadSettings(const std::string& shownPath);
     void unregister();
     // An advisory read lock on the user's file while it is open for editing: another program that
     // asks for a write lock is refused. Taken again after a save replaced the file.
-    void lockRealFile();
-    void unlockRealFile();
+    void lockUserFile();
+    void unlockUserFile();
     void closeOtherWindows();
 
     services::WindowServices& m_services;
     std::shared_ptr<platform::db::Database> m_db;
     std::string m_workPath;
-    std::string m_realPath;
+    std::string m_shownPath;
     EstSetData m_settings;
     int m_fileKind = -1;
     double m_treeWidthPercent = 70.0;

@@ -668,7 +668,6 @@ void CEstTreeView::serveDetailRequest()
         framework::OpenContext context;
         context.inPane = request.inPane;
         context.forEdit = request.forEdit;
-        context.realPath = request.filePath;
         tmpl->OpenDocumentFile("", context, true);
     }
     // A request the new document did not take (it failed, or there is no template) is dropped, so it

@@ -252,10 +252,11 @@ void CEstTreeView::AutoBackup()
         return;
     const SysSetData& system = m_services.settings.Sys();
     files::BackupConditions conditions;
-    conditions.realPath = doc->savedPath();
-    const bool neverSaved = conditions.realPath.empty();
+    conditions.shownPath = doc->savedPath();
+    const bool neverSaved = conditions.shownPath.empty();
     if (neverSaved) // backed up under a name of its own in the default estimate folder
-        conditions.realPath = files::NeverSavedBackupPath(system.DefaultPath, doc->DisplayName(), m_filePath);
+        conditions.shownPath =
+            files::NeverSavedBackupPath(system.DefaultPath, doc->DisplayName(), m_filePath);
     conditions.fileBackup = system.FileBackup;
     conditions.generations = system.BackupCnt;
     conditions.readOnlyView = doc->IsReadOnly() || !doc->openContext().forEdit;
@@ -269,11 +270,11 @@ void CEstTreeView::AutoBackup()
     if (ec)
         return; // no work copy: nothing to back up
     if (neverSaved)
-        std::filesystem::create_directories(std::filesystem::path(conditions.realPath).parent_path(), ec);
+        std::filesystem::create_directories(std::filesystem::path(conditions.shownPath).parent_path(), ec);
 
     m_services.panes.ShowStatusProgress(true, "ファイルを自動バックアップ中です!");
     const files::BackupResult result =
-        files::MakeBackup(db, conditions.realPath, conditions.generations, size);
+        files::MakeBackup(db, conditions.shownPath, conditions.generations, size);
     m_services.panes.ShowStatusProgress(false, {});
     switch (result.kind) {
     case files::BackupResult::Kind::Made:

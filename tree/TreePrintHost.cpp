@@ -28,7 +28,7 @@ std::string TreePrintHost::workPath() const
 
 std::string TreePrintHost::userPath() const
 {
-    return m_view.estDoc() ? m_view.estDoc()->realPath() : std::string();
+    return m_view.estDoc() ? m_view.estDoc()->shownPath() : std::string();
 }
 
 int TreePrintHost::fileKind() const

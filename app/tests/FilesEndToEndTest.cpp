@@ -292,7 +292,7 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     m_frame->actions().updateAll();
     EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled());
     // The saved file is locked again against other writers, and nothing is left beside it.
-    EXPECT_TRUE(tree()->estDoc()->holdsRealFileLock());
+    EXPECT_TRUE(tree()->estDoc()->holdsUserFileLock());
     for (const auto& e : fs::directory_iterator(m_dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
@@ -327,10 +327,10 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     EXPECT_TRUE(db->integrityCheck());
     EXPECT_EQ(db->queryValue("SELECT Tanka1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 1200 * 10000);
     // The table of open estimates now names the copy.
-    EXPECT_TRUE(m_app->FindOpenFile(copy.string()));
-    EXPECT_FALSE(m_app->FindOpenFile(file.string()));
+    EXPECT_TRUE(m_app->fileLists().FindOpenFile(copy.string()));
+    EXPECT_FALSE(m_app->fileLists().FindOpenFile(file.string()));
     // Masters stay out of the recent files.
-    for (const std::string& recent : m_app->RecentFileEntries())
+    for (const std::string& recent : m_app->fileLists().RecentFileEntries())
         EXPECT_NE(GetEstFileType(recent), 1) << recent;
 }
 

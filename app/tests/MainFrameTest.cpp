@@ -393,7 +393,7 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     EXPECT_EQ(exitDialogs, 0); // the estimate's own question replaced the exit dialog
     QApplication::processEvents();
     EXPECT_FALSE(watched);
-    EXPECT_FALSE(m_app->FindOpenFile(file));
+    EXPECT_FALSE(m_app->fileLists().FindOpenFile(file));
     std::vector<std::uint8_t> state;
     EXPECT_TRUE(m_app->profile().GetProfileBinary("MainFrameTool", "State", state));
     EXPECT_EQ(m_app->settings().Sys().MainWndPlacement.length, 44);
@@ -673,20 +673,20 @@ TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTh
 {
     const std::string file = makeEstimate("最近 A.QV1");
     CMainFrame& frame = start(1);
-    m_app->AddRecentFile(file);
+    m_app->fileLists().AddRecentFile(file);
     ASSERT_FALSE(frame.activeTreeView());
 
     clickRecentEntry(frame, file);
     ASSERT_TRUE(frame.activeTreeView());
     auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_EQ(doc->shownPath(), file);
     EXPECT_NE(doc->workPath(), file);
     EXPECT_FALSE(doc->openContext().direct);
     EXPECT_TRUE(doc->openContext().inPane);
     EXPECT_EQ(frame.windowTitle(), " []:テスト見積 - Quovex ライト版");
-    ASSERT_TRUE(m_app->FindOpenFile(file));
-    EXPECT_EQ(m_app->FindOpenFile(file)->workPath, doc->workPath());
+    ASSERT_TRUE(m_app->fileLists().FindOpenFile(file));
+    EXPECT_EQ(m_app->fileLists().FindOpenFile(file)->workPath, doc->workPath());
     EXPECT_EQ(m_app->settings().Sys().DefaultPath, m_dir.path().string()); // the folder of the opened file
 }
 
@@ -732,10 +732,10 @@ TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
     ASSERT_TRUE(frame.activeTreeView());
     auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_EQ(doc->shownPath(), file);
     EXPECT_NE(doc->workPath(), file); // through a work copy, as a file the user picked
     EXPECT_TRUE(doc->openContext().inPane);
-    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+    EXPECT_EQ(m_app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
 }
 
 // A drop goes the open command's road: a file gone since the drag began gets the open command's
@@ -766,7 +766,7 @@ TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
               "これ以上ｳｲﾝﾄﾞｳを開くことはできません。別のｳｲﾝﾄﾞｳを閉じてから開いて"
               "ください。\n同時に開けるｳｲﾝﾄﾞｳは30個までです。");
     EXPECT_FALSE(frame.activeTreeView());
-    EXPECT_TRUE(m_app->RecentFileEntries().empty());
+    EXPECT_TRUE(m_app->fileLists().RecentFileEntries().empty());
 
     // One window fewer: the same drop opens the file.
     m_app->windowMap().RemoveWindowEntry("/e/other.QV1", "0");
@@ -774,8 +774,8 @@ TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
     ASSERT_TRUE(frame.activeTreeView());
     auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->realPath(), file);
-    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+    EXPECT_EQ(doc->shownPath(), file);
+    EXPECT_EQ(m_app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
     for (int i = 1; i < 30; ++i)
         m_app->windowMap().RemoveWindowEntry("/e/other.QV1", std::to_string(i));
 }
@@ -830,7 +830,7 @@ TEST_F(MainFrameTest, AFileThatIsNoEstimateIsRefusedWithItsCause)
     std::ofstream(text) << "見積ではない";
     CMainFrame& frame = start(1);
     frame.show();
-    m_app->AddRecentFile(text.string());
+    m_app->fileLists().AddRecentFile(text.string());
     const std::size_t before = m_prompter.shown().size();
     m_prompter.answer(IDOK);
     clickRecentEntry(frame, text.string());
@@ -840,7 +840,7 @@ TEST_F(MainFrameTest, AFileThatIsNoEstimateIsRefusedWithItsCause)
     EXPECT_EQ(m_prompter.shown().back().flags, framework::MB_ICONWARNING);
     EXPECT_FALSE(frame.activeTreeView());
     EXPECT_TRUE(frame.isVisible());
-    EXPECT_FALSE(m_app->FindOpenFile(text.string()));
+    EXPECT_FALSE(m_app->fileLists().FindOpenFile(text.string()));
 }
 
 // The ordered close hides the tree pane; the layout it saves for the next start must still show it.
@@ -880,7 +880,7 @@ TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
 
     m_app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = -19; });
     m_app->OnSettingsChanged();
-    m_app->AddRecentFile(file);
+    m_app->fileLists().AddRecentFile(file);
     clickRecentEntry(frame, file);
     ASSERT_TRUE(frame.activeTreeView());
     EXPECT_EQ(frame.activeTreeView()->font().pixelSize(), 19);
@@ -889,9 +889,9 @@ TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
     ASSERT_TRUE(m_app->editBuffers().copyBuffer());
     const std::string buffer = m_app->editBuffers().copyBuffer()->WriteCopyBuffer(master, "_Tree");
     ASSERT_FALSE(buffer.empty());
-    m_app->AddRecentFile(buffer);
-    m_app->PurgeMastersFromRecentFiles();
-    EXPECT_EQ(m_app->RecentFileEntries(), std::vector<std::string>{file});
+    m_app->fileLists().AddRecentFile(buffer);
+    m_app->fileLists().PurgeMastersFromRecentFiles();
+    EXPECT_EQ(m_app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
 }
 
 // Runs `step` on the modal dialog of type D as soon as it shows.
@@ -911,7 +911,7 @@ TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList
     CMainFrame& frame = start(1);
     frame.show();
     for (const char* f : {"/d/c.QV1", "/d/b.QV1", "/d/a.QV1"})
-        m_app->AddRecentFile(f); // a, b, c, newest first
+        m_app->fileLists().AddRecentFile(f); // a, b, c, newest first
     bool shown = false;
     onModal<CMRUDelDlg>([&](CMRUDelDlg& dlg) {
         shown = true;
@@ -933,7 +933,7 @@ TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList
     RecentFileList stored(5);
     stored.ReadList(m_app->profile());
     EXPECT_EQ(stored.entries(), (std::vector<std::string>{"/x/other.QV1", "/d/a.QV1", "/d/c.QV1"}));
-    EXPECT_EQ(m_app->RecentFileEntries(), stored.entries());
+    EXPECT_EQ(m_app->fileLists().RecentFileEntries(), stored.entries());
 }
 
 TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
@@ -971,7 +971,7 @@ TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
     CMainFrame& frame = start(1);
     frame.show();
     QApplication::processEvents();
-    m_app->AddRecentFile(file);
+    m_app->fileLists().AddRecentFile(file);
     frame.actions().action(IDM_SHOWTREEWINDOW)->trigger(); // the view menu's "工種階層" turns it off
     QApplication::processEvents();
     ASSERT_FALSE(frame.treePane().isVisible());

@@ -198,7 +198,7 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
         EXPECT_FALSE(dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
     auto* reopened = dynamic_cast<CEstTreeView*>(again.activeTreeView());
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->estDoc()->realPath(), file);
+    EXPECT_EQ(reopened->estDoc()->shownPath(), file);
     EXPECT_FALSE(reopened->estDoc()->IsReadOnly());
     CEstView* shown = detailWindow(scaffold);
     ASSERT_TRUE(shown);
@@ -297,7 +297,7 @@ TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysRea
     CMainFrame& frame = start({named});
     auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
     ASSERT_TRUE(tree);
-    EXPECT_EQ(tree->estDoc()->realPath(), named);
+    EXPECT_EQ(tree->estDoc()->shownPath(), named);
     EXPECT_EQ(m_started, std::vector<std::string>{kept});
 
     // Started with no file, the kept estimate opens here, read-only when it was read-only.
@@ -307,7 +307,7 @@ TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysRea
     CMainFrame& readOnly = start();
     auto* reopened = dynamic_cast<CEstTreeView*>(readOnly.activeTreeView());
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->estDoc()->realPath(), kept);
+    EXPECT_EQ(reopened->estDoc()->shownPath(), kept);
     EXPECT_TRUE(reopened->estDoc()->IsReadOnly());
 }
 

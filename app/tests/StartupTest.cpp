@@ -137,7 +137,7 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
     EXPECT_FALSE(again->isFirstRun());
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);   // no note, no first-run request
     EXPECT_EQ(again->settings().Sys().Option.MruMax, 7); // saved at the first exit
-    EXPECT_EQ(again->recentFileList().size(), 7);
+    EXPECT_EQ(again->fileLists().recentFileList().size(), 7);
     closeMainFrame(*again);
 }
 
@@ -288,30 +288,26 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     ASSERT_EQ(docs.size(), 1u);
     auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->realPath(), file);
+    EXPECT_EQ(doc->shownPath(), file);
     EXPECT_EQ(doc->GetTitle(), " []:テスト見積"); // the estimate's code and name
     const std::string work = doc->workPath();
     EXPECT_EQ(std::filesystem::path(work).parent_path(), m_dir.file("data") / "TEMP" / "user");
     EXPECT_NE(work, file);
-    ASSERT_TRUE(app->FindOpenFile(file));
-    EXPECT_EQ(app->FindOpenFile(file)->pid, ::getpid());
-    EXPECT_EQ(app->FindOpenFile(file)->workPath, work);
+    ASSERT_TRUE(app->fileLists().FindOpenFile(file));
+    EXPECT_EQ(app->fileLists().FindOpenFile(file)->pid, ::getpid());
+    EXPECT_EQ(app->fileLists().FindOpenFile(file)->workPath, work);
     ASSERT_TRUE(app->windowMap().FindWindowEntry(work, "_Tre"));
-    EXPECT_EQ(app->RecentFileEntries(), std::vector<std::string>{file});
+    EXPECT_EQ(app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
     std::error_code ec;
     EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec),
               std::vector<std::string>{work});
 
-    // Opening the same file again only brings this instance to the front (the context says so: nothing
-    // to report); another file starts an instance.
-    framework::OpenContext again = services::FileOpener::UserOpen();
-    EXPECT_EQ(app->OpenDocumentFile(file, again), nullptr);
-    EXPECT_TRUE(again.openedElsewhere);
+    // Opening the same file again only brings this instance to the front (nothing to report); another
+    // file starts an instance.
+    EXPECT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::HeldElsewhere);
     EXPECT_EQ(app->m_pTreeTemplate->documents().size(), 1u);
     const std::string other = makeEstimate("B.QV1");
-    framework::OpenContext second = services::FileOpener::UserOpen();
-    EXPECT_EQ(app->OpenDocumentFile(other, second), nullptr);
-    EXPECT_FALSE(second.openedElsewhere);
+    EXPECT_EQ(app->openRoad().Open(other, files::FileOpener::UserOpen()), files::OpenOutcome::HandedOn);
     EXPECT_EQ(m_started, std::vector<std::string>{other});
 
     // A change in the work copy reaches the user's file only when saved.
@@ -322,7 +318,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     EXPECT_TRUE(platform::db::Database::open(file)->tableExists("Probe"));
 
     closeMainFrame(*app);
-    EXPECT_FALSE(app->FindOpenFile(file));
+    EXPECT_FALSE(app->fileLists().FindOpenFile(file));
     EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
 }
 
@@ -392,7 +388,7 @@ TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
             EXPECT_EQ(shown.text, "エラーのため[" + c.file.string() + "]が開けませんでした。" + c.message);
         EXPECT_EQ(shown.flags & framework::MB_ICONMASK, c.icon);
         EXPECT_EQ(app->StartupExitCode(), 1);
-        EXPECT_FALSE(app->FindOpenFile(c.file.string()));
+        EXPECT_FALSE(app->fileLists().FindOpenFile(c.file.string()));
         std::error_code ec;
         EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
         for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
@@ -537,7 +533,7 @@ TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
     EXPECT_FALSE(app->GetMainFrame());
     EXPECT_EQ(m_terminated, -1); // an ordinary end, not a fatal stop
     EXPECT_EQ(app->StartupExitCode(), 1);
-    EXPECT_FALSE(app->FindOpenFile(file));
+    EXPECT_FALSE(app->fileLists().FindOpenFile(file));
     EXPECT_EQ(platform::OpenFileTable(m_dir.file("run") / "open-estimates").count(), 0);
     std::error_code ec;
     EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
@@ -585,7 +581,7 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
     reopened->FatalExit("テスト");
     EXPECT_EQ(m_prompter.shown().back().text, "致命的エラー\nテスト\n強制終了します。");
     EXPECT_EQ(m_terminated, 3);
-    EXPECT_FALSE(reopened->FindOpenFile(left));
+    EXPECT_FALSE(reopened->fileLists().FindOpenFile(left));
     EXPECT_EQ(list.Entries(ec), std::vector<std::string>{left});
 
     auto later = makeApp();
@@ -624,9 +620,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     while (!peer.canReadLine())
         ASSERT_TRUE(peer.waitForReadyRead(10000));
     EXPECT_EQ(peer.readLine().trimmed(), "got front");
-    framework::OpenContext context = services::FileOpener::UserOpen();
-    EXPECT_EQ(app->OpenDocumentFile(file, context), nullptr);
-    EXPECT_TRUE(context.openedElsewhere);
+    EXPECT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::HeldElsewhere);
     while (!peer.canReadLine())
         ASSERT_TRUE(peer.waitForReadyRead(10000));
     EXPECT_EQ(peer.readLine().trimmed(), "got front");

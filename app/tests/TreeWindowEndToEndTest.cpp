@@ -11,11 +11,11 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/FixedPrinterCatalog.h"
+#include "files/model/FileOpener.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
-#include "services/FileOpener.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
@@ -136,8 +136,7 @@ TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
         app->OnSettingsChanged();
         CMainFrame* frame = app->GetMainFrame();
         frame->show();
-        framework::OpenContext context = services::FileOpener::UserOpen();
-        ASSERT_TRUE(app->OpenDocumentFile(file, context));
+        ASSERT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
         QApplication::processEvents();
 
         auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());

@@ -120,4 +120,9 @@ std::string NeverSavedBackupPath(const std::string& defaultFolder, const std::st
     return (std::filesystem::path(defaultFolder) / fileName).string();
 }
 
+std::string NotOurFileText(int kind)
+{
+    return kind == kMasterKind ? "原本ファイルではありません。" : "見積書ファイルではありません。";
+}
+
 } // namespace files

@@ -72,4 +72,8 @@ std::string NeverSavedBackupPath(const std::string& defaultFolder, const std::st
 // characters to '_', at most maxCp932Bytes of code page 932 (cut on a character boundary).
 std::string SafeNamePart(const std::string& text, int maxCp932Bytes = 120);
 
+// The second line of an open's failure message for a file that is no file of ours, by the kind the
+// open took it for (0 estimate, 1 master).
+std::string NotOurFileText(int kind);
+
 } // namespace files

@@ -16,11 +16,11 @@
 
 namespace files {
 
-std::filesystem::path BackupStagingPath(const std::string& realPath)
+std::filesystem::path BackupStagingPath(const std::string& shownPath)
 {
-    const std::filesystem::path real(realPath);
-    return real.parent_path() /
-           ("." + real.filename().string() + ".Bak-new-" + std::to_string(static_cast<long>(::getpid())));
+    const std::filesystem::path user(shownPath);
+    return user.parent_path() /
+           ("." + user.filename().string() + ".Bak-new-" + std::to_string(static_cast<long>(::getpid())));
 }
 
 int RemoveStaleTemporaries(const std::filesystem::path& target)
@@ -60,13 +60,13 @@ bool IsOnReadOnlyMedia(const std::string& folder)
 BackupSkip CheckBackup(const BackupConditions& c,
                        const std::function<bool(const std::string&)>& readOnlyMedia)
 {
-    if (c.realPath.empty())
-        return BackupSkip::NoRealPath;
+    if (c.shownPath.empty())
+        return BackupSkip::NoShownPath;
     if ((c.fileBackup & 1) == 0)
         return BackupSkip::Disabled;
     if (c.readOnlyView)
         return BackupSkip::ReadOnlyView;
-    const std::string folder = std::filesystem::path(c.realPath).parent_path().string();
+    const std::string folder = std::filesystem::path(c.shownPath).parent_path().string();
     if (readOnlyMedia ? readOnlyMedia(folder) : IsOnReadOnlyMedia(folder))
         return BackupSkip::ReadOnlyMedia;
     if (c.generations <= 0)
@@ -74,7 +74,7 @@ BackupSkip CheckBackup(const BackupConditions& c,
     return BackupSkip::None;
 }
 
-std::optional<BackupResult> RotateBackups(const std::string& realPath, int generations)
+std::optional<BackupResult> RotateBackups(const std::string& shownPath, int generations)
 {
     const auto failed = [](std::string file, std::error_code ec) {
         BackupResult r;
@@ -85,8 +85,8 @@ std::optional<BackupResult> RotateBackups(const std::string& realPath, int gener
     };
     std::optional<BackupResult> result;
     for (int n = generations; n >= 1; --n) {
-        const std::string from = BackupFileName(realPath, n);
-        const std::string to = BackupFileName(realPath, n + 1);
+        const std::string from = BackupFileName(shownPath, n);
+        const std::string to = BackupFileName(shownPath, n + 1);
         std::error_code ec;
         if (std::filesystem::exists(to, ec) && !std::filesystem::remove(to, ec)) {
             result = failed(to, ec);
@@ -100,7 +100,7 @@ std::optional<BackupResult> RotateBackups(const std::string& realPath, int gener
             }
         }
     }
-    const std::string beyond = BackupFileName(realPath, generations + 1);
+    const std::string beyond = BackupFileName(shownPath, generations + 1);
     std::error_code ec;
     if (std::filesystem::exists(beyond, ec) && !std::filesystem::remove(beyond, ec) && !result)
         result = failed(beyond, ec);
@@ -108,38 +108,38 @@ std::optional<BackupResult> RotateBackups(const std::string& realPath, int gener
 }
 
 BackupResult
-MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+MakeBackup(platform::db::Database& db, const std::string& shownPath, int generations, std::uintmax_t workSize,
            const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace)
 {
     BackupResult result;
-    const std::filesystem::path folder = std::filesystem::path(realPath).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(shownPath).parent_path();
     const std::optional<std::uintmax_t> space =
         freeSpace ? freeSpace(folder) : std::optional<std::uintmax_t>(platform::shell::freeSpace(folder));
     if (space && *space <= workSize) {
         result.kind = BackupResult::Kind::NoSpace;
-        result.file = BackupFileName(realPath, 1);
+        result.file = BackupFileName(shownPath, 1);
         return result;
     }
-    const std::filesystem::path stage = BackupStagingPath(realPath);
-    RemoveStaleTemporaries(realPath);
+    const std::filesystem::path stage = BackupStagingPath(shownPath);
+    RemoveStaleTemporaries(shownPath);
     try {
         db.copyTo(stage);
     } catch (const platform::db::DbException& e) {
         result.kind = BackupResult::Kind::CopyFailed;
-        result.file = BackupFileName(realPath, 1);
+        result.file = BackupFileName(shownPath, 1);
         result.reason = e.description();
         return result;
     }
     std::error_code ec;
-    if (std::optional<BackupResult> rotation = RotateBackups(realPath, generations)) {
+    if (std::optional<BackupResult> rotation = RotateBackups(shownPath, generations)) {
         std::filesystem::remove(stage, ec);
         return *rotation;
     }
-    std::filesystem::rename(stage, BackupFileName(realPath, 1), ec);
+    std::filesystem::rename(stage, BackupFileName(shownPath, 1), ec);
     if (ec) {
         std::filesystem::remove(stage, ec);
         result.kind = BackupResult::Kind::CopyFailed;
-        result.file = BackupFileName(realPath, 1);
+        result.file = BackupFileName(shownPath, 1);
         result.reason = ec.message();
     }
     return result;

@@ -40,23 +40,23 @@ int RemoveStaleTemporaries(const std::filesystem::path& target);
 // Why a backup was not made.
 enum class BackupSkip {
     None,
-    NoRealPath,    // nothing to name the backup after
+    NoShownPath,   // nothing to name the backup after
     Disabled,      // bit 0 of "FileBackup" is off
     ReadOnlyView,  // the estimate is open read-only, or only for reference
-    ReadOnlyMedia, // the real file's file system is mounted read-only (a CD-ROM, a read-only share)
+    ReadOnlyMedia, // the user's file's file system is mounted read-only (a CD-ROM, a read-only share)
     NoGenerations, // "BackupCnt" is 0
 };
 
 struct BackupConditions
 {
-    std::string realPath; // the user's file, or the name a never-saved estimate is backed up under
-    int fileBackup = 1;   // "FileBackup"
-    int generations = 5;  // "BackupCnt"
+    std::string shownPath; // the user's file, or the name a never-saved estimate is backed up under
+    int fileBackup = 1;    // "FileBackup"
+    int generations = 5;   // "BackupCnt"
     bool readOnlyView = false;
 };
 
 // The first reason that stops a backup, else None. Media are asked through readOnlyMedia (default:
-// whether the file system of the real path's folder is mounted read-only).
+// whether the file system of the shownPath's folder is mounted read-only).
 BackupSkip CheckBackup(const BackupConditions& conditions,
                        const std::function<bool(const std::string& folder)>& readOnlyMedia = {});
 bool IsOnReadOnlyMedia(const std::string& folder);
@@ -70,21 +70,21 @@ struct BackupResult
     std::string reason; // the cause of a failed copy
 };
 
-// Shifts the generations of realPath: ".Bak<n>" becomes ".Bak<n+1>" for n from generations down to
+// Shifts the generations of shownPath: ".Bak<n>" becomes ".Bak<n+1>" for n from generations down to
 // 1, and a ".Bak<generations+1>" left (a stray one, or one the shift produced) is deleted. Stops at
 // the first failure and says which file it was about.
-std::optional<BackupResult> RotateBackups(const std::string& realPath, int generations);
+std::optional<BackupResult> RotateBackups(const std::string& shownPath, int generations);
 
-// One backup of db into "<realPath>.Bak1": the copy is first written complete under a staging name
-// beside the real file; only then are the generations rotated and the copy renamed into generation 1.
+// One backup of db into "<shownPath>.Bak1": the copy is first written complete under a staging name
+// beside the user's file; only then are the generations rotated and the copy renamed into generation 1.
 // A failed copy or a full disk leaves every generation as it was; a crash at any moment leaves each
 // generation either the old or the new file. freeSpace (default: the file system's) decides whether
 // a copy of workSize bytes fits.
 BackupResult
-MakeBackup(platform::db::Database& db, const std::string& realPath, int generations, std::uintmax_t workSize,
+MakeBackup(platform::db::Database& db, const std::string& shownPath, int generations, std::uintmax_t workSize,
            const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace = {});
 
-// The staging name of a backup of realPath (hidden, beside the real file).
-std::filesystem::path BackupStagingPath(const std::string& realPath);
+// The staging name of a backup of shownPath (hidden, beside the user's file).
+std::filesystem::path BackupStagingPath(const std::string& shownPath);
 
 } // namespace files

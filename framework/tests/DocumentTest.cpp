@@ -32,16 +32,8 @@ public:
     bool OnOpenDocument(const std::string& path) override
     {
         m_log.push_back("open " + path);
-        if (!openContext().realPath.empty())
-            m_log.push_back("real " + openContext().realPath);
-        if (path.ends_with("held.QV1")) { // as when another instance holds the file
-            openContext().openedElsewhere = true;
-            return false;
-        }
-        if (path.ends_with("told.QV1")) { // as when the document told the user why it cannot open
-            openContext().failureShown = true;
-            return false;
-        }
+        if (!openContext().shownPath.empty())
+            m_log.push_back("shown " + openContext().shownPath);
         return m_openSucceeds && Document::OnOpenDocument(path);
     }
     bool OnSaveDocument(const std::string& path) override
@@ -189,32 +181,15 @@ TEST_F(DocumentFixture, failedOpenClosesTheDocumentAgainAndLeavesNoWindow)
     EXPECT_TRUE(workspace.frames().empty());
 }
 
-TEST_F(DocumentFixture, theDocumentKeepsItsOpenContextAndReportsTheOutcomeThroughIt)
+TEST_F(DocumentFixture, theDocumentKeepsItsOpenContext)
 {
-    OpenContext context{
-        .realPath = "/home/u/見積.QV1", .readOnly = true, .openedElsewhere = true, .failureShown = true};
+    const OpenContext context{.shownPath = "/home/u/見積.QV1", .readOnly = true};
     Document* document = docTemplate.OpenDocumentFile("/work/copy.QV1", context);
     ASSERT_NE(document, nullptr);
-    EXPECT_FALSE(context.openedElsewhere); // a stale outcome of an earlier open does not survive
-    EXPECT_FALSE(context.failureShown);
-    EXPECT_EQ(document->openContext().realPath, "/home/u/見積.QV1");
+    EXPECT_EQ(document->openContext().shownPath, "/home/u/見積.QV1");
     EXPECT_TRUE(document->openContext().readOnly);
-    EXPECT_EQ(log, (Log{"open /work/copy.QV1", "real /home/u/見積.QV1", "view1 initial", "view1 active"}));
+    EXPECT_EQ(log, (Log{"open /work/copy.QV1", "shown /home/u/見積.QV1", "view1 initial", "view1 active"}));
     docTemplate.CloseAllDocuments();
-
-    // A document that finds its file held elsewhere fails the open and says so through the context,
-    // which the caller reads after the document is gone.
-    log.clear();
-    OpenContext held;
-    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/held.QV1", held), nullptr);
-    EXPECT_TRUE(held.openedElsewhere);
-    EXPECT_FALSE(held.failureShown);
-    EXPECT_EQ(log, (Log{"open /work/held.QV1", "close", "destroyed"}));
-    OpenContext told;
-    EXPECT_EQ(docTemplate.OpenDocumentFile("/work/told.QV1", told), nullptr);
-    EXPECT_TRUE(told.failureShown);
-    EXPECT_FALSE(told.openedElsewhere);
-    log.clear();
     EXPECT_TRUE(registry.documents().empty());
     EXPECT_TRUE(prompter.shown().empty());
 }

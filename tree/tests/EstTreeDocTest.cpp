@@ -1,10 +1,13 @@
-// The estimate document and its tree view made by a template on window services with fakes: what
-// each open context registers, reports and leaves behind, without the application object.
+// The estimate document and its tree view made by a template on window services with fakes, opened
+// through the open road as the program opens files: what each open context registers, reports and
+// leaves behind, without the application object.
 #include "tree/EstTreeDoc.h"
 
+#include "files/model/OpenRoad.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
+#include "settings/WorkCopyName.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeFrame.h"
@@ -19,8 +22,32 @@
 
 namespace {
 
+using files::OpenOutcome;
 using platform::OpenFileTable;
 using Pair = std::pair<std::string, std::string>;
+
+// The application's side of the open road: the tree template makes the document.
+class TemplateHost : public files::OpenHost
+{
+public:
+    explicit TemplateHost(framework::DocTemplate& trees) : m_trees(trees) {}
+
+    bool OpenDocument(const std::string& path, const framework::OpenContext& context) override
+    {
+        workPath = path;
+        document = dynamic_cast<CEstTreeDoc*>(m_trees.OpenDocumentFile(path, context, false));
+        return document != nullptr;
+    }
+    std::string ShownEstimateWorkPath() const override { return {}; }
+    void BringToFront() override {}
+    void StartInstance(const std::string&) override {}
+
+    std::string workPath;            // what the road handed over last
+    CEstTreeDoc* document = nullptr; // what came of it
+
+private:
+    framework::DocTemplate& m_trees;
+};
 
 class EstTreeDocTest : public ::testing::Test
 {
@@ -29,6 +56,8 @@ protected:
     {
         testsupport::BuildEstimate(m_user, "W A\n  L x q=1 p=10\n");
         testsupport::BuildEstimate(m_work, "W A\n  L x q=1 p=10\n");
+        std::error_code ec;
+        MakeWorkFolder(m_services.paths.workFolder, ec);
     }
     ~EstTreeDocTest() override
     {
@@ -45,9 +74,17 @@ protected:
         return p;
     }
 
-    CEstTreeDoc* open(framework::OpenContext& context, const std::string& path)
+    // The document alone, on the file at path, as its template makes it.
+    CEstTreeDoc* open(const framework::OpenContext& context, const std::string& path)
     {
         return dynamic_cast<CEstTreeDoc*>(m_template.OpenDocumentFile(path, context, false));
+    }
+    // shownPath through the open road; the document is m_host.document, its work path m_host.workPath.
+    OpenOutcome openThroughRoad(const std::string& shownPath, const framework::OpenContext& context)
+    {
+        m_host.workPath.clear();
+        m_host.document = nullptr;
+        return m_road.Open(shownPath, context);
     }
 
     testsupport::TestServices m_services;
@@ -55,15 +92,19 @@ protected:
     const std::string m_user = m_services.folder.file("見積 A.QV1").string();
     const std::string m_work = m_services.folder.file("5f_1_0_見積 A.QV1").string();
     framework::DocTemplate m_template;
+    TemplateHost m_host{m_template};
+    files::OpenRoad m_road{
+        m_host, m_files, m_files, m_services.prompter, m_services.settings, m_services.paths.workFolder};
 };
 
-TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheDocumentRegisters)
+TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheOpenRegisters)
 {
     struct Case
     {
         const char* what;
+        std::string shownPath;
         framework::OpenContext context;
-        std::vector<Pair> registered;
+        std::vector<Pair> registered; // "work" stands for the work copy the road made
         bool inCrashList;
         bool recent;
         bool modified;
@@ -71,29 +112,28 @@ TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheDocumentRegisters)
     };
     const auto with = [&](auto edit) {
         framework::OpenContext c;
-        c.realPath = m_user;
         edit(c);
         return c;
     };
     const Case cases[] = {
         {"a work copy of the user's file, for the pane",
+         m_user,
          with([](auto& c) { c.inPane = true; }),
-         {{m_user, m_work}},
+         {{m_user, "work"}},
          true,
          true,
          false,
          true},
         {"a recovered work copy, opened directly",
-         with([&](auto& c) {
-             c.realPath = m_work;
-             c.direct = c.recovered = true;
-         }),
+         m_work,
+         with([&](auto& c) { c.direct = c.recovered = true; }),
          {{m_work, m_work}},
          true,
          false,
          true,
          false},
         {"a master for reference in the ledger pane",
+         m_user,
          with([](auto& c) { c.normal = c.forEdit = false; }),
          {},
          false,
@@ -104,20 +144,29 @@ TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheDocumentRegisters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_files.recent.clear();
-        framework::OpenContext context = c.context;
-        CEstTreeDoc* doc = open(context, m_work);
+        ASSERT_EQ(openThroughRoad(c.shownPath, c.context), OpenOutcome::Opened);
+        CEstTreeDoc* doc = m_host.document;
         ASSERT_TRUE(doc);
-        EXPECT_FALSE(context.openedElsewhere);
-        EXPECT_EQ(doc->workPath(), m_work);
-        EXPECT_EQ(doc->realPath(), c.context.direct ? m_work : m_user);
+        const std::string work = m_host.workPath;
+        if (c.context.direct) {
+            EXPECT_EQ(work, m_work);
+        } else {
+            EXPECT_EQ(std::filesystem::path(work).parent_path(), m_services.paths.workFolder);
+        }
+        EXPECT_EQ(doc->workPath(), work);
+        EXPECT_EQ(doc->shownPath(), c.context.direct ? m_work : m_user);
         // The window's title names the estimate ("[code]:name"), a recovered work copy marked as such.
         EXPECT_EQ(doc->GetTitle(),
                   std::string(c.context.recovered ? "【復元ファイル】" : "") + " []:テスト見積");
-        EXPECT_EQ(m_files.registered, c.registered);
-        EXPECT_EQ(m_files.crashEntries.count(m_work), c.inCrashList ? 1u : 0u);
+        std::vector<Pair> registered = c.registered;
+        for (Pair& entry : registered)
+            if (entry.second == "work")
+                entry.second = work;
+        EXPECT_EQ(m_files.registered, registered);
+        EXPECT_EQ(m_files.crashEntries.count(work), c.inCrashList ? 1u : 0u);
         EXPECT_EQ(m_files.recent, c.recent ? std::vector<std::string>{m_user} : std::vector<std::string>{});
         EXPECT_EQ(doc->IsModified(), c.modified);
-        ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+        ASSERT_TRUE(m_services.windowMap.FindWindowEntry(work, "_Tre"));
         EXPECT_EQ(m_files.attached.size(), c.inPane ? 1u : 0u);
         m_files.attached.clear();
 
@@ -127,38 +176,39 @@ TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheDocumentRegisters)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(m_files.registered.empty());
         EXPECT_TRUE(m_files.crashEntries.empty());
-        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(work, "_Tre"));
     }
     EXPECT_TRUE(m_services.prompter.shown().empty());
 }
 
-TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheContextAndLeavesNoTrace)
+TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheOutcomeAndLeavesNoTrace)
 {
     struct Case
     {
         OpenFileTable::RegisterResult result;
         bool holderAnswers;
-        bool openedElsewhere;
+        OpenOutcome outcome;
         const char* message; // nullptr: none
     };
     const Case cases[] = {
-        {OpenFileTable::RegisterResult::HeldElsewhere, true, true, nullptr},
-        {OpenFileTable::RegisterResult::HeldElsewhere, false, false, nullptr}, // the opener reports it
-        {OpenFileTable::RegisterResult::Full, true, false, "これ以上ファイルを開けません"},
+        {OpenFileTable::RegisterResult::HeldElsewhere, true, OpenOutcome::HeldElsewhere, nullptr},
+        // The caller reports it.
+        {OpenFileTable::RegisterResult::HeldElsewhere, false, OpenOutcome::NotOpened, nullptr},
+        {OpenFileTable::RegisterResult::Full, true, OpenOutcome::Failed, "これ以上ファイルを開けません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.result));
         m_files.registerResult = c.result;
         m_files.holderAnswers = c.holderAnswers;
         m_files.activated.clear();
+        m_files.takenElsewhere.clear();
         if (c.message)
             m_services.prompter.answer(framework::IDOK);
         const std::size_t shown = m_services.prompter.shown().size();
         framework::OpenContext context;
-        context.realPath = m_user;
         context.inPane = true;
-        EXPECT_EQ(open(context, m_work), nullptr);
-        EXPECT_EQ(context.openedElsewhere, c.openedElsewhere);
+        EXPECT_EQ(openThroughRoad(m_user, context), c.outcome);
+        EXPECT_EQ(m_host.document, nullptr);
         EXPECT_EQ(m_files.activated, c.result == OpenFileTable::RegisterResult::HeldElsewhere
                                          ? std::vector<std::string>{m_user}
                                          : std::vector<std::string>{});
@@ -171,7 +221,8 @@ TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheContextAndLea
         EXPECT_TRUE(m_files.attached.empty());
         EXPECT_TRUE(m_template.documents().empty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+        EXPECT_TRUE(m_services.windowMap.AllWindows().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(m_services.paths.workFolder)); // no work copy left behind
     }
 }
 
@@ -179,19 +230,18 @@ TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheContextAndLea
 // it out again, or the file stays "held" by this instance.
 TEST_F(EstTreeDocTest, AFileWhoseSettingsCannotBeReadOpensNothingAndLeavesNoTrace)
 {
-    platform::db::Database::open(m_work)->execute("ALTER TABLE EstData DROP COLUMN Set_Tax");
+    platform::db::Database::open(m_user)->execute("ALTER TABLE EstData DROP COLUMN Set_Tax");
     m_services.prompter.answer({framework::IDOK, framework::IDOK}); // the database's error, then ours
-    framework::OpenContext context;
-    context.realPath = m_user;
-    EXPECT_EQ(open(context, m_work), nullptr);
-    EXPECT_TRUE(context.failureShown);
+    EXPECT_EQ(openThroughRoad(m_user, {}), OpenOutcome::Failed);
+    EXPECT_EQ(m_host.document, nullptr);
     ASSERT_EQ(m_services.prompter.shown().size(), 2u);
     EXPECT_EQ(m_services.prompter.shown().back().text, "エラーのため[" + m_user + "]が開けませんでした。");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_files.registered.empty());
     EXPECT_TRUE(m_files.crashEntries.empty());
     EXPECT_TRUE(m_files.recent.empty());
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_host.workPath, "_Tre"));
+    EXPECT_FALSE(std::filesystem::exists(m_host.workPath)); // the unused work copy is gone
 }
 
 TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculated)
@@ -243,7 +293,7 @@ TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculat
         if (!c.opens)
             m_services.prompter.answer(framework::IDOK);
         framework::OpenContext context;
-        context.realPath = m_user;
+        context.shownPath = m_user;
         CEstTreeDoc* doc = open(context, m_work);
         if (c.opens) {
             ASSERT_TRUE(doc);
@@ -254,7 +304,6 @@ TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculat
             continue;
         }
         EXPECT_EQ(doc, nullptr);
-        EXPECT_TRUE(context.failureShown);
         ASSERT_EQ(m_services.prompter.shown().size(), shown + 1);
         EXPECT_EQ(m_services.prompter.shown().back().text,
                   "エラーのため[" + m_user + "]が開けませんでした。\nファイルが壊れています。");
@@ -276,11 +325,11 @@ TEST_F(EstTreeDocTest, AReadOnlyFileOpensOnlyWhenTheUserAgreesAndThenReadOnly)
     for (const int answer : {framework::IDNO, framework::IDYES}) {
         SCOPED_TRACE(answer);
         m_services.prompter.answer(answer);
-        framework::OpenContext context;
-        context.realPath = m_user;
-        CEstTreeDoc* doc = open(context, m_work);
+        const OpenOutcome outcome = openThroughRoad(m_user, {});
+        CEstTreeDoc* doc = m_host.document;
         EXPECT_EQ(m_services.prompter.shown().back().caption, "読み取り専用ファイル確認");
         if (answer == framework::IDNO) {
+            EXPECT_EQ(outcome, OpenOutcome::Failed); // the user's own answer: nothing more to tell
             EXPECT_EQ(doc, nullptr);
             EXPECT_TRUE(m_files.registered.empty());
             continue;
@@ -290,7 +339,7 @@ TEST_F(EstTreeDocTest, AReadOnlyFileOpensOnlyWhenTheUserAgreesAndThenReadOnly)
         EXPECT_EQ(doc->settings().CanOverwrite, 0);
         EXPECT_EQ(doc->GetTitle().substr(0, 1), "*");
         // A read-only file never asks to save, however it changed.
-        m_services.modifiedFlags.raise(m_work);
+        m_services.modifiedFlags.raise(doc->workPath());
         EXPECT_TRUE(doc->views().front()->GetParentFrame()->close());
     }
     fs::permissions(m_user, fs::perms::owner_write, fs::perm_options::add);
@@ -300,7 +349,7 @@ TEST_F(EstTreeDocTest, AnEmptyLineTableGetsItsRootRowAndTheFileIsModified)
 {
     platform::db::Database::open(m_work)->execute("DELETE FROM EstItem");
     framework::OpenContext context;
-    context.realPath = m_user;
+    context.shownPath = m_user;
     CEstTreeDoc* doc = open(context, m_work);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->database()->queryValue("SELECT COUNT(*) FROM EstItem WHERE Code = '_Top'")->toInt64(), 1);
@@ -334,9 +383,8 @@ TEST_F(EstTreeDocTest, DatabaseErrorsAtTheOpenSayWhatHappened)
         SCOPED_TRACE(c.what);
         m_services.prompter.answer(framework::IDOK);
         framework::OpenContext context;
-        context.realPath = m_user;
+        context.shownPath = m_user;
         EXPECT_EQ(open(context, c.path), nullptr);
-        EXPECT_TRUE(context.failureShown);
         ASSERT_FALSE(m_services.prompter.shown().empty());
         EXPECT_EQ(m_services.prompter.shown().back().text, c.text);
         EXPECT_EQ(m_services.prompter.shown().back().flags & framework::MB_ICONMASK,
@@ -357,8 +405,9 @@ TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
     const std::string work = (folder / "Work 見積.qV1").string();
     fs::copy_file(m_work, work);
     framework::OpenContext context;
-    context.realPath = m_user;
-    CEstTreeDoc* doc = open(context, work);
+    context.direct = true;
+    ASSERT_EQ(openThroughRoad(work, context), OpenOutcome::Opened);
+    CEstTreeDoc* doc = m_host.document;
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->workPath(), work);
     EXPECT_EQ(doc->fileKind(), 0); // the extension in any case
@@ -386,10 +435,10 @@ bool anotherProcessCanWriteLock(const std::string& path)
 TEST_F(EstTreeDocTest, TheUsersFileIsLockedAgainstWritersWhileOpenAndAfterASave)
 {
     framework::OpenContext context;
-    context.realPath = m_user;
+    context.shownPath = m_user;
     CEstTreeDoc* doc = open(context, m_work);
     ASSERT_TRUE(doc);
-    EXPECT_TRUE(doc->holdsRealFileLock());
+    EXPECT_TRUE(doc->holdsUserFileLock());
     EXPECT_FALSE(anotherProcessCanWriteLock(m_user));
     ASSERT_TRUE(doc->DoFileSave());
     EXPECT_FALSE(anotherProcessCanWriteLock(m_user)); // the saved file is a new one, locked again

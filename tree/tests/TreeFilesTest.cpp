@@ -70,7 +70,7 @@ protected:
     CEstTreeView* open()
     {
         framework::OpenContext context;
-        context.realPath = m_user;
+        context.shownPath = m_user;
         return open(context, m_work);
     }
 

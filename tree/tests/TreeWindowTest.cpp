@@ -93,7 +93,7 @@ protected:
     CEstTreeView* open()
     {
         framework::OpenContext context;
-        context.realPath = m_user;
+        context.shownPath = m_user;
         auto* doc = dynamic_cast<CEstTreeDoc*>(m_tree->OpenDocumentFile(m_work, context, true));
         if (!doc || doc->views().empty())
             return nullptr;

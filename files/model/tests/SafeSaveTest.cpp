@@ -125,7 +125,7 @@ TEST(SafeSave, BackupConditions)
     const auto never = [](const std::string&) { return false; };
     const auto always = [](const std::string&) { return true; };
     files::BackupConditions c;
-    c.realPath = "/e/A.QV1";
+    c.shownPath = "/e/A.QV1";
     EXPECT_EQ(files::CheckBackup(c, never), files::BackupSkip::None);
     EXPECT_EQ(files::CheckBackup(c, always), files::BackupSkip::ReadOnlyMedia);
     files::BackupConditions readOnly = c;
@@ -138,8 +138,8 @@ TEST(SafeSave, BackupConditions)
     off.fileBackup = 2;
     EXPECT_EQ(files::CheckBackup(off, never), files::BackupSkip::Disabled);
     files::BackupConditions unnamed = c;
-    unnamed.realPath.clear();
-    EXPECT_EQ(files::CheckBackup(unnamed, never), files::BackupSkip::NoRealPath);
+    unnamed.shownPath.clear();
+    EXPECT_EQ(files::CheckBackup(unnamed, never), files::BackupSkip::NoShownPath);
     // A writable folder of the test is no read-only medium.
     testsupport::TempDir dir;
     EXPECT_FALSE(files::IsOnReadOnlyMedia(dir.path().string()));
