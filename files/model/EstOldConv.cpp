@@ -22,6 +22,7 @@
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
+#include "platform/text/Utf8.h"
 #include "settings/FileKinds.h"
 
 #include <cstdio>
@@ -82,19 +83,6 @@ int wholeNumber(std::string_view record, std::size_t offset, std::size_t size)
 Value units(const Currency& c)
 {
     return Value(c.units());
-}
-
-// The last n characters (code points) of UTF-8 text.
-std::string lastCharacters(const std::string& text, std::size_t n)
-{
-    std::size_t count = 0;
-    std::size_t i = text.size();
-    while (i > 0 && count < n) {
-        --i;
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++count;
-    }
-    return text.substr(i);
 }
 
 // A whole old file: its complete 128-byte records (a short last record is left out).
@@ -391,7 +379,8 @@ bool CEstOldConv::run(Job& job)
             platform::db::Transaction transaction(*job.db);
             // Header rows.
             const std::string title = fs::path(job.sources.front()).stem().string();
-            const std::string code = lastCharacters("0000000000" + title, 8);
+            const std::string padded = "0000000000" + title;
+            const std::string code(platform::utf8::tail(padded, 8));
             // The header of a single file carries no usable figures: its totals come from the lines.
             const bool noHeaderFigures = master || job.single;
             std::string name = trimBoth(OldField(header, 64, 64));
