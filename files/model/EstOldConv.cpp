@@ -350,9 +350,11 @@ bool CEstOldConv::run(Job& job)
     platform::files::removeDeadTemporaries(dest);
     job.temp = platform::files::temporaryPath(dest, "conv");
     std::error_code ec;
+    // Removing the temporary keeps ec: the message below gives the error that stopped the conversion.
     const auto removeTemp = [&] {
         job.db.reset();
-        fs::remove(job.temp, ec);
+        std::error_code ignored;
+        fs::remove(job.temp, ignored);
     };
 
     try {
