@@ -159,11 +159,11 @@ void FileCommands::PromptOpenFile(int kind)
     switch (decision.action) {
     case OpenAction::OpenEstimate:
         rememberFolder(kind, path);
-        OpenEstimateDocument(path, true, dlg.readOnlyChecked());
+        OpenDocument(path, kEstimateKind, true, dlg.readOnlyChecked());
         break;
     case OpenAction::OpenMaster:
         rememberFolder(kind, path);
-        OpenMasterDocument(path, true, dlg.readOnlyChecked(), 1);
+        OpenDocument(path, kMasterKind, true, dlg.readOnlyChecked());
         break;
     case OpenAction::Nothing:
         rememberFolder(kind, path);
@@ -193,9 +193,9 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
     const OpenDecision decision = DecideOpen(target, OpenCommand::NewOrOpen);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
-        return OpenEstimateDocument(target, existing, readOnly);
+        return OpenDocument(target, kEstimateKind, existing, readOnly);
     case OpenAction::OpenMaster:
-        return OpenMasterDocument(target, existing, readOnly, 1);
+        return OpenDocument(target, kMasterKind, existing, readOnly);
     case OpenAction::ConvertOldForm1:
     case OpenAction::ConvertOldForm2:
         return ConvertFile(target, "_", decision.kind, decision.action);
@@ -214,33 +214,16 @@ bool FileCommands::createFile(const std::string& target, int kind)
     return made;
 }
 
-bool FileCommands::OpenEstimateDocument(const std::string& path, bool existing, bool readOnly)
+bool FileCommands::OpenDocument(const std::string& path, int kind, bool existing, bool readOnly)
 {
     const bool created = !existing;
-    if (created && !createFile(path, kEstimateKind))
+    if (created && !createFile(path, kind))
         return false;
-    if (ConfirmMasterNotInUse(path, 1) != 1 || !CheckFileExists(path))
+    // A master this instance shows already comes forward instead (any other file passes the check).
+    if (!CheckFileExists(path) || ConfirmMasterNotInUse(path, 1) != 1)
         return false;
     framework::OpenContext context = services::FileOpener::UserOpen();
     context.direct = created; // a new file opens where it was made
-    context.readOnly = readOnly && !created;
-    framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
-    if (!document && created && !context.openedElsewhere) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    return document != nullptr;
-}
-
-bool FileCommands::OpenMasterDocument(const std::string& path, bool existing, bool readOnly, int mode)
-{
-    const bool created = !existing;
-    if (created && !createFile(path, kMasterKind))
-        return false;
-    if (!CheckFileExists(path) || ConfirmMasterNotInUse(path, mode) != 1)
-        return false;
-    framework::OpenContext context = services::FileOpener::UserOpen();
-    context.direct = created;
     context.readOnly = readOnly && !created;
     framework::Document* document = m_services.opener.OpenDocumentFile(path, context);
     if (!document && created && !context.openedElsewhere) {
@@ -298,10 +281,10 @@ void FileCommands::OpenDroppedFiles(const std::vector<std::string>& paths)
             return;
         switch (DecideOpen(path, OpenCommand::Shell).action) {
         case OpenAction::OpenEstimate:
-            OpenEstimateDocument(path, true, false);
+            OpenDocument(path, kEstimateKind, true, false);
             break;
         case OpenAction::OpenMaster:
-            OpenMasterDocument(path, true, false, 1);
+            OpenDocument(path, kMasterKind, true, false);
             break;
         default:
             break; // the window takes only estimates and masters
@@ -553,8 +536,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         if (!convertOldVersion(source, target, kind, action))
             return false;
         rememberFolder(kind, target);
-        return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
-                                   : OpenEstimateDocument(target, true, false);
+        return OpenDocument(target, kind, true, false);
     }
     // A file already at the target goes to the trash, as the old-version conversion does.
     const platform::shell::CopyResult copied = platform::shell::copyFileReplacingIntoTrash(source, target);
@@ -597,8 +579,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
             where.c_str(), title.c_str());
     if (m_services.prompter.MessageBox(done, "正常終了", framework::MB_OKCANCEL) != framework::IDOK)
         return false;
-    return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
-                               : OpenEstimateDocument(target, true, false);
+    return OpenDocument(target, kind, true, false);
 }
 
 bool FileCommands::convertOldVersion(const std::string& source, const std::string& target, int kind,
