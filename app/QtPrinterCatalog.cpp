@@ -10,41 +10,22 @@
 
 namespace {
 
-QPageSize pageSizeFor(const estdata::PrinterSettings& s)
+// A paper as Qt's page size: a standard paper's size is Qt's page of that name.
+QPageSize pageSizeOf(const estdata::PaperSize& paper)
 {
-    switch (s.paperSize) {
-    case estdata::kPaperA4:
-        return QPageSize(QPageSize::A4);
-    case estdata::kPaperJisB5:
-        return QPageSize(QPageSize::JisB5);
-    case estdata::kPaperA3:
-        return QPageSize(QPageSize::A3);
-    case estdata::kPaperUser:
-        if (s.paperWidth > 0 && s.paperLength > 0)
-            return QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter);
-        break;
-    default:
-        break;
-    }
-    return QPageSize(QPageSize::A4);
+    return QPageSize(QSizeF(paper.width / 10.0, paper.length / 10.0), QPageSize::Millimeter);
 }
 
+// The paper code of a Qt page: a standard paper's, or the custom code with the page's size.
 int paperCodeFor(const QPageSize& size, estdata::PrinterSettings& s)
 {
-    switch (size.id()) {
-    case QPageSize::A4:
-        return estdata::kPaperA4;
-    case QPageSize::JisB5:
-        return estdata::kPaperJisB5;
-    case QPageSize::A3:
-        return estdata::kPaperA3;
-    default: {
-        const QSizeF mm = size.size(QPageSize::Millimeter);
-        s.paperWidth = static_cast<int>(mm.width() * 10.0 + 0.5);
-        s.paperLength = static_cast<int>(mm.height() * 10.0 + 0.5);
-        return estdata::kPaperUser;
-    }
-    }
+    for (const estdata::StandardPaper& paper : estdata::kStandardPapers)
+        if (pageSizeOf(paper.size).id() == size.id())
+            return paper.code;
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    s.paperWidth = static_cast<int>(mm.width() * 10.0 + 0.5);
+    s.paperLength = static_cast<int>(mm.height() * 10.0 + 0.5);
+    return estdata::kPaperUser;
 }
 
 // A QPrinter set up like the stored settings (printer name, paper, orientation, copies, duplex). The
@@ -58,7 +39,7 @@ std::unique_ptr<QPrinter> makePrinter(const estdata::PrinterSettings& s)
     } else {
         printer->setPrinterName(QString::fromStdString(s.device));
     }
-    printer->setPageSize(pageSizeFor(s));
+    printer->setPageSize(pageSizeOf(estdata::PaperSizeOf(s)));
     printer->setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setCopyCount(s.copies > 0 ? s.copies : 1);
     printer->setCollateCopies(s.collate != 0);

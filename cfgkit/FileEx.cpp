@@ -1,6 +1,8 @@
 // CFileEx: path helpers on '/' paths, directory-entry search with wildcards, free space by statvfs.
 #include "cfgkit/FileEx.h"
 
+#include "platform/text/Utf8.h"
+
 #include <cctype>
 #include <dirent.h>
 #include <string_view>
@@ -50,16 +52,10 @@ std::string makePath(const std::string& folder, const std::string& name, std::st
     return out;
 }
 
-// '*' matches any run of characters, '?' any one character (one UTF-8 code point); case-sensitive as
-// the file system is.
+// '*' matches any run of characters, '?' any one character (as platform::utf8::next reads it);
+// case-sensitive as the file system is.
 bool wildcardMatch(std::string_view pattern, std::string_view name)
 {
-    auto nextChar = [](std::string_view s, std::size_t i) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-        return i;
-    };
     std::size_t p = 0, n = 0;
     std::size_t starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
@@ -68,13 +64,13 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
             starN = n;
         } else if (p < pattern.size() && pattern[p] == '?') {
             ++p;
-            n = nextChar(name, n);
+            n += platform::utf8::next(name, n).len;
         } else if (p < pattern.size() && pattern[p] == name[n]) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
             p = starP + 1;
-            starN = nextChar(name, starN);
+            starN += platform::utf8::next(name, starN).len;
             n = starN;
         } else {
             return false;

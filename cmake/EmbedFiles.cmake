@@ -1,10 +1,31 @@
-# Script mode: writes a .cpp defining <NS>::embeddedFile(name) over the given files.
+# Script mode: writes a .cpp defining <NS>::embeddedFile(name) over the given files, each with the
+# parts it includes in place.
 set(body "// Generated from files in res/; do not edit.\n#include \"${HEADER}\"\n#include <array>\n#include <utility>\n\nnamespace ${NS} {\nnamespace {\n")
 set(table "")
 set(i 0)
 foreach(f IN LISTS FILES)
   get_filename_component(name ${f} NAME)
-  file(READ ${f} hex HEX)
+  get_filename_component(dir ${f} DIRECTORY)
+  # A line "-- @include <name>" stands for the part <name> beside the file, which must be one of PARTS
+  # (so that a change to it embeds the files again).
+  file(STRINGS ${f} includes REGEX "^-- @include [^ ]+$")
+  if(includes)
+    file(READ ${f} text)
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^-- @include " "" part "${line}")
+      list(FIND PARTS "${dir}/${part}" listed)
+      if(listed EQUAL -1)
+        message(FATAL_ERROR "${name} includes ${part}, which is not among the PARTS of qvx_embed_files")
+      endif()
+      file(READ ${dir}/${part} part_text)
+      string(REPLACE "${line}\n" "${part_text}" text "${text}")
+    endforeach()
+    file(WRITE ${OUT}.part "${text}")
+    file(READ ${OUT}.part hex HEX)
+    file(REMOVE ${OUT}.part)
+  else()
+    file(READ ${f} hex HEX)
+  endif()
   string(LENGTH "${hex}" hexlen)
   math(EXPR len "${hexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

@@ -322,22 +322,28 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _qvx_check_folders)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _qvx_check_headless)
 
-# qvx_embed_files(<target> <namespace> <header-name> FILES ...)
+# qvx_embed_files(<target> <namespace> <header-name> FILES ... [PARTS ...])
 # Compiles text files (SQL seeds, key tables, first-run profile) into <target> as
-# std::string_view constants looked up by file name.
+# std::string_view constants looked up by file name. A line "-- @include <name>" in a file stands
+# for the part <name> of the same folder, listed under PARTS (parts are not embedded on their own):
+# one declaration of tables that two seeds make.
 function(qvx_embed_files target ns header)
-  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FILES;PARTS" ${ARGN})
   set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
   set(cpp ${gen_dir}/${target}_embedded.cpp)
   set(abs_files "")
   foreach(f IN LISTS ARG_FILES)
     list(APPEND abs_files ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
+  set(abs_parts "")
+  foreach(f IN LISTS ARG_PARTS)
+    list(APPEND abs_parts ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
   add_custom_command(
     OUTPUT ${cpp}
     COMMAND ${CMAKE_COMMAND} -DOUT=${cpp} -DNS=${ns} -DHEADER=${header} "-DFILES=${abs_files}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
-    DEPENDS ${abs_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
+            "-DPARTS=${abs_parts}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
+    DEPENDS ${abs_files} ${abs_parts} ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
     COMMENT "Embedding files into ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${cpp})

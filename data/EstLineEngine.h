@@ -417,8 +417,9 @@ private:
         long link = -1;
         long mark = 0;
     };
-    // The empty line InsertRows puts at position: inside a range it joins it (after a unit-price
-    // start or line of a closed range it is a unit-price line). The set may move.
+    // The range of a line put at position (an empty line of InsertRows, a pasted or moved line): inside
+    // a range it joins it (after a unit-price start or line of a closed range it is a unit-price line).
+    // The set may move.
     NewLineTarget insertTarget(CEstItemSet* set, long upperId, long position);
     CEstItemData textLine(std::string_view text, const PasteColumnTable& table, long upperId);
     long pasteTextRow(std::string_view text, const PasteColumnTable& table, CEstItemSet* set, long upperId,
@@ -443,6 +444,12 @@ private:
 private:
     void deleteLowerLevels(CEstItemSet* set, const std::string& seed, const std::vector<long>& seedParams,
                            long extraWindow);
+    // The lines of node upperId in the set's table.
+    static long lineCount(CEstItemSet* set, long upperId);
+    // Takes the amounts of lines first..last (their marks already off) out of their range ends, and
+    // adds to change the resulting change of the node's counted amounts. A line the sums leave out
+    // gives nothing, but a unit-price line: its range end sums it. One progress step a line.
+    void takeAmountsOut(CEstItemSet* set, long upperId, long first, long last, AmountDelta* change);
     void calcRateFormula(CEstItemData* line, const KakeCalcParam* job, int kind);
     void roundRowValues(CEstItemData* line, const KakeCalcParam* job);
     int applyRateCalc(CEstItemSet* set, long nodeListId, const KakeCalcParam* job, AmountDelta* sum, int kind,

@@ -31,13 +31,6 @@ bool hasLowerLevels(long lineFlag3)
     return (lineFlag3 & ~static_cast<long>(kMarkAmountInput1 | kMarkAmountInput2)) == kMarkHasDetails;
 }
 
-long countLines(platform::db::Database& db, const std::string& table, long upperId)
-{
-    auto value = db.queryValue(
-        "SELECT COUNT(*) FROM " + platform::db::quotedName(table) + " WHERE UpperID = ?1", {upperId});
-    return value ? static_cast<long>(value->toInt64()) : 0;
-}
-
 // The rows of the file that belong to the lines of `ids` as work types: tree row and window placement.
 void deleteNodeRows(platform::db::Database& db, const std::string& idQuery, std::span<const Value> params)
 {
@@ -91,10 +84,39 @@ void CEstLineEngine::deleteLowerLevels(CEstItemSet* set, const std::string& seed
     db.execute("DELETE FROM " + table + " WHERE ListID IN (" + ids + ")", params);
 }
 
+long CEstLineEngine::lineCount(CEstItemSet* set, long upperId)
+{
+    auto value = set->database()->queryValue(
+        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
+        {upperId});
+    return value ? static_cast<long>(value->toInt64()) : 0;
+}
+
+void CEstLineEngine::takeAmountsOut(CEstItemSet* set, long upperId, long first, long last,
+                                    AmountDelta* change)
+{
+    for (long order1 = first; order1 <= last; ++order1) {
+        stepProgress();
+        if (!findLine(set, upperId, order1))
+            continue;
+        const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
+        const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
+        if (notCounted && set->m_LineFlag1 != kMarkUnitPriceLine)
+            continue;
+        Currency amount1 = -orZero(set->m_Kingaku1);
+        Currency amount2 = -orZero(set->m_Kingaku2);
+        const long link = set->m_SyokeiListID;
+        UpdateRangeEndRow(set, link, amount1, amount2);
+        if (!(notCounted && link == -1)) {
+            change->m_change1 += amount1;
+            change->m_change2 += amount2;
+        }
+    }
+}
+
 int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long last)
 {
-    if (!set->database() || first < 0 || last < first ||
-        last >= countLines(*set->database(), set->m_strTableName, upperId))
+    if (!set->database() || first < 0 || last < first || last >= lineCount(set, upperId))
         return 0;
     const long n = last - first + 1;
     if (framework::ProgressSink* progress = m_services.progress.progress())
@@ -102,35 +124,18 @@ int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long 
 
     // Taking the marks off first: afterwards only unit-price lines are left uncounted, and their
     // amounts reach the node through their range end.
-    AmountDelta marks;
-    ClearRowMarks(set, upperId, first, last, &marks, 1);
-    Currency change1 = marks.m_change1;
-    Currency change2 = marks.m_change2;
+    AmountDelta change;
+    ClearRowMarks(set, upperId, first, last, &change, 1);
     set->m_strFilter.clear();
     set->Requery();
-
-    for (long order1 = first; order1 <= last; ++order1) {
-        stepProgress();
-        if (!findLine(set, upperId, order1))
-            continue;
-        Currency amount1 = -orZero(set->m_Kingaku1);
-        Currency amount2 = -orZero(set->m_Kingaku2);
-        const long link = set->m_SyokeiListID;
-        const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
-        UpdateRangeEndRow(set, link, amount1, amount2);
-        const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
-        if (!(notCounted && link == -1)) {
-            change1 += amount1;
-            change2 += amount2;
-        }
-    }
+    takeAmountsOut(set, upperId, first, last, &change);
 
     deleteLowerLevels(set,
                       "SELECT ListID FROM " + platform::db::quotedName(set->m_strTableName) +
                           " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3",
                       {upperId, first, last}, 0);
     ShiftOrder(set, upperId, last + 1, static_cast<int>(-n));
-    PropagateToParent(set, upperId, change1, change2);
+    PropagateToParent(set, upperId, change.m_change1, change.m_change2);
     return 1;
 }
 
@@ -292,7 +297,7 @@ int CEstLineEngine::EnsureRows(CEstItemSet* set, long upperId, long position)
 {
     if (!set->database())
         return 0;
-    const long count = countLines(*set->database(), set->m_strTableName, upperId);
+    const long count = lineCount(set, upperId);
     if (position < count)
         return 0;
     CEstItemData empty;

@@ -8,9 +8,7 @@
 #include "data/LineMarkTable.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlNames.h"
 
-using estdata::orZero;
 using platform::Currency;
 
 namespace {
@@ -108,10 +106,7 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
 {
     if (!set->database())
         return 0;
-    auto counted = set->database()->queryValue(
-        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
-        {upperId});
-    const long count = counted ? static_cast<long>(counted->toInt64()) : 0;
+    const long count = lineCount(set, upperId);
     // A target inside the block is no move (and would break the numbering below).
     if (first < 0 || last < first || last >= count || target < 0 || target > count ||
         (target >= first && target <= last))
@@ -133,32 +128,14 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
     }
 
     std::vector<CLineFlagData> marks;
-    AmountDelta stripped;
-    StripRangeMarks(set, upperId, first, last, &marks, &stripped);
-    Currency change1 = stripped.m_change1;
-    Currency change2 = stripped.m_change2;
+    AmountDelta change;
+    StripRangeMarks(set, upperId, first, last, &marks, &change);
     set->m_strFilter.clear();
     set->Requery();
 
     // The block's amounts leave their range ends, the node and its ancestors.
-    for (long order1 = first; order1 <= last; ++order1) {
-        stepProgress();
-        if (!findLine(set, upperId, order1))
-            continue;
-        const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
-        const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
-        if (notCounted && set->m_LineFlag1 != kMarkUnitPriceLine)
-            continue;
-        Currency amount1 = -orZero(set->m_Kingaku1);
-        Currency amount2 = -orZero(set->m_Kingaku2);
-        const long link = set->m_SyokeiListID;
-        UpdateRangeEndRow(set, link, amount1, amount2);
-        if (!(notCounted && link == -1)) {
-            change1 += amount1;
-            change2 += amount2;
-        }
-    }
-    PropagateToParent(set, upperId, change1, change2);
+    takeAmountsOut(set, upperId, first, last, &change);
+    PropagateToParent(set, upperId, change.m_change1, change.m_change2);
 
     // Renumber: make room at the target, put the block there, close the old gap.
     long placed = 0;
@@ -174,20 +151,8 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
     }
     set->Requery();
 
-    // The range of the new place: the line before the block tells it.
-    long link = -1;
-    bool unitPrice = false;
-    if (placed > 0 && findLine(set, upperId, placed - 1)) {
-        link = set->m_SyokeiListID;
-        unitPrice = set->m_LineFlag1 == kMarkUnitPriceLine || set->m_LineFlag1 == kMarkUnitPriceStart;
-        if (unitPrice) {
-            auto end = set->database()->queryValue("SELECT LineFlag1 FROM " +
-                                                       platform::db::quotedName(set->m_strTableName) +
-                                                       " WHERE ListID = ?1",
-                                                   {link});
-            unitPrice = end && end->toInt64() == kMarkUnitPriceEnd; // a start without an end opens no range
-        }
-    }
+    // The range of the new place, as for a line inserted there.
+    const NewLineTarget place = insertTarget(set, upperId, placed);
 
     // Each moved line is stored with zero figures and then stored again through the engine, so its
     // whole amount goes to its new range end and up the ancestors.
@@ -195,10 +160,10 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         if (!findLine(set, upperId, order1))
             continue;
         set->Edit();
-        set->m_SyokeiListID = link;
+        set->m_SyokeiListID = place.link;
         if (set->m_LineFlag1 == kMarkUnitPriceLine)
             set->m_LineFlag1 = 0;
-        if (unitPrice)
+        if (place.mark == kMarkUnitPriceLine)
             set->m_LineFlag1 = kMarkUnitPriceLine;
         CEstItemData line;
         line.LoadFromSet(set);

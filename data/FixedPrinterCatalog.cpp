@@ -28,21 +28,8 @@ std::optional<PrinterMetrics> FixedPrinterCatalog::measure(const PrinterSettings
     const bool pdf = IsPdfPrinter(printer);
     if (m_installed ? printer.device != kPrinterName : !pdf)
         return std::nullopt;
-    int widthTenthMm = 2100, heightTenthMm = 2970;
-    switch (printer.paperSize) {
-    case kPaperJisB5:
-        widthTenthMm = 1820, heightTenthMm = 2570;
-        break;
-    case kPaperA3:
-        widthTenthMm = 2970, heightTenthMm = 4200;
-        break;
-    case kPaperUser:
-        if (printer.paperWidth > 0 && printer.paperLength > 0)
-            widthTenthMm = printer.paperWidth, heightTenthMm = printer.paperLength;
-        break;
-    default:
-        break;
-    }
+    const PaperSize paper = PaperSizeOf(printer);
+    int widthTenthMm = paper.width, heightTenthMm = paper.length;
     if (printer.orientation == 2)
         std::swap(widthTenthMm, heightTenthMm);
     const int dpi = pdf ? (printer.resolution > 0 ? printer.resolution : kPdfPrinterResolution) : kDpi;

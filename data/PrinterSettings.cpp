@@ -132,6 +132,16 @@ std::optional<PrinterSettings> PrinterSettings::fromBlobs(const std::vector<std:
     return p;
 }
 
+PaperSize PaperSizeOf(const PrinterSettings& printer)
+{
+    for (const StandardPaper& paper : kStandardPapers)
+        if (paper.code == printer.paperSize)
+            return paper.size;
+    if (printer.paperSize == kPaperUser && printer.paperWidth > 0 && printer.paperLength > 0)
+        return {printer.paperWidth, printer.paperLength};
+    return kStandardPapers.front().size; // A4
+}
+
 PrinterSettings PdfPrinterSettings()
 {
     PrinterSettings p;

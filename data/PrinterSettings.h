@@ -2,6 +2,7 @@
 // Stored as two versioned blobs in the columns where the system kept those blocks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,25 @@ inline constexpr int kPaperA4 = 9;
 inline constexpr int kPaperJisB5 = 13; // JIS B5 (182 x 257 mm), not ISO B5
 inline constexpr int kPaperA3 = 8;
 inline constexpr int kPaperUser = 256; // custom size from paperWidth / paperLength
+
+// A paper's size in 0.1 mm, upright (width the shorter side).
+struct PaperSize
+{
+    int width = 0;
+    int length = 0;
+};
+
+// The papers of the standard codes and their sizes: what every printer catalogue and printer offers.
+struct StandardPaper
+{
+    int code;
+    PaperSize size;
+};
+inline constexpr std::array<StandardPaper, 3> kStandardPapers{{
+    {kPaperA4, {2100, 2970}},
+    {kPaperJisB5, {1820, 2570}},
+    {kPaperA3, {2970, 4200}},
+}};
 
 struct PrinterSettings
 {
@@ -39,6 +59,10 @@ struct PrinterSettings
     static std::optional<PrinterSettings> fromBlobs(const std::vector<std::uint8_t>& devNames,
                                                     const std::vector<std::uint8_t>& devMode);
 };
+
+// The paper the settings print on, upright: the size of its standard code, the custom size of
+// kPaperUser when both sides are set, and A4 for any other code.
+PaperSize PaperSizeOf(const PrinterSettings& printer);
 
 // The desktop's PDF printer (Qt's PDF output): what the printer catalogues offer when the system has no
 // printer, so that preview, page counts and printing into a PDF file work on every desktop. It is

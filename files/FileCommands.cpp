@@ -159,11 +159,11 @@ void FileCommands::PromptOpenFile(int kind)
     switch (decision.action) {
     case OpenAction::OpenEstimate:
         rememberFolder(kind, shownPath);
-        OpenEstimateDocument(shownPath, true, dlg.readOnlyChecked());
+        OpenDocument(shownPath, kEstimateKind, true, dlg.readOnlyChecked());
         break;
     case OpenAction::OpenMaster:
         rememberFolder(kind, shownPath);
-        OpenMasterDocument(shownPath, true, dlg.readOnlyChecked(), 1);
+        OpenDocument(shownPath, kMasterKind, true, dlg.readOnlyChecked());
         break;
     case OpenAction::Nothing:
         rememberFolder(kind, shownPath);
@@ -195,9 +195,9 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
     const OpenDecision decision = DecideOpen(shownPath, OpenCommand::NewOrOpen);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
-        return OpenEstimateDocument(shownPath, existing, readOnly);
+        return OpenDocument(shownPath, kEstimateKind, existing, readOnly);
     case OpenAction::OpenMaster:
-        return OpenMasterDocument(shownPath, existing, readOnly, 1);
+        return OpenDocument(shownPath, kMasterKind, existing, readOnly);
     case OpenAction::ConvertOldForm1:
     case OpenAction::ConvertOldForm2:
         return ConvertFile(shownPath, "_", decision.kind, decision.action);
@@ -216,33 +216,16 @@ bool FileCommands::createFile(const std::string& target, int kind)
     return made;
 }
 
-bool FileCommands::OpenEstimateDocument(const std::string& shownPath, bool existing, bool readOnly)
+bool FileCommands::OpenDocument(const std::string& shownPath, int kind, bool existing, bool readOnly)
 {
     const bool created = !existing;
-    if (created && !createFile(shownPath, kEstimateKind))
+    if (created && !createFile(shownPath, kind))
         return false;
-    if (ConfirmMasterNotInUse(shownPath, 1) != 1 || !CheckFileExists(shownPath))
+    // A master this instance shows already comes forward instead (any other file passes the check).
+    if (!CheckFileExists(shownPath) || ConfirmMasterNotInUse(shownPath, 1) != 1)
         return false;
     framework::OpenContext context = FileOpener::UserOpen();
     context.direct = created; // a new file opens where it was made
-    context.readOnly = readOnly;
-    const OpenOutcome outcome = m_services.opener.Open(shownPath, context);
-    if (created && outcome != OpenOutcome::Opened && outcome != OpenOutcome::HeldElsewhere) {
-        std::error_code ec;
-        std::filesystem::remove(shownPath, ec);
-    }
-    return outcome == OpenOutcome::Opened;
-}
-
-bool FileCommands::OpenMasterDocument(const std::string& shownPath, bool existing, bool readOnly, int mode)
-{
-    const bool created = !existing;
-    if (created && !createFile(shownPath, kMasterKind))
-        return false;
-    if (!CheckFileExists(shownPath) || ConfirmMasterNotInUse(shownPath, mode) != 1)
-        return false;
-    framework::OpenContext context = FileOpener::UserOpen();
-    context.direct = created;
     context.readOnly = readOnly;
     const OpenOutcome outcome = m_services.opener.Open(shownPath, context);
     if (created && outcome != OpenOutcome::Opened && outcome != OpenOutcome::HeldElsewhere) {
@@ -300,10 +283,10 @@ void FileCommands::OpenDroppedFiles(const std::vector<std::string>& shownPaths)
             return;
         switch (DecideOpen(shownPath, OpenCommand::Shell).action) {
         case OpenAction::OpenEstimate:
-            OpenEstimateDocument(shownPath, true, false);
+            OpenDocument(shownPath, kEstimateKind, true, false);
             break;
         case OpenAction::OpenMaster:
-            OpenMasterDocument(shownPath, true, false, 1);
+            OpenDocument(shownPath, kMasterKind, true, false);
             break;
         default:
             break; // the window takes only estimates and masters
@@ -554,8 +537,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         if (!convertOldVersion(source, target, kind, action))
             return false;
         rememberFolder(kind, target);
-        return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
-                                   : OpenEstimateDocument(target, true, false);
+        return OpenDocument(target, kind, true, false);
     }
     // A file already at the target goes to the trash, as the old-version conversion does.
     const platform::shell::CopyResult copied = platform::shell::copyFileReplacingIntoTrash(source, target);
@@ -598,8 +580,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
             where.c_str(), title.c_str());
     if (m_services.prompter.MessageBox(done, "正常終了", framework::MB_OKCANCEL) != framework::IDOK)
         return false;
-    return kind == kMasterKind ? OpenMasterDocument(target, true, false, 1)
-                               : OpenEstimateDocument(target, true, false);
+    return OpenDocument(target, kind, true, false);
 }
 
 bool FileCommands::convertOldVersion(const std::string& source, const std::string& target, int kind,

@@ -51,9 +51,9 @@ public:
     // (files/model/OpenRoad.h). path empty: a new file of kind in the work folder (made through the
     // wizard); otherwise the file is dispatched by its extension. False when nothing opened.
     bool NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly);
-    // existing false: the file is made first (the wizard) and opened where it was made.
-    bool OpenEstimateDocument(const std::string& shownPath, bool existing, bool readOnly);
-    bool OpenMasterDocument(const std::string& shownPath, bool existing, bool readOnly, int mode);
+    // Opens an estimate or master (kind). existing false: the file is made first (the wizard) and
+    // opened where it was made.
+    bool OpenDocument(const std::string& shownPath, int kind, bool existing, bool readOnly);
     // 1 lets an open go on; 0 when the master is shown elsewhere and stays there (its window was
     // brought forward, or the user declined to close the master ledger's copy).
     int ConfirmMasterNotInUse(const std::string& shownPath, int mode);

@@ -8,17 +8,11 @@
 #include "export/model/CnvgrpSet.h"
 #include "export/model/ExportRun.h"
 #include "export/model/PdfSecurity.h"
-#include "framework/ChildFrame.h"
-#include "framework/MessageEvent.h"
-#include "framework/View.h"
 #include "framework/core/Prompter.h"
-#include "print/EstPrintDlg.h"
 #include "print/EstimateWindow.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
-#include "print/model/FormTblSet.h"
 #include "print/model/PrintDialogLogic.h"
-#include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "widgets/DialogControls.h"
@@ -35,13 +29,11 @@
 namespace print {
 
 CEstCsvDlg::CEstCsvDlg(EstimateWindow& window, Kind kind, Options options, QWidget* parent)
-    : CDialogX(kind == Kind::Pdf ? IDD_PDF : IDD_CSV, parent), m_window(window), m_kind(kind),
-      m_options(std::move(options)), m_block(window.settings().PrintParam),
-      m_original(window.settings().PrintParam)
+    : PrtParamDialog(kind == Kind::Pdf ? IDD_PDF : IDD_CSV, window, parent), m_kind(kind),
+      m_options(std::move(options))
 {
     setWindowTitle(kind == Kind::Pdf ? QStringLiteral("ＰＤＦ形式で保存")
                                      : QStringLiteral("ＣＳＶ形式で保存"));
-    m_fileKind = window.fileKind() == 1 ? 1 : 0;
     build();
 }
 
@@ -52,7 +44,7 @@ void CEstCsvDlg::build()
     services::WindowServices& services = m_window.windowServices();
     const EstSetData& est = m_window.settings();
     const bool pdf = m_kind == Kind::Pdf;
-    PrtParamPanel::Host host;
+    PrtParamPanel::Host host = panelHost();
     host.kosyuSelectChanged = [this](bool on) {
         if (m_selectionWindow && !on)
             m_selectionWindow->hide();
@@ -63,16 +55,6 @@ void CEstCsvDlg::build()
             m_selectionWindow->raise();
             m_selectionWindow->activateWindow();
         }
-    };
-    host.coverOptionsChanged = [this](int kind, bool printCovers) {
-        if (m_selectionWindow)
-            m_selectionWindow->SetCoverMark(kind, printCovers);
-    };
-    host.amountsChanged = [this](int prtDiscount, int prtTax, const std::string& discount) {
-        m_block.PrtDiscount = prtDiscount;
-        m_block.PrtTax = prtTax;
-        m_block.Discount = discount;
-        RefreshCoverViews();
     };
     m_panel = new PrtParamPanel(PanelSpec::OutputDialog(), est, m_window.estimateTotal(), services.prompter,
                                 std::move(host), this);
@@ -153,24 +135,9 @@ void CEstCsvDlg::build()
     connect(m_security, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_securitySetup->setEnabled(index == 1); });
 
-    const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
-    PrintSelection::Options options;
-    options.withCovers = m_fileKind == 0 && !continuous;
+    PrintSelection::Options options = selectionOptions(m_options.origin, m_options.kosyuId);
     options.skipCovers = !pdf;
-    options.onlyKosyuId = m_options.origin == 1 ? m_options.kosyuId : 0;
-    PrintSelectionModel::Listener toWindow;
-    toWindow.markChanged = [this](const SelectionNode& node, bool marked) {
-        m_window.setPrintMark(node, marked);
-    };
-    toWindow.standardChanged = [this](const std::string& name, int kind) {
-        m_window.setStandardPrintCover(name, kind);
-    };
-    CPrtKosyuSltDlg::Owner owner;
-    owner.coverChanged = [this](int kind, bool marked) { SetCoverMode(kind, marked); };
-    owner.hidden = [this] { m_panel->kosyuSelectCheck()->setChecked(false); };
-    m_selectionWindow =
-        std::make_unique<CPrtKosyuSltDlg>(m_window.selection(options), std::move(toWindow), std::move(owner),
-                                          services.settings.Sys().Option.ShowToolTip == 1, this);
+    createSelectionWindow(options);
 }
 
 bool CEstCsvDlg::OnInitDialog()
@@ -184,21 +151,8 @@ bool CEstCsvDlg::OnInitDialog()
         ForceMasterParams(m_block);
     SetParams(m_block);
     UpdateTotals();
-    const bool simple = est.AllPrint == 1;
-    m_panel->ApplySimpleMode(simple);
-    if (simple) {
-        m_block.PrtTax = 0;
-        m_block.PrtChk = 2;
-    }
-    const CoverState covers = m_selectionWindow->startState();
-    m_panel->SetCoversAvailable(covers.hasEstimateCover, covers.hasInvoiceCover,
-                                est.DefFormGrpName == CFormTblSet::kContinuousGroup);
-    int coverKind = covers.markedKind;
-    if (!covers.hasEstimateCover)
-        coverKind = covers.hasInvoiceCover ? 1 : -1;
-    else if (!covers.hasInvoiceCover)
-        coverKind = 0;
-    SetCoverMode(coverKind, covers.coverMarked);
+    const bool simple = applySimpleMode();
+    offerStartCovers();
     if (m_options.origin == 1)
         m_panel->kosyuSelectCheck()->setChecked(true);
     m_panel->ApplyEnabling();
@@ -238,27 +192,9 @@ bool CEstCsvDlg::GetParams(PrtParamData& params)
     return true;
 }
 
-void CEstCsvDlg::SetCoverMode(int kind, bool printCovers)
-{
-    m_panel->SetCoverMode(kind == 0 || kind == 1 ? kind : -1, printCovers);
-}
-
 bool CEstCsvDlg::UpdateTotals()
 {
     return m_panel->UpdateTotals();
-}
-
-void CEstCsvDlg::RefreshCoverViews()
-{
-    for (const services::CWindowMap* entry :
-         m_window.windowServices().windowMap.WindowsOfFile(m_window.workPath()))
-        if (entry->kind.rfind("_Hyo", 0) == 0 && entry->frame && entry->frame->view())
-            framework::postMessage(entry->frame->view(), CEstPrintDlg::kCoverRefreshMessage);
-}
-
-const PrintSelection& CEstCsvDlg::selection() const
-{
-    return m_selectionWindow->selection();
 }
 
 bool CEstCsvDlg::CheckPasswords()
@@ -339,25 +275,6 @@ void CEstCsvDlg::onOK()
         [&](SysSetData&, ProgramWideSettings& g) { g.CsvCnvFolder = m_outputPath.parent_path().string(); });
     m_selectionWindow->hide();
     accept();
-}
-
-void CEstCsvDlg::onCancel()
-{
-    // The choices stay with the window for its next dialog; nothing is saved.
-    if (!GetParams(m_block))
-        return;
-    m_selectionWindow->hide();
-    done(Rejected);
-}
-
-void CEstCsvDlg::reject()
-{
-    m_block.PrtDiscount = m_original.PrtDiscount;
-    m_block.PrtTax = m_original.PrtTax;
-    m_block.Discount = m_original.Discount;
-    RefreshCoverViews();
-    m_selectionWindow->hide();
-    done(Rejected);
 }
 
 void CEstCsvDlg::onSubstitutionSetup()

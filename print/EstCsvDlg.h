@@ -4,13 +4,10 @@
 #pragma once
 
 #include "export/model/TaniList.h"
-#include "print/model/PrintSelection.h"
-#include "settings/PrtParamData.h"
-#include "widgets/DialogX.h"
+#include "print/PrtParamDialog.h"
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,11 +17,7 @@ class QPushButton;
 
 namespace print {
 
-class CPrtKosyuSltDlg;
-class EstimateWindow;
-class PrtParamPanel;
-
-class CEstCsvDlg : public CDialogX
+class CEstCsvDlg : public PrtParamDialog
 {
 public:
     enum { IDD_CSV = 418, IDD_PDF = 30728 };
@@ -57,28 +50,20 @@ public:
     ~CEstCsvDlg() override;
 
     bool OnInitDialog() override;
-    bool GetParams(PrtParamData& params);
+    bool GetParams(PrtParamData& params) override;
     void SetParams(const PrtParamData& params);
-    void SetCoverMode(int kind, bool printCovers);
     bool UpdateTotals();
-    void RefreshCoverViews();
     bool CheckPasswords();
 
-    // After OK: the file to write, the selection the export walks, the substitution list to apply.
+    // After OK: the file to write and the substitution list to apply (selection(): what the export
+    // walks).
     const std::filesystem::path& outputPath() const { return m_outputPath; }
-    const PrintSelection& selection() const;
     const estexport::TaniList& substitutions() const { return m_substitutions; }
     Kind kind() const { return m_kind; }
-    CPrtKosyuSltDlg* selectionWindow() const { return m_selectionWindow.get(); }
-    PrtParamPanel* panel() const { return m_panel; }
-
-protected:
-    void reject() override;
 
 private:
     void build();
     void onOK();
-    void onCancel();
     void onSubstitutionSetup();
     void onItemGroups();
     void onSecuritySetup();
@@ -86,17 +71,11 @@ private:
     askPath(const std::string& title, const std::filesystem::path& proposed, const std::string& extension);
     void createTooltips();
 
-    EstimateWindow& m_window;
     Kind m_kind;
     Options m_options;
-    PrtParamData& m_block;
-    PrtParamData m_original;
-    int m_fileKind = 0;
     bool m_securityConfirmed = false;
     std::filesystem::path m_outputPath;
     estexport::TaniList m_substitutions;
-    std::unique_ptr<CPrtKosyuSltDlg> m_selectionWindow;
-    PrtParamPanel* m_panel = nullptr;
     QCheckBox* m_substitute = nullptr;
     QPushButton* m_substitutionSetup = nullptr;
     QPushButton* m_itemGroups = nullptr;

@@ -3,9 +3,6 @@
 
 #include "data/PrintParamProfile.h"
 #include "data/PrinterState.h"
-#include "framework/ChildFrame.h"
-#include "framework/MessageEvent.h"
-#include "framework/View.h"
 #include "framework/core/Prompter.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
@@ -14,9 +11,7 @@
 #include "print/PrintChkDlg.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
-#include "print/model/FormTblSet.h"
 #include "print/model/PrintDialogLogic.h"
-#include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "widgets/DialogControls.h"
@@ -67,11 +62,9 @@ bool printerExists(const estdata::PrinterCatalog& catalog, const std::string& na
 } // namespace
 
 CEstPrintDlg::CEstPrintDlg(EstimateWindow& window, Request request, QWidget* parent)
-    : CDialogX(IDD, parent), m_window(window), m_request(std::move(request)),
-      m_block(window.settings().PrintParam), m_original(window.settings().PrintParam)
+    : PrtParamDialog(IDD, window, parent), m_request(std::move(request))
 {
     setWindowTitle(QStringLiteral("印刷設定"));
-    m_fileKind = window.fileKind() == 1 ? 1 : 0;
     if (m_fileKind == 1)
         ForceMasterParams(m_block);
     build();
@@ -83,7 +76,7 @@ void CEstPrintDlg::build()
 {
     services::WindowServices& services = m_window.windowServices();
     const EstSetData& est = m_window.settings();
-    PrtParamPanel::Host host;
+    PrtParamPanel::Host host = panelHost();
     host.kosyuSelectChanged = [this](bool on) {
         if (m_selectionWindow)
             m_selectionWindow->setVisible(on);
@@ -95,16 +88,6 @@ void CEstPrintDlg::build()
             m_selectionWindow->activateWindow();
             m_selectionWindow->setFocus();
         }
-    };
-    host.coverOptionsChanged = [this](int kind, bool printCovers) {
-        if (m_selectionWindow)
-            m_selectionWindow->SetCoverMark(kind, printCovers);
-    };
-    host.amountsChanged = [this](int prtDiscount, int prtTax, const std::string& discount) {
-        m_block.PrtDiscount = prtDiscount;
-        m_block.PrtTax = prtTax;
-        m_block.Discount = discount;
-        RefreshCoverViews();
     };
     m_panel = new PrtParamPanel(PanelSpec::PrintDialog(), est, m_window.estimateTotal(), services.prompter,
                                 std::move(host), this);
@@ -200,23 +183,7 @@ void CEstPrintDlg::build()
     connect(m_loadStandard, &QPushButton::clicked, this, [this] { onLoadStandard(); });
 
     // The selection window: a copy of the estimate's covers and work types with their marks.
-    const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
-    PrintSelection::Options options;
-    options.withCovers = m_fileKind == 0 && !continuous;
-    options.onlyKosyuId = m_request.origin == 1 ? m_request.kosyuId : 0;
-    PrintSelectionModel::Listener toWindow;
-    toWindow.markChanged = [this](const SelectionNode& node, bool marked) {
-        m_window.setPrintMark(node, marked);
-    };
-    toWindow.standardChanged = [this](const std::string& name, int kind) {
-        m_window.setStandardPrintCover(name, kind);
-    };
-    CPrtKosyuSltDlg::Owner owner;
-    owner.coverChanged = [this](int kind, bool marked) { SetCoverMode(kind, marked); };
-    owner.hidden = [this] { m_panel->kosyuSelectCheck()->setChecked(false); };
-    m_selectionWindow =
-        std::make_unique<CPrtKosyuSltDlg>(m_window.selection(options), std::move(toWindow), std::move(owner),
-                                          services.settings.Sys().Option.ShowToolTip == 1, this);
+    createSelectionWindow(selectionOptions(m_request.origin, m_request.kosyuId));
 }
 
 bool CEstPrintDlg::OnInitDialog()
@@ -234,22 +201,9 @@ bool CEstPrintDlg::OnInitDialog()
     RefreshPrinterInfo();
     SetParams(m_block);
     m_panel->UpdateTotals();
-    const bool simple = est.AllPrint == 1;
-    m_panel->ApplySimpleMode(simple);
-    if (simple) {
-        m_block.PrtTax = 0;
-        m_block.PrtChk = 2;
-    }
+    const bool simple = applySimpleMode();
 
-    const CoverState covers = m_selectionWindow->startState();
-    const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
-    m_panel->SetCoversAvailable(covers.hasEstimateCover, covers.hasInvoiceCover, continuous);
-    int coverKind = covers.markedKind;
-    if (!covers.hasEstimateCover)
-        coverKind = covers.hasInvoiceCover ? 1 : -1;
-    else if (!covers.hasInvoiceCover)
-        coverKind = 0;
-    SetCoverMode(coverKind, covers.coverMarked);
+    offerStartCovers();
     m_panel->ApplyEnabling();
     m_selectionWindow->setVisible(m_panel->kosyuSelectCheck()->isChecked());
 
@@ -291,11 +245,6 @@ bool CEstPrintDlg::GetParams(PrtParamData& params)
     p.KosyuID = static_cast<std::int32_t>(m_request.kosyuId);
     params = p;
     return true;
-}
-
-void CEstPrintDlg::SetCoverMode(int kind, bool printCovers)
-{
-    m_panel->SetCoverMode(kind == 0 || kind == 1 ? kind : -1, printCovers);
 }
 
 void CEstPrintDlg::EnableControls(bool enable)
@@ -386,19 +335,6 @@ void CEstPrintDlg::showBlockedReason()
     }
 }
 
-void CEstPrintDlg::RefreshCoverViews()
-{
-    services::WindowServices& services = m_window.windowServices();
-    for (const services::CWindowMap* entry : services.windowMap.WindowsOfFile(m_window.workPath()))
-        if (entry->kind.rfind("_Hyo", 0) == 0 && entry->frame && entry->frame->view())
-            framework::postMessage(entry->frame->view(), kCoverRefreshMessage);
-}
-
-const PrintSelection& CEstPrintDlg::selection() const
-{
-    return m_selectionWindow->selection();
-}
-
 void CEstPrintDlg::onPrint()
 {
     services::WindowServices& services = m_window.windowServices();
@@ -422,26 +358,6 @@ void CEstPrintDlg::onPreview()
     m_selectionWindow->hide();
     hide();
     done(ResultPreview);
-}
-
-void CEstPrintDlg::onCancel()
-{
-    // The choices stay with the window for its next print dialog; nothing is saved.
-    if (!GetParams(m_block))
-        return;
-    m_selectionWindow->hide();
-    done(ResultCancel);
-}
-
-void CEstPrintDlg::reject()
-{
-    // Esc stores nothing: what the totals wrote at once is put back.
-    m_block.PrtDiscount = m_original.PrtDiscount;
-    m_block.PrtTax = m_original.PrtTax;
-    m_block.Discount = m_original.Discount;
-    RefreshCoverViews();
-    m_selectionWindow->hide();
-    done(ResultCancel);
 }
 
 void CEstPrintDlg::onPrinterSetup()

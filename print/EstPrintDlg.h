@@ -4,11 +4,8 @@
 // the form. It ends with print, preview or cancel and hosts the print selection window.
 #pragma once
 
-#include "print/model/PrintSelection.h"
-#include "settings/PrtParamData.h"
-#include "widgets/DialogX.h"
+#include "print/PrtParamDialog.h"
 
-#include <memory>
 #include <string>
 
 class QLabel;
@@ -17,11 +14,7 @@ class QSpinBox;
 
 namespace print {
 
-class CPrtKosyuSltDlg;
-class EstimateWindow;
-class PrtParamPanel;
-
-class CEstPrintDlg : public CDialogX
+class CEstPrintDlg : public PrtParamDialog
 {
 public:
     enum { IDD = 386 };
@@ -39,7 +32,6 @@ public:
     static constexpr int IDC_OFFSET_X = 1551;
     static constexpr int IDC_OFFSET_Y = 1552;
     static constexpr int ID_PRINT_CHECK = 32863; // "印刷前のチェックを表示"
-    static constexpr unsigned kCoverRefreshMessage = 0x411;
 
     // How the dialog was asked for: in preview mode or not; from the estimate window (origin 0) or a
     // detail window (origin 1, its work type's KosyuID and its two header texts as the caption).
@@ -56,11 +48,8 @@ public:
 
     bool OnInitDialog() override;
 
-    // The print parameters from the controls into the block (false after a range message).
-    bool GetParams(PrtParamData& params);
+    bool GetParams(PrtParamData& params) override;
     void SetParams(const PrtParamData& params);
-    // The selection window's cover change.
-    void SetCoverMode(int kind, bool printCovers);
     // Enables or disables every control but preview, print and cancel (a read-only estimate).
     void EnableControls(bool enable);
     // The printer of the application's print settings: its name, paper and orientation, and whether
@@ -68,24 +57,15 @@ public:
     void RefreshPrinterInfo();
     // Why print and preview are disabled; empty while they are offered.
     const std::string& printBlockedReason() const { return m_printBlocked; }
-    // Tells the cover windows of the file that discount or tax changed (message 0x411).
-    void RefreshCoverViews();
-
-    // The selection the job walks (the selection window's marks).
-    const PrintSelection& selection() const;
-    CPrtKosyuSltDlg* selectionWindow() const { return m_selectionWindow.get(); }
-    PrtParamPanel* panel() const { return m_panel; }
     const Request& request() const { return m_request; }
 
 protected:
-    void reject() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void build();
     void onPrint();
     void onPreview();
-    void onCancel();
     void onPrinterSetup();
     void onSaveStandard();
     void onLoadStandard();
@@ -96,13 +76,7 @@ private:
     void blockPrinting(const std::string& reason);
     void showBlockedReason();
 
-    EstimateWindow& m_window;
     Request m_request;
-    PrtParamData& m_block;   // the window's print parameters
-    PrtParamData m_original; // as the dialog found them (Esc puts them back)
-    int m_fileKind = 0;
-    std::unique_ptr<CPrtKosyuSltDlg> m_selectionWindow;
-    PrtParamPanel* m_panel = nullptr;
     QLabel* m_printerName = nullptr;
     QLabel* m_paperSize = nullptr;
     QLabel* m_paperOrient = nullptr;

@@ -12,28 +12,11 @@ namespace print {
 
 namespace {
 
-QPageSize pageSizeOf(const estdata::PrinterSettings& s)
-{
-    switch (s.paperSize) {
-    case estdata::kPaperA4:
-        return QPageSize(QPageSize::A4);
-    case estdata::kPaperJisB5:
-        return QPageSize(QPageSize::JisB5);
-    case estdata::kPaperA3:
-        return QPageSize(QPageSize::A3);
-    case estdata::kPaperUser:
-        if (s.paperWidth > 0 && s.paperLength > 0)
-            return QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter);
-        break;
-    default:
-        break;
-    }
-    return QPageSize(QPageSize::A4);
-}
-
 void setUp(QPrinter& printer, const estdata::PrinterSettings& s)
 {
-    printer.setPageSize(pageSizeOf(s));
+    // A standard paper's size is Qt's page of that name.
+    const estdata::PaperSize paper = estdata::PaperSizeOf(s);
+    printer.setPageSize(QPageSize(QSizeF(paper.width / 10.0, paper.length / 10.0), QPageSize::Millimeter));
     printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setCopyCount(CopyPlan::kDeviceCopies);

@@ -176,74 +176,8 @@ CREATE TABLE PrintStr (
 );
 CREATE INDEX PrintStr_Type_Order ON PrintStr (Type, "Order");
 
--- Cover layouts of the file, one row per cover.
-CREATE TABLE HyosiTable (
-    TableID INTEGER PRIMARY KEY AUTOINCREMENT,
-    HyosiName TEXT COLLATE NOCASE,
-    MstPath TEXT,
-    "Order" INTEGER,
-    Type INTEGER,
-    PaperSize INTEGER,
-    Orientation INTEGER,
-    CopNameID INTEGER,
-    ItemLine INTEGER,
-    FormFlag INTEGER,
-    Grid_X INTEGER,
-    Grid_Y INTEGER,
-    PrtOffset_X INTEGER,
-    PrtOffset_Y INTEGER
-);
-CREATE INDEX HyosiTable_HyosiName ON HyosiTable (HyosiName);
-
--- Items of the cover layouts.
-CREATE TABLE HyosiData (
-    CtrlID INTEGER PRIMARY KEY AUTOINCREMENT,
-    Str TEXT,
-    Type INTEGER,
-    Pos_x INTEGER,
-    Pos_y INTEGER,
-    Pos_x1 INTEGER,
-    Pos_y1 INTEGER,
-    StrLength INTEGER,
-    lfHeight INTEGER,
-    lfWidth INTEGER,
-    lfEscapement INTEGER,
-    lfOrientation INTEGER,
-    lfWeight INTEGER,
-    lfItalic INTEGER,
-    lfUnderline INTEGER,
-    lfStrikeOut INTEGER,
-    lfCharSet INTEGER,
-    lfOutPrecision INTEGER,
-    lfClipPrecision INTEGER,
-    lfQuality INTEGER,
-    lfFaceName TEXT,
-    lfPitchAndFamily INTEGER,
-    Color INTEGER,
-    "Order" INTEGER,
-    Name TEXT COLLATE NOCASE,
-    Mask TEXT,
-    Pos_Base INTEGER,
-    Pos_BaseCtrlNo INTEGER,
-    ItemNo INTEGER,
-    LineStyle INTEGER,
-    LineWidth INTEGER,
-    InputType INTEGER,
-    LineDouble INTEGER,
-    PosMode INTEGER,
-    LinkItemNo INTEGER,
-    LinkMode INTEGER,
-    Flag INTEGER,
-    FontSpace INTEGER,
-    TableID INTEGER,
-    DelFlag INTEGER,
-    EstLinePos INTEGER,
-    EstLineY INTEGER,
-    ToolTipText TEXT,
-    StrCol INTEGER,
-    FillCol INTEGER DEFAULT 16777215
-);
-CREATE INDEX HyosiData_TableID_Order ON HyosiData (TableID, "Order");
+-- Cover layouts of the file, one row per cover, and their items.
+-- @include HyosiTables.sql
 
 -- Undo steps (used in the undo database made from this template).
 CREATE TABLE UndoTBL (

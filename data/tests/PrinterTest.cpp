@@ -39,6 +39,31 @@ TEST(PrinterSettingsTest, SurviveTheirStoredFormAndRejectForeignBlocks)
     EXPECT_EQ(PrinterSettings::fromBlobs({}, {}), std::nullopt);
 }
 
+TEST(PrinterSettingsTest, PaperSizeIsTheStandardSizeOrTheCustomOneElseA4)
+{
+    struct Case
+    {
+        int code, width, length; // the settings
+        int paperWidth, paperLength;
+    };
+    const Case cases[] = {
+        {estdata::kPaperA4, 0, 0, 2100, 2970},
+        {estdata::kPaperJisB5, 0, 0, 1820, 2570},
+        {estdata::kPaperA3, 1000, 1000, 2970, 4200}, // a standard code ignores the custom sides
+        {estdata::kPaperUser, 2500, 3500, 2500, 3500},
+        {estdata::kPaperUser, 2500, 0, 2100, 2970}, // a custom size without both sides
+        {70, 2500, 3500, 2100, 2970},               // a code the program does not know
+    };
+    for (const Case& c : cases) {
+        PrinterSettings p = fixedPrinter(c.code);
+        p.paperWidth = c.width;
+        p.paperLength = c.length;
+        const estdata::PaperSize paper = estdata::PaperSizeOf(p);
+        EXPECT_EQ(paper.width, c.paperWidth) << c.code << " " << c.width;
+        EXPECT_EQ(paper.length, c.paperLength) << c.code << " " << c.width;
+    }
+}
+
 TEST_F(EstFileTest, PrinterDatabaseIsMadeWhenMissingAndSavesByMode)
 {
     CPrinterSet closed(m_host);

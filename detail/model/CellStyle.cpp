@@ -5,6 +5,7 @@
 #include "data/LineMarkTable.h"
 #include "detail/model/EstColumnData.h"
 #include "platform/currency/NumberText.h"
+#include "platform/text/Utf8.h"
 #include "settings/ColorTable.h"
 #include "settings/RoundingMode.h"
 #include "settings/SysSetData.h"
@@ -16,18 +17,6 @@ namespace detail {
 namespace {
 
 constexpr std::uint32_t kColorMask = ~ColorTable::kDefaultBit;
-
-std::string lastCharacters(const std::string& text, std::size_t count)
-{
-    // Walks back over UTF-8 continuation bytes to whole characters.
-    std::size_t pos = text.size();
-    for (std::size_t n = 0; n < count && pos > 0; ++n) {
-        --pos;
-        while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
-            --pos;
-    }
-    return text.substr(pos);
-}
 
 std::string categoryText(std::uint8_t flag)
 {
@@ -100,7 +89,7 @@ CellContent CellContentOf(const CEstItemData& line, int columnId, CellState stat
         break;
     }
     case kColCode:
-        cell.upper = lastCharacters(line.m_Code, 6);
+        cell.upper = std::string(platform::utf8::tail(line.m_Code, 6));
         break;
     case kColNo:
         cell.upper = line.m_Kigou;

@@ -22,6 +22,7 @@
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
+#include "platform/text/Utf8.h"
 #include "settings/FileKinds.h"
 
 #include <cstdio>
@@ -84,19 +85,6 @@ Value units(const Currency& c)
     return Value(c.units());
 }
 
-// The last n characters (code points) of UTF-8 text.
-std::string lastCharacters(const std::string& text, std::size_t n)
-{
-    std::size_t count = 0;
-    std::size_t i = text.size();
-    while (i > 0 && count < n) {
-        --i;
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++count;
-    }
-    return text.substr(i);
-}
-
 // A whole old file: its complete 128-byte records (a short last record is left out).
 struct OldFile
 {
@@ -108,6 +96,9 @@ struct OldFile
         return std::string_view(bytes).substr(n * kRecord, kRecord);
     }
 };
+
+// The range marks of the converted lines by node, set once every line is written.
+using MarksByNode = std::map<long, std::vector<CLineFlagData>>;
 
 } // namespace
 
@@ -133,8 +124,20 @@ struct CEstOldConv::Job
     fs::path temp;
     std::shared_ptr<platform::db::Database> db;
     long root = 0;
-    std::map<long, std::vector<CLineFlagData>> marks; // by node
-    std::map<long, long> nextOrder;                   // next Order1 by node
+    MarksByNode marks;
+
+    // The header record: record 0 of the first file (empty when that file has none).
+    std::string_view header() const
+    {
+        const OldFile& headerFile = files.front();
+        return headerFile.records() > 0 ? headerFile.record(0) : std::string_view();
+    }
+    void removeTemporary()
+    {
+        db.reset();
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+    }
 };
 
 CEstOldConv::CEstOldConv(const estdata::EngineServices& services, const SysSetData& live,
@@ -176,6 +179,13 @@ bool CEstOldConv::ConvertFileSet(const std::string& chosenPath, const std::strin
 }
 
 namespace {
+
+std::string code4(const std::string& prefix, long n)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04ld", n);
+    return prefix + buf;
+}
 
 class Writer
 {
@@ -294,6 +304,58 @@ public:
                       Value(index)});
     }
 
+    // A single file: every record after the header is a line of the root.
+    void addSingleFileLines(const OldFile& file, long root, MarksByNode& marks)
+    {
+        std::vector<CLineFlagData>& rootMarks = marks[root];
+        for (std::size_t n = 1; n < file.records(); ++n) {
+            step();
+            addLine(file.record(n), root, code4("", static_cast<long>(n - 1)), rootMarks);
+        }
+    }
+
+    // A set: the work types of the level-1 and level-2 files with the lines below them. With fewer
+    // than two level-1 records the level-2 work types stand directly under the root.
+    void addFileSetTree(const OldFile& level1, const OldFile& level2, const OldFile& lines, long root,
+                        MarksByNode& marks)
+    {
+        // Children [first, first + count) of a record, clamped to the file that holds them.
+        const auto children = [](std::string_view record, const OldFile& next) {
+            const std::size_t first = static_cast<std::size_t>(wholeNumber(record, 23, 5));
+            const std::size_t count = static_cast<std::size_t>(wholeNumber(record, 28, 4));
+            const std::size_t begin = first >= 1 ? std::min(first - 1, next.records()) : next.records();
+            return std::pair<std::size_t, std::size_t>(begin, std::min(begin + count, next.records()));
+        };
+        const auto addLevel2 = [&](std::string_view record, long upper, const std::string& prefix,
+                                   int level) {
+            const auto [begin, end] = children(record, level2);
+            for (std::size_t k = begin; k < end; ++k) {
+                step();
+                const std::string code = code4(prefix, static_cast<long>(k - begin));
+                const long node = addWorkType(level2.record(k), upper, code, level);
+                const auto [lb, le] = children(level2.record(k), lines);
+                std::vector<CLineFlagData>& nodeMarks = marks[node];
+                for (std::size_t m = lb; m < le; ++m) {
+                    step();
+                    addLine(lines.record(m), node, code4(code, static_cast<long>(m - lb)), nodeMarks);
+                }
+            }
+        };
+        if (level1.records() < 2) {
+            for (std::size_t c = 0; c < level1.records(); ++c) {
+                step();
+                addLevel2(level1.record(c), root, "", 1);
+            }
+        } else {
+            for (std::size_t c = 0; c < level1.records(); ++c) {
+                step();
+                const std::string code = code4("", static_cast<long>(c));
+                const long node = addWorkType(level1.record(c), root, code, 1);
+                addLevel2(level1.record(c), node, code, 2);
+            }
+        }
+    }
+
 private:
     Currency amount(const Currency& q, const Currency& p)
     {
@@ -311,18 +373,163 @@ private:
     std::map<long, long> m_next;
 };
 
-std::string code4(const std::string& prefix, long n)
+// The root rows (EstItem and TreeData) and the header row of the new file from the old header: the
+// code from the file's title, the name, the date, and the figures unless noHeaderFigures. The root's
+// ListID.
+long writeHeaderRows(platform::db::Database& db, const SysSetData& live, const std::string& title,
+                     std::string_view header, bool noHeaderFigures)
 {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%04ld", n);
-    return prefix + buf;
+    const std::string padded = "0000000000" + title;
+    const std::string code(platform::utf8::tail(padded, 8));
+    std::string name = trimBoth(OldField(header, 64, 64));
+    if (name.empty() || noHeaderFigures)
+        name = trimBoth(OldField(header, 8, 20));
+    HeaderDate date = kNoDate;
+    const int year = wholeNumber(header, 0, 4), month = wholeNumber(header, 4, 2),
+              day = wholeNumber(header, 6, 2);
+    if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
+        date = HeaderDate{year, month, day};
+    const long root = CreateFileHeader(db, HeaderDefaultsOf(live), code, name, date);
+    const Currency amount1 = noHeaderFigures ? Currency() : number(header, 28, 12);
+    const Currency amount2 = noHeaderFigures ? Currency() : number(header, 40, 12);
+    db.execute("UPDATE EstItem SET Tanka1 = ?1, Kingaku1 = ?1, Tanka2 = ?2, Kingaku2 = ?2,"
+               " SyokeiListID = -1 WHERE ListID = ?3",
+               {units(amount1), units(amount2), Value(root)});
+    db.execute("UPDATE TreeData SET Kingaku1 = ?1, Kingaku2 = ?2, Flags = 0 WHERE KosyuID = ?3",
+               {units(amount1), units(amount2), Value(root)});
+    db.execute("UPDATE EstData SET Mode = 1, MKin = ?1, GKin = ?2", {units(amount1), units(amount2)});
+    return root;
+}
+
+// The per-file settings (a single file is in simple mode), the print parameters with the header's
+// discount, and the standard printer of Printer.mdb.
+void writeSettings(estdata::RecordsetHost& records, const SysSetData& live, const std::string& path,
+                   bool single, std::string_view header)
+{
+    EstSetData est = live.Est;
+    est.AllPrint = single ? 1 : 0;
+    estdata::SaveEstSettings(records, path, est);
+    PrtParamData print = live.Est.PrintParam;
+    std::string discount = trimBoth(OldField(header, 52, 12));
+    print.Discount = discount;
+    Currency discountValue;
+    print.PrtDiscount =
+        (!discount.empty() && discountValue.parse(discount) && discountValue.units() != 0) ? 1 : 0;
+    CPrtParamSet params(records);
+    params.SaveParam(path, "見積書", print, 1);
+    std::optional<estdata::PrinterSettings> printer;
+    long offsetX = 0, offsetY = 0;
+    {
+        CPrinterSet printers(records);
+        printers.OpenFile({});
+        if (printers.IsOpen())
+            printers.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &printer, &offsetX, &offsetY);
+    }
+    if (printer)
+        params.SavePrinter(path, "見積書", printer, 1);
+    params.Close();
+}
+
+// A master's range marks, through the engine's mark setters, node by node.
+void reapplyMasterMarks(estdata::RecordsetHost& records, const std::string& path, platform::db::Database& db,
+                        CEstLineEngine& engine, MarksByNode& marks)
+{
+    bool anyMarks = false;
+    for (const auto& [node, list] : marks)
+        anyMarks = anyMarks || !list.empty();
+    if (!anyMarks)
+        return;
+    CEstItemSet set(records);
+    set.SetDefaultDBName(path);
+    set.m_strSort = "[UpperID],[Order1],[Order2]";
+    set.Open();
+    platform::db::Transaction transaction(db);
+    for (auto& [node, list] : marks)
+        if (!list.empty())
+            engine.ReapplyLineMarks(&set, node, &list);
+    transaction.commit();
+    set.Close();
+}
+
+// An estimate's range marks, written by position in line order exactly as the engine's mark setters
+// leave them (a test compares both roads). The whole-file recalculation that follows links the ranges
+// by the same rule in one pass over the file; each setter would settle the whole node again, which
+// took minutes on a large file.
+void writeEstimateMarks(platform::db::Database& db, const MarksByNode& marks)
+{
+    platform::db::Transaction transaction(db);
+    for (const auto& [node, list] : marks) {
+        // The key of the open unit-price range's start line; -1 while none is open (keys are line
+        // positions, never negative).
+        long openStart = -1;
+        for (const CLineFlagData& m : list) {
+            // A sub-subtotal end keeps no quantity or unit price of its own: its amount is its range's
+            // sum (SetSubtotalEnd).
+            db.execute(m.m_mark == kMarkSubtotalEnd
+                           ? "UPDATE EstItem SET LineFlag1 = ?1, Suryo1 = 0, Suryo2 = 0, Tanka1 = 0,"
+                             " Tanka2 = 0, Kingaku1 = 0, Kingaku2 = 0 WHERE UpperID = ?2 AND Order1 = ?3"
+                           : "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
+                       {Value(m.m_mark), Value(node), Value(m.m_key)});
+            if (m.m_mark == kMarkUnitPriceStart) {
+                openStart = m.m_key;
+            } else if (m.m_mark == kMarkUnitPriceEnd && openStart >= 0) {
+                // Every line between becomes a unit-price line, whatever its mark (SetUnitPriceEnd): a
+                // comment, a discount or a sub-subtotal mark set above in this loop included. Figures
+                // stay.
+                db.execute("UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 > ?3"
+                           " AND Order1 < ?4",
+                           {Value(kMarkUnitPriceLine), Value(node), Value(openStart), Value(m.m_key)});
+                openStart = -1;
+            }
+        }
+    }
+    transaction.commit();
+}
+
+// The whole-file recalculation, which keeps no undo snapshot of a file that is still being made.
+void recalculateWhole(const estdata::EngineServices& services, const EstSetData& settings)
+{
+    struct NoUndo : estdata::UndoStoreAccess
+    {
+        CEstUndoBuf* undoStore() override { return nullptr; }
+    } noUndo;
+    const estdata::EngineServices quiet{services.prompter, services.records, services.notices,
+                                        services.views,    services.tree,    services.windows,
+                                        services.progress, noUndo,           services.lineQuestions};
+    CEstLineEngine recalc(quiet, nullptr, settings);
+    recalc.RecalcAll();
 }
 
 } // namespace
 
 bool CEstOldConv::run(Job& job)
 {
-    const bool master = job.kind == kMasterKind;
+    if (!readSources(job) || !destinationFree(job))
+        return false;
+    startProgress(job);
+    const fs::path dest(job.destination);
+    // What a killed conversion or save left beside the destination goes first.
+    platform::files::removeDeadTemporaries(dest);
+    job.temp = platform::files::temporaryPath(dest, "conv");
+    try {
+        writeFile(job);
+    } catch (const Stop&) {
+        job.removeTemporary();
+        return false;
+    } catch (const CCalcException&) {
+        job.removeTemporary();
+        return false;
+    } catch (const platform::db::DbException& e) {
+        job.removeTemporary();
+        message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), e.description().c_str()),
+                "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    return putInPlace(job);
+}
+
+bool CEstOldConv::readSources(Job& job)
+{
     // Every source must exist and be readable; each is read whole (the files are small).
     for (const std::string& path : job.sources) {
         std::error_code ec;
@@ -343,229 +550,74 @@ bool CEstOldConv::run(Job& job)
         }
         job.files.push_back(std::move(file));
     }
-    if (platform::db::Database::isOpenInProcess(job.destination)) {
-        message(platform::Format("ファイル[%s]は開かれているため変換できません。", job.destination.c_str()),
-                "ｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
-        return false;
-    }
+    return true;
+}
+
+bool CEstOldConv::destinationFree(const Job& job)
+{
+    if (!platform::db::Database::isOpenInProcess(job.destination))
+        return true;
+    message(platform::Format("ファイル[%s]は開かれているため変換できません。", job.destination.c_str()),
+            "ｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CEstOldConv::startProgress(const Job& job)
+{
+    if (!m_progress)
+        return;
     std::size_t total = 0;
     for (const OldFile& f : job.files)
-        total += f.bytes.size() / kRecord;
-    if (m_progress) {
-        m_progress->setText(master ? "原本の変換中です。" : "見積書の変換中です。");
-        m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 0x7FFFFFFF)));
-    }
+        total += f.records();
+    m_progress->setText(job.kind == kMasterKind ? "原本の変換中です。" : "見積書の変換中です。");
+    m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 0x7FFFFFFF)));
+}
 
+void CEstOldConv::writeFile(Job& job)
+{
+    try {
+        estdata::CreateFromSeed(job.temp, "EstData.sql", true);
+    } catch (const platform::db::DbException&) {
+        message("見積書の変換に失敗しました。\nディスクの残量不足の可能性が有ります。", {},
+                framework::MB_OK | framework::MB_ICONWARNING);
+        throw Stop{};
+    }
+    const bool master = job.kind == kMasterKind;
+    SysSetData settings = m_live;
+    settings.Est.WorkPath = job.temp.string();
+    CEstLineEngine engine(m_services, nullptr, settings.Est);
+    job.db = platform::db::Database::open(job.temp);
+    // Nobody sees the file before it is complete: one sync before the rename instead of one per commit.
+    job.db->execute("PRAGMA synchronous = OFF");
+    const std::string_view header = job.header();
+    Writer writer(*job.db, engine, m_live, job.kind, m_progress);
+    {
+        platform::db::Transaction transaction(*job.db);
+        // The header of a single file carries no usable figures: its totals come from the lines.
+        job.root = writeHeaderRows(*job.db, m_live, fs::path(job.sources.front()).stem().string(), header,
+                                   master || job.single);
+        writer.step();
+        if (job.single)
+            writer.addSingleFileLines(job.files.front(), job.root, job.marks);
+        else
+            writer.addFileSetTree(job.files[1], job.files[2], job.files[3], job.root, job.marks);
+        transaction.commit();
+    }
+    writeSettings(m_services.records, m_live, job.temp.string(), job.single, header);
+    if (master) {
+        reapplyMasterMarks(m_services.records, job.temp.string(), *job.db, engine, job.marks);
+    } else {
+        writeEstimateMarks(*job.db, job.marks);
+        recalculateWhole(m_services, settings.Est);
+    }
+    job.db.reset();
+}
+
+bool CEstOldConv::putInPlace(Job& job)
+{
     const fs::path dest(job.destination);
     const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
-    // What a killed conversion or save left beside the destination goes first.
-    platform::files::removeDeadTemporaries(dest);
-    job.temp = platform::files::temporaryPath(dest, "conv");
     std::error_code ec;
-    const auto removeTemp = [&] {
-        job.db.reset();
-        fs::remove(job.temp, ec);
-    };
-
-    try {
-        try {
-            estdata::CreateFromSeed(job.temp, "EstData.sql", true);
-        } catch (const platform::db::DbException&) {
-            message("見積書の変換に失敗しました。\nディスクの残量不足の可能性が有ります。", {},
-                    framework::MB_OK | framework::MB_ICONWARNING);
-            removeTemp();
-            return false;
-        }
-        SysSetData settings = m_live;
-        settings.Est.WorkPath = job.temp.string();
-        CEstLineEngine engine(m_services, nullptr, settings.Est);
-        job.db = platform::db::Database::open(job.temp);
-        // Nobody sees the file before it is complete: one sync before the rename instead of one per
-        // commit.
-        job.db->execute("PRAGMA synchronous = OFF");
-        const OldFile& headerFile = job.files.front();
-        const std::string_view header = headerFile.records() > 0 ? headerFile.record(0) : std::string_view();
-        Writer writer(*job.db, engine, m_live, job.kind, m_progress);
-
-        {
-            platform::db::Transaction transaction(*job.db);
-            // Header rows.
-            const std::string title = fs::path(job.sources.front()).stem().string();
-            const std::string code = lastCharacters("0000000000" + title, 8);
-            // The header of a single file carries no usable figures: its totals come from the lines.
-            const bool noHeaderFigures = master || job.single;
-            std::string name = trimBoth(OldField(header, 64, 64));
-            if (name.empty() || noHeaderFigures)
-                name = trimBoth(OldField(header, 8, 20));
-            HeaderDate date = kNoDate;
-            const int year = wholeNumber(header, 0, 4), month = wholeNumber(header, 4, 2),
-                      day = wholeNumber(header, 6, 2);
-            if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
-                date = HeaderDate{year, month, day};
-            job.root = CreateFileHeader(*job.db, HeaderDefaultsOf(m_live), code, name, date);
-            const Currency amount1 = noHeaderFigures ? Currency() : number(header, 28, 12);
-            const Currency amount2 = noHeaderFigures ? Currency() : number(header, 40, 12);
-            job.db->execute("UPDATE EstItem SET Tanka1 = ?1, Kingaku1 = ?1, Tanka2 = ?2, Kingaku2 = ?2,"
-                            " SyokeiListID = -1 WHERE ListID = ?3",
-                            {units(amount1), units(amount2), Value(job.root)});
-            job.db->execute("UPDATE TreeData SET Kingaku1 = ?1, Kingaku2 = ?2, Flags = 0 WHERE KosyuID = ?3",
-                            {units(amount1), units(amount2), Value(job.root)});
-            job.db->execute("UPDATE EstData SET Mode = 1, MKin = ?1, GKin = ?2",
-                            {units(amount1), units(amount2)});
-            writer.step();
-
-            if (job.single) {
-                const OldFile& f = job.files.front();
-                std::vector<CLineFlagData>& marks = job.marks[job.root];
-                for (std::size_t n = 1; n < f.records(); ++n) {
-                    writer.step();
-                    writer.addLine(f.record(n), job.root, code4("", static_cast<long>(n - 1)), marks);
-                }
-            } else {
-                const OldFile& level1 = job.files[1];
-                const OldFile& level2 = job.files[2];
-                const OldFile& lines = job.files[3];
-                // Children [first, first + count) of a record, clamped to the file that holds them.
-                const auto children = [](std::string_view record, const OldFile& next) {
-                    const std::size_t first = static_cast<std::size_t>(wholeNumber(record, 23, 5));
-                    const std::size_t count = static_cast<std::size_t>(wholeNumber(record, 28, 4));
-                    const std::size_t begin =
-                        first >= 1 ? std::min(first - 1, next.records()) : next.records();
-                    return std::pair<std::size_t, std::size_t>(begin,
-                                                               std::min(begin + count, next.records()));
-                };
-                const auto addLevel2 = [&](std::string_view record, long upper, const std::string& prefix,
-                                           int level) {
-                    const auto [begin, end] = children(record, level2);
-                    for (std::size_t k = begin; k < end; ++k) {
-                        writer.step();
-                        const std::string code = code4(prefix, static_cast<long>(k - begin));
-                        const long node = writer.addWorkType(level2.record(k), upper, code, level);
-                        const auto [lb, le] = children(level2.record(k), lines);
-                        std::vector<CLineFlagData>& marks = job.marks[node];
-                        for (std::size_t m = lb; m < le; ++m) {
-                            writer.step();
-                            writer.addLine(lines.record(m), node, code4(code, static_cast<long>(m - lb)),
-                                           marks);
-                        }
-                    }
-                };
-                if (level1.records() < 2) {
-                    for (std::size_t c = 0; c < level1.records(); ++c) {
-                        writer.step();
-                        addLevel2(level1.record(c), job.root, "", 1);
-                    }
-                } else {
-                    for (std::size_t c = 0; c < level1.records(); ++c) {
-                        writer.step();
-                        const std::string code = code4("", static_cast<long>(c));
-                        const long node = writer.addWorkType(level1.record(c), job.root, code, 1);
-                        addLevel2(level1.record(c), node, code, 2);
-                    }
-                }
-            }
-            transaction.commit();
-        }
-
-        // Settings and print parameters.
-        {
-            EstSetData est = m_live.Est;
-            est.AllPrint = job.single ? 1 : 0;
-            estdata::SaveEstSettings(m_services.records, job.temp.string(), est);
-            PrtParamData print = m_live.Est.PrintParam;
-            std::string discount = trimBoth(OldField(header, 52, 12));
-            print.Discount = discount;
-            Currency discountValue;
-            print.PrtDiscount =
-                (!discount.empty() && discountValue.parse(discount) && discountValue.units() != 0) ? 1 : 0;
-            CPrtParamSet params(m_services.records);
-            params.SaveParam(job.temp.string(), "見積書", print, 1);
-            std::optional<estdata::PrinterSettings> printer;
-            long offsetX = 0, offsetY = 0;
-            {
-                CPrinterSet printers(m_services.records);
-                printers.OpenFile({});
-                if (printers.IsOpen())
-                    printers.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &printer, &offsetX, &offsetY);
-            }
-            if (printer)
-                params.SavePrinter(job.temp.string(), "見積書", printer, 1);
-            params.Close();
-        }
-
-        // The remembered range marks. A master takes them through the engine's mark setters, node by
-        // node. An estimate gets them written by position, in line order, exactly as those setters
-        // leave them (a test compares both roads), and is then recalculated whole, which links the
-        // ranges by the same rule in one pass over the file; each setter would settle the whole node
-        // again, which took minutes on a large file.
-        bool anyMarks = false;
-        for (const auto& [node, list] : job.marks)
-            anyMarks = anyMarks || !list.empty();
-        if (master && anyMarks) {
-            CEstItemSet set(m_services.records);
-            set.SetDefaultDBName(job.temp.string());
-            set.m_strSort = "[UpperID],[Order1],[Order2]";
-            set.Open();
-            platform::db::Transaction transaction(*job.db);
-            for (auto& [node, list] : job.marks)
-                if (!list.empty())
-                    engine.ReapplyLineMarks(&set, node, &list);
-            transaction.commit();
-            set.Close();
-        } else if (!master) {
-            {
-                platform::db::Transaction transaction(*job.db);
-                for (const auto& [node, list] : job.marks) {
-                    // The key of the open unit-price range's start line; -1 while none is open (keys
-                    // are line positions, never negative).
-                    long openStart = -1;
-                    for (const CLineFlagData& m : list) {
-                        // A sub-subtotal end keeps no quantity or unit price of its own: its amount is
-                        // its range's sum (SetSubtotalEnd).
-                        job.db->execute(
-                            m.m_mark == kMarkSubtotalEnd
-                                ? "UPDATE EstItem SET LineFlag1 = ?1, Suryo1 = 0, Suryo2 = 0, Tanka1 = 0,"
-                                  " Tanka2 = 0, Kingaku1 = 0, Kingaku2 = 0 WHERE UpperID = ?2 AND Order1 = ?3"
-                                : "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 = ?3",
-                            {Value(m.m_mark), Value(node), Value(m.m_key)});
-                        if (m.m_mark == kMarkUnitPriceStart) {
-                            openStart = m.m_key;
-                        } else if (m.m_mark == kMarkUnitPriceEnd && openStart >= 0) {
-                            // Every line between becomes a unit-price line, whatever its mark
-                            // (SetUnitPriceEnd): a comment, a discount or a sub-subtotal mark set
-                            // above in this loop included. Figures stay.
-                            job.db->execute(
-                                "UPDATE EstItem SET LineFlag1 = ?1 WHERE UpperID = ?2 AND Order1 > ?3"
-                                " AND Order1 < ?4",
-                                {Value(kMarkUnitPriceLine), Value(node), Value(openStart), Value(m.m_key)});
-                            openStart = -1;
-                        }
-                    }
-                }
-                transaction.commit();
-            }
-            // The whole-file recalculation keeps no undo snapshot of a file that is still being made.
-            struct NoUndo : estdata::UndoStoreAccess
-            {
-                CEstUndoBuf* undoStore() override { return nullptr; }
-            } noUndo;
-            const estdata::EngineServices quiet{
-                m_services.prompter,     m_services.records, m_services.notices,  m_services.views,
-                m_services.tree,         m_services.windows, m_services.progress, noUndo,
-                m_services.lineQuestions};
-            CEstLineEngine recalc(quiet, nullptr, settings.Est);
-            recalc.RecalcAll();
-        }
-        job.db.reset();
-    } catch (const CCalcException&) {
-        removeTemp();
-        return false;
-    } catch (const platform::db::DbException& e) {
-        removeTemp();
-        message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), e.description().c_str()),
-                "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
-        return false;
-    }
     const int fd = ::open(job.temp.c_str(), O_RDWR);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0)
@@ -577,13 +629,13 @@ bool CEstOldConv::run(Job& job)
     std::error_code statusEc;
     const fs::file_status existing = fs::symlink_status(dest, statusEc);
     if (!ec && fs::exists(existing) && !fs::is_directory(existing) && !platform::shell::moveToTrash(dest)) {
-        removeTemp();
+        job.removeTemporary();
         return false;
     }
     if (!ec)
         fs::rename(job.temp, dest, ec);
     if (ec) {
-        removeTemp();
+        job.removeTemporary();
         message(platform::Format("ファイル[%s]\n%s", job.destination.c_str(), ec.message().c_str()),
                 "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;

@@ -49,7 +49,17 @@ public:
 
 private:
     struct Job;
+    // The steps of a conversion, in order. Each shows its own message (where the conversion has one)
+    // and ends it with false, or writeFile with an exception, after which the temporary is removed.
     bool run(Job& job);
+    bool readSources(Job& job);
+    bool destinationFree(const Job& job);
+    void startProgress(const Job& job);
+    // The new file under its temporary name: root and header rows, the tree of work types and lines,
+    // the settings, the range marks.
+    void writeFile(Job& job);
+    // The finished file takes the destination's place (the file there goes to the trash).
+    bool putInPlace(Job& job);
     void message(const std::string& text, const std::string& caption, unsigned flags);
 
     const estdata::EngineServices m_services; // a set of references, kept by value

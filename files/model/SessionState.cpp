@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Utf8.h"
 
 #include <QDateTime>
 #include <cstdlib>
@@ -26,15 +27,8 @@ constexpr std::size_t kPathCharacters = 255;
 
 std::pair<std::string, std::string> splitPath(const std::string& path)
 {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if ((static_cast<unsigned char>(path[i]) & 0xC0) == 0x80)
-            continue;
-        if (count == kPathCharacters)
-            return {path.substr(0, i), path.substr(i)};
-        ++count;
-    }
-    return {path, {}};
+    const std::size_t cut = platform::utf8::headSize(path, kPathCharacters);
+    return {path.substr(0, cut), path.substr(cut)};
 }
 
 void appendLogRow(platform::db::Database& db)

@@ -78,4 +78,20 @@ std::string_view dropLast(std::string_view s)
     return s.substr(0, last);
 }
 
+std::size_t headSize(std::string_view s, std::size_t n)
+{
+    std::size_t i = 0;
+    for (std::size_t count = 0; count < n && i < s.size(); ++count)
+        i += next(s, i).len;
+    return i;
+}
+
+std::string_view tail(std::string_view s, std::size_t n)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); i += next(s, i).len)
+        ++count;
+    return s.substr(headSize(s, count > n ? count - n : 0));
+}
+
 } // namespace platform::utf8

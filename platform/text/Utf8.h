@@ -33,4 +33,11 @@ std::u32string decode(std::string_view s);
 // stays empty. Never leaves part of a multi-byte character behind.
 std::string_view dropLast(std::string_view s);
 
+// The number of bytes of the text's first n characters (the whole text when it has n or fewer), as
+// next() reads characters: where the text is cut to keep n characters.
+std::size_t headSize(std::string_view s, std::size_t n);
+
+// The text's last n characters (the whole text when it has n or fewer), as next() reads characters.
+std::string_view tail(std::string_view s, std::size_t n);
+
 } // namespace platform::utf8

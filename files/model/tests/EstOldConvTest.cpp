@@ -375,6 +375,19 @@ TEST_F(EstOldConvTest, ADestinationTheTrashCannotTakeStays)
     fs::remove(trash);
 }
 
+// A destination the new file cannot take the place of (a folder of that name) stays; the message gives
+// the error of the rename, and no temporary is left.
+TEST_F(EstOldConvTest, ADestinationThatCannotBeReplacedIsReportedWithItsError)
+{
+    fs::create_directory(m_dest);
+    EXPECT_FALSE(convertSingle(header("工事A")));
+    EXPECT_TRUE(fs::is_directory(m_dest));
+    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    EXPECT_EQ(m_host.m_messages.back().text, "ファイル[" + m_dest.string() + "]\n" +
+                                                 std::make_error_code(std::errc::is_a_directory).message());
+    EXPECT_TRUE(temporariesIn(m_dir.path()).empty());
+}
+
 // A killed conversion leaves its temporary (and the temporary's journal) beside the destination: the
 // next conversion to that destination removes them, and leaves those of a running process.
 TEST_F(EstOldConvTest, TheNextConversionRemovesWhatAKilledOneLeftBesideTheDestination)

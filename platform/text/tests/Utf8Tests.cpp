@@ -53,3 +53,35 @@ TEST(Utf8, DropLastRemovesOneWholeCharacter)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(utf8::dropLast(text), expected) << text;
 }
+
+TEST(Utf8, HeadAndTailCountWholeCharacters)
+{
+    struct Case
+    {
+        std::string_view text;
+        std::size_t n;
+        std::string_view head; // the first n characters
+        std::string_view tail; // the last n characters
+    };
+    const Case cases[] = {
+        {"", 3, "", ""},
+        {"abc", 0, "", ""},
+        {"abc", 2, "ab", "bc"},
+        {"abc", 5, "abc", "abc"},
+        {"\xEF\xBD\xB1\xE4\xBA\x9C"
+         "b",
+         2, "\xEF\xBD\xB1\xE4\xBA\x9C",
+         "\xE4\xBA\x9C"
+         "b"}, // ｱ亜b
+        {"x\xF0\x9F\x98\x80", 1, "x", "\xF0\x9F\x98\x80"},
+        // Each invalid byte is a character of its own, as next() reads it.
+        {"\xE4\xBA"
+         "a",
+         1, "\xE4", "a"},
+        {"a\x80\x80", 2, "a\x80", "\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text.substr(0, utf8::headSize(c.text, c.n)), c.head) << c.text << " " << c.n;
+        EXPECT_EQ(utf8::tail(c.text, c.n), c.tail) << c.text << " " << c.n;
+    }
+}
