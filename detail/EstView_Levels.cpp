@@ -111,7 +111,7 @@ void CEstView::openNodeWindow(long listId)
             return;
         }
     if (const services::CWindowMap* entry =
-            m_services.windowMap.FindWindowEntry(path, std::to_string(listId))) {
+            m_services.windowMap.FindWindowEntry(path, services::WindowKey::Detail(listId))) {
         if (framework::ChildFrame* other = entry->frame.data()) {
             if (QMdiArea* area = other->mdiArea())
                 area->setActiveSubWindow(other);

@@ -15,7 +15,7 @@ CEstTreeView* CEstView::estimateTreeView() const
     if (!document)
         return nullptr;
     const services::CWindowMap* entry =
-        m_services.windowMap.FindWindowEntry(document->request().filePath, "_Tre");
+        m_services.windowMap.FindWindowEntry(document->request().filePath, services::WindowKey::Tree());
     if (!entry || !entry->frame)
         return nullptr;
     return dynamic_cast<CEstTreeView*>(entry->frame->view());

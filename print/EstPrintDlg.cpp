@@ -390,7 +390,7 @@ void CEstPrintDlg::RefreshCoverViews()
 {
     services::WindowServices& services = m_window.windowServices();
     for (const services::CWindowMap* entry : services.windowMap.WindowsOfFile(m_window.workPath()))
-        if (entry->kind.rfind("_Hyo", 0) == 0 && entry->frame && entry->frame->view())
+        if (entry->key.kind == services::WindowKind::Cover && entry->frame && entry->frame->view())
             framework::postMessage(entry->frame->view(), kCoverRefreshMessage);
 }
 

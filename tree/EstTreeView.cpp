@@ -119,7 +119,7 @@ CEstTreeView::~CEstTreeView()
     m_engine.reset();
     m_itemSet.reset();
     if (!m_filePath.empty()) {
-        m_services.windowMap.RemoveWindowEntry(m_filePath, "_Tre");
+        m_services.windowMap.RemoveWindowEntry(m_filePath, services::WindowKey::Tree());
         m_services.detailRequests.dropFile(m_filePath);
     }
 }
@@ -182,7 +182,7 @@ void CEstTreeView::buildCommands()
             g.CWindToolBar = shown ? (g.CWindToolBar & ~bit) : (g.CWindToolBar | bit);
         });
         for (const services::CWindowMap* e : m_services.windowMap.AllWindows())
-            if (e->kind == "_Tre" && e->frame)
+            if (e->key.kind == services::WindowKind::EstimateTree && e->frame)
                 if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
                     view->applyToolBarSetting();
     });
@@ -277,7 +277,7 @@ void CEstTreeView::OnInitialUpdate()
     bool inPane = false;
     if (doc) {
         m_filePath = doc->workPath();
-        m_services.windowMap.AddWindowEntry(m_filePath, "_Tre", GetParentFrame());
+        m_services.windowMap.AddWindowEntry(m_filePath, services::WindowKey::Tree(), GetParentFrame());
         inPane = doc->openContext().inPane;
         m_engine = std::make_unique<CEstLineEngine>(m_roles.engineServices(*this), this, doc->settings());
     }
@@ -608,7 +608,7 @@ bool CEstTreeView::OpenDetailWindow(long id, int mode, bool* activated)
         return false;
     const CEstTreeDoc* doc = estDoc();
     const services::CWindowMap* existing =
-        m_services.windowMap.FindWindowEntry(m_filePath, std::to_string(id));
+        m_services.windowMap.FindWindowEntry(m_filePath, services::WindowKey::Detail(id));
     framework::ChildFrame* frame = GetParentFrame();
     tree::DetailOpenState state;
     state.mode = mode;

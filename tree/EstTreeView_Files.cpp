@@ -95,7 +95,7 @@ bool CEstTreeView::EditSummary()
     RefreshTree();
     UpdateTitle(false);
     for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
-        if (e->kind != "_Tre" && e->frame)
+        if (e->key.kind != services::WindowKind::EstimateTree && e->frame)
             framework::postMessage(e->frame, kSettingsChanged, 0, 0);
     return true;
 }
@@ -223,8 +223,9 @@ void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& 
     framework::ChildFrame* own = GetParentFrame();
     std::vector<QPointer<framework::ChildFrame>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.AllWindows()) {
-        const bool cover = e->kind.rfind("_Hyo", 0) == 0;
-        if (e->frame && e->kind != "_Tre" && (e->frame != own || (cover && change.covers)))
+        const bool cover = e->key.kind == services::WindowKind::Cover;
+        if (e->frame && e->key.kind != services::WindowKind::EstimateTree &&
+            (e->frame != own || (cover && change.covers)))
             frames.push_back(e->frame);
     }
     for (const QPointer<framework::ChildFrame>& frame : frames)

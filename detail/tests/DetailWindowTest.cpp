@@ -39,7 +39,7 @@
 
 namespace {
 
-// The estimate's tree window as far as the detail windows see it: registered under "_Tre", receiving
+// The estimate's tree window as far as the detail windows see it: registered as the tree window, receiving
 // the change notices the window map sends it.
 class StandInTreeFrame : public framework::ChildFrame
 {
@@ -66,7 +66,7 @@ protected:
     DetailWindowTest() : DetailWindowFixture(kEstimate, "estimate.QV1")
     {
         m_treeFrame->setView(new framework::View);
-        m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
+        m_ts.windowMap.AddWindowEntry(m_path, services::WindowKey::Tree(), m_treeFrame);
     }
     ~DetailWindowTest() override
     {
@@ -124,7 +124,7 @@ TEST_F(DetailWindowTest, ATypedQuantityReachesTheLineTheTotalsAndTheFile)
     CEstView* view = open("A");
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->frame(), nullptr);
-    EXPECT_NE(m_ts.windowMap.FindWindowEntry(m_path, std::to_string(m_est.id("A"))), nullptr);
+    EXPECT_NE(m_ts.windowMap.FindWindowEntry(m_path, services::WindowKey::Detail(m_est.id("A"))), nullptr);
     EXPECT_EQ(view->GetLevel(), 1);
     EstTotalsBar* totals = view->frame()->totalsBar();
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,000,000,200");
@@ -242,7 +242,8 @@ TEST_F(DetailWindowTest, ALineTurnedIntoAWorkTypeOpensItsOwnWindow)
     EXPECT_EQ(m_ts.prompter.shown()[0].caption, "細目入力画面作成の確認");
     EXPECT_EQ(stored("x").m_LowerCode, "Yes");
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
-    const services::CWindowMap* lower = m_ts.windowMap.FindWindowEntry(m_path, std::to_string(m_est.id("x")));
+    const services::CWindowMap* lower =
+        m_ts.windowMap.FindWindowEntry(m_path, services::WindowKey::Detail(m_est.id("x")));
     ASSERT_NE(lower, nullptr);
     auto* lowerView = dynamic_cast<CEstView*>(lower->frame->view());
     ASSERT_NE(lowerView, nullptr);
