@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-class CEstTreeView;
 class CEstDoc;
 class CEstFrame;
 class CEstViewHeader;
@@ -45,8 +44,9 @@ class QScrollBar;
 struct SysSetData;
 
 namespace services {
+class EstimateWindow;
 struct WindowServices;
-}
+} // namespace services
 
 namespace detail {
 class DetailDocument;
@@ -314,8 +314,8 @@ private:
     void takePasteSelection();
     // Pastes the clipboard's block (or spreadsheet text) at the first selected line with flags.
     bool pasteClipboard(int flags);
-    // The tree window of the view's file, or null.
-    CEstTreeView* estimateTreeView() const;
+    // The estimate window of the view's file, or null.
+    services::EstimateWindow* estimateWindow() const;
     // The master form of the block: a master shown as reference.
     bool masterForm() const;
     // Runs one line operation with the editor's text stored first and the view, tree and totals

@@ -6,6 +6,7 @@
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
+#include "services/EstimateWindow.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
@@ -59,6 +60,14 @@ std::vector<const CWindowMap*> WindowMap::AllWindows() const
     for (const auto& [key, entry] : m_entries)
         out.push_back(&entry);
     return out;
+}
+
+EstimateWindow* WindowMap::estimateWindow(const std::string& path) const
+{
+    const CWindowMap* e = FindWindowEntry(path, WindowKey::Tree());
+    if (!e || !e->frame)
+        return nullptr;
+    return dynamic_cast<EstimateWindow*>(e->frame->view());
 }
 
 void WindowMap::ClearTreeModifiedFlags()

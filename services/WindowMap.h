@@ -20,6 +20,8 @@ class ChildFrame;
 
 namespace services {
 
+class EstimateWindow;
+
 // One registered window. The frame is not owned; it is null once the window is gone.
 struct CWindowMap
 {
@@ -46,6 +48,10 @@ public:
     std::vector<const CWindowMap*> WindowsOfFile(const std::string& path) const;
     std::vector<const CWindowMap*> AllWindows() const;
     int count() const { return static_cast<int>(m_entries.size()); }
+
+    // The file's tree window in its role for the other windows of the file; null while the file has
+    // no tree window or its view does not take that role.
+    EstimateWindow* estimateWindow(const std::string& path) const;
 
     // Clears the modified flag of the document of every tree window.
     void ClearTreeModifiedFlags();

@@ -188,6 +188,26 @@ void CEstTreeView::buildCommands()
     });
 }
 
+bool CEstTreeView::printBusy() const
+{
+    return m_print && m_print->busy();
+}
+
+void CEstTreeView::printWorkType(long listId, framework::View* from, int printCommand, bool preview)
+{
+    if (!m_print)
+        return;
+    print::PrintCommands::Origin origin;
+    origin.kind = 1;
+    origin.view = from;
+    origin.printCommand = printCommand;
+    origin.kosyuId = listId;
+    if (preview)
+        m_print->Preview(origin);
+    else
+        m_print->Print(origin);
+}
+
 void CEstTreeView::OnContextHelp(int command)
 {
     const std::optional<int> topic = tree::ContextHelpTopic(command, m_menuKind);

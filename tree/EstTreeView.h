@@ -10,6 +10,7 @@
 #include "framework/View.h"
 #include "framework/WindowTimers.h"
 #include "services/EngineRoles.h"
+#include "services/EstimateWindow.h"
 #include "services/PaneHostedView.h"
 #include "tree/model/EstTreeModel.h"
 
@@ -46,6 +47,7 @@ struct WindowServices;
 
 class CEstTreeView : public framework::View,
                      public services::PaneHostedView,
+                     public services::EstimateWindow,
                      public estdata::TreeDisplay,
                      public estdata::EngineView,
                      public estdata::LineQuestions
@@ -106,6 +108,12 @@ public:
     long shownNodeId() const override { return 0; }
     // LineQuestions: the tree erases no lines.
     int askEraseLowerLevels() override;
+    // EstimateWindow (the file's other windows): OpenDetailWindow, RefreshTree and the print of one
+    // work type through printCommands().
+    bool openWorkTypeWindow(long listId, int mode) override { return OpenDetailWindow(listId, mode); }
+    bool rebuildTree() override { return RefreshTree(); }
+    bool printBusy() const override;
+    void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;
 
     // A change notice of the file (message 0x40B through the frame): 0x1 rebuilds the tree, 0x10
     // renames the node of the notice's level, 0x20 shows the amounts of every level.

@@ -5,6 +5,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Message.h"
+#include "services/EstimateWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,30 @@ TEST(WindowMap, KeysAreTypedAndAFilesWindowsWalkDetailsCoversTreeLedgers)
     EXPECT_EQ(map.FindWindowEntry("/e/a.QV1", WindowKey::Cover("7"))->key.coverName, "7");
     EXPECT_FALSE(map.FindWindowEntry("/e/a.QV1", WindowKey::Detail(8)));
     EXPECT_FALSE(map.FindWindowEntry("/e/a.QV1", WindowKey::Ledger(WindowKind::UnitLedger)));
+}
+
+TEST(WindowMap, TheEstimateWindowIsTheTreeWindowsViewInItsRole)
+{
+    struct RoleView : framework::View, services::EstimateWindow
+    {
+        bool openWorkTypeWindow(long, int) override { return false; }
+        bool rebuildTree() override { return false; }
+        bool printBusy() const override { return false; }
+        void printWorkType(long, framework::View*, int, bool) override {}
+    };
+    framework::ChildFrame plainTree, roleTree, detail;
+    plainTree.setView(new framework::View);
+    auto* role = new RoleView;
+    roleTree.setView(role);
+    detail.setView(new RoleView); // a role view registered as another kind is not the tree
+    WindowMap map;
+    map.AddWindowEntry("/e/a.QV1", WindowKey::Tree(), &plainTree);
+    map.AddWindowEntry("/e/b.QV1", WindowKey::Tree(), &roleTree);
+    map.AddWindowEntry("/e/c.QV1", WindowKey::Detail(5), &detail);
+    EXPECT_EQ(map.estimateWindow("/e/a.QV1"), nullptr);
+    EXPECT_EQ(map.estimateWindow("/e/x/../b.QV1"), role);
+    EXPECT_EQ(map.estimateWindow("/e/c.QV1"), nullptr);
+    EXPECT_EQ(map.estimateWindow("/e/d.QV1"), nullptr);
 }
 
 } // namespace
