@@ -27,11 +27,9 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
-#include "tools/ToolCommands.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/TreePrintHost.h"
-#include "tree/TreeToolHost.h"
 #include "tree/model/CoverClipText.h"
 #include "tree/model/OpenRules.h"
 #include "tree/model/TreeFileState.h"
@@ -55,9 +53,7 @@ constexpr int kMasterToolBarBit = 0x4;
 CEstTreeView::CEstTreeView(services::WindowServices& services)
     : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); }),
       m_printHost(std::make_unique<TreePrintHost>(*this, services)),
-      m_print(std::make_unique<print::PrintCommands>(*m_printHost)),
-      m_toolHost(std::make_unique<TreeToolHost>(*this, services)),
-      m_tools(std::make_unique<tools::ToolCommands>(*m_toolHost))
+      m_print(std::make_unique<print::PrintCommands>(*m_printHost))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,8 +163,6 @@ void CEstTreeView::buildCommands()
     map.onUpdate(ID_FILE_CSV,
                  [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
-    m_tools->Register(map);
-    map.on(IDM_ESTTREESYSTEMSET, [this] { EstTreeSystemSet(); });
     // Context help: 32849 is always enabled; the other two have no rule of their own.
     for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
         map.on(id, [this, id] { OnContextHelp(id); });

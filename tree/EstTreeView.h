@@ -27,14 +27,13 @@ class CEstTreeDoc;
 class QMenu;
 class QToolBar;
 class TreePrintHost;
-class TreeToolHost;
+
+namespace ledgers {
+struct EstSettingsTarget;
+}
 
 namespace print {
 class PrintCommands;
-}
-
-namespace tools {
-class ToolCommands;
 }
 
 namespace framework {
@@ -165,9 +164,11 @@ public:
     // the old settings back and the figures as they were), repaints for new print forms, and updates the
     // other windows (cover windows too when a caption or the era changed).
     void ApplyEstSettings(const EstSetData& before, const EstSetData& after);
-    // Command 32842: the settings sheet on this file's settings (without pages for a master shown for
-    // reference); OK applies them to the file and saves them. True after OK.
-    bool EstTreeSystemSet();
+    // The window in the settings sheet's role, for command 32842 (IDM_ESTTREESYSTEMSET) that the
+    // composition root binds (ledgers::AttachEstSettingsCommand): the sheet on this file's settings,
+    // without pages for a master shown for reference; OK applies them to the file and saves them. No
+    // role before the document exists.
+    ledgers::EstSettingsTarget estSettingsTarget();
     // Shows or hides the window's toolbar by "CWindToolBar" (the toolbar settings changed it).
     void applyToolBarSetting();
     // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
@@ -191,8 +192,10 @@ public:
     // Print, preview, CSV and PDF of the file (a detail window prints through these too).
     print::PrintCommands& printCommands() { return *m_print; }
     int recalcRuns() const { return m_recalcRuns; }
-    // The rate, rounding and recalculation commands of the file.
-    tools::ToolCommands& toolCommands() { return *m_tools; }
+    // The view's command map, for the commands the composition root binds over the window's roles:
+    // the rate, rounding and recalculation commands (tools::AttachToolCommands over a TreeToolHost)
+    // and the file's settings (ledgers::AttachEstSettingsCommand over estSettingsTarget()).
+    framework::CommandMap& attachedCommandMap() { return commandMap(); }
     int backupTimerMs() const { return m_backupTimerMs; }
 
 protected:
@@ -227,8 +230,6 @@ private:
     std::unique_ptr<CEstItemSet> m_itemSet;
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
-    std::unique_ptr<TreeToolHost> m_toolHost;
-    std::unique_ptr<tools::ToolCommands> m_tools;
     std::string m_filePath;
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;

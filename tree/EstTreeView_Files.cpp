@@ -15,7 +15,6 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
-#include "ledgers/SettingsCommands.h"
 #include "ledgers/model/EstSettingsHost.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -166,17 +165,17 @@ private:
 
 } // namespace
 
-bool CEstTreeView::EstTreeSystemSet()
+ledgers::EstSettingsTarget CEstTreeView::estSettingsTarget()
 {
     CEstTreeDoc* doc = estDoc();
     if (!doc)
-        return false;
-    TreeSettingsHost host(*this, *doc, m_services);
-    ledgers::CSysSetPropSheet::Options options;
-    options.master = doc->fileKind() == 1;
+        return {};
+    ledgers::EstSettingsTarget target;
+    target.host = std::make_unique<TreeSettingsHost>(*this, *doc, m_services);
+    target.master = doc->fileKind() == 1;
     // A master shown for reference in the master pane: the sheet has no pages.
-    options.noPages = isInPane() && !doc->openContext().forEdit;
-    return ledgers::RunEstSettings(m_services, host, window(), options);
+    target.referenceOnly = isInPane() && !doc->openContext().forEdit;
+    return target;
 }
 
 void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& after)
