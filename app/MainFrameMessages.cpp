@@ -353,6 +353,27 @@ bool CMainFrame::OnClose()
 
 // --- The window list ---
 
+namespace {
+
+WindowListRow::Kind listKindOf(services::WindowKind kind)
+{
+    switch (kind) {
+    case services::WindowKind::EstimateTree:
+        return WindowListRow::Kind::EstimateTree;
+    case services::WindowKind::Detail:
+        return WindowListRow::Kind::Detail;
+    case services::WindowKind::Cover:
+        return WindowListRow::Kind::Cover;
+    case services::WindowKind::MasterLedger:
+    case services::WindowKind::UnitLedger:
+    case services::WindowKind::WordLedger:
+        break;
+    }
+    return WindowListRow::Kind::Other;
+}
+
+} // namespace
+
 std::vector<WindowListRow> CMainFrame::WindowRows() const
 {
     std::vector<WindowListRow> rows;
@@ -373,9 +394,7 @@ std::vector<WindowListRow> CMainFrame::WindowRows() const
             if (e->frame.data() != window)
                 continue;
             row.filePath = e->path;
-            row.kind = e->kind == "_Tre"             ? WindowListRow::Kind::EstimateTree
-                       : e->kind.starts_with("_Hyo") ? WindowListRow::Kind::Cover
-                                                     : WindowListRow::Kind::Detail;
+            row.kind = listKindOf(e->key.kind);
             break;
         }
         rows.push_back(row);

@@ -22,6 +22,7 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
+#include "ledgers/SettingsCommands.h"
 #include "platform/db/DbException.h"
 #include "platform/files/PrivateFolder.h"
 #include "platform/text/Format.h"
@@ -30,9 +31,11 @@
 #include "res/Resources.h"
 #include "settings/CrashLeftovers.h"
 #include "settings/WorkCopyName.h"
+#include "tools/ToolCommands.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
+#include "tree/TreeToolHost.h"
 #include "widgets/edit/IMECont.h"
 
 #include <QApplication>
@@ -387,7 +390,16 @@ void CQvxm4WApp::RegisterTemplates()
     };
     framework::DocTemplate::Parts tree;
     tree.document = [this] { return std::make_unique<CEstTreeDoc>(*m_services); };
-    tree.view = [this]() -> framework::View* { return new CEstTreeView(*m_services); };
+    tree.view = [this]() -> framework::View* {
+        auto* view = new CEstTreeView(*m_services);
+        // The commands the tools and the settings sheet give the estimate window, over its roles.
+        tools::AttachToolCommands(*view, view->attachedCommandMap(),
+                                  std::make_unique<TreeToolHost>(*view, *m_services));
+        ledgers::AttachEstSettingsCommand(*view, view->attachedCommandMap(),
+                                          CEstTreeView::IDM_ESTTREESYSTEMSET, *m_services,
+                                          [view] { return view->estSettingsTarget(); });
+        return view;
+    };
     tree.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(this); };
     m_pTreeTemplate =
         &m_templates.add(std::make_unique<framework::DocTemplate>("EstTree", std::move(tree), ask));

@@ -25,19 +25,12 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 bool isInside(const QWidget* widget, const QWidget* container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
-}
-
-bool isWorkTypeKind(const std::string& kind)
-{
-    return !kind.empty() &&
-           std::all_of(kind.begin(), kind.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // Whether the state file still holds a row that a restore would handle. A file that cannot be read
@@ -178,14 +171,14 @@ void CQvxm4WApp::SaveSessionState(int save)
                 if (view && (view == paneTree || view == paneDetail))
                     continue;
                 mdiHasFocus = mdiHasFocus || isInside(m_exitFocus.data(), child);
-                std::string kind;
+                std::optional<services::WindowKind> kind;
                 for (const services::CWindowMap* e : m_windowMap.AllWindows())
                     if (e->frame.data() == child)
-                        kind = e->kind;
+                        kind = e->key.kind;
                 std::optional<files::SessionWindow> w;
-                if (kind == "_Tre") {
+                if (kind == services::WindowKind::EstimateTree) {
                     w = treeWindow(dynamic_cast<CEstTreeView*>(view), false);
-                } else if (isWorkTypeKind(kind)) {
+                } else if (kind == services::WindowKind::Detail) {
                     w = detailWindow(dynamic_cast<CEstView*>(view));
                     if (w)
                         keepPlacement(dynamic_cast<CEstView*>(view));
@@ -238,7 +231,7 @@ void CQvxm4WApp::RestoreSessionWindows()
     const auto treeView = [this](const std::string& path) -> CEstTreeView* {
         CEstTreeDoc* doc = TreeDocumentOfFile(path);
         const services::CWindowMap* entry =
-            doc ? m_windowMap.FindWindowEntry(doc->workPath(), "_Tre") : nullptr;
+            doc ? m_windowMap.FindWindowEntry(doc->workPath(), services::WindowKey::Tree()) : nullptr;
         return entry && entry->frame ? dynamic_cast<CEstTreeView*>(entry->frame->view()) : nullptr;
     };
     const auto showWaitWindow = [this] {
@@ -290,7 +283,8 @@ void CQvxm4WApp::RestoreSessionWindows()
         } else if (row.wndType == files::kSessionDetail) {
             CEstTreeDoc* doc = TreeDocumentOfFile(row.path);
             const services::CWindowMap* entry =
-                doc ? m_windowMap.FindWindowEntry(doc->workPath(), std::to_string(row.upperId)) : nullptr;
+                doc ? m_windowMap.FindWindowEntry(doc->workPath(), services::WindowKey::Detail(row.upperId))
+                    : nullptr;
             child = entry ? entry->frame.data() : nullptr;
             view = child ? child->view() : nullptr;
         }

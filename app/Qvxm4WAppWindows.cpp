@@ -147,7 +147,7 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
             };
         host.relayoutWindows = [this] {
             for (const services::CWindowMap* e : m_services->windowMap.AllWindows())
-                if (e->kind == "_Tre" && e->frame)
+                if (e->key.kind == services::WindowKind::EstimateTree && e->frame)
                     if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
                         view->applyToolBarSetting();
         };

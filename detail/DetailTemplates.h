@@ -5,8 +5,8 @@
 // Opening one: push a services::DetailOpenRequest {filePath, nodeId, inPane, forEdit} into
 // services.detailRequests, then create a new document of the template (OpenDocumentFile("")). The
 // new document takes the oldest request; without one it refuses to open. The window registers itself
-// in services.windowMap under the file and the node id ("%ld"), so an existing one can be found and
-// activated instead of asking for a second.
+// in services.windowMap under the file and services::WindowKey::Detail(node id), so an existing one
+// can be found and activated instead of asking for a second.
 #pragma once
 
 #include "framework/DocTemplate.h"

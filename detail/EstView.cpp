@@ -102,7 +102,7 @@ CEstView::~CEstView()
         // A read-only or vanished work copy keeps no view state.
     }
     if (!m_registeredPath.empty()) {
-        m_services.windowMap.RemoveWindowEntry(m_registeredPath, std::to_string(m_registeredId));
+        m_services.windowMap.RemoveWindowEntry(m_registeredPath, services::WindowKey::Detail(m_registeredId));
         const SysSetData* s = settings();
         if (s && s->Est.TreeWndMinimize == 1 && !m_masterLedger) {
             const auto windows = m_services.windowMap.WindowsOfFile(m_registeredPath);
@@ -192,8 +192,8 @@ void CEstView::registerWindow(long listId)
     framework::ChildFrame* owner = GetParentFrame();
     const std::string& path = detailDocument()->request().filePath;
     if (!m_registeredPath.empty())
-        m_services.windowMap.RemoveWindowEntry(m_registeredPath, std::to_string(m_registeredId));
-    m_services.windowMap.AddWindowEntry(path, std::to_string(listId), owner);
+        m_services.windowMap.RemoveWindowEntry(m_registeredPath, services::WindowKey::Detail(m_registeredId));
+    m_services.windowMap.AddWindowEntry(path, services::WindowKey::Detail(listId), owner);
     m_registeredPath = path;
     m_registeredId = listId;
 }

@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-class CEstTreeView;
 class CEstDoc;
 class CEstFrame;
 class CEstViewHeader;
@@ -45,8 +44,9 @@ class QScrollBar;
 struct SysSetData;
 
 namespace services {
+class EstimateWindow;
 struct WindowServices;
-}
+} // namespace services
 
 namespace detail {
 class DetailDocument;
@@ -317,8 +317,8 @@ private:
     void takePasteSelection();
     // Pastes the clipboard's block (or spreadsheet text) at the first selected line with flags.
     bool pasteClipboard(int flags);
-    // The tree window of the view's file, or null.
-    CEstTreeView* estimateTreeView() const;
+    // The estimate window of the view's file, or null.
+    services::EstimateWindow* estimateWindow() const;
     // The master form of the block: a master shown as reference.
     bool masterForm() const;
     // The program's progress window while a line command runs: it shows with the command's text

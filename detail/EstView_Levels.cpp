@@ -15,10 +15,10 @@
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 #include "services/DetailOpenQueue.h"
+#include "services/EstimateWindow.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
-#include "tree/EstTreeView.h"
 
 #include <QMdiArea>
 #include <QTimer>
@@ -103,15 +103,15 @@ void CEstView::openNodeWindow(long listId)
     const std::string path = document->request().filePath;
     // The estimate's tree window opens it as it opens a node: an open window comes forward, a new one
     // opens within the window limit, the way the tree is shown (in the pane or in a window).
-    if (CEstTreeView* tree = estimateTreeView())
+    if (services::EstimateWindow* tree = estimateWindow())
         if (!document->isPane()) {
             // A work type made a moment ago is not in the tree until the tree is built again.
-            if (!tree->OpenDetailWindow(listId, -1) && tree->RefreshTree())
-                tree->OpenDetailWindow(listId, -1);
+            if (!tree->openWorkTypeWindow(listId, -1) && tree->rebuildTree())
+                tree->openWorkTypeWindow(listId, -1);
             return;
         }
     if (const services::CWindowMap* entry =
-            m_services.windowMap.FindWindowEntry(path, std::to_string(listId))) {
+            m_services.windowMap.FindWindowEntry(path, services::WindowKey::Detail(listId))) {
         if (framework::ChildFrame* other = entry->frame.data()) {
             if (QMdiArea* area = other->mdiArea())
                 area->setActiveSubWindow(other);

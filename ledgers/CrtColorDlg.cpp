@@ -173,7 +173,8 @@ bool CCrtColorDlg::Run(services::WindowServices& services, QWidget* parent)
     }
     std::vector<QPointer<framework::ChildFrame>> frames;
     for (const services::CWindowMap* e : services.windowMap.AllWindows())
-        if (e->frame && (e->kind == "_Tre" || e->kind.rfind("_Hyo", 0) == 0))
+        if (e->frame &&
+            (e->key.kind == services::WindowKind::EstimateTree || e->key.kind == services::WindowKind::Cover))
             frames.push_back(e->frame);
     for (const QPointer<framework::ChildFrame>& frame : frames)
         if (frame)

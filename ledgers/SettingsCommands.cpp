@@ -1,5 +1,6 @@
 #include "ledgers/SettingsCommands.h"
 
+#include "framework/CommandMap.h"
 #include "ledgers/model/EstSettingsRun.h"
 #include "ledgers/model/PrinterSetRow.h"
 #include "ledgers/model/SystemSettingsRun.h"
@@ -85,6 +86,20 @@ bool RunEstSettings(services::WindowServices& services, EstSettingsHost& host, Q
     if (ok)
         services.settingsChanged.OnSettingsChanged();
     return ok;
+}
+
+void AttachEstSettingsCommand(QWidget& view, framework::CommandMap& map, int command,
+                              services::WindowServices& services, std::function<EstSettingsTarget()> target)
+{
+    map.on(command, [&view, &services, target = std::move(target)] {
+        EstSettingsTarget t = target();
+        if (!t.host)
+            return;
+        CSysSetPropSheet::Options options;
+        options.master = t.master;
+        options.noPages = t.referenceOnly;
+        RunEstSettings(services, *t.host, view.window(), options);
+    });
 }
 
 } // namespace ledgers

@@ -3,18 +3,21 @@
 #pragma once
 
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/model/EstSettingsHost.h"
 
 #include <functional>
 
 class QWidget;
+
+namespace framework {
+class CommandMap;
+}
 
 namespace services {
 struct WindowServices;
 }
 
 namespace ledgers {
-
-class EstSettingsHost;
 
 // The system settings, modal. True after OK (the live settings, the standard printer and the profile
 // are then written, and the program was told that the settings changed).
@@ -29,5 +32,10 @@ CSysSetPropSheet* OpenSystemSettings(services::WindowServices& services, QWidget
 // The settings of one estimate or master, modal. True after OK.
 bool RunEstSettings(services::WindowServices& services, EstSettingsHost& host, QWidget* parent,
                     CSysSetPropSheet::Options options);
+// Gives an estimate window the command that opens its settings: binds command into map; each run asks
+// target for the window's role and runs the sheet modal over view's top-level window. The composition
+// root attaches it; the window never names the sheet.
+void AttachEstSettingsCommand(QWidget& view, framework::CommandMap& map, int command,
+                              services::WindowServices& services, std::function<EstSettingsTarget()> target);
 
 } // namespace ledgers

@@ -97,7 +97,7 @@ void PrtParamDialog::RefreshCoverViews()
 {
     for (const services::CWindowMap* entry :
          m_window.windowServices().windowMap.WindowsOfFile(m_window.workPath()))
-        if (entry->kind.rfind("_Hyo", 0) == 0 && entry->frame && entry->frame->view())
+        if (entry->key.kind == services::WindowKind::Cover && entry->frame && entry->frame->view())
             framework::postMessage(entry->frame->view(), kCoverRefreshMessage);
 }
 

@@ -12,22 +12,10 @@
 #include "services/WindowServices.h"
 
 #include <QPointer>
-#include <charconv>
 
 namespace services {
 
 namespace {
-
-bool isNodeKind(const std::string& kind, long* node = nullptr)
-{
-    long value = 0;
-    const auto [end, ec] = std::from_chars(kind.data(), kind.data() + kind.size(), value);
-    if (ec != std::errc() || end != kind.data() + kind.size() || kind.empty())
-        return false;
-    if (node)
-        *node = value;
-    return true;
-}
 
 void updateFrame(framework::ChildFrame* frame, std::intptr_t hint)
 {
@@ -61,7 +49,7 @@ void EngineRoles::postUpdateData(std::unique_ptr<EstUpdateData> notice)
 
 void EngineRoles::repaintLine(const std::string& filePath, long nodeListId, long order1)
 {
-    const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId));
+    const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, WindowKey::Detail(nodeListId));
     framework::View* view = e && e->frame ? e->frame->view() : nullptr;
     if (auto* lines = dynamic_cast<estdata::EstDocView*>(view))
         lines->invalidateLines(order1, -1);
@@ -73,14 +61,14 @@ void EngineRoles::updateFileViews(const std::string& filePath)
 {
     std::vector<std::pair<QPointer<framework::ChildFrame>, std::intptr_t>> frames;
     for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath))
-        frames.emplace_back(e->frame, isNodeKind(e->kind) ? kDetailHintLines : 0);
+        frames.emplace_back(e->frame, e->key.kind == WindowKind::Detail ? kDetailHintLines : 0);
     for (const auto& [frame, hint] : frames)
         updateFrame(frame.data(), hint);
 }
 
 void EngineRoles::updateNodeViews(const std::string& filePath, long nodeListId)
 {
-    if (const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, std::to_string(nodeListId)))
+    if (const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, WindowKey::Detail(nodeListId)))
         updateFrame(e->frame.data(), kDetailHintLines);
 }
 
@@ -88,9 +76,9 @@ void EngineRoles::refreshFileAmounts(const std::string& filePath)
 {
     std::vector<std::pair<QPointer<framework::ChildFrame>, std::intptr_t>> frames;
     for (const CWindowMap* e : m_services.windowMap.WindowsOfFile(filePath)) {
-        if (isNodeKind(e->kind))
+        if (e->key.kind == WindowKind::Detail)
             frames.emplace_back(e->frame, kDetailHintTotals);
-        else if (e->kind.starts_with("_Hyo"))
+        else if (e->key.kind == WindowKind::Cover)
             frames.emplace_back(e->frame, kCoverHintAmounts);
     }
     for (const auto& [frame, hint] : frames)
@@ -99,7 +87,7 @@ void EngineRoles::refreshFileAmounts(const std::string& filePath)
 
 estdata::TreeDisplay* EngineRoles::treeOf(const std::string& filePath) const
 {
-    const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, "_Tre");
+    const CWindowMap* e = m_services.windowMap.FindWindowEntry(filePath, WindowKey::Tree());
     if (!e || !e->frame)
         return nullptr;
     return dynamic_cast<estdata::TreeDisplay*>(e->frame->view());
@@ -132,11 +120,12 @@ std::vector<estdata::FileWindow> EngineRoles::fileWindows(const std::string& fil
             continue;
         estdata::FileWindow w;
         w.id = reinterpret_cast<std::uintptr_t>(e->frame.data());
-        if (isNodeKind(e->kind, &w.nodeId)) {
+        if (e->key.kind == WindowKind::Detail) {
             w.kind = estdata::FileWindow::Kind::Detail;
-        } else if (e->kind.starts_with("_Hyo")) {
+            w.nodeId = e->key.nodeId;
+        } else if (e->key.kind == WindowKind::Cover) {
             w.kind = estdata::FileWindow::Kind::Cover;
-            w.coverName = e->kind.substr(4);
+            w.coverName = e->key.coverName;
         } else {
             continue;
         }

@@ -41,13 +41,13 @@ public:
     void updateFileViews(const std::string& filePath) override;
     void updateNodeViews(const std::string& filePath, long nodeListId) override;
     void refreshFileAmounts(const std::string& filePath) override;
-    // TreeDisplay: forwarded to the view of the file's tree window ("_Tre") when it is one.
+    // TreeDisplay: forwarded to the view of the file's tree window when it is one.
     void refreshTree(const std::string& filePath) override;
     void showTreeNodeBusy(const std::string& filePath, long nodeListId, bool busy) override;
     void setTreeItemAmounts(const std::string& filePath, long nodeListId, const platform::Currency& amount1,
                             const platform::Currency& amount2) override;
-    // FileWindows: the registered windows whose kind is a node id (detail) or "_Hyo<name>" (cover); the
-    // id is the frame. closeWindow clears the document's modified flag and closes the frame.
+    // FileWindows: the file's registered detail and cover windows; the id is the frame. closeWindow clears
+    // the document's modified flag and closes the frame.
     std::vector<estdata::FileWindow> fileWindows(const std::string& filePath) override;
     void closeWindow(std::uintptr_t windowId) override;
     void refreshCoverWindow(std::uintptr_t windowId) override;

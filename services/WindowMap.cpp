@@ -6,6 +6,7 @@
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
+#include "services/EstimateWindow.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
@@ -22,24 +23,24 @@ void sendNotice(framework::ChildFrame* frame, const EstUpdateData& notice, std::
 
 } // namespace
 
-std::string WindowMap::keyOf(const std::string& path, const std::string& kind)
+WindowMap::Key WindowMap::keyOf(const std::string& path, const WindowKey& key)
 {
-    return PathIdentity(path) + "|" + kind;
+    return {PathIdentity(path), key};
 }
 
-int WindowMap::AddWindowEntry(const std::string& path, const std::string& kind, framework::ChildFrame* frame)
+int WindowMap::AddWindowEntry(const std::string& path, const WindowKey& key, framework::ChildFrame* frame)
 {
-    return m_entries.try_emplace(keyOf(path, kind), CWindowMap{frame, path, kind}).second ? 1 : 0;
+    return m_entries.try_emplace(keyOf(path, key), CWindowMap{frame, path, key}).second ? 1 : 0;
 }
 
-int WindowMap::RemoveWindowEntry(const std::string& path, const std::string& kind)
+int WindowMap::RemoveWindowEntry(const std::string& path, const WindowKey& key)
 {
-    return m_entries.erase(keyOf(path, kind)) ? 1 : 0;
+    return m_entries.erase(keyOf(path, key)) ? 1 : 0;
 }
 
-const CWindowMap* WindowMap::FindWindowEntry(const std::string& path, const std::string& kind) const
+const CWindowMap* WindowMap::FindWindowEntry(const std::string& path, const WindowKey& key) const
 {
-    const auto it = m_entries.find(keyOf(path, kind));
+    const auto it = m_entries.find(keyOf(path, key));
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
@@ -61,10 +62,18 @@ std::vector<const CWindowMap*> WindowMap::AllWindows() const
     return out;
 }
 
+EstimateWindow* WindowMap::estimateWindow(const std::string& path) const
+{
+    const CWindowMap* e = FindWindowEntry(path, WindowKey::Tree());
+    if (!e || !e->frame)
+        return nullptr;
+    return dynamic_cast<EstimateWindow*>(e->frame->view());
+}
+
 void WindowMap::ClearTreeModifiedFlags()
 {
     for (const CWindowMap* e : AllWindows())
-        if (e->kind == "_Tre" && e->frame)
+        if (e->key.kind == WindowKind::EstimateTree && e->frame)
             if (framework::Document* doc = e->frame->GetActiveDocument())
                 doc->SetModifiedFlag(false);
 }
@@ -72,46 +81,46 @@ void WindowMap::ClearTreeModifiedFlags()
 void WindowMap::CloseAllTreeWindows()
 {
     for (const CWindowMap* e : AllWindows())
-        if (e->kind == "_Tre" && e->frame)
+        if (e->key.kind == WindowKind::EstimateTree && e->frame)
             QMetaObject::invokeMethod(e->frame.data(), "close", Qt::QueuedConnection);
 }
 
 void WindowMap::CloseCoverWindows()
 {
     for (const CWindowMap* e : AllWindows())
-        if (e->kind.starts_with("_Hyo") && e->frame)
+        if (e->key.kind == WindowKind::Cover && e->frame)
             QMetaObject::invokeMethod(e->frame.data(), "close", Qt::QueuedConnection);
 }
 
 void WindowMap::SendUpdateToWindows(const EstUpdateData& notice, std::intptr_t lParam)
 {
     // Frames are collected first: a window may register or remove entries while it handles a notice.
-    const auto frameOf = [this, &notice](const std::string& kind) -> QPointer<framework::ChildFrame> {
-        const CWindowMap* e = FindWindowEntry(notice.m_filePath, kind);
+    const auto frameOf = [this, &notice](const WindowKey& key) -> QPointer<framework::ChildFrame> {
+        const CWindowMap* e = FindWindowEntry(notice.m_filePath, key);
         return e ? e->frame : QPointer<framework::ChildFrame>();
     };
-    const auto detailKind = [&notice](int level) {
-        return std::to_string(notice.m_nodeIds[static_cast<std::size_t>(level)]);
+    const auto detailKey = [&notice](int level) {
+        return WindowKey::Detail(notice.m_nodeIds[static_cast<std::size_t>(level)]);
     };
     const int current = std::clamp(notice.m_currentLevel, 0, EstUpdateData::LevelCount - 1);
 
     std::vector<QPointer<framework::ChildFrame>> targets;
     if (notice.m_flags & EstUpdateData::NodeChanged)
-        targets.push_back(frameOf("_Tre"));
+        targets.push_back(frameOf(WindowKey::Tree()));
     if (notice.m_flags & EstUpdateData::NameChanged) {
-        targets.push_back(frameOf("_Tre"));
-        targets.push_back(frameOf(detailKind(current)));
+        targets.push_back(frameOf(WindowKey::Tree()));
+        targets.push_back(frameOf(detailKey(current)));
     }
     const int walkFlags =
         EstUpdateData::TotalsChanged | EstUpdateData::KeepCursor | EstUpdateData::ResetEditor;
     if (notice.m_flags & walkFlags) {
         const bool everyWindow = notice.m_flags & (EstUpdateData::KeepCursor | EstUpdateData::ResetEditor);
         for (const CWindowMap* e : WindowsOfFile(notice.m_filePath)) {
-            if (e->kind == "_Tre") {
+            if (e->key.kind == WindowKind::EstimateTree) {
                 targets.push_back(e->frame);
                 for (int level = 0; level <= current; ++level)
-                    targets.push_back(frameOf(detailKind(level)));
-            } else if (e->kind.starts_with("_Hyo") || everyWindow) {
+                    targets.push_back(frameOf(detailKey(level)));
+            } else if (e->key.kind == WindowKind::Cover || everyWindow) {
                 targets.push_back(e->frame);
             }
         }

@@ -20,6 +20,8 @@
 #include "tools/model/RateDriver.h"
 #include "widgets/edit/EstEditCtrl.h"
 
+#include <QObject>
+
 namespace tools {
 
 namespace {
@@ -342,6 +344,32 @@ bool ToolCommands::RecalcTree()
         services.prompter.MessageBox(kRecalcDoneText, "再計算",
                                      framework::MB_OK | framework::MB_ICONINFORMATION);
     return ok;
+}
+
+namespace {
+
+// The commands of one window with the window's role, a child object of the window's view.
+class ToolCommandsHolder : public QObject
+{
+public:
+    ToolCommandsHolder(QObject& owner, std::unique_ptr<EstimateToolWindow> window)
+        : QObject(&owner), m_window(std::move(window)), m_commands(*m_window)
+    {
+    }
+    ToolCommands& commands() { return m_commands; }
+
+private:
+    std::unique_ptr<EstimateToolWindow> m_window;
+    ToolCommands m_commands;
+};
+
+} // namespace
+
+void AttachToolCommands(QObject& owner, framework::CommandMap& map,
+                        std::unique_ptr<EstimateToolWindow> window)
+{
+    auto* holder = new ToolCommandsHolder(owner, std::move(window));
+    holder->commands().Register(map);
 }
 
 } // namespace tools

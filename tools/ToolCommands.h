@@ -9,6 +9,9 @@
 #include "tools/model/RateSimulation.h"
 
 #include <functional>
+#include <memory>
+
+class QObject;
 
 namespace framework {
 class CommandMap;
@@ -70,5 +73,11 @@ private:
 
     EstimateToolWindow& m_window;
 };
+
+// Gives a window that takes the tools' role their commands: binds them into map over window. The
+// commands and window are held by a child object of owner (the window's view), so they live exactly
+// as long as it. The composition root attaches them; the window never names this class.
+void AttachToolCommands(QObject& owner, framework::CommandMap& map,
+                        std::unique_ptr<EstimateToolWindow> window);
 
 } // namespace tools

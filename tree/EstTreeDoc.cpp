@@ -400,7 +400,7 @@ void CEstTreeDoc::closeOtherWindows()
 {
     std::vector<QPointer<framework::ChildFrame>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_workPath))
-        if (e->kind != "_Tre" && e->frame)
+        if (e->key.kind != services::WindowKind::EstimateTree && e->frame)
             frames.push_back(e->frame);
     for (const QPointer<framework::ChildFrame>& f : frames)
         if (f)

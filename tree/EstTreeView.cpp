@@ -27,11 +27,9 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
-#include "tools/ToolCommands.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/TreePrintHost.h"
-#include "tree/TreeToolHost.h"
 #include "tree/model/CoverClipText.h"
 #include "tree/model/OpenRules.h"
 #include "tree/model/TreeFileState.h"
@@ -55,9 +53,7 @@ constexpr int kMasterToolBarBit = 0x4;
 CEstTreeView::CEstTreeView(services::WindowServices& services)
     : m_services(services), m_roles(services), m_timers(this, [this](unsigned id) { onTimer(id); }),
       m_printHost(std::make_unique<TreePrintHost>(*this, services)),
-      m_print(std::make_unique<print::PrintCommands>(*m_printHost)),
-      m_toolHost(std::make_unique<TreeToolHost>(*this, services)),
-      m_tools(std::make_unique<tools::ToolCommands>(*m_toolHost))
+      m_print(std::make_unique<print::PrintCommands>(*m_printHost))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +115,7 @@ CEstTreeView::~CEstTreeView()
     m_engine.reset();
     m_itemSet.reset();
     if (!m_filePath.empty()) {
-        m_services.windowMap.RemoveWindowEntry(m_filePath, "_Tre");
+        m_services.windowMap.RemoveWindowEntry(m_filePath, services::WindowKey::Tree());
         m_services.detailRequests.dropFile(m_filePath);
     }
 }
@@ -167,8 +163,6 @@ void CEstTreeView::buildCommands()
     map.onUpdate(ID_FILE_CSV,
                  [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
-    m_tools->Register(map);
-    map.on(IDM_ESTTREESYSTEMSET, [this] { EstTreeSystemSet(); });
     // Context help: 32849 is always enabled; the other two have no rule of their own.
     for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
         map.on(id, [this, id] { OnContextHelp(id); });
@@ -185,10 +179,30 @@ void CEstTreeView::buildCommands()
             g.CWindToolBar = shown ? (g.CWindToolBar & ~bit) : (g.CWindToolBar | bit);
         });
         for (const services::CWindowMap* e : m_services.windowMap.AllWindows())
-            if (e->kind == "_Tre" && e->frame)
+            if (e->key.kind == services::WindowKind::EstimateTree && e->frame)
                 if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
                     view->applyToolBarSetting();
     });
+}
+
+bool CEstTreeView::printBusy() const
+{
+    return m_print && m_print->busy();
+}
+
+void CEstTreeView::printWorkType(long listId, framework::View* from, int printCommand, bool preview)
+{
+    if (!m_print)
+        return;
+    print::PrintCommands::Origin origin;
+    origin.kind = 1;
+    origin.view = from;
+    origin.printCommand = printCommand;
+    origin.kosyuId = listId;
+    if (preview)
+        m_print->Preview(origin);
+    else
+        m_print->Print(origin);
 }
 
 void CEstTreeView::OnContextHelp(int command)
@@ -288,7 +302,7 @@ void CEstTreeView::OnInitialUpdate()
     bool inPane = false;
     if (doc) {
         m_filePath = doc->workPath();
-        m_services.windowMap.AddWindowEntry(m_filePath, "_Tre", GetParentFrame());
+        m_services.windowMap.AddWindowEntry(m_filePath, services::WindowKey::Tree(), GetParentFrame());
         inPane = doc->openContext().inPane;
         m_engine = std::make_unique<CEstLineEngine>(m_roles.engineServices(*this), this, doc->settings());
     }
@@ -614,7 +628,7 @@ bool CEstTreeView::OpenDetailWindow(long id, int mode, bool* activated)
         return false;
     const CEstTreeDoc* doc = estDoc();
     const services::CWindowMap* existing =
-        m_services.windowMap.FindWindowEntry(m_filePath, std::to_string(id));
+        m_services.windowMap.FindWindowEntry(m_filePath, services::WindowKey::Detail(id));
     framework::ChildFrame* frame = GetParentFrame();
     tree::DetailOpenState state;
     state.mode = mode;

@@ -10,6 +10,7 @@
 #include "framework/View.h"
 #include "framework/WindowTimers.h"
 #include "services/EngineRoles.h"
+#include "services/EstimateWindow.h"
 #include "services/PaneHostedView.h"
 #include "tree/model/EstTreeModel.h"
 
@@ -26,14 +27,13 @@ class CEstTreeDoc;
 class QMenu;
 class QToolBar;
 class TreePrintHost;
-class TreeToolHost;
+
+namespace ledgers {
+struct EstSettingsTarget;
+}
 
 namespace print {
 class PrintCommands;
-}
-
-namespace tools {
-class ToolCommands;
 }
 
 namespace framework {
@@ -46,6 +46,7 @@ struct WindowServices;
 
 class CEstTreeView : public framework::View,
                      public services::PaneHostedView,
+                     public services::EstimateWindow,
                      public estdata::TreeDisplay,
                      public estdata::EngineView,
                      public estdata::LineQuestions
@@ -107,6 +108,12 @@ public:
     long shownNodeId() const override { return 0; }
     // LineQuestions: the tree erases no lines.
     int askEraseLowerLevels() override;
+    // EstimateWindow (the file's other windows): OpenDetailWindow, RefreshTree and the print of one
+    // work type through printCommands().
+    bool openWorkTypeWindow(long listId, int mode) override { return OpenDetailWindow(listId, mode); }
+    bool rebuildTree() override { return RefreshTree(); }
+    bool printBusy() const override;
+    void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;
 
     // A change notice of the file (message 0x40B through the frame): 0x1 rebuilds the tree, 0x10
     // renames the node of the notice's level, 0x20 shows the amounts of every level.
@@ -161,9 +168,11 @@ public:
     // the old settings back and the figures as they were), repaints for new print forms, and updates the
     // other windows (cover windows too when a caption or the era changed).
     void ApplyEstSettings(const EstSetData& before, const EstSetData& after);
-    // Command 32842: the settings sheet on this file's settings (without pages for a master shown for
-    // reference); OK applies them to the file and saves them. True after OK.
-    bool EstTreeSystemSet();
+    // The window in the settings sheet's role, for command 32842 (IDM_ESTTREESYSTEMSET) that the
+    // composition root binds (ledgers::AttachEstSettingsCommand): the sheet on this file's settings,
+    // without pages for a master shown for reference; OK applies them to the file and saves them. No
+    // role before the document exists.
+    ledgers::EstSettingsTarget estSettingsTarget();
     // Shows or hides the window's toolbar by "CWindToolBar" (the toolbar settings changed it).
     void applyToolBarSetting();
     // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
@@ -187,8 +196,10 @@ public:
     // Print, preview, CSV and PDF of the file (a detail window prints through these too).
     print::PrintCommands& printCommands() { return *m_print; }
     int recalcRuns() const { return m_recalcRuns; }
-    // The rate, rounding and recalculation commands of the file.
-    tools::ToolCommands& toolCommands() { return *m_tools; }
+    // The view's command map, for the commands the composition root binds over the window's roles:
+    // the rate, rounding and recalculation commands (tools::AttachToolCommands over a TreeToolHost)
+    // and the file's settings (ledgers::AttachEstSettingsCommand over estSettingsTarget()).
+    framework::CommandMap& attachedCommandMap() { return commandMap(); }
     int backupTimerMs() const { return m_backupTimerMs; }
 
 protected:
@@ -223,8 +234,6 @@ private:
     std::unique_ptr<CEstItemSet> m_itemSet;
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
-    std::unique_ptr<TreeToolHost> m_toolHost;
-    std::unique_ptr<tools::ToolCommands> m_tools;
     std::string m_filePath;
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;

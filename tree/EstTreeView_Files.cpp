@@ -15,7 +15,6 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
-#include "ledgers/SettingsCommands.h"
 #include "ledgers/model/EstSettingsHost.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -95,7 +94,7 @@ bool CEstTreeView::EditSummary()
     RefreshTree();
     UpdateTitle(false);
     for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
-        if (e->kind != "_Tre" && e->frame)
+        if (e->key.kind != services::WindowKind::EstimateTree && e->frame)
             framework::postMessage(e->frame, kSettingsChanged, 0, 0);
     return true;
 }
@@ -166,17 +165,17 @@ private:
 
 } // namespace
 
-bool CEstTreeView::EstTreeSystemSet()
+ledgers::EstSettingsTarget CEstTreeView::estSettingsTarget()
 {
     CEstTreeDoc* doc = estDoc();
     if (!doc)
-        return false;
-    TreeSettingsHost host(*this, *doc, m_services);
-    ledgers::CSysSetPropSheet::Options options;
-    options.master = doc->fileKind() == 1;
+        return {};
+    ledgers::EstSettingsTarget target;
+    target.host = std::make_unique<TreeSettingsHost>(*this, *doc, m_services);
+    target.master = doc->fileKind() == 1;
     // A master shown for reference in the master pane: the sheet has no pages.
-    options.noPages = isInPane() && !doc->openContext().forEdit;
-    return ledgers::RunEstSettings(m_services, host, window(), options);
+    target.referenceOnly = isInPane() && !doc->openContext().forEdit;
+    return target;
 }
 
 void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& after)
@@ -223,8 +222,9 @@ void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& 
     framework::ChildFrame* own = GetParentFrame();
     std::vector<QPointer<framework::ChildFrame>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.AllWindows()) {
-        const bool cover = e->kind.rfind("_Hyo", 0) == 0;
-        if (e->frame && e->kind != "_Tre" && (e->frame != own || (cover && change.covers)))
+        const bool cover = e->key.kind == services::WindowKind::Cover;
+        if (e->frame && e->key.kind != services::WindowKind::EstimateTree &&
+            (e->frame != own || (cover && change.covers)))
             frames.push_back(e->frame);
     }
     for (const QPointer<framework::ChildFrame>& frame : frames)

@@ -151,7 +151,7 @@ protected:
     CEstView* windowOf(long listId) const
     {
         const services::CWindowMap* entry =
-            m_app->windowMap().FindWindowEntry(m_work, std::to_string(listId));
+            m_app->windowMap().FindWindowEntry(m_work, services::WindowKey::Detail(listId));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     }
     CEstView* waitForWindow(long listId) const

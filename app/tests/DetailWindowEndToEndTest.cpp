@@ -121,7 +121,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     QTest::keyClick(ctrl, Qt::Key_Return);
     const auto windowOf = [&](const std::string& node) -> CEstView* {
         const services::CWindowMap* entry =
-            app->windowMap().FindWindowEntry(work, std::to_string(built.id(node)));
+            app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id(node)));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     };
     settle([&] { return windowOf("足場") != nullptr; });

@@ -423,10 +423,10 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
         }
     };
     RecordingFrame tree, onChain, offChain, otherFile;
-    m_app->windowMap().AddWindowEntry("/e/a.QV1", "_Tre", &tree);
-    m_app->windowMap().AddWindowEntry("/e/a.QV1", "7", &onChain);
-    m_app->windowMap().AddWindowEntry("/e/a.QV1", "9", &offChain);
-    m_app->windowMap().AddWindowEntry("/e/b.QV1", "_Tre", &otherFile);
+    m_app->windowMap().AddWindowEntry("/e/a.QV1", services::WindowKey::Tree(), &tree);
+    m_app->windowMap().AddWindowEntry("/e/a.QV1", services::WindowKey::Detail(7), &onChain);
+    m_app->windowMap().AddWindowEntry("/e/a.QV1", services::WindowKey::Detail(9), &offChain);
+    m_app->windowMap().AddWindowEntry("/e/b.QV1", services::WindowKey::Tree(), &otherFile);
     const auto post = [&frame](int flags) {
         EstUpdateData notice;
         notice.m_filePath = "/e/a.QV1";
@@ -445,9 +445,10 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     QApplication::processEvents();
     EXPECT_EQ(offChain.received, 1);
     EXPECT_EQ(otherFile.received, 0);
-    for (const char* kind : {"_Tre", "7", "9"})
-        m_app->windowMap().RemoveWindowEntry("/e/a.QV1", kind);
-    m_app->windowMap().RemoveWindowEntry("/e/b.QV1", "_Tre");
+    for (const services::WindowKey& key :
+         {services::WindowKey::Tree(), services::WindowKey::Detail(7), services::WindowKey::Detail(9)})
+        m_app->windowMap().RemoveWindowEntry("/e/a.QV1", key);
+    m_app->windowMap().RemoveWindowEntry("/e/b.QV1", services::WindowKey::Tree());
 
     // 0x40D activates the child it carries, once the sender has returned.
     auto* first = new framework::ChildFrame;
@@ -757,7 +758,8 @@ TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
     std::vector<std::unique_ptr<framework::ChildFrame>> windows;
     for (int i = 0; i < 30; ++i) {
         windows.push_back(std::make_unique<framework::ChildFrame>());
-        m_app->windowMap().AddWindowEntry("/e/other.QV1", std::to_string(i), windows.back().get());
+        m_app->windowMap().AddWindowEntry("/e/other.QV1", services::WindowKey::Detail(i),
+                                          windows.back().get());
     }
     m_prompter.answer(IDOK);
     EXPECT_TRUE(dropFiles(frame, {file}));
@@ -769,7 +771,7 @@ TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
     EXPECT_TRUE(m_app->fileLists().RecentFileEntries().empty());
 
     // One window fewer: the same drop opens the file.
-    m_app->windowMap().RemoveWindowEntry("/e/other.QV1", "0");
+    m_app->windowMap().RemoveWindowEntry("/e/other.QV1", services::WindowKey::Detail(0));
     EXPECT_TRUE(dropFiles(frame, {file}));
     ASSERT_TRUE(frame.activeTreeView());
     auto* doc = dynamic_cast<CEstTreeDoc*>(frame.activeTreeView()->GetDocument());
@@ -777,7 +779,7 @@ TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
     EXPECT_EQ(doc->shownPath(), file);
     EXPECT_EQ(m_app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
     for (int i = 1; i < 30; ++i)
-        m_app->windowMap().RemoveWindowEntry("/e/other.QV1", std::to_string(i));
+        m_app->windowMap().RemoveWindowEntry("/e/other.QV1", services::WindowKey::Detail(i));
 }
 
 // The file menu's item with the command id (the recent entries and separators carry none).

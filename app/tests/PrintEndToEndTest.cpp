@@ -292,7 +292,7 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     QTest::keyClick(ctrl, Qt::Key_Return);
     const auto detail = [&]() -> CEstView* {
         const services::CWindowMap* entry =
-            app->windowMap().FindWindowEntry(work, std::to_string(built.id("解体工事")));
+            app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id("解体工事")));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     };
     ASSERT_TRUE(WaitFor([&] { return detail() != nullptr; }));

@@ -109,7 +109,8 @@ protected:
     {
         auto* tree = dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
         const services::CWindowMap* entry =
-            tree ? m_app->windowMap().FindWindowEntry(tree->estDoc()->workPath(), std::to_string(id))
+            tree ? m_app->windowMap().FindWindowEntry(tree->estDoc()->workPath(),
+                                                      services::WindowKey::Detail(id))
                  : nullptr;
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     }

@@ -296,7 +296,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     ASSERT_TRUE(app->fileLists().FindOpenFile(file));
     EXPECT_EQ(app->fileLists().FindOpenFile(file)->pid, ::getpid());
     EXPECT_EQ(app->fileLists().FindOpenFile(file)->workPath, work);
-    ASSERT_TRUE(app->windowMap().FindWindowEntry(work, "_Tre"));
+    ASSERT_TRUE(app->windowMap().FindWindowEntry(work, services::WindowKey::Tree()));
     EXPECT_EQ(app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
     std::error_code ec;
     EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec),

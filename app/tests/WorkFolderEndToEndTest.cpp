@@ -121,7 +121,7 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     QTest::keyClick(ctrl, Qt::Key_Return);
     const auto detail = [&]() -> CEstView* {
         const services::CWindowMap* entry = app->windowMap().FindWindowEntry(
-            tree->estDoc()->workPath(), std::to_string(built.id("仮設工事")));
+            tree->estDoc()->workPath(), services::WindowKey::Detail(built.id("仮設工事")));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     };
     settle([&] { return detail() != nullptr; });

@@ -23,6 +23,7 @@
 #include "platform/db/Database.h"
 #include "services/EditBuffers.h"
 #include "services/EngineRoles.h"
+#include "services/EstimateWindow.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
@@ -42,7 +43,7 @@
 
 namespace {
 
-// The estimate's tree window as far as the detail windows see it: registered under "_Tre", receiving
+// The estimate's tree window as far as the detail windows see it: registered as the tree window, receiving
 // the change notices the window map sends it.
 class StandInTreeFrame : public framework::ChildFrame
 {
@@ -54,6 +55,39 @@ public:
         return 0;
     }
     std::vector<EstUpdateData> notices;
+};
+
+// The tree window's view in the role the detail windows reach it in: records what they ask of it.
+// The first open of a work type fails until the tree was built again (a work type made a moment ago).
+class StandInEstimateView : public framework::View, public services::EstimateWindow
+{
+public:
+    struct Print
+    {
+        long listId;
+        framework::View* from;
+        int command;
+        bool preview;
+    };
+    bool openWorkTypeWindow(long listId, int mode) override
+    {
+        opened.emplace_back(listId, mode);
+        return rebuilt > 0;
+    }
+    bool rebuildTree() override
+    {
+        ++rebuilt;
+        return true;
+    }
+    bool printBusy() const override { return busy; }
+    void printWorkType(long listId, framework::View* from, int command, bool preview) override
+    {
+        printed.push_back({listId, from, command, preview});
+    }
+    std::vector<std::pair<long, int>> opened;
+    int rebuilt = 0;
+    bool busy = false;
+    std::vector<Print> printed;
 };
 
 constexpr const char* kEstimate = R"(
@@ -69,7 +103,7 @@ protected:
     DetailWindowTest() : DetailWindowFixture(kEstimate, "estimate.QV1")
     {
         m_treeFrame->setView(new framework::View);
-        m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
+        m_ts.windowMap.AddWindowEntry(m_path, services::WindowKey::Tree(), m_treeFrame);
     }
     ~DetailWindowTest() override
     {
@@ -127,7 +161,7 @@ TEST_F(DetailWindowTest, ATypedQuantityReachesTheLineTheTotalsAndTheFile)
     CEstView* view = open("A");
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->frame(), nullptr);
-    EXPECT_NE(m_ts.windowMap.FindWindowEntry(m_path, std::to_string(m_est.id("A"))), nullptr);
+    EXPECT_NE(m_ts.windowMap.FindWindowEntry(m_path, services::WindowKey::Detail(m_est.id("A"))), nullptr);
     EXPECT_EQ(view->GetLevel(), 1);
     EstTotalsBar* totals = view->frame()->totalsBar();
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,000,000,200");
@@ -245,7 +279,8 @@ TEST_F(DetailWindowTest, ALineTurnedIntoAWorkTypeOpensItsOwnWindow)
     EXPECT_EQ(m_ts.prompter.shown()[0].caption, "細目入力画面作成の確認");
     EXPECT_EQ(stored("x").m_LowerCode, "Yes");
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
-    const services::CWindowMap* lower = m_ts.windowMap.FindWindowEntry(m_path, std::to_string(m_est.id("x")));
+    const services::CWindowMap* lower =
+        m_ts.windowMap.FindWindowEntry(m_path, services::WindowKey::Detail(m_est.id("x")));
     ASSERT_NE(lower, nullptr);
     auto* lowerView = dynamic_cast<CEstView*>(lower->frame->view());
     ASSERT_NE(lowerView, nullptr);
@@ -295,6 +330,53 @@ TEST_F(DetailWindowTest, TheEngineRolesOfOtherWindowsRefreshTheTotalsAndTheLines
     roles.updateNodeViews(m_path, m_est.id("A"));
     EXPECT_EQ(view->lineCount(), 1);
     view->gridArea()->viewport()->grab(); // the shorter list paints
+}
+
+TEST_F(DetailWindowTest, TheTreeIsReachedInItsEstimateWindowRole)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    const auto enabled = [view](int id) {
+        framework::CommandUi ui(id);
+        view->onUpdateCommand(ui);
+        return ui.enabled().value_or(false);
+    };
+    // A tree window whose view does not take the role has nothing to print the work type with.
+    EXPECT_FALSE(enabled(CEstView::ID_EST_FILE_PRINT_PREVIEW_K));
+
+    auto* role = new StandInEstimateView;
+    framework::ChildFrame treeFrame;
+    treeFrame.setView(role);
+    m_ts.windowMap.RemoveWindowEntry(m_path, services::WindowKey::Tree());
+    m_ts.windowMap.AddWindowEntry(m_path, services::WindowKey::Tree(), &treeFrame);
+    EXPECT_EQ(m_ts.windowMap.estimateWindow(m_path), role);
+
+    // The work type's print and preview run in the tree's print path, coming back to this window.
+    EXPECT_TRUE(enabled(CEstView::ID_EST_FILE_PRINT_K));
+    ASSERT_TRUE(view->onCommand(CEstView::ID_EST_FILE_PRINT_PREVIEW_K));
+    ASSERT_TRUE(view->onCommand(CEstView::ID_EST_FILE_PRINT_K));
+    ASSERT_EQ(role->printed.size(), 2u);
+    for (const StandInEstimateView::Print& p : role->printed) {
+        EXPECT_EQ(p.listId, m_est.id("A"));
+        EXPECT_EQ(p.from, view);
+        EXPECT_EQ(p.command, CEstView::ID_EST_FILE_PRINT_K);
+    }
+    EXPECT_TRUE(role->printed[0].preview);
+    EXPECT_FALSE(role->printed[1].preview);
+    role->busy = true;
+    EXPECT_FALSE(enabled(CEstView::ID_EST_FILE_PRINT_K));
+    EXPECT_FALSE(enabled(CEstView::ID_EST_FILE_PRINT_PREVIEW_K));
+
+    // Shift+Backspace opens the upper work type as the tree opens it, building the tree again when
+    // the tree does not know it yet; the detail window opens nothing itself.
+    key(view, Qt::Key_Backspace, Qt::ShiftModifier);
+    const long upper = stored("A").m_UpperID;
+    const std::vector<std::pair<long, int>> expected{{upper, -1}, {upper, -1}};
+    EXPECT_EQ(role->opened, expected);
+    EXPECT_EQ(role->rebuilt, 1);
+    EXPECT_EQ(m_ts.templates.documents().size(), 1u);
+
+    m_ts.windowMap.RemoveWindowEntry(m_path, services::WindowKey::Tree());
 }
 
 } // namespace

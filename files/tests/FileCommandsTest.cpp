@@ -48,7 +48,7 @@ TEST_F(FileCommandsTest, NoDialogOpensWithThirtyWindows)
     std::vector<std::unique_ptr<framework::ChildFrame>> frames;
     for (int i = 0; i < 30; ++i) {
         frames.push_back(std::make_unique<framework::ChildFrame>());
-        s.windowMap.AddWindowEntry("/e/a.QV1", std::to_string(i), frames.back().get());
+        s.windowMap.AddWindowEntry("/e/a.QV1", services::WindowKey::Detail(i), frames.back().get());
     }
     for (const auto& command : {std::function<void()>([&] { commands.OnFileOpen(); }),
                                 std::function<void()>([&] { commands.OnEstEdit(); }),
@@ -60,7 +60,7 @@ TEST_F(FileCommandsTest, NoDialogOpensWithThirtyWindows)
     }
     EXPECT_TRUE(s.files.opened.empty());
     for (int i = 0; i < 30; ++i)
-        s.windowMap.RemoveWindowEntry("/e/a.QV1", std::to_string(i));
+        s.windowMap.RemoveWindowEntry("/e/a.QV1", services::WindowKey::Detail(i));
 }
 
 TEST_F(FileCommandsTest, NewFilesGetNamesOfTheirOwnAndACancelledWizardLeavesNothing)
@@ -152,7 +152,7 @@ TEST_F(FileCommandsTest, DroppedFilesPassTheOpenCommandsChecks)
     std::vector<std::unique_ptr<framework::ChildFrame>> frames;
     for (int i = 0; i < 30; ++i) {
         frames.push_back(std::make_unique<framework::ChildFrame>());
-        s.windowMap.AddWindowEntry("/e/a.QV1", std::to_string(i), frames.back().get());
+        s.windowMap.AddWindowEntry("/e/a.QV1", services::WindowKey::Detail(i), frames.back().get());
     }
     s.prompter.answer(framework::IDOK);
     commands.OpenDroppedFiles({estimate, master});
@@ -160,7 +160,7 @@ TEST_F(FileCommandsTest, DroppedFilesPassTheOpenCommandsChecks)
     EXPECT_EQ(s.prompter.shown().back().caption, "ｳｲﾝﾄﾞｳ数のｵｰﾊﾞｰ");
     EXPECT_EQ(s.files.opened.size(), 1u);
     for (int i = 0; i < 30; ++i)
-        s.windowMap.RemoveWindowEntry("/e/a.QV1", std::to_string(i));
+        s.windowMap.RemoveWindowEntry("/e/a.QV1", services::WindowKey::Detail(i));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/PrinterSettings.h"
 #include "settings/SysSetData.h"
 
+#include <memory>
 #include <optional>
 
 namespace ledgers {
@@ -27,6 +28,16 @@ public:
     // the application's printer, and stores the application's printer as that row.
     virtual void SelectFilePrinter() = 0;
     virtual void SaveFilePrinter(const std::optional<estdata::PrinterSettings>& printer) = 0;
+};
+
+// An estimate window's answer when its settings are to be edited: its role (null: no file to set),
+// whether the file is a master, and whether it is a master shown only for reference (the sheet then
+// has no pages).
+struct EstSettingsTarget
+{
+    std::unique_ptr<EstSettingsHost> host;
+    bool master = false;
+    bool referenceOnly = false;
 };
 
 } // namespace ledgers

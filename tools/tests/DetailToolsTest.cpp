@@ -53,7 +53,7 @@ protected:
     DetailToolsTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
     {
         m_treeFrame->setView(new framework::View);
-        m_ts.windowMap.AddWindowEntry(m_path, "_Tre", m_treeFrame);
+        m_ts.windowMap.AddWindowEntry(m_path, services::WindowKey::Tree(), m_treeFrame);
         m_ts.editBuffers.attach(m_undo, m_copyBuffer);
     }
     ~DetailToolsTest() override

@@ -15,6 +15,7 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
+#include "tree/TreeToolHost.h"
 #include "widgets/MSFlexGrid.h"
 
 #include <QApplication>
@@ -62,7 +63,12 @@ protected:
         testsupport::BuildEstimate(m_work, kEstimate);
         framework::DocTemplate::Parts p;
         p.document = [this] { return std::make_unique<CEstTreeDoc>(m_services.services()); };
-        p.view = [this]() -> framework::View* { return new CEstTreeView(m_services.services()); };
+        p.view = [this]() -> framework::View* {
+            auto* view = new CEstTreeView(m_services.services());
+            tools::AttachToolCommands(*view, view->attachedCommandMap(),
+                                      std::make_unique<TreeToolHost>(*view, m_services.services()));
+            return view;
+        };
         p.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(&m_services.records); };
         m_tree = std::make_unique<framework::DocTemplate>("EstTree", std::move(p), m_services.prompter);
         m_services.editBuffers.attach(m_undo, m_copyBuffer);

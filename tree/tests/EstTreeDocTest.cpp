@@ -166,7 +166,7 @@ TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheOpenRegisters)
         EXPECT_EQ(m_files.crashEntries.count(work), c.inCrashList ? 1u : 0u);
         EXPECT_EQ(m_files.recent, c.recent ? std::vector<std::string>{m_user} : std::vector<std::string>{});
         EXPECT_EQ(doc->IsModified(), c.modified);
-        ASSERT_TRUE(m_services.windowMap.FindWindowEntry(work, "_Tre"));
+        ASSERT_TRUE(m_services.windowMap.FindWindowEntry(work, services::WindowKey::Tree()));
         EXPECT_EQ(m_files.attached.size(), c.inPane ? 1u : 0u);
         m_files.attached.clear();
 
@@ -176,7 +176,7 @@ TEST_F(EstTreeDocTest, TheOpenContextDecidesWhatTheOpenRegisters)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(m_files.registered.empty());
         EXPECT_TRUE(m_files.crashEntries.empty());
-        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(work, "_Tre"));
+        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(work, services::WindowKey::Tree()));
     }
     EXPECT_TRUE(m_services.prompter.shown().empty());
 }
@@ -240,7 +240,7 @@ TEST_F(EstTreeDocTest, AFileWhoseSettingsCannotBeReadOpensNothingAndLeavesNoTrac
     EXPECT_TRUE(m_files.registered.empty());
     EXPECT_TRUE(m_files.crashEntries.empty());
     EXPECT_TRUE(m_files.recent.empty());
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_host.workPath, "_Tre"));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_host.workPath, services::WindowKey::Tree()));
     EXPECT_FALSE(std::filesystem::exists(m_host.workPath)); // the unused work copy is gone
 }
 
@@ -311,7 +311,7 @@ TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculat
         EXPECT_TRUE(m_files.registered.empty());
         EXPECT_TRUE(m_files.crashEntries.empty());
         EXPECT_TRUE(m_files.recent.empty());
-        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+        EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Tree()));
         EXPECT_EQ(figures(), before); // nothing recalculated: the request and the total of 15 stay
         EXPECT_EQ(before, "1 150000");
     }
@@ -411,9 +411,11 @@ TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->workPath(), work);
     EXPECT_EQ(doc->fileKind(), 0); // the extension in any case
-    EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.qV1").string(), "_Tre"));
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QV1").string(), "_Tre"));
-    EXPECT_EQ(m_services.windowMap.FindWindowEntry(work, "_Tre")->path, work);
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.qV1").string(),
+                                                     services::WindowKey::Tree()));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QV1").string(),
+                                                      services::WindowKey::Tree()));
+    EXPECT_EQ(m_services.windowMap.FindWindowEntry(work, services::WindowKey::Tree())->path, work);
 }
 
 // Whether a write lock on path can be had from another process.

@@ -6,6 +6,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "ledgers/MyPropertyPage1.h"
+#include "ledgers/SettingsCommands.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "settings/FileKinds.h"
@@ -47,7 +48,13 @@ protected:
         testsupport::BuildEstimate(m_work, kEstimate);
         framework::DocTemplate::Parts p;
         p.document = [this] { return std::make_unique<CEstTreeDoc>(m_services.services()); };
-        p.view = [this]() -> framework::View* { return new CEstTreeView(m_services.services()); };
+        p.view = [this]() -> framework::View* {
+            auto* view = new CEstTreeView(m_services.services());
+            ledgers::AttachEstSettingsCommand(*view, view->attachedCommandMap(),
+                                              CEstTreeView::IDM_ESTTREESYSTEMSET, m_services.services(),
+                                              [view] { return view->estSettingsTarget(); });
+            return view;
+        };
         p.frame = [this]() -> framework::ChildFrame* { return new CEstTreeFrame(&m_services.records); };
         m_tree = std::make_unique<framework::DocTemplate>("EstTree", std::move(p), m_services.prompter);
     }

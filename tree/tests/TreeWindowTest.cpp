@@ -152,7 +152,7 @@ TEST_F(TreeWindowTest, TheTreeShowsTheTotalsAndExpandingDoesNotMarkTheFileModifi
     const tree::TreeNode* demolition = model.FindTreeMap(top->children[1]->id);
     EXPECT_EQ(text(view, demolition, 1), "¥-200");
     EXPECT_EQ(view->GetDocument()->GetTitle(), " []:テスト見積");
-    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Tree()));
 
     CEstTreeDoc* doc = view->estDoc();
     EXPECT_FALSE(doc->IsFileModified());
@@ -251,12 +251,12 @@ TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActiva
     const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
     doubleClick(view, scaffold);
     // Nothing opens inside the click: the request waits for the tree's timer.
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)));
     EXPECT_FALSE(m_services.detailRequests.empty());
     settle([&] { return m_services.detailRequests.empty(); });
     EXPECT_TRUE(m_services.detailRequests.empty());
     const services::CWindowMap* entry =
-        m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
+        m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id));
     ASSERT_TRUE(entry);
     auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
     ASSERT_TRUE(lines);
@@ -281,14 +281,15 @@ TEST_F(TreeWindowTest, AFailedDetailOpenLeavesNoRequestAndTheNextOpenWorks)
     EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
     settle([&] { return m_services.detailRequests.empty(); });
     EXPECT_TRUE(m_services.detailRequests.empty());
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)));
 
     m_failDetail = false;
     EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
     settle([&] {
-        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)) != nullptr;
+        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)) !=
+               nullptr;
     });
-    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)));
+    EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)));
     EXPECT_FALSE(view->OpenDetailWindow(4242, 1)); // no such node: nothing
 }
 
@@ -297,8 +298,8 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
     // The node goes with the tree when the window closes: its id is kept.
-    const std::string scaffold = std::to_string(view->model().topWorkType()->children[0]->id);
-    view->OpenDetailWindow(std::stol(scaffold), 1);
+    const auto scaffold = services::WindowKey::Detail(view->model().topWorkType()->children[0]->id);
+    view->OpenDetailWindow(scaffold.nodeId, 1);
     settle([&] { return m_services.windowMap.FindWindowEntry(m_work, scaffold) != nullptr; });
     ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, scaffold));
     m_services.modifiedFlags.raise(m_work);
@@ -313,7 +314,7 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
     EXPECT_TRUE(view->GetParentFrame()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, scaffold));
-    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, "_Tre"));
+    EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Tree()));
     EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
 }
 
@@ -643,8 +644,11 @@ W E
     ASSERT_EQ(shown(), "ABCDE");
 
     ASSERT_TRUE(view->OpenDetailWindow(topId, 1));
-    settle([&] { return m_services.windowMap.FindWindowEntry(m_work, std::to_string(topId)) != nullptr; });
-    const services::CWindowMap* entry = m_services.windowMap.FindWindowEntry(m_work, std::to_string(topId));
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(topId)) != nullptr;
+    });
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(topId));
     ASSERT_TRUE(entry);
     auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
     ASSERT_TRUE(lines);
@@ -853,9 +857,11 @@ TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
     ASSERT_TRUE(view);
     const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
     ASSERT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
-    settle([&] { return m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id)); });
+    settle([&] {
+        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id));
+    });
     const services::CWindowMap* entry =
-        m_services.windowMap.FindWindowEntry(m_work, std::to_string(scaffold->id));
+        m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id));
     ASSERT_TRUE(entry);
     auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
     ASSERT_TRUE(lines);

@@ -1,0 +1,31 @@
+// The estimate window of a file as the other windows of the file see it: opening a work type's window
+// the way the tree does, building the tree again, and printing one work type through the estimate's
+// print path. The estimate tree view implements it; a window finds it through the window map
+// (WindowMap::estimateWindow), never through the tree view's class.
+#pragma once
+
+namespace framework {
+class View;
+}
+
+namespace services {
+
+class EstimateWindow
+{
+public:
+    virtual ~EstimateWindow() = default;
+
+    // Opens the window of work type listId as the tree opens a node (mode 1 a new window, 0 reuse,
+    // -1 the file's setting); an open one comes forward. False when the tree has no such work type.
+    virtual bool openWorkTypeWindow(long listId, int mode) = 0;
+    // Builds the tree from the file again (a work type made a moment ago is then found).
+    virtual bool rebuildTree() = 0;
+
+    // Whether a print, preview or output of the file is running.
+    virtual bool printBusy() const = 0;
+    // The print (or preview) of work type listId alone; from is the window it started from, and
+    // printCommand the command of from that the preview's print button comes back to.
+    virtual void printWorkType(long listId, framework::View* from, int printCommand, bool preview) = 0;
+};
+
+} // namespace services
