@@ -430,10 +430,10 @@ TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARec
     // The edit: 撤去 from 2 to 3 in the lines of 解体工事.
     ASSERT_TRUE(view->OpenDetailWindow(demolitionId, 1));
     settle([&] {
-        return m_services.windowMap.FindWindowEntry(m_work, std::to_string(demolitionId)) != nullptr;
+        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId)) != nullptr;
     });
     const services::CWindowMap* entry =
-        m_services.windowMap.FindWindowEntry(m_work, std::to_string(demolitionId));
+        m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId));
     ASSERT_TRUE(entry);
     auto* lines = dynamic_cast<CEstView*>(entry->frame->view());
     ASSERT_TRUE(lines);
