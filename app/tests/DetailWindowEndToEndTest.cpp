@@ -175,7 +175,13 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
             ->toText();
     };
     const std::string before = figures();
+    // The editor holds 大物's quantity before the user types over it (on a busy machine the cursor
+    // check that places it may still be pending).
+    settle([&] { return view->editor()->isVisible() && view->editor()->GetText() == "1"; });
+    ASSERT_TRUE(view->editor()->isVisible());
+    ASSERT_EQ(view->editor()->GetText(), "1");
     QTest::keyClicks(view->editor(), "99999");
+    ASSERT_EQ(view->editor()->GetText(), "99999");
     prompter.answer(framework::IDOK);
     key(view, Qt::Key_Tab);
     ASSERT_FALSE(prompter.shown().empty());
