@@ -63,6 +63,20 @@ void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModi
     QApplication::processEvents();
 }
 
+// Gives the in-place editor the keyboard focus, as the user's click in the cell does, before keys are
+// typed into it: an editor left without the focus shows its number formatted ("1.00", caret at the
+// end) and typed digits would go after it; on focus it shows the plain number, selected.
+void focusEditor(CEstView* view)
+{
+    QWidget* window = view->editor()->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    view->editor()->setFocus(Qt::OtherFocusReason);
+    settle([&] { return QApplication::focusWidget() == view->editor(); });
+}
+
 // The line's figures as the file holds them.
 CEstItemData storedLine(estdata::RecordsetHost& records, const std::string& path, long listId)
 {
@@ -141,6 +155,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
     ASSERT_EQ(view->cursor().line, 0);
     EXPECT_EQ(view->editor()->GetText(), "10");
+    focusEditor(view);
     QTest::keyClicks(view->editor(), "20");
     key(view, Qt::Key_Tab);
     EXPECT_EQ(view->columns().idAt(view->cursor().col), detail::kColUnit);
@@ -175,11 +190,8 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
             ->toText();
     };
     const std::string before = figures();
-    // The editor holds 大物's quantity before the user types over it (on a busy machine the cursor
-    // check that places it may still be pending).
-    settle([&] { return view->editor()->isVisible() && view->editor()->GetText() == "1"; });
     ASSERT_TRUE(view->editor()->isVisible());
-    ASSERT_EQ(view->editor()->GetText(), "1");
+    focusEditor(view);
     QTest::keyClicks(view->editor(), "99999");
     ASSERT_EQ(view->editor()->GetText(), "99999");
     prompter.answer(framework::IDOK);
@@ -194,6 +206,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     // A unit typed but not yet left is stored when the window goes: another work type opened from
     // the tree takes the pane's place and the first window closes.
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColUnit);
+    focusEditor(view);
     for (const QChar ch : QStringLiteral("式")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(view->editor(), &press);
@@ -214,6 +227,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     key(demolition, Qt::Key_Tab);
     key(demolition, Qt::Key_Tab);
     ASSERT_EQ(demolition->columns().idAt(demolition->cursor().col), detail::kColQuantity);
+    focusEditor(demolition);
     QTest::keyClicks(demolition->editor(), "5");
     prompter.answer(framework::IDYES); // "保存の確認"
     EXPECT_TRUE(frame->treePane().router().execute(ID_FILE_CLOSE));
