@@ -1,7 +1,9 @@
 // The in-place editor of the detail grid.
 #include "detail/EditCtrl.h"
 
-#include "detail/EstView.h"
+#include "detail/GridHost.h"
+#include "detail/model/ColumnModel.h"
+#include "detail/model/CursorPosData.h"
 #include "detail/model/EstColumnData.h"
 #include "widgets/edit/EditModeIndicator.h"
 #include "widgets/edit/QtVirtualKey.h"
@@ -12,7 +14,7 @@
 #include <QMimeData>
 #include <QToolTip>
 
-EditCtrl::EditCtrl(CEstView& view, QWidget* parent) : CEstEditCtrl(parent), m_view(view)
+EditCtrl::EditCtrl(detail::GridHost& view, QWidget* parent) : CEstEditCtrl(parent), m_view(view)
 {
     setObjectName(QStringLiteral("detailEditor"));
 }
@@ -54,7 +56,7 @@ void EditCtrl::keyPressEvent(QKeyEvent* event)
     m_keyModifiers = ModifierBitsFromQt(event->modifiers());
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // Escape cancels the typing: the cell shows its stored value again.
-        m_view.LoadEditText(true);
+        m_view.ReloadEditText();
         event->accept();
         return;
     }

@@ -6,14 +6,16 @@
 
 #include <string>
 
-class CEstView;
+namespace detail {
+class GridHost;
+}
 
 class EditCtrl : public CEstEditCtrl
 {
 public:
     static constexpr unsigned kControlId = 326;
 
-    EditCtrl(CEstView& view, QWidget* parent);
+    EditCtrl(detail::GridHost& view, QWidget* parent);
 
     // The help text of the cell being edited; shown as the editor's tooltip while the setting
     // "ShowToolTip" is 1.
@@ -39,7 +41,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    CEstView& m_view;
+    detail::GridHost& m_view;
     std::string m_helpText;
     unsigned m_keyModifiers = 0;
 };

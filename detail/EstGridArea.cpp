@@ -2,7 +2,7 @@
 #include "detail/EstGridArea.h"
 
 #include "detail/EditCtrl.h"
-#include "detail/EstView.h"
+#include "detail/GridHost.h"
 #include "widgets/edit/QtVirtualKey.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 
 namespace detail {
 
-EstGridArea::EstGridArea(CEstView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view)
+EstGridArea::EstGridArea(GridHost& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -67,13 +67,13 @@ unsigned KeyFlags(const QMouseEvent* event)
 {
     unsigned flags = 0;
     if (event->buttons() & Qt::LeftButton)
-        flags |= CEstView::MK_LBUTTON;
+        flags |= GridHost::MK_LBUTTON;
     if (event->buttons() & Qt::RightButton)
-        flags |= CEstView::MK_RBUTTON;
+        flags |= GridHost::MK_RBUTTON;
     if (event->modifiers() & Qt::ShiftModifier)
-        flags |= CEstView::MK_SHIFT;
+        flags |= GridHost::MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier)
-        flags |= CEstView::MK_CONTROL;
+        flags |= GridHost::MK_CONTROL;
     return flags;
 }
 

@@ -5,14 +5,14 @@
 
 #include <QAbstractScrollArea>
 
-class CEstView;
-
 namespace detail {
+
+class GridHost;
 
 class EstGridArea : public QAbstractScrollArea
 {
 public:
-    explicit EstGridArea(CEstView& view, QWidget* parent = nullptr);
+    explicit EstGridArea(GridHost& view, QWidget* parent = nullptr);
 
     // Scroll positions set by the view are not reported back as user scrolls.
     void setPositions(int horizontal, int vertical);
@@ -35,7 +35,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    CEstView& m_view;
+    GridHost& m_view;
     bool m_settingPositions = false;
 };
 

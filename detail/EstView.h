@@ -11,6 +11,7 @@
 #include "data/EstItemData.h"
 #include "data/EstUpdateData.h"
 #include "data/LineQuestions.h"
+#include "detail/GridHost.h"
 #include "detail/model/CellCommit.h"
 #include "detail/model/CellStyle.h"
 #include "detail/model/ColumnModel.h"
@@ -62,7 +63,8 @@ class CEstView : public framework::View,
                  public estdata::EngineView,
                  public estdata::LineQuestions,
                  public services::PaneHostedView,
-                 public detail::CommitQuestions
+                 public detail::CommitQuestions,
+                 public detail::GridHost
 {
 public:
     // masterLedger: the view of the master-ledger pane (read-only, its frame never shown).
@@ -70,6 +72,73 @@ public:
     // Saves the view state into the work type's TreeData row and leaves the window map.
     ~CEstView() override;
 
+    // --- The document and the frame ---
+    // Reads the key table of the view's kind from the program folder; false after the file-error
+    // message (the caller ends the program).
+    bool LoadKeyTable();
+    // The frame's settings notice: the estimate's settings are read again and the title recomposed.
+    void ReloadEstimateSettings();
+    // The frame's notices: the work type's new name, reload the cell, save the cursor state, reset
+    // the editor.
+    void RefreshWorkTypeName(long listId);
+    void ReloadEditText() override { LoadEditText(true); }
+    void SaveCursorState();
+    void ResetEditor();
+    CEstFrame* frame() const;
+    detail::DetailDocument* detailDocument() const;
+    CEstDoc* estDoc() const;
+    const SysSetData* settings() const;
+    // The view's command map, for the tool commands bound from outside (EstView_Tools.h).
+    framework::CommandMap& toolCommandMap() { return commandMap(); }
+
+    // --- What the view shows ---
+    int FindColumn(int id) const { return m_columns.FindColumn(id); }
+    const detail::ColumnModel& columns() const override { return m_columns; }
+    const detail::GridGeometry& geometry() const override { return m_geo; }
+    const detail::CursorPosData& cursor() const override { return m_cursor; }
+    long lineCount() const { return m_lineCount; }
+    long shownListId() const { return m_listId; }
+    int GetLevel() const { return m_level; }
+    bool IsReadOnly() const;
+    int selectionMode() const { return m_selMode; }
+    long selectionFirst() const { return m_selFirst; }
+    long selectionLast() const { return m_selLast; }
+    bool isMoving() const { return m_moving; }
+    bool isEditorShown() const { return m_editorShown; }
+    EditCtrl* editor() const override { return m_editor; }
+    detail::EstGridArea* gridArea() const override { return m_area; }
+    CEstViewHeader* scrollingHeader() const override { return m_header; }
+
+    // --- The cursor ---
+    void MoveCursor(int column, long line, int sub, bool noCheck) override;
+    bool ShowEditor(bool show, bool transfer) override;
+    // Scrolls so that the whole cell (column index, line) is shown; 1.
+    int EnsureCellVisible(int column, long line);
+
+    // Print (33320) or preview (33319) of the shown work type through the estimate's print path.
+    static constexpr int ID_EST_FILE_PRINT_K = 33320;
+    static constexpr int ID_EST_FILE_PRINT_PREVIEW_K = 33319;
+
+    // How long a line command runs before its progress window shows (0: at once).
+    static constexpr int kProgressDelayMs = 300;
+    void setProgressDelay(int ms) { m_progressDelay = ms; }
+
+    // --- Line drags ---
+    // Drags the selected lines: 1 done, 0 nothing dropped, -1 refused or cancelled. Lines moved to
+    // another list are deleted here afterwards, found again by their ListID.
+    int StartLineDrag(int button);
+    // The drag loop; tests put their own in place of QDrag's.
+    using DragRunner = std::function<Qt::DropAction(QMimeData* data, Qt::DropActions allowed)>;
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+    // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
+    int dropOutcome() const { return m_dropOutcome; }
+    // The popup index of the last context menu.
+    int contextPopup() const { return m_contextPopup; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // --- Life (framework::View) ---
     void OnInitialUpdate() override;
     // Hints: 0x10 reread the lines and switch to the document's list again; 1 the totals of the
@@ -77,21 +146,11 @@ public:
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
     void OnActivateView(bool activate, framework::View* activateView, framework::View* deactiveView) override;
 
-    // Reads the key table of the view's kind from the program folder; false after the file-error
-    // message (the caller ends the program).
-    bool LoadKeyTable();
     // Switches the view to another work type of the same file.
     void LoadLineList(long listId);
-    // The frame's settings notice: the estimate's settings are read again and the title recomposed.
-    void ReloadEstimateSettings();
     void RebuildView();
 
     // --- Columns and geometry ---
-    int FindColumn(int id) const { return m_columns.FindColumn(id); }
-    const detail::ColumnModel& columns() const { return m_columns; }
-    const detail::GridGeometry& geometry() const { return m_geo; }
-    const detail::CursorPosData& cursor() const { return m_cursor; }
-    long lineCount() const { return m_lineCount; }
     long shownLineCount() const { return m_shownLines; }
     int GetLinesPerPage() const { return m_geo.linesPerPage(); }
     void GetVisibleLines(long* first, long* last, bool partial) const
@@ -102,48 +161,23 @@ public:
     void UpdateScrollBars(long lines);
     // Repaints lines first..last (last < 0: first only), narrowed to column id col when col >= 0.
     int InvalidateLines(long first, long last, int col);
-    // Places the headers, the split button and the editor for the current scroll positions.
-    void RecalcLayout();
-    // Scrolls so that the whole cell (column index, line) is shown; 1.
-    int EnsureCellVisible(int column, long line);
-    // The header items' widths changed by a divider drag (the header's timer): repaint, cursor,
-    // ranges and layout follow.
-    void OnHeaderWidthsChanged();
-    // The split button moved the frozen boundary to count columns.
-    void SetFrozenCount(int count);
-    int frozenCount() const { return m_geo.frozenCount(); }
-    // The measured pixel width of column index (what a double-click on its divider restores).
-    int MeasuredWidth(int column) const;
+    void RecalcLayout() override;
+    void OnHeaderWidthsChanged() override;
+    void SetFrozenCount(int count) override;
+    int MeasuredWidth(int column) const override;
 
     // --- Cursor and keys (EstView_Keys.cpp) ---
-    // 0 when the key (a virtual-key number) was consumed, 1 when the field should process it.
-    // modifiers: vk::kModShift / kModCtrl / kModAlt bits of the key press.
-    int HandleKey(unsigned key, unsigned modifiers);
+    int HandleKey(unsigned key, unsigned modifiers) override;
     void PageMove(bool down, int modifier);
-    // The one way the cursor changes: stores the pending edit, moves, scrolls the cell into view
-    // (unless noCheck) and places the editor on it.
-    void MoveCursor(int column, long line, int sub, bool noCheck);
     void PlaceEditor(int column, int x, int y, bool show, bool focus);
 
     // --- Editor and commits (EstView_Edit.cpp) ---
     void StoreEditText();
     void LoadEditText(bool reload);
-    void ReloadEditText() { LoadEditText(true); }
-    // Returns the previous editor-shown flag.
-    bool ShowEditor(bool show, bool transfer);
-    // A character typed while the cursor cell is not placed (it was not wholly on screen, as in the
-    // narrow pane): the cell is brought into view as far as it goes and the editor placed on it with
-    // the cell's text, so that the character goes on to the editor. False when the cell takes no input.
-    bool PlaceEditorForTyping();
+    bool PlaceEditorForTyping() override;
     void RepositionEditor(bool focus);
-    void SaveCursorState();
-    void ResetEditor();
-    EditCtrl* editor() const { return m_editor; }
-    bool isEditorShown() const { return m_editorShown; }
-    bool IsReadOnly() const;
 
     // --- Levels, title and totals (EstView_Levels.cpp) ---
-    int GetLevel() const { return m_level; }
     const EstUpdateData& levelRecord() const { return m_levelRecord; }
     void GetLevelInfo();
     int ShowListTotals();
@@ -153,18 +187,12 @@ public:
     // "下層明細": opens the lower level of the cursor line, creating it (after asking) when the line
     // has none. mode 2 creates without asking.
     void OpenLowerLevel(int mode);
-    void RefreshWorkTypeName(long listId);
     void StoreViewState();
     void SaveTreeState();
     void LoadTreeState();
 
     // --- Selection (the keyboard's part) ---
     void ClearSelection();
-    int selectionMode() const { return m_selMode; }
-    long selectionFirst() const { return m_selFirst; }
-    long selectionLast() const { return m_selLast; }
-    // The view's command map, for the tool commands bound from outside (EstView_Tools.h).
-    framework::CommandMap& toolCommandMap() { return commandMap(); }
 
     // --- Line commands (EstView_Lines.cpp) ---
     // The state the command rules read.
@@ -181,14 +209,10 @@ public:
     void CancelLineMove();
     // Drops the moving lines before line target (< 0: nowhere; the move ends).
     void MoveLinesTo(long target);
-    bool isMoving() const { return m_moving; }
     // A special-line mark or page break on the selected lines (or the cursor line).
     bool ApplyMark(detail::MarkCommand command);
     // Places the editor on the cursor cell again and ends the selection (not while moving).
     void EndLineOperation();
-    // How long a line command runs before its progress window shows (0: at once).
-    static constexpr int kProgressDelayMs = 300;
-    void setProgressDelay(int ms) { m_progressDelay = ms; }
 
     // --- Line clipboard (EstView_Clipboard.cpp) ---
     void CopyLines();
@@ -203,7 +227,7 @@ public:
     // 貼り付け[回数指定] of the clipboard text: posts the text to the view (kPasteRepeatedMessage),
     // whose handler asks the count and pastes.
     void RequestRepeatPaste();
-    void PostRepeatPaste(const std::string& text);
+    void PostRepeatPaste(const std::string& text) override;
     // The handler: asks the count, direction and new lines (the standard values; new lines on for
     // this run when the cursor is at or past the end of the list) and pastes the text into the
     // cursor's column; true when it was pasted.
@@ -212,38 +236,24 @@ public:
     bool clipboardHasTableText() const;
 
     // --- Drawing (EstView_Draw.cpp) ---
-    void DrawLines(QPainter& painter, const QRect& update);
+    void DrawLines(QPainter& painter, const QRect& update) override;
 
-    detail::EstGridArea* gridArea() const { return m_area; }
-    CEstViewHeader* scrollingHeader() const { return m_header; }
     CEstViewHeader* frozenHeader() const { return m_frozenHeader; }
     CEstViewHBarBtn* splitButton() const { return m_splitButton; }
-    CEstFrame* frame() const;
-    detail::DetailDocument* detailDocument() const;
-    CEstDoc* estDoc() const;
-    const SysSetData* settings() const;
-    long shownListId() const { return m_listId; }
-    // Print (33320) or preview (33319) of the shown work type through the estimate's print path.
-    static constexpr int ID_EST_FILE_PRINT_K = 33320;
-    static constexpr int ID_EST_FILE_PRINT_PREVIEW_K = 33319;
     void OnPrintWorkType(bool preview);
 
     // Called by the grid area.
-    void OnGridResized();
-    void OnGridScrolled();
+    void OnGridResized() override;
+    void OnGridScrolled() override;
     void OnGridClicked(int x, int y);
-    void OnGridKey(unsigned key, unsigned modifiers);
+    void OnGridKey(unsigned key, unsigned modifiers) override;
 
     // --- Mouse, selection, line drags and drops (EstView_Mouse.cpp) ---
-    // Mouse-message key bits of the handlers below.
-    static constexpr unsigned MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8;
-    void OnGridPress(int x, int y, unsigned keyFlags, bool right);
-    void OnGridRelease(int x, int y, unsigned keyFlags, bool right);
-    void OnGridMouseMove(int x, int y, unsigned keyFlags);
-    void OnGridDoubleClick(int x, int y);
-    // The view's context menu at pos (grid coordinates) shown at global; keyboard: at the grid's
-    // top-left corner.
-    void OnGridContextMenu(const QPoint& pos, const QPoint& global, bool fromMouse);
+    void OnGridPress(int x, int y, unsigned keyFlags, bool right) override;
+    void OnGridRelease(int x, int y, unsigned keyFlags, bool right) override;
+    void OnGridMouseMove(int x, int y, unsigned keyFlags) override;
+    void OnGridDoubleClick(int x, int y) override;
+    void OnGridContextMenu(const QPoint& pos, const QPoint& global, bool fromMouse) override;
     // The click action of a press (or of a release into a made selection).
     void OnGridButtonDown(unsigned keyFlags, int x, int y);
     void ExtendSelection(unsigned keyFlags, long line);
@@ -251,28 +261,16 @@ public:
     // the lines as text and the drag-source entry (button 1 left, 2 right); nullptr when there is no
     // line to drag.
     QMimeData* BuildDragData(int button);
-    // Drags the selected lines: 1 done, 0 nothing dropped, -1 refused or cancelled. Lines moved to
-    // another list are deleted here afterwards, found again by their ListID.
-    int StartLineDrag(int button);
     // The end of a drag that reported action: a move deletes the dragged lines still found here.
     int FinishLineDrag(Qt::DropAction action, long firstListId, long lastListId);
-    // The drag loop; tests put their own in place of QDrag's.
-    using DragRunner = std::function<Qt::DropAction(QMimeData* data, Qt::DropActions allowed)>;
-    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
-    // Drop side. pos in grid coordinates; global for the right-button menu.
-    bool AcceptsDrag(const QMimeData* data) const;
-    void OnDragOver(const QPoint& pos, const QMimeData* data);
-    void OnDragLeave();
+    bool AcceptsDrag(const QMimeData* data) const override;
+    void OnDragOver(const QPoint& pos, const QMimeData* data) override;
+    void OnDragLeave() override;
     Qt::DropAction DropLines(const QMimeData* data, const QPoint& pos, const QPoint& global,
-                             Qt::KeyboardModifiers modifiers);
-    // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
-    int dropOutcome() const { return m_dropOutcome; }
+                             Qt::KeyboardModifiers modifiers) override;
     long dropMarkerLine() const { return m_dropLine; }
-    // The tooltip of the cell at pos (grid coordinates): the drag hint inside a made selection, else the
-    // cell's help text; empty while "ShowToolTip" is off or outside the cells.
-    std::string CellTipAt(const QPoint& pos) const;
-    // The popup index of the last context menu and the menu itself while it is built (tests).
-    int contextPopup() const { return m_contextPopup; }
+    std::string CellTipAt(const QPoint& pos) const override;
+    // The context menu of a popup index, built for showing.
     QMenu* BuildContextMenu(int popup);
     int ContextMenuKind(const QPoint& pos, bool* atCell);
 
@@ -305,10 +303,6 @@ public:
     bool askUnitPriceFromAmount() override;
     bool isPriceQuestionOpen() const { return m_priceQuestionOpen; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildCommandMap();
     void buildLineCommands();
     void buildClipboardCommands();

@@ -2,8 +2,10 @@
 #include "detail/EstViewHBarBtn.h"
 
 #include "detail/EstGridArea.h"
-#include "detail/EstView.h"
 #include "detail/EstViewHeader.h"
+#include "detail/GridHost.h"
+#include "detail/model/CursorPosData.h"
+#include "detail/model/GridGeometry.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -11,13 +13,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-CEstViewHBarBtn::CEstViewHBarBtn(CEstView& view, QWidget* parent) : QWidget(parent), m_view(view)
+CEstViewHBarBtn::CEstViewHBarBtn(detail::GridHost& view, QWidget* parent) : QWidget(parent), m_view(view)
 {
     setCursor(Qt::SplitHCursor);
     setToolTip(QStringLiteral("ドラッグして固定する列を変更します"));
 }
 
-int CEstViewHBarBtn::SplitCountAt(const CEstView& view, int x)
+int CEstViewHBarBtn::SplitCountAt(const detail::GridHost& view, int x)
 {
     const CEstViewHeader* header = view.scrollingHeader();
     const detail::GridGeometry& geo = view.geometry();
@@ -43,7 +45,7 @@ bool CEstViewHBarBtn::TrackSplit(const QPoint& global)
 {
     const QPoint at = m_view.gridArea()->viewport()->mapFromGlobal(global);
     const int count = SplitCountAt(m_view, at.x());
-    if (count < 0 || count == m_view.frozenCount())
+    if (count < 0 || count == m_view.geometry().frozenCount())
         return false;
     m_view.SetFrozenCount(count);
     return true;

@@ -5,18 +5,19 @@
 #include <QPointer>
 #include <QWidget>
 
-class CEstView;
+namespace detail {
+class GridHost;
+}
 
 class CEstViewHBarBtn : public QWidget
 {
 public:
-    CEstViewHBarBtn(CEstView& view, QWidget* parent);
+    CEstViewHBarBtn(detail::GridHost& view, QWidget* parent);
 
-    CEstView& GetView() const { return m_view; }
     // The frozen count for a point in view coordinates: the index of the scrolling header's item
     // under it when it lies left of the item's middle, else the next index (the item's own for the
     // last); -1 right of the last item.
-    static int SplitCountAt(const CEstView& view, int x);
+    static int SplitCountAt(const detail::GridHost& view, int x);
     // Moves the boundary to the point (global coordinates); true when it moved.
     bool TrackSplit(const QPoint& global);
 
@@ -27,6 +28,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    CEstView& m_view;
+    detail::GridHost& m_view;
     QPointer<QWidget> m_focusBefore;
 };

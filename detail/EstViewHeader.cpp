@@ -2,7 +2,7 @@
 #include "detail/EstViewHeader.h"
 
 #include "detail/EstGridArea.h"
-#include "detail/EstView.h"
+#include "detail/GridHost.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -17,7 +17,7 @@ constexpr int kNarrowest = 4;
 
 } // namespace
 
-CEstViewHeader::CEstViewHeader(CEstView& view, QWidget* parent) : QWidget(parent), m_view(view)
+CEstViewHeader::CEstViewHeader(detail::GridHost& view, QWidget* parent) : QWidget(parent), m_view(view)
 {
     setMouseTracking(true);
     m_settle.setSingleShot(true);

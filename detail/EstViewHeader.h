@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-class CEstView;
+namespace detail {
+class GridHost;
+}
 
 class CEstViewHeader : public QWidget
 {
@@ -23,9 +25,8 @@ public:
     };
 
     // The header's double-click time plus 10 ms: the repaint after a width change waits for it.
-    CEstViewHeader(CEstView& view, QWidget* parent);
+    CEstViewHeader(detail::GridHost& view, QWidget* parent);
 
-    CEstView& GetView() const { return m_view; }
     // The other header of the pair: widths changed here are copied to it.
     void setPartner(CEstViewHeader* partner) { m_partner = partner; }
 
@@ -56,7 +57,7 @@ private:
     int dividerAt(int x) const;
     void itemChanged();
 
-    CEstView& m_view;
+    detail::GridHost& m_view;
     QPointer<CEstViewHeader> m_partner;
     std::vector<Item> m_items;
     int m_tracking = -1; // the item whose divider is dragged

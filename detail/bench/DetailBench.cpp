@@ -143,7 +143,7 @@ void FullScreenPaintWhileScrolling(benchmark::State& state)
     QWidget* viewport = view->gridArea()->viewport();
     long first = 0;
     long last = 0;
-    view->GetVisibleLines(&first, &last, true);
+    view->geometry().visibleLines(&first, &last, true);
     state.counters["lines on screen"] = static_cast<double>(last - first + 1);
     for (auto _ : state) {
         bar->setValue(bar->value() >= bar->maximum() - 1 ? 0 : bar->value() + 1);

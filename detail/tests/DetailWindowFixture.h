@@ -8,6 +8,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "framework/DocTemplate.h"
+#include "framework/Document.h"
 #include "framework/MdiWorkspace.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
@@ -65,6 +66,10 @@ protected:
         return {view->geometry().columnX(column) + 3, band.top + 3};
     }
     static QWidget* grid(CEstView* view) { return view->gridArea()->viewport(); }
+    // The view as its grid area reaches it: drops and tooltips at a point of the grid.
+    static detail::GridHost& host(CEstView* view) { return *view; }
+    // The document's change notice to its views, as after an undo: the lines are read again.
+    static void rereadLines(CEstView* view) { view->GetDocument()->UpdateAllViews(nullptr, 0x10); }
 
     testsupport::TestServices m_ts;
     QMainWindow m_main;

@@ -87,7 +87,7 @@ protected:
     void undoLast(CEstView* view)
     {
         ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
-        view->OnUpdate(nullptr, 0x10, nullptr);
+        rereadLines(view);
         settle();
     }
 
@@ -217,7 +217,7 @@ TEST_F(LineMouseTest, LinesDraggedToAnotherListAreCopiedOrMovedAndInTheirOwnList
     long targetLine = 0;
     from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
         const QPoint p = at(target, detail::kColName, targetLine);
-        return target->DropLines(data, p, p, keys);
+        return host(target).DropLines(data, p, p, keys);
     });
     const auto selectLines = [&](long first, long last) {
         QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, first));
@@ -268,7 +268,7 @@ TEST_F(LineMouseTest, ASameFileRightDropLeavesTheCopyBufferOfTheLastCutAsItWas)
     from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
         const QPoint p = at(to, detail::kColName, 0);
         chooseInNextPopup(QStringLiteral("この行へ貼り付け(上書)"));
-        return to->DropLines(data, p, to->gridArea()->viewport()->mapToGlobal(p), Qt::NoModifier);
+        return host(to).DropLines(data, p, to->gridArea()->viewport()->mapToGlobal(p), Qt::NoModifier);
     });
     QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, 0));
     ASSERT_EQ(from->selectionMode(), 2);
@@ -293,7 +293,7 @@ TEST_F(LineMouseTest, AWorkTypeDroppedIntoItsOwnListIsRefusedAndNothingChanges)
     ASSERT_TRUE(from && to);
     from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
         const QPoint p = at(to, detail::kColName, 0);
-        return to->DropLines(data, p, p, Qt::NoModifier);
+        return host(to).DropLines(data, p, p, Qt::NoModifier);
     });
     m_ts.prompter.answer(framework::IDOK);
     QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColName, 0)); // the line of A
@@ -318,7 +318,7 @@ TEST_F(LineMouseTest, ADropWhoseSourceCannotBeReadChangesNothingAndTheSourceKeep
         QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
     m_ts.prompter.answer(framework::IDOK);
     const QPoint p = at(view, detail::kColName, 0);
-    EXPECT_EQ(view->DropLines(&data, p, p, Qt::ControlModifier), Qt::IgnoreAction);
+    EXPECT_EQ(host(view).DropLines(&data, p, p, Qt::ControlModifier), Qt::IgnoreAction);
     EXPECT_EQ(view->dropOutcome(), 2);
     EXPECT_EQ(names("B"), (std::vector<std::string>{"b1"}));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
@@ -329,15 +329,16 @@ TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintIn
     CEstView* view = open("A");
     ASSERT_NE(view, nullptr);
     const QPoint quantityCost = at(view, detail::kColQuantity, 1) + QPoint(0, view->geometry().rowHeight());
-    EXPECT_EQ(view->CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 1));
-    EXPECT_NE(view->CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 0));
+    EXPECT_EQ(host(view).CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 1));
+    EXPECT_NE(host(view).CellTipAt(quantityCost), detail::CellHelpText(detail::kColQuantity, 0));
     QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, 1));
-    EXPECT_EQ(view->CellTipAt(at(view, detail::kColClick, 1))
+    EXPECT_EQ(host(view)
+                  .CellTipAt(at(view, detail::kColClick, 1))
                   .rfind("この欄を左ボタンでドラッグドロップできます", 0),
               0u);
-    EXPECT_EQ(view->CellTipAt(quantityCost).rfind("この欄でを左ボタンを長押しすると", 0), 0u);
+    EXPECT_EQ(host(view).CellTipAt(quantityCost).rfind("この欄でを左ボタンを長押しすると", 0), 0u);
     m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
-    EXPECT_EQ(view->CellTipAt(quantityCost), "");
+    EXPECT_EQ(host(view).CellTipAt(quantityCost), "");
 }
 
 // A right click outside the made selection makes the clicked line the one its menu acts on, in the

@@ -103,7 +103,7 @@ protected:
     void undoLast(CEstView* view)
     {
         ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
-        view->OnUpdate(nullptr, 0x10, nullptr);
+        rereadLines(view);
         settle();
     }
 
@@ -275,7 +275,7 @@ TEST_F(PasteToolsWindowTest, ARightButtonDropPastesWithTheExtendedOptions)
     ASSERT_TRUE(from && to);
     from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
         const QPoint p = at(to, detail::kColName, 0);
-        return to->DropLines(data, p, grid(to)->mapToGlobal(p), Qt::NoModifier);
+        return host(to).DropLines(data, p, grid(to)->mapToGlobal(p), Qt::NoModifier);
     });
     QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, 2));
     QTest::mouseClick(grid(from), Qt::LeftButton, Qt::ShiftModifier, at(from, detail::kColClick, 3));

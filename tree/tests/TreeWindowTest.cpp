@@ -430,7 +430,8 @@ TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARec
     // The edit: 撤去 from 2 to 3 in the lines of 解体工事.
     ASSERT_TRUE(view->OpenDetailWindow(demolitionId, 1));
     settle([&] {
-        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId)) != nullptr;
+        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId)) !=
+               nullptr;
     });
     const services::CWindowMap* entry =
         m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId));
@@ -873,7 +874,7 @@ TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
-    lines->OnGridContextMenu({}, {}, false);
+    QTest::keyClick(lines->gridArea(), Qt::Key_Menu);
     ASSERT_GE(lines->contextPopup(), 0);
     ASSERT_NE(lines->contextPopup(), 9);
     lines->onCommand(32802); // only for the popup of index 9
