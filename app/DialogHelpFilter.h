@@ -9,8 +9,15 @@
 #include <QPointer>
 #include <functional>
 
+namespace app {
+
 class CMainFrame;
+
+} // namespace app
+
 class QWidget;
+
+namespace app {
 
 class DialogHelpFilter : public QObject
 {
@@ -30,3 +37,5 @@ private:
     QPointer<QWidget> m_last;
     QPoint m_lastPos;
 };
+
+} // namespace app

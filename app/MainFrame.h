@@ -23,9 +23,14 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 class CEstRibbonBar;
 class CTreeViewPane;
 class MainStatusBar;
+
+} // namespace app
+
 class QDockWidget;
 class QMimeData;
 class QMenu;
@@ -38,6 +43,8 @@ class ChildFrame;
 namespace services {
 struct WindowServices;
 }
+
+namespace app {
 
 class CMainFrame : public framework::MessageWindow<QMainWindow>,
                    public framework::CommandTarget,
@@ -305,3 +312,5 @@ private:
     };
     std::map<int, Provided> m_provided;
 };
+
+} // namespace app

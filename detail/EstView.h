@@ -41,7 +41,9 @@ class QMimeData;
 class QPainter;
 class QTimer;
 class QScrollBar;
+namespace settings {
 struct SysSetData;
+}
 
 namespace services {
 class EstimateWindow;
@@ -221,7 +223,7 @@ public:
     CEstFrame* frame() const;
     detail::DetailDocument* detailDocument() const;
     CEstDoc* estDoc() const;
-    const SysSetData* settings() const;
+    const settings::SysSetData* settings() const;
     long shownListId() const { return m_listId; }
     // Print (33320) or preview (33319) of the shown work type through the estimate's print path.
     static constexpr int ID_EST_FILE_PRINT_K = 33320;

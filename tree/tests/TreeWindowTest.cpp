@@ -173,7 +173,8 @@ TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindo
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
-    m_services.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    m_services.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
     view->applyToolBarSetting();
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
@@ -196,7 +197,8 @@ TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
-    m_services.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    m_services.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
     view->applyToolBarSetting();
     QToolBar* bar = view->toolBar();
     ASSERT_FALSE(bar->isHidden());
@@ -430,7 +432,8 @@ TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARec
     // The edit: 撤去 from 2 to 3 in the lines of 解体工事.
     ASSERT_TRUE(view->OpenDetailWindow(demolitionId, 1));
     settle([&] {
-        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId)) != nullptr;
+        return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId)) !=
+               nullptr;
     });
     const services::CWindowMap* entry =
         m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId));
