@@ -9,15 +9,11 @@
 #include <QPointer>
 #include <functional>
 
-namespace app {
-
-class CMainFrame;
-
-} // namespace app
-
 class QWidget;
 
 namespace app {
+
+class CMainFrame;
 
 class DialogHelpFilter : public QObject
 {

@@ -23,14 +23,6 @@
 #include <string>
 #include <vector>
 
-namespace app {
-
-class CEstRibbonBar;
-class CTreeViewPane;
-class MainStatusBar;
-
-} // namespace app
-
 class QDockWidget;
 class QMimeData;
 class QMenu;
@@ -45,6 +37,10 @@ struct WindowServices;
 }
 
 namespace app {
+
+class CEstRibbonBar;
+class CTreeViewPane;
+class MainStatusBar;
 
 class CMainFrame : public framework::MessageWindow<QMainWindow>,
                    public framework::CommandTarget,
