@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace app {
+
 namespace {
 
 int millisecondsOf(const char* variable)
@@ -113,3 +115,5 @@ void AutomatedRun::StartupFinished(std::function<void()> exit)
         });
     });
 }
+
+} // namespace app

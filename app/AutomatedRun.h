@@ -14,6 +14,8 @@
 
 class QDialog;
 
+namespace app {
+
 class AutomatedRun : public QObject
 {
 public:
@@ -45,3 +47,5 @@ private:
     QPointer<QDialog> m_box;
     std::chrono::steady_clock::time_point m_boxSince;
 };
+
+} // namespace app

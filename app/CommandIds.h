@@ -2,6 +2,8 @@
 // numbers under their resource names. Commands without a resource name are named after their text.
 #pragma once
 
+namespace app {
+
 // Framework commands.
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
@@ -125,4 +127,7 @@ inline constexpr int ID_FIND_STR = 32829;
 inline constexpr int ID_FIND_STR_NEXT = 32939;
 inline constexpr int ID_FIND_STR_PREV = 32940;
 inline constexpr int ID_SU_KAKE = 33242;
-inline constexpr int ID_LINE_CALC = 574; // "計算式電卓": the formula calculator of the detail view's cell
+inline constexpr int ID_LINE_CALC = 574;
+
+} // namespace app
+  // "計算式電卓": the formula calculator of the detail view's cell

@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 
+namespace app {
+
 DialogHelpFilter::DialogHelpFilter(std::function<int(QWidget* dialog)> offer, QObject* parent)
     : QObject(parent), m_offer(std::move(offer))
 {
@@ -37,3 +39,5 @@ bool DialogHelpFilter::eventFilter(QObject* watched, QEvent* event)
     m_lastPos = pos;
     return m_offer(dialog) != 0;
 }
+
+} // namespace app

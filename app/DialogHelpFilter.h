@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <functional>
 
-class CMainFrame;
 class QWidget;
+
+namespace app {
+
+class CMainFrame;
 
 class DialogHelpFilter : public QObject
 {
@@ -30,3 +33,5 @@ private:
     QPointer<QWidget> m_last;
     QPoint m_lastPos;
 };
+
+} // namespace app

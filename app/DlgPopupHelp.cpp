@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+namespace app {
+
 CDlgPopupHelp::CDlgPopupHelp(QWidget* parent) : QWidget(parent)
 {
 }
@@ -16,3 +18,5 @@ bool CDlgPopupHelp::event(QEvent* e)
         return true;
     return QWidget::event(e);
 }
+
+} // namespace app

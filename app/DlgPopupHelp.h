@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace app {
+
 class CDlgPopupHelp : public QWidget
 {
 public:
@@ -18,3 +20,5 @@ protected:
 private:
     int m_state = 0;
 };
+
+} // namespace app

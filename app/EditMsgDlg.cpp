@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QStyle>
 
+namespace app {
+
 CEditMsgDlg::CEditMsgDlg(QWidget* parent) : m_parent(parent)
 {
 }
@@ -46,3 +48,5 @@ void CEditMsgDlg::ShowMessage(bool show, const std::string& text)
     dlg->repaint();
     m_window = dlg;
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 class QDialog;
 
+namespace app {
+
 class CEditMsgDlg
 {
 public:
@@ -27,3 +29,5 @@ private:
     QPointer<QDialog> m_window;
     std::string m_text;
 };
+
+} // namespace app

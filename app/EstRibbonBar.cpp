@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 
 constexpr int kSmallRows = 3;
@@ -318,3 +320,5 @@ void CEstRibbonBar::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
     event->accept();
 }
+
+} // namespace app

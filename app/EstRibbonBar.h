@@ -19,6 +19,8 @@ namespace framework {
 class CommandActions;
 }
 
+namespace app {
+
 // The buttons take no keyboard focus, so a click on the ribbon leaves the caret in the editor or
 // tree that had it. Minimised, the ribbon shows only its tabs; a tab click then shows that category
 // until one of its commands runs or the tab is clicked again.
@@ -84,3 +86,5 @@ private:
     bool m_popped = false;
     bool m_quickBelow = false;
 };
+
+} // namespace app

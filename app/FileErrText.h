@@ -9,6 +9,8 @@ namespace framework {
 class Prompter;
 }
 
+namespace app {
+
 class CFileErrText
 {
 public:
@@ -22,3 +24,5 @@ public:
 private:
     framework::Prompter* m_prompter;
 };
+
+} // namespace app

@@ -23,6 +23,8 @@
 #include <QVariant>
 #include <filesystem>
 
+namespace app {
+
 namespace {
 
 int g_messageHelpContext = 0;
@@ -70,9 +72,9 @@ void ReportDaoException(framework::Prompter& prompter, const platform::db::DbExc
 
 void ShowFileExceptionMessage(framework::Prompter& prompter, const CFileException& e)
 {
-    prompter.MessageBox(
-        platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(), FileErrorCauseText(e.m_cause).c_str()),
-        "Fileｴﾗｰ", framework::MB_ICONERROR);
+    prompter.MessageBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", e.m_strFileName.c_str(),
+                                         settings::FileErrorCauseText(e.m_cause).c_str()),
+                        "Fileｴﾗｰ", framework::MB_ICONERROR);
 }
 
 int CopyFileChecked(framework::Prompter& prompter, const std::string& src, const std::string& dst,
@@ -204,3 +206,5 @@ std::unique_ptr<QTranslator> InstallQtTranslations()
     QCoreApplication::installTranslator(translator.get());
     return translator;
 }
+
+} // namespace app

@@ -30,10 +30,12 @@ namespace platform::db {
 class DbException;
 }
 
+namespace app {
+
 // A failed file operation: its cause and the file concerned.
 struct CFileException
 {
-    int m_cause = static_cast<int>(FileErrorCause::None);
+    int m_cause = static_cast<int>(settings::FileErrorCause::None);
     std::string m_strFileName;
 };
 
@@ -85,3 +87,5 @@ QSize CalcWindowSizeForText(const QWidget* ctrl, const std::string& text);
 std::unique_ptr<QTranslator> InstallQtTranslations();
 // Dispatches every waiting event of the UI thread.
 void PumpMessages();
+
+} // namespace app

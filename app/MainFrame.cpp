@@ -36,6 +36,8 @@
 #include <QTabBar>
 #include <QToolBar>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kLookSection = "Workspace";
@@ -527,3 +529,5 @@ void CMainFrame::StepStatusProgress()
 {
     m_wndStatusBar->StepStatusProgress();
 }
+
+} // namespace app

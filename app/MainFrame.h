@@ -23,9 +23,6 @@
 #include <string>
 #include <vector>
 
-class CEstRibbonBar;
-class CTreeViewPane;
-class MainStatusBar;
 class QDockWidget;
 class QMimeData;
 class QMenu;
@@ -38,6 +35,12 @@ class ChildFrame;
 namespace services {
 struct WindowServices;
 }
+
+namespace app {
+
+class CEstRibbonBar;
+class CTreeViewPane;
+class MainStatusBar;
 
 class CMainFrame : public framework::MessageWindow<QMainWindow>,
                    public framework::CommandTarget,
@@ -305,3 +308,5 @@ private:
     };
     std::map<int, Provided> m_provided;
 };
+
+} // namespace app

@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <filesystem>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kHelpFile = "qvx5_help.pdf";
@@ -353,3 +355,5 @@ void CMainFrame::runCalculator()
         platform::Format("電卓を起動できませんでした。\n[%s]", command.toStdString().c_str()), "電卓",
         framework::MB_ICONEXCLAMATION);
 }
+
+} // namespace app

@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+namespace app {
+
 namespace {
 
 // An icon made the first time it is drawn or asked for a pixmap: the main window has a few hundred
@@ -163,3 +165,5 @@ void FillToolBar(QToolBar* bar, const std::vector<int>& ids, framework::CommandA
             bar->addAction(action);
     }
 }
+
+} // namespace app

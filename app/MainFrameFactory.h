@@ -17,6 +17,8 @@ namespace framework {
 class CommandActions;
 }
 
+namespace app {
+
 // "sp:<name>" gives a style icon (new, open, save, close, undo, up, down, help, about, calc,
 // settings); any other text is drawn as a small glyph icon; empty gives no icon.
 QIcon MakeCommandIcon(const std::string& name);
@@ -34,3 +36,5 @@ void BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes, framework::Comma
 
 // Fills bar with the buttons of ids (0 = separator).
 void FillToolBar(QToolBar* bar, const std::vector<int>& ids, framework::CommandActions& actions);
+
+} // namespace app

@@ -36,6 +36,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kUndoMenuText = "[行]元に戻す(&U)";
@@ -260,7 +262,8 @@ std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
             continue;
         const std::string path = url.toLocalFile().toStdString();
         const QFileInfo info(url.toLocalFile());
-        if (GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 && (!info.exists() || info.isFile()))
+        if (settings::GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 &&
+            (!info.exists() || info.isFile()))
             files.push_back(path);
     }
     return files;
@@ -333,7 +336,7 @@ bool CMainFrame::OnClose()
         SaveSessionState(saveState ? 1 : 0);
     m_wndTreePane->DetachViews();
 
-    m_services.settings.Modify([this](SysSetData& s, ProgramWideSettings&) {
+    m_services.settings.Modify([this](settings::SysSetData& s, settings::ProgramWideSettings&) {
         const QRect normal = normalGeometry();
         platform::WindowPlacement& wp = s.MainWndPlacement;
         wp.length = 44;
@@ -415,3 +418,5 @@ void CMainFrame::CloseWindow(QWidget* window)
     if (window)
         window->close();
 }
+
+} // namespace app

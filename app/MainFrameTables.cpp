@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 using K = RibbonElementSpec::Kind;
@@ -383,3 +385,5 @@ const char* ApplicationLookText(int id)
         return nullptr;
     }
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 // One command: its id, menu text (with & mnemonic), shortcut, the short name used on bar buttons and
 // ribbon elements, and the icon name for the icon resolver ("sp:<name>" a style icon, anything else
 // a one- or two-character glyph drawn as the icon).
@@ -73,3 +75,5 @@ const std::vector<RibbonCategorySpec>& RibbonCategories();
 const std::vector<int>& TreePaneToolBar();
 // Texts of the application looks 205..219 (null for the ids that have no menu item).
 const char* ApplicationLookText(int id);
+
+} // namespace app

@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <algorithm>
 
+namespace app {
+
 void CMainFrame::initToolbarLayout()
 {
     const std::vector<ToolBarSpec>& specs = MainToolBars();
@@ -96,3 +98,5 @@ void CMainFrame::ApplyToolbarLayout(const ToolbarLayout& layout)
     syncToolBars();
     m_toolbarLayout.save(m_services.profile);
 }
+
+} // namespace app

@@ -52,6 +52,8 @@
 #include <typeinfo>
 #include <unistd.h>
 
+namespace app {
+
 namespace {
 
 // Each step may take this long to come about (the sanitizer build is slow).
@@ -870,3 +872,5 @@ void MainRoadWalk::planReview()
                 });
         });
 }
+
+} // namespace app

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+namespace app {
+
 class CQvxm4WApp;
 
 class MainRoadWalk : public QObject
@@ -61,3 +63,5 @@ private:
     std::function<void()> m_report; // what the windows show, said when a step fails
     std::chrono::steady_clock::time_point m_stepSince;
 };
+
+} // namespace app

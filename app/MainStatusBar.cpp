@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+namespace app {
+
 namespace {
 
 QLabel* makePane(QWidget* parent, bool sunken)
@@ -142,3 +144,5 @@ void MainStatusBar::StepStatusProgress()
     if (m_max > m_count)
         m_progress->setValue(m_progress->value() + 1);
 }
+
+} // namespace app

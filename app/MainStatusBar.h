@@ -10,6 +10,8 @@
 
 class QLabel;
 
+namespace app {
+
 class MainStatusBar : public QStatusBar
 {
 public:
@@ -51,3 +53,5 @@ private:
     int m_max = 0;
     int m_count = 0;
 };
+
+} // namespace app

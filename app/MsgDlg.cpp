@@ -3,6 +3,8 @@
 
 #include <QEvent>
 
+namespace app {
+
 CMsgDlg::CMsgDlg(QWidget* parent) : QDialog(parent)
 {
 }
@@ -21,3 +23,5 @@ void CMsgDlg::changeEvent(QEvent* event)
         done(QDialog::Accepted);
     }
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+namespace app {
+
 class CMsgDlg : public QDialog
 {
 public:
@@ -15,3 +17,5 @@ protected:
 private:
     int m_autoClose = 1;
 };
+
+} // namespace app

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace app {
+
 PlaceholderView::PlaceholderView(const std::string& kind)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QString::fromStdString(kind), this));
 }
+
+} // namespace app

@@ -6,8 +6,12 @@
 
 #include <string>
 
+namespace app {
+
 class PlaceholderView : public framework::View
 {
 public:
     explicit PlaceholderView(const std::string& kind);
 };
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <QPrinterInfo>
 #include <memory>
 
+namespace app {
+
 namespace {
 
 // A paper as Qt's page size: a standard paper's size is Qt's page of that name.
@@ -162,3 +164,5 @@ QtPrinterCatalog::SetupResult QtPrinterCatalog::printSetup(std::optional<estdata
     printer = settingsFrom(*p);
     return SetupResult::Ok;
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace app {
+
 class QtPrinterCatalog : public estdata::PrinterCatalog
 {
 public:
@@ -22,3 +24,5 @@ public:
 private:
     QWidget* m_dialogParent;
 };
+
+} // namespace app

@@ -48,6 +48,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kSystemData = "SYSTEMDATA";
@@ -104,13 +106,14 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                             : std::make_unique<platform::SecretStore>(m_env.secretKeyFile)),
       m_settings(*m_secrets)
 {
-    const AppPaths defaults = AppPaths::ForCurrentUser(m_env.executable);
+    const settings::AppPaths defaults = settings::AppPaths::ForCurrentUser(m_env.executable);
     if (m_paths.programFolder.empty())
         m_paths.programFolder = defaults.programFolder;
     if (m_paths.dataFolder.empty())
         m_paths.dataFolder = defaults.dataFolder;
     if (m_paths.workFolder.empty())
-        m_paths.workFolder = AppPaths::WorkFolderOf(m_paths.dataFolder, AppPaths::SafeUserName());
+        m_paths.workFolder =
+            settings::AppPaths::WorkFolderOf(m_paths.dataFolder, settings::AppPaths::SafeUserName());
 
     if (m_env.prompter) {
         m_prompter = m_env.prompter;
@@ -204,9 +207,9 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     std::filesystem::create_directories(m_paths.dataFolder, ec);
     // The work folder holds full copies of the user's estimates: for the user alone, also the files an
     // older version left there readable by others.
-    MakeWorkFolder(m_paths.workFolder, ec);
+    settings::MakeWorkFolder(m_paths.workFolder, ec);
     platform::files::makeFilesPrivate(m_paths.workFolder);
-    RemoveCrashLeftovers(m_paths.workFolder);
+    settings::RemoveCrashLeftovers(m_paths.workFolder);
 
     // Date check.
     const std::time_t now = std::time(nullptr);
@@ -229,9 +232,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
 
     m_settings.LoadSystemSettings(*m_profile,
                                   m_env.folderRoot.empty() ? documentsFolder() : m_env.folderRoot);
-    PrtParamData printParams = m_settings.Sys().Est.PrintParam;
+    settings::PrtParamData printParams = m_settings.Sys().Est.PrintParam;
     estdata::ReadPrintParams(*m_profile, &printParams, "見積");
-    m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.PrintParam = printParams; });
+    m_settings.Modify(
+        [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Est.PrintParam = printParams; });
     m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
     m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
 
@@ -344,7 +348,7 @@ bool CQvxm4WApp::OpenSharedDatabases()
             if (!std::filesystem::exists(m_paths.dataFolder / "CorpName.mdb"))
                 return false; // could not be made; the user was told
             corp.AddSetting(kStandardCorpName);
-            m_settings.Modify([](SysSetData& s, ProgramWideSettings&) {
+            m_settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) {
                 s.DefCorpName = kStandardCorpName;
                 s.Est.CorpName = kStandardCorpName;
             });
@@ -561,7 +565,7 @@ void CQvxm4WApp::ShowContextHelpAt(int topic, int x, int y)
 
 void CQvxm4WApp::OnSettingsChanged()
 {
-    const SysOptionData& option = m_settings.Sys().Option;
+    const settings::SysOptionData& option = m_settings.Sys().Option;
     CIMECont::SetSettings(option.ImeAutoCtrl == 1, option.ImeInpMode == 1);
     m_appFont = fontOf(m_settings.Sys().AppFont);
 }
@@ -578,3 +582,5 @@ void CQvxm4WApp::sendToFileFrames(const std::string& dbPath, const EstUpdateData
             framework::sendMessage(e->frame.data(), services::WindowMap::kUpdateMessage, 0, 0,
                                    EstUpdateData(notice));
 }
+
+} // namespace app

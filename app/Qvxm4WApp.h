@@ -50,6 +50,8 @@ class ProgressService;
 class Prompter;
 } // namespace framework
 
+namespace app {
+
 class CQvxm4WApp : public framework::CommandTarget,
                    public estdata::RecordsetHost,
                    public files::OpenHost,
@@ -62,7 +64,7 @@ public:
     struct Environment
     {
         std::filesystem::path executable;        // this program (for the program folder and new instances)
-        AppPaths paths;                          // empty members: AppPaths::ForCurrentUser(executable)
+        settings::AppPaths paths;                // empty members: AppPaths::ForCurrentUser(executable)
         std::filesystem::path registryFolder;    // the profile's store (empty: its default folder)
         std::filesystem::path secretKeyFile;     // empty: SecretStore's default
         std::filesystem::path folderRoot;        // root of the users' estimate folders (empty: Documents)
@@ -140,9 +142,9 @@ public:
     services::WindowServices& windowServices() { return *m_services; }
     framework::Prompter& prompter() const { return *m_prompter; }
     platform::Profile& profile() { return *m_profile; }
-    SystemSettings& settings() { return m_settings; }
-    const ColorTable& colors() const { return m_colors; }
-    const AppPaths& paths() const { return m_paths; }
+    settings::SystemSettings& settings() { return m_settings; }
+    const settings::ColorTable& colors() const { return m_colors; }
+    const settings::AppPaths& paths() const { return m_paths; }
     estdata::PrinterState& printerState() { return *m_printerState; }
     framework::ProgressService& progress() { return *m_progress; }
     framework::CommandRouter& router() { return m_router; }
@@ -217,12 +219,12 @@ private:
     QPointer<QWidget> m_restoreWaitWindow; // the wait window of the restore
 
     Environment m_env;
-    AppPaths m_paths;
+    settings::AppPaths m_paths;
     std::unique_ptr<platform::RegistryStore> m_store;
     std::unique_ptr<platform::Profile> m_profile;
     std::unique_ptr<platform::SecretStore> m_secrets;
-    SystemSettings m_settings;
-    ColorTable m_colors;
+    settings::SystemSettings m_settings;
+    settings::ColorTable m_colors;
     estdata::ModifiedFlags m_modifiedFlags;
     services::EditBuffers m_editBuffers;
     std::unique_ptr<framework::Prompter> m_ownPrompter;
@@ -244,3 +246,5 @@ private:
     framework::DocTemplateRegistry m_templates;
     services::DetailOpenQueue m_detailRequests;
 };
+
+} // namespace app

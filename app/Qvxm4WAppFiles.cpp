@@ -5,6 +5,8 @@
 #include "framework/DocTemplate.h"
 #include "tree/EstTreeDoc.h"
 
+namespace app {
+
 CEstTreeDoc* CQvxm4WApp::OpenEstimate() const
 {
     if (!m_pTreeTemplate)
@@ -39,3 +41,5 @@ bool CQvxm4WApp::NewOrOpenFile(int kind)
 {
     return m_fileCommands && m_fileCommands->NewOrOpenFile(kind, false, {}, false);
 }
+
+} // namespace app

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 bool isInside(const QWidget* widget, const QWidget* container)
@@ -65,10 +67,10 @@ CEstTreeDoc* FindTreeDocument(framework::DocTemplate* trees, const std::string& 
 {
     if (!trees || path.empty())
         return nullptr;
-    const std::string id = PathIdentity(path);
+    const std::string id = settings::PathIdentity(path);
     for (framework::Document* d : trees->documents())
         if (auto* doc = dynamic_cast<CEstTreeDoc*>(d);
-            doc && !pathOf(*doc).empty() && PathIdentity(pathOf(*doc)) == id)
+            doc && !pathOf(*doc).empty() && settings::PathIdentity(pathOf(*doc)) == id)
             return doc;
     return nullptr;
 }
@@ -249,7 +251,7 @@ void CQvxm4WApp::RestoreSessionWindows()
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             return -1;
-        const int kind = GetEstFileType(path);
+        const int kind = settings::GetEstFileType(path);
         return kind == 0 || kind == 1 ? kind : -1;
     };
     opener.openTree = [this, showWaitWindow](int kind, const std::string& path, bool readOnly) {
@@ -338,3 +340,5 @@ void CQvxm4WApp::RestoreSessionWindows()
         // The windows reopened so far stay; a start never fails over the kept state.
     }
 }
+
+} // namespace app

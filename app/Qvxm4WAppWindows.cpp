@@ -20,6 +20,8 @@
 
 #include <QToolBar>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kSystemData = "SYSTEMDATA";
@@ -35,8 +37,9 @@ void CQvxm4WApp::ConnectWindows()
         dlg.setSecretSettings([this](QWidget* parent) {
             CSecrectSetDlg secret(m_settings.Globals().TreeComboMode, parent);
             if (secret.exec() == QDialog::Accepted)
-                m_settings.Modify(
-                    [&](SysSetData&, ProgramWideSettings& g) { g.TreeComboMode = secret.treeComboMode(); });
+                m_settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+                    g.TreeComboMode = secret.treeComboMode();
+                });
         });
         dlg.exec();
     });
@@ -52,7 +55,7 @@ void CQvxm4WApp::ConnectWindows()
             return;
         // Another instance may have changed the list while the dialog was open: the chosen entries
         // go from the list as it is now.
-        m_fileLists->EditRecentFiles([&](RecentFileList& list) { dlg.ApplyTo(list); });
+        m_fileLists->EditRecentFiles([&](settings::RecentFileList& list) { dlg.ApplyTo(list); });
     });
     map.onUpdate(ID_MRU_DELETE,
                  [this](framework::CommandUi& ui) { ui.enable(!m_fileLists->RecentFileEntries().empty()); });
@@ -67,8 +70,8 @@ void CQvxm4WApp::ConnectWindows()
     });
 
     AskStartupPassword = [this] {
-        return ::AskStartupPassword(*m_profile, *m_prompter,
-                                    m_profile->GetProfileInt(kSystemData, "ShowToolTip", 1) == 1);
+        return app::AskStartupPassword(*m_profile, *m_prompter,
+                                       m_profile->GetProfileInt(kSystemData, "ShowToolTip", 1) == 1);
     };
 }
 
@@ -106,10 +109,14 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_FILE_NEW, [&commands] { commands.OnFileNew(); });
     frame.ProvideCommand(ID_FILE_NEW_EST, [&commands] { commands.OnFileNewEst(); });
     frame.ProvideCommand(ID_FILE_NEW_MST, [&commands] { commands.OnFileNewMst(); });
-    frame.ProvideCommand(ID_OPTIMIZE_EST, [&commands] { commands.CompactDataFile(kEstimateKind, false); });
-    frame.ProvideCommand(ID_OPTIMIZE_MST, [&commands] { commands.CompactDataFile(kMasterKind, false); });
-    frame.ProvideCommand(ID_REPAIR_EST, [&commands] { commands.CompactDataFile(kEstimateKind, true); });
-    frame.ProvideCommand(ID_REPAIR_MST, [&commands] { commands.CompactDataFile(kMasterKind, true); });
+    frame.ProvideCommand(ID_OPTIMIZE_EST,
+                         [&commands] { commands.CompactDataFile(settings::kEstimateKind, false); });
+    frame.ProvideCommand(ID_OPTIMIZE_MST,
+                         [&commands] { commands.CompactDataFile(settings::kMasterKind, false); });
+    frame.ProvideCommand(ID_REPAIR_EST,
+                         [&commands] { commands.CompactDataFile(settings::kEstimateKind, true); });
+    frame.ProvideCommand(ID_REPAIR_MST,
+                         [&commands] { commands.CompactDataFile(settings::kMasterKind, true); });
     frame.ProvideCommand(
         ID_FILE_SAVE, [&commands] { commands.Save(); },
         [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSave(ui); });
@@ -180,3 +187,5 @@ void CQvxm4WApp::ApplyBarChoice()
     if (m_pMainFrame)
         m_pMainFrame->SetRibbonMode(m_bRibbonMode);
 }
+
+} // namespace app

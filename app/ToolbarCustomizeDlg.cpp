@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 
 QPushButton* button(const char* text, QWidget* parent, QVBoxLayout* column)
@@ -208,3 +210,5 @@ void CToolbarCustomizeDlg::renameBar(const QString& name)
     }
     m_bars->setItemText(index, name.trimmed());
 }
+
+} // namespace app

@@ -12,6 +12,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace app {
+
 class CToolbarCustomizeDlg : public QDialog
 {
 public:
@@ -49,3 +51,5 @@ private:
     QPushButton* m_deleteBar = nullptr;
     QPushButton* m_resetBar = nullptr;
 };
+
+} // namespace app

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace app {
+
 namespace {
 
 std::string userKey(int index)
@@ -180,3 +182,5 @@ void ToolbarLayout::save(platform::Profile& profile) const
         profile.WriteProfileString(kSection, entry.key, formatIds(entry.ids));
     }
 }
+
+} // namespace app

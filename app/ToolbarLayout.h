@@ -10,6 +10,8 @@ namespace platform {
 class Profile;
 }
 
+namespace app {
+
 // One toolbar. ids are command ids in button order, 0 = separator. A standard toolbar has
 // userIndex -1 and its table's buttons in defaults; a user-defined toolbar has userIndex 0..9.
 struct ToolbarEntry
@@ -70,3 +72,5 @@ private:
     std::vector<int>* idsOf(int barIndex);
     std::vector<ToolbarEntry> m_bars;
 };
+
+} // namespace app

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 
 services::PaneHostedView* hostedOf(framework::View* view)
@@ -371,3 +373,5 @@ void CTreeViewPane::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept(); // the pane has no context menu
 }
+
+} // namespace app

@@ -25,6 +25,8 @@ namespace services {
 class PaneHostedView;
 }
 
+namespace app {
+
 // The views stay owned by their frames: the pane only changes their parent and visibility and gives
 // them back (DetachViews, CloseEstimate) before they are destroyed. A hosted view destroyed by
 // another path simply disappears from the pane (the pane holds it by QPointer).
@@ -101,3 +103,5 @@ private:
     framework::CommandRouter m_router;
     framework::CommandActions m_actions;
 };
+
+} // namespace app

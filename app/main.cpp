@@ -13,14 +13,14 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
-    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
+    const std::unique_ptr<QTranslator> qtTexts = app::InstallQtTranslations();
 
     // Unattended runs (the start-up smoke test) answer the boxes and quit by themselves.
-    const std::unique_ptr<AutomatedRun> automated = AutomatedRun::FromEnvironment();
+    const std::unique_ptr<app::AutomatedRun> automated = app::AutomatedRun::FromEnvironment();
 
-    CQvxm4WApp::Environment env;
+    app::CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
-    CQvxm4WApp app(std::move(env));
+    app::CQvxm4WApp app(std::move(env));
     std::vector<std::string> args;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i)
@@ -30,9 +30,9 @@ int main(int argc, char** argv)
         return app.StartupExitCode();
     }
     if (automated)
-        automated->StartupFinished([&app] { app.router().execute(ID_APP_EXIT); });
+        automated->StartupFinished([&app] { app.router().execute(app::ID_APP_EXIT); });
     // The unattended walk of the main road (scripts/check-program).
-    const std::unique_ptr<MainRoadWalk> walk = MainRoadWalk::FromEnvironment(app);
+    const std::unique_ptr<app::MainRoadWalk> walk = app::MainRoadWalk::FromEnvironment(app);
     if (walk)
         walk->Start();
     const int result = QApplication::exec();

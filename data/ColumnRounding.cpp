@@ -199,7 +199,7 @@ int decimalTextLength(const Decimal6& value, int decimals)
 }
 
 // The decimals and mode of a column; a work type's unit price takes the amounts'.
-const DigitSpec& specOf(const EstSetData& s, Column column)
+const settings::DigitSpec& specOf(const settings::EstSetData& s, Column column)
 {
     return column == Column::Quantity ? s.Suryo : column == Column::UnitPrice ? s.Tanka : s.Kingaku;
 }
@@ -214,7 +214,7 @@ Currency bound(const std::string& text)
 
 } // namespace
 
-ColumnRounding::ColumnRounding(const EstSetData& settings, Report report)
+ColumnRounding::ColumnRounding(const settings::EstSetData& settings, Report report)
     : m_settings(&settings), m_report(std::move(report))
 {
 }
@@ -226,7 +226,7 @@ int ColumnRounding::decimals(Column column) const
 
 int ColumnRounding::threshold(Column column) const
 {
-    return RoundingThreshold(specOf(*m_settings, column).Marume);
+    return settings::RoundingThreshold(specOf(*m_settings, column).Marume);
 }
 
 bool ColumnRounding::usesAutoRules(Column column, Side side) const
@@ -331,7 +331,7 @@ Currency ColumnRounding::applyAutoRules(const Currency& value, Column column, Si
     if (column == Column::Quantity || column == Column::UnitPrice) {
         const auto& rules = column == Column::Quantity ? m_settings->SRound : m_settings->TRound;
         const Currency v = orZero(value);
-        for (const AutoRoundRule& rule : rules) {
+        for (const settings::AutoRoundRule& rule : rules) {
             if (bound(rule.St) <= v && v < bound(rule.Ed) &&
                 (rule.Target == 2 || rule.Target == static_cast<int>(side)))
                 return roundAtPosition(value, rule.Beam, rule.Round, column);
@@ -343,7 +343,7 @@ Currency ColumnRounding::applyAutoRules(const Currency& value, Column column, Si
 Currency ColumnRounding::roundAtPosition(const Currency& value, int position, int mode, Column column) const
 {
     Figure f = figureOf(value);
-    f.units = roundMagnitude(f.units, position, RoundingThreshold(mode));
+    f.units = roundMagnitude(f.units, position, settings::RoundingThreshold(mode));
     if (textLength(f, -1) > limit(column))
         overflow(column);
     return currencyOf(f);

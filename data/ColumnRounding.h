@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
 struct EstSetData;
+}
 
 namespace estdata {
 
@@ -45,9 +47,9 @@ public:
     // Called with the column before the overflow exception is thrown (e.g. to show the message).
     using Report = std::function<void(Column)>;
 
-    explicit ColumnRounding(const EstSetData& settings, Report report = {});
+    explicit ColumnRounding(const settings::EstSetData& settings, Report report = {});
 
-    const EstSetData& settings() const { return *m_settings; }
+    const settings::EstSetData& settings() const { return *m_settings; }
     // The column's decimals (never below 0) and the threshold of its mode.
     int decimals(Column column) const;
     int threshold(Column column) const;
@@ -115,7 +117,7 @@ private:
     platform::Currency amountOf(const platform::Currency& quantity, const platform::Currency& unitPrice,
                                 Column priceColumn) const;
 
-    const EstSetData* m_settings;
+    const settings::EstSetData* m_settings;
     Report m_report;
 };
 

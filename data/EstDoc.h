@@ -42,7 +42,7 @@ public:
 
     // The first view (nullptr: none) and the engine's attachment (view and the tree view's settings).
     void SetView(estdata::EstDocView* view) { m_pView = view; }
-    void AttachEngine(estdata::EngineView* view, const EstSetData& settings)
+    void AttachEngine(estdata::EngineView* view, const settings::EstSetData& settings)
     {
         m_engine.Attach(view, settings);
     }

@@ -19,9 +19,9 @@ using FigureColumn = estdata::Column;
 
 namespace {
 
-const EstSetData& defaultSettings()
+const settings::EstSetData& defaultSettings()
 {
-    static const EstSetData settings;
+    static const settings::EstSetData settings;
     return settings;
 }
 
@@ -58,7 +58,7 @@ CEstLineEngine::CEstLineEngine(const estdata::EngineServices& services)
 }
 
 CEstLineEngine::CEstLineEngine(const estdata::EngineServices& services, estdata::EngineView* view,
-                               const EstSetData& settings)
+                               const settings::EstSetData& settings)
     : m_services(services), m_pSettings(&settings), m_pView(view), m_rounding(settings, overflowReport())
 {
 }
@@ -72,14 +72,14 @@ estdata::ColumnRounding::Report CEstLineEngine::overflowReport()
     };
 }
 
-void CEstLineEngine::Attach(estdata::EngineView* view, const EstSetData& settings)
+void CEstLineEngine::Attach(estdata::EngineView* view, const settings::EstSetData& settings)
 {
     m_pView = view;
     m_pSettings = &settings;
     m_rounding = estdata::ColumnRounding(settings, overflowReport());
 }
 
-const EstSetData& CEstLineEngine::Settings() const
+const settings::EstSetData& CEstLineEngine::Settings() const
 {
     return *m_pSettings;
 }

@@ -25,9 +25,13 @@
 class CEstItemData;
 class CEstItemSet;
 class PasteColumnTable;
+namespace settings {
 struct EstSetData;
+}
 // Used by the paste operations:
+namespace settings {
 struct ProgramWideSettings;
+}
 namespace estdata {
 class CopyReference;
 class PasteSource;
@@ -60,14 +64,14 @@ public:
     // Without settings the defaults of a new estimate apply.
     explicit CEstLineEngine(const estdata::EngineServices& services);
     CEstLineEngine(const estdata::EngineServices& services, estdata::EngineView* view,
-                   const EstSetData& settings);
+                   const settings::EstSetData& settings);
     CEstLineEngine(const CEstLineEngine&) = delete;
     CEstLineEngine& operator=(const CEstLineEngine&) = delete;
 
     // The view (nullptr: none) and the file's settings used by every later calculation.
-    void Attach(estdata::EngineView* view, const EstSetData& settings);
+    void Attach(estdata::EngineView* view, const settings::EstSetData& settings);
     estdata::EngineView* GetView() const { return m_pView; }
-    const EstSetData& Settings() const;
+    const settings::EstSetData& Settings() const;
     const estdata::EngineServices& Services() const { return m_services; }
     // The rounding of the file's figures (reads the attached settings at every call).
     const estdata::ColumnRounding& Rounding() const { return m_rounding; }
@@ -352,7 +356,7 @@ public:
     };
     // The paste-column table, "ParentSuryo" and "PaetTaniFlag" come from these program-wide settings
     // (nullptr: the defaults). The record must outlive the engine or the next call.
-    void SetPasteSettings(const ProgramWideSettings* settings) { m_pPasteSettings = settings; }
+    void SetPasteSettings(const settings::ProgramWideSettings* settings) { m_pPasteSettings = settings; }
     // The program setting EstHSBarPos (3 by default), given to the TreeData rows of pasted work types.
     void SetEstHSBarPos(int position) { m_nEstHSBarPos = position; }
 
@@ -437,7 +441,7 @@ private:
     [[noreturn]] void refuseDepth();
     void startPasteProgress(int count);
 
-    const ProgramWideSettings* m_pPasteSettings = nullptr;
+    const settings::ProgramWideSettings* m_pPasteSettings = nullptr;
     int m_nEstHSBarPos = 3;
     // ==== end of paste ====
 
@@ -539,7 +543,7 @@ private:
     estdata::ColumnRounding::Report overflowReport();
 
     estdata::EngineServices m_services;
-    const EstSetData* m_pSettings;
+    const settings::EstSetData* m_pSettings;
     LineTotals m_totals;
     platform::Currency m_unitPriceSum1, m_unitPriceSum2; // unit-price range accumulators
     platform::Currency m_subtotalSum1, m_subtotalSum2;   // sub-subtotal accumulators

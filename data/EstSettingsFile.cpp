@@ -23,7 +23,7 @@ std::uint8_t lowByte(int value)
     return CAtRoundSet::LowByte(value);
 }
 
-void storeRules(CAtRoundSet& set, const std::array<AutoRoundRule, 8>& rules, int type)
+void storeRules(CAtRoundSet& set, const std::array<settings::AutoRoundRule, 8>& rules, int type)
 {
     for (int cnt = 0; cnt < 8; ++cnt) {
         if (set.FindFirst("[cnt] = " + std::to_string(cnt)))
@@ -42,7 +42,7 @@ void storeRules(CAtRoundSet& set, const std::array<AutoRoundRule, 8>& rules, int
     }
 }
 
-void loadRules(CAtRoundSet& set, std::array<AutoRoundRule, 8>& rules)
+void loadRules(CAtRoundSet& set, std::array<settings::AutoRoundRule, 8>& rules)
 {
     for (int cnt = 0; cnt < 8; ++cnt) {
         if (!set.FindFirst("[cnt] = " + std::to_string(cnt)))
@@ -90,10 +90,10 @@ void reopenForType(CAtRoundSet& set, long type)
 
 int EstFileKind(const std::string& path)
 {
-    return GetEstFileType(path);
+    return settings::GetEstFileType(path);
 }
 
-int SaveEstSettings(RecordsetHost& host, const std::string& path, const EstSetData& s)
+int SaveEstSettings(RecordsetHost& host, const std::string& path, const settings::EstSetData& s)
 {
     {
         CEstDataSet set(host);
@@ -181,7 +181,8 @@ namespace {
 // false when the caption file is missing or beyond repair: that is reported and the load (the open of
 // the file, the operation that needed its settings) ends there; the program goes on. Only the start-up
 // refuses to run without Koumoku.mdb.
-bool loadCaptions(RecordsetHost& host, const std::string& path, EstSetData* s, CaptionSetSource& captions)
+bool loadCaptions(RecordsetHost& host, const std::string& path, settings::EstSetData* s,
+                  CaptionSetSource& captions)
 {
     try {
         captions.OpenFile();
@@ -215,8 +216,8 @@ bool loadCaptions(RecordsetHost& host, const std::string& path, EstSetData* s, C
 
 } // namespace
 
-int LoadEstSettings(RecordsetHost& host, const std::string& path, EstSetData* s, CaptionSetSource& captions,
-                    PrinterState* printers)
+int LoadEstSettings(RecordsetHost& host, const std::string& path, settings::EstSetData* s,
+                    CaptionSetSource& captions, PrinterState* printers)
 {
     {
         CEstDataSet set(host);

@@ -23,7 +23,7 @@ int EstFileKind(const std::string& path);
 // rounding rules into AtMarume and the captions into PrintStr; rows are edited in place or added
 // when missing. beam, target and round are stored as their low byte. Returns 1; database errors
 // propagate as DbException.
-int SaveEstSettings(RecordsetHost& host, const std::string& path, const EstSetData& s);
+int SaveEstSettings(RecordsetHost& host, const std::string& path, const settings::EstSetData& s);
 
 // Shown when the caption sets cannot be read (Koumoku.mdb missing, or damaged beyond repair).
 inline constexpr const char* kCaptionFileUnusableText =
@@ -36,8 +36,8 @@ inline constexpr const char* kCaptionFileUnusableText =
 // printers is given, its printer is selected. Returns 0 after showing the error when the header
 // cannot be read (s unchanged), or when the caption file is missing or beyond repair
 // (kCaptionFileUnusableText; the program goes on). Other database errors propagate as DbException.
-int LoadEstSettings(RecordsetHost& host, const std::string& path, EstSetData* s, CaptionSetSource& captions,
-                    PrinterState* printers);
+int LoadEstSettings(RecordsetHost& host, const std::string& path, settings::EstSetData* s,
+                    CaptionSetSource& captions, PrinterState* printers);
 
 // Place, Outline, Remark of the header row (in that order).
 int ReadEstSummaryTexts(RecordsetHost& host, const std::string& path, std::array<std::string, 3>& out);

@@ -40,7 +40,7 @@ CEstUndoBuf::~CEstUndoBuf()
 std::string CEstUndoBuf::GetWorkFolder()
 {
     const std::filesystem::path folder =
-        AppPaths::WorkFolderOf(m_records.dataFolder(), AppPaths::SafeUserName());
+        settings::AppPaths::WorkFolderOf(m_records.dataFolder(), settings::AppPaths::SafeUserName());
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return folder.string();
@@ -50,7 +50,7 @@ std::string CEstUndoBuf::OpenUndoDb()
 {
     if (!m_pSet) {
         std::error_code ec;
-        const std::filesystem::path path = ReserveWorkCopyPath(GetWorkFolder(), "UnDoDt.$$$", ec);
+        const std::filesystem::path path = settings::ReserveWorkCopyPath(GetWorkFolder(), "UnDoDt.$$$", ec);
         try {
             if (ec)
                 throw DbException(platform::db::DbError::CannotOpen, ec.message());

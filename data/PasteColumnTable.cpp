@@ -50,10 +50,11 @@ PasteColumnTable::PasteColumnTable()
         m_entries.push_back(PasteColumnEntry{e.id, e.caption, e.column});
 }
 
-PasteColumnTable::PasteColumnTable(const std::array<PasteListEntry, kPasteListCount>& list)
+PasteColumnTable::PasteColumnTable(
+    const std::array<settings::PasteListEntry, settings::kPasteListCount>& list)
     : PasteColumnTable()
 {
-    for (const PasteListEntry& entry : list)
+    for (const settings::PasteListEntry& entry : list)
         SetColumn(entry.Id, entry.Order);
 }
 
@@ -165,7 +166,7 @@ PastedTextRow PasteColumnTable::Parse(std::string_view line, bool centreUnits) c
             std::string unit = text;
             if (centreUnits) {
                 unit = cp932::left(unit, 6);
-                CenterStringInWidth(unit, 6);
+                settings::CenterStringInWidth(unit, 6);
             }
             (entry.m_itemId == ItemTani1 ? row.m_Tani1 : row.m_Tani2) = cp932::left(unit, 6);
             break;

@@ -70,7 +70,7 @@ public:
     // The initial columns: 名称 1, 摘要 2, 数量(上) 3, 単位(上) 4, 単価(下) 5, 金額(下) 6.
     PasteColumnTable();
     // The columns of the user's paste list (matched by item id; unknown ids are ignored).
-    explicit PasteColumnTable(const std::array<PasteListEntry, kPasteListCount>& list);
+    explicit PasteColumnTable(const std::array<settings::PasteListEntry, settings::kPasteListCount>& list);
 
     const std::vector<PasteColumnEntry>& Entries() const { return m_entries; }
     // Sets the column of an item; false for an unknown item id.

@@ -11,7 +11,8 @@ constexpr const char* kSection = "SYSTEMDATA";
 
 } // namespace
 
-void WritePrintParams(platform::Profile& profile, const PrtParamData& block, const std::string& prefix)
+void WritePrintParams(platform::Profile& profile, const settings::PrtParamData& block,
+                      const std::string& prefix)
 {
     int flags = 0;
     int bit = 0;
@@ -31,7 +32,8 @@ void WritePrintParams(platform::Profile& profile, const PrtParamData& block, con
     profile.WriteProfileInt(kSection, prefix + "PRTPARAM_HyosiMode", block.HyosiMode);
 }
 
-void ReadPrintParams(const platform::Profile& profile, PrtParamData* block, const std::string& prefix)
+void ReadPrintParams(const platform::Profile& profile, settings::PrtParamData* block,
+                     const std::string& prefix)
 {
     int flags = profile.GetProfileInt(kSection, prefix + "PRTPARAM_Flags", 2);
     int bit = 0;
@@ -46,8 +48,9 @@ void ReadPrintParams(const platform::Profile& profile, PrtParamData* block, cons
     block->StPage = profile.GetProfileInt(kSection, prefix + "PRTPARAM_StPage", 1);
     block->EdPage = profile.GetProfileInt(kSection, prefix + "PRTPARAM_EdPage", 32767);
     block->HyosiMode = profile.GetProfileInt(kSection, prefix + "PRTPARAM_HyosiMode", 0);
-    block->Discount = CutToCp932Bytes(profile.GetProfileString(kSection, prefix + "PRTPARAM_Discount", "0"),
-                                      PrtParamData::kDiscountBytes);
+    block->Discount =
+        settings::CutToCp932Bytes(profile.GetProfileString(kSection, prefix + "PRTPARAM_Discount", "0"),
+                                  settings::PrtParamData::kDiscountBytes);
 }
 
 } // namespace estdata

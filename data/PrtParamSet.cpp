@@ -54,8 +54,8 @@ bool CPrtParamSet::findName(const std::string& name)
     return FindFirst("[Name]=" + estdata::JetQuote(name));
 }
 
-int CPrtParamSet::SaveParam(const std::string& path, const std::string& name, const PrtParamData& block,
-                            int overwrite)
+int CPrtParamSet::SaveParam(const std::string& path, const std::string& name,
+                            const settings::PrtParamData& block, int overwrite)
 {
     CloseIfOpened guard(*this, OpenFile(path));
     int added = 0;
@@ -74,12 +74,12 @@ int CPrtParamSet::SaveParam(const std::string& path, const std::string& name, co
     return added;
 }
 
-int CPrtParamSet::LoadParam(const std::string& path, const std::string& name, PrtParamData* block)
+int CPrtParamSet::LoadParam(const std::string& path, const std::string& name, settings::PrtParamData* block)
 {
     CloseIfOpened guard(*this, OpenFile(path));
     if (!findName(name))
         return 0;
-    block->FromBytes(m_Param.data(), std::min<std::size_t>(m_Param.size(), PrtParamData::kSize));
+    block->FromBytes(m_Param.data(), std::min<std::size_t>(m_Param.size(), settings::PrtParamData::kSize));
     return 1;
 }
 

@@ -27,9 +27,10 @@ public:
     // 1 when this call opened it, 0 when it was already open on path.
     int OpenFile(const std::string& path);
     // 1 when a row was added; 0 when an existing row was overwritten (overwrite non-zero) or kept.
-    int SaveParam(const std::string& path, const std::string& name, const PrtParamData& block, int overwrite);
+    int SaveParam(const std::string& path, const std::string& name, const settings::PrtParamData& block,
+                  int overwrite);
     // 1 when found: block takes the stored bytes (at most 132).
-    int LoadParam(const std::string& path, const std::string& name, PrtParamData* block);
+    int LoadParam(const std::string& path, const std::string& name, settings::PrtParamData* block);
     int DeleteParam(const std::string& path, const std::string& name);
     int RenameParam(const std::string& path, const std::string& oldName, const std::string& newName);
     // As SaveParam for the printer; -1 when there is no printer to store (nothing is written).

@@ -77,7 +77,7 @@ bool DetailDocument::OnNewDocument()
 
 bool DetailDocument::ReloadSettings()
 {
-    SysSetData reloaded;
+    settings::SysSetData reloaded;
     if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath, &reloaded))
         return false;
     reloaded.Est.ReadOnly = m_readOnly ? 1 : 0;

@@ -38,7 +38,7 @@ public:
 
     const services::DetailOpenRequest& request() const { return m_request; }
     CEstDoc* estDoc() const { return m_doc.get(); }
-    const SysSetData& settings() const { return m_settings; }
+    const settings::SysSetData& settings() const { return m_settings; }
     // Reads the file's own settings again (the estimate's settings changed).
     bool ReloadSettings();
     bool isPane() const { return m_pane; }
@@ -52,7 +52,7 @@ private:
     bool m_pane;
     services::EngineRoles m_roles; // the engine's window roles, over the window map
     services::DetailOpenRequest m_request;
-    SysSetData m_settings;
+    settings::SysSetData m_settings;
     std::unique_ptr<CEstDoc> m_doc;
     bool m_readOnly = false;
 };

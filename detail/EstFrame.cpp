@@ -45,7 +45,7 @@ std::string amountText(const platform::Currency& value, int decimals, int marume
 {
     if (value.status() == platform::Currency::Status::Null)
         return {};
-    return FormatNumber(CurrencyToText(value), -1, decimals, RoundingThreshold(marume),
+    return FormatNumber(CurrencyToText(value), -1, decimals, settings::RoundingThreshold(marume),
                         kFormatSeparators | kFormatPadZeroDecimals);
 }
 

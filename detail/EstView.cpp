@@ -103,7 +103,7 @@ CEstView::~CEstView()
     }
     if (!m_registeredPath.empty()) {
         m_services.windowMap.RemoveWindowEntry(m_registeredPath, services::WindowKey::Detail(m_registeredId));
-        const SysSetData* s = settings();
+        const settings::SysSetData* s = settings();
         if (s && s->Est.TreeWndMinimize == 1 && !m_masterLedger) {
             const auto windows = m_services.windowMap.WindowsOfFile(m_registeredPath);
             if (windows.size() == 1 && windows.front()->frame && windows.front()->frame->isMinimized())
@@ -123,7 +123,7 @@ CEstDoc* CEstView::estDoc() const
     return document ? document->estDoc() : nullptr;
 }
 
-const SysSetData* CEstView::settings() const
+const settings::SysSetData* CEstView::settings() const
 {
     DetailDocument* document = detailDocument();
     return document && document->estDoc() ? &document->settings() : nullptr;
@@ -148,15 +148,15 @@ bool CEstView::IsReadOnly() const
 bool CEstView::LoadKeyTable()
 {
     const DetailDocument* document = detailDocument();
-    const bool master =
-        document && GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
-    FileErrorCause cause = FileErrorCause::None;
+    const bool master = document && settings::GetEstFileType(document->request().filePath,
+                                                             estdata::CopyBuffer::ReadSourceOf) == 1;
+    settings::FileErrorCause cause = settings::FileErrorCause::None;
     std::string path;
     if (m_keys.Load(m_services.paths.programFolder, master ? "MSTKEYDT" : "ESTKEYDT", 2, 1, &cause, &path))
         return true;
-    std::string text = FileErrorCauseText(static_cast<int>(cause));
+    std::string text = settings::FileErrorCauseText(static_cast<int>(cause));
     if (text.empty())
-        text = FileErrorCauseText(static_cast<int>(FileErrorCause::Generic));
+        text = settings::FileErrorCauseText(static_cast<int>(settings::FileErrorCause::Generic));
     m_services.prompter.MessageBox(platform::Format("原因ﾌｧｲﾙ[%s]\n%s", path.c_str(), text.c_str()),
                                    "Fileｴﾗｰ", framework::MB_ICONERROR);
     return false;
@@ -173,10 +173,11 @@ void CEstView::buildCommandMap()
     map.on(ID_SAVE_SPLIT_POS, [this] {
         const int count = m_geo.frozenCount();
         m_services.profile.WriteProfileInt("SYSTEMDATA", "EstHSBarPos", count);
-        m_services.settings.Modify([count](SysSetData& s, ProgramWideSettings&) { s.EstHSBarPos = count; });
+        m_services.settings.Modify(
+            [count](settings::SysSetData& s, settings::ProgramWideSettings&) { s.EstHSBarPos = count; });
     });
     map.on(ID_RESET_SPLIT_POS, [this] {
-        if (const SysSetData* s = settings())
+        if (const settings::SysSetData* s = settings())
             SetFrozenCount(s->EstHSBarPos);
     });
     map.on(ID_CONTEXT_HELP,
@@ -207,7 +208,8 @@ void CEstView::OnInitialUpdate()
         return;
     m_listId = doc->GetListID();
     registerWindow(m_listId);
-    const bool master = GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+    const bool master =
+        settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
     const bool copyBuffer =
         std::filesystem::path(document->request().filePath).filename() == estdata::CopyBuffer::kBufferName;
     m_colorSet = m_masterLedger ? 7 : master ? 5 : 2;
@@ -309,7 +311,7 @@ void CEstView::LoadLineList(long listId)
 void CEstView::BindSettings()
 {
     CEstDoc* doc = estDoc();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!doc || !s)
         return;
     m_frozenWanted = s->EstHSBarPos;
@@ -369,10 +371,11 @@ void CEstView::StoreViewState()
 void CEstView::BuildColumns()
 {
     const DetailDocument* document = detailDocument();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!document || !s)
         return;
-    const bool master = GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+    const bool master =
+        settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
     m_columns.Build(master, ColumnModel::AutoLineMarks(s->Est, m_state.printFlag), s->Est.Caption);
 }
 
@@ -382,12 +385,12 @@ int CEstView::measureColumn(const EstColumnData& column) const
         return kFlagColumnWidth;
     int characters = column.width;
     if (column.inputKind == kInputNumber) {
-        const SysSetData* s = settings();
+        const settings::SysSetData* s = settings();
         if (s) {
-            const DigitSpec& digits = column.id == kColQuantity    ? s->Est.Suryo
-                                      : column.id == kColUnitPrice ? s->Est.Tanka
-                                                                   : s->Est.Kingaku;
-            characters = CalcGroupedNumberWidth(digits.Len, digits.MKeta);
+            const settings::DigitSpec& digits = column.id == kColQuantity    ? s->Est.Suryo
+                                                : column.id == kColUnitPrice ? s->Est.Tanka
+                                                                             : s->Est.Kingaku;
+            characters = settings::CalcGroupedNumberWidth(digits.Len, digits.MKeta);
         }
     }
     // The editor's own width for that many half-width characters of the application font.

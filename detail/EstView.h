@@ -42,7 +42,9 @@ class QMimeData;
 class QPainter;
 class QTimer;
 class QScrollBar;
+namespace settings {
 struct SysSetData;
+}
 
 namespace services {
 class EstimateWindow;

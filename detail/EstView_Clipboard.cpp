@@ -113,14 +113,14 @@ void CEstView::buildClipboardCommands()
 bool CEstView::masterForm() const
 {
     CEstDoc* doc = estDoc();
-    return m_masterLedger && doc && GetEstFileType(doc->GetPath()) == 1;
+    return m_masterLedger && doc && settings::GetEstFileType(doc->GetPath()) == 1;
 }
 
 void CEstView::CopyLines()
 {
     CEstDoc* doc = estDoc();
     estdata::CopyBuffer* buffer = m_services.editBuffers.copyBuffer();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!doc || !buffer || !s)
         return;
     ShowEditor(false, true);
@@ -139,7 +139,7 @@ bool CEstView::CutLines()
 {
     CEstDoc* doc = estDoc();
     estdata::CopyBuffer* buffer = m_services.editBuffers.copyBuffer();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!doc || !buffer || !s || m_busy)
         return false;
     ShowEditor(false, true);
@@ -208,7 +208,7 @@ bool CEstView::PasteLinesEx()
 bool CEstView::pasteClipboard(int flags)
 {
     CEstDoc* doc = estDoc();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!doc || !s)
         return false;
     const long first = std::min(m_selFirst, m_selLast);
@@ -271,7 +271,7 @@ bool CEstView::OnPasteRepeated(const std::string& given)
     ShowEditor(false, true);
     // A cell holds one line: the text up to its first line end.
     const std::string text = given.substr(0, given.find_first_of("\r\n"));
-    const ProgramWideSettings& g = m_services.settings.Globals();
+    const settings::ProgramWideSettings& g = m_services.settings.Globals();
     tools::DropCntValues values;
     values.text = text;
     values.count = g.RDropParaSet_DropCnt;

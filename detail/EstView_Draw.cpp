@@ -53,7 +53,7 @@ bool positionOn(CEstItemSet& set, long order1, bool onPrevious)
 void CEstView::DrawLines(QPainter& painter, const QRect& update)
 {
     QWidget* viewport = m_area->viewport();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     CEstDoc* doc = estDoc();
     m_colors = DetailColors::Load(m_services.colors, m_colorSet);
     painter.setFont(font());

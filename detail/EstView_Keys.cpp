@@ -221,7 +221,7 @@ void CEstView::updateCursorStatus()
 {
     CEstFrame* owner = frame();
     CEstDoc* doc = estDoc();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!owner || !doc || !s)
         return;
     const long rows = m_lineCount; // kept by every change of the list; counting reads every key
@@ -236,7 +236,7 @@ void CEstView::updateCursorStatus()
 void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
 {
     const EstColumnData& data = m_columns.at(column);
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     m_editor->ResetInputRules();
     m_editorColumn = column;
     switch (data.inputKind) {
@@ -248,10 +248,10 @@ void CEstView::PlaceEditor(int column, int x, int y, bool show, bool focus)
         m_editor->SetLineChars(static_cast<short>(data.width));
         break;
     default: {
-        const DigitSpec& digits = !s                         ? DigitSpec{11, 2, 1}
-                                  : data.id == kColQuantity  ? s->Est.Suryo
-                                  : data.id == kColUnitPrice ? s->Est.Tanka
-                                                             : s->Est.Kingaku;
+        const settings::DigitSpec& digits = !s                         ? settings::DigitSpec{11, 2, 1}
+                                            : data.id == kColQuantity  ? s->Est.Suryo
+                                            : data.id == kColUnitPrice ? s->Est.Tanka
+                                                                       : s->Est.Kingaku;
         m_editor->SetNumericInput(data.width, digits.MKeta, digits.Marume, true, true);
         break;
     }

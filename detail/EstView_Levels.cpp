@@ -37,7 +37,7 @@ void CEstView::GetLevelInfo()
 void CEstView::applyLevelTotals()
 {
     CEstFrame* owner = frame();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!owner || !s)
         return;
     owner->SetTotalLabels(m_level > 0 ? 1 : 0, s->Est.AllPrint == 1 ? 1 : 0);
@@ -51,7 +51,7 @@ void CEstView::showAmountTotals(const platform::Currency& rootEstimate, const pl
                                 const platform::Currency& nodeEstimate, const platform::Currency& nodeCost)
 {
     CEstFrame* owner = frame();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (owner && s)
         owner->ShowAmountTotals(rootEstimate, rootCost, nodeEstimate, nodeCost, s->Est.Kingaku.MKeta,
                                 s->Est.Kingaku.Marume);
@@ -67,7 +67,7 @@ int CEstView::ShowListTotals()
 void CEstView::UpdateTitle()
 {
     DetailDocument* document = detailDocument();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!document || !s)
         return;
     std::string title;
@@ -160,7 +160,7 @@ void CEstView::GoLowerLevel()
 void CEstView::OpenLowerLevel(int mode)
 {
     CEstDoc* doc = estDoc();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!doc || !s)
         return;
     ClearSelection();

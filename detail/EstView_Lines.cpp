@@ -51,7 +51,7 @@ DetailViewState CEstView::viewState() const
                 s.lastSelectedLineFlag3 = last.m_LineFlag3;
         }
     }
-    if (const SysSetData* set = settings())
+    if (const settings::SysSetData* set = settings())
         s.allPrint = set->Est.AllPrint == 1;
     s.printNeededLinesOnly = (m_state.printFlag & 4) != 0;
     s.masterFile = m_colorSet != 2; // the colour sets of masters: 5 and 7

@@ -192,7 +192,7 @@ void CEstView::OnGridPress(int x, int y, unsigned keyFlags, bool right)
     const bool onCell = m_geo.cellAt(x, y, &column, &line, &sub);
     const int id = onCell ? m_columns.at(column).id : -1;
     const bool clickOrFlag = id == kColClick || id == kColFlag;
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     const int delay = s ? std::max(1, s->Option.LineSelectCnt) : 800;
     if (!right) {
         if (clickOrFlag) {
@@ -360,7 +360,7 @@ void CEstView::OnGridDoubleClick(int x, int y)
 QMimeData* CEstView::BuildDragData(int button)
 {
     CEstDoc* doc = estDoc();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     if (!doc || !s)
         return nullptr;
     long first = 0;

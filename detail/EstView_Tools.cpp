@@ -31,19 +31,19 @@ public:
     CEstLineEngine* engine() override { return m_view.estDoc() ? &m_view.estDoc()->GetEngine() : nullptr; }
     std::string workPath() const override
     {
-        const SysSetData* s = m_view.settings();
+        const settings::SysSetData* s = m_view.settings();
         return s ? s->Est.WorkPath : std::string();
     }
-    const EstSetData& settings() override
+    const settings::EstSetData& settings() override
     {
-        const SysSetData* s = m_view.settings();
+        const settings::SysSetData* s = m_view.settings();
         return s ? s->Est : m_noSettings;
     }
     bool isMaster() const override
     {
         const DetailDocument* document = m_view.detailDocument();
         return document &&
-               GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+               settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
     }
     bool readOnly() const override { return m_view.IsReadOnly(); }
     long caretWorkType(std::string* title) const override
@@ -96,7 +96,7 @@ public:
 private:
     CEstView& m_view;
     services::WindowServices& m_services;
-    EstSetData m_noSettings;
+    settings::EstSetData m_noSettings;
 };
 
 // Owned by the view (a child object), so the commands live exactly as long as the view.

@@ -27,7 +27,7 @@ QString q(const std::string& s)
 std::string trimmedText(const QLineEdit* field)
 {
     std::string s = field->text().toStdString();
-    TrimString(s);
+    settings::TrimString(s);
     return s;
 }
 

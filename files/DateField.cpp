@@ -7,7 +7,7 @@
 
 namespace files {
 
-DateField::DateField(const NengoInfo& era, QWidget* parent) : QWidget(parent), m_era(era)
+DateField::DateField(const settings::NengoInfo& era, QWidget* parent) : QWidget(parent), m_era(era)
 {
     m_edit = new QLineEdit(this);
     // '#': a digit or a sign, for an era year before the era.

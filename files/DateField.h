@@ -15,7 +15,7 @@ namespace files {
 class DateField : public QWidget
 {
 public:
-    DateField(const NengoInfo& era, QWidget* parent = nullptr);
+    DateField(const settings::NengoInfo& era, QWidget* parent = nullptr);
 
     // Shows date (kNoDate: an empty field); the picker shows it too.
     void setDate(const HeaderDate& date);
@@ -27,7 +27,7 @@ public:
 private:
     void setDigits(const std::string& digits);
 
-    NengoInfo m_era;
+    settings::NengoInfo m_era;
     QLineEdit* m_edit;
     QDateEdit* m_picker;
 };

@@ -56,7 +56,7 @@ public:
     std::string m_strPlace;
     std::string m_strOutline;
     std::string m_strRemark;
-    NengoInfo m_era;
+    settings::NengoInfo m_era;
     int m_nFileKind = 0;
     int m_bReadOnly = 0;
 

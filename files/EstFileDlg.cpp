@@ -128,9 +128,9 @@ bool CEstFileDlg::OnFileNameOK(const std::string& path)
 void CEstFileDlg::ReadFileHeader(const std::string& path)
 {
     const std::string ext = std::filesystem::path(path).extension().string();
-    const FileKindEntry& entry = FileKindTable(m_nKind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(m_nKind);
     std::optional<files::FileHeaderInfo> info;
-    if (SameExtension(ext, entry.extension)) {
+    if (settings::SameExtension(ext, entry.extension)) {
         try {
             info = files::ReadEstimateHeader(path);
         } catch (const platform::db::DbException& e) {
@@ -140,7 +140,8 @@ void CEstFileDlg::ReadFileHeader(const std::string& path)
                 e.number() != platform::db::DbError::FileInUse)
                 m_prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
         }
-    } else if (SameExtension(ext, entry.oldExtension1) || SameExtension(ext, entry.oldExtension2)) {
+    } else if (settings::SameExtension(ext, entry.oldExtension1) ||
+               settings::SameExtension(ext, entry.oldExtension2)) {
         info = files::ReadOldVersionHeader(path);
     }
     if (!info)

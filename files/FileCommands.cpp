@@ -62,7 +62,7 @@ QString patterns(const char* ext, const char* suffix = "")
 
 QString kindFilter(int kind)
 {
-    const FileKindEntry& entry = FileKindTable(kind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     return QString::fromUtf8(entry.name) + QString::fromUtf8("ﾌｧｲﾙ (") + patterns(entry.extension) +
            QStringLiteral(")");
 }
@@ -95,8 +95,8 @@ bool FileCommands::belowWindowLimit(int limit)
 
 std::string FileCommands::lastFolder(int kind) const
 {
-    const SysSetData& s = m_services.settings.Sys();
-    return kind == kMasterKind ? s.DefaultMatPath : s.DefaultPath;
+    const settings::SysSetData& s = m_services.settings.Sys();
+    return kind == settings::kMasterKind ? s.DefaultMatPath : s.DefaultPath;
 }
 
 void FileCommands::rememberFolder(int kind, const std::string& path)
@@ -104,8 +104,8 @@ void FileCommands::rememberFolder(int kind, const std::string& path)
     const std::string folder = folderOf(path);
     if (folder.empty())
         return;
-    m_services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
-        (kind == kMasterKind ? s.DefaultMatPath : s.DefaultPath) = folder;
+    m_services.settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
+        (kind == settings::kMasterKind ? s.DefaultMatPath : s.DefaultPath) = folder;
     });
 }
 
@@ -118,7 +118,7 @@ void FileCommands::OnFileOpen()
     CFileOpenSelectDlg dlg(parent());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (dlg.m_nKind == kMasterKind)
+    if (dlg.m_nKind == settings::kMasterKind)
         OnEstMstEdit();
     else
         OnEstEdit();
@@ -127,18 +127,18 @@ void FileCommands::OnFileOpen()
 void FileCommands::OnEstEdit()
 {
     if (belowWindowLimit(tree::kWindowLimit))
-        PromptOpenFile(kEstimateKind);
+        PromptOpenFile(settings::kEstimateKind);
 }
 
 void FileCommands::OnEstMstEdit()
 {
     if (belowWindowLimit(tree::kWindowLimit))
-        PromptOpenFile(kMasterKind);
+        PromptOpenFile(settings::kMasterKind);
 }
 
 void FileCommands::PromptOpenFile(int kind)
 {
-    const FileKindEntry& entry = FileKindTable(kind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOpen, kind, parent());
     dlg.setWindowTitle(QString::fromUtf8("開く"));
     dlg.ShowReadOnlyBox();
@@ -148,22 +148,22 @@ void FileCommands::PromptOpenFile(int kind)
                         QString::fromUtf8("旧バージョンファイル (") + patterns(entry.oldExtension1) +
                             QLatin1Char(' ') + patterns(entry.oldExtension2) + QStringLiteral(")")});
     std::string folder = lastFolder(kind);
-    AppPaths::MakeFolderForDialog(folder);
+    settings::AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
     if (dlg.exec() != QDialog::Accepted)
         return;
     const std::string shownPath = dlg.m_strPath;
-    const OpenDecision decision =
-        DecideOpen(shownPath, kind == kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
-                   dlg.m_strCode, dlg.m_strName);
+    const OpenDecision decision = DecideOpen(
+        shownPath, kind == settings::kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
+        dlg.m_strCode, dlg.m_strName);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
         rememberFolder(kind, shownPath);
-        OpenDocument(shownPath, kEstimateKind, true, dlg.readOnlyChecked());
+        OpenDocument(shownPath, settings::kEstimateKind, true, dlg.readOnlyChecked());
         break;
     case OpenAction::OpenMaster:
         rememberFolder(kind, shownPath);
-        OpenDocument(shownPath, kMasterKind, true, dlg.readOnlyChecked());
+        OpenDocument(shownPath, settings::kMasterKind, true, dlg.readOnlyChecked());
         break;
     case OpenAction::Nothing:
         rememberFolder(kind, shownPath);
@@ -181,8 +181,9 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
     if (shownPath.empty()) {
         // A new file gets a name in the work folder that no other file has (taken exclusively).
         std::error_code ec;
-        shownPath =
-            ReserveWorkCopyPath(m_services.paths.workFolder, FileKindTable(kind).extension, ec).string();
+        shownPath = settings::ReserveWorkCopyPath(m_services.paths.workFolder,
+                                                  settings::FileKindTable(kind).extension, ec)
+                        .string();
         if (shownPath.empty()) {
             m_services.prompter.MessageBox(platform::Format("作業フォルダ[%s]にファイルを作れません。",
                                                             m_services.paths.workFolder.c_str()),
@@ -195,9 +196,9 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
     const OpenDecision decision = DecideOpen(shownPath, OpenCommand::NewOrOpen);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
-        return OpenDocument(shownPath, kEstimateKind, existing, readOnly);
+        return OpenDocument(shownPath, settings::kEstimateKind, existing, readOnly);
     case OpenAction::OpenMaster:
-        return OpenDocument(shownPath, kMasterKind, existing, readOnly);
+        return OpenDocument(shownPath, settings::kMasterKind, existing, readOnly);
     case OpenAction::ConvertOldForm1:
     case OpenAction::ConvertOldForm2:
         return ConvertFile(shownPath, "_", decision.kind, decision.action);
@@ -208,7 +209,7 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
 
 bool FileCommands::createFile(const std::string& target, int kind)
 {
-    const bool made = kind == kMasterKind ? CreateMasterFile(target) : CreateEstimateFile(target);
+    const bool made = kind == settings::kMasterKind ? CreateMasterFile(target) : CreateEstimateFile(target);
     if (!made) {
         std::error_code ec;
         std::filesystem::remove(target, ec); // the name reserved for it
@@ -237,11 +238,11 @@ bool FileCommands::OpenDocument(const std::string& shownPath, int kind, bool exi
 
 int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, int mode)
 {
-    if (GetEstFileType(shownPath) != kMasterKind)
+    if (settings::GetEstFileType(shownPath) != settings::kMasterKind)
         return 1;
     const std::string title = std::filesystem::path(shownPath).stem().string();
     const std::string ledger = m_host.ledgerMaster ? m_host.ledgerMaster() : std::string();
-    if (!ledger.empty() && PathIdentity(ledger) == PathIdentity(shownPath)) {
+    if (!ledger.empty() && settings::PathIdentity(ledger) == settings::PathIdentity(shownPath)) {
         if (mode != 1)
             return 0;
         const int answer = m_services.prompter.MessageBox(
@@ -283,10 +284,10 @@ void FileCommands::OpenDroppedFiles(const std::vector<std::string>& shownPaths)
             return;
         switch (DecideOpen(shownPath, OpenCommand::Shell).action) {
         case OpenAction::OpenEstimate:
-            OpenDocument(shownPath, kEstimateKind, true, false);
+            OpenDocument(shownPath, settings::kEstimateKind, true, false);
             break;
         case OpenAction::OpenMaster:
-            OpenDocument(shownPath, kMasterKind, true, false);
+            OpenDocument(shownPath, settings::kMasterKind, true, false);
             break;
         default:
             break; // the window takes only estimates and masters
@@ -308,19 +309,19 @@ void FileCommands::OnFileNew()
 
 void FileCommands::OnFileNewEst()
 {
-    newFile(kEstimateKind);
+    newFile(settings::kEstimateKind);
 }
 
 void FileCommands::OnFileNewMst()
 {
-    newFile(kMasterKind);
+    newFile(settings::kMasterKind);
 }
 
 void FileCommands::newFile(int kind)
 {
     if (m_host.activeEstimate && m_host.activeEstimate()) {
         // One estimate per instance: the new file is made by a new one.
-        m_services.opener.Open(kind == kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
+        m_services.opener.Open(kind == settings::kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
                                FileOpener::UserOpen());
         return;
     }
@@ -339,14 +340,14 @@ int FileCommands::RunNewMakeWizard(NewMakeParam& param)
 bool FileCommands::CreateEstimateFile(const std::string& target)
 {
     NewMakeParam param;
-    param.kind = kEstimateKind;
+    param.kind = settings::kEstimateKind;
     return RunCreate(param, target);
 }
 
 bool FileCommands::CreateMasterFile(const std::string& target)
 {
     NewMakeParam param;
-    param.kind = kMasterKind;
+    param.kind = settings::kMasterKind;
     const std::filesystem::path t(target);
     param.targetTitle = t.stem().string();
     param.targetFolder = t.parent_path().string() + "/";
@@ -356,15 +357,15 @@ bool FileCommands::CreateMasterFile(const std::string& target)
 bool FileCommands::RunCreate(NewMakeParam& param, const std::string& target)
 {
     // The standard source of the kind and the print-form settings of the system.
-    NewFileDefaults defaults;
-    ReadNewFileDefaults(m_services.profile, &defaults, param.kind == kMasterKind);
+    settings::NewFileDefaults defaults;
+    settings::ReadNewFileDefaults(m_services.profile, &defaults, param.kind == settings::kMasterKind);
     param.sourceFolder = defaults.Folder;
     param.sourceFileName = defaults.FileName;
     param.sourceKind = defaults.MstType == 0   ? SourceKind::Estimate
                        : defaults.MstType == 1 ? SourceKind::Master
                                                : SourceKind::None;
     param.clearFlags = defaults.ClsClm;
-    const SysSetData& system = m_services.settings.Sys();
+    const settings::SysSetData& system = m_services.settings.Sys();
     param.formGroup = system.Est.DefFormGrpName;
     param.formSize = system.Est.FormSize;
     param.formOrient = system.Est.FormOrient;
@@ -398,7 +399,7 @@ platform::WindowPlacement FileCommands::mainPlacement() const
 
 bool FileCommands::targetHeldElsewhere(const std::string& target, const std::string& ownPath) const
 {
-    if (!ownPath.empty() && PathIdentity(target) == PathIdentity(ownPath))
+    if (!ownPath.empty() && settings::PathIdentity(target) == settings::PathIdentity(ownPath))
         return false;
     return m_services.openFiles.FindOpenFile(target).has_value() || LockedByAnotherProcess(target);
 }
@@ -435,8 +436,9 @@ bool FileCommands::Save(EstimateDocument& doc)
 
 bool FileCommands::SaveAs(EstimateDocument& doc)
 {
-    const int kind = doc.fileKind() == kMasterKind ? kMasterKind : kEstimateKind;
-    const FileKindEntry& entry = FileKindTable(kind);
+    const int kind =
+        doc.fileKind() == settings::kMasterKind ? settings::kMasterKind : settings::kEstimateKind;
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeSave, kind, parent());
     dlg.setWindowTitle(QString::fromUtf8("名前を付けて保存"));
     dlg.setNameFilter(kindFilter(kind));
@@ -450,7 +452,7 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         const std::string estimate = doc.estimateName();
         name = SafeNamePart(estimate.empty() ? std::string(entry.name) : estimate) + entry.extension;
     }
-    AppPaths::MakeFolderForDialog(folder);
+    settings::AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
     dlg.selectFile(QString::fromStdString(name));
     if (dlg.exec() != QDialog::Accepted)
@@ -495,7 +497,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
     std::string question;
     if (old) {
         const std::string app = QGuiApplication::applicationDisplayName().toStdString();
-        const char* kindText = kind == kMasterKind
+        const char* kindText = kind == settings::kMasterKind
                                    ? (action == OpenAction::ConvertOldForm1 ? "原本2(Ver.3)" : "原本")
                                    : "見積書";
         question = platform::Format(
@@ -517,18 +519,18 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         framework::IDOK)
         return false;
 
-    const FileKindEntry& entry = FileKindTable(kind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeSave, kind, parent());
     dlg.setWindowTitle(QString::fromUtf8("変換先"));
     dlg.setNameFilter(kindFilter(kind));
     std::string folder = lastFolder(kind);
-    AppPaths::MakeFolderForDialog(folder);
+    settings::AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
     dlg.selectFile(QString::fromStdString(SafeNamePart(suggestedName) + entry.extension));
     if (dlg.exec() != QDialog::Accepted)
         return false;
     const std::string target = dlg.m_strPath;
-    if (PathIdentity(target) == PathIdentity(source) || targetHeldElsewhere(target, {})) {
+    if (settings::PathIdentity(target) == settings::PathIdentity(source) || targetHeldElsewhere(target, {})) {
         m_services.prompter.MessageBox(kSaveAsFailedText, "変換操作",
                                        framework::MB_OK | framework::MB_ICONERROR);
         return false;
@@ -568,7 +570,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         done = platform::Format(
             "フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますが!",
             where.c_str(), title.c_str());
-    else if (kind == kMasterKind)
+    else if (kind == settings::kMasterKind)
         done = platform::Format(
             "フォルダー[ %s ] に\n原本ファイル[ %s ] を変換保存しました\n\nこの原本を開きますか?\n"
             "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
@@ -593,7 +595,8 @@ bool FileCommands::convertOldVersion(const std::string& source, const std::strin
     services::EngineRoles roles(m_services);
     const estdata::EngineServices engine = roles.engineServices(questions);
     framework::ProgressService& progress = m_services.progress;
-    progress.ShowProgressWindow(kind == kMasterKind ? "原本の変換中です。" : "見積書の変換中です。", 1, true);
+    progress.ShowProgressWindow(kind == settings::kMasterKind ? "原本の変換中です。" : "見積書の変換中です。",
+                                1, true);
     CEstOldConv conv(engine, m_services.settings.Sys(), &progress);
     const bool ok = action == OpenAction::ConvertOldForm1 ? conv.ConvertFileSet(source, target, kind)
                                                           : conv.ConvertSingleFile(source, target);
@@ -605,13 +608,13 @@ bool FileCommands::convertOldVersion(const std::string& source, const std::strin
 
 void FileCommands::CompactDataFile(int kind, bool repair)
 {
-    const FileKindEntry& entry = FileKindTable(kind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOptimize, kind, parent());
     dlg.setWindowTitle(QString::fromStdString(
         platform::Format(repair ? "修復する%sの選択" : "最適化する%sの選択", entry.name)));
     dlg.setNameFilter(kindFilter(kind));
     std::string folder = lastFolder(kind);
-    AppPaths::MakeFolderForDialog(folder);
+    settings::AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -619,8 +622,9 @@ void FileCommands::CompactDataFile(int kind, bool repair)
     const std::string title = std::filesystem::path(path).stem().string();
 
     // The master ledger lets go of its master first; any other holder refuses the work.
-    if (kind == kMasterKind && m_host.ledgerMaster && m_host.closeLedgerMaster &&
-        !m_host.ledgerMaster().empty() && PathIdentity(m_host.ledgerMaster()) == PathIdentity(path))
+    if (kind == settings::kMasterKind && m_host.ledgerMaster && m_host.closeLedgerMaster &&
+        !m_host.ledgerMaster().empty() &&
+        settings::PathIdentity(m_host.ledgerMaster()) == settings::PathIdentity(path))
         m_host.closeLedgerMaster();
     if (m_services.openFiles.FindOpenFile(path) || LockedByAnotherProcess(path) ||
         platform::db::Database::isOpenInProcess(path)) {

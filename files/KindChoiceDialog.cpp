@@ -27,8 +27,8 @@ KindChoiceDialog::KindChoiceDialog(const char* caption, const char* label, int l
     m_list = new QListWidget(this);
     m_list->setProperty("controlId", listId);
     text->setBuddy(m_list);
-    for (int kind : {kEstimateKind, kMasterKind}) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(FileKindTable(kind).name), m_list);
+    for (int kind : {settings::kEstimateKind, settings::kMasterKind}) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(settings::FileKindTable(kind).name), m_list);
         item->setData(Qt::UserRole, kind);
     }
     m_list->setCurrentRow(0);

@@ -276,17 +276,18 @@ void CNewMakeWzPPage2::ChooseSource()
     const int source = chosenSourceKind();
     if (source == kNone)
         return;
-    const int kind = source == kMasterSource ? kMasterKind : kEstimateKind;
+    const int kind = source == kMasterSource ? settings::kMasterKind : settings::kEstimateKind;
     services::WindowServices& s = m_sheet.services();
-    const FileKindEntry& entry = FileKindTable(kind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(s.prompter, s.openFiles, CEstFileDlg::kModeOpen, kind, this);
     dlg.m_bRefuseInUse = true;
-    dlg.setWindowTitle(u(kind == kMasterKind ? "作成元の原本を選択" : "作成元の見積書を選択"));
+    dlg.setWindowTitle(u(kind == settings::kMasterKind ? "作成元の原本を選択" : "作成元の見積書を選択"));
     dlg.setNameFilter(QString::fromStdString(platform::Format("%sﾌｧｲﾙ (*%s)", entry.name, entry.extension)));
     std::string folder = m_sheet.m_param.sourceFolder;
     if (folder.empty())
-        folder = kind == kMasterKind ? s.settings.Sys().DefaultMatPath : s.settings.Sys().DefaultPath;
-    AppPaths::MakeFolderForDialog(folder);
+        folder =
+            kind == settings::kMasterKind ? s.settings.Sys().DefaultMatPath : s.settings.Sys().DefaultPath;
+    settings::AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -312,12 +313,12 @@ void CNewMakeWzPPage2::SetStandard()
     }
     ReadControls();
     const files::NewMakeParam& p = m_sheet.m_param;
-    NewFileDefaults defaults;
+    settings::NewFileDefaults defaults;
     defaults.Folder = p.sourceFolder;
     defaults.FileName = p.sourceFileName;
     defaults.MstType = static_cast<int>(p.sourceKind);
     defaults.ClsClm = p.clearFlags;
-    WriteNewFileDefaults(m_sheet.services().profile, &defaults, p.kind == 1);
+    settings::WriteNewFileDefaults(m_sheet.services().profile, &defaults, p.kind == 1);
 }
 
 void CNewMakeWzPPage2::ClearStandardSource()
@@ -327,8 +328,8 @@ void CNewMakeWzPPage2::ClearStandardSource()
         p->sourceKind = files::SourceKind::None;
         p->clearFlags = 0;
     }
-    const NewFileDefaults cleared;
-    WriteNewFileDefaults(m_sheet.services().profile, &cleared, m_sheet.m_param.kind == 1);
+    const settings::NewFileDefaults cleared;
+    settings::WriteNewFileDefaults(m_sheet.services().profile, &cleared, m_sheet.m_param.kind == 1);
     m_quantity->setChecked(m_sheet.m_param.kind == 1);
     m_estimatePrice->setChecked(false);
     m_costPrice->setChecked(false);

@@ -78,7 +78,7 @@ void CNewMakeWzPPage4::initializePage()
     } else {
         // The new file prints as its source did.
         services::WindowServices& s = m_sheet.services();
-        EstSetData source = s.settings.Sys().Est;
+        settings::EstSetData source = s.settings.Sys().Est;
         NoCaptionSets captions;
         try {
             if (estdata::LoadEstSettings(s.records, p.sourcePath(), &source, captions, nullptr)) {

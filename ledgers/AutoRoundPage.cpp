@@ -129,20 +129,20 @@ void AutoRoundPage::addToolTips()
               : QStringLiteral("数量丸め設定を通常は使用しない。\n（掛率計算時は設定により使用可能）"));
 }
 
-std::array<AutoRoundRule, 8>& AutoRoundPage::rules(SysSetData& work) const
+std::array<settings::AutoRoundRule, 8>& AutoRoundPage::rules(settings::SysSetData& work) const
 {
     return m_kind == Kind::UnitPrice ? work.Est.TRound : work.Est.SRound;
 }
 
-int& AutoRoundPage::useFlag(SysSetData& work) const
+int& AutoRoundPage::useFlag(settings::SysSetData& work) const
 {
     return m_kind == Kind::UnitPrice ? work.Est.TATRFlg : work.Est.SATRFlg;
 }
 
-void AutoRoundPage::LoadPage(const SysSetData& work)
+void AutoRoundPage::LoadPage(const settings::SysSetData& work)
 {
-    SysSetData copy = work;
-    const std::array<AutoRoundRule, 8>& list = rules(copy);
+    settings::SysSetData copy = work;
+    const std::array<settings::AutoRoundRule, 8>& list = rules(copy);
     for (int r = 0; r < kRules; ++r) {
         const auto i = static_cast<std::size_t>(r);
         m_start[i]->SetText(list[i].St);
@@ -155,9 +155,9 @@ void AutoRoundPage::LoadPage(const SysSetData& work)
     applyReadOnly(work);
 }
 
-bool AutoRoundPage::StorePage(SysSetData& work)
+bool AutoRoundPage::StorePage(settings::SysSetData& work)
 {
-    std::array<AutoRoundRule, 8>& list = rules(work);
+    std::array<settings::AutoRoundRule, 8>& list = rules(work);
     for (int r = 0; r < kRules; ++r) {
         const auto i = static_cast<std::size_t>(r);
         list[i].St = m_start[i]->GetText(); // without separators

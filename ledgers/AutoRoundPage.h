@@ -22,8 +22,8 @@ public:
 
     AutoRoundPage(CSysSetPropSheet& sheet, Kind kind);
 
-    void LoadPage(const SysSetData& work) override;
-    bool StorePage(SysSetData& work) override;
+    void LoadPage(const settings::SysSetData& work) override;
+    bool StorePage(settings::SysSetData& work) override;
 
     CEditCtrl* start(int row) const { return m_start[static_cast<std::size_t>(row)]; }
     CEditCtrl* end(int row) const { return m_end[static_cast<std::size_t>(row)]; }
@@ -36,8 +36,8 @@ public:
 private:
     // The tips of the page and of every control (made only while "ShowToolTip" is 1).
     void addToolTips();
-    std::array<AutoRoundRule, 8>& rules(SysSetData& work) const;
-    int& useFlag(SysSetData& work) const;
+    std::array<settings::AutoRoundRule, 8>& rules(settings::SysSetData& work) const;
+    int& useFlag(settings::SysSetData& work) const;
 
     Kind m_kind;
     std::array<CEditCtrl*, kRules> m_start{};

@@ -27,7 +27,7 @@ QColor toQColor(std::uint32_t value)
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-bool sameColors(const ColorTable& a, const ColorTable& b)
+bool sameColors(const settings::ColorTable& a, const settings::ColorTable& b)
 {
     if (a.CustomColors() != b.CustomColors() || a.Items().size() != b.Items().size())
         return false;
@@ -39,7 +39,7 @@ bool sameColors(const ColorTable& a, const ColorTable& b)
 
 } // namespace
 
-CCrtColorDlg::CCrtColorDlg(ColorTable table, QWidget* parent)
+CCrtColorDlg::CCrtColorDlg(settings::ColorTable table, QWidget* parent)
     : CDialogX(IDD, parent), m_table(std::move(table))
 {
     setWindowTitle(QStringLiteral("画面色設定"));
@@ -63,7 +63,7 @@ CCrtColorDlg::CCrtColorDlg(ColorTable table, QWidget* parent)
     layout->addWidget(standard, 3, 2);
     layout->addWidget(all, 4, 2);
     layout->addWidget(buttons, 5, 0, 1, 3);
-    for (const ColorTable::Item& item : m_table.Items()) {
+    for (const settings::ColorTable::Item& item : m_table.Items()) {
         const QString group = QString::fromStdString(item.group);
         if (m_groups->findItems(group, Qt::MatchExactly).isEmpty())
             m_groups->addItem(group);
@@ -87,20 +87,20 @@ void CCrtColorDlg::showGroup(int row)
     if (row < 0)
         return;
     const std::string group = m_groups->item(row)->text().toStdString();
-    for (const ColorTable::Item& item : m_table.Items())
+    for (const settings::ColorTable::Item& item : m_table.Items())
         if (item.group == group)
             m_items->addItem(QString::fromStdString(item.name));
     m_items->setCurrentRow(0);
     updateSwatch();
 }
 
-const ColorTable::Item* CCrtColorDlg::current() const
+const settings::ColorTable::Item* CCrtColorDlg::current() const
 {
     if (!m_groups->currentItem() || !m_items->currentItem())
         return nullptr;
     const std::string group = m_groups->currentItem()->text().toStdString();
     const std::string name = m_items->currentItem()->text().toStdString();
-    for (const ColorTable::Item& item : m_table.Items())
+    for (const settings::ColorTable::Item& item : m_table.Items())
         if (item.group == group && item.name == name)
             return &item;
     return nullptr;
@@ -108,12 +108,12 @@ const ColorTable::Item* CCrtColorDlg::current() const
 
 void CCrtColorDlg::updateSwatch()
 {
-    const ColorTable::Item* item = current();
+    const settings::ColorTable::Item* item = current();
     if (!item) {
         m_swatch->clear();
         return;
     }
-    m_swatch->setText((item->value & ColorTable::kDefaultBit) ? QStringLiteral("標準") : QString());
+    m_swatch->setText((item->value & settings::ColorTable::kDefaultBit) ? QStringLiteral("標準") : QString());
     QPalette palette = m_swatch->palette();
     const QColor colour = toQColor(item->value);
     palette.setColor(QPalette::Window, colour);
@@ -123,31 +123,31 @@ void CCrtColorDlg::updateSwatch()
 
 void CCrtColorDlg::SetColor(std::uint32_t rgb)
 {
-    if (const ColorTable::Item* item = current()) {
-        m_table.SetColor(item->group, item->name, rgb & ~ColorTable::kDefaultBit);
+    if (const settings::ColorTable::Item* item = current()) {
+        m_table.SetColor(item->group, item->name, rgb & ~settings::ColorTable::kDefaultBit);
         updateSwatch();
     }
 }
 
 void CCrtColorDlg::OnPickColor()
 {
-    const ColorTable::Item* item = current();
+    const settings::ColorTable::Item* item = current();
     if (!item)
         return;
-    for (std::size_t i = 0; i < ColorTable::kCustomColors; ++i)
+    for (std::size_t i = 0; i < settings::ColorTable::kCustomColors; ++i)
         QColorDialog::setCustomColor(static_cast<int>(i), toQColor(m_table.CustomColors()[i]));
     const QColor chosen = QColorDialog::getColor(toQColor(item->value), this, QStringLiteral("色の設定"));
-    for (std::size_t i = 0; i < ColorTable::kCustomColors; ++i) {
+    for (std::size_t i = 0; i < settings::ColorTable::kCustomColors; ++i) {
         const QColor c = QColorDialog::customColor(static_cast<int>(i));
-        m_table.SetCustomColor(i, ColorTable::Rgb(c.red(), c.green(), c.blue()));
+        m_table.SetCustomColor(i, settings::ColorTable::Rgb(c.red(), c.green(), c.blue()));
     }
     if (chosen.isValid())
-        SetColor(ColorTable::Rgb(chosen.red(), chosen.green(), chosen.blue()));
+        SetColor(settings::ColorTable::Rgb(chosen.red(), chosen.green(), chosen.blue()));
 }
 
 void CCrtColorDlg::OnStandard()
 {
-    if (const ColorTable::Item* item = current()) {
+    if (const settings::ColorTable::Item* item = current()) {
         m_table.SetColor(item->group, item->name, m_standard.Color(item->group, item->name));
         updateSwatch();
     }
@@ -155,7 +155,7 @@ void CCrtColorDlg::OnStandard()
 
 void CCrtColorDlg::OnAllStandard()
 {
-    for (const ColorTable::Item& item : m_standard.Items())
+    for (const settings::ColorTable::Item& item : m_standard.Items())
         m_table.SetColor(item.group, item.name, item.value);
     updateSwatch();
 }

@@ -19,9 +19,9 @@ class CCrtColorDlg : public CDialogX
 public:
     enum { IDD = 604 };
 
-    CCrtColorDlg(ColorTable table, QWidget* parent = nullptr);
+    CCrtColorDlg(settings::ColorTable table, QWidget* parent = nullptr);
 
-    const ColorTable& table() const { return m_table; }
+    const settings::ColorTable& table() const { return m_table; }
     QListWidget* groups() const { return m_groups; }
     QListWidget* items() const { return m_items; }
     QLabel* swatch() const { return m_swatch; }
@@ -39,10 +39,10 @@ public:
 private:
     void showGroup(int row);
     void updateSwatch();
-    const ColorTable::Item* current() const;
+    const settings::ColorTable::Item* current() const;
 
-    ColorTable m_table;
-    const ColorTable m_standard; // the built-in colours
+    settings::ColorTable m_table;
+    const settings::ColorTable m_standard; // the built-in colours
     QListWidget* m_groups;
     QListWidget* m_items;
     QLabel* m_swatch;

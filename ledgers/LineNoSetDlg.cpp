@@ -13,7 +13,7 @@
 
 namespace ledgers {
 
-QStringList CLineNoSetDlg::RowTexts(int level, const LineNoRow& row)
+QStringList CLineNoSetDlg::RowTexts(int level, const settings::LineNoRow& row)
 {
     const auto name = [](const auto& names, int index) {
         return index >= 0 && index < static_cast<int>(names.size())
@@ -24,7 +24,8 @@ QStringList CLineNoSetDlg::RowTexts(int level, const LineNoRow& row)
             name(kKinds, row.Flag), name(kPlacements, row.Data)};
 }
 
-CLineNoSetDlg::CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool showToolTips, QWidget* parent)
+CLineNoSetDlg::CLineNoSetDlg(std::array<settings::LineNoRow, 2> rows, int startRow, bool showToolTips,
+                             QWidget* parent)
     : CDialogX(IDD, parent), m_rows(std::move(rows))
 {
     setWindowTitle(QStringLiteral("行記号設定の編集"));
@@ -79,7 +80,7 @@ void CLineNoSetDlg::ChooseRow(int row)
     if (row < 0 || row > 1 || row == m_current)
         return;
     m_current = row;
-    const LineNoRow& r = m_rows[static_cast<std::size_t>(row)];
+    const settings::LineNoRow& r = m_rows[static_cast<std::size_t>(row)];
     m_filling = true;
     m_format->setText(QString::fromStdString(r.Text.str()));
     m_kind->setCurrentIndex(std::clamp(static_cast<int>(r.Flag), 0, 3));
@@ -93,7 +94,7 @@ void CLineNoSetDlg::storeCurrent()
 {
     if (m_filling || m_current < 0)
         return;
-    LineNoRow& r = m_rows[static_cast<std::size_t>(m_current)];
+    settings::LineNoRow& r = m_rows[static_cast<std::size_t>(m_current)];
     r.Text = m_format->text().toStdString();
     r.Flag = static_cast<std::uint8_t>(m_kind->currentIndex());
     r.Data = m_placement->currentIndex();

@@ -23,9 +23,10 @@ public:
                                                        "ｶﾅ五十音"};
     static constexpr std::array<const char*, 3> kPlacements{"左詰", "中央", "右詰"};
 
-    CLineNoSetDlg(std::array<LineNoRow, 2> rows, int startRow, bool showToolTips, QWidget* parent = nullptr);
+    CLineNoSetDlg(std::array<settings::LineNoRow, 2> rows, int startRow, bool showToolTips,
+                  QWidget* parent = nullptr);
 
-    const std::array<LineNoRow, 2>& rows() const { return m_rows; }
+    const std::array<settings::LineNoRow, 2>& rows() const { return m_rows; }
     void ChooseRow(int row);
     QTreeWidget* list() const { return m_list; }
     QLineEdit* format() const { return m_format; }
@@ -33,13 +34,13 @@ public:
     QComboBox* placement() const { return m_placement; }
 
     // The list's texts of a row, shared with the operation page's list.
-    static QStringList RowTexts(int level, const LineNoRow& row);
+    static QStringList RowTexts(int level, const settings::LineNoRow& row);
 
 private:
     void storeCurrent();
     void refreshRow(int row);
 
-    std::array<LineNoRow, 2> m_rows;
+    std::array<settings::LineNoRow, 2> m_rows;
     int m_current = -1;
     bool m_filling = false;
     QTreeWidget* m_list;

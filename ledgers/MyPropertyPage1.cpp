@@ -148,10 +148,10 @@ CMyPropertyPage1::CMyPropertyPage1(CSysSetPropSheet& sheet) : SheetPage(sheet, "
         dialogs::setControlId(widget, id);
 }
 
-void CMyPropertyPage1::LoadPage(const SysSetData& work)
+void CMyPropertyPage1::LoadPage(const settings::SysSetData& work)
 {
-    const EstSetData& e = work.Est;
-    const DigitSpec* specs[] = {&e.Suryo, &e.Tanka, &e.Kingaku};
+    const settings::EstSetData& e = work.Est;
+    const settings::DigitSpec* specs[] = {&e.Suryo, &e.Tanka, &e.Kingaku};
     for (int i = 0; i < 3; ++i) {
         m_decimals[i]->setValue(specs[i]->MKeta);
         m_rounding[i]->setCurrentIndex(std::clamp(specs[i]->Marume, 0, 2));
@@ -175,10 +175,10 @@ void CMyPropertyPage1::LoadPage(const SysSetData& work)
     enableIme();
 }
 
-bool CMyPropertyPage1::StorePage(SysSetData& work)
+bool CMyPropertyPage1::StorePage(settings::SysSetData& work)
 {
-    EstSetData& e = work.Est;
-    DigitSpec* specs[] = {&e.Suryo, &e.Tanka, &e.Kingaku};
+    settings::EstSetData& e = work.Est;
+    settings::DigitSpec* specs[] = {&e.Suryo, &e.Tanka, &e.Kingaku};
     for (int i = 0; i < 3; ++i) {
         specs[i]->MKeta = m_decimals[i]->value();
         specs[i]->Marume = m_rounding[i]->currentIndex();

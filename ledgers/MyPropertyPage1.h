@@ -27,8 +27,8 @@ public:
 
     explicit CMyPropertyPage1(CSysSetPropSheet& sheet);
 
-    void LoadPage(const SysSetData& work) override;
-    bool StorePage(SysSetData& work) override;
+    void LoadPage(const settings::SysSetData& work) override;
+    bool StorePage(settings::SysSetData& work) override;
 
     // The caption-set button "*項目名設定(&B)": the caption-set dialog; OK takes its set and captions.
     void OnCaptionSets();

@@ -93,7 +93,7 @@ bool CMyPropertyPage4::fillNames()
     return true;
 }
 
-void CMyPropertyPage4::LoadPage(const SysSetData& work)
+void CMyPropertyPage4::LoadPage(const settings::SysSetData& work)
 {
     m_fileMissing = !fillNames();
     const std::string& name = mode() == SheetMode::System ? work.DefCorpName : work.Est.CorpName;
@@ -111,7 +111,7 @@ void CMyPropertyPage4::LoadPage(const SysSetData& work)
     }
 }
 
-bool CMyPropertyPage4::StorePage(SysSetData& work)
+bool CMyPropertyPage4::StorePage(settings::SysSetData& work)
 {
     askToSave();
     const std::string name =

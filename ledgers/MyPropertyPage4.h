@@ -25,8 +25,8 @@ public:
 
     explicit CMyPropertyPage4(CSysSetPropSheet& sheet);
 
-    void LoadPage(const SysSetData& work) override;
-    bool StorePage(SysSetData& work) override;
+    void LoadPage(const settings::SysSetData& work) override;
+    bool StorePage(settings::SysSetData& work) override;
 
     void ChooseSetting(int index);
     void Save();

@@ -140,9 +140,9 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
         dialogs::setControlId(widget, id);
 }
 
-void CMyPropertyPage5::LoadPage(const SysSetData& work)
+void CMyPropertyPage5::LoadPage(const settings::SysSetData& work)
 {
-    const EstSetData& e = work.Est;
+    const settings::EstSetData& e = work.Est;
     m_captions = e;
     m_size->setCurrentIndex(std::max(0, m_size->findData(e.FormSize)));
     m_orient->setCurrentIndex(std::max(0, m_orient->findData(e.FormOrient)));
@@ -162,7 +162,7 @@ void CMyPropertyPage5::LoadPage(const SysSetData& work)
 
 void CMyPropertyPage5::refillLists()
 {
-    const ProgramWideSettings& g = services().settings.Globals();
+    const settings::ProgramWideSettings& g = services().settings.Globals();
     print::FillUchiwakeStrList(m_uchiwake, m_captions, widths(g.UchiwakeColumnSize));
     print::FillTotalStrList(m_total, m_captions, widths(g.TotalStrColumnSize), false);
 }
@@ -216,7 +216,7 @@ void CMyPropertyPage5::showPrinter()
         printers.currentPrinter() ? *printers.currentPrinter() : *printers.catalog().defaultPrinter();
     m_printerName->setText(QString::fromStdString(printer.device));
     std::string paper, orient;
-    GetPaperSizeName(printer.paperSize, printer.orientation, paper, orient);
+    settings::GetPaperSizeName(printer.paperSize, printer.orientation, paper, orient);
     m_paperName->setText(QString::fromStdString(paper));
     m_paperOrient->setText(QString::fromStdString(orient));
 }
@@ -231,7 +231,7 @@ void CMyPropertyPage5::EditCaptions(int kind, int row)
 {
     if (row < 0)
         return;
-    ProgramWideSettings g = services().settings.Globals();
+    settings::ProgramWideSettings g = services().settings.Globals();
     if (kind == 1) {
         print::CPrtStrEditDlg dlg(m_captions, widths(g.UchiwakeColumnSize), showToolTips(), this);
         dlg.setStartRow(row);
@@ -261,9 +261,9 @@ void CMyPropertyPage5::applySimpleMode()
         w->setEnabled(lists);
 }
 
-bool CMyPropertyPage5::StorePage(SysSetData& work)
+bool CMyPropertyPage5::StorePage(settings::SysSetData& work)
 {
-    EstSetData& e = work.Est;
+    settings::EstSetData& e = work.Est;
     std::string device;
     const PrinterStatus status = printerStatus(&device);
     const PrintLeaveDecision d =

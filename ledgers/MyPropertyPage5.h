@@ -20,8 +20,8 @@ class CMyPropertyPage5 : public SheetPage
 public:
     explicit CMyPropertyPage5(CSysSetPropSheet& sheet);
 
-    void LoadPage(const SysSetData& work) override;
-    bool StorePage(SysSetData& work) override;
+    void LoadPage(const settings::SysSetData& work) override;
+    bool StorePage(settings::SysSetData& work) override;
 
     // The printer as the page sees it: the application's printer (the default when none is chosen).
     PrinterStatus printerStatus(std::string* device) const;
@@ -64,7 +64,7 @@ private:
     QPushButton* m_printerButton;
     QSpinBox* m_offsetX;
     QSpinBox* m_offsetY;
-    EstSetData m_captions; // the caption rows as edited on this page
+    settings::EstSetData m_captions; // the caption rows as edited on this page
 };
 
 } // namespace ledgers

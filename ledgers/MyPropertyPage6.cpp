@@ -177,9 +177,9 @@ CMyPropertyPage6::CMyPropertyPage6(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     }
 }
 
-void CMyPropertyPage6::LoadPage(const SysSetData& work)
+void CMyPropertyPage6::LoadPage(const settings::SysSetData& work)
 {
-    const SysOptionData& o = work.Option;
+    const settings::SysOptionData& o = work.Option;
     m_lineNoFlag = work.Est.LineNoFlag;
     m_taniDlgSet = work.TaniDlgSet;
     m_strDlgSet = work.StrDlgSet;
@@ -231,9 +231,9 @@ void CMyPropertyPage6::applyRules()
     m_passwordButton->setEnabled(m_password->isChecked() && m_password->isEnabled());
 }
 
-bool CMyPropertyPage6::StorePage(SysSetData& work)
+bool CMyPropertyPage6::StorePage(settings::SysSetData& work)
 {
-    SysOptionData& o = work.Option;
+    settings::SysOptionData& o = work.Option;
     work.Est.HyosiInpMode = 1;
     o.ToolBarOn = m_toolBars->isChecked() ? 1 : 0;
     o.MruMax = EncodeMruMax({m_history->isChecked(), m_historyCount->value()});
@@ -319,7 +319,7 @@ void CMyPropertyPage6::OnPasswordCheck(bool checked)
     applyRules();
     if (!checked)
         return;
-    StartupPassword password(services().profile);
+    settings::StartupPassword password(services().profile);
     if (password.IsSet()) {
         message("以前に設定されたパスワードが有効です。\nパスワードを変更する場合はパスワード変更ボタンをクリ"
                 "ックして"
@@ -332,7 +332,7 @@ void CMyPropertyPage6::OnPasswordCheck(bool checked)
 
 void CMyPropertyPage6::OnChangePassword()
 {
-    StartupPassword password(services().profile);
+    settings::StartupPassword password(services().profile);
     CRepassWordDlg dlg(password, services().prompter, showToolTips(), this);
     dlg.exec();
 }

@@ -26,8 +26,8 @@ class CMyPropertyPage6 : public SheetPage
 public:
     explicit CMyPropertyPage6(CSysSetPropSheet& sheet);
 
-    void LoadPage(const SysSetData& work) override;
-    bool StorePage(SysSetData& work) override;
+    void LoadPage(const settings::SysSetData& work) override;
+    bool StorePage(settings::SysSetData& work) override;
     // Shown again: the simple-estimate mode may have changed on the print page.
     void showEvent(QShowEvent* event) override;
 
@@ -101,7 +101,7 @@ private:
     QCheckBox* m_tabs;
     QCheckBox* m_toolTips;
     int m_lineNoFlag = 0;
-    std::array<LineNoRow, 3> m_lineRows;
+    std::array<settings::LineNoRow, 3> m_lineRows;
     std::array<std::array<std::string, 4>, 2> m_taxTexts;
     int m_taniDlgSet = 0;
     int m_strDlgSet = 0;

@@ -27,7 +27,7 @@ public:
     bool showToolTips() const;
     // Per-estimate mode on a read-only file: every control of the page is disabled (the values are
     // still shown). Pages call it at the end of LoadPage.
-    void applyReadOnly(const SysSetData& work);
+    void applyReadOnly(const settings::SysSetData& work);
     // A message box of the page.
     int message(const std::string& text, const std::string& caption, unsigned style) const;
 

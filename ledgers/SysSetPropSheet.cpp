@@ -44,8 +44,8 @@ QString sheetTip(SheetMode mode)
 
 } // namespace
 
-CSysSetPropSheet::CSysSetPropSheet(services::WindowServices& services, Options options, SysSetData work,
-                                   QWidget* parent)
+CSysSetPropSheet::CSysSetPropSheet(services::WindowServices& services, Options options,
+                                   settings::SysSetData work, QWidget* parent)
     : CDialogX(0, parent), m_services(services), m_options(options), m_session(options.mode, std::move(work)),
       m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
 {
@@ -156,7 +156,7 @@ bool SheetPage::showToolTips() const
     return services().settings.Sys().Option.ShowToolTip == 1;
 }
 
-void SheetPage::applyReadOnly(const SysSetData& work)
+void SheetPage::applyReadOnly(const settings::SysSetData& work)
 {
     if (mode() != SheetMode::Estimate)
         return;

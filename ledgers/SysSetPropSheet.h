@@ -42,7 +42,7 @@ public:
         std::function<void(const QFont& font)> applyAppFont;
     };
 
-    CSysSetPropSheet(services::WindowServices& services, Options options, SysSetData work,
+    CSysSetPropSheet(services::WindowServices& services, Options options, settings::SysSetData work,
                      QWidget* parent = nullptr);
     ~CSysSetPropSheet() override;
 
@@ -51,7 +51,7 @@ public:
     services::WindowServices& windowServices() const { return m_services; }
     const Options& options() const { return m_options; }
     SettingsSession& session() { return m_session; }
-    const SysSetData& work() const { return m_session.work(); }
+    const settings::SysSetData& work() const { return m_session.work(); }
 
     QTabBar* tabBar() const { return m_tabs; }
     QStackedWidget* stack() const { return m_stack; }

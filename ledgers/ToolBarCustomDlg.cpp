@@ -12,7 +12,7 @@
 
 namespace ledgers {
 
-CToolBarCustomDlg::CToolBarCustomDlg(SystemSettings& settings, Host host, QWidget* parent)
+CToolBarCustomDlg::CToolBarCustomDlg(settings::SystemSettings& settings, Host host, QWidget* parent)
     : CDialogX(IDD, parent), m_settings(settings), m_host(std::move(host))
 {
     setWindowTitle(QStringLiteral("ツールバーの設定"));
@@ -87,7 +87,7 @@ void CToolBarCustomDlg::onChanged(int row)
     // Kept at once, with the settings-changed flag raised, so that the choice reaches the profile.
     const int bit = 1 << (row - mainCount);
     const bool on = m_list->item(row)->checkState() == Qt::Checked;
-    m_settings.Modify([&](SysSetData&, ProgramWideSettings& g) {
+    m_settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
         g.CWindToolBar = on ? (g.CWindToolBar | bit) : (g.CWindToolBar & ~bit);
     });
     if (m_host.relayoutWindows)
@@ -97,7 +97,8 @@ void CToolBarCustomDlg::onChanged(int row)
 void CToolBarCustomDlg::accept()
 {
     const int bits = windowBits();
-    m_settings.Modify([&](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar = bits; });
+    m_settings.Modify(
+        [&](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar = bits; });
     CDialogX::accept();
 }
 

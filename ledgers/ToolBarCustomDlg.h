@@ -11,7 +11,9 @@
 class QListWidget;
 class QPushButton;
 class QToolBar;
+namespace settings {
 class SystemSettings;
+}
 
 namespace ledgers {
 
@@ -30,7 +32,7 @@ public:
         std::function<void()> relayoutWindows;      // the document windows apply "CWindToolBar" again
     };
 
-    CToolBarCustomDlg(SystemSettings& settings, Host host, QWidget* parent = nullptr);
+    CToolBarCustomDlg(settings::SystemSettings& settings, Host host, QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; }
     QPushButton* buttonsButton() const { return m_buttons; }
@@ -43,7 +45,7 @@ private:
     void onChanged(int row);
     int windowBits() const;
 
-    SystemSettings& m_settings;
+    settings::SystemSettings& m_settings;
     Host m_host;
     QListWidget* m_list;
     QPushButton* m_buttons;

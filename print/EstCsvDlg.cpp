@@ -42,7 +42,7 @@ CEstCsvDlg::~CEstCsvDlg() = default;
 void CEstCsvDlg::build()
 {
     services::WindowServices& services = m_window.windowServices();
-    const EstSetData& est = m_window.settings();
+    const settings::EstSetData& est = m_window.settings();
     const bool pdf = m_kind == Kind::Pdf;
     PrtParamPanel::Host host = panelHost();
     host.kosyuSelectChanged = [this](bool on) {
@@ -144,7 +144,7 @@ bool CEstCsvDlg::OnInitDialog()
 {
     CDialogX::OnInitDialog();
     services::WindowServices& services = m_window.windowServices();
-    const EstSetData& est = m_window.settings();
+    const settings::EstSetData& est = m_window.settings();
     m_substitutions = estexport::LoadSubstitutions(
         services.records, m_kind == Kind::Pdf ? estexport::ExportKind::Pdf : estexport::ExportKind::Csv);
     if (m_fileKind == 1)
@@ -167,16 +167,16 @@ bool CEstCsvDlg::OnInitDialog()
     return true;
 }
 
-void CEstCsvDlg::SetParams(const PrtParamData& params)
+void CEstCsvDlg::SetParams(const settings::PrtParamData& params)
 {
-    PrtParamData p = params;
+    settings::PrtParamData p = params;
     p.PrintCnt = 1;
     m_panel->SetParams(p);
 }
 
-bool CEstCsvDlg::GetParams(PrtParamData& params)
+bool CEstCsvDlg::GetParams(settings::PrtParamData& params)
 {
-    PrtParamData p = params;
+    settings::PrtParamData p = params;
     if (!m_panel->GetParams(p))
         return false;
     if (m_kind == Kind::Csv)
@@ -200,7 +200,7 @@ bool CEstCsvDlg::UpdateTotals()
 bool CEstCsvDlg::CheckPasswords()
 {
     services::WindowServices& services = m_window.windowServices();
-    const SysOptionData& option = services.settings.Sys().Option;
+    const settings::SysOptionData& option = services.settings.Sys().Option;
     if (option.PDFOpenPassword.empty()) {
         services.prompter.MessageBox("パスワードが入力されていません", "パスワードチェック",
                                      framework::MB_OK | framework::MB_ICONQUESTION);
@@ -247,7 +247,8 @@ void CEstCsvDlg::onOK()
         // leaves the profile as it was.
         const int substitute = m_substitute->isChecked() ? 1 : 0;
         m_window.settings().CSVStrCnv = substitute;
-        services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.CSVStrCnv = substitute; });
+        services.settings.Modify(
+            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Est.CSVStrCnv = substitute; });
     }
     const std::string user = m_window.userPath();
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
@@ -258,7 +259,7 @@ void CEstCsvDlg::onOK()
         const bool secured = m_security->currentIndex() == 1;
         if (secured && !m_securityConfirmed && !CheckPasswords())
             return;
-        services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
+        services.settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
             s.Option.PDFSecurityFlag = secured ? (s.Option.PDFSecurityFlag | estexport::kSecurityOn)
                                                : (s.Option.PDFSecurityFlag & ~estexport::kSecurityOn);
         });
@@ -271,8 +272,9 @@ void CEstCsvDlg::onOK()
     if (!chosen)
         return;
     m_outputPath = *chosen;
-    services.settings.Modify(
-        [&](SysSetData&, ProgramWideSettings& g) { g.CsvCnvFolder = m_outputPath.parent_path().string(); });
+    services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+        g.CsvCnvFolder = m_outputPath.parent_path().string();
+    });
     m_selectionWindow->hide();
     accept();
 }
@@ -296,7 +298,8 @@ void CEstCsvDlg::onItemGroups()
         return;
     const int id = static_cast<int>(dlg.currentId());
     m_window.settings().SelectCSVGpID = id;
-    services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.SelectCSVGpID = id; });
+    services.settings.Modify(
+        [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Est.SelectCSVGpID = id; });
 }
 
 void CEstCsvDlg::onSecuritySetup()

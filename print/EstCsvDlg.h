@@ -50,8 +50,8 @@ public:
     ~CEstCsvDlg() override;
 
     bool OnInitDialog() override;
-    bool GetParams(PrtParamData& params) override;
-    void SetParams(const PrtParamData& params);
+    bool GetParams(settings::PrtParamData& params) override;
+    void SetParams(const settings::PrtParamData& params);
     bool UpdateTotals();
     bool CheckPasswords();
 

@@ -75,7 +75,7 @@ CEstPrintDlg::~CEstPrintDlg() = default;
 void CEstPrintDlg::build()
 {
     services::WindowServices& services = m_window.windowServices();
-    const EstSetData& est = m_window.settings();
+    const settings::EstSetData& est = m_window.settings();
     PrtParamPanel::Host host = panelHost();
     host.kosyuSelectChanged = [this](bool on) {
         if (m_selectionWindow)
@@ -192,7 +192,7 @@ bool CEstPrintDlg::OnInitDialog()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgb(kBackground));
     setPalette(pal);
-    const EstSetData& est = m_window.settings();
+    const settings::EstSetData& est = m_window.settings();
 
     if (est.FormSize == estdata::kPaperUser) {
         m_block.FitToPaper = 0;
@@ -225,7 +225,7 @@ bool CEstPrintDlg::OnInitDialog()
     return true;
 }
 
-void CEstPrintDlg::SetParams(const PrtParamData& params)
+void CEstPrintDlg::SetParams(const settings::PrtParamData& params)
 {
     m_panel->SetParams(params);
     m_offsetX->setValue(params.PrintOffsetX);
@@ -234,9 +234,9 @@ void CEstPrintDlg::SetParams(const PrtParamData& params)
         m_panel->fitCheck()->setChecked(false);
 }
 
-bool CEstPrintDlg::GetParams(PrtParamData& params)
+bool CEstPrintDlg::GetParams(settings::PrtParamData& params)
 {
-    PrtParamData p = params;
+    settings::PrtParamData p = params;
     if (!m_panel->GetParams(p))
         return false;
     p.PrintOffsetX = m_offsetX->value();
@@ -364,7 +364,7 @@ void CEstPrintDlg::onPrinterSetup()
 {
     services::WindowServices& services = m_window.windowServices();
     estdata::PrinterState& printers = services.printers;
-    PrtParamData scratch = m_block;
+    settings::PrtParamData scratch = m_block;
     m_panel->GetParams(scratch);
     std::optional<estdata::PrinterSettings> p = printers.currentPrinter();
     if (!p)
@@ -387,11 +387,12 @@ void CEstPrintDlg::onPrinterSetup()
 
 void CEstPrintDlg::onSaveStandard()
 {
-    PrtParamData scratch = m_block;
+    settings::PrtParamData scratch = m_block;
     if (!GetParams(scratch))
         return;
     services::WindowServices& services = m_window.windowServices();
-    services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Est.PrintParam = scratch; });
+    services.settings.Modify(
+        [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Est.PrintParam = scratch; });
     estdata::WritePrintParams(services.profile, scratch, "見積");
 }
 

@@ -48,8 +48,8 @@ public:
 
     bool OnInitDialog() override;
 
-    bool GetParams(PrtParamData& params) override;
-    void SetParams(const PrtParamData& params);
+    bool GetParams(settings::PrtParamData& params) override;
+    void SetParams(const settings::PrtParamData& params);
     // Enables or disables every control but preview, print and cancel (a read-only estimate).
     void EnableControls(bool enable);
     // The printer of the application's print settings: its name, paper and orientation, and whether

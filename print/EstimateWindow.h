@@ -38,7 +38,7 @@ public:
     virtual int fileKind() const = 0;
     virtual bool readOnly() const = 0;
     // The file's settings as the window holds them; the print dialogs edit PrintParam in place.
-    virtual EstSetData& settings() = 0;
+    virtual settings::EstSetData& settings() = 0;
     // The estimate amount of the top work type as the window shows it.
     virtual platform::Currency estimateTotal() const = 0;
 

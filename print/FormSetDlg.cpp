@@ -32,7 +32,7 @@ std::optional<std::string> chooseForm(estdata::RecordsetHost& host, const std::s
 {
     std::set<std::string> names;
     try {
-        CHyosiTablSet forms(host);
+        cover::CHyosiTablSet forms(host);
         forms.SetReadOnly(true);
         forms.m_strFilter = "[Type] = 2";
         forms.OpenFile(database);

@@ -47,20 +47,21 @@ void fillList(QTreeWidget* list, const std::vector<std::array<std::string, N>>& 
 
 } // namespace
 
-void FillUchiwakeStrList(QTreeWidget* list, const EstSetData& settings, const std::vector<int>& widths)
+void FillUchiwakeStrList(QTreeWidget* list, const settings::EstSetData& settings,
+                         const std::vector<int>& widths)
 {
     static const char* const headers[5] = {"階層", "内訳文字", "印刷欄", "印刷", "最下階層"};
     fillList<5>(list, UchiwakeStrRows(settings), headers, widths);
 }
 
-void FillTotalStrList(QTreeWidget* list, const EstSetData& settings, const std::vector<int>& widths,
+void FillTotalStrList(QTreeWidget* list, const settings::EstSetData& settings, const std::vector<int>& widths,
                       bool customEdition)
 {
     static const char* const headers[3] = {"階層", "合計文字", "印刷欄"};
     fillList<3>(list, TotalStrRows(settings, customEdition), headers, widths);
 }
 
-PrintCaptionEditor::PrintCaptionEditor(Kind kind, int templateId, EstSetData settings,
+PrintCaptionEditor::PrintCaptionEditor(Kind kind, int templateId, settings::EstSetData settings,
                                        std::vector<int> widths, bool customEdition, bool showToolTips,
                                        QWidget* parent)
     : CDialogX(templateId, parent), m_kind(kind), m_settings(std::move(settings)),
@@ -135,7 +136,7 @@ int PrintCaptionEditor::rowCount() const
     return static_cast<int>(m_settings.TotalStr.size()) - (m_customEdition ? 0 : 1);
 }
 
-PrintTextRow& PrintCaptionEditor::row()
+settings::PrintTextRow& PrintCaptionEditor::row()
 {
     return m_kind == Kind::Breakdown ? m_settings.UchiwakeStr[static_cast<std::size_t>(m_row)]
                                      : m_settings.TotalStr[static_cast<std::size_t>(m_row)];
@@ -193,7 +194,7 @@ void PrintCaptionEditor::selectRow(int index)
     const std::string label = m_kind == Kind::Breakdown ? UchiwakeLabel(index) + "の内訳文字(&E)"
                                                         : TotalLabel(index) + "の合計文字(&E)";
     m_textLabel->setText(QString::fromStdString(label));
-    const PrintTextRow& r = row();
+    const settings::PrintTextRow& r = row();
     m_text->setText(QString::fromStdString(r.Text.str()));
     ((r.Flag & kCaptionNameColumn) ? m_name : m_spec)->setChecked(true);
     if (m_print) {
@@ -239,7 +240,7 @@ void PrintCaptionEditor::onText()
 
 void PrintCaptionEditor::onColumn()
 {
-    PrintTextRow& r = row();
+    settings::PrintTextRow& r = row();
     if (m_name->isChecked())
         r.Flag = static_cast<std::uint8_t>((r.Flag | kCaptionNameColumn) & ~kCaptionSpecColumn);
     else
@@ -249,7 +250,7 @@ void PrintCaptionEditor::onColumn()
 
 void PrintCaptionEditor::onChecks()
 {
-    PrintTextRow& r = row();
+    settings::PrintTextRow& r = row();
     r.Flag =
         static_cast<std::uint8_t>(m_print->isChecked() ? r.Flag | kCaptionPrint : r.Flag & ~kCaptionPrint);
     r.Flag = static_cast<std::uint8_t>(m_lowest->isChecked() ? r.Flag | kCaptionNotLowest

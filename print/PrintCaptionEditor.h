@@ -19,8 +19,9 @@ namespace print {
 
 // Rebuilds a caption list from the record, keeping the focused row; widths: per column, as the
 // profile keeps them.
-void FillUchiwakeStrList(QTreeWidget* list, const EstSetData& settings, const std::vector<int>& widths);
-void FillTotalStrList(QTreeWidget* list, const EstSetData& settings, const std::vector<int>& widths,
+void FillUchiwakeStrList(QTreeWidget* list, const settings::EstSetData& settings,
+                         const std::vector<int>& widths);
+void FillTotalStrList(QTreeWidget* list, const settings::EstSetData& settings, const std::vector<int>& widths,
                       bool customEdition);
 
 class PrintCaptionEditor : public CDialogX
@@ -35,7 +36,7 @@ public:
     void setStartRow(int row) { m_startRow = row; }
     bool OnInitDialog() override;
 
-    const EstSetData& settings() const { return m_settings; }
+    const settings::EstSetData& settings() const { return m_settings; }
     const std::vector<int>& columnWidths() const { return m_widths; }
     int currentRow() const { return m_row; }
     void selectRow(int row);
@@ -49,13 +50,13 @@ public:
     QCheckBox* lowestCheck() const { return m_lowest; }
 
 protected:
-    PrintCaptionEditor(Kind kind, int templateId, EstSetData settings, std::vector<int> widths,
+    PrintCaptionEditor(Kind kind, int templateId, settings::EstSetData settings, std::vector<int> widths,
                        bool customEdition, bool showToolTips, QWidget* parent);
     void accept() override;
     void reject() override;
 
 private:
-    PrintTextRow& row();
+    settings::PrintTextRow& row();
     void fill();
     void refreshItem();
     void onText();
@@ -64,7 +65,7 @@ private:
     void storeWidths();
 
     Kind m_kind;
-    EstSetData m_settings;
+    settings::EstSetData m_settings;
     std::vector<int> m_widths;
     bool m_customEdition;
     bool m_showToolTips;
@@ -84,7 +85,8 @@ class CPrtStrEditDlg : public PrintCaptionEditor
 {
 public:
     enum { IDD = 591 };
-    CPrtStrEditDlg(EstSetData settings, std::vector<int> widths, bool showToolTips, QWidget* parent = nullptr)
+    CPrtStrEditDlg(settings::EstSetData settings, std::vector<int> widths, bool showToolTips,
+                   QWidget* parent = nullptr)
         : PrintCaptionEditor(Kind::Breakdown, IDD, std::move(settings), std::move(widths), false,
                              showToolTips, parent)
     {
@@ -95,8 +97,8 @@ class CGPrtStrEditDlg : public PrintCaptionEditor
 {
 public:
     enum { IDD = 593 };
-    CGPrtStrEditDlg(EstSetData settings, std::vector<int> widths, bool customEdition, bool showToolTips,
-                    QWidget* parent = nullptr)
+    CGPrtStrEditDlg(settings::EstSetData settings, std::vector<int> widths, bool customEdition,
+                    bool showToolTips, QWidget* parent = nullptr)
         : PrintCaptionEditor(Kind::Total, IDD, std::move(settings), std::move(widths), customEdition,
                              showToolTips, parent)
     {

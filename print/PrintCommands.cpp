@@ -90,7 +90,7 @@ void PrintCommands::warnOfStandardGroup()
     // A form group that is gone prints on the standard group: said once, before the job. A group that
     // cannot be loaded at all is reported by the count pass.
     services::WindowServices& services = m_window.windowServices();
-    const EstSetData& est = m_window.settings();
+    const settings::EstSetData& est = m_window.settings();
     try {
         CEstPrtInfo job(services.records);
         job.m_formDatabasePath = FormDatabasePath(services.records).string();
@@ -247,8 +247,9 @@ std::optional<std::filesystem::path> PrintCommands::askPrintFile()
             chosen = std::filesystem::path(dialog.selectedFiles().front().toStdString());
     }
     if (chosen)
-        services.settings.Modify(
-            [&](SysSetData&, ProgramWideSettings& g) { g.CsvCnvFolder = chosen->parent_path().string(); });
+        services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+            g.CsvCnvFolder = chosen->parent_path().string();
+        });
     return chosen;
 }
 

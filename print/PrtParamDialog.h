@@ -25,7 +25,7 @@ public:
     ~PrtParamDialog() override;
 
     // The print parameters from the controls into the block (false after a range message).
-    virtual bool GetParams(PrtParamData& params) = 0;
+    virtual bool GetParams(settings::PrtParamData& params) = 0;
     // The selection window's cover change.
     void SetCoverMode(int kind, bool printCovers);
     // Tells the cover windows of the file that discount or tax changed (message 0x411).
@@ -57,9 +57,9 @@ protected:
     void reject() override;
 
     EstimateWindow& m_window;
-    PrtParamData& m_block;   // the window's print parameters
-    PrtParamData m_original; // as the dialog found them (Esc puts them back)
-    int m_fileKind = 0;      // 0 estimate, 1 master
+    settings::PrtParamData& m_block;   // the window's print parameters
+    settings::PrtParamData m_original; // as the dialog found them (Esc puts them back)
+    int m_fileKind = 0;                // 0 estimate, 1 master
     std::unique_ptr<CPrtKosyuSltDlg> m_selectionWindow;
     PrtParamPanel* m_panel = nullptr;
 };

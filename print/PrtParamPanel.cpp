@@ -143,7 +143,7 @@ const PanelSpec& PanelSpec::OutputDialog()
     return spec;
 }
 
-PrtParamPanel::PrtParamPanel(const PanelSpec& spec, const EstSetData& settings,
+PrtParamPanel::PrtParamPanel(const PanelSpec& spec, const settings::EstSetData& settings,
                              platform::Currency estimateTotal, framework::Prompter& prompter, Host host,
                              QWidget* parent)
     : QWidget(parent), m_spec(spec), m_settings(settings), m_estimateTotal(estimateTotal),
@@ -330,7 +330,7 @@ void PrtParamPanel::build()
     m_tax->setText(QString::fromStdString(platform::Format(m_spec.taxFormat, m_settings.Tax, "%")));
 }
 
-void PrtParamPanel::SetParams(const PrtParamData& p)
+void PrtParamPanel::SetParams(const settings::PrtParamData& p)
 {
     m_setting = true;
     (p.PrtArea == 1 ? m_rowSelect : m_rowAll)->setChecked(true);
@@ -362,7 +362,7 @@ void PrtParamPanel::SetParams(const PrtParamData& p)
     ApplyEnabling();
 }
 
-bool PrtParamPanel::GetParams(PrtParamData& out)
+bool PrtParamPanel::GetParams(settings::PrtParamData& out)
 {
     struct Check
     {
@@ -381,7 +381,7 @@ bool PrtParamPanel::GetParams(PrtParamData& out)
             c.box->selectAll();
             return false;
         }
-    PrtParamData p = out;
+    settings::PrtParamData p = out;
     p.PrtArea = m_rowSelect->isChecked() ? 1 : 0;
     p.PrtSuryo = m_suryo->isChecked();
     p.PrtTani = m_tani->isChecked();
@@ -534,7 +534,7 @@ void PrtParamPanel::reportAmounts()
 bool PrtParamPanel::UpdateTotals()
 {
     reportAmounts();
-    PrtParamData p;
+    settings::PrtParamData p;
     p.PrtDiscount = m_discount->isChecked();
     p.PrtTax = m_tax->isChecked();
     p.Discount = DiscountForBlock(m_discountEdit->GetText());

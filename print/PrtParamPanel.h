@@ -74,16 +74,17 @@ public:
 
     // settings: the estimate's settings (decimals, rounding, tax); estimateTotal: the estimate amount of
     // the top work type; continuousGroup: the form group "専用連続用紙ﾌｫｰﾑ".
-    PrtParamPanel(const PanelSpec& spec, const EstSetData& settings, platform::Currency estimateTotal,
-                  framework::Prompter& prompter, Host host, QWidget* parent);
+    PrtParamPanel(const PanelSpec& spec, const settings::EstSetData& settings,
+                  platform::Currency estimateTotal, framework::Prompter& prompter, Host host,
+                  QWidget* parent);
     ~PrtParamPanel() override;
 
     // Controls from the block: every field the panel shows. Collate is set to 1 whatever the block
     // holds; PrtHyosi is not taken (the selection window decides it, SetCoverMode).
-    void SetParams(const PrtParamData& params);
+    void SetParams(const settings::PrtParamData& params);
     // Validates the number fields (the range message, false, block unchanged) and writes every field the
     // panel shows into the block.
-    bool GetParams(PrtParamData& params);
+    bool GetParams(settings::PrtParamData& params);
     // The covers as the selection window has them.
     void SetCoverMode(int kind, bool printCovers);
     // Which covers exist (the radios of a missing kind and, with none, the check are disabled).
@@ -134,7 +135,7 @@ private:
     void reportAmounts();
 
     PanelSpec m_spec;
-    const EstSetData& m_settings;
+    const settings::EstSetData& m_settings;
     platform::Currency m_estimateTotal;
     framework::Prompter& m_prompter;
     Host m_host;

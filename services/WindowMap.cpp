@@ -25,7 +25,7 @@ void sendNotice(framework::ChildFrame* frame, const EstUpdateData& notice, std::
 
 WindowMap::Key WindowMap::keyOf(const std::string& path, const WindowKey& key)
 {
-    return {PathIdentity(path), key};
+    return {settings::PathIdentity(path), key};
 }
 
 int WindowMap::AddWindowEntry(const std::string& path, const WindowKey& key, framework::ChildFrame* frame)
@@ -46,10 +46,10 @@ const CWindowMap* WindowMap::FindWindowEntry(const std::string& path, const Wind
 
 std::vector<const CWindowMap*> WindowMap::WindowsOfFile(const std::string& path) const
 {
-    const std::string id = PathIdentity(path);
+    const std::string id = settings::PathIdentity(path);
     std::vector<const CWindowMap*> out;
     for (const auto& [key, entry] : m_entries)
-        if (PathIdentity(entry.path) == id)
+        if (settings::PathIdentity(entry.path) == id)
             out.push_back(&entry);
     return out;
 }

@@ -2,10 +2,16 @@
 // the composition root (app/), which owns each piece. Windows never see the application object.
 #pragma once
 
+namespace settings {
 class ColorTable;
+}
 class QFont;
+namespace settings {
 class SystemSettings;
+}
+namespace settings {
 struct AppPaths;
+}
 
 namespace estdata {
 class ModifiedFlags;
@@ -44,7 +50,7 @@ class WindowMap;
 struct WindowServices
 {
     framework::Prompter& prompter;             // message boxes
-    SystemSettings& settings;                  // the live settings record and program-wide values
+    settings::SystemSettings& settings;        // the live settings record and program-wide values
     SettingsObserver& settingsChanged;         // told after a window changed the live settings
     platform::Profile& profile;                // the program's profile (registry store)
     WindowMap& windowMap;                      // the open windows of each file
@@ -61,8 +67,8 @@ struct WindowServices
     estdata::RecordsetHost& records;           // what the record sets a window opens need of the program
     EditBuffers& editBuffers;                  // the undo store and copy buffer (the main window's)
     estdata::PrinterState& printers;           // current and standard printer, print setup, page metrics
-    ColorTable& colors;                        // the tree's colour settings
-    const AppPaths& paths;                     // program, data and work folders
+    settings::ColorTable& colors;              // the tree's colour settings
+    const settings::AppPaths& paths;           // program, data and work folders
     const QFont& appFont;                      // the application font from the settings
 };
 

@@ -7,6 +7,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace settings {
+
 AppPaths AppPaths::ForCurrentUser(const std::filesystem::path& executable)
 {
     AppPaths p;
@@ -65,3 +67,5 @@ bool AppPaths::MakeFolderForDialog(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder, ec);
     return std::filesystem::is_directory(folder, ec);
 }
+
+} // namespace settings

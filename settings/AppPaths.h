@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+namespace settings {
+
 struct AppPaths
 {
     std::filesystem::path programFolder; // <prefix>/share/qvx5; empty when not installed (build tree)
@@ -26,3 +28,5 @@ struct AppPaths
     // at start-up: makes folder (and its parents) when missing. True when it exists afterwards.
     static bool MakeFolderForDialog(const std::filesystem::path& folder);
 };
+
+} // namespace settings

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
+
 // Cuts utf8 to at most maxBytes CP932 bytes without splitting a character (a character that
 // would straddle the limit is left out). Defined in BoundedText.cpp.
 std::string CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes);
@@ -36,3 +38,5 @@ public:
 private:
     std::string m_text;
 };
+
+} // namespace settings

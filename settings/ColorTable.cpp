@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+namespace settings {
+
 namespace {
 
 struct Def
@@ -161,3 +163,5 @@ void ColorTable::SaveColorSettings(platform::Profile& profile) const
         profile.WriteProfileInt(kSystemDataSection, userColorKey(i), static_cast<int>(m_custom[i]));
     batch.commit();
 }
+
+} // namespace settings

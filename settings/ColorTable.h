@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace settings {
+
 // A colour value is a COLORREF in bits 0-23 (red in the low byte). Every default carries bit 31
 // (kDefaultBit), so code can tell a colour still at its default; the settings clear bit 31 when the
 // user picks a colour. Items are addressed by group and item name, e.g.
@@ -56,3 +58,5 @@ private:
     std::vector<Item> m_items;
     std::array<std::uint32_t, kCustomColors> m_custom{};
 };
+
+} // namespace settings

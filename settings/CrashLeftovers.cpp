@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace settings {
+
 namespace {
 
 constexpr std::string_view kJournal = "-journal";
@@ -127,3 +129,5 @@ int RemoveCrashLeftovers(const std::filesystem::path& workFolder)
     }
     return removed;
 }
+
+} // namespace settings

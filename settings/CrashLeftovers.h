@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+namespace settings {
+
 // Removes from workFolder the temporary files whose writing process is gone:
 //   - undo databases "<time>_<pid>_<n>_UnDoDt.$$$",
 //   - hidden temporary copies ".<name>.tmp-<pid>-<anything>" (copies, seeds, the staged copy buffer),
@@ -16,3 +18,5 @@
 // are left alone, as are files in subfolders. Errors are ignored: a file that cannot be removed stays
 // for the next start. Returns the number of files removed.
 int RemoveCrashLeftovers(const std::filesystem::path& workFolder);
+
+} // namespace settings

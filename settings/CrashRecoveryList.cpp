@@ -12,6 +12,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace settings {
+
 namespace {
 
 class ListLock
@@ -205,3 +207,5 @@ int CrashRecoveryList::RemoveLeftoverTemporaries(std::error_code& ec)
     }
     return removed;
 }
+
+} // namespace settings

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+namespace settings {
+
 // File format: a count line formatted "%2d" (three or more digits once there are 100 entries), then
 // one line per entry holding the work copy's path; every line ends with CR CR LF. Paths are UTF-8.
 // Every operation takes an exclusive flock on "SystmeErr.dat.lock" beside the list, and a change
@@ -41,3 +43,5 @@ public:
 private:
     std::filesystem::path m_folder;
 };
+
+} // namespace settings

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+namespace settings {
+
 FileErrorCause FileErrorCauseFromErrno(int error)
 {
     switch (error) {
@@ -112,3 +114,5 @@ std::string FileErrorRetryText(int cause)
                                          "ファイルの終わりに到達"};
     return cause >= 0 && cause <= 14 ? kTexts[cause] : "";
 }
+
+} // namespace settings

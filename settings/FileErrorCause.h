@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace settings {
+
 enum class FileErrorCause {
     None = 0,
     Generic = 1,
@@ -32,3 +34,5 @@ FileErrorCause FileErrorCauseFromQt(int qtFileError, int error);
 std::string FileErrorCauseText(int cause);
 // The cause texts of the retry prompt of the work folder's files (their own wording); empty above 14.
 std::string FileErrorRetryText(int cause);
+
+} // namespace settings

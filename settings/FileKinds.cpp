@@ -3,6 +3,8 @@
 
 #include "platform/text/Format.h"
 
+namespace settings {
+
 namespace {
 
 constexpr FileKindEntry kKinds[2] = {
@@ -44,3 +46,5 @@ std::string BackupFileName(const std::string& shownPath, int generation)
 {
     return platform::Format("%s.Bak%d", shownPath.c_str(), generation);
 }
+
+} // namespace settings

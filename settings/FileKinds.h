@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
+
 // Indexes of the table: the file kind every file command, dialog and record passes.
 inline constexpr int kEstimateKind = 0;
 inline constexpr int kMasterKind = 1;
@@ -36,3 +38,5 @@ std::string BackupFileName(const std::string& shownPath, int generation);
 
 // Case-insensitive comparison of two extensions (ASCII letters only; other bytes compare as they are).
 bool SameExtension(std::string_view a, std::string_view b);
+
+} // namespace settings

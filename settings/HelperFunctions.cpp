@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <strings.h>
 
+namespace settings {
+
 int GetEstFileType(const std::string& path, const CopyBufferSource& copyBufferSource)
 {
     std::filesystem::path p(path);
@@ -122,3 +124,5 @@ std::string PathIdentity(const std::string& path)
         p = std::filesystem::absolute(std::filesystem::path(path), ec).lexically_normal();
     return p.string();
 }
+
+} // namespace settings

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace settings {
+
 // The source file recorded in the copy buffer "EstCpyDt.$$$" (nullopt when it cannot be read).
 using CopyBufferSource = std::function<std::optional<std::string>(const std::string& bufferPath)>;
 
@@ -38,3 +40,5 @@ bool HasDetailColumn(int colId, int fileType);
 // The canonical form of a path used to compare file identities (weakly canonical, so it also works
 // for files that no longer exist); paths themselves keep the user's spelling.
 std::string PathIdentity(const std::string& path);
+
+} // namespace settings

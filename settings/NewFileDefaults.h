@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace settings {
+
 struct NewFileDefaults
 {
     std::string Folder;   // "<prefix>_DIR"
@@ -12,3 +14,5 @@ struct NewFileDefaults
 
     bool operator==(const NewFileDefaults&) const = default;
 };
+
+} // namespace settings

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace settings {
+
 namespace {
 
 std::string join(std::string_view a, std::string_view b)
@@ -96,3 +98,5 @@ void WriteNewFileDefaults(platform::Profile& profile, const NewFileDefaults* rec
     profile.WriteProfileInt(kSystemDataSection, join(p, "_MSTTYPE"), rec->MstType);
     profile.WriteProfileInt(kSystemDataSection, join(p, "_CLSCLM"), rec->ClsClm);
 }
+
+} // namespace settings

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace settings {
+
 // The section of every key of the system settings.
 inline constexpr std::string_view kSystemDataSection = "SYSTEMDATA";
 
@@ -33,3 +35,5 @@ int WriteWindowPlacement(platform::Profile& profile, const platform::WindowPlace
 // "_CLSCLM" (default 0).
 void ReadNewFileDefaults(const platform::Profile& profile, NewFileDefaults* rec, bool master);
 void WriteNewFileDefaults(platform::Profile& profile, const NewFileDefaults* rec, bool master);
+
+} // namespace settings

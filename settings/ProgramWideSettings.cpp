@@ -1,6 +1,8 @@
 // Defaults of the copy-column and paste-list tables.
 #include "settings/ProgramWideSettings.h"
 
+namespace settings {
+
 ProgramWideSettings::ProgramWideSettings()
 {
     const CopyColumnEntry copyDefaults[] = {
@@ -32,3 +34,5 @@ ProgramWideSettings::ProgramWideSettings()
         {67, "備考(下)", -1},
     }};
 }
+
+} // namespace settings

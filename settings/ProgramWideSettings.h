@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+namespace settings {
+
 // One entry of the copy-column table: a detail column id (-1 = unused) and its caption.
 struct CopyColumnEntry
 {
@@ -62,3 +64,5 @@ struct ProgramWideSettings
 
     bool operator==(const ProgramWideSettings&) const = default;
 };
+
+} // namespace settings

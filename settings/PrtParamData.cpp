@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace settings {
+
 namespace {
 
 constexpr std::size_t kDiscountOffset = 68;
@@ -87,3 +89,5 @@ bool PrtParamData::operator==(const PrtParamData& other) const
 {
     return Discount == other.Discount && ToBytes() == other.ToBytes();
 }
+
+} // namespace settings

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace settings {
+
 // Every field is a 32-bit integer at the byte offset given, little-endian in the stored block,
 // except `Discount` (offset 68, 16 bytes: CP932 text of at most 15 bytes and a NUL).
 // In memory `Discount` is UTF-8; ToBytes converts it and cuts it to 15 CP932 bytes. The bytes
@@ -62,3 +64,5 @@ private:
     std::string m_readDiscountBytes; // CP932, as FromBytes read them
     std::string m_readDiscountText;  // what they read as
 };
+
+} // namespace settings

@@ -3,6 +3,8 @@
 
 #include "settings/HelperFunctions.h"
 
+namespace settings {
+
 void RecentFileList::ReadList(const platform::Profile& profile)
 {
     m_entries.clear();
@@ -52,3 +54,5 @@ bool RecentFileList::Purge(const std::string& path, const std::function<bool(con
     });
     return m_entries.size() != before;
 }
+
+} // namespace settings

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace settings {
+
 // Newest first, at most size() entries, no empty entries; paths keep the user's spelling and
 // compare by file identity. Not thread-safe; the application owns one.
 class RecentFileList
@@ -36,3 +38,5 @@ private:
     int m_size;
     std::vector<std::string> m_entries;
 };
+
+} // namespace settings

@@ -3,6 +3,8 @@
 // input fields and every other place that rounds a figure by a mode.
 #pragma once
 
+namespace settings {
+
 enum class RoundingMode : int {
     Truncate = 0, // 切捨て: threshold 9
     HalfUp = 1,   // 四捨五入: threshold 5
@@ -21,3 +23,5 @@ constexpr int RoundingThreshold(RoundingMode mode)
 {
     return RoundingThreshold(static_cast<int>(mode));
 }
+
+} // namespace settings

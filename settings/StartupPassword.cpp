@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+namespace settings {
+
 namespace {
 
 constexpr std::string_view kHashPrefix = "$argon2";
@@ -113,3 +115,5 @@ bool StartupPassword::LegacyMatches(std::string_view stored, std::string_view en
     }
     return k == n && checked + 1 >= n;
 }
+
+} // namespace settings

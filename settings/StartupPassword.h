@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
+
 // Stored forms of "init"/"data1":
 // - missing, empty or "mulberry": no password is set;
 // - "$argon2id$..." (libsodium crypto_pwhash_str, Argon2id with the interactive limits): a password;
@@ -58,3 +60,5 @@ private:
 
     platform::Profile& m_profile;
 };
+
+} // namespace settings

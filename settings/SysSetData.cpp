@@ -1,6 +1,8 @@
 // Defaults of the settings record that need more than a member initialiser.
 #include "settings/SysSetData.h"
 
+namespace settings {
+
 EstSetData::EstSetData()
 {
     for (std::size_t i = 0; i < UchiwakeStr.size(); ++i) {
@@ -75,3 +77,5 @@ void ClearEstSettingsTexts(SysSetData* s)
     e.DefFormGrpName.clear();
     e.PageStr.clear();
 }
+
+} // namespace settings

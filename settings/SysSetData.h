@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace settings {
+
 // All texts are UTF-8; limits quoted in bytes are code page 932 bytes.
 // Members start at the values a fresh profile gives (the "SYSTEMDATA" defaults), so a
 // default-constructed record is a complete, usable set of settings. Copies are plain value
@@ -222,3 +224,5 @@ struct SysSetData
 // Empties DefaultPath, DefaultMatPath and, in Est, the era name, WorkPath, Code, Name, St and Ed
 // of all sixteen rules, CorpName, DefFormGrpName and PageStr. Other texts keep their values.
 void ClearEstSettingsTexts(SysSetData* s);
+
+} // namespace settings

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+namespace settings {
+
 namespace {
 
 struct Ref
@@ -476,3 +478,5 @@ void SystemSettings::SetPdfPasswords(const std::string& openPassword, const std:
     m_unreadableStored = {};
     m_changeFlag = 1;
 }
+
+} // namespace settings

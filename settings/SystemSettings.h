@@ -30,6 +30,8 @@ namespace framework {
 class Prompter;
 }
 
+namespace settings {
+
 class SystemSettings
 {
 public:
@@ -83,3 +85,5 @@ private:
     std::array<std::string, 2> m_unreadableStored;
     std::array<bool, 2> m_storedInClear{};
 };
+
+} // namespace settings

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace settings {
+
 void MakeWorkFolder(const std::filesystem::path& workFolder, std::error_code& ec)
 {
     ec.clear();
@@ -46,3 +48,5 @@ std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolde
     ec = std::make_error_code(std::errc::file_exists);
     return {};
 }
+
+} // namespace settings

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+namespace settings {
+
 // Makes the work folder for the user alone: it and its missing parents are made 0700, and a folder an
 // older version left open to others is tightened to 0700. A folder that cannot be made private (a
 // link to a folder elsewhere, one of another owner) is used as it is. ec is set when the folder does
@@ -19,3 +21,5 @@ void MakeWorkFolder(const std::filesystem::path& workFolder, std::error_code& ec
 // set when no name could be taken.
 std::filesystem::path ReserveWorkCopyPath(const std::filesystem::path& workFolder,
                                           const std::string& userPath, std::error_code& ec);
+
+} // namespace settings

@@ -62,7 +62,7 @@ Currency orZero(const Currency& c)
 class Builder
 {
 public:
-    Builder(std::string_view description, const EstSetData& settings) : m_settings(settings)
+    Builder(std::string_view description, const settings::EstSetData& settings) : m_settings(settings)
     {
         Row top;
         top.name = "_Top";
@@ -237,7 +237,7 @@ private:
         }
     }
 
-    const EstSetData& m_settings;
+    const settings::EstSetData& m_settings;
     std::vector<Row> m_rows;
 };
 
@@ -259,7 +259,7 @@ void insertTreeRow(Database& db, long kosyuId, const std::string& code, const st
 } // namespace
 
 BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view description,
-                            const EstSetData& settings)
+                            const settings::EstSetData& settings)
 {
     Builder builder(description, settings);
     builder.evaluate(0);

@@ -38,7 +38,7 @@ struct BuiltEstimate
 // program made and edited but has not saved. A malformed description throws std::invalid_argument
 // naming the row.
 BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view description,
-                            const EstSetData& settings = EstSetData());
+                            const settings::EstSetData& settings = settings::EstSetData());
 
 // Adds the TreeData row of work-type line listId (as the detail view does for a new work type).
 void AddTreeDataRow(const std::filesystem::path& path, long listId);

@@ -61,7 +61,8 @@ std::string label(const Line& l)
 
 } // namespace
 
-std::vector<std::string> CheckEstimate(const std::filesystem::path& path, const EstSetData& settings)
+std::vector<std::string> CheckEstimate(const std::filesystem::path& path,
+                                       const settings::EstSetData& settings)
 {
     std::vector<std::string> problems;
     auto db = platform::db::Database::open(path);

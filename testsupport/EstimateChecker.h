@@ -16,7 +16,7 @@ namespace testsupport {
 // and returns one text per broken invariant; empty when the file is consistent. `settings` gives the
 // rounding that amounts are recomputed with.
 std::vector<std::string> CheckEstimate(const std::filesystem::path& path,
-                                       const EstSetData& settings = EstSetData());
+                                       const settings::EstSetData& settings = settings::EstSetData());
 
 // All problems on one line each, for a test's failure message.
 std::string JoinProblems(const std::vector<std::string>& problems);

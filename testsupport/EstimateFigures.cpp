@@ -25,7 +25,7 @@ Decimal6 roundByMode(const Decimal6& value, int decimals, int mode)
 
 } // namespace
 
-Currency RoundAsColumn(const Currency& value, const DigitSpec& column)
+Currency RoundAsColumn(const Currency& value, const settings::DigitSpec& column)
 {
     const Decimal6 exact(value.isValid() ? value : Currency());
     if (column.MKeta >= 4)
@@ -33,7 +33,7 @@ Currency RoundAsColumn(const Currency& value, const DigitSpec& column)
     return roundByMode(exact, column.MKeta, column.Marume).toCurrency(Rounding::Truncate);
 }
 
-Currency AmountOf(const Currency& quantity, const Currency& unitPrice, const EstSetData& settings)
+Currency AmountOf(const Currency& quantity, const Currency& unitPrice, const settings::EstSetData& settings)
 {
     const Currency q = RoundAsColumn(quantity, settings.Suryo);
     const Currency p = RoundAsColumn(unitPrice, settings.Tanka);
@@ -42,7 +42,7 @@ Currency AmountOf(const Currency& quantity, const Currency& unitPrice, const Est
         .toCurrency(Rounding::Truncate);
 }
 
-Currency WorkTypeAmountOf(const Currency& quantity, const Currency& sum, const EstSetData& settings)
+Currency WorkTypeAmountOf(const Currency& quantity, const Currency& sum, const settings::EstSetData& settings)
 {
     const Currency q = RoundAsColumn(quantity, settings.Suryo);
     const Currency p = RoundAsColumn(sum, settings.Kingaku);

@@ -14,7 +14,7 @@ namespace {
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    return PathIdentity(a) == PathIdentity(b);
+    return settings::PathIdentity(a) == settings::PathIdentity(b);
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void FakeFileServices::AddRecentFile(const std::string& path)
 void FakeFileServices::PurgeRecentFiles(const std::string& path)
 {
     std::erase_if(recent, [&](const std::string& entry) {
-        return GetEstFileType(entry) == 1 || (!path.empty() && sameFile(entry, path));
+        return settings::GetEstFileType(entry) == 1 || (!path.empty() && sameFile(entry, path));
     });
 }
 

@@ -114,7 +114,8 @@ struct CountingSettingsObserver : services::SettingsObserver
 class TestRecordsetHost : public estdata::RecordsetHost
 {
 public:
-    TestRecordsetHost(framework::Prompter& prompter, estdata::ModifiedFlags& flags, const AppPaths& paths)
+    TestRecordsetHost(framework::Prompter& prompter, estdata::ModifiedFlags& flags,
+                      const settings::AppPaths& paths)
         : m_prompter(prompter), m_flags(flags), m_paths(paths)
     {
     }
@@ -134,7 +135,7 @@ public:
 private:
     framework::Prompter& m_prompter;
     estdata::ModifiedFlags& m_flags;
-    const AppPaths& m_paths;
+    const settings::AppPaths& m_paths;
 };
 
 // Every member is public so that a test can arrange and inspect it; services() is what windows get.
@@ -153,7 +154,7 @@ public:
     platform::RegistryStore store;
     platform::Profile profile;
     platform::SecretStore secrets;
-    SystemSettings settings;
+    settings::SystemSettings settings;
     CountingSettingsObserver settingsChanged;
     services::WindowMap windowMap;
     framework::CommandRouter router;
@@ -163,8 +164,8 @@ public:
     framework::DocTemplateRegistry templates;
     services::DetailOpenQueue detailRequests;
     estdata::ModifiedFlags modifiedFlags;
-    ColorTable colors;
-    AppPaths paths; // program folder empty; data and work folder inside folder (not created)
+    settings::ColorTable colors;
+    settings::AppPaths paths; // program folder empty; data and work folder inside folder (not created)
     QFont appFont;
     TestRecordsetHost records{prompter, modifiedFlags, paths};
     services::EditBuffers editBuffers; // filled by a main window made on these services

@@ -39,8 +39,8 @@ QListWidgetItem* entry(const QString& caption, int code)
 } // namespace
 
 CCopySetDlg::CCopySetDlg(framework::Prompter& prompter,
-                         const std::array<CopyColumnEntry, kCopyColumnCount>& table, bool showTips,
-                         QWidget* parent)
+                         const std::array<settings::CopyColumnEntry, settings::kCopyColumnCount>& table,
+                         bool showTips, QWidget* parent)
     : CDialogX(417, parent), m_prompter(prompter), m_table(table)
 {
     setWindowTitle(QStringLiteral("行コピー設定(タブ区切)"));
@@ -74,7 +74,7 @@ CCopySetDlg::CCopySetDlg(framework::Prompter& prompter,
     for (const CopyItem& item : kCopyItems)
         m_available->addItem(entry(QString::fromUtf8(item.caption), item.code));
     m_available->setCurrentRow(0);
-    for (const CopyColumnEntry& slot : m_table) {
+    for (const settings::CopyColumnEntry& slot : m_table) {
         if (slot.Id == -1)
             break;
         m_setting->addItem(entry(QString::fromStdString(slot.Caption.str()), slot.Id));
@@ -171,7 +171,7 @@ int RunCopySetDialog(services::WindowServices& services, QWidget* parent)
     const int result = dialog.exec();
     if (result == QDialog::Accepted)
         services.settings.Modify(
-            [&](SysSetData&, ProgramWideSettings& g) { g.CopyColumns = dialog.table(); });
+            [&](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CopyColumns = dialog.table(); });
     return result;
 }
 

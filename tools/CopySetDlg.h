@@ -31,8 +31,9 @@ extern const std::array<CopyItem, 20> kCopyItems;
 class CCopySetDlg : public CDialogX
 {
 public:
-    CCopySetDlg(framework::Prompter& prompter, const std::array<CopyColumnEntry, kCopyColumnCount>& table,
-                bool showTips, QWidget* parent = nullptr);
+    CCopySetDlg(framework::Prompter& prompter,
+                const std::array<settings::CopyColumnEntry, settings::kCopyColumnCount>& table, bool showTips,
+                QWidget* parent = nullptr);
 
     // ==>: the selected item before the selected setting entry ("これ以上設定できません。" past 50).
     void OnInsert();
@@ -40,7 +41,7 @@ public:
     void OnDelete();
     void accept() override;
     // The table written by OK: the entries in order, then code -1 with an empty caption.
-    const std::array<CopyColumnEntry, kCopyColumnCount>& table() const { return m_table; }
+    const std::array<settings::CopyColumnEntry, settings::kCopyColumnCount>& table() const { return m_table; }
     QListWidget* available() const { return m_available; }
     QListWidget* setting() const { return m_setting; }
 
@@ -49,7 +50,7 @@ private:
     void keepMarkerLast();
 
     framework::Prompter& m_prompter;
-    std::array<CopyColumnEntry, kCopyColumnCount> m_table;
+    std::array<settings::CopyColumnEntry, settings::kCopyColumnCount> m_table;
     QListWidget* m_available = nullptr;
     QListWidget* m_setting = nullptr;
     QPushButton* m_delete = nullptr;

@@ -26,7 +26,7 @@ QString q(const char* text)
 
 } // namespace
 
-CDropCntSetDlg::CDropCntSetDlg(framework::Prompter& prompter, SystemSettings& settings,
+CDropCntSetDlg::CDropCntSetDlg(framework::Prompter& prompter, settings::SystemSettings& settings,
                                const DropCntValues& values, bool showTips, QWidget* parent)
     : CDialogX(438, parent), m_prompter(prompter), m_settings(settings), m_values(values)
 {
@@ -133,7 +133,7 @@ void CDropCntSetDlg::OnSetStandard()
                               framework::MB_YESNO | framework::MB_ICONQUESTION) != framework::IDYES)
         return;
     const DropCntValues v = read();
-    m_settings.Modify([&v](SysSetData&, ProgramWideSettings& g) {
+    m_settings.Modify([&v](settings::SysSetData&, settings::ProgramWideSettings& g) {
         g.RDropParaSet_DropCnt = v.count;
         g.RDropParaSet_DropMode = v.direction;
         g.RDropParaSet_NewLine = v.newLines;

@@ -12,7 +12,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+namespace settings {
 class SystemSettings;
+}
 
 namespace framework {
 class Prompter;
@@ -35,8 +37,8 @@ public:
     static constexpr int kMaxCount = 9999;
 
     // settings receives the standard values from 標準に設定 (saved with the next settings save).
-    CDropCntSetDlg(framework::Prompter& prompter, SystemSettings& settings, const DropCntValues& values,
-                   bool showTips, QWidget* parent = nullptr);
+    CDropCntSetDlg(framework::Prompter& prompter, settings::SystemSettings& settings,
+                   const DropCntValues& values, bool showTips, QWidget* parent = nullptr);
 
     // The values after OK.
     const DropCntValues& values() const { return m_values; }
@@ -56,7 +58,7 @@ private:
     DropCntValues read() const;
 
     framework::Prompter& m_prompter;
-    SystemSettings& m_settings;
+    settings::SystemSettings& m_settings;
     DropCntValues m_values;
     QLineEdit* m_text = nullptr;
     QPushButton* m_edit = nullptr;

@@ -9,7 +9,9 @@
 class CEstEditCtrl;
 class CEstLineEngine;
 class QWidget;
+namespace settings {
 struct EstSetData;
+}
 
 namespace services {
 struct WindowServices;
@@ -27,7 +29,7 @@ public:
     // The engine of the window's file (nullptr before the file is open).
     virtual CEstLineEngine* engine() = 0;
     virtual std::string workPath() const = 0;
-    virtual const EstSetData& settings() = 0;
+    virtual const settings::EstSetData& settings() = 0;
     virtual bool isMaster() const = 0;
     virtual bool readOnly() const = 0;
     // The ListID of the work type at the caret (the tree) or shown (a detail view) and the title for

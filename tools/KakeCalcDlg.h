@@ -18,7 +18,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+namespace settings {
 struct EstSetData;
+}
 
 namespace framework {
 class Prompter;
@@ -38,7 +40,7 @@ struct KakeCalcTarget
     // Raises the modified flag of the estimate after a successful run.
     std::function<void()> markModified;
     std::string title; // the work type's name, or "[code]name" of the estimate
-    const EstSetData* settings = nullptr;
+    const settings::EstSetData* settings = nullptr;
     bool treeOwner = false;              // opened from the estimate tree
     bool selection = false;              // lines selected (detail view) or several work types marked (tree)
     long startOrder = -1, endOrder = -1; // the selected lines (detail view)

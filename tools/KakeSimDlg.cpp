@@ -219,8 +219,9 @@ KakeCalcParam CKakeSimDlg::standard() const
 
 std::string CKakeSimDlg::amountText(const platform::Currency& value) const
 {
-    const DigitSpec spec = m_target.settings ? m_target.settings->Kingaku : DigitSpec{13, 0, 1};
-    return "¥" + FormatNumber(CurrencyToText(value), -1, spec.MKeta, RoundingThreshold(spec.Marume),
+    const settings::DigitSpec spec =
+        m_target.settings ? m_target.settings->Kingaku : settings::DigitSpec{13, 0, 1};
+    return "¥" + FormatNumber(CurrencyToText(value), -1, spec.MKeta, settings::RoundingThreshold(spec.Marume),
                               kFormatSeparators);
 }
 

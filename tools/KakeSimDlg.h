@@ -21,7 +21,9 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+namespace settings {
 struct EstSetData;
+}
 
 namespace estdata {
 class RecordsetHost;
@@ -42,7 +44,7 @@ struct KakeSimTarget
     CEstLineEngine* engine = nullptr;          // the file's engine
     estdata::RecordsetHost* records = nullptr; // for the dialog's whole-file line set
     std::string workPath;
-    const EstSetData* settings = nullptr;
+    const settings::EstSetData* settings = nullptr;
     bool master = false;  // a master: no amount columns, no trial
     bool showTips = true; // "ShowToolTip"
     RateProgressWindow* progress = nullptr;

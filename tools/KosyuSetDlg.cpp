@@ -194,8 +194,8 @@ void CKosyuLineNoDlg::accept()
 
 // ---- CKosyuSetDlg ----
 
-CKosyuSetDlg::CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data, int level, bool lowest,
-                           bool readOnly, bool showTips, QWidget* parent)
+CKosyuSetDlg::CKosyuSetDlg(const settings::EstSetData& settings, const KosyuSetData& data, int level,
+                           bool lowest, bool readOnly, bool showTips, QWidget* parent)
     : CDialogX(464, parent), m_settings(settings), m_data(data), m_level(level), m_lowest(lowest),
       m_showTips(showTips)
 {

@@ -12,7 +12,9 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+namespace settings {
 struct EstSetData;
+}
 
 namespace tools {
 
@@ -58,8 +60,8 @@ class CKosyuSetDlg : public CDialogX
 {
 public:
     // level: 0 for the top work type, one more per level below; lowest: none of its lines leads down.
-    CKosyuSetDlg(const EstSetData& settings, const KosyuSetData& data, int level, bool lowest, bool readOnly,
-                 bool showTips, QWidget* parent = nullptr);
+    CKosyuSetDlg(const settings::EstSetData& settings, const KosyuSetData& data, int level, bool lowest,
+                 bool readOnly, bool showTips, QWidget* parent = nullptr);
 
     const KosyuSetData& data() const { return m_data; }
     void OnUchiwakeSet();
@@ -73,7 +75,7 @@ private:
     void showLineNo();
     KosyuSetChoices choices() const;
 
-    const EstSetData& m_settings;
+    const settings::EstSetData& m_settings;
     KosyuSetData m_data;
     int m_level;
     bool m_lowest;

@@ -12,8 +12,9 @@
 
 namespace tools {
 
-CLineCalcDlg::CLineCalcDlg(framework::Prompter& prompter, const EstSetData& settings, QLineEdit* target,
-                           int columnKind, const std::string& expression, bool showTips, QWidget* parent)
+CLineCalcDlg::CLineCalcDlg(framework::Prompter& prompter, const settings::EstSetData& settings,
+                           QLineEdit* target, int columnKind, const std::string& expression, bool showTips,
+                           QWidget* parent)
     : CDialogX(374, parent), m_prompter(prompter), m_settings(settings), m_target(target),
       m_columnKind(columnKind), m_expression(expression), m_showTips(showTips)
 {

@@ -10,7 +10,9 @@
 
 class CEditCtrl;
 class QLineEdit;
+namespace settings {
 struct EstSetData;
+}
 
 namespace framework {
 class Prompter;
@@ -24,8 +26,8 @@ public:
     // target: the editor that receives the answer (nullptr: none, OK writes nothing). columnKind 5, 7,
     // 8 for a quantity, unit-price or amount cell (the answer replaces the editor's text), -1 for any
     // other (the answer replaces its selection).
-    CLineCalcDlg(framework::Prompter& prompter, const EstSetData& settings, QLineEdit* target, int columnKind,
-                 const std::string& expression, bool showTips, QWidget* parent = nullptr);
+    CLineCalcDlg(framework::Prompter& prompter, const settings::EstSetData& settings, QLineEdit* target,
+                 int columnKind, const std::string& expression, bool showTips, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
     // 答えを書込む: an invalid expression or an answer too long for the column leaves the dialog open.
@@ -34,7 +36,7 @@ public:
 
 private:
     framework::Prompter& m_prompter;
-    const EstSetData& m_settings;
+    const settings::EstSetData& m_settings;
     QPointer<QLineEdit> m_target;
     int m_columnKind;
     std::string m_expression;

@@ -44,8 +44,8 @@ QTreeWidget* list(QWidget* parent, const char* name, const QString& first, const
 
 } // namespace
 
-CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSettings& settings, bool showTips,
-                         QWidget* parent)
+CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const settings::ProgramWideSettings& settings,
+                         bool showTips, QWidget* parent)
     : CDialogX(470, parent), m_prompter(prompter), m_list(settings.PasteList),
       m_unitCentred(settings.PaetTaniFlag), m_sizes(settings.PastSetColumnSize)
 {
@@ -89,7 +89,7 @@ CPastSetDlg::CPastSetDlg(framework::Prompter& prompter, const ProgramWideSetting
         auto* row = new QTreeWidgetItem(m_columns, {columnText(n), QString()});
         row->setData(0, Qt::UserRole, n);
     }
-    for (const PasteListEntry& entry : m_list) {
+    for (const settings::PasteListEntry& entry : m_list) {
         auto* row =
             new QTreeWidgetItem(m_fields, {QString::fromStdString(entry.Caption), columnText(entry.Order)});
         row->setData(0, Qt::UserRole, entry.Order >= 1 && entry.Order <= kLetters ? entry.Order : -1);
@@ -192,7 +192,7 @@ int RunPastSetDialog(services::WindowServices& services, QWidget* parent)
     CPastSetDlg dialog(services.prompter, services.settings.Globals(),
                        services.settings.Sys().Option.ShowToolTip == 1, parent);
     const int result = dialog.exec();
-    services.settings.Modify([&](SysSetData&, ProgramWideSettings& g) {
+    services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
         g.PastSetColumnSize = dialog.columnSizes();
         if (result == QDialog::Accepted) {
             g.PasteList = dialog.pasteList();

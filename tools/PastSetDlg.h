@@ -24,7 +24,7 @@ namespace tools {
 class CPastSetDlg : public CDialogX
 {
 public:
-    CPastSetDlg(framework::Prompter& prompter, const ProgramWideSettings& settings, bool showTips,
+    CPastSetDlg(framework::Prompter& prompter, const settings::ProgramWideSettings& settings, bool showTips,
                 QWidget* parent = nullptr);
 
     // ==>: the selected field takes the selected column.
@@ -36,7 +36,10 @@ public:
     void accept() override;
     void done(int result) override;
 
-    const std::array<PasteListEntry, kPasteListCount>& pasteList() const { return m_list; }
+    const std::array<settings::PasteListEntry, settings::kPasteListCount>& pasteList() const
+    {
+        return m_list;
+    }
     int unitCentred() const { return m_unitCentred; }
     const std::array<int, 4>& columnSizes() const { return m_sizes; }
     QTreeWidget* columns() const { return m_columns; }
@@ -46,7 +49,7 @@ private:
     void enableClear();
 
     framework::Prompter& m_prompter;
-    std::array<PasteListEntry, kPasteListCount> m_list;
+    std::array<settings::PasteListEntry, settings::kPasteListCount> m_list;
     int m_unitCentred = 0;
     std::array<int, 4> m_sizes;
     QTreeWidget* m_columns = nullptr;

@@ -203,7 +203,7 @@ bool ToolCommands::OpenKosyuSet()
         KosyuSetData data;
         if (!set.database() || !LoadKosyuSetData(*set.database(), kosyu, &data))
             return false;
-        const EstSetData& settings = m_window.settings();
+        const settings::EstSetData& settings = m_window.settings();
         const bool autoBefore = AutoMarksInForce(data, settings);
         CKosyuSetDlg dialog(settings, data, m_window.nodeLevel(), IsLowestLevel(*set.database(), kosyu),
                             m_window.readOnly(), services.settings.Sys().Option.ShowToolTip == 1,

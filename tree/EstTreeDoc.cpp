@@ -108,7 +108,7 @@ bool CEstTreeDoc::loadSettings(const std::string& shownPath)
         auto st = m_db->prepare("SELECT Code, Name FROM EstData LIMIT 1");
         if (st.step()) {
             m_settings.Code = st.columnText(0);
-            TrimString(m_settings.Code);
+            settings::TrimString(m_settings.Code);
             m_settings.Name = st.columnText(1);
         }
     } catch (const platform::db::DbException&) {
@@ -252,7 +252,7 @@ files::SaveOutcome CEstTreeDoc::WriteCopy(const std::string& target)
 
 void CEstTreeDoc::Saved(const std::string& target)
 {
-    const bool newName = m_direct || PathIdentity(target) != PathIdentity(m_shownPath);
+    const bool newName = m_direct || settings::PathIdentity(target) != settings::PathIdentity(m_shownPath);
     if (newName) {
         // The file now lives under the new name: the table of open estimates, the lock, the lists.
         files::OpenFileRegistry& openFiles = m_services.openFiles;

@@ -73,8 +73,8 @@ public:
     // 0 estimate, 1 master (by extension, without regard to case), -1 other.
     int fileKind() const override { return m_fileKind; }
     // The file's settings over the live ones, read while opening.
-    const EstSetData& settings() const { return m_settings; }
-    EstSetData& settings() { return m_settings; }
+    const settings::EstSetData& settings() const { return m_settings; }
+    settings::EstSetData& settings() { return m_settings; }
     // The name the windows show: the estimate's name, else the file name.
     std::string DisplayName() const;
     // The share of the view's width the name column takes, in percent.
@@ -122,7 +122,7 @@ private:
     std::shared_ptr<platform::db::Database> m_db;
     std::string m_workPath;
     std::string m_shownPath;
-    EstSetData m_settings;
+    settings::EstSetData m_settings;
     int m_fileKind = -1;
     double m_treeWidthPercent = 70.0;
     bool m_direct = false;

@@ -175,7 +175,7 @@ void CEstTreeView::buildCommands()
     map.on(ID_TOGGLE_TOOLBAR, [this] {
         const int bit = m_model.isMaster() ? kMasterToolBarBit : kEstimateToolBarBit;
         const bool shown = !m_toolBar->isHidden();
-        m_services.settings.Modify([&](SysSetData&, ProgramWideSettings& g) {
+        m_services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
             g.CWindToolBar = shown ? (g.CWindToolBar & ~bit) : (g.CWindToolBar | bit);
         });
         for (const services::CWindowMap* e : m_services.windowMap.AllWindows())
@@ -337,7 +337,7 @@ void CEstTreeView::OnInitialUpdate()
 void CEstTreeView::checkCompanyName()
 {
     CEstTreeDoc* doc = estDoc();
-    EstSetData& settings = doc->settings();
+    settings::EstSetData& settings = doc->settings();
     try {
         CCorpDataSet corp(m_services.records);
         if (corp.NameExists(settings.CorpName))

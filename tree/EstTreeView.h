@@ -167,7 +167,7 @@ public:
     // handed over): recalculates the whole estimate when a figure setting asks for it (an overflow puts
     // the old settings back and the figures as they were), repaints for new print forms, and updates the
     // other windows (cover windows too when a caption or the era changed).
-    void ApplyEstSettings(const EstSetData& before, const EstSetData& after);
+    void ApplyEstSettings(const settings::EstSetData& before, const settings::EstSetData& after);
     // The window in the settings sheet's role, for command 32842 (IDM_ESTTREESYSTEMSET) that the
     // composition root binds (ledgers::AttachEstSettingsCommand): the sheet on this file's settings,
     // without pages for a master shown for reference; OK applies them to the file and saves them. No

@@ -43,7 +43,7 @@ bool CEstTreeView::EditSummary()
     CEstTreeDoc* doc = estDoc();
     if (!doc || !doc->database())
         return false;
-    EstSetData& settings = doc->settings();
+    settings::EstSetData& settings = doc->settings();
     CEstDataDlg dlg(m_services.prompter, m_services.settings.Sys().Option.ShowToolTip == 1, this);
     dlg.m_strName = settings.Name;
     dlg.m_strNameOriginal = settings.Name;
@@ -79,7 +79,7 @@ bool CEstTreeView::EditSummary()
         set.MoveFirst();
         set.Edit();
         std::string code = dlg.m_strCode;
-        TrimString(code);
+        settings::TrimString(code);
         set.m_Code = code.empty() ? std::string(" ") : dlg.m_strCode; // an empty code is stored as one blank
         set.m_Name = dlg.m_strName;
         set.m_Date = files::ToFileDate(dlg.m_date);
@@ -109,8 +109,8 @@ public:
         : m_view(view), m_doc(doc), m_services(services)
     {
     }
-    EstSetData EstimateSettings() const override { return m_doc.settings(); }
-    void ApplyEstSettings(const EstSetData& before, const EstSetData& after) override
+    settings::EstSetData EstimateSettings() const override { return m_doc.settings(); }
+    void ApplyEstSettings(const settings::EstSetData& before, const settings::EstSetData& after) override
     {
         m_view.ApplyEstSettings(before, after);
     }
@@ -178,14 +178,14 @@ ledgers::EstSettingsTarget CEstTreeView::estSettingsTarget()
     return target;
 }
 
-void CEstTreeView::ApplyEstSettings(const EstSetData& before, const EstSetData& after)
+void CEstTreeView::ApplyEstSettings(const settings::EstSetData& before, const settings::EstSetData& after)
 {
     CEstTreeDoc* doc = estDoc();
     if (!doc || !m_engine)
         return;
     const files::EstSettingsChange change = files::DiffEstSettings(before, after);
-    EstSetData& settings = doc->settings();
-    const EstSetData kept = settings;
+    settings::EstSetData& settings = doc->settings();
+    const settings::EstSetData kept = settings;
     // The file's own state stays; the rest is the sheet's.
     settings = after;
     settings.WorkPath = kept.WorkPath;
@@ -250,7 +250,7 @@ void CEstTreeView::AutoBackup()
     CEstTreeDoc* doc = estDoc();
     if (!doc || !doc->database())
         return;
-    const SysSetData& system = m_services.settings.Sys();
+    const settings::SysSetData& system = m_services.settings.Sys();
     files::BackupConditions conditions;
     conditions.shownPath = doc->savedPath();
     const bool neverSaved = conditions.shownPath.empty();
@@ -290,9 +290,10 @@ void CEstTreeView::AutoBackup()
         break;
     case files::BackupResult::Kind::RotationFailed:
         m_services.prompter.MessageBox(
-            platform::Format(
-                "原因ﾌｧｲﾙ[%s]\n%s", result.file.c_str(),
-                FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(result.ec.value()))).c_str()),
+            platform::Format("原因ﾌｧｲﾙ[%s]\n%s", result.file.c_str(),
+                             settings::FileErrorCauseText(
+                                 static_cast<int>(settings::FileErrorCauseFromErrno(result.ec.value())))
+                                 .c_str()),
             kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
         break;
     }

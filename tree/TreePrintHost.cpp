@@ -41,7 +41,7 @@ bool TreePrintHost::readOnly() const
     return m_view.estDoc() && m_view.estDoc()->IsReadOnly();
 }
 
-EstSetData& TreePrintHost::settings()
+settings::EstSetData& TreePrintHost::settings()
 {
     return m_view.estDoc() ? m_view.estDoc()->settings() : m_noSettings;
 }

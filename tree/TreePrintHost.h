@@ -18,7 +18,7 @@ public:
     std::string userPath() const override;
     int fileKind() const override;
     bool readOnly() const override;
-    EstSetData& settings() override;
+    settings::EstSetData& settings() override;
     platform::Currency estimateTotal() const override;
     print::PrintSelection selection(const print::PrintSelection::Options& options) const override;
     void setPrintMark(const print::SelectionNode& node, bool marked) override;
@@ -29,5 +29,5 @@ public:
 private:
     CEstTreeView& m_view;
     services::WindowServices& m_services;
-    EstSetData m_noSettings; // before the document exists
+    settings::EstSetData m_noSettings; // before the document exists
 };

@@ -25,7 +25,7 @@ std::string TreeToolHost::workPath() const
     return m_view.estDoc() ? m_view.estDoc()->workPath() : m_view.filePath();
 }
 
-const EstSetData& TreeToolHost::settings()
+const settings::EstSetData& TreeToolHost::settings()
 {
     return m_view.estDoc() ? m_view.estDoc()->settings() : m_noSettings;
 }

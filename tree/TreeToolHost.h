@@ -16,7 +16,7 @@ public:
     QWidget* dialogParent() override;
     CEstLineEngine* engine() override;
     std::string workPath() const override;
-    const EstSetData& settings() override;
+    const settings::EstSetData& settings() override;
     bool isMaster() const override;
     bool readOnly() const override;
     long caretWorkType(std::string* title) const override;
@@ -26,5 +26,5 @@ public:
 private:
     CEstTreeView& m_view;
     services::WindowServices& m_services;
-    EstSetData m_noSettings; // before the document exists
+    settings::EstSetData m_noSettings; // before the document exists
 };

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kCaption = "パスワードの変更";
 }
 
-CRepassWordDlg::CRepassWordDlg(StartupPassword& password, framework::Prompter& prompter, bool showToolTips,
-                               QWidget* parent)
+CRepassWordDlg::CRepassWordDlg(settings::StartupPassword& password, framework::Prompter& prompter,
+                               bool showToolTips, QWidget* parent)
     : CDialogX(IDD, parent), m_password(password), m_prompter(prompter), m_showToolTips(showToolTips)
 {
     setWindowTitle(QStringLiteral("パスワードの設定"));

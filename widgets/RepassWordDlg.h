@@ -14,7 +14,7 @@ class CRepassWordDlg : public CDialogX
 public:
     static constexpr int IDD = 368;
 
-    CRepassWordDlg(StartupPassword& password, framework::Prompter& prompter, bool showToolTips,
+    CRepassWordDlg(settings::StartupPassword& password, framework::Prompter& prompter, bool showToolTips,
                    QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -27,7 +27,7 @@ public:
     QLineEdit* confirmField() const { return m_confirm; }
 
 private:
-    StartupPassword& m_password;
+    settings::StartupPassword& m_password;
     framework::Prompter& m_prompter;
     bool m_showToolTips;
     QLineEdit* m_new = nullptr;

@@ -29,10 +29,10 @@ int main(int argc, char** argv)
     qt.installEventFilter(&probe);
 
     FirstButton answers;
-    CQvxm4WApp::Environment env;
+    app::CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
     env.prompter = &answers;
-    CQvxm4WApp app(std::move(env));
+    app::CQvxm4WApp app(std::move(env));
     std::vector<std::string> args;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i)

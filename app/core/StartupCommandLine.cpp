@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+namespace app {
+
 StartupCommandLine StartupCommandLine::Parse(const std::vector<std::string>& args)
 {
     StartupCommandLine c;
@@ -37,3 +39,5 @@ StartupCommandLine StartupCommandLine::Parse(const std::vector<std::string>& arg
     c.fileText = text;
     return c;
 }
+
+} // namespace app

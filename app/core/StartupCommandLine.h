@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 struct StartupCommandLine
 {
     // The markers, followed directly by a path (crash reopen) or standing alone (new files).
@@ -23,3 +25,5 @@ struct StartupCommandLine
     // arguments joined with single blanks (the raw tail of the original command line).
     static StartupCommandLine Parse(const std::vector<std::string>& args);
 };
+
+} // namespace app

@@ -19,6 +19,8 @@
 #error "QVX_BUILD_NUMBER must come from the build"
 #endif
 
+namespace app {
+
 CAboutDlg::CAboutDlg(bool customVariant, QWidget* parent)
     : CDialogX(IDD, parent), m_customVariant(customVariant)
 {
@@ -108,3 +110,5 @@ void CAboutDlg::mousePressEvent(QMouseEvent* event)
         m_openSecretSettings(this);
     CDialogX::mousePressEvent(event);
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 class QLabel;
 
+namespace app {
+
 class CAboutDlg : public CDialogX
 {
 public:
@@ -45,3 +47,5 @@ private:
     QLabel* m_edition = nullptr;
     QLabel* m_build = nullptr;
 };
+
+} // namespace app

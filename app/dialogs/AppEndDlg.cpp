@@ -13,13 +13,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 constexpr const char* kSection = "SYSTEMDATA";
 constexpr const char* kDefaultButtonEntry = "AppEndDlgDefBtn";
 constexpr const char* kSaveStateEntry = "AppEndDlgSaveState";
 } // namespace
 
-CAppEndDlg::CAppEndDlg(platform::Profile& profile, SystemSettings& settings, QWidget* parent)
+CAppEndDlg::CAppEndDlg(platform::Profile& profile, settings::SystemSettings& settings, QWidget* parent)
     : CDialogX(IDD, parent), m_profile(profile), m_settings(settings)
 {
     setWindowTitle(QStringLiteral("作業終了"));
@@ -69,7 +71,9 @@ void CAppEndDlg::OnSysCommand(int id)
     m_nSaveState = m_saveBox->isChecked() ? 1 : 0;
     m_profile.WriteProfileInt(kSection, kSaveStateEntry, m_nSaveState);
     const int state = m_nSaveState;
-    m_settings.Modify([state](SysSetData& s, ProgramWideSettings&) { s.Option.AppEndDlgSaveState = state; });
+    m_settings.Modify([state](settings::SysSetData& s, settings::ProgramWideSettings&) {
+        s.Option.AppEndDlgSaveState = state;
+    });
 }
 
 void CAppEndDlg::accept()
@@ -83,3 +87,5 @@ void CAppEndDlg::contextMenuEvent(QContextMenuEvent* event)
     if (dialogs::chooseStandardSetting(this, event->globalPos()))
         OnSysCommand(ID_DEFAULT_BUTTON);
 }
+
+} // namespace app

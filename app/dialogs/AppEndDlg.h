@@ -8,7 +8,11 @@
 
 class QCheckBox;
 class QPushButton;
+namespace settings {
 class SystemSettings;
+}
+
+namespace app {
 
 class CAppEndDlg : public CDialogX
 {
@@ -19,7 +23,7 @@ public:
 
     // The check box starts as the setting "AppEndDlgSaveState"; the default button is OK unless
     // SYSTEMDATA "AppEndDlgDefBtn" is set. profile and settings must outlive the dialog.
-    CAppEndDlg(platform::Profile& profile, SystemSettings& settings, QWidget* parent = nullptr);
+    CAppEndDlg(platform::Profile& profile, settings::SystemSettings& settings, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
     // ID_DEFAULT_BUTTON keeps the button that has the focus as the default of later exit dialogs and
@@ -42,9 +46,11 @@ protected:
 
 private:
     platform::Profile& m_profile;
-    SystemSettings& m_settings;
+    settings::SystemSettings& m_settings;
     int m_nSaveState = 0;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QCheckBox* m_saveBox = nullptr;
 };
+
+} // namespace app

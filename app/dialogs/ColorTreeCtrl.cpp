@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+namespace app {
+
 namespace {
 
 QColor fromColorRef(std::uint32_t c)
@@ -139,3 +141,5 @@ void CColorTreeCtrl::paintEvent(QPaintEvent* event)
     QTreeWidget::paintEvent(event);
     m_pressed = QModelIndex(); // the paint cycle is over
 }
+
+} // namespace app

@@ -7,6 +7,8 @@
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 
+namespace app {
+
 class CColorTreeCtrl : public QTreeWidget
 {
 public:
@@ -41,3 +43,5 @@ private:
     QPersistentModelIndex m_pressed;
     QPersistentModelIndex m_dropHighlight;
 };
+
+} // namespace app

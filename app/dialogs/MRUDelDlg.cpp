@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace app {
+
 CMRUDelDlg::CMRUDelDlg(std::vector<std::string> entries, bool showToolTips, std::string currentDir,
                        QWidget* parent)
     : CDialogX(IDD, parent), m_entries(std::move(entries)), m_showToolTips(showToolTips),
@@ -108,7 +110,7 @@ std::vector<std::string> CMRUDelDlg::RemovedPaths() const
     return paths;
 }
 
-void CMRUDelDlg::ApplyTo(RecentFileList& list) const
+void CMRUDelDlg::ApplyTo(settings::RecentFileList& list) const
 {
     for (const std::string& path : RemovedPaths()) {
         const std::vector<std::string>& entries = list.entries();
@@ -123,3 +125,5 @@ void CMRUDelDlg::contextMenuEvent(QContextMenuEvent* event)
     if (!m_controlHelpMenu || !m_controlHelpMenu(this, 0, event->globalPos()))
         CDialogX::contextMenuEvent(event);
 }
+
+} // namespace app

@@ -13,6 +13,8 @@
 class QListWidget;
 class QPushButton;
 
+namespace app {
+
 class CMRUDelDlg : public CDialogX
 {
 public:
@@ -37,7 +39,7 @@ public:
     // Removes the deleted entries from list by entry, not by position: the list may have been
     // re-read meanwhile with entries added or removed by another instance, and exactly the entries
     // the user chose go (those still in it).
-    void ApplyTo(RecentFileList& list) const;
+    void ApplyTo(settings::RecentFileList& list) const;
 
     // The name shown for path: the file name when it lies in currentDir, else the path; empty for an
     // empty path (which ends the listing).
@@ -65,3 +67,5 @@ private:
     int m_count = 0; // entries listed
     std::vector<std::size_t> m_removed;
 };
+
+} // namespace app

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kPromptNormal =
@@ -24,8 +26,8 @@ int characterCount(const QString& text)
 
 } // namespace
 
-CPasswordDlg::CPasswordDlg(StartupPassword& password, framework::Prompter& prompter, bool showToolTips,
-                           QWidget* parent)
+CPasswordDlg::CPasswordDlg(settings::StartupPassword& password, framework::Prompter& prompter,
+                           bool showToolTips, QWidget* parent)
     : CDialogX(IDD, parent), m_password(password), m_prompter(prompter), m_showToolTips(showToolTips)
 {
     setWindowTitle(QStringLiteral("Quovex 起動"));
@@ -137,7 +139,9 @@ void CPasswordDlg::OnCancel()
 
 bool AskStartupPassword(platform::Profile& profile, framework::Prompter& prompter, bool showToolTips)
 {
-    StartupPassword password(profile);
+    settings::StartupPassword password(profile);
     CPasswordDlg dlg(password, prompter, showToolTips);
     return dlg.exec() == QDialog::Accepted;
 }
+
+} // namespace app

@@ -10,12 +10,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace app {
+
 class CPasswordDlg : public CDialogX
 {
 public:
     static constexpr int IDD = 369;
 
-    CPasswordDlg(StartupPassword& password, framework::Prompter& prompter, bool showToolTips,
+    CPasswordDlg(settings::StartupPassword& password, framework::Prompter& prompter, bool showToolTips,
                  QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -34,7 +36,7 @@ public:
 private:
     void ShowPrompt();
 
-    StartupPassword& m_password;
+    settings::StartupPassword& m_password;
     framework::Prompter& m_prompter;
     bool m_showToolTips;
     QString m_firstEntry;
@@ -47,3 +49,5 @@ private:
 
 // Shows the password entry modally without a parent; true when it ended with OK.
 bool AskStartupPassword(platform::Profile& profile, framework::Prompter& prompter, bool showToolTips);
+
+} // namespace app

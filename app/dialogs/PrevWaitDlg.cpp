@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+namespace app {
+
 CPrevWaitDlg::CPrevWaitDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -30,3 +32,5 @@ void CPrevWaitDlg::showOver()
     raise();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+namespace app {
+
 class CPrevWaitDlg : public QDialog
 {
 public:
@@ -14,3 +16,5 @@ public:
     // Shows the window centred on its parent, in front, and lets it paint.
     void showOver();
 };
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace app {
+
 CSecrectSetDlg::CSecrectSetDlg(int treeComboMode, QWidget* parent)
     : QDialog(parent), m_treeComboMode(treeComboMode)
 {
@@ -29,3 +31,5 @@ void CSecrectSetDlg::accept()
     m_treeComboMode = m_check->isChecked() ? 1 : 0;
     QDialog::accept();
 }
+
+} // namespace app

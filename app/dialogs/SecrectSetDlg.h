@@ -6,6 +6,8 @@
 
 class QCheckBox;
 
+namespace app {
+
 class CSecrectSetDlg : public QDialog
 {
 public:
@@ -25,3 +27,5 @@ private:
     int m_treeComboMode;
     QCheckBox* m_check = nullptr;
 };
+
+} // namespace app

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace app {
+
 CSplashDlg::CSplashDlg(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setModal(false);
@@ -55,3 +57,5 @@ bool CSplashDlg::event(QEvent* event)
         hide();
     return QDialog::event(event);
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+namespace app {
+
 class CSplashDlg : public QDialog
 {
 public:
@@ -18,3 +20,5 @@ protected:
 private:
     static bool HidesSplash(const QEvent* event);
 };
+
+} // namespace app

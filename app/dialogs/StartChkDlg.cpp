@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 constexpr const char* kSection = "SYSTEMDATA";
 constexpr const char* kEntry = "StartPrevStateDlgBtn";
@@ -67,3 +69,5 @@ void CStartChkDlg::contextMenuEvent(QContextMenuEvent* event)
     if (dialogs::chooseStandardSetting(this, event->globalPos()))
         OnSysCommand(ID_DEFAULT_BUTTON);
 }
+
+} // namespace app

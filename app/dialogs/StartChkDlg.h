@@ -8,6 +8,8 @@
 
 class QPushButton;
 
+namespace app {
+
 class CStartChkDlg : public QDialog
 {
 public:
@@ -40,3 +42,5 @@ private:
     QPushButton* m_no = nullptr;
     bool m_initialised = false;
 };
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <QStylePainter>
 #include <QTreeWidget>
 
+namespace app {
+
 CTreeButton::CTreeButton(CTreeComboCtrl* combo) : QAbstractButton(combo), m_combo(combo)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -55,3 +57,5 @@ void CTreeButton::mouseReleaseEvent(QMouseEvent* event)
     }
     update();
 }
+
+} // namespace app

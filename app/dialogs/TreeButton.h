@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 
+namespace app {
+
 class CTreeComboCtrl;
 
 class CTreeButton : public QAbstractButton
@@ -20,3 +22,5 @@ protected:
 private:
     CTreeComboCtrl* m_combo;
 };
+
+} // namespace app

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace app {
+
 namespace {
 std::uint32_t colorRef(const QColor& c)
 {
@@ -19,3 +21,5 @@ TreeColors::TreeColors()
     color = {Rgb(0, 0, 0), highlight,     Rgb(255, 255, 255), highlightText,      highlightText,
              highlight,    highlightText, highlight,          Rgb(192, 192, 192), Rgb(0, 0, 0)};
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace app {
+
 struct TreeColors
 {
     enum Entry {
@@ -33,3 +35,5 @@ struct TreeColors
 
     bool operator==(const TreeColors&) const = default;
 };
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+namespace app {
+
 CTreeComboCtrl::CTreeComboCtrl(QWidget* parent) : QWidget(parent)
 {
     m_field = new QLineEdit(this);
@@ -196,3 +198,5 @@ bool CTreeComboCtrl::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace app

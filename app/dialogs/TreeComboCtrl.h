@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+namespace app {
+
 class CTreeButton;
 
 class CTreeComboCtrl : public QWidget
@@ -75,3 +77,5 @@ private:
     static inline bool s_droppedDown = false;
     static inline bool s_shown = false;
 };
+
+} // namespace app

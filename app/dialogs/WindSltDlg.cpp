@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kSection = "SYSTEMDATA";
@@ -97,7 +99,7 @@ bool CWindSltDlg::OnInitDialog()
 
 int CWindSltDlg::ImageOf(const WindowListRow& row)
 {
-    const int master = GetEstFileType(row.filePath) == 1 ? 2 : 0;
+    const int master = settings::GetEstFileType(row.filePath) == 1 ? 2 : 0;
     switch (row.kind) {
     case WindowListRow::Kind::EstimateTree:
         return 0 + master;
@@ -240,3 +242,5 @@ void CWindSltDlg::contextMenuEvent(QContextMenuEvent* event)
     else if (chosen == close)
         OnCloseWindows();
 }
+
+} // namespace app

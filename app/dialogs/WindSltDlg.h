@@ -14,6 +14,8 @@
 class QListWidget;
 class QPushButton;
 
+namespace app {
+
 class CWindSltDlg : public CDialogX
 {
 public:
@@ -73,3 +75,5 @@ private:
     QPointer<QWidget> m_activated;
     int m_rememberedRow = -1;
 };
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 struct WindowListRow
 {
     enum class Kind {
@@ -36,3 +38,5 @@ public:
     // Closes window at once; its document may ask to save and may refuse.
     virtual void CloseWindow(QWidget* window) = 0;
 };
+
+} // namespace app

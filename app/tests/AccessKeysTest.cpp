@@ -130,7 +130,7 @@ protected:
         const std::string file = m_dir.file("本社 改修.QV1").string();
         testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200 p2=1000\nW 解体工事\n  L 撤去 q=2 "
                                          "p=100\n");
-        m_app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
+        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
         m_app->InitInstance({file});
         m_frame = m_app->GetMainFrame();
         if (!m_frame)
@@ -156,8 +156,8 @@ protected:
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
     estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<CQvxm4WApp> m_app;
-    CMainFrame* m_frame = nullptr;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    app::CMainFrame* m_frame = nullptr;
 };
 
 // Runs dialog as the program does (modally); the checker takes it.
@@ -215,9 +215,9 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
     ModalChecker checker;
     framework::Prompter& prompter = m_prompter;
     platform::Profile& profile = m_app->profile();
-    SystemSettings& settings = m_app->settings();
-    const EstSetData estimate = settings.Sys().Est;
-    StartupPassword password(profile);
+    settings::SystemSettings& settings = m_app->settings();
+    const settings::EstSetData estimate = settings.Sys().Est;
+    settings::StartupPassword password(profile);
 
     const auto command = [this](int id) { return [this, id] { m_app->router().execute(id); }; };
     // The estimate window's own commands, as its menu and keys give them.
@@ -234,9 +234,9 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
             m_app->fileCommands().RunNewMakeWizard(param);
         };
     };
-    struct NoWindows : WindowListHost
+    struct NoWindows : app::WindowListHost
     {
-        std::vector<WindowListRow> WindowRows() const override { return {}; }
+        std::vector<app::WindowListRow> WindowRows() const override { return {}; }
         void ActivateWindow(QWidget*) override {}
         void CloseWindow(QWidget*) override {}
     } noWindows;
@@ -246,23 +246,23 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
         std::function<void()> open;
     } cases[] = {
         // The main window's and the estimate window's commands.
-        {"about", command(ID_APP_ABOUT)},
+        {"about", command(app::ID_APP_ABOUT)},
         {"system settings", [&] { ledgers::OpenSystemSettings(services(), m_frame, false, {}); }},
         {"system settings, developer", [&] { ledgers::OpenSystemSettings(services(), m_frame, true, {}); }},
-        {"estimate settings", command(IDM_ESTTREESYSTEMSET)},
-        {"window list", [&] { RunModal(CWindSltDlg(noWindows, profile, true)); }},
-        {"recent files", command(ID_MRU_DELETE)},
-        {"toolbars", command(ID_TOOLBAR_CUSTOM)},
-        {"open", command(ID_FILE_OPEN_MENU)},
-        {"new", command(ID_FILE_NEW)},
+        {"estimate settings", command(app::IDM_ESTTREESYSTEMSET)},
+        {"window list", [&] { RunModal(app::CWindSltDlg(noWindows, profile, true)); }},
+        {"recent files", command(app::ID_MRU_DELETE)},
+        {"toolbars", command(app::ID_TOOLBAR_CUSTOM)},
+        {"open", command(app::ID_FILE_OPEN_MENU)},
+        {"new", command(app::ID_FILE_NEW)},
         {"new estimate", wizard(0)},
         {"new master", wizard(1)},
-        {"print", command(ID_EST_FILE_PRINT)},
-        {"csv", command(ID_FILE_CSV)},
-        {"pdf", command(ID_FILE_PDF)},
-        {"unit-price rate", treeCommand(ID_SP_TANKACALC)},
-        {"profit rate", treeCommand(ID_SP_RIEKICALC)},
-        {"rounding", treeCommand(ID_SP_MARUME)},
+        {"print", command(app::ID_EST_FILE_PRINT)},
+        {"csv", command(app::ID_FILE_CSV)},
+        {"pdf", command(app::ID_FILE_PDF)},
+        {"unit-price rate", treeCommand(app::ID_SP_TANKACALC)},
+        {"profit rate", treeCommand(app::ID_SP_RIEKICALC)},
+        {"rounding", treeCommand(app::ID_SP_MARUME)},
         {"quantity rate",
          [&] {
              tools::CKakeCalcDlg dialog(tools::RateKind::Quantity, prompter, profile);
@@ -272,27 +272,27 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
              dialog.OnInitDialog();
              RunModal(dialog);
          }},
-        {"unit-price simulation", command(ID_SIM_TANKACALC)},
-        {"profit simulation", command(ID_SIM_RIEKICALC)},
-        {"copy columns", command(ID_LTABCOPYSET)},
-        {"paste columns", command(ID_LTABPASTSET)},
-        {"work type above", treeCommand(ID_WORKTYPE_ABOVE)},
+        {"unit-price simulation", command(app::ID_SIM_TANKACALC)},
+        {"profit simulation", command(app::ID_SIM_RIEKICALC)},
+        {"copy columns", command(app::ID_LTABCOPYSET)},
+        {"paste columns", command(app::ID_LTABPASTSET)},
+        {"work type above", treeCommand(app::ID_WORKTYPE_ABOVE)},
         // Opened by other windows.
-        {"message", [] { RunModal(CMsgDlg()); }},
-        {"restore question", [&] { RunModal(CStartChkDlg(profile)); }},
-        {"password", [&] { RunModal(CPasswordDlg(password, prompter, true)); }},
+        {"message", [] { RunModal(app::CMsgDlg()); }},
+        {"restore question", [&] { RunModal(app::CStartChkDlg(profile)); }},
+        {"password", [&] { RunModal(app::CPasswordDlg(password, prompter, true)); }},
         {"password change", [&] { RunModal(CRepassWordDlg(password, prompter, true)); }},
-        {"tree combo option", [] { RunModal(CSecrectSetDlg(0)); }},
-        {"splash", [] { RunModal(CSplashDlg()); }},
-        {"preview wait", [] { RunModal(CPrevWaitDlg()); }},
-        {"exit", [&] { RunModal(CAppEndDlg(profile, settings)); }},
-        {"toolbar buttons", [&] { RunModal(CToolbarCustomizeDlg(ToolbarLayout(), 0)); }},
+        {"tree combo option", [] { RunModal(app::CSecrectSetDlg(0)); }},
+        {"splash", [] { RunModal(app::CSplashDlg()); }},
+        {"preview wait", [] { RunModal(app::CPrevWaitDlg()); }},
+        {"exit", [&] { RunModal(app::CAppEndDlg(profile, settings)); }},
+        {"toolbar buttons", [&] { RunModal(app::CToolbarCustomizeDlg(app::ToolbarLayout(), 0)); }},
         {"unit ledger options", [] { RunModal(ledgers::CTaniDlgSetDlg(true, true, true)); }},
         {"word ledger options", [] { RunModal(ledgers::CStrDlgSetDlg(0, true)); }},
         {"colours", [&] { RunModal(ledgers::CCrtColorDlg(m_app->colors())); }},
         {"line marks",
          [&] {
-             RunModal(ledgers::CLineNoSetDlg({LineNoRow{}, LineNoRow{}}, 0, true));
+             RunModal(ledgers::CLineNoSetDlg({settings::LineNoRow{}, settings::LineNoRow{}}, 0, true));
          }},
         {"tax texts", [] { RunModal(ledgers::CTaxStrSetDlg({}, true)); }},
         {"window toolbars", [&] { RunModal(ledgers::CToolBarCustomDlg(settings, {})); }},

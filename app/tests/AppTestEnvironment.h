@@ -11,11 +11,11 @@
 #include <QCoreApplication>
 #include <string>
 
-inline CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,
-                                                  framework::Prompter& prompter,
-                                                  estdata::PrinterCatalog& printers)
+inline app::CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,
+                                                       framework::Prompter& prompter,
+                                                       estdata::PrinterCatalog& printers)
 {
-    CQvxm4WApp::Environment env;
+    app::CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
     env.paths.dataFolder = dir.file("data");
     env.paths.workFolder = dir.file("data") / "TEMP" / "user";
@@ -38,11 +38,11 @@ inline CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& di
 
 // Ends an application a window test started: its main window closes without the exit question, and the
 // application exits.
-inline void EndTestApp(CQvxm4WApp* app)
+inline void EndTestApp(app::CQvxm4WApp* app)
 {
     if (!app)
         return;
-    if (CMainFrame* frame = app->GetMainFrame()) {
+    if (app::CMainFrame* frame = app->GetMainFrame()) {
         frame->ConfirmExit = {};
         frame->close();
     }

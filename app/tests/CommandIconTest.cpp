@@ -8,7 +8,7 @@ namespace {
 
 TEST(CommandIcon, AGlyphIsDrawnWhenFirstAskedForWithItsThreeSizes)
 {
-    const QIcon icon = MakeCommandIcon("見");
+    const QIcon icon = app::MakeCommandIcon("見");
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}}));
     const QImage small = icon.pixmap(QSize(16, 16)).toImage();
@@ -27,10 +27,10 @@ TEST(CommandIcon, AGlyphIsDrawnWhenFirstAskedForWithItsThreeSizes)
 
 TEST(CommandIcon, StyleIconsByNameAndNoneForAnUnknownOrEmptyName)
 {
-    EXPECT_FALSE(MakeCommandIcon("sp:open").isNull());
-    EXPECT_FALSE(MakeCommandIcon("sp:open").pixmap(QSize(16, 16)).isNull());
-    EXPECT_TRUE(MakeCommandIcon("sp:nothing").isNull());
-    EXPECT_TRUE(MakeCommandIcon("").isNull());
+    EXPECT_FALSE(app::MakeCommandIcon("sp:open").isNull());
+    EXPECT_FALSE(app::MakeCommandIcon("sp:open").pixmap(QSize(16, 16)).isNull());
+    EXPECT_TRUE(app::MakeCommandIcon("sp:nothing").isNull());
+    EXPECT_TRUE(app::MakeCommandIcon("").isNull());
 }
 
 } // namespace

@@ -123,9 +123,9 @@ protected:
     // of the first start is left with Cancel.
     void start()
     {
-        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         env.paths.programFolder = QVX_KEY_TABLE_DIR;
-        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(m_app->InitInstance({m_file}));
         m_frame = m_app->GetMainFrame();
@@ -145,7 +145,7 @@ protected:
     }
 
     long id(const std::string& name) const { return m_built.id(name); }
-    CTreeViewPane& pane() const { return m_frame->treePane(); }
+    app::CTreeViewPane& pane() const { return m_frame->treePane(); }
 
     // The detail view of a list, once its window exists.
     CEstView* windowOf(long listId) const
@@ -165,7 +165,7 @@ protected:
     // The tree back in the pane, the caret on a work type.
     QModelIndex showTreeAt(long listId) const
     {
-        EXPECT_TRUE(pane().router().execute(ID_PANE_SHOW_TREE));
+        EXPECT_TRUE(pane().router().execute(app::ID_PANE_SHOW_TREE));
         tree::EstTreeModel& model = m_tree->model();
         const QModelIndex index = model.indexOf(model.FindTreeMap(listId));
         m_tree->treeCtrl()->setCurrentIndex(index);
@@ -217,8 +217,8 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::string m_file;
     testsupport::BuiltEstimate m_built;
-    std::unique_ptr<CQvxm4WApp> m_app;
-    CMainFrame* m_frame = nullptr;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    app::CMainFrame* m_frame = nullptr;
     CEstTreeView* m_tree = nullptr;
     std::string m_work;
 };
@@ -254,7 +254,7 @@ TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNot
         {"細目表示 on the pane's toolbar",
          [&] {
              showTreeAt(list);
-             QAction* open = pane().actions().action(ID_OPEN_SELECTED);
+             QAction* open = pane().actions().action(app::ID_OPEN_SELECTED);
              settle([&] { return open->isEnabled(); }); // the bar follows the pane on its next update
              QWidget* button = pane().toolBar()->widgetForAction(open);
              EXPECT_TRUE(button);
@@ -344,7 +344,7 @@ TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLin
 
     // [行]元に戻す→[工種の新規作成] from the Edit menu, then 仮設工事 opened again from the tree: the
     // line remembered there is 単管's, with its name.
-    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), ID_LINE_UNDO);
+    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
     ASSERT_TRUE(undo && undo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[工種の新規作成](&U)\tCtrl+Z"));
     undo->trigger();
@@ -392,7 +392,7 @@ TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
     QTest::qWait(20);
 
     // [行]元に戻す from the Edit menu, then the cursor moves on.
-    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), ID_LINE_UNDO);
+    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
     ASSERT_TRUE(undo && undo->isEnabled());
     undo->trigger();
     QTest::qWait(20);
@@ -427,23 +427,23 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
         int id;
     };
     const Entry entries[] = {
-        {"特殊(&S)", IDM_FREELINE},
-        {"特殊(&S)", IDM_CALCSTART},
-        {"特殊(&S)", IDM_CALCEND},
-        {"特殊(&S)", IDM_TANKA_START},
-        {"特殊(&S)", IDM_TANKA_END},
-        {"特殊(&S)", IDM_DISCOUNTLINE},
-        {"特殊(&S)", IDM_FLAG1_DEL},
-        {"計算(&C)", ID_SP_TANKACALC},
-        {"計算(&C)", ID_SP_RIEKICALC},
-        {"計算(&C)", ID_SP_MARUME},
-        {"計算(&C)", ID_SU_KAKE},
-        {"編集(&E)", ID_FIND_STR},
-        {"編集(&E)", ID_SAI_LIST_INS},
-        {"編集(&E)", ID_SAI_LINE_DEL},
-        {"編集(&E)", ID_SAILINECLS},
-        {"編集(&E)", ID_SAILINECUT},
-        {"編集(&E)", ID_EDITCTRL_EXPASTE_MBAR},
+        {"特殊(&S)", app::IDM_FREELINE},
+        {"特殊(&S)", app::IDM_CALCSTART},
+        {"特殊(&S)", app::IDM_CALCEND},
+        {"特殊(&S)", app::IDM_TANKA_START},
+        {"特殊(&S)", app::IDM_TANKA_END},
+        {"特殊(&S)", app::IDM_DISCOUNTLINE},
+        {"特殊(&S)", app::IDM_FLAG1_DEL},
+        {"計算(&C)", app::ID_SP_TANKACALC},
+        {"計算(&C)", app::ID_SP_RIEKICALC},
+        {"計算(&C)", app::ID_SP_MARUME},
+        {"計算(&C)", app::ID_SU_KAKE},
+        {"編集(&E)", app::ID_FIND_STR},
+        {"編集(&E)", app::ID_SAI_LIST_INS},
+        {"編集(&E)", app::ID_SAI_LINE_DEL},
+        {"編集(&E)", app::ID_SAILINECLS},
+        {"編集(&E)", app::ID_SAILINECUT},
+        {"編集(&E)", app::ID_EDITCTRL_EXPASTE_MBAR},
     };
     for (const Entry& e : entries) {
         QAction* action = menuEntry(QString::fromUtf8(e.menu), e.id);
@@ -452,7 +452,7 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     }
 
     // Commands run on the pane's view: a line inserted before 養生, then 養生 made a note line.
-    menuEntry(QStringLiteral("編集(&E)"), ID_SAI_LIST_INS)->trigger();
+    menuEntry(QStringLiteral("編集(&E)"), app::ID_SAI_LIST_INS)->trigger();
     QTest::qWait(20);
     const auto orderOf = [&](const std::string& name) {
         return platform::db::Database::open(m_work)
@@ -462,7 +462,7 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     };
     EXPECT_EQ(orderOf("養生"), 2);
     view->MoveCursor(kNameColumn, 2, 0, true);
-    menuEntry(QStringLiteral("特殊(&S)"), IDM_FREELINE)->trigger();
+    menuEntry(QStringLiteral("特殊(&S)"), app::IDM_FREELINE)->trigger();
     QTest::qWait(20);
     EXPECT_EQ(platform::db::Database::open(m_work)
                   ->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1",
@@ -473,8 +473,8 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     // The dialogs of find, the rounding run and the paste count open over the pane's view; after a
     // find, the next and previous finds are there too.
     ModalWatch dialogs;
-    for (const Entry& e : {Entry{"編集(&E)", ID_FIND_STR}, Entry{"計算(&C)", ID_SP_MARUME},
-                           Entry{"編集(&E)", ID_EDITCTRL_EXPASTE_MBAR}}) {
+    for (const Entry& e : {Entry{"編集(&E)", app::ID_FIND_STR}, Entry{"計算(&C)", app::ID_SP_MARUME},
+                           Entry{"編集(&E)", app::ID_EDITCTRL_EXPASTE_MBAR}}) {
         menuEntry(QString::fromUtf8(e.menu), e.id)->trigger();
         QTest::qWait(50);
     }
@@ -504,7 +504,7 @@ TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWi
     // A detail window closed by another road (the estimate's undo may close it) leaves the tree.
     view->GetParentFrame()->close();
     settle([&] { return !m_tree->isHidden(); });
-    EXPECT_EQ(pane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
     EXPECT_FALSE(m_tree->isHidden());
     EXPECT_FALSE(pane().toolBar()->isHidden());
 }
@@ -627,7 +627,7 @@ TEST_F(DetailPaneTest, AMarkFromTheFlagColumnsMenuKeepsEveryNameWhenTheListIsLef
                   ->toInt64(),
               6);
     EXPECT_EQ(names(), before);
-    ASSERT_TRUE(pane().router().execute(IDM_UPPERWINDOW));
+    ASSERT_TRUE(pane().router().execute(app::IDM_UPPERWINDOW));
     ASSERT_TRUE(waitForWindow(m_built.topId));
     EXPECT_EQ(names(), before);
     m_tree->estDoc()->ClearFileModified();
@@ -700,7 +700,7 @@ TEST_F(DetailPaneTest, TheFormulaCalculatorOfTheCalculationMenuAnswersIntoTheCel
     view->editor()->setFocus();
     QTest::qWait(20);
 
-    QAction* calculator = menuEntry(QStringLiteral("計算(&C)"), ID_LINE_CALC);
+    QAction* calculator = menuEntry(QStringLiteral("計算(&C)"), app::ID_LINE_CALC);
     ASSERT_TRUE(calculator);
     EXPECT_EQ(calculator->text(), QStringLiteral("計算式電卓(&F)..."));
     ASSERT_TRUE(calculator->isEnabled());

@@ -97,12 +97,12 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     const std::string file = dir.file("本社 改修.QV1").string();
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(1400, 800);
     frame->show();
@@ -172,7 +172,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     EXPECT_EQ(shown(built.id("仮設工事"), 1), "¥1,000,024,500");
     EXPECT_EQ(shown(built.topId, 1), "¥1,000,024,700");
     EXPECT_EQ(shown(built.topId, 2), "¥20,400");
-    EXPECT_ESTIMATE_CONSISTENT(work, SysSetData{}.Est);
+    EXPECT_ESTIMATE_CONSISTENT(work, settings::SysSetData{}.Est);
     EXPECT_TRUE(tree->estDoc()->IsFileModified());
 
     // 大物 (a billion each) times 99999 overflows the amount: the message, and nothing changes.
@@ -230,7 +230,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     focusEditor(demolition);
     QTest::keyClicks(demolition->editor(), "5");
     prompter.answer(framework::IDYES); // "保存の確認"
-    EXPECT_TRUE(frame->treePane().router().execute(ID_FILE_CLOSE));
+    EXPECT_TRUE(frame->treePane().router().execute(app::ID_FILE_CLOSE));
     QApplication::processEvents();
     EXPECT_FALSE(windowOf("解体工事"));
     EXPECT_TRUE(frame->close());
@@ -238,7 +238,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     app->ExitInstance();
     EXPECT_EQ(storedLine(*app, file, built.id("枠組")).m_Suryo1, platform::Currency::fromWhole(20));
     EXPECT_EQ(storedLine(*app, file, built.id("撤去")).m_Kingaku1, platform::Currency::fromWhole(500));
-    EXPECT_ESTIMATE_CONSISTENT(file, SysSetData{}.Est);
+    EXPECT_ESTIMATE_CONSISTENT(file, settings::SysSetData{}.Est);
 }
 
 } // namespace

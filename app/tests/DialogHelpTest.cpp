@@ -53,7 +53,7 @@ TEST(DialogHelpFilter, EachRightClickInADialogIsOfferedOnceAndGoesOnUnlessAMenuS
     int offers = 0;
     int answer = 0;
     QWidget* offeredFor = nullptr;
-    DialogHelpFilter filter([&](QWidget* dialog) {
+    app::DialogHelpFilter filter([&](QWidget* dialog) {
         ++offers;
         offeredFor = dialog;
         return answer;
@@ -101,9 +101,9 @@ protected:
     ContextHelpTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
     ~ContextHelpTest() override { EndTestApp(m_app.get()); }
 
-    CMainFrame& start()
+    app::CMainFrame& start()
     {
-        m_app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
+        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         InstallFormDatabase(m_dir.file("data"));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1);
@@ -116,12 +116,12 @@ protected:
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
     estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<CQvxm4WApp> m_app;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
 };
 
 TEST_F(ContextHelpTest, TheHelpOfATopicOpensTheProgramsHelpFile)
 {
-    CMainFrame& frame = start();
+    app::CMainFrame& frame = start();
     const std::size_t before = m_prompter.shown().size();
     m_prompter.answer(framework::IDOK);
     // No help file in the test's folders: the opener says which file it looked for.
@@ -134,7 +134,7 @@ TEST_F(ContextHelpTest, TheHelpOfATopicOpensTheProgramsHelpFile)
 
 TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdinaryMenuFollows)
 {
-    CMainFrame& frame = start();
+    app::CMainFrame& frame = start();
     frame.show();
     tools::CKakeCalcDlg dlg(tools::RateKind::Profit, m_prompter, m_app->profile(), &frame);
     dlg.show();
@@ -154,7 +154,7 @@ TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdina
 
 TEST_F(ContextHelpTest, ARightClickOnASettingsPageRecordsItsControl)
 {
-    CMainFrame& frame = start();
+    app::CMainFrame& frame = start();
     frame.show();
     ledgers::CSysSetPropSheet sheet(m_app->windowServices(), {}, m_app->settings().Sys(), &frame);
     sheet.OnInitDialog();

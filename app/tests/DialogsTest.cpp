@@ -27,7 +27,7 @@ TEST(Dialogs, DialogBaseHasTheCyanBackgroundFromItsFirstShow)
 TEST(Dialogs, WaitWindowKeepsItsFirstTextAndCauseTextsFallBack)
 {
     QWidget owner;
-    CEditMsgDlg wait(&owner);
+    app::CEditMsgDlg wait(&owner);
     wait.ShowMessage(false, {}); // nothing to remove
     EXPECT_FALSE(wait.isShown());
     wait.ShowMessage(true, "再計算処理を元に戻しています。");
@@ -37,7 +37,7 @@ TEST(Dialogs, WaitWindowKeepsItsFirstTextAndCauseTextsFallBack)
     wait.ShowMessage(false, {});
     EXPECT_FALSE(wait.isShown());
 
-    const CFileErrText texts;
+    const app::CFileErrText texts;
     EXPECT_EQ(texts.GetCauseText({99, "x"}, false), "未定義エラー"); // no application: no box either way
     EXPECT_EQ(texts.GetCauseText({13, "x"}, false), "ディスク フル");
 }
@@ -55,9 +55,9 @@ TEST(GlobalHelpers, APrinterExistsOnlyUnderItsExactName)
         int exists;
     } cases[] = {{"Fixed A4", 1}, {"fixed a4", 0}, {"Fixed A4 ", 0}, {"", 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(PrinterExists(printers, c.name), c.exists) << c.name;
+        EXPECT_EQ(app::PrinterExists(printers, c.name), c.exists) << c.name;
     printers.m_installed = false;
-    EXPECT_EQ(PrinterExists(printers, "Fixed A4"), 0);
+    EXPECT_EQ(app::PrinterExists(printers, "Fixed A4"), 0);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ namespace {
 // Qt's own dialogs and buttons speak Japanese whatever the locale.
 TEST(GlobalHelpers, QtsOwnTextsAreJapanese)
 {
-    const std::unique_ptr<QTranslator> texts = InstallQtTranslations();
+    const std::unique_ptr<QTranslator> texts = app::InstallQtTranslations();
     ASSERT_TRUE(texts) << "qtbase_ja.qm is missing: install qt6-translations-l10n";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));

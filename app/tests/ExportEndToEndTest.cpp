@@ -60,11 +60,11 @@ TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
     prompter.progress = &app->progress();
     scripted.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->show();
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
@@ -88,7 +88,7 @@ TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
     poll.start();
     const std::size_t before = scripted.shown().size();
     scripted.answer(framework::IDOK); // the box that says the export ended
-    ASSERT_TRUE(app->router().execute(ID_FILE_CSV));
+    ASSERT_TRUE(app->router().execute(app::ID_FILE_CSV));
 
     ASSERT_EQ(scripted.shown().size(), before + 1);
     EXPECT_EQ(scripted.shown().back().text, "ＣＳＶ形式保存は正常終了しました");

@@ -52,8 +52,8 @@ protected:
 
     void start()
     {
-        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(m_app->InitInstance({}));
         m_frame = m_app->GetMainFrame();
@@ -168,8 +168,8 @@ protected:
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
     estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<CQvxm4WApp> m_app;
-    CMainFrame* m_frame = nullptr;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    app::CMainFrame* m_frame = nullptr;
 };
 
 TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
@@ -200,7 +200,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
             EXPECT_EQ(wizard->currentId(), CNewMakeWz::Page4);
             wizard->button(QWizard::FinishButton)->click();
         });
-        run(ID_FILE_NEW);
+        run(app::ID_FILE_NEW);
     }
     ASSERT_TRUE(tree());
     CEstTreeDoc* doc = tree()->estDoc();
@@ -222,7 +222,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
             proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             typeFileName(dialog, target);
         });
-        run(ID_FILE_SAVE);
+        run(app::ID_FILE_SAVE);
     }
     EXPECT_EQ(proposed, QString::fromUtf8("本社改修.QV1")); // the estimate's name
     const fs::path saved = folder / "honsha.QV1";
@@ -238,7 +238,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
                   12000 * 10000);
     }
 
-    run(ID_FILE_CLOSE);
+    run(app::ID_FILE_CLOSE);
     QApplication::processEvents();
     EXPECT_FALSE(tree());
 
@@ -248,7 +248,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
         dialogs.then<QDialog>(
             [](QDialog* kind) { QTest::keyClick(kind->findChild<QListWidget*>(), Qt::Key_Return); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, saved); });
-        run(ID_FILE_OPEN);
+        run(app::ID_FILE_OPEN);
     }
     ASSERT_TRUE(tree());
     EXPECT_EQ(tree()->estDoc()->savedPath(), saved.string());
@@ -267,12 +267,12 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, m_dir.file("改修")); });
-        run(ID_ESTEDIT);
+        run(app::ID_ESTEDIT);
     }
     ASSERT_TRUE(tree());
     EXPECT_EQ(topAmount(), "¥500");
     m_frame->actions().updateAll();
-    EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled()); // nothing changed yet
+    EXPECT_FALSE(m_frame->actions().action(app::ID_FILE_SAVE)->isEnabled()); // nothing changed yet
     // A save brings the totals' copies of the work copy in step without marking the file changed,
     // also when its copy then fails.
     EXPECT_FALSE(tree()->estDoc()->WriteCopy(m_dir.path().string()).ok);
@@ -280,7 +280,7 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
 
     enterLine("足場", 3, 1000);
     EXPECT_EQ(topAmount(), "¥3,000");
-    run(ID_FILE_SAVE); // no dialog: the user's file is written
+    run(app::ID_FILE_SAVE); // no dialog: the user's file is written
     auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
     EXPECT_TRUE(db->integrityCheck());
     EXPECT_EQ(db->queryValue("SELECT Name1 FROM EstItem WHERE Order1 = 0 AND UpperID <> 0")->toText(),
@@ -290,7 +290,7 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM TreeData WHERE UpperID = 0")->toInt64(), 3000 * 10000);
     EXPECT_FALSE(tree()->estDoc()->IsFileModified());
     m_frame->actions().updateAll();
-    EXPECT_FALSE(m_frame->actions().action(ID_FILE_SAVE)->isEnabled());
+    EXPECT_FALSE(m_frame->actions().action(app::ID_FILE_SAVE)->isEnabled());
     // The saved file is locked again against other writers, and nothing is left beside it.
     EXPECT_TRUE(tree()->estDoc()->holdsUserFileLock());
     for (const auto& e : fs::directory_iterator(m_dir.path()))
@@ -306,7 +306,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
-        run(ID_ESTMSTEDIT);
+        run(app::ID_ESTMSTEDIT);
     }
     ASSERT_TRUE(tree());
     EXPECT_EQ(tree()->estDoc()->fileKind(), 1);
@@ -316,13 +316,13 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
             EXPECT_TRUE(dialog->nameFilters().join(' ').contains(QStringLiteral("*.QM2")));
             typeFileName(dialog, m_dir.file("copy-of-master"));
         });
-        run(ID_FILE_SAVE_AS);
+        run(app::ID_FILE_SAVE_AS);
     }
     const fs::path copy = m_dir.file("copy-of-master.QM2");
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(m_dir.file("copy-of-master.QV1")));
     EXPECT_EQ(tree()->estDoc()->savedPath(), copy.string());
-    EXPECT_EQ(GetEstFileType(copy.string()), 1);
+    EXPECT_EQ(settings::GetEstFileType(copy.string()), 1);
     auto db = Database::open(copy, platform::db::OpenMode::ReadOnly);
     EXPECT_TRUE(db->integrityCheck());
     EXPECT_EQ(db->queryValue("SELECT Tanka1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 1200 * 10000);
@@ -331,7 +331,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     EXPECT_FALSE(m_app->fileLists().FindOpenFile(file.string()));
     // Masters stay out of the recent files.
     for (const std::string& recent : m_app->fileLists().RecentFileEntries())
-        EXPECT_NE(GetEstFileType(recent), 1) << recent;
+        EXPECT_NE(settings::GetEstFileType(recent), 1) << recent;
 }
 
 TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
@@ -344,7 +344,7 @@ TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
             wizard->next();
             wizard->button(QWizard::FinishButton)->click();
         });
-        run(ID_FILE_NEW_EST);
+        run(app::ID_FILE_NEW_EST);
     }
     ASSERT_TRUE(tree());
     enterLine("足場", 2, 700);
@@ -353,7 +353,7 @@ TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
-        run(ID_FILE_CLOSE);
+        run(app::ID_FILE_CLOSE);
     }
     EXPECT_FALSE(tree());
     ASSERT_TRUE(fs::exists(target));
@@ -377,7 +377,7 @@ TEST_F(FilesEndToEndTest, ABackupChosenInTheOpenDialogIsConvertedIntoANewEstimat
             proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
         });
-        run(ID_ESTEDIT);
+        run(app::ID_ESTEDIT);
     }
     EXPECT_EQ(proposed, QStringLiteral("ABC_Bak2.QV1"));
     ASSERT_EQ(m_prompter.shown().size(), 3u);
@@ -407,7 +407,7 @@ TEST_F(FilesEndToEndTest, ABackupConvertedOverAnExistingFileSendsThatFileToTheTr
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, backup); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
-        run(ID_ESTEDIT);
+        run(app::ID_ESTEDIT);
     }
     ASSERT_EQ(m_prompter.shown().size(), 4u);
     EXPECT_EQ(m_prompter.shown()[3].caption, "正常終了");
@@ -439,7 +439,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
-        run(ID_OPTIMIZE_EST);
+        run(app::ID_OPTIMIZE_EST);
     }
     ASSERT_FALSE(m_prompter.shown().empty());
     const auto& done = m_prompter.shown().back();
@@ -452,7 +452,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
-        run(ID_ESTEDIT);
+        run(app::ID_ESTEDIT);
     }
     ASSERT_TRUE(tree());
     const auto opened = fs::file_size(file);
@@ -460,7 +460,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
-        run(ID_OPTIMIZE_EST);
+        run(app::ID_OPTIMIZE_EST);
     }
     EXPECT_NE(m_prompter.shown().back().text.find("処理できません"), std::string::npos);
     EXPECT_EQ(fs::file_size(file), opened);
@@ -490,7 +490,7 @@ TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEs
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
         });
-        run(ID_ESTEDIT);
+        run(app::ID_ESTEDIT);
     }
     bool asked = false;
     for (const auto& box : m_prompter.shown())
@@ -504,7 +504,7 @@ TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEs
     EXPECT_EQ(topAmount(), "¥400");
     // The recalculation the header asked for marks it changed: closing saves it.
     m_prompter.answer(framework::IDYES);
-    run(ID_FILE_CLOSE);
+    run(app::ID_FILE_CLOSE);
     EXPECT_FALSE(tree());
     EXPECT_TRUE(testsupport::CheckEstimate(converted).empty());
     auto db = Database::open(converted, platform::db::OpenMode::ReadOnly);

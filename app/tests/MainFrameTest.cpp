@@ -122,10 +122,10 @@ protected:
     ~MainFrameTest() override { EndTestApp(m_app.get()); }
 
     // Starts the program (not its first run) in menu-bar mode (toolBarOn 1) or ribbon mode.
-    CMainFrame& start(int toolBarOn, std::vector<std::string> args = {})
+    app::CMainFrame& start(int toolBarOn, std::vector<std::string> args = {})
     {
-        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         InstallFormDatabase(m_dir.file("data"));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", toolBarOn);
@@ -142,46 +142,50 @@ protected:
         return path.string();
     }
 
-    bool enabled(CMainFrame&, int id) { return m_app->router().isEnabled(id); }
+    bool enabled(app::CMainFrame&, int id) { return m_app->router().isEnabled(id); }
 
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
     estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<CQvxm4WApp> m_app;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
 };
 
 // Every row of the program-level command map, by id.
 const int kMapCommands[] = {
-    ID_HELP_FINDER, ID_HELP, ID_HELP_57669, ID_HELP_57671, ID_WINDOW_MANAGER, 205, 210, 219,
-    ID_VIEW_CUSTOMIZE, ID_FILE_OPEN, ID_FILE_NEW, ID_ESTMSTSHOW, ID_TOGGLE_UNIT_LEDGER, ID_TOGGLE_WORD_LEDGER,
-    ID_SHOW_MASTER_LEDGER, ID_SHOW_UNIT_LEDGER, ID_SHOW_WORD_LEDGER, IDM_SYSTEMSET, ID_MF_TANIDLGSHOW_N,
-    ID_ESTEDIT, ID_ESTMSTEDIT, ID_OPTIMIZE_EST, ID_OPTIMIZE_MST, ID_REPAIR_EST, ID_REPAIR_MST,
-    ID_TOOLBAR_SETTINGS, ID_MF_STRDLGSHOW, ID_TOOLBAR_CUSTOM, ID_LTABCOPYSET, ID_LTABPASTSET, ID_CALC,
-    ID_HELP_INDEX, IDM_SHOWTREEWINDOW, ID_FILE_OPEN_MENU, ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,
-    ID_FILE_CSV, ID_FILE_CLOSE, IDM_ESTTREESYSTEMSET, ID_SIM_RIEKICALC, ID_SIM_TANKACALC, ID_TREERECALC,
-    IDM_NEWLOWERLIST, ID_HYOSINEWMAKE, IDM_WINDOW_SLT, ID_WINDOW_CASCADE_N, ID_WINDOW_TILE_HORZ_N,
-    ID_WINDOW_TILE_VERT_N, ID_FILE_SAVE_AS, ID_FILE_SAVE, ID_FILE_NEW_EST, ID_FILE_NEW_MST,
-    ID_ESTFILE_OPEN_EMPTY, ID_EDIT_COPY, ID_EDIT_COVER_MASTER, ID_LINE_UNDO, ID_FILE_PDF, ID_PDF_TEST_OUTPUT,
+    app::ID_HELP_FINDER, app::ID_HELP, app::ID_HELP_57669, app::ID_HELP_57671, app::ID_WINDOW_MANAGER, 205,
+    210, 219, app::ID_VIEW_CUSTOMIZE, app::ID_FILE_OPEN, app::ID_FILE_NEW, app::ID_ESTMSTSHOW,
+    app::ID_TOGGLE_UNIT_LEDGER, app::ID_TOGGLE_WORD_LEDGER, app::ID_SHOW_MASTER_LEDGER,
+    app::ID_SHOW_UNIT_LEDGER, app::ID_SHOW_WORD_LEDGER, app::IDM_SYSTEMSET, app::ID_MF_TANIDLGSHOW_N,
+    app::ID_ESTEDIT, app::ID_ESTMSTEDIT, app::ID_OPTIMIZE_EST, app::ID_OPTIMIZE_MST, app::ID_REPAIR_EST,
+    app::ID_REPAIR_MST, app::ID_TOOLBAR_SETTINGS, app::ID_MF_STRDLGSHOW, app::ID_TOOLBAR_CUSTOM,
+    app::ID_LTABCOPYSET, app::ID_LTABPASTSET, app::ID_CALC, app::ID_HELP_INDEX, app::IDM_SHOWTREEWINDOW,
+    app::ID_FILE_OPEN_MENU, app::ID_EST_FILE_PRINT, app::ID_EST_FILE_PRINT_PREVIEW, app::ID_FILE_CSV,
+    app::ID_FILE_CLOSE, app::IDM_ESTTREESYSTEMSET, app::ID_SIM_RIEKICALC, app::ID_SIM_TANKACALC,
+    app::ID_TREERECALC, app::IDM_NEWLOWERLIST, app::ID_HYOSINEWMAKE, app::IDM_WINDOW_SLT,
+    app::ID_WINDOW_CASCADE_N, app::ID_WINDOW_TILE_HORZ_N, app::ID_WINDOW_TILE_VERT_N, app::ID_FILE_SAVE_AS,
+    app::ID_FILE_SAVE, app::ID_FILE_NEW_EST, app::ID_FILE_NEW_MST, app::ID_ESTFILE_OPEN_EMPTY,
+    app::ID_EDIT_COPY, app::ID_EDIT_COVER_MASTER, app::ID_LINE_UNDO, app::ID_FILE_PDF,
+    app::ID_PDF_TEST_OUTPUT,
     // the application's
-    ID_APP_ABOUT, ID_MRU_DELETE, ID_APP_EXIT};
+    app::ID_APP_ABOUT, app::ID_MRU_DELETE, app::ID_APP_EXIT};
 
 // Rows whose handlers come with later subsystems: disabled until one is provided.
-const int kAwaitingProvider[] = {ID_TOGGLE_UNIT_LEDGER, ID_SHOW_MASTER_LEDGER, ID_SHOW_WORD_LEDGER,
-                                 ID_EDIT_COVER_MASTER};
+const int kAwaitingProvider[] = {app::ID_TOGGLE_UNIT_LEDGER, app::ID_SHOW_MASTER_LEDGER,
+                                 app::ID_SHOW_WORD_LEDGER, app::ID_EDIT_COVER_MASTER};
 
 // Commands on the hosted estimate: disabled while none is hosted.
-const int kNeedTreeView[] = {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW,
-                             ID_FILE_CSV,       ID_FILE_PDF,
-                             ID_FILE_CLOSE,     IDM_ESTTREESYSTEMSET,
-                             ID_HYOSINEWMAKE,   ID_SIM_RIEKICALC,
-                             ID_SIM_TANKACALC,  ID_TREERECALC,
-                             ID_LINE_UNDO,      ID_EDIT_COPY};
+const int kNeedTreeView[] = {app::ID_EST_FILE_PRINT, app::ID_EST_FILE_PRINT_PREVIEW,
+                             app::ID_FILE_CSV,       app::ID_FILE_PDF,
+                             app::ID_FILE_CLOSE,     app::IDM_ESTTREESYSTEMSET,
+                             app::ID_HYOSINEWMAKE,   app::ID_SIM_RIEKICALC,
+                             app::ID_SIM_TANKACALC,  app::ID_TREERECALC,
+                             app::ID_LINE_UNDO,      app::ID_EDIT_COPY};
 
 TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
 {
     for (const int toolBarOn : {1, 0}) {
         SCOPED_TRACE(toolBarOn);
-        CMainFrame& frame = start(toolBarOn);
+        app::CMainFrame& frame = start(toolBarOn);
         const bool ribbon = toolBarOn != 1;
         EXPECT_EQ(frame.IsRibbonMode(), ribbon);
         EXPECT_EQ(frame.ribbonBar() != nullptr, ribbon);
@@ -198,9 +202,9 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
             EXPECT_EQ(frame.menuWidget(), frame.ribbonBar());
             EXPECT_EQ(frame.ribbonBar()->categoryTitle(2), "編集");
             // Ribbon buttons run the same actions as the menus.
-            const auto buttons = frame.ribbonBar()->buttonsFor(ID_FILE_SAVE);
+            const auto buttons = frame.ribbonBar()->buttonsFor(app::ID_FILE_SAVE);
             ASSERT_FALSE(buttons.empty());
-            EXPECT_EQ(buttons.front()->defaultAction(), frame.actions().action(ID_FILE_SAVE));
+            EXPECT_EQ(buttons.front()->defaultAction(), frame.actions().action(app::ID_FILE_SAVE));
         }
         EXPECT_TRUE(frame.statusBar());
         EXPECT_EQ(frame.treePane().windowTitle(), "工種階層");
@@ -219,11 +223,11 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
         for (const int id : kNeedTreeView)
             EXPECT_FALSE(enabled(frame, id)) << id;
         // Commands of windows not built yet have no handler anywhere: disabled too.
-        for (const int id : {ID_SAI_LINE_DEL, IDM_FREELINE, ID_SP_TANKACALC, ID_FIND_STR})
+        for (const int id : {app::ID_SAI_LINE_DEL, app::IDM_FREELINE, app::ID_SP_TANKACALC, app::ID_FIND_STR})
             EXPECT_FALSE(enabled(frame, id)) << id;
         // No action is enabled without a handler on its route.
         frame.actions().updateAll();
-        for (const MainCommand& c : MainCommandTable()) {
+        for (const app::MainCommand& c : app::MainCommandTable()) {
             const QAction* action = frame.actions().action(c.id);
             if (action && action->isEnabled()) {
                 bool handled = false;
@@ -232,32 +236,32 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
                 EXPECT_TRUE(handled) << c.id;
             }
         }
-        EXPECT_TRUE(enabled(frame, ID_FILE_OPEN_MENU));
+        EXPECT_TRUE(enabled(frame, app::ID_FILE_OPEN_MENU));
         // The file commands: open and new at any time, save only with an estimate shown.
-        for (const int id :
-             {ID_FILE_OPEN, ID_FILE_NEW, ID_ESTEDIT, ID_ESTMSTEDIT, ID_FILE_NEW_EST, ID_FILE_NEW_MST})
+        for (const int id : {app::ID_FILE_OPEN, app::ID_FILE_NEW, app::ID_ESTEDIT, app::ID_ESTMSTEDIT,
+                             app::ID_FILE_NEW_EST, app::ID_FILE_NEW_MST})
             EXPECT_TRUE(enabled(frame, id)) << id;
-        EXPECT_FALSE(enabled(frame, ID_FILE_SAVE));
-        EXPECT_FALSE(enabled(frame, ID_FILE_SAVE_AS));
-        EXPECT_TRUE(enabled(frame, IDM_SHOWTREEWINDOW));
-        EXPECT_FALSE(enabled(frame, IDM_NEWLOWERLIST));
-        EXPECT_FALSE(enabled(frame, IDM_WINDOW_SLT));
-        EXPECT_FALSE(enabled(frame, ID_WINDOW_CASCADE_N));
+        EXPECT_FALSE(enabled(frame, app::ID_FILE_SAVE));
+        EXPECT_FALSE(enabled(frame, app::ID_FILE_SAVE_AS));
+        EXPECT_TRUE(enabled(frame, app::IDM_SHOWTREEWINDOW));
+        EXPECT_FALSE(enabled(frame, app::IDM_NEWLOWERLIST));
+        EXPECT_FALSE(enabled(frame, app::IDM_WINDOW_SLT));
+        EXPECT_FALSE(enabled(frame, app::ID_WINDOW_CASCADE_N));
 
         // A provided command works; the system settings only while no estimate is hosted.
         int runs = 0;
-        frame.ProvideCommand(IDM_SYSTEMSET, [&runs] { ++runs; });
-        EXPECT_TRUE(m_app->router().execute(IDM_SYSTEMSET));
+        frame.ProvideCommand(app::IDM_SYSTEMSET, [&runs] { ++runs; });
+        EXPECT_TRUE(m_app->router().execute(app::IDM_SYSTEMSET));
         EXPECT_EQ(runs, 1);
 
         // The master pane's command toggles the pane and its check mark follows.
         frame.masterPane()->show();
-        m_app->router().execute(ID_ESTMSTSHOW);
+        m_app->router().execute(app::ID_ESTMSTSHOW);
         EXPECT_FALSE(frame.masterPane()->isVisible());
-        EXPECT_EQ(m_app->router().update(ID_ESTMSTSHOW).check(), 0);
-        m_app->router().execute(ID_ESTMSTSHOW);
+        EXPECT_EQ(m_app->router().update(app::ID_ESTMSTSHOW).check(), 0);
+        m_app->router().execute(app::ID_ESTMSTSHOW);
         EXPECT_TRUE(frame.masterPane()->isVisible());
-        EXPECT_EQ(m_app->router().update(ID_ESTMSTSHOW).check(), 1);
+        EXPECT_EQ(m_app->router().update(app::ID_ESTMSTSHOW).check(), 1);
 
         // The look is a radio item and is kept in the profile.
         m_app->router().execute(216);
@@ -276,73 +280,74 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
 
 TEST_F(MainFrameTest, CommandsOnTheEstimateReachTheHostedTreeViewOnly)
 {
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     StandInWindow tree(services::PaneHostedView::Kind::Tree,
-                       {ID_EST_FILE_PRINT, ID_SIM_TANKACALC, ID_TREERECALC, ID_LINE_UNDO}, ID_SIM_TANKACALC);
-    frame.ProvideCommand(IDM_SYSTEMSET, [] {});
-    EXPECT_TRUE(enabled(frame, IDM_SYSTEMSET));
+                       {app::ID_EST_FILE_PRINT, app::ID_SIM_TANKACALC, app::ID_TREERECALC, app::ID_LINE_UNDO},
+                       app::ID_SIM_TANKACALC);
+    frame.ProvideCommand(app::IDM_SYSTEMSET, [] {});
+    EXPECT_TRUE(enabled(frame, app::IDM_SYSTEMSET));
 
     frame.treePane().AttachView(tree.view);
     EXPECT_EQ(frame.activeTreeView(), tree.view);
     EXPECT_EQ(frame.windowTitle(), "stand-in.QV1 - Quovex ライト版");
-    EXPECT_FALSE(enabled(frame, IDM_SYSTEMSET));
-    EXPECT_TRUE(enabled(frame, ID_EST_FILE_PRINT));
-    EXPECT_FALSE(enabled(frame, ID_FILE_CSV));      // the tree view cannot do it
-    EXPECT_FALSE(enabled(frame, ID_SIM_TANKACALC)); // the tree view's own update handler decides
-    EXPECT_TRUE(enabled(frame, ID_TREERECALC));
-    EXPECT_TRUE(enabled(frame, ID_FILE_CLOSE));
-    EXPECT_FALSE(enabled(frame, ID_LINE_UNDO)); // no undo step yet
+    EXPECT_FALSE(enabled(frame, app::IDM_SYSTEMSET));
+    EXPECT_TRUE(enabled(frame, app::ID_EST_FILE_PRINT));
+    EXPECT_FALSE(enabled(frame, app::ID_FILE_CSV));      // the tree view cannot do it
+    EXPECT_FALSE(enabled(frame, app::ID_SIM_TANKACALC)); // the tree view's own update handler decides
+    EXPECT_TRUE(enabled(frame, app::ID_TREERECALC));
+    EXPECT_TRUE(enabled(frame, app::ID_FILE_CLOSE));
+    EXPECT_FALSE(enabled(frame, app::ID_LINE_UNDO)); // no undo step yet
     tree.view->undoText = "行削除";
-    EXPECT_TRUE(enabled(frame, ID_LINE_UNDO));
+    EXPECT_TRUE(enabled(frame, app::ID_LINE_UNDO));
 
-    EXPECT_TRUE(m_app->router().execute(ID_EST_FILE_PRINT));
-    EXPECT_TRUE(m_app->router().execute(ID_LINE_UNDO));
-    EXPECT_FALSE(m_app->router().execute(ID_FILE_CSV));
-    EXPECT_EQ(tree.view->received, (std::vector<int>{ID_EST_FILE_PRINT, ID_LINE_UNDO}));
+    EXPECT_TRUE(m_app->router().execute(app::ID_EST_FILE_PRINT));
+    EXPECT_TRUE(m_app->router().execute(app::ID_LINE_UNDO));
+    EXPECT_FALSE(m_app->router().execute(app::ID_FILE_CSV));
+    EXPECT_EQ(tree.view->received, (std::vector<int>{app::ID_EST_FILE_PRINT, app::ID_LINE_UNDO}));
 
     // The menu's undo item names the pending step.
     QMenu* edit = frame.menuBar()->actions().at(1)->menu();
     ASSERT_TRUE(edit);
     QMetaObject::invokeMethod(edit, "aboutToShow");
-    EXPECT_EQ(frame.actions().action(ID_LINE_UNDO)->text(), "[行]元に戻す→[行削除](&U)\tCtrl+Z");
+    EXPECT_EQ(frame.actions().action(app::ID_LINE_UNDO)->text(), "[行]元に戻す→[行削除](&U)\tCtrl+Z");
 
     frame.treePane().DetachViews();
 }
 
 TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
 {
-    CMainFrame& frame = start(1);
-    CTreeViewPane& pane = frame.treePane();
-    EXPECT_EQ(pane.mode(), CTreeViewPane::NothingShown);
+    app::CMainFrame& frame = start(1);
+    app::CTreeViewPane& pane = frame.treePane();
+    EXPECT_EQ(pane.mode(), app::CTreeViewPane::NothingShown);
     EXPECT_EQ(pane.placeholder()->text(), "　現在、見積書が開かれていません");
     EXPECT_FALSE(pane.placeholder()->isHidden());
-    for (const int id : {IDM_UPPERWINDOW, IDM_LOWERWINDOW, ID_OPEN_SELECTED, ID_LINECOPY, ID_FILE_CLOSE,
-                         ID_WORKTYPE_INSIDE, ID_UNDO_ALL})
+    for (const int id : {app::IDM_UPPERWINDOW, app::IDM_LOWERWINDOW, app::ID_OPEN_SELECTED, app::ID_LINECOPY,
+                         app::ID_FILE_CLOSE, app::ID_WORKTYPE_INSIDE, app::ID_UNDO_ALL})
         EXPECT_FALSE(pane.router().isEnabled(id)) << id;
 
-    StandInWindow tree(services::PaneHostedView::Kind::Tree, {IDM_UPPERWINDOW, ID_WORKTYPE_ABOVE});
-    StandInWindow detail(services::PaneHostedView::Kind::Detail, {IDM_UPPERWINDOW, ID_LINECOPY});
+    StandInWindow tree(services::PaneHostedView::Kind::Tree, {app::IDM_UPPERWINDOW, app::ID_WORKTYPE_ABOVE});
+    StandInWindow detail(services::PaneHostedView::Kind::Detail, {app::IDM_UPPERWINDOW, app::ID_LINECOPY});
     pane.AttachView(tree.view);
     pane.AttachView(tree.view); // again: nothing but the mode changes
-    EXPECT_EQ(pane.mode(), CTreeViewPane::TreeShown);
+    EXPECT_EQ(pane.mode(), app::CTreeViewPane::TreeShown);
     EXPECT_TRUE(pane.placeholder()->isHidden());
     EXPECT_TRUE(tree.view->isInPane());
     EXPECT_EQ(tree.view->parentWidget(), pane.widget());
-    EXPECT_TRUE(pane.router().isEnabled(IDM_UPPERWINDOW));
-    EXPECT_TRUE(pane.router().isEnabled(ID_WORKTYPE_ABOVE));
-    EXPECT_FALSE(pane.router().isEnabled(ID_LINECOPY)); // detail mode only
+    EXPECT_TRUE(pane.router().isEnabled(app::IDM_UPPERWINDOW));
+    EXPECT_TRUE(pane.router().isEnabled(app::ID_WORKTYPE_ABOVE));
+    EXPECT_FALSE(pane.router().isEnabled(app::ID_LINECOPY)); // detail mode only
 
     pane.AttachView(detail.view);
-    EXPECT_EQ(pane.mode(), CTreeViewPane::DetailShown);
+    EXPECT_EQ(pane.mode(), app::CTreeViewPane::DetailShown);
     EXPECT_TRUE(tree.view->isHidden());
     EXPECT_FALSE(detail.view->isHidden());
-    EXPECT_TRUE(pane.router().execute(IDM_UPPERWINDOW));
-    EXPECT_TRUE(pane.router().execute(ID_LINECOPY));
-    EXPECT_EQ(detail.view->received, (std::vector<int>{IDM_UPPERWINDOW, ID_LINECOPY}));
+    EXPECT_TRUE(pane.router().execute(app::IDM_UPPERWINDOW));
+    EXPECT_TRUE(pane.router().execute(app::ID_LINECOPY));
+    EXPECT_EQ(detail.view->received, (std::vector<int>{app::IDM_UPPERWINDOW, app::ID_LINECOPY}));
     EXPECT_TRUE(tree.view->received.empty());
 
-    EXPECT_TRUE(pane.router().execute(ID_PANE_SHOW_TREE)); // back to the tree
-    EXPECT_EQ(pane.mode(), CTreeViewPane::TreeShown);
+    EXPECT_TRUE(pane.router().execute(app::ID_PANE_SHOW_TREE)); // back to the tree
+    EXPECT_EQ(pane.mode(), app::CTreeViewPane::TreeShown);
     EXPECT_TRUE(detail.view->isHidden());
 
     pane.DetachViews();
@@ -356,7 +361,7 @@ TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
     EXPECT_FALSE(pane.treeView());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tree.frame);
-    EXPECT_EQ(pane.mode(), CTreeViewPane::NothingShown);
+    EXPECT_EQ(pane.mode(), app::CTreeViewPane::NothingShown);
     EXPECT_FALSE(pane.placeholder()->isHidden());
     EXPECT_EQ(frame.windowTitle(), "Quovex ライト版");
 }
@@ -364,9 +369,9 @@ TEST_F(MainFrameTest, TheTreePaneHostsOneViewAtATimeAndGivesThemBack)
 TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCancel)
 {
     const std::string file = makeEstimate("見積 A.QV1");
-    CMainFrame& frame = start(1, {file});
+    app::CMainFrame& frame = start(1, {file});
     ASSERT_TRUE(frame.activeTreeView());
-    EXPECT_EQ(frame.treePane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_EQ(frame.treePane().mode(), app::CTreeViewPane::TreeShown);
     EXPECT_EQ(frame.windowTitle(), " []:テスト見積 - Quovex ライト版"); // the estimate's code and name
     EXPECT_EQ(frame.CountMdiChildren(), 0);                             // the tree's own frame stays hidden
     framework::Document* doc = frame.activeTreeView()->GetDocument();
@@ -388,7 +393,7 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     EXPECT_EQ(exitDialogs, 0);
 
     m_prompter.answer(IDNO);
-    QPointer<CMainFrame> watched(&frame);
+    QPointer<app::CMainFrame> watched(&frame);
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(exitDialogs, 0); // the estimate's own question replaced the exit dialog
     QApplication::processEvents();
@@ -401,7 +406,7 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
 
 TEST_F(MainFrameTest, ClosingWithoutChangesGoesThroughTheExitDialog)
 {
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     int asked = 0;
     frame.ConfirmExit = [&asked](bool&) { return ++asked > 1; };
     EXPECT_FALSE(frame.close());
@@ -412,13 +417,13 @@ TEST_F(MainFrameTest, ClosingWithoutChangesGoesThroughTheExitDialog)
 
 TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
 {
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     struct RecordingFrame : framework::ChildFrame
     {
         int received = 0;
         std::intptr_t onMessage(framework::Message& m) override
         {
-            received += m.id == CMainFrame::kNotifyFileWindows ? 1 : 0;
+            received += m.id == app::CMainFrame::kNotifyFileWindows ? 1 : 0;
             return 0;
         }
     };
@@ -433,7 +438,7 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
         notice.m_nodeIds = {1, 7};
         notice.m_currentLevel = 1;
         notice.m_flags = flags;
-        framework::postMessage(&frame, CMainFrame::kNotifyFileWindows, 0, 0, std::move(notice));
+        framework::postMessage(&frame, app::CMainFrame::kNotifyFileWindows, 0, 0, std::move(notice));
     };
     post(EstUpdateData::TotalsChanged);
     EXPECT_EQ(tree.received, 0); // posted: handled after the sender returns
@@ -457,13 +462,14 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     frame.workspace().addFrame(second);
     frame.workspace().activate(first);
     frame.workspace().activate(second);
-    framework::postMessage(&frame, CMainFrame::kOpenCoverMaster, 0, 0,
+    framework::postMessage(&frame, app::CMainFrame::kOpenCoverMaster, 0, 0,
                            QPointer<framework::ChildFrame>(first));
     QApplication::processEvents();
     EXPECT_EQ(frame.workspace().activeFrame(), first);
 
     // Two delayed activations within the period activate only the second window.
-    m_app->settings().Modify([](SysSetData&, ProgramWideSettings& g) { g.DropActWindowTimer = 50; });
+    m_app->settings().Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.DropActWindowTimer = 50; });
     frame.ActivateChildDelayed(first);
     frame.ActivateChildDelayed(second);
     frame.workspace().activate(first);
@@ -473,20 +479,20 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     // The window list keeps each row's own window, also when titles are equal.
     first->setWindowTitle("同じ");
     second->setWindowTitle("同じ");
-    const std::vector<WindowListRow> rows = frame.WindowRows();
+    const std::vector<app::WindowListRow> rows = frame.WindowRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].window, second);
     EXPECT_EQ(rows[1].window, first);
     frame.ActivateWindow(rows[1].window);
     EXPECT_EQ(frame.workspace().activeFrame(), first);
-    EXPECT_TRUE(enabled(frame, IDM_WINDOW_SLT));
-    EXPECT_TRUE(enabled(frame, ID_WINDOW_CASCADE_N) != frame.IsMdiTabbed());
+    EXPECT_TRUE(enabled(frame, app::IDM_WINDOW_SLT));
+    EXPECT_TRUE(enabled(frame, app::ID_WINDOW_CASCADE_N) != frame.IsMdiTabbed());
 }
 
 TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
 {
-    CMainFrame& frame = start(0);
-    CEstRibbonBar* ribbon = frame.ribbonBar();
+    app::CMainFrame& frame = start(0);
+    app::CEstRibbonBar* ribbon = frame.ribbonBar();
     ASSERT_TRUE(ribbon);
     frame.show();
     EXPECT_TRUE(frame.IsRibbonExpanded());
@@ -505,7 +511,7 @@ TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
     std::unique_ptr<QMenu> menu(ribbon->makeQuickAccessMenu(nullptr));
     QAction* minimize = nullptr;
     for (QAction* a : menu->actions())
-        if (a->text() == CEstRibbonBar::kMinimize)
+        if (a->text() == app::CEstRibbonBar::kMinimize)
             minimize = a;
     ASSERT_TRUE(minimize);
     minimize->trigger();
@@ -518,21 +524,21 @@ TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
     // The undo label names the hosted estimate's pending step.
     ASSERT_TRUE(ribbon->undoLabel());
     EXPECT_EQ(ribbon->undoLabel()->property("ribbonPosition").toString(), "2,1,1");
-    m_app->router().update(ID_LINE_UNDO);
+    m_app->router().update(app::ID_LINE_UNDO);
     EXPECT_EQ(ribbon->undoLabel()->text(), "");
-    StandInWindow tree(services::PaneHostedView::Kind::Tree, {ID_LINE_UNDO});
+    StandInWindow tree(services::PaneHostedView::Kind::Tree, {app::ID_LINE_UNDO});
     tree.view->undoText = "利益率掛率シミュレート";
     frame.treePane().AttachView(tree.view);
-    m_app->router().update(ID_LINE_UNDO);
+    m_app->router().update(app::ID_LINE_UNDO);
     EXPECT_EQ(ribbon->undoLabel()->text(), "└ 利益率掛率シミュレート");
     frame.treePane().DetachViews();
 }
 
 TEST_F(MainFrameTest, TheStatusBarShowsTheInputModeAndAProgressThatNeverPassesItsMaximum)
 {
-    CMainFrame& frame = start(1);
-    MainStatusBar& bar = frame.statusPanes();
-    QLabel* mode = bar.pane(bar.CommandToIndex(ID_INDICATOR_OVR));
+    app::CMainFrame& frame = start(1);
+    app::MainStatusBar& bar = frame.statusPanes();
+    QLabel* mode = bar.pane(bar.CommandToIndex(app::ID_INDICATOR_OVR));
     const std::pair<int, const char*> modes[] = {{0, "上書"}, {1, "挿入"}, {2, "数値"},
                                                  {3, "書禁"}, {4, ""},     {-1, ""}};
     for (const auto& [m, text] : modes) {
@@ -579,38 +585,38 @@ TEST_F(MainFrameTest, TheStatusBarShowsTheInputModeAndAProgressThatNeverPassesIt
 
 TEST_F(MainFrameTest, ToolbarCustomisationAppliesToTheLiveBarsAndSurvivesARestart)
 {
-    CMainFrame& frame = start(1);
-    EXPECT_TRUE(enabled(frame, ID_VIEW_CUSTOMIZE));
+    app::CMainFrame& frame = start(1);
+    EXPECT_TRUE(enabled(frame, app::ID_VIEW_CUSTOMIZE));
     QToolBar* standard = frame.toolBars().front();
     const int before = static_cast<int>(standard->actions().size());
 
     // Through the dialog of command 126: a button added to 標準, a user toolbar made and filled.
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<CToolbarCustomizeDlg*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<app::CToolbarCustomizeDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         shown = true;
         EXPECT_EQ(dialog->windowTitle(), "ツールバーの変更");
         dialog->selectBar(0);
         dialog->buttonList()->setCurrentRow(-1);
         for (int i = 0; i < dialog->commandList()->count(); ++i)
-            if (dialog->commandList()->item(i)->data(Qt::UserRole).toInt() == ID_CALC)
+            if (dialog->commandList()->item(i)->data(Qt::UserRole).toInt() == app::ID_CALC)
                 dialog->commandList()->setCurrentRow(i);
         dialog->addSelected();
         dialog->createBar();
         dialog->addSelected();
         dialog->accept();
     });
-    m_app->router().execute(ID_VIEW_CUSTOMIZE);
+    m_app->router().execute(app::ID_VIEW_CUSTOMIZE);
     ASSERT_TRUE(shown);
     ASSERT_EQ(standard->actions().size(), before + 1);
-    EXPECT_EQ(standard->actions().back(), frame.actions().action(ID_CALC)); // the shared action
+    EXPECT_EQ(standard->actions().back(), frame.actions().action(app::ID_CALC)); // the shared action
     ASSERT_EQ(frame.userToolBars().size(), 1u);
     EXPECT_EQ(frame.userToolBars().front()->windowTitle(), "ユーザー定義1");
 
     // Cancel changes nothing.
     QTimer::singleShot(0, [] {
-        if (auto* dialog = dynamic_cast<CToolbarCustomizeDlg*>(QApplication::activeModalWidget())) {
+        if (auto* dialog = dynamic_cast<app::CToolbarCustomizeDlg*>(QApplication::activeModalWidget())) {
             dialog->selectBar(6);
             dialog->deleteBar();
             dialog->reject();
@@ -620,33 +626,34 @@ TEST_F(MainFrameTest, ToolbarCustomisationAppliesToTheLiveBarsAndSurvivesARestar
     EXPECT_EQ(frame.userToolBars().size(), 1u);
 
     // Stored, then restored at the next start, with an id no longer known dropped.
-    m_app->profile().WriteProfileString(ToolbarLayout::kSection, "UserToolBar0",
-                                        "99999," + std::to_string(ID_CALC));
+    m_app->profile().WriteProfileString(app::ToolbarLayout::kSection, "UserToolBar0",
+                                        "99999," + std::to_string(app::ID_CALC));
     frame.close();
     QApplication::processEvents();
     m_app->ExitInstance();
     m_app.reset();
-    CMainFrame& again = start(1);
+    app::CMainFrame& again = start(1);
     ASSERT_EQ(again.userToolBars().size(), 1u);
     QToolBar* user = again.userToolBars().front();
     EXPECT_EQ(user->windowTitle(), "ユーザー定義1");
     ASSERT_EQ(user->actions().size(), 1);
-    EXPECT_EQ(user->actions().front(), again.actions().action(ID_CALC));
+    EXPECT_EQ(user->actions().front(), again.actions().action(app::ID_CALC));
     EXPECT_EQ(again.toolBars().front()->actions().size(), before + 1);
 
     // Deleting the user toolbar removes its window and its stored entries.
-    ToolbarLayout layout = again.toolbarLayout();
+    app::ToolbarLayout layout = again.toolbarLayout();
     ASSERT_TRUE(layout.deleteUserBar(layout.indexOfKey("UserToolBar0")));
     again.ApplyToolbarLayout(layout);
     EXPECT_TRUE(again.userToolBars().empty());
     EXPECT_TRUE(again.findChildren<QToolBar*>("UserToolBar0").isEmpty());
-    EXPECT_EQ(m_app->profile().GetProfileString(ToolbarLayout::kSection, "UserToolBar0Name", "none"), "none");
+    EXPECT_EQ(m_app->profile().GetProfileString(app::ToolbarLayout::kSection, "UserToolBar0Name", "none"),
+              "none");
 }
 
 TEST_F(MainFrameTest, ToolbarCustomisationIsDisabledInRibbonMode)
 {
-    CMainFrame& frame = start(0);
-    EXPECT_FALSE(enabled(frame, ID_VIEW_CUSTOMIZE));
+    app::CMainFrame& frame = start(0);
+    EXPECT_FALSE(enabled(frame, app::ID_VIEW_CUSTOMIZE));
     frame.OnViewCustomize(); // nothing opens (a modal dialog would block here)
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
@@ -654,7 +661,7 @@ TEST_F(MainFrameTest, ToolbarCustomisationIsDisabledInRibbonMode)
 namespace {
 
 // Clicks the recent-file entry of path in the frame's file menu (menu-bar mode).
-void clickRecentEntry(CMainFrame& frame, const std::string& path)
+void clickRecentEntry(app::CMainFrame& frame, const std::string& path)
 {
     QMenu* file = frame.menuBar()->actions().front()->menu();
     ASSERT_TRUE(file);
@@ -673,7 +680,7 @@ void clickRecentEntry(CMainFrame& frame, const std::string& path)
 TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTheTreePane)
 {
     const std::string file = makeEstimate("最近 A.QV1");
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     m_app->fileLists().AddRecentFile(file);
     ASSERT_FALSE(frame.activeTreeView());
 
@@ -692,7 +699,7 @@ TEST_F(MainFrameTest, ARecentFileClickedInTheFileMenuOpensThroughAWorkCopyIntoTh
 }
 
 // True when the pane's tab is the current one of its tab group.
-bool paneInFront(CMainFrame& frame, QDockWidget* pane)
+bool paneInFront(app::CMainFrame& frame, QDockWidget* pane)
 {
     for (QTabBar* bar : frame.findChildren<QTabBar*>())
         for (int i = 0; i < bar->count(); ++i)
@@ -703,7 +710,7 @@ bool paneInFront(CMainFrame& frame, QDockWidget* pane)
 
 // Drags files over the widget at the frame's centre and drops them there, as a file manager does.
 // Returns whether the drag was accepted.
-bool dropFiles(CMainFrame& frame, const std::vector<std::filesystem::path>& files)
+bool dropFiles(app::CMainFrame& frame, const std::vector<std::filesystem::path>& files)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -725,7 +732,7 @@ TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
 {
     const std::string file = makeEstimate("落とす A.QV1");
     std::ofstream(m_dir.file("メモ.txt")) << "text";
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
     EXPECT_FALSE(dropFiles(frame, {m_dir.file("メモ.txt")})); // not ours: refused
 
@@ -744,7 +751,7 @@ TEST_F(MainFrameTest, AnEstimateDroppedOnTheWindowOpensAsFromTheOpenDialog)
 TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
 {
     const std::string file = makeEstimate("落とす B.QV1");
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
 
     m_prompter.answer(IDOK);
@@ -783,7 +790,7 @@ TEST_F(MainFrameTest, ADroppedEstimatePassesTheOpenCommandsChecks)
 }
 
 // The file menu's item with the command id (the recent entries and separators carry none).
-QAction* fileMenuItem(CMainFrame& frame, int id)
+QAction* fileMenuItem(app::CMainFrame& frame, int id)
 {
     QMenu* file = frame.menuBar()->actions().front()->menu();
     file->popup(frame.mapToGlobal(QPoint(0, 0))); // updates the items
@@ -802,9 +809,9 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
     a3.paperSize = estdata::kPaperA3;
     a3.orientation = 2;
     m_printers.m_setupChoice = a3;
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
-    QAction* item = fileMenuItem(frame, ID_FILE_PRINT_SETUP);
+    QAction* item = fileMenuItem(frame, app::ID_FILE_PRINT_SETUP);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(), "プリンタの設定(&R)...");
     ASSERT_TRUE(item->isEnabled());
@@ -821,7 +828,7 @@ TEST_F(MainFrameTest, ThePrinterSetupChoiceBecomesThePrinterThatPrintingUses)
 
     // Without any printer the set-up is the PDF printer's (its paper and orientation).
     m_printers.m_installed = false;
-    EXPECT_TRUE(m_app->router().isEnabled(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(m_app->router().isEnabled(app::ID_FILE_PRINT_SETUP));
 }
 
 // A file picked in the program that is no estimate: one warning naming the file and why, and the
@@ -830,7 +837,7 @@ TEST_F(MainFrameTest, AFileThatIsNoEstimateIsRefusedWithItsCause)
 {
     const auto text = m_dir.file("メモ.QV1");
     std::ofstream(text) << "見積ではない";
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
     m_app->fileLists().AddRecentFile(text.string());
     const std::size_t before = m_prompter.shown().size();
@@ -851,7 +858,7 @@ TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
     for (const int toolBarOn : {1, 0}) {
         SCOPED_TRACE(toolBarOn);
         for (int run = 0; run < 2; ++run) {
-            CMainFrame& frame = start(toolBarOn);
+            app::CMainFrame& frame = start(toolBarOn);
             frame.show();
             QApplication::processEvents();
             EXPECT_TRUE(frame.treePane().isVisible()) << "start " << run + 1;
@@ -871,7 +878,7 @@ TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
 {
     const std::string file = makeEstimate("小 A.QV1");
     const std::string master = makeEstimate("原本 B.QM2");
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
     const framework::ContextMenus& menus = m_app->windowServices().contextMenus;
     EXPECT_EQ(menus.MenuName(119), "編集");
@@ -880,7 +887,8 @@ TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->actions().size(), 3);
 
-    m_app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = -19; });
+    m_app->settings().Modify(
+        [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = -19; });
     m_app->OnSettingsChanged();
     m_app->fileLists().AddRecentFile(file);
     clickRecentEntry(frame, file);
@@ -910,29 +918,29 @@ template <class D> void onModal(std::function<void(D&)> step)
 // changed the shared list while the dialog was open.
 TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList)
 {
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
     for (const char* f : {"/d/c.QV1", "/d/b.QV1", "/d/a.QV1"})
         m_app->fileLists().AddRecentFile(f); // a, b, c, newest first
     bool shown = false;
-    onModal<CMRUDelDlg>([&](CMRUDelDlg& dlg) {
+    onModal<app::CMRUDelDlg>([&](app::CMRUDelDlg& dlg) {
         shown = true;
         // Meanwhile another instance opens a file: it comes first in the shared list.
         platform::RegistryStore otherStore(m_dir.file("config"));
         platform::Profile other(otherStore, "Norvane", "Qvx5L");
-        RecentFileList theirs(5);
+        settings::RecentFileList theirs(5);
         theirs.ReadList(other);
         theirs.Add("/x/other.QV1");
         theirs.WriteList(other);
 
         ASSERT_EQ(dlg.list()->count(), 3);
         dlg.list()->setCurrentRow(1); // b
-        QTest::mouseClick(dialogs::findControl(&dlg, CMRUDelDlg::IDC_DELETE), Qt::LeftButton);
+        QTest::mouseClick(dialogs::findControl(&dlg, app::CMRUDelDlg::IDC_DELETE), Qt::LeftButton);
         QTest::mouseClick(dialogs::findControl(&dlg, 1), Qt::LeftButton); // OK
     });
-    frame.actions().action(ID_MRU_DELETE)->trigger();
+    frame.actions().action(app::ID_MRU_DELETE)->trigger();
     EXPECT_TRUE(shown);
-    RecentFileList stored(5);
+    settings::RecentFileList stored(5);
     stored.ReadList(m_app->profile());
     EXPECT_EQ(stored.entries(), (std::vector<std::string>{"/x/other.QV1", "/d/a.QV1", "/d/c.QV1"}));
     EXPECT_EQ(m_app->fileLists().RecentFileEntries(), stored.entries());
@@ -940,22 +948,22 @@ TEST_F(MainFrameTest, RecentFileDeletionRemovesTheChosenEntriesFromTheSharedList
 
 TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
 {
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
     ASSERT_EQ(m_app->settings().Globals().TreeComboMode, 0);
     bool aboutShown = false;
-    onModal<CAboutDlg>([&](CAboutDlg& about) {
+    onModal<app::CAboutDlg>([&](app::CAboutDlg& about) {
         aboutShown = true;
         // A click with Ctrl alone does nothing; with Ctrl and Shift the option dialog opens.
         QTest::mouseClick(about.iconLabel(), Qt::LeftButton, Qt::ControlModifier);
-        onModal<CSecrectSetDlg>([](CSecrectSetDlg& secret) {
+        onModal<app::CSecrectSetDlg>([](app::CSecrectSetDlg& secret) {
             QTest::mouseClick(secret.checkBox(), Qt::LeftButton, {}, QPoint(5, 5));
             secret.accept();
         });
         QTest::mouseClick(about.iconLabel(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
         about.accept();
     });
-    frame.actions().action(ID_APP_ABOUT)->trigger();
+    frame.actions().action(app::ID_APP_ABOUT)->trigger();
     EXPECT_TRUE(aboutShown);
     EXPECT_EQ(m_app->settings().Globals().TreeComboMode, 1);
 
@@ -970,11 +978,11 @@ TEST_F(MainFrameTest, CtrlShiftOnTheAboutBoxIconSetsTheTreeComboOption)
 TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
 {
     const std::string file = makeEstimate("表示 A.QV1");
-    CMainFrame& frame = start(1);
+    app::CMainFrame& frame = start(1);
     frame.show();
     QApplication::processEvents();
     m_app->fileLists().AddRecentFile(file);
-    frame.actions().action(IDM_SHOWTREEWINDOW)->trigger(); // the view menu's "工種階層" turns it off
+    frame.actions().action(app::IDM_SHOWTREEWINDOW)->trigger(); // the view menu's "工種階層" turns it off
     QApplication::processEvents();
     ASSERT_FALSE(frame.treePane().isVisible());
 
@@ -1001,13 +1009,13 @@ TEST(MainFrameServices, TheMainWindowRunsOnItsServicesAlone)
     testsupport::TestServices services;
     services.files.recent = {"/e/一.QV1", "/e/二.QV1"};
     std::vector<std::string> steps;
-    CMainFrame::Setup setup; // menu-bar mode
+    app::CMainFrame::Setup setup; // menu-bar mode
     setup.keepSession = [&steps] { steps.push_back("keep session"); };
     setup.finishClose = [&steps] {
         steps.push_back("finish");
         return true;
     };
-    QPointer<CMainFrame> frame = new CMainFrame(services.services(), std::move(setup));
+    QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), std::move(setup));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     services.router.setMainFrame(frame);
     frame->show();
@@ -1058,10 +1066,11 @@ std::vector<std::filesystem::path> undoDatabasesIn(const std::filesystem::path& 
 TEST(MainFrameServices, TheFrameOwnsTheUndoStoreForItsWholeLife)
 {
     testsupport::TestServices services;
-    const auto workFolder = AppPaths::WorkFolderOf(services.paths.dataFolder, AppPaths::SafeUserName());
+    const auto workFolder =
+        settings::AppPaths::WorkFolderOf(services.paths.dataFolder, settings::AppPaths::SafeUserName());
     EXPECT_FALSE(services.editBuffers.undoBuf());
 
-    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    auto* frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
     ASSERT_TRUE(frame->IsCreated());
     EXPECT_EQ(services.editBuffers.undoBuf(), &frame->undoBuf());
     EXPECT_EQ(services.editBuffers.copyBuffer(), &frame->copyBuffer());
@@ -1086,7 +1095,7 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpenCommand)
     for (const char* name : {"a.QV1", "b.QM2", "c.txt"})
         std::ofstream(dir.file(name)) << "x";
     std::filesystem::create_directories(dir.file("folder.QV1"));
-    QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
     const std::vector<std::filesystem::path> drop{dir.file("a.QV1"), dir.file("c.txt"),
                                                   dir.file("folder.QV1"), dir.file("gone.QV1"),
                                                   dir.file("b.QM2")};
@@ -1109,9 +1118,9 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpenCommand)
 TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
 {
     testsupport::TestServices services;
-    QPointer<CMainFrame> frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
     frame->show();
-    auto* splash = new CSplashDlg(frame);
+    auto* splash = new app::CSplashDlg(frame);
     splash->show();
     splash->activateWindow();
     QApplication::processEvents();
@@ -1128,7 +1137,7 @@ TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
     EXPECT_EQ(prompter.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。", {}, framework::MB_ICONINFORMATION),
               IDOK);
     EXPECT_TRUE(hiddenButAliveWhileBoxOpen);
-    processEventsFor(2 * CMainFrame::kSplashRetryMs);
+    processEventsFor(2 * app::CMainFrame::kSplashRetryMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
     delete frame.data();
@@ -1140,11 +1149,11 @@ TEST(MainFrameServices, TheCalculatorSaysWhatItTriedWhenNoneStarts)
     testsupport::TempDir emptyPath("qvx-path");
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(emptyPath.path().string())); // no calculator anywhere
-    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    auto* frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
     services.router.setMainFrame(frame);
     services.prompter.answer({IDOK, IDOK});
 
-    frame->actions().action(ID_CALC)->trigger();
+    frame->actions().action(app::ID_CALC)->trigger();
     ASSERT_EQ(services.prompter.shown().size(), 1u);
     const std::string none = services.prompter.shown().back().text;
     EXPECT_EQ(none.find("[]"), std::string::npos);
@@ -1152,7 +1161,7 @@ TEST(MainFrameServices, TheCalculatorSaysWhatItTriedWhenNoneStarts)
     EXPECT_NE(none.find("\"CalcCommand\""), std::string::npos);
 
     services.profile.WriteProfileString("SYSTEMDATA", "CalcCommand", "/nowhere/calc --basic");
-    frame->actions().action(ID_CALC)->trigger();
+    frame->actions().action(app::ID_CALC)->trigger();
     ASSERT_EQ(services.prompter.shown().size(), 2u);
     EXPECT_EQ(services.prompter.shown().back().text, "電卓を起動できませんでした。\n[/nowhere/calc --basic]");
     EXPECT_EQ(services.prompter.shown().back().caption, "電卓");
@@ -1168,7 +1177,7 @@ TEST(MainFrameServices, AFrameWithoutAnUndoDatabaseIsNotCreated)
     std::ofstream(services.paths.dataFolder / "TEMP") << "not a folder";
     services.prompter.answer({IDOK, IDOK});
 
-    auto* frame = new CMainFrame(services.services(), CMainFrame::Setup{});
+    auto* frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
     EXPECT_FALSE(frame->IsCreated());
     EXPECT_FALSE(services.editBuffers.undoBuf());
     const auto& shown = services.prompter.shown();

@@ -117,15 +117,15 @@ QByteArray Digest(const fs::path& file)
 }
 
 // The rounding the file itself holds, for the recomputation of the checker.
-EstSetData SettingsOf(const fs::path& file)
+settings::EstSetData SettingsOf(const fs::path& file)
 {
     auto db = platform::db::Database::open(file, platform::db::OpenMode::ReadOnly);
     auto st = db->prepare("SELECT Set_suryo_len, Set_suryo_mketa, Set_suryo_marume, Set_tanka_len,"
                           " Set_tanka_mketa, Set_tanka_marume, Set_kingaku_len, Set_kingaku_mketa,"
                           " Set_kingaku_marume FROM EstData");
-    EstSetData settings;
+    settings::EstSetData settings;
     if (st.step()) {
-        DigitSpec* specs[] = {&settings.Suryo, &settings.Tanka, &settings.Kingaku};
+        settings::DigitSpec* specs[] = {&settings.Suryo, &settings.Tanka, &settings.Kingaku};
         for (int i = 0; i < 3; ++i) {
             specs[i]->Len = static_cast<int>(st.columnInt64(3 * i));
             specs[i]->MKeta = static_cast<int>(st.columnInt64(3 * i + 1));
@@ -176,7 +176,7 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     // The saved estimate: every figure equals a recomputation from its lines, with the file's rounding.
     const fs::path saved = out / "walk.QV1";
     ASSERT_TRUE(fs::exists(saved));
-    const EstSetData settings = SettingsOf(saved);
+    const settings::EstSetData settings = SettingsOf(saved);
     EXPECT_EQ(settings.Kingaku.MKeta, 1);
     EXPECT_EQ(settings.Kingaku.Marume, 0);
     EXPECT_ESTIMATE_CONSISTENT(saved, settings);

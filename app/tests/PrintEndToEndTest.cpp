@@ -104,11 +104,11 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();
@@ -120,20 +120,20 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     print::PdfPrintDevices devices(dir.file("printed"));
     commands.setDevices(&devices);
     const std::string work = view->estDoc()->workPath();
-    const auto storedParams = [&]() -> std::optional<PrtParamData> {
-        PrtParamData block;
+    const auto storedParams = [&]() -> std::optional<settings::PrtParamData> {
+        settings::PrtParamData block;
         CPrtParamSet set(*app);
         if (!set.LoadParam(work, "見積書", &block))
             return std::nullopt;
         return block;
     };
-    const std::optional<PrtParamData> before = storedParams();
+    const std::optional<settings::PrtParamData> before = storedParams();
     const auto profileParams = [&] {
-        PrtParamData block;
+        settings::PrtParamData block;
         estdata::ReadPrintParams(app->profile(), &block, "見積");
         return block;
     };
-    const PrtParamData profileBefore = profileParams();
+    const settings::PrtParamData profileBefore = profileParams();
 
     // Cancel stores nothing: neither the file nor the profile changes.
     WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
@@ -192,7 +192,7 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
 TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoAFile)
 {
     ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer, whatever the machine has
-    QtPrinterCatalog printers;
+    app::QtPrinterCatalog printers;
     ASSERT_EQ(printers.printerNames(), std::vector<std::string>{estdata::kPdfPrinterName});
     testsupport::TempDir dir;
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
@@ -201,11 +201,11 @@ TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoA
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();
@@ -259,12 +259,12 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();

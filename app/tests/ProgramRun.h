@@ -39,7 +39,7 @@ struct UserFolders
     std::filesystem::path dataFolder() const { return home / ".local/share/Norvane/Qvx5L"; }
     std::filesystem::path workFolder() const
     {
-        return AppPaths::WorkFolderOf(dataFolder(), AppPaths::SafeUserName());
+        return settings::AppPaths::WorkFolderOf(dataFolder(), settings::AppPaths::SafeUserName());
     }
 };
 

@@ -59,26 +59,26 @@ protected:
     // A start on the test's folders with the real exit dialog. The first start answers its request to
     // check the settings and leaves the settings sheet with Cancel; it also sets "StartPrevState" to
     // 0 (restore without asking), kept for the next start.
-    CMainFrame& start(std::vector<std::string> args = {})
+    app::CMainFrame& start(std::vector<std::string> args = {})
     {
-        CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         env.paths.programFolder = QVX_KEY_TABLE_DIR;
         env.confirmExit = {};
         env.startInstance = [this](const std::string& argument) {
             m_started.push_back(argument);
             return true;
         };
-        m_app = std::make_unique<CQvxm4WApp>(std::move(env));
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         if (m_first)
             m_prompter.answer(framework::IDOK);
         EXPECT_TRUE(m_app->InitInstance(args));
-        CMainFrame* frame = m_app->GetMainFrame();
+        app::CMainFrame* frame = m_app->GetMainFrame();
         EXPECT_TRUE(frame);
         if (m_first) {
             if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
                 sheet->reject();
             m_app->settings().Modify(
-                [](SysSetData& s, ProgramWideSettings&) { s.Option.StartPrevState = 0; });
+                [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });
             m_first = false;
         }
         frame->resize(1200, 800);
@@ -91,7 +91,7 @@ protected:
     void exitThroughDialog(bool keep)
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<CAppEndDlg>([keep](CAppEndDlg* dlg) {
+        dialogs.then<app::CAppEndDlg>([keep](app::CAppEndDlg* dlg) {
             EXPECT_EQ(dlg->windowTitle(), QStringLiteral("作業終了"));
             EXPECT_TRUE(dlg->okButton()->isDefault());
             EXPECT_FALSE(dlg->saveStateBox()->isChecked()); // the setting's initial state
@@ -123,7 +123,7 @@ protected:
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
     estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<CQvxm4WApp> m_app;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
     bool m_first = true;
     std::vector<std::string> m_started; // the arguments of the instances started
 };
@@ -135,7 +135,7 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     const long scaffold = built.id("足場");
 
     // The estimate opens in the tree pane; Enter on 足場 shows its lines beside the tree.
-    CMainFrame& frame = start({file});
+    app::CMainFrame& frame = start({file});
     auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
     ASSERT_TRUE(tree);
     tree::EstTreeModel& model = tree->model();
@@ -152,8 +152,8 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     // Cancel in the exit dialog: the program stays as it was.
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<CAppEndDlg>(
-            [](CAppEndDlg* dlg) { QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton); });
+        dialogs.then<app::CAppEndDlg>(
+            [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton); });
         EXPECT_FALSE(frame.close());
     }
     EXPECT_FALSE(frame.IsClosing());
@@ -178,8 +178,8 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            waitWindowShown = waitWindowShown || (dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
-        CMainFrame* closing = m_app ? m_app->GetMainFrame() : nullptr;
+            waitWindowShown = waitWindowShown || (dynamic_cast<app::CPrevWaitDlg*>(w) && w->isVisible());
+        app::CMainFrame* closing = m_app ? m_app->GetMainFrame() : nullptr;
         auto* opened = closing ? dynamic_cast<CEstTreeView*>(closing->activeTreeView()) : nullptr;
         if (waitWindowShown && opened && !closeTried) {
             closeTried = true;
@@ -189,14 +189,14 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
         }
     });
     watch.start(1);
-    CMainFrame& again = start();
+    app::CMainFrame& again = start();
     watch.stop();
     EXPECT_TRUE(waitWindowShown);
     EXPECT_TRUE(closeTried);
     EXPECT_TRUE(closeRefused);
     EXPECT_FALSE(again.IsClosing());
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(dynamic_cast<CPrevWaitDlg*>(w) && w->isVisible());
+        EXPECT_FALSE(dynamic_cast<app::CPrevWaitDlg*>(w) && w->isVisible());
     auto* reopened = dynamic_cast<CEstTreeView*>(again.activeTreeView());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->estDoc()->shownPath(), file);
@@ -204,7 +204,7 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     CEstView* shown = detailWindow(scaffold);
     ASSERT_TRUE(shown);
     EXPECT_EQ(again.treePane().detailView(), shown);
-    EXPECT_EQ(again.treePane().mode(), CTreeViewPane::DetailShown);
+    EXPECT_EQ(again.treePane().mode(), app::CTreeViewPane::DetailShown);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(m_prompter.shown().size(), 1u); // only the first start's request: no message
     // Both rows are marked as handled.
@@ -214,27 +214,27 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
 
     // The pane switched back to the tree: the tree is in front at exit, and again after the next
     // start, although 足場 opened after it.
-    EXPECT_TRUE(again.treePane().router().execute(ID_PANE_SHOW_TREE));
-    EXPECT_EQ(again.treePane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_TRUE(again.treePane().router().execute(app::ID_PANE_SHOW_TREE));
+    EXPECT_EQ(again.treePane().mode(), app::CTreeViewPane::TreeShown);
     exitThroughDialog(true);
     const std::vector<files::SessionRow> treeFirst = files::ReadSessionRows(stateFile());
     ASSERT_EQ(treeFirst.size(), 2u);
     EXPECT_EQ(treeFirst[0], (files::SessionRow{files::kSessionDetail, file, scaffold, 1, 0, ""}));
     EXPECT_EQ(treeFirst[1], (files::SessionRow{files::kSessionTree, file, 0, 0, 0, ""}));
-    CMainFrame& treeInFront = start();
+    app::CMainFrame& treeInFront = start();
     ASSERT_TRUE(treeInFront.activeTreeView());
     ASSERT_TRUE(detailWindow(scaffold));
     EXPECT_EQ(treeInFront.treePane().detailView(), detailWindow(scaffold));
-    EXPECT_EQ(treeInFront.treePane().mode(), CTreeViewPane::TreeShown);
+    EXPECT_EQ(treeInFront.treePane().mode(), app::CTreeViewPane::TreeShown);
     EXPECT_TRUE(treeInFront.activeTreeView()->isVisible());
 
     // OK with the box cleared: RestFlag 0, and the start after that restores nothing.
     exitThroughDialog(false);
     EXPECT_EQ(files::ReadRestFlag(stateFile()), false);
     EXPECT_TRUE(files::ReadSessionRows(stateFile()).empty());
-    CMainFrame& third = start();
+    app::CMainFrame& third = start();
     EXPECT_FALSE(third.activeTreeView());
-    EXPECT_EQ(third.treePane().mode(), CTreeViewPane::NothingShown);
+    EXPECT_EQ(third.treePane().mode(), app::CTreeViewPane::NothingShown);
 }
 
 // What an older or damaged state file may hold brings nothing back and no message, and the exit
@@ -257,7 +257,7 @@ TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
         SCOPED_TRACE(i);
         cases[i]();
         const std::size_t shownBefore = m_prompter.shown().size();
-        CMainFrame& frame = start();
+        app::CMainFrame& frame = start();
         EXPECT_FALSE(frame.activeTreeView());
         EXPECT_EQ(m_prompter.shown().size(), shownBefore);
         exitThroughDialog(true);
@@ -295,7 +295,7 @@ TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysRea
     ASSERT_TRUE(
         files::WriteSessionState(stateFile(), true, {{files::kSessionTree, kept, 0, 0, 0, ""}}, "user"));
 
-    CMainFrame& frame = start({named});
+    app::CMainFrame& frame = start({named});
     auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->estDoc()->shownPath(), named);
@@ -305,7 +305,7 @@ TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysRea
     exitThroughDialog(false);
     ASSERT_TRUE(
         files::WriteSessionState(stateFile(), true, {{files::kSessionTree, kept, 0, 0, 1, ""}}, "user"));
-    CMainFrame& readOnly = start();
+    app::CMainFrame& readOnly = start();
     auto* reopened = dynamic_cast<CEstTreeView*>(readOnly.activeTreeView());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->estDoc()->shownPath(), kept);

@@ -79,11 +79,11 @@ W 土工事
   L 掘削 q=1.5 p=333 p2=200
 )");
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // "システム設定を行ってください。"
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(900, 600);
     QApplication::processEvents();
@@ -125,7 +125,7 @@ W 土工事
         typeValue(own->basicPage()->amountDecimals(), "2");
         clickOk(own);
     });
-    QAction* command = frame->actions().action(IDM_ESTTREESYSTEMSET);
+    QAction* command = frame->actions().action(app::IDM_ESTTREESYSTEMSET);
     ASSERT_TRUE(command);
     frame->actions().updateAll();
     ASSERT_TRUE(command->isEnabled());
@@ -157,11 +157,11 @@ TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
     testsupport::TempDir dir;
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
     estdata::FixedPrinterCatalog printers;
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // "システム設定を行ってください。"
     ASSERT_TRUE(app->InitInstance({}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>();
     ASSERT_TRUE(sheet);

@@ -43,7 +43,7 @@ void expectNothingLeft(const UserFolders& user)
 {
     EXPECT_EQ(platform::OpenFileTable(user.runtime / "Norvane-Qvx5L" / "open-estimates").count(), 0);
     std::error_code ec;
-    EXPECT_TRUE(CrashRecoveryList(user.workFolder()).Entries(ec).empty());
+    EXPECT_TRUE(settings::CrashRecoveryList(user.workFolder()).Entries(ec).empty());
     for (const auto& e : std::filesystem::directory_iterator(user.workFolder(), ec))
         EXPECT_FALSE(e.path().filename().string().ends_with("UnDoDt.$$$")) << e.path();
 }

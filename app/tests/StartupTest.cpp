@@ -46,9 +46,9 @@ protected:
     StartupTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
 
     // A new application on the test's folders (the same folders for every application of a test).
-    std::unique_ptr<CQvxm4WApp> makeApp(std::filesystem::path table = {})
+    std::unique_ptr<app::CQvxm4WApp> makeApp(std::filesystem::path table = {})
     {
-        CQvxm4WApp::Environment env;
+        app::CQvxm4WApp::Environment env;
         env.executable = QCoreApplication::applicationFilePath().toStdString();
         env.paths.dataFolder = m_dir.file("data");
         env.paths.workFolder = m_dir.file("data") / "TEMP" / "user";
@@ -68,7 +68,7 @@ protected:
             saveState = false;
             return true;
         };
-        return std::make_unique<CQvxm4WApp>(std::move(env));
+        return std::make_unique<app::CQvxm4WApp>(std::move(env));
     }
 
     // Answers the one note of a first start, the request to check the settings (the shared
@@ -82,7 +82,7 @@ protected:
         return path.string();
     }
 
-    static void closeMainFrame(CQvxm4WApp& app)
+    static void closeMainFrame(app::CQvxm4WApp& app)
     {
         ASSERT_TRUE(app.GetMainFrame());
         EXPECT_TRUE(app.GetMainFrame()->close());
@@ -106,7 +106,7 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
         // The settings sheet binds itself to the main window's command once the window exists.
         int settingsShown = 0;
         app->ShowSplash = [&] {
-            app->GetMainFrame()->ProvideCommand(IDM_SYSTEMSET, [&] {
+            app->GetMainFrame()->ProvideCommand(app::IDM_SYSTEMSET, [&] {
                 EXPECT_EQ(m_prompter.shown().size(), 1u); // after the request to check the settings
                 ++settingsShown;
             });
@@ -123,14 +123,15 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
         EXPECT_TRUE(std::filesystem::exists(m_dir.file("data") / "Printer.mdb"));
         EXPECT_EQ(app->templates().templates().size(), 8u);
         EXPECT_TRUE(app->GetMainFrame()->isVisible());
-        app->settings().Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.MruMax = 7; });
+        app->settings().Modify(
+            [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.MruMax = 7; });
         closeMainFrame(*app);
     }
     const std::size_t shownBefore = m_prompter.shown().size();
     auto again = makeApp();
     int settingsShown = 0;
     again->ShowSplash = [&] {
-        again->GetMainFrame()->ProvideCommand(IDM_SYSTEMSET, [&] { ++settingsShown; });
+        again->GetMainFrame()->ProvideCommand(app::IDM_SYSTEMSET, [&] { ++settingsShown; });
     };
     ASSERT_TRUE(again->InitInstance({}));
     EXPECT_EQ(settingsShown, 0); // only the first run asks
@@ -269,7 +270,7 @@ TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
             folderThere = std::filesystem::is_directory(documents / "見積書");
             dialog->reject();
         });
-        app->GetMainFrame()->actions().action(ID_FILE_OPEN_MENU)->trigger();
+        app->GetMainFrame()->actions().action(app::ID_FILE_OPEN_MENU)->trigger();
     }
     EXPECT_TRUE(folderThere);
     EXPECT_EQ(shownFolder.toStdString(), (documents / "見積書").string());
@@ -299,7 +300,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
     ASSERT_TRUE(app->windowMap().FindWindowEntry(work, services::WindowKey::Tree()));
     EXPECT_EQ(app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
     std::error_code ec;
-    EXPECT_EQ(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec),
+    EXPECT_EQ(settings::CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec),
               std::vector<std::string>{work});
 
     // Opening the same file again only brings this instance to the front (nothing to report); another
@@ -319,7 +320,7 @@ TEST_F(StartupTest, AnEstimateOpensThroughAWorkCopyAndSavesBack)
 
     closeMainFrame(*app);
     EXPECT_FALSE(app->fileLists().FindOpenFile(file));
-    EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+    EXPECT_TRUE(settings::CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
 }
 
 // What a file manager's double-click on a file that does not open does: one message that says what is
@@ -390,7 +391,7 @@ TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
         EXPECT_EQ(app->StartupExitCode(), 1);
         EXPECT_FALSE(app->fileLists().FindOpenFile(c.file.string()));
         std::error_code ec;
-        EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+        EXPECT_TRUE(settings::CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
         for (const auto& e : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user"))
             EXPECT_NE(e.path().extension(), ".QV1") << e.path(); // no work copy left behind
         app->ExitInstance();
@@ -444,8 +445,8 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         const std::string path = doc->workPath();
         EXPECT_FALSE(app->modifiedFlags().isModified(path));
 
-        const EstSetData& live = app->settings().Sys().Est;
-        EstSetData read = live;
+        const settings::EstSetData& live = app->settings().Sys().Est;
+        settings::EstSetData read = live;
         read.Suryo.Len = live.Suryo.Len + 1; // must come back from the file
         read.TRound[3].Round = live.TRound[3].Round + 1;
         read.PrintParam.PageNo = live.PrintParam.PageNo + 1;
@@ -482,7 +483,7 @@ TEST_F(StartupTest, InputMethodSettingsAndTheFontReachTheFieldsAtStartAndOnChang
     EXPECT_TRUE(CIMECont::RomanInput());
 
     const QFont& windowsFont = app->windowServices().appFont;
-    app->settings().Modify([](SysSetData& s, ProgramWideSettings&) {
+    app->settings().Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) {
         s.Option.ImeAutoCtrl = 0;
         s.AppFont.height = -23;
     });
@@ -495,7 +496,8 @@ TEST_F(StartupTest, InputMethodSettingsAndTheFontReachTheFieldsAtStartAndOnChang
 
 TEST_F(StartupTest, TheUndoDatabaseLivesAsLongAsTheMainWindow)
 {
-    const auto workFolder = AppPaths::WorkFolderOf(m_dir.file("data"), AppPaths::SafeUserName());
+    const auto workFolder =
+        settings::AppPaths::WorkFolderOf(m_dir.file("data"), settings::AppPaths::SafeUserName());
     const auto undoFiles = [&] {
         std::vector<std::filesystem::path> found;
         std::error_code ec;
@@ -536,7 +538,7 @@ TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
     EXPECT_FALSE(app->fileLists().FindOpenFile(file));
     EXPECT_EQ(platform::OpenFileTable(m_dir.file("run") / "open-estimates").count(), 0);
     std::error_code ec;
-    EXPECT_TRUE(CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
+    EXPECT_TRUE(settings::CrashRecoveryList(m_dir.file("data") / "TEMP" / "user").Entries(ec).empty());
     app->ExitInstance();
 }
 
@@ -552,7 +554,7 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
     const std::string left = (workFolder / "5f_1_0_A.QV1").string();
     testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
-    CrashRecoveryList list(workFolder);
+    settings::CrashRecoveryList list(workFolder);
     ASSERT_FALSE(list.Add(left));
 
     auto app = makeApp();

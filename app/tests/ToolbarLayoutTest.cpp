@@ -21,11 +21,11 @@ std::vector<int> idsIn(const QListWidget* list)
     return ids;
 }
 
-ToolbarLayout twoBars()
+app::ToolbarLayout twoBars()
 {
-    ToolbarLayout layout;
-    layout.addStandard("ToolBar1", "標準", {ID_FILE_NEW, ID_FILE_OPEN, 0, ID_FILE_SAVE});
-    layout.addStandard("ToolBar2", "計算", {ID_CALC});
+    app::ToolbarLayout layout;
+    layout.addStandard("ToolBar1", "標準", {app::ID_FILE_NEW, app::ID_FILE_OPEN, 0, app::ID_FILE_SAVE});
+    layout.addStandard("ToolBar2", "計算", {app::ID_CALC});
     return layout;
 }
 
@@ -33,25 +33,27 @@ ToolbarLayout twoBars()
 
 TEST(ToolbarLayoutTest, ButtonsAreAddedRemovedAndMovedWithinTheBar)
 {
-    ToolbarLayout layout = twoBars();
-    EXPECT_EQ(layout.insertButton(0, 1, ID_HELP), 1);
+    app::ToolbarLayout layout = twoBars();
+    EXPECT_EQ(layout.insertButton(0, 1, app::ID_HELP), 1);
     EXPECT_EQ(layout.insertButton(0, -1, 0), 5); // a separator at the end
-    EXPECT_EQ(layout.bar(0)->ids, (std::vector<int>{ID_FILE_NEW, ID_HELP, ID_FILE_OPEN, 0, ID_FILE_SAVE, 0}));
+    EXPECT_EQ(layout.bar(0)->ids,
+              (std::vector<int>{app::ID_FILE_NEW, app::ID_HELP, app::ID_FILE_OPEN, 0, app::ID_FILE_SAVE, 0}));
     EXPECT_EQ(layout.moveButton(0, 1, -5), 0); // clamped to the front
     EXPECT_EQ(layout.moveButton(0, 0, 1), 1);
     EXPECT_TRUE(layout.removeButton(0, 5));
-    EXPECT_EQ(layout.bar(0)->ids, (std::vector<int>{ID_FILE_NEW, ID_HELP, ID_FILE_OPEN, 0, ID_FILE_SAVE}));
+    EXPECT_EQ(layout.bar(0)->ids,
+              (std::vector<int>{app::ID_FILE_NEW, app::ID_HELP, app::ID_FILE_OPEN, 0, app::ID_FILE_SAVE}));
     // Out of range: nothing changes.
     EXPECT_FALSE(layout.removeButton(0, 5));
     EXPECT_EQ(layout.moveButton(0, 9, 1), -1);
-    EXPECT_EQ(layout.insertButton(7, 0, ID_HELP), -1);
+    EXPECT_EQ(layout.insertButton(7, 0, app::ID_HELP), -1);
     EXPECT_TRUE(layout.resetBar(0));
     EXPECT_EQ(layout.bar(0)->ids, layout.bar(0)->defaults);
 }
 
 TEST(ToolbarLayoutTest, UserBarsTakeTheLowestFreeNumberUpToTen)
 {
-    ToolbarLayout layout = twoBars();
+    app::ToolbarLayout layout = twoBars();
     EXPECT_EQ(layout.createUserBar(), 2);
     EXPECT_EQ(layout.bar(2)->name, "ユーザー定義1");
     EXPECT_EQ(layout.bar(2)->key, "UserToolBar0");
@@ -59,7 +61,7 @@ TEST(ToolbarLayoutTest, UserBarsTakeTheLowestFreeNumberUpToTen)
     EXPECT_FALSE(layout.resetBar(2));
     EXPECT_FALSE(layout.renameUserBar(0, "x"));
     EXPECT_FALSE(layout.renameUserBar(2, ""));
-    for (int n = 1; n < ToolbarLayout::kMaxUserBars; ++n)
+    for (int n = 1; n < app::ToolbarLayout::kMaxUserBars; ++n)
         EXPECT_GE(layout.createUserBar(), 0);
     EXPECT_EQ(layout.createUserBar(), -1);
     EXPECT_TRUE(layout.deleteUserBar(layout.indexOfKey("UserToolBar3")));
@@ -72,59 +74,60 @@ TEST(ToolbarLayoutTest, TheStoredLayoutComesBackAndUnknownIdsAreSkipped)
     testsupport::TempDir dir;
     platform::RegistryStore store(dir.file("reg"));
     platform::Profile profile(store, "Company", "App");
-    ToolbarLayout layout = twoBars();
+    app::ToolbarLayout layout = twoBars();
     layout.removeButton(0, 0);
     const int user = layout.createUserBar();
     layout.renameUserBar(user, "私の道具");
-    layout.insertButton(user, -1, ID_CALC);
+    layout.insertButton(user, -1, app::ID_CALC);
     layout.save(profile);
     // A bar equal to its defaults is not stored.
-    EXPECT_EQ(profile.GetProfileString(ToolbarLayout::kSection, "ToolBar2", "none"), "none");
+    EXPECT_EQ(profile.GetProfileString(app::ToolbarLayout::kSection, "ToolBar2", "none"), "none");
 
-    const auto known = [](int id) { return FindMainCommand(id) != nullptr; };
-    ToolbarLayout restored = twoBars();
+    const auto known = [](int id) { return app::FindMainCommand(id) != nullptr; };
+    app::ToolbarLayout restored = twoBars();
     restored.load(profile, known);
     ASSERT_EQ(restored.barCount(), 3);
     EXPECT_EQ(restored.bar(0)->ids, layout.bar(0)->ids);
     EXPECT_EQ(restored.bar(1)->ids, layout.bar(1)->ids);
     EXPECT_EQ(restored.bar(2)->name, "私の道具");
-    EXPECT_EQ(restored.bar(2)->ids, std::vector<int>{ID_CALC});
+    EXPECT_EQ(restored.bar(2)->ids, std::vector<int>{app::ID_CALC});
 
     // Hand-edited or older entries: unknown ids, text and negative numbers are skipped.
-    profile.WriteProfileString(ToolbarLayout::kSection, "ToolBar1", "99999,abc,,-5,57600, 0,0");
+    profile.WriteProfileString(app::ToolbarLayout::kSection, "ToolBar1", "99999,abc,,-5,57600, 0,0");
     restored.load(profile, known);
-    EXPECT_EQ(restored.bar(0)->ids, (std::vector<int>{ID_FILE_NEW, 0}));
+    EXPECT_EQ(restored.bar(0)->ids, (std::vector<int>{app::ID_FILE_NEW, 0}));
     // An empty stored bar stays empty.
-    profile.WriteProfileString(ToolbarLayout::kSection, "ToolBar1", "");
+    profile.WriteProfileString(app::ToolbarLayout::kSection, "ToolBar1", "");
     restored.load(profile, known);
     EXPECT_TRUE(restored.bar(0)->ids.empty());
 }
 
 TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
 {
-    ToolbarLayout layout = twoBars();
-    CToolbarCustomizeDlg dialog(layout, 1);
+    app::ToolbarLayout layout = twoBars();
+    app::CToolbarCustomizeDlg dialog(layout, 1);
     EXPECT_EQ(dialog.windowTitle(), "ツールバーの変更(計算)");
-    EXPECT_EQ(CToolbarCustomizeDlg(layout, -1).windowTitle(), "ツールバーの変更");
+    EXPECT_EQ(app::CToolbarCustomizeDlg(layout, -1).windowTitle(), "ツールバーの変更");
     EXPECT_EQ(dialog.commandList()->property("controlId").toInt(), 201);
     EXPECT_EQ(dialog.buttonList()->property("controlId").toInt(), 203);
     // Every command of the table, by its button name.
-    ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(MainCommandTable().size()));
-    EXPECT_EQ(dialog.commandList()->item(0)->text(), QString::fromUtf8(MainCommandTable().front().button));
-    EXPECT_EQ(idsIn(dialog.buttonList()), std::vector<int>{ID_CALC});
+    ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(app::MainCommandTable().size()));
+    EXPECT_EQ(dialog.commandList()->item(0)->text(),
+              QString::fromUtf8(app::MainCommandTable().front().button));
+    EXPECT_EQ(idsIn(dialog.buttonList()), std::vector<int>{app::ID_CALC});
 
     for (int i = 0; i < dialog.commandList()->count(); ++i)
-        if (dialog.commandList()->item(i)->data(Qt::UserRole).toInt() == ID_HELP)
+        if (dialog.commandList()->item(i)->data(Qt::UserRole).toInt() == app::ID_HELP)
             dialog.commandList()->setCurrentRow(i);
     dialog.addSelected(); // before the selected ID_CALC
     dialog.addSeparator();
-    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{0, ID_HELP, ID_CALC}));
+    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{0, app::ID_HELP, app::ID_CALC}));
     dialog.buttonList()->setCurrentRow(2);
     dialog.moveSelected(-1);
-    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{0, ID_CALC, ID_HELP}));
+    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{0, app::ID_CALC, app::ID_HELP}));
     dialog.buttonList()->setCurrentRow(0);
     dialog.removeSelected();
-    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{ID_CALC, ID_HELP}));
+    EXPECT_EQ(idsIn(dialog.buttonList()), (std::vector<int>{app::ID_CALC, app::ID_HELP}));
 
     dialog.createBar();
     EXPECT_EQ(dialog.currentBar(), 2);
@@ -135,6 +138,6 @@ TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
     dialog.resetBar();
     EXPECT_EQ(dialog.layout().barCount(), 3);
     // The caller's layout is untouched until it takes the dialog's.
-    EXPECT_EQ(layout.bar(1)->ids, std::vector<int>{ID_CALC});
-    EXPECT_EQ(dialog.layout().bar(1)->ids, (std::vector<int>{ID_CALC, ID_HELP}));
+    EXPECT_EQ(layout.bar(1)->ids, std::vector<int>{app::ID_CALC});
+    EXPECT_EQ(dialog.layout().bar(1)->ids, (std::vector<int>{app::ID_CALC, app::ID_HELP}));
 }

@@ -45,11 +45,11 @@ W 解体工事
   L 撤去 q=2 p=100 p2=50
 )");
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(900, 600);
     frame->show();
@@ -129,12 +129,13 @@ TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
         estdata::FixedPrinterCatalog printers;
         const std::string file = dir.file("本社 改修.QV1").string();
         testsupport::BuildEstimate(file, "W 仮設工事\n  L 枠組 q=10 p=1200 p2=1000\n");
-        auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
         prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(app->InitInstance({}));
-        app->settings().Modify([&](SysSetData& s, ProgramWideSettings&) { s.AppFont.height = fontHeight; });
+        app->settings().Modify(
+            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = fontHeight; });
         app->OnSettingsChanged();
-        CMainFrame* frame = app->GetMainFrame();
+        app::CMainFrame* frame = app->GetMainFrame();
         frame->show();
         ASSERT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
         QApplication::processEvents();
@@ -166,17 +167,17 @@ TEST(TreeWindowEndToEnd, RecalculationPutsAStaleAmountRightAndSaysSo)
     // A unit price changed behind the program's back: the amounts no longer agree with it.
     platform::db::Database::open(file)->execute("UPDATE EstItem SET Tanka1 = ?1 WHERE Name1 = '足場'",
                                                 {platform::db::Value(1300LL * 10000)});
-    auto app = std::make_unique<CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     frame->show();
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(view);
     const std::string work = view->estDoc()->workPath();
 
     prompter.answer(framework::IDOK);
-    ASSERT_TRUE(app->router().execute(ID_TREERECALC));
+    ASSERT_TRUE(app->router().execute(app::ID_TREERECALC));
     EXPECT_EQ(prompter.shown().back().text, "再計算が終了しました。");
     EXPECT_FALSE(app->progress().window());
     EXPECT_EQ(platform::db::Database::open(work)

@@ -83,7 +83,8 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     estdata::FixedPrinterCatalog printers;
     // What an older version left: its work folder open to all, with a work copy kept from a past run.
     // The folder the program takes for the user, as the undo database does.
-    const fs::path work = AppPaths::WorkFolderOf(dir.file("data"), AppPaths::SafeUserName());
+    const fs::path work =
+        settings::AppPaths::WorkFolderOf(dir.file("data"), settings::AppPaths::SafeUserName());
     fs::create_directories(work);
     fs::permissions(work, fs::perms(0755));
     const fs::path older = work / "5f5e1000_1_0_以前.QV1";
@@ -94,13 +95,13 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
         testsupport::BuildEstimate(file, "W 仮設工事\n  L 養生 q=1 p=500\n  L 足場 q=2 p=100\n");
     fs::permissions(file, fs::perms(0644));
 
-    CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     env.paths.programFolder = QVX_KEY_TABLE_DIR;
     env.paths.workFolder = work;
-    auto app = std::make_unique<CQvxm4WApp>(std::move(env));
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));
-    CMainFrame* frame = app->GetMainFrame();
+    app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(1400, 800);
     frame->show();
@@ -134,10 +135,10 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     QTest::keyClicks(view->editor(), "3");
     key(view, Qt::Key_Tab);
     // 行挿入 from the window's menu is an undo step; 行コピー puts the line into the copy buffer.
-    EXPECT_TRUE(view->onCommand(ID_SAI_LIST_INS));
+    EXPECT_TRUE(view->onCommand(app::ID_SAI_LIST_INS));
     QApplication::processEvents();
     EXPECT_EQ(view->lineCount(), 3);
-    EXPECT_TRUE(frame->treePane().router().execute(ID_LINECOPY));
+    EXPECT_TRUE(frame->treePane().router().execute(app::ID_LINECOPY));
     QApplication::processEvents();
 
     EXPECT_TRUE(holdsName(work, "_本社 改修.QV1")) << "the work copy";

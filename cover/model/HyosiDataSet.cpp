@@ -1,6 +1,8 @@
 // CHyosiDataSet: the items of the layouts, with the column upgrade and the row copy.
 #include "cover/model/HyosiDataSet.h"
 
+namespace cover {
+
 CHyosiDataSet::CHyosiDataSet(estdata::RecordsetHost& host) : BoundRecordset(host)
 {
     BindLong("CtrlID", &m_CtrlID, true);
@@ -133,3 +135,5 @@ void CHyosiDataSet::CopyRecord(const CHyosiDataSet& s)
     m_StrCol = NormaliseTextColor(s.m_StrCol);
     m_FillCol = NormaliseFillColor(s.m_FillCol);
 }
+
+} // namespace cover

@@ -4,6 +4,8 @@
 
 #include "data/BoundRecordset.h"
 
+namespace cover {
+
 // 45 fields in the table's order; sorted by "[Order]" (input items are numbered by it, other items
 // carry -1, so they come first, in the order they were written). Positions, font sizes and widths are
 // twips with y negative downward. A new row holds empty texts, 0 in every number and 0xFFFFFF
@@ -80,3 +82,5 @@ public:
     long m_StrCol = 0;
     long m_FillCol = 0xFFFFFF;
 };
+
+} // namespace cover

@@ -3,6 +3,8 @@
 
 #include "data/JetText.h"
 
+namespace cover {
+
 CHyosiTablSet::CHyosiTablSet(estdata::RecordsetHost& host) : BoundRecordset(host)
 {
     BindLong("TableID", &m_TableID, true);
@@ -33,3 +35,5 @@ bool CHyosiTablSet::FindName(const std::string& name)
 {
     return FindFirst("[HyosiName]=" + estdata::JetQuote(name));
 }
+
+} // namespace cover

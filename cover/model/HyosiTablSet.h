@@ -4,6 +4,8 @@
 
 #include "data/BoundRecordset.h"
 
+namespace cover {
+
 // Rows come in the database's order (no filter, no sort unless the caller sets one); rows are found
 // with "[HyosiName]='<name>'" (estdata::JetQuote doubles the quotes). TableID is assigned by the
 // database and never written: code that adds a row finds it again by HyosiName to learn it.
@@ -34,3 +36,5 @@ public:
     short m_PrtOffset_X = 0;
     short m_PrtOffset_Y = 0;
 };
+
+} // namespace cover

@@ -31,7 +31,7 @@ struct Estimate
     testsupport::TempDir dir{"qvx-bench"};
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
     CEstItemSet set{records};

@@ -30,7 +30,7 @@ void DeleteWorkTypeWith1000LinesBelow(benchmark::State& state)
     testsupport::TempDir dir{"qvx-bench"};
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
-    SysSetData settings;
+    settings::SysSetData settings;
     const std::string path = dir.file("bench.qvl").string();
     settings.Est.WorkPath = path;
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(path, description(), settings.Est);

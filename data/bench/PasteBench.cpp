@@ -32,7 +32,7 @@ struct Target
     testsupport::TempDir dir{"qvx-bench"};
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
     CEstItemSet set{records};

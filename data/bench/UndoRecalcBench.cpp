@@ -31,7 +31,7 @@ struct Estimate
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
     CEstUndoBuf undo{records, &host};
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
     CEstItemSet set{records};

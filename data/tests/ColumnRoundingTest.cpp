@@ -29,7 +29,7 @@ namespace {
 class TextRoad
 {
 public:
-    explicit TextRoad(const EstSetData& s) : m_s(s) {}
+    explicit TextRoad(const settings::EstSetData& s) : m_s(s) {}
 
     static int threshold(int mode)
     {
@@ -54,7 +54,7 @@ public:
         if (CurrencySign(v) != 0)
             checkText(CurrencyToText(v), c);
     }
-    const DigitSpec& spec(Column c) const
+    const settings::DigitSpec& spec(Column c) const
     {
         return c == Column::Quantity ? m_s.Suryo : c == Column::UnitPrice ? m_s.Tanka : m_s.Kingaku;
     }
@@ -86,7 +86,7 @@ public:
         if (c != Column::Amount) {
             const auto& rules = c == Column::Quantity ? m_s.SRound : m_s.TRound;
             const Currency v = estdata::orZero(value);
-            for (const AutoRoundRule& rule : rules) {
+            for (const settings::AutoRoundRule& rule : rules) {
                 const Currency st = estdata::orZero(parsed(rule.St));
                 const Currency ed = estdata::orZero(parsed(rule.Ed));
                 if (st <= v && v < ed && (rule.Target == 2 || rule.Target == side)) {
@@ -133,7 +133,7 @@ public:
     }
 
 private:
-    const EstSetData& m_s;
+    const settings::EstSetData& m_s;
 };
 
 // The figure, or the overflow index thrown.
@@ -228,13 +228,13 @@ class ColumnRoundingTest : public ::testing::Test
 protected:
     void setColumns(int decimals, int mode)
     {
-        for (DigitSpec* spec : {&m_settings.Suryo, &m_settings.Tanka, &m_settings.Kingaku}) {
+        for (settings::DigitSpec* spec : {&m_settings.Suryo, &m_settings.Tanka, &m_settings.Kingaku}) {
             spec->MKeta = decimals;
             spec->Marume = mode;
         }
     }
 
-    EstSetData m_settings;
+    settings::EstSetData m_settings;
     ColumnRounding m_rounding{m_settings};
     TextRoad m_road{m_settings};
     std::vector<Currency> m_values = sampleValues();

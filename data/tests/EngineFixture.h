@@ -92,7 +92,7 @@ protected:
     FakeRecordsetHost m_records{m_dir.path()};
     testsupport::FakeEngineHost m_host;
     testsupport::FakeEngineView m_view;
-    SysSetData m_settings;
+    settings::SysSetData m_settings;
     std::string m_path;
     testsupport::BuiltEstimate m_est;
     std::unique_ptr<CEstItemSet> m_set;

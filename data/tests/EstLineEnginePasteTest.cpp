@@ -123,8 +123,8 @@ TEST_F(PasteTest, OverwriteBeyondTheLastLineWithMixedLineEnds)
     build("W N\n  L l0 q=1 p=1\n  L l1 q=1 p=2\n  L l2 q=1 p=4\n  L l3 q=1 p=8\n  L l4 q=1 p=16\n");
     const long n = id("N");
     const platform::Currency before = line("N").m_Tanka1;
-    ProgramWideSettings settings;
-    for (PasteListEntry& e : settings.PasteList)
+    settings::ProgramWideSettings settings;
+    for (settings::PasteListEntry& e : settings.PasteList)
         if (e.Id == 62) // 単価(上)
             e.Order = 5;
     m_engine.SetPasteSettings(&settings);
@@ -139,8 +139,8 @@ TEST_F(PasteTest, InsertedRowsJoinAUnitPriceRangeAndAmountsWithoutPriceAreTyped)
 {
     build("W N\n  L u q=1 p=5 m=4\n  L v q=2 p=7 m=14\n  L w q=3 m=5\n  L z q=1 p=1\n");
     const long n = id("N");
-    ProgramWideSettings settings;
-    for (PasteListEntry& e : settings.PasteList)
+    settings::ProgramWideSettings settings;
+    for (settings::PasteListEntry& e : settings.PasteList)
         if (e.Id == 64) // 金額(上)
             e.Order = 7;
     m_engine.SetPasteSettings(&settings);
@@ -186,7 +186,7 @@ TEST_F(PasteTest, TextRowsLeaveWhatWritingThemLineByLineLeaves)
 
         pasteText(n, text, c.position, c.options);
 
-        SysSetData settings = m_settings;
+        settings::SysSetData settings = m_settings;
         settings.Est.WorkPath = lineByLine;
         CEstLineEngine engine(m_host.services(m_records), nullptr, settings.Est);
         CEstItemSet set(m_records);
@@ -360,7 +360,7 @@ TEST_F(PasteTest, FromAMasterWorkTypesTakeParentSuryoAtEveryLevel)
         CopyReference::ForNodes(frozen, {{static_cast<std::int32_t>(src.id("M")), -1, 1, -1, -1},
                                          {static_cast<std::int32_t>(src.id("N")), 0, -1, -1, -1}});
     build("W T\n  L t0 q=1 p=7\n");
-    ProgramWideSettings settings;
+    settings::ProgramWideSettings settings;
     settings.ParentSuryo = 2;
     m_engine.SetPasteSettings(&settings);
     EXPECT_EQ(paste(block, id("T"), 0, CEstLineEngine::PasteInsert), 1);

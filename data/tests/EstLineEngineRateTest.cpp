@@ -14,7 +14,7 @@ using platform::Currency;
 class RateTest : public EngineTest
 {
 protected:
-    RateTest() { m_settings.Est.Tanka = DigitSpec{12, 2, 1}; }
+    RateTest() { m_settings.Est.Tanka = settings::DigitSpec{12, 2, 1}; }
 
     static KakeCalcParam job(int source, int target, const char* rate)
     {

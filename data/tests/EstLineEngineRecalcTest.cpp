@@ -172,7 +172,7 @@ L end q=1 m=5
             order.push_back(node);
     ASSERT_FALSE(order.empty());
 
-    SysSetData walkedSettings = m_settings;
+    settings::SysSetData walkedSettings = m_settings;
     walkedSettings.Est.WorkPath = walked;
     CEstLineEngine engine(m_host.services(m_records), nullptr, walkedSettings.Est);
     CEstItemSet nodeLines(m_records);
@@ -366,8 +366,8 @@ W 躯体工事
 struct SumRoundingCase
 {
     const char* name;
-    DigitSpec unitPrice;
-    DigitSpec amount;
+    settings::DigitSpec unitPrice;
+    settings::DigitSpec amount;
     bool hundredsRule; // unit prices from 1,000 up rounded to hundreds by an automatic rule
 };
 
@@ -382,7 +382,7 @@ TEST_P(WorkTypeSumTest, AWorkTypesUnitPriceIsTheSumOfItsLines)
     m_settings.Est.Kingaku = c.amount;
     if (c.hundredsRule) {
         m_settings.Est.TATRFlg = 0;
-        m_settings.Est.TRound[0] = AutoRoundRule{"1000", "100000000", 2, 2, 1};
+        m_settings.Est.TRound[0] = settings::AutoRoundRule{"1000", "100000000", 2, 2, 1};
     }
     build(R"(
 W A

@@ -27,9 +27,9 @@ TEST_F(EngineTest, ColumnRoundingFollowsDecimalsAndMode)
         {8, 0, 1, " ", " "}, // a blank text is returned as it is
     };
     for (const auto& c : cases) {
-        DigitSpec& spec = c.column == 5   ? m_settings.Est.Suryo
-                          : c.column == 7 ? m_settings.Est.Tanka
-                                          : m_settings.Est.Kingaku;
+        settings::DigitSpec& spec = c.column == 5   ? m_settings.Est.Suryo
+                                    : c.column == 7 ? m_settings.Est.Tanka
+                                                    : m_settings.Est.Kingaku;
         spec.MKeta = c.decimals;
         spec.Marume = c.mode;
         EXPECT_EQ(m_engine.RoundColumnText(c.input, c.column), c.expected)
@@ -80,7 +80,7 @@ TEST_F(EngineTest, OverflowCheckCountsCharactersWithoutSeparators)
 
 TEST_F(EngineTest, AutomaticRulesTakeTheFirstMatchAndReadAnEmptyBoundAsZero)
 {
-    EstSetData& s = m_settings.Est;
+    settings::EstSetData& s = m_settings.Est;
     s.SATRFlg = 0;
     s.SRound[0] = {"0", "10", -2, 2, 1};
     s.SRound[1] = {"10", "", -1, 2, 1};

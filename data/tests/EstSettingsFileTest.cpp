@@ -57,9 +57,9 @@ void addHeaderRow(const std::string& path)
         "INSERT INTO EstData (Code, Name) VALUES ('E-1', '事務所改修')");
 }
 
-EstSetData editedSettings()
+settings::EstSetData editedSettings()
 {
-    EstSetData s;
+    settings::EstSetData s;
     s.Suryo = {11, 3, 2};
     s.Tanka = {12, 1, 0};
     s.Tax = 8;
@@ -84,7 +84,7 @@ EstSetData editedSettings()
 TEST_F(EstFileTest, SettingsSurviveSaveAndLoadWithSignedRoundingDigits)
 {
     addHeaderRow(m_path);
-    EstSetData saved = editedSettings();
+    settings::EstSetData saved = editedSettings();
     saved.PrintParam.PrtType = 2;
     saved.PrintParam.Discount = "500";
     CPrtParamSet params(m_host);
@@ -102,9 +102,9 @@ TEST_F(EstFileTest, SettingsSurviveSaveAndLoadWithSignedRoundingDigits)
     EXPECT_EQ(db->queryValue("SELECT Name FROM EstData")->toText(), "事務所改修"); // untouched column
 
     FakeCaptionSets captions;
-    EstSetData loaded; // the system defaults
+    settings::EstSetData loaded; // the system defaults
     ASSERT_EQ(estdata::LoadEstSettings(m_host, m_path, &loaded, captions, nullptr), 1);
-    EstSetData expected = saved;
+    settings::EstSetData expected = saved;
     expected.WorkPath = m_path;
     expected.Caption = captions.m_sets[1].captions;
     EXPECT_EQ(loaded, expected);
@@ -121,9 +121,9 @@ TEST_F(EstFileTest, LoadKeepsWhatTheFileLacksAndRepairsTheCaptionSetName)
                 {std::string("合計合計合計合計合計合計X")});
     FakeCaptionSets captions;
     captions.m_sets.erase(captions.m_sets.begin()); // the file's standard set is gone
-    EstSetData s;
+    settings::EstSetData s;
     s.TRound[3] = {"5", "10", 2, 1, 1};
-    EstSetData before = s;
+    settings::EstSetData before = s;
 
     ASSERT_EQ(estdata::LoadEstSettings(m_host, m_path, &s, captions, nullptr), 1);
     EXPECT_EQ(s.TRound, before.TRound); // no AtMarume rows: the rules stay
@@ -140,8 +140,8 @@ TEST_F(EstFileTest, LoadKeepsWhatTheFileLacksAndRepairsTheCaptionSetName)
 TEST_F(EstFileTest, LoadFailsCleanlyWithoutHeaderOrWithAnUnrepairableCaptionFile)
 {
     FakeCaptionSets captions;
-    EstSetData s;
-    EstSetData before = s;
+    settings::EstSetData s;
+    settings::EstSetData before = s;
     EXPECT_EQ(estdata::LoadEstSettings(m_host, m_path, &s, captions, nullptr), 0); // no header row
     EXPECT_EQ(s, before);
     EXPECT_EQ(m_host.m_messages.size(), 1u);
@@ -222,7 +222,7 @@ TEST_F(EstFileTest, AFileWrittenThroughTheRecordSetsReadsBackAfterReopening)
         header.m_MKin = Currency::fromWhole(18750);
         header.Update();
     }
-    EstSetData saved = editedSettings();
+    settings::EstSetData saved = editedSettings();
     estdata::SaveEstSettings(m_host, m_path, saved);
     EXPECT_TRUE(m_host.m_flags.isModified(m_path));
 
@@ -250,7 +250,7 @@ TEST_F(EstFileTest, AFileWrittenThroughTheRecordSetsReadsBackAfterReopening)
     EXPECT_EQ(lines.m_Suryo1.status(), Currency::Status::Null);
     EXPECT_EQ(lines.m_Tanka1, Currency::fromWhole(1500));
     FakeCaptionSets captions;
-    EstSetData loaded;
+    settings::EstSetData loaded;
     ASSERT_EQ(estdata::LoadEstSettings(m_host, m_path, &loaded, captions, nullptr), 1);
     EXPECT_EQ(loaded.TRound, saved.TRound);
     EXPECT_EQ(loaded.TotalStr, saved.TotalStr);

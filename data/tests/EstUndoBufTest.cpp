@@ -46,7 +46,8 @@ TEST_F(UndoEngineTest, UndoDatabaseIsAWorkCopyRemovedWithTheStore)
         CEstUndoBuf undo(m_records, nullptr);
         path = undo.OpenUndoDb();
         EXPECT_EQ(undo.OpenUndoDb(), path.string()); // made once per run
-        EXPECT_EQ(path.parent_path(), AppPaths::WorkFolderOf(m_dir.path(), AppPaths::SafeUserName()));
+        EXPECT_EQ(path.parent_path(),
+                  settings::AppPaths::WorkFolderOf(m_dir.path(), settings::AppPaths::SafeUserName()));
         EXPECT_TRUE(path.filename().string().ends_with("_UnDoDt.$$$")) << path;
         EXPECT_TRUE(Database::open(path)->tableExists("UndoTBL"));
     }

@@ -93,12 +93,12 @@ TEST_F(EngineTest, ParseTextRowCutsTextsAndRoundsNumbersByTheTable)
          {.type1 = "01234567890123456789", .type2 = "01234567890123456789"}},
         {"missing fields leave the line's values", "only", {}, 0, {.name1 = "only", .suryo1 = ""}},
     };
-    ProgramWideSettings settings;
+    settings::ProgramWideSettings settings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        settings = ProgramWideSettings();
+        settings = settings::ProgramWideSettings();
         for (auto [id, column] : c.columns)
-            for (PasteListEntry& e : settings.PasteList)
+            for (settings::PasteListEntry& e : settings.PasteList)
                 if (e.Id == id)
                     e.Order = column;
         settings.PaetTaniFlag = c.centreUnits;

@@ -153,16 +153,16 @@ TEST_F(EstFileTest, ASharedDatabaseMadeByProcessesAtOnceIsMadeOnceAndUsedByAll)
 TEST_F(EstFileTest, PrintParametersAndPrintersShareOneRowPerNameAndNeverMarkTheFile)
 {
     CPrtParamSet set(m_host);
-    PrtParamData block;
+    settings::PrtParamData block;
     block.PrtType = 2;
     block.Discount = "1000";
     EXPECT_EQ(set.SaveParam(m_path, "見積書", block, 0), 1);
     EXPECT_FALSE(set.IsOpen());
-    PrtParamData other = block;
+    settings::PrtParamData other = block;
     other.PrtType = 3;
     EXPECT_EQ(set.SaveParam(m_path, "見積書", other, 0), 0); // kept
     EXPECT_FALSE(set.IsOpen());
-    PrtParamData read;
+    settings::PrtParamData read;
     EXPECT_EQ(set.LoadParam(m_path, "見積書", &read), 1);
     EXPECT_EQ(read, block);
 
@@ -194,7 +194,7 @@ TEST_F(EstFileTest, PrintParametersAndPrintersShareOneRowPerNameAndNeverMarkTheF
 TEST_F(EstFileTest, AnUneditedDiscountKeepsItsStoredBytesInTheFile)
 {
     CPrtParamSet set(m_host);
-    PrtParamData block;
+    settings::PrtParamData block;
     block.Discount = "0";
     ASSERT_EQ(set.SaveParam(m_path, "見積書", block, 1), 1);
     const auto bytes = block.ToBytes();
@@ -211,7 +211,7 @@ TEST_F(EstFileTest, AnUneditedDiscountKeepsItsStoredBytesInTheFile)
                                                   {platform::db::Value(stored)});
     ASSERT_EQ(storedBlob(), stored);
 
-    PrtParamData read;
+    settings::PrtParamData read;
     ASSERT_EQ(set.LoadParam(m_path, "見積書", &read), 1);
     EXPECT_EQ(read.Discount, "5\uFFFD0");
     read.PrtType = 3;
@@ -291,7 +291,7 @@ TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
     testsupport::TempDir dir;
     platform::RegistryStore store(dir.path());
     platform::Profile profile(store, "Norvane", "Qvx5L");
-    PrtParamData block;
+    settings::PrtParamData block;
     block.KosyuSelectSave = 5; // carried by no key
     estdata::ReadPrintParams(profile, &block, "見積");
     EXPECT_EQ(block.PrtSuryo, 1); // flags word 2: bit 1 is the quantity column
@@ -306,7 +306,7 @@ TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
     EXPECT_EQ(block.HyosiMode, 0);
     EXPECT_EQ(block.KosyuSelectSave, 5);
 
-    PrtParamData cover;
+    settings::PrtParamData cover;
     int bit = 0;
     for (auto field : estdata::PrintParamFlagBits)
         cover.*field = (bit++ % 3 == 0) ? 1 : 0;
@@ -316,7 +316,7 @@ TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
     estdata::WritePrintParams(profile, cover, "表紙");
     EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "表紙PRTPARAM_Flags", 0), 0b1001001001); // bits 0, 3, 6, 9
 
-    PrtParamData back;
+    settings::PrtParamData back;
     estdata::ReadPrintParams(profile, &back, "表紙");
     for (auto field : estdata::PrintParamFlagBits)
         EXPECT_EQ(back.*field, cover.*field);
@@ -324,7 +324,7 @@ TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
     EXPECT_EQ(back.HyosiMode, 1);
     EXPECT_EQ(back.Discount, "出精値引1234567");
 
-    PrtParamData estimate;
+    settings::PrtParamData estimate;
     estdata::ReadPrintParams(profile, &estimate, "見積");
     EXPECT_EQ(estimate.PrtType, 1); // the other prefix is untouched
 }

@@ -39,7 +39,7 @@ struct Bench
         main.resize(1400, 900);
         main.show();
         path = services.folder.file("bench.QV1").string();
-        SysSetData settings;
+        settings::SysSetData settings;
         settings.Est.WorkPath = path;
         built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
     }

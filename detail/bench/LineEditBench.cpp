@@ -25,7 +25,7 @@ namespace {
 struct File
 {
     File(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host, const std::string& path,
-         SysSetData& settings)
+         settings::SysSetData& settings)
     {
         settings.Est.WorkPath = path;
         built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
@@ -34,7 +34,7 @@ struct File
         (void)host;
     }
     std::unique_ptr<CEstDoc> open(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host,
-                                  testsupport::FakeEngineView& view, SysSetData& settings,
+                                  testsupport::FakeEngineView& view, settings::SysSetData& settings,
                                   const std::string& node)
     {
         auto doc = std::make_unique<CEstDoc>(host.services(records),
@@ -54,7 +54,7 @@ struct Bench
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
     testsupport::FakeEngineView view;
-    SysSetData settings;
+    settings::SysSetData settings;
     CEstUndoBuf undo{records, nullptr};
     estdata::CopyBuffer buffer{records, dir.path() / "work"};
     Bench() { host.m_undo = &undo; }
@@ -68,9 +68,9 @@ void Copy2000LinesAndPasteIntoAnotherFile(benchmark::State& state)
     auto from = source.open(b.records, b.host, b.view, b.settings, "T0");
     auto to = target.open(b.records, b.host, b.view, b.settings, "T1");
     for (auto _ : state) {
-        const auto data =
-            detail::LineClipboard(*from, b.settings.Est)
-                .Copy(b.buffer, 0, 1999, false, detail::CopyItemsOf(ProgramWideSettings().CopyColumns));
+        const auto data = detail::LineClipboard(*from, b.settings.Est)
+                              .Copy(b.buffer, 0, 1999, false,
+                                    detail::CopyItemsOf(settings::ProgramWideSettings().CopyColumns));
         if (!data) {
             state.SkipWithError("copy failed");
             break;

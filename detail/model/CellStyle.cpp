@@ -16,7 +16,7 @@ namespace detail {
 
 namespace {
 
-constexpr std::uint32_t kColorMask = ~ColorTable::kDefaultBit;
+constexpr std::uint32_t kColorMask = ~settings::ColorTable::kDefaultBit;
 
 std::string categoryText(std::uint8_t flag)
 {
@@ -25,7 +25,7 @@ std::string categoryText(std::uint8_t flag)
 
 } // namespace
 
-DetailColors DetailColors::Load(const ColorTable& colors, int colorSet)
+DetailColors DetailColors::Load(const settings::ColorTable& colors, int colorSet)
 {
     const char* group = colorSet == 5   ? "原本細目ｳｲﾝﾄﾞｳ"
                         : colorSet == 7 ? "原本台帳細目ｳｲﾝﾄﾞｳ"
@@ -48,11 +48,11 @@ DetailColors DetailColors::Load(const ColorTable& colors, int colorSet)
     return d;
 }
 
-std::string ShownNumber(const platform::Currency& value, const DigitSpec& digits)
+std::string ShownNumber(const platform::Currency& value, const settings::DigitSpec& digits)
 {
     if (CurrencySign(value) == 0)
         return {};
-    return FormatNumber(CurrencyToText(value), -1, digits.MKeta, RoundingThreshold(digits.Marume),
+    return FormatNumber(CurrencyToText(value), -1, digits.MKeta, settings::RoundingThreshold(digits.Marume),
                         kFormatSeparators);
 }
 
@@ -63,13 +63,14 @@ bool IsLineSelected(int selectionMode, long line, bool marked, long first, long 
     return selectionMode == 1 && line >= std::min(first, last) && line <= std::max(first, last);
 }
 
-CellContent CellContentOf(const CEstItemData& line, int columnId, CellState state, const EstSetData& est,
-                          const DetailColors& colors, std::uint32_t baseText)
+CellContent CellContentOf(const CEstItemData& line, int columnId, CellState state,
+                          const settings::EstSetData& est, const DetailColors& colors, std::uint32_t baseText)
 {
     CellContent cell;
     cell.upperColor = cell.lowerColor = baseText;
     const auto numbers = [&](const platform::Currency& upper, const platform::Currency& lower,
-                             const DigitSpec& digits, const std::array<std::uint32_t, 2>& signColors) {
+                             const settings::DigitSpec& digits,
+                             const std::array<std::uint32_t, 2>& signColors) {
         cell.upper = ShownNumber(upper, digits);
         cell.lower = ShownNumber(lower, digits);
         cell.rightAligned = true;

@@ -8,9 +8,15 @@
 #include <cstdint>
 #include <string>
 
+namespace settings {
 class ColorTable;
+}
+namespace settings {
 struct DigitSpec;
+}
+namespace settings {
 struct EstSetData;
+}
 
 namespace detail {
 
@@ -35,7 +41,7 @@ struct DetailColors
 
     // Colour sets: 2 estimate ("見積細目ｳｲﾝﾄﾞｳ"), 5 master ("原本細目ｳｲﾝﾄﾞｳ"), 7 master in the master
     // ledger ("原本台帳細目ｳｲﾝﾄﾞｳ", whose editor colours are the cursor-position items).
-    static DetailColors Load(const ColorTable& colors, int colorSet);
+    static DetailColors Load(const settings::ColorTable& colors, int colorSet);
 };
 
 // The state a cell is drawn in: normal, selected, or on a notes line (whose numbers take their own
@@ -59,12 +65,13 @@ struct CellContent
 // selected text colour on a selected line, else the normal one). Numbers: zero, Null and Invalid
 // show nothing; others as ShownNumber; their colour by sign in the normal state, the notes colour on
 // a notes line, baseText when selected. On a discount line the amount's leading "-" shows as "△".
-CellContent CellContentOf(const CEstItemData& line, int columnId, CellState state, const EstSetData& est,
-                          const DetailColors& colors, std::uint32_t baseText);
+CellContent CellContentOf(const CEstItemData& line, int columnId, CellState state,
+                          const settings::EstSetData& est, const DetailColors& colors,
+                          std::uint32_t baseText);
 
 // A figure as the grid shows it: empty for zero, Null and Invalid; otherwise rounded to the column's
 // decimals by its mode, with thousands separators, decimals padded with blanks.
-std::string ShownNumber(const platform::Currency& value, const DigitSpec& digits);
+std::string ShownNumber(const platform::Currency& value, const settings::DigitSpec& digits);
 
 // Whether line j is drawn selected: in any selection mode when it is among the lines marked one by
 // one; while a range is being made (mode 1), when it lies between first and last (either order).

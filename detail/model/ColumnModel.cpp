@@ -34,7 +34,7 @@ int captionIndexOf(int id)
 
 } // namespace
 
-bool ColumnModel::AutoLineMarks(const EstSetData& est, long workTypePrintFlag)
+bool ColumnModel::AutoLineMarks(const settings::EstSetData& est, long workTypePrintFlag)
 {
     if (est.AllPrint != 0)
         return false;

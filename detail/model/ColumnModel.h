@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace settings {
 struct EstSetData;
+}
 
 namespace detail {
 
@@ -18,7 +20,7 @@ public:
     // Automatic line marks are in force when the estimate prints only the detail pages (AllPrint 0)
     // and the mark switch is on: the estimate's LineNoFlag bit 0x100 when the work type's PrintFlag
     // has 0x400 (follow the estimate), else the work type's own PrintFlag bit 0x100.
-    static bool AutoLineMarks(const EstSetData& est, long workTypePrintFlag);
+    static bool AutoLineMarks(const settings::EstSetData& est, long workTypePrintFlag);
 
     // Estimate files: every column of EstColumnTable but the code column, and without the No column
     // while automatic line marks are in force. Master files: MstColumnTable, without the No column

@@ -21,8 +21,8 @@ public:
 
 } // namespace
 
-bool DetailSettings::Load(estdata::RecordsetHost& records, const SysSetData& program, const std::string& path,
-                          SysSetData* out)
+bool DetailSettings::Load(estdata::RecordsetHost& records, const settings::SysSetData& program,
+                          const std::string& path, settings::SysSetData* out)
 {
     *out = program;
     KeptCaptions captions;

@@ -145,7 +145,7 @@ std::string KeyMoveData::FileName(std::string_view prefix, int subRows, int fact
     return std::string(prefix) + platform::Format("%d%d", subRows, factor) + ".VXK";
 }
 
-bool KeyMoveData::Read(std::span<const std::uint8_t> bytes, FileErrorCause* cause)
+bool KeyMoveData::Read(std::span<const std::uint8_t> bytes, settings::FileErrorCause* cause)
 {
     ArchiveReader in(bytes);
     std::array<KeyBlock, kBlockCount> read{};
@@ -183,7 +183,7 @@ bool KeyMoveData::Read(std::span<const std::uint8_t> bytes, FileErrorCause* caus
     }
     if (!ok) {
         if (cause)
-            *cause = FileErrorCause::EndOfFile;
+            *cause = settings::FileErrorCause::EndOfFile;
         return false;
     }
     blocks = read;
@@ -191,34 +191,35 @@ bool KeyMoveData::Read(std::span<const std::uint8_t> bytes, FileErrorCause* caus
 }
 
 bool KeyMoveData::Load(const std::filesystem::path& folder, std::string_view prefix, int subRows, int factor,
-                       FileErrorCause* cause, std::string* path)
+                       settings::FileErrorCause* cause, std::string* path)
 {
     const std::filesystem::path file = folder / FileName(prefix, subRows, factor);
     if (path)
         *path = file.string();
-    FileErrorCause failure = FileErrorCause::None;
+    settings::FileErrorCause failure = settings::FileErrorCause::None;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     std::vector<std::uint8_t> bytes;
     if (ec) {
-        failure = FileErrorCauseFromErrno(ec.value());
+        failure = settings::FileErrorCauseFromErrno(ec.value());
     } else if (size > kLargestFile) {
-        failure = FileErrorCause::Generic;
+        failure = settings::FileErrorCause::Generic;
     } else {
         errno = 0;
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            failure = FileErrorCauseFromErrno(errno ? errno : ENOENT);
+            failure = settings::FileErrorCauseFromErrno(errno ? errno : ENOENT);
         } else {
             bytes.resize(static_cast<std::size_t>(size));
             in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-                failure = FileErrorCause::HardIO;
+                failure = settings::FileErrorCause::HardIO;
         }
     }
-    if (failure == FileErrorCause::None && !Read(bytes, &failure) && failure == FileErrorCause::None)
-        failure = FileErrorCause::EndOfFile;
-    if (failure != FileErrorCause::None) {
+    if (failure == settings::FileErrorCause::None && !Read(bytes, &failure) &&
+        failure == settings::FileErrorCause::None)
+        failure = settings::FileErrorCause::EndOfFile;
+    if (failure != settings::FileErrorCause::None) {
         if (cause)
             *cause = failure;
         return false;

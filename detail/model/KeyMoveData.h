@@ -63,11 +63,11 @@ public:
 
     // Reads a whole file's bytes. False (the table unchanged) when they end before the tenth block;
     // the cause is then EndOfFile.
-    bool Read(std::span<const std::uint8_t> bytes, FileErrorCause* cause = nullptr);
+    bool Read(std::span<const std::uint8_t> bytes, settings::FileErrorCause* cause = nullptr);
     // Reads folder / FileName(prefix, subRows, factor). False with the cause when the file cannot be
     // opened or read or ends early; *path receives the file's path either way.
     bool Load(const std::filesystem::path& folder, std::string_view prefix, int subRows, int factor,
-              FileErrorCause* cause, std::string* path);
+              settings::FileErrorCause* cause, std::string* path);
 
     // Looks the key up for the cursor: the first block of the key whose cell (column id under the
     // cursor, alternative by the cursor's sub-row) leads to a shown column moves the cursor there

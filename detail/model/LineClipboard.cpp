@@ -25,7 +25,7 @@ int Threshold(int mode)
     return mode == 0 ? 9 : mode == 1 ? 5 : 0;
 }
 
-std::string Number(const platform::Currency& value, const DigitSpec& digits)
+std::string Number(const platform::Currency& value, const settings::DigitSpec& digits)
 {
     if (!value.isValid())
         return {};
@@ -46,10 +46,10 @@ std::string Trimmed(const std::string& text)
 
 } // namespace
 
-std::vector<int> CopyItemsOf(const std::array<CopyColumnEntry, kCopyColumnCount>& table)
+std::vector<int> CopyItemsOf(const std::array<settings::CopyColumnEntry, settings::kCopyColumnCount>& table)
 {
     std::vector<int> items;
-    for (const CopyColumnEntry& slot : table) {
+    for (const settings::CopyColumnEntry& slot : table) {
         if (slot.Id == -1)
             break;
         items.push_back(slot.Id);
@@ -57,7 +57,8 @@ std::vector<int> CopyItemsOf(const std::array<CopyColumnEntry, kCopyColumnCount>
     return items;
 }
 
-std::string LineClipboard::RowText(const CEstItemData& l, std::span<const int> items, const EstSetData& est)
+std::string LineClipboard::RowText(const CEstItemData& l, std::span<const int> items,
+                                   const settings::EstSetData& est)
 {
     std::string row;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -15,7 +15,9 @@
 
 class CEstDoc;
 class CEstItemData;
+namespace settings {
 struct EstSetData;
+}
 
 namespace estdata {
 class CopyBuffer;
@@ -25,7 +27,7 @@ namespace detail {
 
 // The items of one text row, in order: the item codes of the copy-column table (行コピー設定) up to
 // its first unused slot. An empty table gives no items: copied lines then carry no text.
-std::vector<int> CopyItemsOf(const std::array<CopyColumnEntry, kCopyColumnCount>& table);
+std::vector<int> CopyItemsOf(const std::array<settings::CopyColumnEntry, settings::kCopyColumnCount>& table);
 
 // What a line copy puts on the clipboard.
 struct LineClipData
@@ -42,10 +44,11 @@ public:
     // Puts the data on the clipboard; true when the clipboard took it (read back).
     using ClipboardWriter = std::function<bool(const LineClipData&)>;
 
-    LineClipboard(CEstDoc& doc, const EstSetData& est) : m_doc(doc), m_est(est) {}
+    LineClipboard(CEstDoc& doc, const settings::EstSetData& est) : m_doc(doc), m_est(est) {}
 
     // One text row of a line for the items.
-    static std::string RowText(const CEstItemData& line, std::span<const int> items, const EstSetData& est);
+    static std::string RowText(const CEstItemData& line, std::span<const int> items,
+                               const settings::EstSetData& est);
     // The rows of lines first..last (last cut to the last line); empty when first is beyond the end.
     std::string LinesText(long first, long last, std::span<const int> items);
 
@@ -72,7 +75,7 @@ private:
     Result runPaste(int kind, const std::function<void()>& call);
 
     CEstDoc& m_doc;
-    const EstSetData& m_est;
+    const settings::EstSetData& m_est;
 };
 
 } // namespace detail

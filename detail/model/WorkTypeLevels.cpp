@@ -87,7 +87,8 @@ WorkTypeLevels::Refusal WorkTypeLevels::CheckLowerLevel(bool readOnly, int level
     return Refusal::None;
 }
 
-void WorkTypeLevels::AddTreeDataRow(CEstItemSet& set, int level, const EstSetData& est, int frozenDefault)
+void WorkTypeLevels::AddTreeDataRow(CEstItemSet& set, int level, const settings::EstSetData& est,
+                                    int frozenDefault)
 {
     CTreeDataSet rows(set.host());
     rows.SetDefaultDBName(set.GetDefaultDBName());
@@ -117,10 +118,10 @@ void WorkTypeLevels::AddTreeDataRow(CEstItemSet& set, int level, const EstSetDat
         return rowsOfLevels[std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 0)),
                                                   rowsOfLevels.size() - 1)];
     };
-    const PrintTextRow& uchiwake = pick(est.UchiwakeStr);
-    const PrintTextRow& total =
+    const settings::PrintTextRow& uchiwake = pick(est.UchiwakeStr);
+    const settings::PrintTextRow& total =
         est.TotalStr[std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 0)), 8)];
-    const LineNoRow& lineNo = pick(est.LineNoStr);
+    const settings::LineNoRow& lineNo = pick(est.LineNoStr);
     rows.m_UchiwakeStr = uchiwake.Text;
     rows.m_UchiwakeStrFlag = uchiwake.Flag;
     rows.m_TotalStr = total.Text;
@@ -131,7 +132,8 @@ void WorkTypeLevels::AddTreeDataRow(CEstItemSet& set, int level, const EstSetDat
 }
 
 estdata::EditRunner::Result WorkTypeLevels::CreateLowerLevel(CEstDoc& doc, long order1, int level,
-                                                             const EstSetData& est, int frozenDefault)
+                                                             const settings::EstSetData& est,
+                                                             int frozenDefault)
 {
     CEstItemSet& set = *doc.GetFileItemSet();
     CEstLineEngine& engine = doc.GetEngine();
@@ -180,8 +182,8 @@ long PlaceOf(CEstDoc& doc, long listId)
 estdata::EditRunner::Result WorkTypeLevels::CreateWorkTypeLine(CEstDoc& doc, long refListId, bool before,
                                                                bool atTop, const std::string& name1,
                                                                const std::string& name2, int level,
-                                                               const EstSetData& est, int frozenDefault,
-                                                               long* order1)
+                                                               const settings::EstSetData& est,
+                                                               int frozenDefault, long* order1)
 {
     CEstItemSet& set = *doc.GetFileItemSet();
     CEstLineEngine& engine = doc.GetEngine();

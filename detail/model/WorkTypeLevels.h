@@ -11,7 +11,9 @@
 class CEstDoc;
 class CEstItemSet;
 class CEstLineEngine;
+namespace settings {
 struct EstSetData;
+}
 
 namespace detail {
 
@@ -43,7 +45,7 @@ public:
     // is posted. level: the list's level; est: the file's settings (the per-level captions);
     // frozenDefault: the program's default frozen-column count.
     static estdata::EditRunner::Result CreateLowerLevel(CEstDoc& doc, long order1, int level,
-                                                        const EstSetData& est, int frozenDefault);
+                                                        const settings::EstSetData& est, int frozenDefault);
 
     // A new work type in the document's list, as one undoable edit (kind 20, key the list's id): an
     // empty line is inserted before (before) or after the line refListId, or as line 0 (atTop, or
@@ -52,7 +54,7 @@ public:
     static estdata::EditRunner::Result CreateWorkTypeLine(CEstDoc& doc, long refListId, bool before,
                                                           bool atTop, const std::string& name1,
                                                           const std::string& name2, int level,
-                                                          const EstSetData& est, int frozenDefault,
+                                                          const settings::EstSetData& est, int frozenDefault,
                                                           long* order1);
     // Deletes the line listId of the document's list with everything below it (undo kind 0).
     // Nothing happens (false result, no message) when the list holds no such line.
@@ -61,7 +63,8 @@ public:
     // Adds the TreeData row of the work-type line the set stands on (KosyuID = its ListID; its code,
     // names, amounts, place and mark; view state at its start; PrintFlag 0x547; the per-level captions
     // of est for level + 1). Runs in the caller's transaction; errors propagate as DbException.
-    static void AddTreeDataRow(CEstItemSet& set, int level, const EstSetData& est, int frozenDefault);
+    static void AddTreeDataRow(CEstItemSet& set, int level, const settings::EstSetData& est,
+                               int frozenDefault);
 };
 
 } // namespace detail

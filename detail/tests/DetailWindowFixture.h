@@ -75,7 +75,7 @@ protected:
     QMainWindow m_main;
     QMdiArea* m_area = new QMdiArea;
     framework::MdiWorkspace m_workspace{m_area};
-    SysSetData m_settings;
+    settings::SysSetData m_settings;
     std::string m_path;
     testsupport::BuiltEstimate m_est;
 };

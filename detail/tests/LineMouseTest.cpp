@@ -55,7 +55,8 @@ class LineMouseTest : public DetailWindowFixture
 protected:
     LineMouseTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
     {
-        m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.LineSelectCnt = 60; });
+        m_ts.settings.Modify(
+            [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.LineSelectCnt = 60; });
         m_ts.editBuffers.attach(m_undo, m_buffer);
     }
     ~LineMouseTest() override
@@ -337,7 +338,7 @@ TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintIn
                   .rfind("この欄を左ボタンでドラッグドロップできます", 0),
               0u);
     EXPECT_EQ(host(view).CellTipAt(quantityCost).rfind("この欄でを左ボタンを長押しすると", 0), 0u);
-    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
+    m_ts.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
     EXPECT_EQ(host(view).CellTipAt(quantityCost), "");
 }
 

@@ -354,7 +354,8 @@ TEST_F(PasteToolsWindowTest, ATextDroppedOnTheEditorIsPastedThreeTimesAndTheComm
 
 TEST_F(PasteToolsWindowTest, ADragHeldAtTheRightEdgeScrollsTheColumnsUntilItLeaves)
 {
-    m_ts.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.AutoScrollTimer_x = 20; });
+    m_ts.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.AutoScrollTimer_x = 20; });
     CEstView* view = open("A");
     ASSERT_NE(view, nullptr);
     for (QMdiSubWindow* sub : m_area->subWindowList())

@@ -53,7 +53,7 @@ struct Estimate
 
     testsupport::TempDir dir{"qvx-export-bench"};
     testsupport::BenchRecordsetHost host{dir.path()};
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
 };

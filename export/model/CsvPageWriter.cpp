@@ -9,7 +9,7 @@ namespace {
 
 std::string trimmed(std::string s)
 {
-    TrimString(s);
+    settings::TrimString(s);
     return s;
 }
 

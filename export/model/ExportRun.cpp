@@ -77,7 +77,7 @@ bool cancelled(framework::ProgressSink* progress)
 std::string fileCause(const std::filesystem::path& path, int error)
 {
     return "ﾌｧｲﾙ[" + path.string() + "]\n" +
-           FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(error)));
+           settings::FileErrorCauseText(static_cast<int>(settings::FileErrorCauseFromErrno(error)));
 }
 
 // A message that ends the run: the progress window goes first, so that it does not stay behind the box.
@@ -278,7 +278,7 @@ ExportResult ExportEstimate(estdata::RecordsetHost& host, const ExportRequest& r
     ExportResult result;
     try {
         std::optional<PdfEncryption> encryption;
-        const SysOptionData& option = request.job.settings.Option;
+        const settings::SysOptionData& option = request.job.settings.Option;
         if (texts.pdf && (option.PDFSecurityFlag & kSecurityOn)) {
             PdfEncryption e;
             const SecurityProblem problem = EncryptionOf(option, e);

@@ -36,21 +36,21 @@ std::string randomPassword()
 
 } // namespace
 
-PdfSecurity PdfSecurity::From(const SysOptionData& option)
+PdfSecurity PdfSecurity::From(const settings::SysOptionData& option)
 {
     return {option.PDFOpenPassword, option.PDFSecurityPassword, option.PDFSecurityFlag & kPermissionBits};
 }
 
-void ApplyPdfSecurity(SystemSettings& settings, const PdfSecurity& security)
+void ApplyPdfSecurity(settings::SystemSettings& settings, const PdfSecurity& security)
 {
     settings.SetPdfPasswords(security.openPassword, security.securityPassword);
-    settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
+    settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
         s.Option.PDFSecurityFlag = security.permissions & kPermissionBits;
     });
     settings.RaiseChangeFlag();
 }
 
-SecurityProblem EncryptionOf(const SysOptionData& option, PdfEncryption& out)
+SecurityProblem EncryptionOf(const settings::SysOptionData& option, PdfEncryption& out)
 {
     out = {};
     if (option.PDFOpenPasswordUnreadable || option.PDFSecurityPasswordUnreadable)

@@ -7,7 +7,9 @@
 
 #include <string>
 
+namespace settings {
 class SystemSettings;
+}
 
 namespace estexport {
 
@@ -30,14 +32,14 @@ struct PdfSecurity
 
     bool operator==(const PdfSecurity&) const = default;
 
-    static PdfSecurity From(const SysOptionData& option);
+    static PdfSecurity From(const settings::SysOptionData& option);
 };
 
 // Stores the dialog's result: both passwords through SystemSettings::SetPdfPasswords (kept in the
 // profile only in protected form; the unreadable marks cleared), the permission bits into
 // PDFSecurityFlag with bit 0 cleared (the output dialog sets it), and raises the settings-changed
 // flag so that they are saved at exit.
-void ApplyPdfSecurity(SystemSettings& settings, const PdfSecurity& security);
+void ApplyPdfSecurity(settings::SystemSettings& settings, const PdfSecurity& security);
 
 // The passwords and permission word a document is encrypted with (128-bit RC4, revision 3).
 struct PdfEncryption
@@ -60,7 +62,7 @@ enum class SecurityProblem {
 // is the owner's and the open password the user's, with the chosen permissions. The permission word
 // is the revision-3 form: the reserved bits set, printing in full quality when printing is allowed,
 // assembling with changing, form filling with annotations, and text extraction for accessibility.
-SecurityProblem EncryptionOf(const SysOptionData& option, PdfEncryption& out);
+SecurityProblem EncryptionOf(const settings::SysOptionData& option, PdfEncryption& out);
 
 // The user's message for a problem (never names a password).
 std::string SecurityProblemText(SecurityProblem problem);

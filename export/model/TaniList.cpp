@@ -24,7 +24,7 @@ std::string openFailure(const std::filesystem::path& path)
 std::string fileError(const std::filesystem::path& path, int error)
 {
     return "ﾌｧｲﾙ[" + path.string() + "]\n" +
-           FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(error)));
+           settings::FileErrorCauseText(static_cast<int>(settings::FileErrorCauseFromErrno(error)));
 }
 
 // The next line of the file from pos: up to CR LF (a bare LF ends a line too); pos moves past it.

@@ -52,7 +52,7 @@ protected:
     platform::RegistryStore store{m_dir.file("reg")};
     platform::Profile profile{store, "Norvane", "Qvx5L"};
     platform::SecretStore secrets{m_dir.file("secret.key")};
-    SystemSettings settings{secrets};
+    settings::SystemSettings settings{secrets};
     Prompter prompter;
 };
 
@@ -83,9 +83,9 @@ TEST_F(SecurityDialogsTest, OkStoresBothPasswordsProtectedAndTheExportHonoursThe
     EXPECT_EQ(bytes.find("Change-456"), std::string::npos);
 
     // The output dialog switches security on; the PDF then needs the passwords.
-    SystemSettings loaded(secrets);
+    settings::SystemSettings loaded(secrets);
     loaded.LoadSystemSettings(profile, m_dir.path());
-    SysSetData s = printtest::TestSettings();
+    settings::SysSetData s = printtest::TestSettings();
     s.Option = loaded.Sys().Option;
     s.Option.PDFSecurityFlag |= estexport::kSecurityOn;
     auto built = build("W 工事\n  L 行 q=1 p=100\n");
@@ -103,8 +103,9 @@ TEST_F(SecurityDialogsTest, OkStoresBothPasswordsProtectedAndTheExportHonoursThe
 TEST_F(SecurityDialogsTest, CancelChangesNothing)
 {
     settings.SetPdfPasswords("keep-open", "keep-change");
-    settings.Modify(
-        [](SysSetData& s, ProgramWideSettings&) { s.Option.PDFSecurityFlag = estexport::kAllowPrint; });
+    settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) {
+        s.Option.PDFSecurityFlag = estexport::kAllowPrint;
+    });
     settings.SaveSystemSettings(profile);
     const std::string before = stored("PDFOpenPassword");
 

@@ -46,7 +46,7 @@ void BM_ConvertOldFile20000Lines(benchmark::State& state)
     testsupport::TempDir dir{"qvx-bench"};
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
-    SysSetData settings;
+    settings::SysSetData settings;
     const std::string source = dir.file("old.QVS").string();
     std::ofstream(source, std::ios::binary) << oldSingleFile(20000, state.range(0) != 0);
     const std::string target = dir.file("new.QV1").string();
@@ -62,7 +62,7 @@ BENCHMARK(BM_ConvertOldFile20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 void BM_OptimiseEstimate20000Lines(benchmark::State& state)
 {
     testsupport::TempDir dir{"qvx-bench"};
-    SysSetData settings;
+    settings::SysSetData settings;
     const std::string path = dir.file("bench.QV1").string();
     testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
     for (auto _ : state) {

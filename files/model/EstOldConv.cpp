@@ -117,7 +117,7 @@ struct CEstOldConv::Job
 {
     std::vector<std::string> sources;
     std::string destination;
-    int kind = kEstimateKind;
+    int kind = settings::kEstimateKind;
     bool single = false;
     // Filled while running.
     std::vector<OldFile> files;
@@ -140,7 +140,7 @@ struct CEstOldConv::Job
     }
 };
 
-CEstOldConv::CEstOldConv(const estdata::EngineServices& services, const SysSetData& live,
+CEstOldConv::CEstOldConv(const estdata::EngineServices& services, const settings::SysSetData& live,
                          framework::ProgressSink* progress)
     : m_services(services), m_live(live), m_progress(progress)
 {
@@ -174,7 +174,7 @@ bool CEstOldConv::ConvertFileSet(const std::string& chosenPath, const std::strin
     for (int n = 0; n < 4; ++n)
         job.sources.push_back(SetFilePath(chosenPath, n));
     job.destination = destination;
-    job.kind = kind == kMasterKind ? kMasterKind : kEstimateKind;
+    job.kind = kind == settings::kMasterKind ? settings::kMasterKind : settings::kEstimateKind;
     return run(job);
 }
 
@@ -190,9 +190,10 @@ std::string code4(const std::string& prefix, long n)
 class Writer
 {
 public:
-    Writer(platform::db::Database& db, CEstLineEngine& engine, const SysSetData& live, int kind,
+    Writer(platform::db::Database& db, CEstLineEngine& engine, const settings::SysSetData& live, int kind,
            framework::ProgressSink* progress)
-        : m_db(db), m_engine(engine), m_live(live), m_master(kind == kMasterKind), m_progress(progress)
+        : m_db(db), m_engine(engine), m_live(live), m_master(kind == settings::kMasterKind),
+          m_progress(progress)
     {
     }
 
@@ -367,7 +368,7 @@ private:
 
     platform::db::Database& m_db;
     CEstLineEngine& m_engine;
-    const SysSetData& m_live;
+    const settings::SysSetData& m_live;
     bool m_master;
     framework::ProgressSink* m_progress;
     std::map<long, long> m_next;
@@ -376,7 +377,7 @@ private:
 // The root rows (EstItem and TreeData) and the header row of the new file from the old header: the
 // code from the file's title, the name, the date, and the figures unless noHeaderFigures. The root's
 // ListID.
-long writeHeaderRows(platform::db::Database& db, const SysSetData& live, const std::string& title,
+long writeHeaderRows(platform::db::Database& db, const settings::SysSetData& live, const std::string& title,
                      std::string_view header, bool noHeaderFigures)
 {
     const std::string padded = "0000000000" + title;
@@ -403,13 +404,13 @@ long writeHeaderRows(platform::db::Database& db, const SysSetData& live, const s
 
 // The per-file settings (a single file is in simple mode), the print parameters with the header's
 // discount, and the standard printer of Printer.mdb.
-void writeSettings(estdata::RecordsetHost& records, const SysSetData& live, const std::string& path,
+void writeSettings(estdata::RecordsetHost& records, const settings::SysSetData& live, const std::string& path,
                    bool single, std::string_view header)
 {
-    EstSetData est = live.Est;
+    settings::EstSetData est = live.Est;
     est.AllPrint = single ? 1 : 0;
     estdata::SaveEstSettings(records, path, est);
-    PrtParamData print = live.Est.PrintParam;
+    settings::PrtParamData print = live.Est.PrintParam;
     std::string discount = trimBoth(OldField(header, 52, 12));
     print.Discount = discount;
     Currency discountValue;
@@ -487,7 +488,7 @@ void writeEstimateMarks(platform::db::Database& db, const MarksByNode& marks)
 }
 
 // The whole-file recalculation, which keeps no undo snapshot of a file that is still being made.
-void recalculateWhole(const estdata::EngineServices& services, const EstSetData& settings)
+void recalculateWhole(const estdata::EngineServices& services, const settings::EstSetData& settings)
 {
     struct NoUndo : estdata::UndoStoreAccess
     {
@@ -569,7 +570,7 @@ void CEstOldConv::startProgress(const Job& job)
     std::size_t total = 0;
     for (const OldFile& f : job.files)
         total += f.records();
-    m_progress->setText(job.kind == kMasterKind ? "原本の変換中です。" : "見積書の変換中です。");
+    m_progress->setText(job.kind == settings::kMasterKind ? "原本の変換中です。" : "見積書の変換中です。");
     m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 0x7FFFFFFF)));
 }
 
@@ -582,8 +583,8 @@ void CEstOldConv::writeFile(Job& job)
                 framework::MB_OK | framework::MB_ICONWARNING);
         throw Stop{};
     }
-    const bool master = job.kind == kMasterKind;
-    SysSetData settings = m_live;
+    const bool master = job.kind == settings::kMasterKind;
+    settings::SysSetData settings = m_live;
     settings.Est.WorkPath = job.temp.string();
     CEstLineEngine engine(m_services, nullptr, settings.Est);
     job.db = platform::db::Database::open(job.temp);

@@ -37,7 +37,7 @@ class CEstOldConv
 public:
     // live: the system settings (per-file settings, captions, print parameters). progress: the
     // program's progress window (null: none); a cancel there ends the conversion.
-    CEstOldConv(const estdata::EngineServices& services, const SysSetData& live,
+    CEstOldConv(const estdata::EngineServices& services, const settings::SysSetData& live,
                 framework::ProgressSink* progress);
 
     // True when the destination was written completely.
@@ -63,7 +63,7 @@ private:
     void message(const std::string& text, const std::string& caption, unsigned flags);
 
     const estdata::EngineServices m_services; // a set of references, kept by value
-    const SysSetData& m_live;
+    const settings::SysSetData& m_live;
     framework::ProgressSink* m_progress;
 };
 

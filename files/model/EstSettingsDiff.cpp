@@ -3,7 +3,7 @@
 
 namespace files {
 
-EstSettingsChange DiffEstSettings(const EstSetData& before, const EstSetData& after)
+EstSettingsChange DiffEstSettings(const settings::EstSetData& before, const settings::EstSetData& after)
 {
     EstSettingsChange change;
     // Flag 0 means the automatic rounding rules are in use.

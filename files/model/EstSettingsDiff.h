@@ -19,6 +19,6 @@ struct EstSettingsChange
     bool operator==(const EstSettingsChange&) const = default;
 };
 
-EstSettingsChange DiffEstSettings(const EstSetData& before, const EstSetData& after);
+EstSettingsChange DiffEstSettings(const settings::EstSetData& before, const settings::EstSetData& after);
 
 } // namespace files

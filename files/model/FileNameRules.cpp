@@ -13,20 +13,20 @@ namespace {
 
 bool startsWithBackup(const std::string& ext) // ext with its dot
 {
-    const std::string prefix = kBackupExtensionPrefix;
-    return ext.size() >= prefix.size() && SameExtension(ext.substr(0, prefix.size()), prefix);
+    const std::string prefix = settings::kBackupExtensionPrefix;
+    return ext.size() >= prefix.size() && settings::SameExtension(ext.substr(0, prefix.size()), prefix);
 }
 
 bool sameNonEmpty(const std::string& ext, const char* tableExt)
 {
-    return tableExt && *tableExt && SameExtension(ext, tableExt);
+    return tableExt && *tableExt && settings::SameExtension(ext, tableExt);
 }
 
 } // namespace
 
 ChosenName ClassifyChosenName(const std::string& path, int kind)
 {
-    const FileKindEntry& entry = FileKindTable(kind);
+    const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     const std::filesystem::path p(path);
     const std::string ext = p.extension().string(); // with its dot
     const std::filesystem::path title = p.stem();
@@ -39,10 +39,10 @@ ChosenName ClassifyChosenName(const std::string& path, int kind)
         chosen.kind = ChosenKind::OldForm2;
     if (sameNonEmpty(ext, entry.reducedExtension))
         chosen.kind = ChosenKind::Reduced;
-    if (SameExtension(titleExt, entry.extension) && startsWithBackup(ext))
+    if (settings::SameExtension(titleExt, entry.extension) && startsWithBackup(ext))
         chosen.kind = ChosenKind::Backup;
 
-    if (chosen.kind != ChosenKind::Current || SameExtension(ext, entry.extension))
+    if (chosen.kind != ChosenKind::Current || settings::SameExtension(ext, entry.extension))
         chosen.path = path;
     else
         chosen.path = (p.parent_path() / title).string() + entry.extension;
@@ -54,8 +54,8 @@ OpenDecision DecideOpen(const std::string& path, OpenCommand command, const std:
 {
     const std::filesystem::path p(path);
     const std::string ext = p.extension().string();
-    const FileKindEntry& estimate = FileKindTable(kEstimateKind);
-    const FileKindEntry& master = FileKindTable(kMasterKind);
+    const settings::FileKindEntry& estimate = settings::FileKindTable(settings::kEstimateKind);
+    const settings::FileKindEntry& master = settings::FileKindTable(settings::kMasterKind);
     const std::string oldName = command == OpenCommand::NewOrOpen ? std::string("_") : code + "_" + name;
 
     OpenDecision decision;
@@ -67,31 +67,32 @@ OpenDecision DecideOpen(const std::string& path, OpenCommand command, const std:
     const bool estimates = command != OpenCommand::DialogMaster;
     const bool masters = command != OpenCommand::DialogEstimate;
     if (estimates) {
-        if (SameExtension(ext, estimate.extension))
-            set(kEstimateKind, OpenAction::OpenEstimate);
+        if (settings::SameExtension(ext, estimate.extension))
+            set(settings::kEstimateKind, OpenAction::OpenEstimate);
         if (sameNonEmpty(ext, estimate.oldExtension1))
-            set(kEstimateKind, OpenAction::ConvertOldForm1, oldName);
+            set(settings::kEstimateKind, OpenAction::ConvertOldForm1, oldName);
         if (sameNonEmpty(ext, estimate.oldExtension2))
-            set(kEstimateKind, OpenAction::ConvertOldForm2, oldName);
+            set(settings::kEstimateKind, OpenAction::ConvertOldForm2, oldName);
     }
     if (masters) {
-        if (SameExtension(ext, master.extension))
-            set(kMasterKind, OpenAction::OpenMaster);
+        if (settings::SameExtension(ext, master.extension))
+            set(settings::kMasterKind, OpenAction::OpenMaster);
         if (sameNonEmpty(ext, master.oldExtension1))
-            set(kMasterKind, OpenAction::ConvertOldForm1, oldName);
+            set(settings::kMasterKind, OpenAction::ConvertOldForm1, oldName);
         if (sameNonEmpty(ext, master.oldExtension2))
-            set(kMasterKind, OpenAction::ConvertOldForm2, oldName);
+            set(settings::kMasterKind, OpenAction::ConvertOldForm2, oldName);
     }
     if (command == OpenCommand::NewOrOpen)
         return decision; // backups and reduced-edition files come only through the open dialog
     if (command != OpenCommand::DialogMaster && sameNonEmpty(ext, estimate.reducedExtension))
-        set(kEstimateKind, OpenAction::ConvertReduced, p.stem().string());
+        set(settings::kEstimateKind, OpenAction::ConvertReduced, p.stem().string());
     if (startsWithBackup(ext)) {
         // A path from outside is a backup of the kind its own extension names; the dialogs classified
         // the name by their kind already.
-        const int kind = command == OpenCommand::Shell ? FileKindOfExtension(p.stem().extension().string())
-                         : command == OpenCommand::DialogMaster ? kMasterKind
-                                                                : kEstimateKind;
+        const int kind = command == OpenCommand::Shell
+                             ? settings::FileKindOfExtension(p.stem().extension().string())
+                         : command == OpenCommand::DialogMaster ? settings::kMasterKind
+                                                                : settings::kEstimateKind;
         // "ABC.QV1.Bak2" proposes "ABC_Bak2": the name without its last two extensions.
         if (kind >= 0)
             set(kind, OpenAction::ConvertBackup, p.stem().stem().string() + "_" + ext.substr(1));
@@ -101,7 +102,7 @@ OpenDecision DecideOpen(const std::string& path, OpenCommand command, const std:
 
 std::string SafeNamePart(const std::string& text, int maxCp932Bytes)
 {
-    std::string safe = MakeSafeFileName(text);
+    std::string safe = settings::MakeSafeFileName(text);
     for (char& c : safe)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '_';
@@ -122,7 +123,7 @@ std::string NeverSavedBackupPath(const std::string& defaultFolder, const std::st
 
 std::string NotOurFileText(int kind)
 {
-    return kind == kMasterKind ? "原本ファイルではありません。" : "見積書ファイルではありません。";
+    return kind == settings::kMasterKind ? "原本ファイルではありません。" : "見積書ファイルではありません。";
 }
 
 } // namespace files

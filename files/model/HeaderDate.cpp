@@ -53,7 +53,7 @@ bool validDate(int year, int month, int day)
 
 } // namespace
 
-bool ShowsEraYears(const NengoInfo& era)
+bool ShowsEraYears(const settings::NengoInfo& era)
 {
     return era.EraType == 0;
 }
@@ -63,7 +63,7 @@ std::string DateDigits(const HeaderDate& date)
     return platform::Format("%4d%2d%2d", date.year, date.month, date.day);
 }
 
-std::string DateFieldDigits(const HeaderDate& date, const NengoInfo& era)
+std::string DateFieldDigits(const HeaderDate& date, const settings::NengoInfo& era)
 {
     if (date == kNoDate)
         return std::string(8, ' ');
@@ -73,7 +73,7 @@ std::string DateFieldDigits(const HeaderDate& date, const NengoInfo& era)
     return platform::Format("%4d%2d%2d", year, date.month, date.day);
 }
 
-std::optional<HeaderDate> ParseDateField(const std::u32string& text, const NengoInfo& era)
+std::optional<HeaderDate> ParseDateField(const std::u32string& text, const settings::NengoInfo& era)
 {
     const int year = digitsAt(text, 0, 4, ShowsEraYears(era));
     const int month = digitsAt(text, 5, 2);
@@ -88,12 +88,12 @@ std::optional<HeaderDate> ParseDateField(const std::u32string& text, const Nengo
     return HeaderDate{western, month, day};
 }
 
-std::optional<HeaderDate> ParseDateField(const std::string& utf8, const NengoInfo& era)
+std::optional<HeaderDate> ParseDateField(const std::string& utf8, const settings::NengoInfo& era)
 {
     return ParseDateField(QString::fromStdString(utf8).toStdU32String(), era);
 }
 
-const char* InvalidDateText(const NengoInfo& era)
+const char* InvalidDateText(const settings::NengoInfo& era)
 {
     return ShowsEraYears(era) ? "作成日付が不正です。和暦で正しく入力してください。"
                               : "作成日付が不正です。西暦で正しく入力してください。";

@@ -24,7 +24,7 @@ struct HeaderDate
 inline constexpr HeaderDate kNoDate{100, 1, 1};
 
 // Era years are shown when the settings' era type is 0.
-bool ShowsEraYears(const NengoInfo& era);
+bool ShowsEraYears(const settings::NengoInfo& era);
 
 // "%4d%2d%2d" of the date (" 100 1 1" for no date): the text the dialogs are handed.
 std::string DateDigits(const HeaderDate& date);
@@ -32,7 +32,7 @@ std::string DateDigits(const HeaderDate& date);
 // The eight positions the date field shows: the year (minus the era offset when era years are shown;
 // a date before the era gets a negative era year), month and day, "%4d%2d%2d"; eight blanks for no
 // date.
-std::string DateFieldDigits(const HeaderDate& date, const NengoInfo& era);
+std::string DateFieldDigits(const HeaderDate& date, const settings::NengoInfo& era);
 
 enum class DateFieldError { None, Invalid };
 
@@ -41,11 +41,11 @@ enum class DateFieldError { None, Invalid };
 // date (never shifted by the era offset); otherwise the year is taken as an era year when era years
 // are shown (then it may carry a minus sign). nullopt when that is not a valid calendar date with a year from
 // 1 to 9999.
-std::optional<HeaderDate> ParseDateField(const std::u32string& text, const NengoInfo& era);
-std::optional<HeaderDate> ParseDateField(const std::string& utf8, const NengoInfo& era);
+std::optional<HeaderDate> ParseDateField(const std::u32string& text, const settings::NengoInfo& era);
+std::optional<HeaderDate> ParseDateField(const std::string& utf8, const settings::NengoInfo& era);
 
 // The message of an invalid date in the mode the settings show.
-const char* InvalidDateText(const NengoInfo& era);
+const char* InvalidDateText(const settings::NengoInfo& era);
 
 // Conversions of the header's Date field (midnight of that day).
 std::chrono::sys_seconds ToFileDate(const HeaderDate& date);

@@ -65,7 +65,7 @@ void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind s
         sql += (i ? ", [" : "[") + columns[i] + "] = ?1";
     db.execute(sql, {kZero});
     requestRecalculation(db);
-    if (targetKind == kMasterKind && sourceKind == SourceKind::Estimate) {
+    if (targetKind == settings::kMasterKind && sourceKind == SourceKind::Estimate) {
         // A master keeps the lines of an estimate, not its figures.
         db.execute("UPDATE EstItem SET [Tanka1] = ?1, [Tanka2] = ?1 WHERE [LowerCode] = 'Yes'", {kZero});
         db.execute("UPDATE EstItem SET [Suryo1] = ?1, [Suryo2] = ?1, [Kingaku1] = ?1, [Kingaku2] = ?1",
@@ -84,7 +84,7 @@ void SetWorkTypeQuantities(platform::db::Database& db)
     transaction.commit();
 }
 
-HeaderDefaults HeaderDefaultsOf(const SysSetData& settings)
+HeaderDefaults HeaderDefaultsOf(const settings::SysSetData& settings)
 {
     HeaderDefaults d;
     d.estHSBarPos = settings.EstHSBarPos;
@@ -131,7 +131,7 @@ void UpdateFileHeader(platform::db::Database& db, const std::string& code, const
                       const HeaderDate& date)
 {
     std::string trimmed = code;
-    TrimString(trimmed);
+    settings::TrimString(trimmed);
     platform::db::Transaction transaction(db);
     db.execute("UPDATE TreeData SET [TopDispNo] = 0, [LeftDispPos] = 0, [CurPos_x] = 2, [CurPos_y] = 0,"
                " [CurPos_pos] = 0");
@@ -153,7 +153,8 @@ void UpdateFileHeader(platform::db::Database& db, const std::string& code, const
     transaction.commit();
 }
 
-NewFileMaker::NewFileMaker(estdata::RecordsetHost& host, const SysSetData& live) : m_host(host), m_live(live)
+NewFileMaker::NewFileMaker(estdata::RecordsetHost& host, const settings::SysSetData& live)
+    : m_host(host), m_live(live)
 {
 }
 
@@ -192,9 +193,9 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
                                  bool fromSource)
 {
     const std::string path = target.string();
-    if (param.kind == kMasterKind && fromSource)
+    if (param.kind == settings::kMasterKind && fromSource)
         return; // the master keeps the source's settings
-    SysSetData working = m_live;
+    settings::SysSetData working = m_live;
     if (fromSource) {
         struct NoCaptions : estdata::CaptionSetSource
         {
@@ -206,7 +207,7 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
         } captions;
         estdata::LoadEstSettings(m_host, path, &working.Est, captions, nullptr);
     }
-    if (param.kind == kEstimateKind) {
+    if (param.kind == settings::kEstimateKind) {
         working.Est.DefFormGrpName = param.formGroup;
         working.Est.FormSize = param.formSize;
         working.Est.FormOrient = param.formOrient;
@@ -215,7 +216,8 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
     estdata::SaveEstSettings(m_host, path, working.Est);
     if (!fromSource) {
         CPrtParamSet print(m_host);
-        print.SaveParam(path, param.kind == kMasterKind ? "原本" : "見積書", working.Est.PrintParam, 1);
+        print.SaveParam(path, param.kind == settings::kMasterKind ? "原本" : "見積書", working.Est.PrintParam,
+                        1);
         print.Close();
     }
 }
@@ -233,7 +235,7 @@ void NewFileMaker::copyStandardPrinter(const std::filesystem::path& target, int 
         printers.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &printer, &offsetX, &offsetY);
     }
     CPrtParamSet set(m_host);
-    set.SavePrinter(target.string(), kind == kMasterKind ? "原本" : "見積書", printer, 1);
+    set.SavePrinter(target.string(), kind == settings::kMasterKind ? "原本" : "見積書", printer, 1);
     set.Close();
 }
 
@@ -252,7 +254,7 @@ bool NewFileMaker::Create(const NewMakeParam& param, const std::filesystem::path
             std::shared_ptr<platform::db::Database> db = platform::db::Database::open(target);
             if (fromSource) {
                 ClearSourceAmounts(*db, param.clearFlags, param.sourceKind, param.kind);
-                if (param.sourceKind == SourceKind::Master && param.kind == kEstimateKind)
+                if (param.sourceKind == SourceKind::Master && param.kind == settings::kEstimateKind)
                     SetWorkTypeQuantities(*db);
                 UpdateFileHeader(*db, param.code, param.name, param.date);
             } else {

@@ -33,12 +33,12 @@ void SetWorkTypeQuantities(platform::db::Database& db);
 struct HeaderDefaults
 {
     int estHSBarPos = 3;
-    PrintTextRow total;    // the first total caption
-    PrintTextRow uchiwake; // the first breakdown caption
-    LineNoRow lineNo;      // the first line-number row
-    int lineNoFlag2 = 0;   // the second line-number row's flag (the high byte of LineNoFlag)
+    settings::PrintTextRow total;    // the first total caption
+    settings::PrintTextRow uchiwake; // the first breakdown caption
+    settings::LineNoRow lineNo;      // the first line-number row
+    int lineNoFlag2 = 0;             // the second line-number row's flag (the high byte of LineNoFlag)
 };
-HeaderDefaults HeaderDefaultsOf(const SysSetData& settings);
+HeaderDefaults HeaderDefaultsOf(const settings::SysSetData& settings);
 
 // A blank file from the template: the root line "_Top", its tree row and the header row with code,
 // name and date. Returns the root's ListID.
@@ -54,7 +54,7 @@ class NewFileMaker
 {
 public:
     // live: the settings the new file starts from. templateSeed: the seed of the blank file.
-    NewFileMaker(estdata::RecordsetHost& host, const SysSetData& live);
+    NewFileMaker(estdata::RecordsetHost& host, const settings::SysSetData& live);
 
     // Fills target (a file the caller reserved in the work folder, empty) from param. False after
     // showing why through the host's prompter: the source cannot be read or copied, the disk is full,
@@ -68,7 +68,7 @@ private:
     bool fail(const std::string& text);
 
     estdata::RecordsetHost& m_host;
-    const SysSetData& m_live;
+    const settings::SysSetData& m_live;
 };
 
 } // namespace files

@@ -19,7 +19,7 @@ namespace {
 
 int causeOf(const std::error_code& ec)
 {
-    return static_cast<int>(FileErrorCauseFromErrno(ec.value()));
+    return static_cast<int>(settings::FileErrorCauseFromErrno(ec.value()));
 }
 
 } // namespace
@@ -72,7 +72,7 @@ bool OpenFileLists::ActivateInstanceHolding(const std::string& path)
 int OpenFileLists::AskFileErrorRetry(int cause)
 {
     return m_prompter.MessageBox(
-        FileErrorRetryText(cause) +
+        settings::FileErrorRetryText(cause) +
             "です。\nしばらく待って[再試行]ボタンをクリックしてください\n"
             "何回かこの操作をしても同じ時は[キャンセル]ボタンをクリックして一旦終了してください",
         {}, framework::MB_ICONWARNING | framework::MB_RETRYCANCEL);
@@ -113,7 +113,7 @@ std::string OpenFileLists::GetCrashRecoveryEntry(bool peek)
 
 void OpenFileLists::LoadRecentFiles(int size)
 {
-    m_recentFiles = RecentFileList(size);
+    m_recentFiles = settings::RecentFileList(size);
     m_recentFiles.ReadList(m_profile);
 }
 
@@ -138,14 +138,14 @@ void OpenFileLists::PurgeRecentFiles(const std::string& shownPath)
         return;
     m_recentFiles.ReadList(m_profile);
     if (!m_recentFiles.Purge(shownPath, [](const std::string& entry) {
-            return GetEstFileType(entry, estdata::CopyBuffer::ReadSourceOf) == 1;
+            return settings::GetEstFileType(entry, estdata::CopyBuffer::ReadSourceOf) == 1;
         }))
         return;
     m_recentFiles.WriteList(m_profile);
     NotifyAllInstances();
 }
 
-void OpenFileLists::EditRecentFiles(const std::function<void(RecentFileList&)>& edit)
+void OpenFileLists::EditRecentFiles(const std::function<void(settings::RecentFileList&)>& edit)
 {
     m_recentFiles.ReadList(m_profile);
     edit(m_recentFiles);
@@ -171,10 +171,10 @@ void OpenFileLists::DeleteOldWorkFiles(int days)
         return; // without the list no work copy can be told to be free
     std::set<std::string> waiting;
     for (const std::string& entry : listed)
-        waiting.insert(PathIdentity(entry));
+        waiting.insert(settings::PathIdentity(entry));
     files::DeleteOldWorkFiles(
         m_workFolder, days, std::filesystem::file_time_type::clock::now(), [&](const std::string& path) {
-            return waiting.count(PathIdentity(path)) != 0 || m_table.findOpenFile(path).has_value();
+            return waiting.count(settings::PathIdentity(path)) != 0 || m_table.findOpenFile(path).has_value();
         });
 }
 

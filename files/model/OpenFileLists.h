@@ -66,10 +66,10 @@ public:
     // The start-up: the list's length (the "MRUMAX" setting; 0 keeps no list), then the list as the
     // profile holds it.
     void LoadRecentFiles(int size);
-    const RecentFileList& recentFileList() const { return m_recentFiles; }
+    const settings::RecentFileList& recentFileList() const { return m_recentFiles; }
     // Changes the list as it is now in the profile (another instance may have written it meanwhile),
     // writes it and tells every instance.
-    void EditRecentFiles(const std::function<void(RecentFileList&)>& edit);
+    void EditRecentFiles(const std::function<void(settings::RecentFileList&)>& edit);
     // Tells every instance holding an entry, and this one, to reload the recent files.
     void NotifyAllInstances();
 
@@ -80,8 +80,8 @@ public:
 private:
     platform::OpenFileTable m_table;
     std::filesystem::path m_workFolder;
-    CrashRecoveryList m_crashList;
-    RecentFileList m_recentFiles{0};
+    settings::CrashRecoveryList m_crashList;
+    settings::RecentFileList m_recentFiles{0};
     platform::Profile& m_profile;
     framework::Prompter& m_prompter;
     OpenHost& m_host;

@@ -22,7 +22,8 @@
 namespace files {
 
 OpenRoad::OpenRoad(OpenHost& host, OpenFileRegistry& openFiles, RecentFiles& recentFiles,
-                   framework::Prompter& prompter, SystemSettings& settings, std::filesystem::path workFolder)
+                   framework::Prompter& prompter, settings::SystemSettings& settings,
+                   std::filesystem::path workFolder)
     : m_host(host), m_openFiles(openFiles), m_recentFiles(recentFiles), m_prompter(prompter),
       m_settings(settings), m_workFolder(std::move(workFolder))
 {
@@ -45,7 +46,7 @@ OpenOutcome OpenRoad::Open(const std::string& shownPath, framework::OpenContext 
             here = false;
         } else if (const std::string shown = m_host.ShownEstimateWorkPath(); !shown.empty()) {
             here = false;
-            if (PathIdentity(shown) != PathIdentity(shownPath)) {
+            if (settings::PathIdentity(shown) != settings::PathIdentity(shownPath)) {
                 m_host.StartInstance(shownPath);
                 outcome = OpenOutcome::HandedOn;
             }
@@ -68,9 +69,9 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
 {
     // The kind comes from the name (the extension in any case); a file made or recovered in the work
     // folder has nobody's read-only wish to follow.
-    const int kind = GetEstFileType(shownPath, estdata::CopyBuffer::ReadSourceOf);
+    const int kind = settings::GetEstFileType(shownPath, estdata::CopyBuffer::ReadSourceOf);
     context.shownPath = shownPath;
-    context.kind = kind == kMasterKind ? kMasterKind : kEstimateKind;
+    context.kind = kind == settings::kMasterKind ? settings::kMasterKind : settings::kEstimateKind;
     context.readOnly = context.readOnly && !context.direct;
 
     std::string workPath = shownPath;
@@ -129,10 +130,10 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
 void OpenRoad::rememberFolder(const std::string& shownPath, int kind, bool normal)
 {
     const std::string folder = std::filesystem::path(shownPath).parent_path().string();
-    m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
-        if (kind == kEstimateKind && normal)
+    m_settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
+        if (kind == settings::kEstimateKind && normal)
             s.DefaultPath = folder;
-        else if (kind == kMasterKind || !normal)
+        else if (kind == settings::kMasterKind || !normal)
             s.DefaultMatPath = folder;
     });
 }
@@ -148,9 +149,10 @@ std::string OpenRoad::makeWorkCopy(const std::string& shownPath, int kind)
                                  shownPath.c_str()),
                 kOpenErrorCaption, framework::MB_ICONERROR);
         else
-            m_prompter.MessageBox(CannotOpenText(shownPath) + "\n" +
-                                      FileErrorCauseText(static_cast<int>(FileErrorCauseFromErrno(error))),
-                                  kOpenErrorCaption, framework::MB_ICONWARNING);
+            m_prompter.MessageBox(
+                CannotOpenText(shownPath) + "\n" +
+                    settings::FileErrorCauseText(static_cast<int>(settings::FileErrorCauseFromErrno(error))),
+                kOpenErrorCaption, framework::MB_ICONWARNING);
         return {};
     }
     struct stat info
@@ -164,7 +166,7 @@ std::string OpenRoad::makeWorkCopy(const std::string& shownPath, int kind)
         return {};
     }
     std::error_code ec;
-    const std::filesystem::path work = ReserveWorkCopyPath(m_workFolder, shownPath, ec);
+    const std::filesystem::path work = settings::ReserveWorkCopyPath(m_workFolder, shownPath, ec);
     if (work.empty()) {
         m_prompter.MessageBox(
             CannotOpenText(shownPath) + "\n" +

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <string>
 
+namespace settings {
 class SystemSettings;
+}
 
 namespace framework {
 class Prompter;
@@ -46,7 +48,8 @@ class OpenRoad : public FileOpener
 public:
     // workFolder: where work copies are made. Every reference outlives the road.
     OpenRoad(OpenHost& host, OpenFileRegistry& openFiles, RecentFiles& recentFiles,
-             framework::Prompter& prompter, SystemSettings& settings, std::filesystem::path workFolder);
+             framework::Prompter& prompter, settings::SystemSettings& settings,
+             std::filesystem::path workFolder);
 
     // An ordinary open (context.normal) of a file any instance holds, this one included, brings the
     // holder to the front (HeldElsewhere). While this instance shows an estimate, another file goes to
@@ -78,7 +81,7 @@ private:
     OpenFileRegistry& m_openFiles;
     RecentFiles& m_recentFiles;
     framework::Prompter& m_prompter;
-    SystemSettings& m_settings;
+    settings::SystemSettings& m_settings;
     std::filesystem::path m_workFolder;
     bool m_opening = false;
 };

@@ -85,8 +85,8 @@ std::optional<BackupResult> RotateBackups(const std::string& shownPath, int gene
     };
     std::optional<BackupResult> result;
     for (int n = generations; n >= 1; --n) {
-        const std::string from = BackupFileName(shownPath, n);
-        const std::string to = BackupFileName(shownPath, n + 1);
+        const std::string from = settings::BackupFileName(shownPath, n);
+        const std::string to = settings::BackupFileName(shownPath, n + 1);
         std::error_code ec;
         if (std::filesystem::exists(to, ec) && !std::filesystem::remove(to, ec)) {
             result = failed(to, ec);
@@ -100,7 +100,7 @@ std::optional<BackupResult> RotateBackups(const std::string& shownPath, int gene
             }
         }
     }
-    const std::string beyond = BackupFileName(shownPath, generations + 1);
+    const std::string beyond = settings::BackupFileName(shownPath, generations + 1);
     std::error_code ec;
     if (std::filesystem::exists(beyond, ec) && !std::filesystem::remove(beyond, ec) && !result)
         result = failed(beyond, ec);
@@ -117,7 +117,7 @@ MakeBackup(platform::db::Database& db, const std::string& shownPath, int generat
         freeSpace ? freeSpace(folder) : std::optional<std::uintmax_t>(platform::shell::freeSpace(folder));
     if (space && *space <= workSize) {
         result.kind = BackupResult::Kind::NoSpace;
-        result.file = BackupFileName(shownPath, 1);
+        result.file = settings::BackupFileName(shownPath, 1);
         return result;
     }
     const std::filesystem::path stage = BackupStagingPath(shownPath);
@@ -126,7 +126,7 @@ MakeBackup(platform::db::Database& db, const std::string& shownPath, int generat
         db.copyTo(stage);
     } catch (const platform::db::DbException& e) {
         result.kind = BackupResult::Kind::CopyFailed;
-        result.file = BackupFileName(shownPath, 1);
+        result.file = settings::BackupFileName(shownPath, 1);
         result.reason = e.description();
         return result;
     }
@@ -135,11 +135,11 @@ MakeBackup(platform::db::Database& db, const std::string& shownPath, int generat
         std::filesystem::remove(stage, ec);
         return *rotation;
     }
-    std::filesystem::rename(stage, BackupFileName(shownPath, 1), ec);
+    std::filesystem::rename(stage, settings::BackupFileName(shownPath, 1), ec);
     if (ec) {
         std::filesystem::remove(stage, ec);
         result.kind = BackupResult::Kind::CopyFailed;
-        result.file = BackupFileName(shownPath, 1);
+        result.file = settings::BackupFileName(shownPath, 1);
         result.reason = ec.message();
     }
     return result;

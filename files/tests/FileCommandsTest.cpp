@@ -97,7 +97,7 @@ TEST_F(FileCommandsTest, AMasterThisInstanceShowsIsBroughtForwardNotOpenedTwice)
     const std::string master = s.folder.file("基本.QM2").string();
     testsupport::BuildEstimate(master, "W a\n");
     s.files.registered.emplace_back(master, "/w/5f_基本.QM2");
-    EXPECT_FALSE(commands.OpenDocument(master, kMasterKind, true, false));
+    EXPECT_FALSE(commands.OpenDocument(master, settings::kMasterKind, true, false));
     EXPECT_EQ(s.files.activated, std::vector<std::string>{master});
     EXPECT_TRUE(s.files.opened.empty());
 

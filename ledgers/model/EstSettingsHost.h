@@ -16,9 +16,9 @@ public:
     virtual ~EstSettingsHost() = default;
 
     // The estimate's settings as the window holds them.
-    virtual EstSetData EstimateSettings() const = 0;
+    virtual settings::EstSetData EstimateSettings() const = 0;
     // Takes after (before: as handed to the sheet); may keep before when the recalculation overflows.
-    virtual void ApplyEstSettings(const EstSetData& before, const EstSetData& after) = 0;
+    virtual void ApplyEstSettings(const settings::EstSetData& before, const settings::EstSetData& after) = 0;
     // Whether the window backs the file up automatically, and the restart with a new period.
     virtual bool RunsAutoBackup() const = 0;
     virtual void RestartAutoBackup(int minutes) = 0;

@@ -6,15 +6,15 @@
 
 namespace ledgers {
 
-EstSettingsRun::EstSettingsRun(SystemSettings& settings, estdata::PrinterState& printers,
+EstSettingsRun::EstSettingsRun(settings::SystemSettings& settings, estdata::PrinterState& printers,
                                EstSettingsHost& host)
     : m_settings(settings), m_printers(printers), m_host(host)
 {
 }
 
-SysSetData EstSettingsRun::Begin()
+settings::SysSetData EstSettingsRun::Begin()
 {
-    SysSetData work = m_settings.Sys();
+    settings::SysSetData work = m_settings.Sys();
     m_handedOver = m_host.EstimateSettings();
     work.Est = m_handedOver;
     m_before = m_printers.currentPrinter();
@@ -22,7 +22,7 @@ SysSetData EstSettingsRun::Begin()
     return work;
 }
 
-void EstSettingsRun::Finish(bool ok, const SysSetData& work)
+void EstSettingsRun::Finish(bool ok, const settings::SysSetData& work)
 {
     if (!ok) {
         m_printers.SelectPrinter(m_before);
@@ -32,7 +32,7 @@ void EstSettingsRun::Finish(bool ok, const SysSetData& work)
     m_settings.RaiseChangeFlag();
     m_host.ApplyEstSettings(m_handedOver, work.Est);
     const int oldMinutes = m_settings.Sys().Option.AutoBackupCnt;
-    m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
+    m_settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
         s.Option = work.Option;
         s.TaniDlgSet = work.TaniDlgSet;
         s.BackupCnt = work.BackupCnt;

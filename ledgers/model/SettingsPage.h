@@ -3,7 +3,9 @@
 // left while one of its values is wrong.
 #pragma once
 
+namespace settings {
 struct SysSetData;
+}
 
 namespace ledgers {
 
@@ -13,10 +15,10 @@ public:
     virtual ~SettingsPage() = default;
 
     // The first show: take the values of work.
-    virtual void LoadPage(const SysSetData& work) = 0;
+    virtual void LoadPage(const settings::SysSetData& work) = 0;
     // Leaving the page (another page chosen, or OK): write the values into work and return true, or
     // return false (after telling the user why) to stay on the page; work is then left as it was.
-    virtual bool StorePage(SysSetData& work) = 0;
+    virtual bool StorePage(settings::SysSetData& work) = 0;
 };
 
 } // namespace ledgers

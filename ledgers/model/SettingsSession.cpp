@@ -27,7 +27,7 @@ bool SettingsSession::ShowPage(int index)
         return true;
     if (m_current >= 0) {
         // A refusing page must leave the copy as it was: it writes into a scratch copy first.
-        SysSetData scratch = m_work;
+        settings::SysSetData scratch = m_work;
         if (!m_pages[static_cast<std::size_t>(m_current)]->StorePage(scratch))
             return false;
         m_work = std::move(scratch);
@@ -44,7 +44,7 @@ bool SettingsSession::Confirm()
 {
     if (m_current < 0)
         return true;
-    SysSetData scratch = m_work;
+    settings::SysSetData scratch = m_work;
     if (!m_pages[static_cast<std::size_t>(m_current)]->StorePage(scratch))
         return false;
     m_work = std::move(scratch);

@@ -17,12 +17,12 @@ enum class SheetMode : int { Estimate = 0, System = 1 };
 class SettingsSession
 {
 public:
-    SettingsSession(SheetMode mode, SysSetData work) : m_mode(mode), m_work(std::move(work)) {}
+    SettingsSession(SheetMode mode, settings::SysSetData work) : m_mode(mode), m_work(std::move(work)) {}
 
     SheetMode mode() const { return m_mode; }
-    const SysSetData& work() const { return m_work; }
+    const settings::SysSetData& work() const { return m_work; }
     // Sub-dialogs that act on the copy directly (caption editors and the like).
-    SysSetData& work() { return m_work; }
+    settings::SysSetData& work() { return m_work; }
 
     // Pages are not owned; they must outlive the session. The first page added is shown by Start.
     void AddPage(SettingsPage* page);
@@ -39,7 +39,7 @@ public:
 
 private:
     SheetMode m_mode;
-    SysSetData m_work;
+    settings::SysSetData m_work;
     std::vector<SettingsPage*> m_pages;
     std::vector<bool> m_shown;
     int m_current = -1;

@@ -6,14 +6,14 @@
 
 namespace ledgers {
 
-SystemSettingsRun::SystemSettingsRun(SystemSettings& settings, platform::Profile& profile,
+SystemSettingsRun::SystemSettingsRun(settings::SystemSettings& settings, platform::Profile& profile,
                                      estdata::PrinterState& printers, StandardPrinterRow& row,
                                      framework::Prompter* prompter)
     : m_settings(settings), m_profile(profile), m_printers(printers), m_row(row), m_prompter(prompter)
 {
 }
 
-SysSetData SystemSettingsRun::Begin()
+settings::SysSetData SystemSettingsRun::Begin()
 {
     m_before = m_printers.currentPrinter();
     long x = 0, y = 0;
@@ -21,7 +21,7 @@ SysSetData SystemSettingsRun::Begin()
     if (m_rowFound) {
         m_printers.m_nStdOffsetX = static_cast<int>(x);
         m_printers.m_nStdOffsetY = static_cast<int>(y);
-        m_settings.Modify([&](SysSetData& s, ProgramWideSettings&) {
+        m_settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
             s.Est.PrintParam.PrintOffsetX = static_cast<std::int32_t>(x);
             s.Est.PrintParam.PrintOffsetY = static_cast<std::int32_t>(y);
         });
@@ -30,11 +30,11 @@ SysSetData SystemSettingsRun::Begin()
     return m_settings.Sys();
 }
 
-void SystemSettingsRun::Finish(bool ok, const SysSetData& work)
+void SystemSettingsRun::Finish(bool ok, const settings::SysSetData& work)
 {
     if (ok) {
         m_settings.ApplySettings(work);
-        const PrtParamData& offsets = m_settings.Sys().Est.PrintParam;
+        const settings::PrtParamData& offsets = m_settings.Sys().Est.PrintParam;
         std::optional<estdata::PrinterSettings> printer = m_printers.currentPrinter();
         if (!printer)
             printer = m_printers.catalog().defaultPrinter();

@@ -7,7 +7,9 @@
 
 #include <optional>
 
+namespace settings {
 class SystemSettings;
+}
 
 namespace estdata {
 class PrinterState;
@@ -28,21 +30,22 @@ class SystemSettingsRun
 public:
     // Every argument must outlive the run; prompter may be null (a failed profile save then says
     // nothing).
-    SystemSettingsRun(SystemSettings& settings, platform::Profile& profile, estdata::PrinterState& printers,
-                      StandardPrinterRow& row, framework::Prompter* prompter);
+    SystemSettingsRun(settings::SystemSettings& settings, platform::Profile& profile,
+                      estdata::PrinterState& printers, StandardPrinterRow& row,
+                      framework::Prompter* prompter);
 
     // Loads the standard printer (its offsets go into the live settings; it becomes the application's
     // printer) and returns the working copy for the sheet.
-    SysSetData Begin();
+    settings::SysSetData Begin();
     // OK: the working copy becomes the live settings (the settings-changed flag raised), the
     // application's printer is stored as the standard printer, the profile is saved at once.
     // Cancel: the application's printer is the standard printer again (printer changes made on the
     // print page are dropped), or the one it was when no standard printer is stored. Both measure
     // the printer again.
-    void Finish(bool ok, const SysSetData& work);
+    void Finish(bool ok, const settings::SysSetData& work);
 
 private:
-    SystemSettings& m_settings;
+    settings::SystemSettings& m_settings;
     platform::Profile& m_profile;
     estdata::PrinterState& m_printers;
     StandardPrinterRow& m_row;

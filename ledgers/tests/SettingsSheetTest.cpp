@@ -80,8 +80,8 @@ public:
 class FakeEstimate : public EstSettingsHost
 {
 public:
-    EstSetData EstimateSettings() const override { return settings; }
-    void ApplyEstSettings(const EstSetData& before, const EstSetData& after) override
+    settings::EstSetData EstimateSettings() const override { return settings; }
+    void ApplyEstSettings(const settings::EstSetData& before, const settings::EstSetData& after) override
     {
         appliedBefore = before;
         settings = after;
@@ -94,8 +94,8 @@ public:
     void SaveFilePrinter(const std::optional<PrinterSettings>& printer) override { savedPrinter = printer; }
 
     estdata::PrinterState* printers = nullptr;
-    EstSetData settings;
-    EstSetData appliedBefore;
+    settings::EstSetData settings;
+    settings::EstSetData appliedBefore;
     std::optional<PrinterSettings> filePrinter;
     std::optional<PrinterSettings> savedPrinter;
     int applied = 0;
@@ -147,9 +147,9 @@ TEST_F(SettingsSheetTest, SystemModeOkAndCancel)
         row.offsetY = -3;
         const PrinterSettings earlier = printerNamed("Earlier");
         s.printers.SelectPrinter(earlier);
-        const SysSetData liveBefore = s.settings.Sys();
+        const settings::SysSetData liveBefore = s.settings.Sys();
         SystemSettingsRun run(s.settings, s.profile, s.printers, row, &s.prompter);
-        SysSetData work = run.Begin();
+        settings::SysSetData work = run.Begin();
         EXPECT_EQ(s.printers.currentPrinter()->device, c.rowExists ? "Standard" : "Earlier");
         if (c.rowExists) {
             EXPECT_EQ(work.Est.PrintParam.PrintOffsetX, 12);
@@ -187,7 +187,7 @@ TEST_F(SettingsSheetTest, EstimateModeOkAndCancel)
         estimate.filePrinter = printerNamed("FileRow");
         s.printers.SelectPrinter(printerNamed("Before"));
         EstSettingsRun run(s.settings, s.printers, estimate);
-        SysSetData work = run.Begin();
+        settings::SysSetData work = run.Begin();
         EXPECT_EQ(work.Est.Name, "工事");
         EXPECT_EQ(s.printers.currentPrinter()->device, "FileRow");
         work.Est.Kingaku.MKeta = 2;
@@ -203,13 +203,13 @@ TEST_F(SettingsSheetTest, EstimateModeOkAndCancel)
             EXPECT_EQ(estimate.restartedWith, 9);
             EXPECT_EQ(s.settings.Sys().BackupCnt, 7);
             EXPECT_EQ(s.settings.Sys().Option.AutoBackupCnt, 9);
-            EXPECT_EQ(s.settings.Sys().Est.Kingaku.MKeta, SysSetData().Est.Kingaku.MKeta)
+            EXPECT_EQ(s.settings.Sys().Est.Kingaku.MKeta, settings::SysSetData().Est.Kingaku.MKeta)
                 << "the estimate's part stays the estimate's";
             EXPECT_EQ(s.settings.SysSetChangeFlag(), 1);
             EXPECT_EQ(estimate.savedPrinter->device, "SetUp");
         } else {
             EXPECT_EQ(estimate.applied + estimate.saves, 0);
-            EXPECT_EQ(s.settings.Sys().BackupCnt, SysSetData().BackupCnt);
+            EXPECT_EQ(s.settings.Sys().BackupCnt, settings::SysSetData().BackupCnt);
             EXPECT_EQ(s.printers.currentPrinter()->device, "Before") << "Cancel gives the printer back";
         }
     }
@@ -217,7 +217,7 @@ TEST_F(SettingsSheetTest, EstimateModeOkAndCancel)
 
 TEST_F(SettingsSheetTest, TitlesReadOnlyAndNoPages)
 {
-    SysSetData work = t.settings.Sys();
+    settings::SysSetData work = t.settings.Sys();
     work.Est.Name = "本社ビル";
     work.Est.ReadOnly = 1;
     CSysSetPropSheet::Options options;
@@ -245,7 +245,7 @@ TEST_F(SettingsSheetTest, TitlesReadOnlyAndNoPages)
 
 TEST_F(SettingsSheetTest, BasicPageStoresDecimalsAndEraOffset)
 {
-    SysSetData work = t.settings.Sys();
+    settings::SysSetData work = t.settings.Sys();
     work.Option.ImeAutoCtrl = -1;
     work.Option.ImeInpMode = 1;
     CSysSetPropSheet sheet(t.services(), {}, work);
@@ -276,8 +276,8 @@ TEST_F(SettingsSheetTest, AutomaticRoundingPageKeepsPlainDigitsAndByteSafeDigits
     page->inUse()->setChecked(true);
     page->digit(1)->setValue(5); // the spin box stops at 4
     ASSERT_TRUE(sheet.showPage(2));
-    const AutoRoundRule& rule = sheet.work().Est.TRound[0];
-    EXPECT_EQ(rule, (AutoRoundRule{"1000", "2000", -3, 2, 2}));
+    const settings::AutoRoundRule& rule = sheet.work().Est.TRound[0];
+    EXPECT_EQ(rule, (settings::AutoRoundRule{"1000", "2000", -3, 2, 2}));
     EXPECT_EQ(sheet.work().Est.TRound[1].Beam, kBeamMax);
     EXPECT_EQ(sheet.work().Est.TATRFlg, 0);
     EXPECT_EQ(sheet.work().Est.SRound, t.settings.Sys().Est.SRound) << "the quantity page was only shown";
@@ -288,7 +288,7 @@ TEST_F(SettingsSheetTest, AutomaticRoundingPageKeepsPlainDigitsAndByteSafeDigits
 // and the rules keep the plain digits.
 TEST_F(SettingsSheetTest, AutomaticRoundingRangesAreWholeNumbersWithSeparators)
 {
-    SysSetData work = t.settings.Sys();
+    settings::SysSetData work = t.settings.Sys();
     work.Est.TRound[0].St = "1000000";
     work.Est.SRound[0].St = "2500";
     CSysSetPropSheet sheet(t.services(), {}, work);
@@ -330,9 +330,9 @@ TEST_F(SettingsSheetTest, AutomaticRoundingRangesAreWholeNumbersWithSeparators)
         EXPECT_EQ(c.page->start(0)->text(), c.loaded);
     }
     ASSERT_TRUE(sheet.showPage(3));
-    EXPECT_EQ(sheet.work().Est.TRound[0], (AutoRoundRule{"1000000", "125", 0, 0, 1}));
+    EXPECT_EQ(sheet.work().Est.TRound[0], (settings::AutoRoundRule{"1000000", "125", 0, 0, 1}));
     EXPECT_EQ(sheet.work().Est.TRound[1].St, "1234567890123");
-    EXPECT_EQ(sheet.work().Est.SRound[0], (AutoRoundRule{"2500", "125", 0, 0, 1}));
+    EXPECT_EQ(sheet.work().Est.SRound[0], (settings::AutoRoundRule{"2500", "125", 0, 0, 1}));
     EXPECT_EQ(sheet.work().Est.SRound[1].St, "12345678901");
 }
 
@@ -347,7 +347,8 @@ TEST_F(SettingsSheetTest, AutomaticRoundingPagesHaveTheirTipsOnlyWhileTipsAreOn)
                                          "で「使用」を選択しておきます。");
     for (const int on : {1, 0}) {
         SCOPED_TRACE(on);
-        t.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = on; });
+        t.settings.Modify(
+            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = on; });
         CSysSetPropSheet sheet(t.services(), {}, t.settings.Sys());
         sheet.OnInitDialog();
         const struct
@@ -424,7 +425,7 @@ TEST_F(SettingsSheetTest, PrintPageLeaveGateThroughTheTabs)
 
 TEST_F(SettingsSheetTest, OperationPageEncodings)
 {
-    SysSetData work = t.settings.Sys();
+    settings::SysSetData work = t.settings.Sys();
     work.Option.MruMax = -7;
     work.Option.LineSelectCnt = 800;
     work.TaniDlgSet = 3;
@@ -470,14 +471,14 @@ TEST_F(SettingsSheetTest, TaxCaptionsKeepBothKindsOnOkAndNoneOnCancel)
 
 TEST_F(SettingsSheetTest, LineMarkFormatsAreCutAtSixBytes)
 {
-    CLineNoSetDlg dlg({LineNoRow{}, LineNoRow{}}, 1, false);
+    CLineNoSetDlg dlg({settings::LineNoRow{}, settings::LineNoRow{}}, 1, false);
     EXPECT_EQ(dlg.kind()->currentIndex(), 0);
     dlg.format()->setText(QStringLiteral("第?号ですよ"));
     dlg.placement()->setCurrentIndex(2);
     EXPECT_EQ(dlg.rows()[1].Text.str(), "第?号");
     EXPECT_EQ(dlg.rows()[1].Data, 2);
     EXPECT_EQ(dlg.list()->topLevelItem(1)->text(3), QStringLiteral("右詰"));
-    EXPECT_EQ(dlg.rows()[0], LineNoRow{});
+    EXPECT_EQ(dlg.rows()[0], settings::LineNoRow{});
 }
 
 TEST_F(SettingsSheetTest, ToolbarChoicesActAtOnceAndReachTheProfile)
@@ -518,10 +519,10 @@ TEST_F(SettingsSheetTest, ScreenColoursKeepTheStandardMarker)
     dlg.items()->setCurrentRow(0);
     const std::string group = dlg.groups()->currentItem()->text().toStdString();
     const std::string item = dlg.items()->currentItem()->text().toStdString();
-    const std::uint32_t standard = ColorTable().Color(group, item);
+    const std::uint32_t standard = settings::ColorTable().Color(group, item);
     EXPECT_EQ(dlg.swatch()->text(), QStringLiteral("標準"));
-    dlg.SetColor(standard & ~ColorTable::kDefaultBit); // the standard colour, picked
-    EXPECT_EQ(dlg.table().Color(group, item), standard & ~ColorTable::kDefaultBit);
+    dlg.SetColor(standard & ~settings::ColorTable::kDefaultBit); // the standard colour, picked
+    EXPECT_EQ(dlg.table().Color(group, item), standard & ~settings::ColorTable::kDefaultBit);
     EXPECT_TRUE(dlg.swatch()->text().isEmpty());
     dlg.OnAllStandard();
     EXPECT_EQ(dlg.table().Color(group, item), standard);
@@ -562,7 +563,7 @@ TEST_F(SettingsSheetTest, LedgerOptionsReplaceOnlyTheirBits)
         {6, true, false, false, true, false, 6}, // cancelled
     };
     for (const auto& c : unitCases) {
-        SysSetData work = t.settings.Sys();
+        settings::SysSetData work = t.settings.Sys();
         work.TaniDlgSet = c.taniIn;
         CSysSetPropSheet sheet(t.services(), {}, work);
         sheet.OnInitDialog();
@@ -596,7 +597,7 @@ TEST_F(SettingsSheetTest, LedgerOptionsReplaceOnlyTheirBits)
         {6, true, false, true, 4}, {7, true, false, false, 7},
     };
     for (const auto& c : wordCases) {
-        SysSetData work = t.settings.Sys();
+        settings::SysSetData work = t.settings.Sys();
         work.StrDlgSet = c.strIn;
         CSysSetPropSheet sheet(t.services(), {}, work);
         sheet.OnInitDialog();
@@ -621,7 +622,7 @@ TEST_F(SettingsSheetTest, LedgerOptionsReplaceOnlyTheirBits)
 TEST_F(SettingsSheetTest, LedgerOptionsClickedThroughTheSheetReachTheProfile)
 {
     estdata::CreateFromSeed(t.paths.dataFolder / "Printer.mdb", "Printer.sql");
-    t.settings.Modify([](SysSetData& s, ProgramWideSettings&) {
+    t.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) {
         s.TaniDlgSet = 8 | 1; // the unit-price calculator and the automatic unit ledger
         s.StrDlgSet = 0;
     });
@@ -661,7 +662,7 @@ TEST_F(SettingsSheetTest, LedgerOptionsClickedThroughTheSheetReachTheProfile)
 
 TEST_F(SettingsSheetTest, TheApplicationFontMapsToTheStoredFieldsAndBack)
 {
-    const platform::LogFont standard = SysSetData::DefaultAppFont();
+    const platform::LogFont standard = settings::SysSetData::DefaultAppFont();
     EXPECT_EQ(LogFontFromQFont(QFontFromLogFont(standard), standard), standard);
 
     QFont bold(QStringLiteral("IPAGothic"));

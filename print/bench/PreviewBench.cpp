@@ -26,7 +26,7 @@ struct Estimate
         estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
         testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
         settings.Est.WorkPath = path;
-        PrtParamData& p = settings.Est.PrintParam;
+        settings::PrtParamData& p = settings.Est.PrintParam;
         p.PrtType = 1;
         p.PrtPageNo = 1;
         p.PageNo = 1;
@@ -51,7 +51,7 @@ struct Estimate
 
     testsupport::TempDir dir{"qvx-bench"};
     testsupport::BenchRecordsetHost host{dir.path()};
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     print::PrintSelection selection;
 };

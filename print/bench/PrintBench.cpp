@@ -47,7 +47,7 @@ struct Estimate
 
     testsupport::TempDir dir{"qvx-bench"};
     testsupport::BenchRecordsetHost host{dir.path()};
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
 };

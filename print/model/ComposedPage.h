@@ -22,9 +22,9 @@ struct PageStyle
     int printOffsetX = 0;         // 0.1 mm, positive to the right
     int printOffsetY = 0;         // 0.1 mm, positive downward
     bool fitToPaper = false;
-    DigitSpec suryo; // digits of the digit separators of quantity, unit-price and amount cells
-    DigitSpec tanka;
-    DigitSpec kingaku;
+    settings::DigitSpec suryo; // digits of the digit separators of quantity, unit-price and amount cells
+    settings::DigitSpec tanka;
+    settings::DigitSpec kingaku;
 };
 
 struct ComposedPage

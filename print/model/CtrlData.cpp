@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-CtrlData CtrlData::FromRow(const CHyosiDataSet& r, ColorRule rule)
+CtrlData CtrlData::FromRow(const cover::CHyosiDataSet& r, ColorRule rule)
 {
     CtrlData c;
     c.m_font.height = static_cast<std::int32_t>(r.m_lfHeight);

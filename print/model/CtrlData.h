@@ -7,7 +7,9 @@
 
 #include <string>
 
+namespace cover {
 class CHyosiDataSet;
+}
 
 // Cell types (HyosiData.Type).
 enum CtrlType : int { kCtrlString = 0, kCtrlInput = 1, kCtrlLine = 2, kCtrlRect = 3 };
@@ -21,7 +23,7 @@ struct CtrlData
     enum class ColorRule { Print, Export };
 
     // The cell of the set's current row.
-    static CtrlData FromRow(const CHyosiDataSet& row, ColorRule rule);
+    static CtrlData FromRow(const cover::CHyosiDataSet& row, ColorRule rule);
 
     platform::LogFont m_font;
     std::string m_Str; // the text; for linked cells the value filled in

@@ -16,7 +16,7 @@ using platform::Currency;
 
 namespace print {
 
-DetailPageComposer::DetailPageComposer(CEstPrtInfo& job, const EstSetData& settings,
+DetailPageComposer::DetailPageComposer(CEstPrtInfo& job, const settings::EstSetData& settings,
                                        const PrintSelection& selection, const FieldFiller& values,
                                        const estdata::ColumnRounding& rounding, const RunMode& mode,
                                        bool customVariant)
@@ -216,7 +216,7 @@ int DetailPageComposer::ComposeWorkTypeHead()
     if (simpleMode()) {
         if (L > 0 && rowIt != m_job.m_tree.end()) {
             std::string code = lastFour(rowIt->second.m_Code);
-            TrimString(code);
+            settings::TrimString(code);
             page.SetCarriedText(rowIt->second.m_Name1 + rowIt->second.m_Name2);
             page.SetShortText1(code);
             page.SetShortText2(mark.m_mark);
@@ -228,10 +228,10 @@ int DetailPageComposer::ComposeWorkTypeHead()
         return 0;
     const PrintTreeRow& row = rowIt->second;
 
-    std::optional<PrintTextRow> caption;
+    std::optional<settings::PrintTextRow> caption;
     if (row.m_UchiwakeStrFlag & 0x10) {
         if (row.m_UchiwakeStrFlag & 1) {
-            PrintTextRow own;
+            settings::PrintTextRow own;
             own.Text = row.m_UchiwakeStr;
             own.Flag = row.m_UchiwakeStrFlag;
             caption = own;
@@ -262,7 +262,7 @@ int DetailPageComposer::ComposeWorkTypeHead()
     return count;
 }
 
-PrtListData DetailPageComposer::captionLine(const PrintTextRow& caption, CaptionPlace place)
+PrtListData DetailPageComposer::captionLine(const settings::PrintTextRow& caption, CaptionPlace place)
 {
     PrtListData line;
     const std::string& text = caption.Text.str();

@@ -28,9 +28,9 @@ class FieldFiller;
 class DetailPageComposer
 {
 public:
-    DetailPageComposer(CEstPrtInfo& job, const EstSetData& settings, const PrintSelection& selection,
-                       const FieldFiller& values, const estdata::ColumnRounding& rounding,
-                       const RunMode& mode, bool customVariant);
+    DetailPageComposer(CEstPrtInfo& job, const settings::EstSetData& settings,
+                       const PrintSelection& selection, const FieldFiller& values,
+                       const estdata::ColumnRounding& rounding, const RunMode& mode, bool customVariant);
 
     // The page's print lines (into the job). 1 lines were read or the work type's end was reached,
     // 2 the first page of a work type found no line (nothing is printed or counted), 0 nothing composed.
@@ -68,11 +68,11 @@ private:
     // text always), Total (the same, print text with each column), Block (name column by bit 4, else the
     // 摘要 column), Final (as Block, print text always).
     enum class CaptionPlace { Head, Total, Block, Final };
-    static PrtListData captionLine(const PrintTextRow& caption, CaptionPlace place);
+    static PrtListData captionLine(const settings::PrintTextRow& caption, CaptionPlace place);
     std::string ownLineCode(long kosyuId);
 
     CEstPrtInfo& m_job;
-    const EstSetData& m_settings;
+    const settings::EstSetData& m_settings;
     const PrintSelection& m_selection;
     const FieldFiller& m_values;
     const estdata::ColumnRounding& m_rounding;

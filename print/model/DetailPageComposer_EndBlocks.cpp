@@ -24,9 +24,9 @@ constexpr std::size_t kTax = 12;
 constexpr std::size_t kGrandTotal = 13;
 constexpr std::size_t kGrandTotalLastPage = 14;
 
-PrintTextRow ownCaption(const PrintTreeRow& row)
+settings::PrintTextRow ownCaption(const PrintTreeRow& row)
 {
-    PrintTextRow caption;
+    settings::PrintTextRow caption;
     caption.Text = row.m_TotalStr;
     caption.Flag = row.m_TotalStrFlag;
     return caption;
@@ -55,7 +55,7 @@ int DetailPageComposer::ComposeWorkTypeTotal(int linesUsed, const CEstItemData* 
     if (held)
         AddHeldDiscountLine(*held);
 
-    PrintTextRow caption;
+    settings::PrintTextRow caption;
     if (row.m_TotalStrFlag & 0x10)
         caption = ownCaption(row);
     else if (page.m_lowerTypeFlag == 1)
@@ -81,7 +81,7 @@ int DetailPageComposer::ComposeWorkTypeTotal(int linesUsed, const CEstItemData* 
 int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* held)
 {
     const CEstPrtData& page = m_job.m_page;
-    const PrtParamData& p = m_job.m_params;
+    const settings::PrtParamData& p = m_job.m_params;
     if (m_customVariant && m_job.m_lastItemReached == 1) {
         m_job.m_formLines = m_job.m_savedFormLines;
         m_job.m_savedFormLines = -1;
@@ -93,7 +93,7 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
     int extra = 0;
     if (blockLines) {
         std::string text = p.Discount;
-        TrimString(text);
+        settings::TrimString(text);
         TextToCurrency(discount, m_rounding.roundText(text, estdata::Column::Amount));
         options = (p.PrtDiscount == 1 ? 1 : 0) + (p.PrtTax == 1 ? 1 : 0);
         extra = options == 0 ? 0 : options == 1 ? 2 : 5;
@@ -146,7 +146,7 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
                 platform::Decimal6::product(total, rate, 6, platform::Rounding::HalfAwayFromZero);
             const std::string text = FormatNumber(
                 product.isValid() ? product.format() : std::string("0"), -1, m_settings.Kingaku.MKeta,
-                RoundingThreshold(m_settings.TaxMarume), kFormatPadZeroDecimals);
+                settings::RoundingThreshold(m_settings.TaxMarume), kFormatPadZeroDecimals);
             // An overflow shows its message and throws CCalcException out of the page: the job ends.
             m_rounding.checkText(text, estdata::Column::Amount);
             Currency tax;
@@ -160,7 +160,7 @@ int DetailPageComposer::ComposeGrandTotal(int linesUsed, const CEstItemData* hel
         }
     }
 
-    PrintTextRow caption;
+    settings::PrintTextRow caption;
     if (row.m_TotalStrFlag & 0x10)
         caption = ownCaption(row);
     else

@@ -106,7 +106,7 @@ public:
     std::string m_errorText;
 
     // ---- The print parameters (a checked copy of the estimate's record) ----
-    PrtParamData m_params;
+    settings::PrtParamData m_params;
 
     // ---- The file's data, read once at setup ----
     std::string m_Code; // EstData

@@ -29,7 +29,7 @@ Currency parsed(const std::string& text)
 
 std::string trimmed(std::string s)
 {
-    TrimString(s);
+    settings::TrimString(s);
     return s;
 }
 
@@ -54,7 +54,7 @@ void cutInput(CtrlData& cell)
 
 } // namespace
 
-FieldFiller::FieldFiller(const CEstPrtInfo& job, const EstSetData& settings,
+FieldFiller::FieldFiller(const CEstPrtInfo& job, const settings::EstSetData& settings,
                          const estdata::ColumnRounding& rounding, const RunMode& mode, long rootKosyuId)
     : m_job(job), m_settings(settings), m_rounding(rounding), m_mode(mode), m_rootKosyuId(rootKosyuId)
 {
@@ -90,19 +90,19 @@ std::string FieldFiller::MergeMaskText(const std::string& mask, const std::strin
 std::string FieldFiller::formatAmount(const Currency& value, unsigned flags) const
 {
     return FormatNumber(CurrencyToText(value), -1, m_settings.Kingaku.MKeta,
-                        RoundingThreshold(m_settings.Kingaku.Marume), flags);
+                        settings::RoundingThreshold(m_settings.Kingaku.Marume), flags);
 }
 
 std::string FieldFiller::formatQuantity(const Currency& value, unsigned flags) const
 {
     return FormatNumber(CurrencyToText(value), -1, m_settings.Suryo.MKeta,
-                        RoundingThreshold(m_settings.Suryo.Marume), flags);
+                        settings::RoundingThreshold(m_settings.Suryo.Marume), flags);
 }
 
 std::string FieldFiller::formatUnitPrice(const Currency& value, unsigned flags) const
 {
     return FormatNumber(CurrencyToText(value), -1, m_settings.Tanka.MKeta,
-                        RoundingThreshold(m_settings.Tanka.Marume), flags);
+                        settings::RoundingThreshold(m_settings.Tanka.Marume), flags);
 }
 
 std::string FieldFiller::formatRate(const Currency& value, unsigned flags)
@@ -150,7 +150,7 @@ void FieldFiller::ComputeGrossProfit(const Currency& estimate, const Currency& c
 
 void FieldFiller::taxOf(Currency* base, std::string* taxText) const
 {
-    const PrtParamData& p = m_job.m_params;
+    const settings::PrtParamData& p = m_job.m_params;
     *base = m_job.m_MKin;
     if (p.PrtDiscount == 1)
         *base = m_rounding.difference(m_job.m_MKin, parsed(p.Discount), estdata::Column::Amount);
@@ -158,13 +158,13 @@ void FieldFiller::taxOf(Currency* base, std::string* taxText) const
     const platform::Decimal6 tax =
         platform::Decimal6::product(*base, rate, 6, platform::Rounding::HalfAwayFromZero);
     *taxText = FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, m_settings.Kingaku.MKeta,
-                            RoundingThreshold(m_settings.TaxMarume), 4);
+                            settings::RoundingThreshold(m_settings.TaxMarume), 4);
     m_rounding.checkText(*taxText, estdata::Column::Amount);
 }
 
 void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
 {
-    const PrtParamData& p = m_job.m_params;
+    const settings::PrtParamData& p = m_job.m_params;
     const int code = cell.m_LinkItemNo;
     if (code == 20 || code == 21) {
         const bool withTax = p.PrtTax == 1;
@@ -193,7 +193,7 @@ void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
             }
             std::string value;
             if (nonZero(total))
-                ToFullWidth(formatAmount(total, 4), value);
+                settings::ToFullWidth(formatAmount(total, 4), value);
             cell.m_Str = MergeMaskText(cell.m_Mask, value);
         } else {
             taxOf(&base, &taxText);
@@ -218,7 +218,7 @@ void FieldFiller::FillCellValue(CtrlData& cell, const FormCObList& form, bool co
         return;
     const int code = cell.m_LinkItemNo;
     const CEstPrtData& page = m_job.m_page;
-    const PrtParamData& p = m_job.m_params;
+    const settings::PrtParamData& p = m_job.m_params;
     const auto company = [&](int n) { return m_job.m_companyOpen ? m_job.m_company[n] : std::string(); };
     const auto set = [&](const std::string& value, bool mask) {
         cell.m_Str = mask ? MergeMaskText(cell.m_Mask, value) : value;
@@ -270,7 +270,7 @@ void FieldFiller::FillCellValue(CtrlData& cell, const FormCObList& form, bool co
             value = formatAmount(total, 4);
             if (code == 1 && coverPage) {
                 std::string wide;
-                ToFullWidth(value, wide);
+                settings::ToFullWidth(value, wide);
                 value = "￥" + wide + "-";
             }
         }
@@ -287,7 +287,7 @@ void FieldFiller::FillCellValue(CtrlData& cell, const FormCObList& form, bool co
         const auto days = std::chrono::floor<std::chrono::days>(m_job.m_Date);
         const std::chrono::year_month_day ymd{days};
         const int year = static_cast<int>(ymd.year());
-        if (m_job.m_Date == kZeroDate ||
+        if (m_job.m_Date == settings::kZeroDate ||
             (year == 100 && ymd.month() == std::chrono::January && ymd.day() == std::chrono::day{1})) {
             cell.m_Str = "    年  月  日";
         } else {
@@ -350,7 +350,7 @@ void FieldFiller::formatDetailCell(CtrlData& cell, const FormCObList& form)
 
 std::string FieldFiller::detailValue(CtrlData& cell, const PrtListData& l, const FormCObList& form)
 {
-    const PrtParamData& p = m_job.m_params;
+    const settings::PrtParamData& p = m_job.m_params;
     const bool all = p.PrtArea == 0;
     const bool some = p.PrtArea == 1;
     const bool quantities = all || (some && p.PrtSuryo == 1);
@@ -473,7 +473,7 @@ std::string FieldFiller::detailValue(CtrlData& cell, const PrtListData& l, const
 
 std::string FieldFiller::totalsValue(int code)
 {
-    const PrtParamData& p = m_job.m_params;
+    const settings::PrtParamData& p = m_job.m_params;
     Currency estimate, cost, amount, rate;
     switch (code) {
     case 93:

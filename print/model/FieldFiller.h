@@ -25,8 +25,8 @@ class FieldFiller
 public:
     // rootKosyuId: the estimate root (the work type meant by id 0); pageText: the estimate's page text
     // (PageStr) whose first "?" stands for the page number.
-    FieldFiller(const CEstPrtInfo& job, const EstSetData& settings, const estdata::ColumnRounding& rounding,
-                const RunMode& mode, long rootKosyuId);
+    FieldFiller(const CEstPrtInfo& job, const settings::EstSetData& settings,
+                const estdata::ColumnRounding& rounding, const RunMode& mode, long rootKosyuId);
 
     // Fills every cell of the form: cover pages (coverPage true: code 1 prints with the yen sign)
     // and, with captions, the column captions 105-112 as well (the cells of a form page).
@@ -66,7 +66,7 @@ private:
     std::string totalsValue(int code);
 
     const CEstPrtInfo& m_job;
-    const EstSetData& m_settings;
+    const settings::EstSetData& m_settings;
     const estdata::ColumnRounding& m_rounding;
     const RunMode& m_mode;
     long m_rootKosyuId;

@@ -27,7 +27,7 @@ std::string formKeyOf(const std::string& file, const std::string& key)
 void FormLoader::paperNames(int paperSize, int orientation, bool coverDefault, std::string& size,
                             std::string& orient)
 {
-    if (!GetPaperSizeName(paperSize, orientation, size, orient) && coverDefault) {
+    if (!settings::GetPaperSizeName(paperSize, orientation, size, orient) && coverDefault) {
         size = "B5";
         orient = "横";
     }
@@ -64,7 +64,7 @@ int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orien
         std::string size, orient;
         paperNames(paperSize, orientation, false, size, orient);
         const std::string suffix = "_" + size + "_" + orient;
-        CHyosiTablSet layouts(m_host);
+        cover::CHyosiTablSet layouts(m_host);
         layouts.SetReadOnly(true);
         layouts.OpenFile(m_job.m_formDatabasePath);
         const auto linesOf = [&](const std::string& name) {
@@ -133,7 +133,7 @@ int FormLoader::LoadPrintForm(const std::string& file, const std::string& formKe
         return 1;
     }
     m_job.m_formFile = file;
-    CHyosiTablSet layout(m_host);
+    cover::CHyosiTablSet layout(m_host);
     layout.SetReadOnly(true);
     layout.OpenFile(file);
     if (!layout.FindName(formKey))
@@ -144,7 +144,7 @@ int FormLoader::LoadPrintForm(const std::string& file, const std::string& formKe
                               "印刷ﾌｫｰﾑ[" + formKey + "]の行数が不正なため印刷ができません。");
     }
     ++m_formsRead;
-    CHyosiDataSet cells(m_host);
+    cover::CHyosiDataSet cells(m_host);
     cells.SetTableFilter(layout.m_TableID);
     cells.OpenFile(file);
     // A form without a single cell would print blank pages (or end the job half way): report it as
@@ -175,13 +175,13 @@ int FormLoader::LoadCoverForm(const std::string& file, const std::string& cover,
     std::string size, orient;
     paperNames(paperSize, orientation, true, size, orient);
 
-    CHyosiTablSet own(m_host);
+    cover::CHyosiTablSet own(m_host);
     own.SetReadOnly(true);
     own.OpenFile(file);
     if (!own.FindName(cover))
         return LoadPrintForm(file, cover, true);
     const std::string masterName = own.m_MstPath + "_" + size + "_" + orient;
-    CHyosiTablSet master(m_host);
+    cover::CHyosiTablSet master(m_host);
     master.SetReadOnly(true);
     master.OpenFile(m_job.m_formDatabasePath);
     if (own.m_MstPath.empty() || !master.FindName(masterName)) {
@@ -194,10 +194,10 @@ int FormLoader::LoadCoverForm(const std::string& file, const std::string& cover,
     m_job.m_formFile = file;
     m_job.m_formLines = m_job.m_loadedFormLines = master.m_ItemLine;
     ++m_formsRead;
-    CHyosiDataSet values(m_host);
+    cover::CHyosiDataSet values(m_host);
     values.SetTableFilter(own.m_TableID);
     values.OpenFile(file);
-    CHyosiDataSet cells(m_host);
+    cover::CHyosiDataSet cells(m_host);
     cells.SetTableFilter(master.m_TableID);
     cells.OpenFile(m_job.m_formDatabasePath);
     if (cells.IsEOF())
@@ -230,12 +230,12 @@ int FormLoader::FindCoverMasterLines(const PrintSelection& selection, int paperS
             continue;
         std::string size, orient;
         paperNames(paperSize, orientation, true, size, orient);
-        CHyosiTablSet own(m_host);
+        cover::CHyosiTablSet own(m_host);
         own.SetReadOnly(true);
         own.OpenFile(m_job.m_estimatePath);
         if (!own.FindName(node.name) || own.m_MstPath.empty())
             return 0;
-        CHyosiTablSet master(m_host);
+        cover::CHyosiTablSet master(m_host);
         master.SetReadOnly(true);
         master.OpenFile(m_job.m_formDatabasePath);
         return master.FindName(own.m_MstPath + "_" + size + "_" + orient) ? master.m_ItemLine : 0;

@@ -4,7 +4,7 @@
 
 namespace print {
 
-estdata::ColumnRounding JobRounding(const EstSetData& settings, estdata::RecordsetHost& host)
+estdata::ColumnRounding JobRounding(const settings::EstSetData& settings, estdata::RecordsetHost& host)
 {
     return estdata::ColumnRounding(settings, [&host](estdata::Column column) {
         host.prompter().MessageBox(estdata::ColumnRounding::overflowMessage(column), {},

@@ -11,6 +11,6 @@ class RecordsetHost;
 namespace print {
 
 // The host must outlive the result.
-estdata::ColumnRounding JobRounding(const EstSetData& settings, estdata::RecordsetHost& host);
+estdata::ColumnRounding JobRounding(const settings::EstSetData& settings, estdata::RecordsetHost& host);
 
 } // namespace print

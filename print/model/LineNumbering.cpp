@@ -65,12 +65,12 @@ bool LineNumbering::ApplyFormat(const std::string& format, const std::string& se
     return true;
 }
 
-long LineNumbering::FlagsInForce(const CEstPrtData& page, const EstSetData& settings)
+long LineNumbering::FlagsInForce(const CEstPrtData& page, const settings::EstSetData& settings)
 {
     return (page.m_printFlags & kUseEstimateSettings) ? settings.LineNoFlag : page.m_printFlags;
 }
 
-int LineNumbering::NumberPrintLine(CEstPrtData& page, const EstSetData& settings, int level,
+int LineNumbering::NumberPrintLine(CEstPrtData& page, const settings::EstSetData& settings, int level,
                                    CEstItemData& line, std::unordered_map<long, PrintNodeMark>& marks)
 {
     const bool leadsDown = line.m_LowerCode == "Yes";
@@ -84,7 +84,8 @@ int LineNumbering::NumberPrintLine(CEstPrtData& page, const EstSetData& settings
         kind = page.m_markStyle & 0xFF;
         placement = page.m_markStyle >> 8;
     } else {
-        const LineNoRow& row = settings.LineNoStr[static_cast<std::size_t>(std::clamp(level, 0, 2))];
+        const settings::LineNoRow& row =
+            settings.LineNoStr[static_cast<std::size_t>(std::clamp(level, 0, 2))];
         format = row.Text.str();
         kind = row.Flag;
         placement = row.Data;

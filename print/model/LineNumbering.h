@@ -37,11 +37,11 @@ public:
     // the selection (for the estimate's per-level settings; levels below 2 use the row of level 2).
     // A line leading down leaves its mark and placement in marks under its ListID for the lower work
     // type's name line.
-    static int NumberPrintLine(CEstPrtData& page, const EstSetData& settings, int level, CEstItemData& line,
-                               std::unordered_map<long, PrintNodeMark>& marks);
+    static int NumberPrintLine(CEstPrtData& page, const settings::EstSetData& settings, int level,
+                               CEstItemData& line, std::unordered_map<long, PrintNodeMark>& marks);
     // The numbering bits in force for the page's work type (its PrintFlag, or the estimate's
     // LineNoFlag when the work type uses the estimate's settings).
-    static long FlagsInForce(const CEstPrtData& page, const EstSetData& settings);
+    static long FlagsInForce(const CEstPrtData& page, const settings::EstSetData& settings);
 };
 
 } // namespace print

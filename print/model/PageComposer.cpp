@@ -69,7 +69,7 @@ int PageComposer::FormsRead() const
 
 int PageComposer::CollatedCopies() const
 {
-    const PrtParamData& p = m_job->m_params;
+    const settings::PrtParamData& p = m_job->m_params;
     const bool paper = m_input.mode.output == RunMode::Output::Paper;
     return paper && p.Collate == 1 && m_input.fileType == 0 ? std::max(1, p.PrintCnt) : 1;
 }
@@ -95,7 +95,7 @@ void PageComposer::Start(int copy)
 void PageComposer::setup(int copy)
 {
     CEstPrtInfo& job = *m_job;
-    const EstSetData& est = m_input.settings.Est;
+    const settings::EstSetData& est = m_input.settings.Est;
     job.m_lineSet.Close();
     job.Reset();
     job.m_copy = copy;
@@ -173,7 +173,7 @@ void PageComposer::setup(int copy)
 
     job.m_params = est.PrintParam;
     ClampPrtParam(job.m_params);
-    PrtParamData& p = job.m_params;
+    settings::PrtParamData& p = job.m_params;
     const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
     p.HideMask = continuous && p.PrtOrigin != 2 && m_input.fileType == 0 ? 3 : 0;
     if (p.PrtOrigin == 1) {
@@ -225,7 +225,7 @@ PageComposer::PageStart PageComposer::snapshot() const
 
 int PageComposer::numberingCount() const
 {
-    const PrtParamData& p = m_job->m_params;
+    const settings::PrtParamData& p = m_job->m_params;
     const CEstPrtData& page = m_job->m_page;
     return p.PrtPageNo == 0 || p.PageNoOrder == 1 ? page.m_printedPages : page.m_composedPages;
 }
@@ -347,7 +347,7 @@ void PageComposer::deliver(PageSink& sink, bool cover)
 bool PageComposer::prepareCoverPage(int item)
 {
     const SelectionNode& node = m_input.selection.node(item);
-    const EstSetData& est = m_input.settings.Est;
+    const settings::EstSetData& est = m_input.settings.Est;
     m_loader->LoadCoverForm(m_job->m_estimatePath, node.name, est.FormSize, est.FormOrient);
     return node.marked || m_job->m_currentForm->m_ItemLine > 0 || m_job->m_params.KosyuSelect == 0;
 }
@@ -430,10 +430,10 @@ std::string PageComposer::selectPageForm()
 {
     CEstPrtInfo& job = *m_job;
     CEstPrtData& page = job.m_page;
-    const EstSetData& est = m_input.settings.Est;
+    const settings::EstSetData& est = m_input.settings.Est;
     std::string size, orient;
-    if (!GetPaperSizeName(est.FormSize, est.FormOrient, size, orient))
-        GetPaperSizeName(job.m_params.PaperSize, job.m_params.PaperOrient, size, orient);
+    if (!settings::GetPaperSizeName(est.FormSize, est.FormOrient, size, orient))
+        settings::GetPaperSizeName(job.m_params.PaperSize, job.m_params.PaperOrient, size, orient);
     const CEstPrtInfo::FormTypeEntry& entry =
         job.m_forms[static_cast<std::size_t>(std::clamp(page.m_formType, 0, 9))];
     const bool root = m_input.selection.parent(page.m_item) < 0;
@@ -468,7 +468,7 @@ int PageComposer::nextPrintableItem()
 void PageComposer::endPass()
 {
     CEstPrtData& page = m_job->m_page;
-    const PrtParamData& p = m_job->m_params;
+    const settings::PrtParamData& p = m_job->m_params;
     const bool continuous = m_input.settings.Est.DefFormGrpName == CFormTblSet::kContinuousGroup;
     const bool costPass = p.PrtType == 3 || (p.PrtType == 0 && !continuous);
     if (costPass && (page.m_formType == 0 || page.m_formType == 2)) {
@@ -491,7 +491,7 @@ int PageComposer::composeWorkTypePage(PageSink& sink)
     CEstPrtInfo& job = *m_job;
     CEstPrtData& page = job.m_page;
     const PrintSelection& s = m_input.selection;
-    const PrtParamData& p = job.m_params;
+    const settings::PrtParamData& p = job.m_params;
     const int item = page.m_item;
     if (item < 0)
         return 0;
@@ -502,7 +502,7 @@ int PageComposer::composeWorkTypePage(PageSink& sink)
     const bool root = s.parent(item) < 0;
     if ((page.m_formType == 0 || page.m_formType == 2) && job.m_headCoverPending &&
         page.m_pageInWorkType == 0 && root) {
-        const EstSetData& est = m_input.settings.Est;
+        const settings::EstSetData& est = m_input.settings.Est;
         m_loader->LoadCoverForm(job.m_estimatePath, job.m_headCoverName, est.FormSize, est.FormOrient);
     } else {
         m_loader->LoadPrintForm(job.m_formDatabasePath, formKey, false);

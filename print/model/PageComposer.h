@@ -34,7 +34,7 @@ struct JobInput
     int fileType = 0;             // 0 estimate, 1 master (its pages use the master forms, form type 4)
     // The estimate's settings as the window holds them: Est carries the per-file settings and the print
     // parameters (Est.PrintParam, checked and clamped by the job; the window's copy is never changed).
-    SysSetData settings;
+    settings::SysSetData settings;
     PrintSelection selection; // the nodes walked, in display order, with their marks
     RunMode mode;
     bool customVariant = false; // the firm edition's last-page grand total ("TARNEX_CUSTOM_FLAG")

@@ -335,9 +335,9 @@ private:
     void drawDigitSeparators(const CtrlData& cell, const Rect& r)
     {
         const int code = cell.m_LinkItemNo;
-        const DigitSpec& spec = code <= 59   ? m_page.style.suryo
-                                : code <= 63 ? m_page.style.tanka
-                                             : m_page.style.kingaku;
+        const settings::DigitSpec& spec = code <= 59   ? m_page.style.suryo
+                                          : code <= 63 ? m_page.style.tanka
+                                                       : m_page.style.kingaku;
         const int count = code >= 64 ? (spec.Len - spec.MKeta - 1) / 3 : (spec.Len - spec.MKeta) / 3;
         const int pitch = FontTable::AverageWidth(cell.m_font) + m_textBox.GetCharSpace();
         int x = spec.MKeta != 0 ? r.right - pitch * (spec.MKeta + 1) : r.right - pitch * 3;

@@ -19,16 +19,16 @@ std::string UchiwakeLabel(int row)
 
 std::string TotalLabel(int row)
 {
-    return row >= 0 && row < static_cast<int>(kTotalDefaults.size())
-               ? kTotalDefaults[static_cast<std::size_t>(row)].Label
+    return row >= 0 && row < static_cast<int>(settings::kTotalDefaults.size())
+               ? settings::kTotalDefaults[static_cast<std::size_t>(row)].Label
                : std::string();
 }
 
-std::vector<std::array<std::string, 5>> UchiwakeStrRows(const EstSetData& s)
+std::vector<std::array<std::string, 5>> UchiwakeStrRows(const settings::EstSetData& s)
 {
     std::vector<std::array<std::string, 5>> rows;
     for (std::size_t i = 0; i < s.UchiwakeStr.size(); ++i) {
-        const PrintTextRow& r = s.UchiwakeStr[i];
+        const settings::PrintTextRow& r = s.UchiwakeStr[i];
         rows.push_back({UchiwakeLabel(static_cast<int>(i)), r.Text.str(), columnOf(r.Flag),
                         (r.Flag & kCaptionPrint) ? "する" : "しない",
                         (r.Flag & kCaptionNotLowest) ? "なし" : "印刷"});
@@ -36,7 +36,7 @@ std::vector<std::array<std::string, 5>> UchiwakeStrRows(const EstSetData& s)
     return rows;
 }
 
-std::vector<std::array<std::string, 3>> TotalStrRows(const EstSetData& s, bool customEdition)
+std::vector<std::array<std::string, 3>> TotalStrRows(const settings::EstSetData& s, bool customEdition)
 {
     std::vector<std::array<std::string, 3>> rows;
     const std::size_t count = customEdition ? s.TotalStr.size() : s.TotalStr.size() - 1;

@@ -23,9 +23,10 @@ std::string TotalLabel(int row);
 
 // "階層", "内訳文字", "印刷欄" ("名称欄" with bit 0x4, else "摘要欄"), "印刷" ("する"/"しない" by bit
 // 0x1), "最下階層" ("なし" with bit 0x2, else "印刷"): one row per breakdown caption.
-std::vector<std::array<std::string, 5>> UchiwakeStrRows(const EstSetData& settings);
+std::vector<std::array<std::string, 5>> UchiwakeStrRows(const settings::EstSetData& settings);
 // "階層", "合計文字", "印刷欄": the 15 total captions, the last ("全合計(最終頁)") only in the firm
 // edition (customEdition), so 14 rows otherwise. The row index is the caption's order.
-std::vector<std::array<std::string, 3>> TotalStrRows(const EstSetData& settings, bool customEdition);
+std::vector<std::array<std::string, 3>> TotalStrRows(const settings::EstSetData& settings,
+                                                     bool customEdition);
 
 } // namespace print

@@ -50,7 +50,7 @@ std::string OutputDialogTitle(bool pdf, int fileKind, bool simpleMode, const std
     return title + estimateIdentity(code, name);
 }
 
-void ForceMasterParams(PrtParamData& params)
+void ForceMasterParams(settings::PrtParamData& params)
 {
     params.PrtArea = 0;
     params.PrtType = 0;
@@ -58,14 +58,14 @@ void ForceMasterParams(PrtParamData& params)
     params.PrtHyosi = 0;
 }
 
-void ForceSimpleParams(PrtParamData& params)
+void ForceSimpleParams(settings::PrtParamData& params)
 {
     params.PrtTax = 0;
     params.PrtChk = 2;
 }
 
-GrandTotal ComputeGrandTotal(const EstSetData& settings, const platform::Currency& estimateTotal,
-                             const PrtParamData& params)
+GrandTotal ComputeGrandTotal(const settings::EstSetData& settings, const platform::Currency& estimateTotal,
+                             const settings::PrtParamData& params)
 {
     const estdata::ColumnRounding rounding(settings);
     const int decimals = settings.Kingaku.MKeta;
@@ -81,13 +81,13 @@ GrandTotal ComputeGrandTotal(const EstSetData& settings, const platform::Currenc
         const platform::Decimal6 tax =
             platform::Decimal6::product(total, rate, 6, platform::Rounding::HalfAwayFromZero);
         const std::string plain = FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, decimals,
-                                               RoundingThreshold(settings.TaxMarume), 0);
+                                               settings::RoundingThreshold(settings.TaxMarume), 0);
         rounding.checkText(plain, estdata::Column::Amount);
         out.tax = InsertThousandsSeparators(plain);
         total = rounding.sum(total, parsed(plain), estdata::Column::Amount);
     }
-    out.total = FormatNumber(CurrencyToText(total), -1, decimals, RoundingThreshold(settings.Kingaku.Marume),
-                             kFormatSeparators);
+    out.total = FormatNumber(CurrencyToText(total), -1, decimals,
+                             settings::RoundingThreshold(settings.Kingaku.Marume), kFormatSeparators);
     return out;
 }
 

@@ -23,9 +23,9 @@ std::string OutputDialogTitle(bool pdf, int fileKind, bool simpleMode, const std
                               const std::string& name);
 
 // A master file prints whole lines, both form kinds, every line and no covers.
-void ForceMasterParams(PrtParamData& params);
+void ForceMasterParams(settings::PrtParamData& params);
 // The simple-estimate mode prints every line and no tax.
-void ForceSimpleParams(PrtParamData& params);
+void ForceSimpleParams(settings::PrtParamData& params);
 
 // The grand total the covers print: the estimate total, less the discount when PrtDiscount is 1
 // (rounded as an amount), plus the tax when PrtTax is 1 (the rate of the settings, rounded to the
@@ -36,8 +36,8 @@ struct GrandTotal
     std::string tax;
     std::string total;
 };
-GrandTotal ComputeGrandTotal(const EstSetData& settings, const platform::Currency& estimateTotal,
-                             const PrtParamData& params);
+GrandTotal ComputeGrandTotal(const settings::EstSetData& settings, const platform::Currency& estimateTotal,
+                             const settings::PrtParamData& params);
 // The discount text as the block keeps it: the number without separators ("0" when empty).
 std::string DiscountForBlock(const std::string& fieldText);
 

@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-CopyPlan CopyPlan::For(const PrtParamData& params, const RunMode& mode)
+CopyPlan CopyPlan::For(const settings::PrtParamData& params, const RunMode& mode)
 {
     CopyPlan plan;
     if (mode.output != RunMode::Output::Paper)

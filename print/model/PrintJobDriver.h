@@ -23,7 +23,7 @@ struct CopyPlan
 
     // Paper: PrintCnt copies, collated when Collate is set (estimates and masters alike). Every other
     // output (preview, PDF, CSV, count): one copy.
-    static CopyPlan For(const PrtParamData& params, const RunMode& mode);
+    static CopyPlan For(const settings::PrtParamData& params, const RunMode& mode);
 };
 
 class PrintJobDriver

@@ -31,7 +31,7 @@ PrintSelection PrintSelection::FromFile(estdata::RecordsetHost& host, const std:
     if (options.withCovers) {
         nodes.push_back({SelectionNode::Kind::CoverRoot, 2, kCoverRootName, 0, 0, false, false});
         if (!options.skipCovers) {
-            CHyosiTablSet covers(host);
+            cover::CHyosiTablSet covers(host);
             covers.SetReadOnly(true);
             covers.m_strFilter = "[Type] = 0 Or [Type] = 1";
             covers.m_strSort = "[Order], [TableID]";

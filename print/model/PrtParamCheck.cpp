@@ -19,9 +19,9 @@ bool clamp(std::int32_t& v, std::int32_t lo, std::int32_t hi)
 
 } // namespace
 
-PrtParamData DefaultPrtParam()
+settings::PrtParamData DefaultPrtParam()
 {
-    PrtParamData p;
+    settings::PrtParamData p;
     p.PrtPageNo = 1;
     p.PrtType = 1;
     p.PrtChk = 0;
@@ -34,9 +34,9 @@ PrtParamData DefaultPrtParam()
     return p;
 }
 
-bool ReadStoredPrtParam(std::span<const std::uint8_t> bytes, PrtParamData* out)
+bool ReadStoredPrtParam(std::span<const std::uint8_t> bytes, settings::PrtParamData* out)
 {
-    if (bytes.size() != PrtParamData::kSize) {
+    if (bytes.size() != settings::PrtParamData::kSize) {
         *out = DefaultPrtParam();
         return false;
     }
@@ -45,7 +45,7 @@ bool ReadStoredPrtParam(std::span<const std::uint8_t> bytes, PrtParamData* out)
     return true;
 }
 
-bool ClampPrtParam(PrtParamData& p)
+bool ClampPrtParam(settings::PrtParamData& p)
 {
     bool changed = false;
     for (std::int32_t* onOff : {&p.PrtArea, &p.PrtSuryo, &p.PrtTani, &p.PrtTanka, &p.PrtPageNo,
@@ -66,7 +66,7 @@ bool ClampPrtParam(PrtParamData& p)
     const std::int32_t mask = p.HideMask & 0xF0F;
     changed |= mask != p.HideMask;
     p.HideMask = mask;
-    const std::string discount = platform::cp932::left(p.Discount, PrtParamData::kDiscountBytes);
+    const std::string discount = platform::cp932::left(p.Discount, settings::PrtParamData::kDiscountBytes);
     changed |= discount != p.Discount;
     p.Discount = discount;
     return changed;

@@ -78,7 +78,7 @@ struct FakeWindow : print::EstimateWindow
     std::string userPath() const override { return "/home/u/本社 改修.QV1"; }
     int fileKind() const override { return kind; }
     bool readOnly() const override { return false; }
-    EstSetData& settings() override { return est; }
+    settings::EstSetData& settings() override { return est; }
     platform::Currency estimateTotal() const override { return total; }
     print::PrintSelection selection(const print::PrintSelection::Options& options) const override
     {
@@ -102,7 +102,7 @@ struct FakeWindow : print::EstimateWindow
     void setPreviewRunning(bool) override {}
 
     testsupport::TestServices& m_services;
-    EstSetData est;
+    settings::EstSetData est;
     platform::Currency total = platform::Currency::fromWhole(1000);
     int kind = 0;
     bool invoiceOnly = false;
@@ -122,7 +122,8 @@ class PrintDialogsTest : public ::testing::Test
 protected:
     PrintDialogsTest()
     {
-        m_services.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
+        m_services.settings.Modify(
+            [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
     }
 
     testsupport::TestServices m_services;
@@ -142,10 +143,10 @@ TEST(PrintDialogLogic, Titles)
 
 TEST(PrintDialogLogic, TheGrandTotalTakesTheDiscountThenTheTax)
 {
-    EstSetData s;
+    settings::EstSetData s;
     s.Tax = 5;
     s.Kingaku.MKeta = 0;
-    PrtParamData p;
+    settings::PrtParamData p;
     p.PrtDiscount = 1;
     p.PrtTax = 1;
     p.Discount = "100";
@@ -268,7 +269,7 @@ TEST_F(PrintDialogsTest, TheItemMenuOffersWhatTheNodeAllows)
 
 TEST_F(PrintDialogsTest, ParametersGoBetweenTheBlockAndTheControls)
 {
-    PrtParamData& p = m_window.est.PrintParam;
+    settings::PrtParamData& p = m_window.est.PrintParam;
     p.PrtArea = 1;
     p.PrtSuryo = 1;
     p.PrtTani = 0;
@@ -293,9 +294,9 @@ TEST_F(PrintDialogsTest, ParametersGoBetweenTheBlockAndTheControls)
     p.HyosiMode = 1;
     print::CEstPrintDlg dlg(m_window, {});
     dlg.OnInitDialog();
-    PrtParamData out;
+    settings::PrtParamData out;
     ASSERT_TRUE(dlg.GetParams(out));
-    PrtParamData expected = p;
+    settings::PrtParamData expected = p;
     expected.Collate = 1;  // always collated copies
     expected.PrtHyosi = 0; // no cover marked in the selection window
     expected.HyosiMode = -1;
@@ -313,7 +314,7 @@ TEST_F(PrintDialogsTest, AMasterFilePrintsWholeLinesOfBothKindsWithoutCoversAndC
     m_window.est.PrintParam.PrtChk = 0;
     print::CEstPrintDlg dlg(m_window, {});
     dlg.OnInitDialog();
-    PrtParamData out;
+    settings::PrtParamData out;
     ASSERT_TRUE(dlg.GetParams(out));
     EXPECT_EQ(out.PrtArea, 0);
     EXPECT_EQ(out.PrtType, 0);
@@ -336,7 +337,7 @@ TEST_F(PrintDialogsTest, TheCoverControlsFollowTheCoversOfTheEstimate)
         Control<QCheckBox>(&dlg, 1592)->click();
         EXPECT_TRUE(dlg.selectionWindow()->selection().node(1).marked)
             << "the standard invoice cover is marked";
-        PrtParamData out;
+        settings::PrtParamData out;
         ASSERT_TRUE(dlg.GetParams(out));
         EXPECT_EQ(out.PrtHyosi, 1);
         EXPECT_EQ(out.HyosiMode, 1);
@@ -383,8 +384,9 @@ TEST_F(PrintDialogsTest, PrintAndPreviewAreOfferedOnThePdfPrinterOrSayWhyNot)
     for (const auto& c : cases)
         for (const int tips : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + (tips ? ", help tips on" : ", help tips off"));
-            m_services.settings.Modify(
-                [&](SysSetData& s, ProgramWideSettings&) { s.Option.ShowToolTip = tips; });
+            m_services.settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
+                s.Option.ShowToolTip = tips;
+            });
             m_services.printerCatalog.m_installed = c.installed;
             std::optional<estdata::PrinterSettings> chosen;
             if (c.chosen) {
@@ -505,7 +507,7 @@ TEST_F(PrintDialogsTest, TheOutputDialogWritesWhatAnExportTakesAndAsksForTheFile
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(asked.front(), "ＣＳＶ形式で保存|本社 改修|csv") << "named after the estimate file";
     EXPECT_EQ(dlg.outputPath(), "/tmp/out/本社 改修.CSV");
-    const PrtParamData& p = m_window.est.PrintParam;
+    const settings::PrtParamData& p = m_window.est.PrintParam;
     EXPECT_EQ(p.PrtHyosi, 0);
     EXPECT_EQ(p.PageNoOrder, 1);
     EXPECT_EQ(p.PrintCnt, 1);
@@ -565,7 +567,7 @@ protected:
     }
     bool paramsStored()
     {
-        PrtParamData block;
+        settings::PrtParamData block;
         return CPrtParamSet(m_services.records).LoadParam(m_path, "見積書", &block) == 1;
     }
 

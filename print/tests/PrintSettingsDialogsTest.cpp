@@ -32,7 +32,7 @@ namespace {
 
 TEST(PrintCaptionRows, TheListsShowTheFlagsInWords)
 {
-    EstSetData s;
+    settings::EstSetData s;
     s.UchiwakeStr[0] = {"内訳", 7};
     s.UchiwakeStr[1] = {"内訳2", 8};
     const auto rows = print::UchiwakeStrRows(s);
@@ -46,7 +46,7 @@ TEST(PrintCaptionRows, TheListsShowTheFlagsInWords)
 
 TEST(PrintCaptionEditor, EditsItsOwnCopyRowByRowAndKeepsTheWidthsEvenOnCancel)
 {
-    EstSetData s;
+    settings::EstSetData s;
     print::CPrtStrEditDlg dlg(s, {25, 93, 25, 17, 33}, false);
     dlg.setStartRow(1);
     dlg.OnInitDialog();
@@ -69,7 +69,8 @@ TEST(PrintCaptionEditor, EditsItsOwnCopyRowByRowAndKeepsTheWidthsEvenOnCancel)
     dlg.list()->setColumnWidth(1, 140);
     QTest::mouseClick(dialogs::findControl<QPushButton>(&dlg, 2), Qt::LeftButton);
     EXPECT_EQ(dlg.columnWidths()[1], 140);
-    EXPECT_EQ(s.UchiwakeStr[1].Text.str(), kUchiwakeDefaults[1].Text) << "the opener's record is untouched";
+    EXPECT_EQ(s.UchiwakeStr[1].Text.str(), settings::kUchiwakeDefaults[1].Text)
+        << "the opener's record is untouched";
 
     print::CGPrtStrEditDlg totals(s, {33, 93, 25}, false, false);
     totals.OnInitDialog();

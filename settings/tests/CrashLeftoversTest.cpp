@@ -37,7 +37,7 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     const pid_t child = ::fork();
     if (child == 0) {
         std::error_code ec;
-        const std::string undo = ReserveWorkCopyPath(work, "UnDoDt.$$$", ec).filename().string();
+        const std::string undo = settings::ReserveWorkCopyPath(work, "UnDoDt.$$$", ec).filename().string();
         (void)!::write(pipeFds[1], undo.data(), undo.size());
         ::_exit(0);
     }
@@ -83,15 +83,15 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     for (const std::string& name : kept)
         std::ofstream(work / name) << "x";
     fs::create_directory(work / (".sub.tmp-" + dead + "-folder"));
-    ASSERT_FALSE(CrashRecoveryList(work).Add((work / listedCopy).string()));
+    ASSERT_FALSE(settings::CrashRecoveryList(work).Add((work / listedCopy).string()));
 
-    EXPECT_EQ(RemoveCrashLeftovers(work), static_cast<int>(leftovers.size()));
+    EXPECT_EQ(settings::RemoveCrashLeftovers(work), static_cast<int>(leftovers.size()));
     std::set<std::string> expected = kept;
     expected.insert(".sub.tmp-" + dead + "-folder");
     expected.insert("SystmeErr.dat");
     EXPECT_EQ(namesIn(work), expected);
-    EXPECT_EQ(RemoveCrashLeftovers(work), 0);
-    EXPECT_EQ(RemoveCrashLeftovers(dir.file("missing")), 0);
+    EXPECT_EQ(settings::RemoveCrashLeftovers(work), 0);
+    EXPECT_EQ(settings::RemoveCrashLeftovers(dir.file("missing")), 0);
 }
 
 } // namespace

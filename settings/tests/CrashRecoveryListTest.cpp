@@ -22,7 +22,7 @@ std::string contents(const std::filesystem::path& p)
 TEST(CrashRecoveryList, KeepsTheFileFormatAndOffersUnheldEntries)
 {
     testsupport::TempDir dir;
-    CrashRecoveryList list(dir.file("work"));
+    settings::CrashRecoveryList list(dir.file("work"));
     std::error_code ec;
     EXPECT_EQ(list.GetEntry(true, {}, ec), ""); // no list yet
     EXPECT_FALSE(ec);
@@ -47,7 +47,7 @@ TEST(CrashRecoveryList, KeepsTheFileFormatAndOffersUnheldEntries)
 TEST(CrashRecoveryList, HoldsMoreThanNinetyNineEntries)
 {
     testsupport::TempDir dir;
-    CrashRecoveryList list(dir.path());
+    settings::CrashRecoveryList list(dir.path());
     for (int i = 0; i < 120; ++i)
         ASSERT_FALSE(list.Add("/w/" + std::to_string(i) + ".QV1"));
     std::error_code ec;
@@ -65,7 +65,7 @@ TEST(WorkCopyName, NamesAreNewEveryTimeAndNeverReuseAnExistingFile)
     std::set<std::string> names;
     for (int i = 0; i < 50; ++i) {
         std::error_code ec;
-        const auto p = ReserveWorkCopyPath(dir.file("work"), "/home/u/Mixed Case.QV1", ec);
+        const auto p = settings::ReserveWorkCopyPath(dir.file("work"), "/home/u/Mixed Case.QV1", ec);
         ASSERT_FALSE(ec);
         ASSERT_TRUE(std::filesystem::exists(p));
         EXPECT_TRUE(p.filename().string().ends_with("_Mixed Case.QV1")) << p; // the user's spelling
@@ -73,7 +73,7 @@ TEST(WorkCopyName, NamesAreNewEveryTimeAndNeverReuseAnExistingFile)
     }
     EXPECT_EQ(names.size(), 50u);
     std::error_code ec;
-    const auto odd = ReserveWorkCopyPath(dir.file("work"), "/home/u/line\nbreak.QV1", ec);
+    const auto odd = settings::ReserveWorkCopyPath(dir.file("work"), "/home/u/line\nbreak.QV1", ec);
     EXPECT_TRUE(odd.filename().string().ends_with("_line_break.QV1")) << odd;
 }
 

@@ -36,16 +36,16 @@ std::string defaultsAsRegText(const testsupport::TempDir& dir)
     platform::RegistryStore store(dir.file("gen-reg"));
     platform::Profile profile(store, "Norvane", "Qvx5L");
     platform::SecretStore secrets(dir.file("gen.key"));
-    SystemSettings settings(secrets);
+    settings::SystemSettings settings(secrets);
     settings.LoadSystemSettings(profile, dir.file("gen-home"));
-    settings.Modify([](SysSetData& s, ProgramWideSettings& g) {
+    settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings& g) {
         s.DefaultPath.clear();
         s.DefaultMatPath.clear();
         g.CsvCnvFolder.clear();
     });
     settings.RaiseChangeFlag();
     settings.SaveSystemSettings(profile);
-    ColorTable().SaveColorSettings(profile);
+    settings::ColorTable().SaveColorSettings(profile);
 
     const platform::RegKey section = profile.sectionKey("SYSTEMDATA");
     std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + section.path + "]\r\n";
@@ -102,15 +102,15 @@ TEST(KrelInit, ShippedFileHoldsTheLoadDefaults)
     platform::Profile emptyProfile(empty, "Norvane", "Qvx5L");
     EXPECT_GT(seeded.valueNames(seededProfile.sectionKey("SYSTEMDATA")).size(), 400u);
     platform::SecretStore secrets(dir.file("k"));
-    SystemSettings fromFile(secrets), fromNothing(secrets);
+    settings::SystemSettings fromFile(secrets), fromNothing(secrets);
     fromFile.LoadSystemSettings(seededProfile, dir.file("home"));
     fromNothing.LoadSystemSettings(emptyProfile, dir.file("home"));
     EXPECT_EQ(fromFile.Sys(), fromNothing.Sys());
     EXPECT_EQ(fromFile.Globals(), fromNothing.Globals());
-    ColorTable colorsFromFile;
+    settings::ColorTable colorsFromFile;
     colorsFromFile.SetColor("ﾒｲﾝｳｲﾝﾄﾞｳ", "ﾊﾞｯｸ", 0); // must come back from the file
     colorsFromFile.LoadColorSettings(seededProfile);
-    ColorTable defaults;
+    settings::ColorTable defaults;
     for (std::size_t i = 0; i < defaults.Items().size(); ++i)
         EXPECT_EQ(colorsFromFile.Items()[i].value, defaults.Items()[i].value) << defaults.Items()[i].name;
 }

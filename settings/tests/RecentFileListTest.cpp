@@ -14,9 +14,9 @@ TEST(RecentFileList, AddsPurgesAndRoundTripsThroughTheProfile)
     testsupport::TempDir dir;
     platform::RegistryStore store(dir.file("reg"));
     platform::Profile profile(store, "Norvane", "Qvx5L");
-    const auto isMaster = [](const std::string& p) { return GetEstFileType(p) == 1; };
+    const auto isMaster = [](const std::string& p) { return settings::GetEstFileType(p) == 1; };
 
-    RecentFileList list(4);
+    settings::RecentFileList list(4);
     for (const char* p : {"/d/a.QV1", "/d/m1.QM2", "/d/m2.qm2", "/d/b.QV1", "/d/a.QV1"})
         list.Add(p);
     EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.QV1", "/d/b.QV1", "/d/m2.qm2", "/d/m1.QM2"}));
@@ -27,12 +27,12 @@ TEST(RecentFileList, AddsPurgesAndRoundTripsThroughTheProfile)
 
     list.Add("/d/c.QV1");
     list.WriteList(profile);
-    RecentFileList other(4);
+    settings::RecentFileList other(4);
     other.ReadList(profile);
     EXPECT_EQ(other.entries(), (std::vector<std::string>{"/d/c.QV1", "/d/a.QV1"}));
-    EXPECT_EQ(profile.GetProfileString(RecentFileList::kSection, "File3", "none"), "none");
+    EXPECT_EQ(profile.GetProfileString(settings::RecentFileList::kSection, "File3", "none"), "none");
 
-    RecentFileList off(0);
+    settings::RecentFileList off(0);
     off.Add("/d/a.QV1");
     EXPECT_TRUE(off.entries().empty());
 }

@@ -13,7 +13,7 @@ struct StartupPasswordTest : ::testing::Test
     testsupport::TempDir dir;
     platform::RegistryStore store{dir.file("reg")};
     platform::Profile profile{store, "Norvane", "Qvx5L"};
-    StartupPassword password{profile};
+    settings::StartupPassword password{profile};
 
     std::string stored() const { return profile.GetProfileString("init", "data1", "<missing>"); }
 };
@@ -38,7 +38,7 @@ TEST_F(StartupPasswordTest, SetVerifyAndClearKeepOnlyAHash)
     for (const char* none : {"<missing>", "", "mulberry"}) {
         if (std::string(none) != "<missing>")
             profile.WriteProfileString("init", "data1", none);
-        EXPECT_EQ(password.StoredKind(), StartupPassword::Kind::NotSet) << none;
+        EXPECT_EQ(password.StoredKind(), settings::StartupPassword::Kind::NotSet) << none;
         EXPECT_FALSE(password.Verify("MULBERRY")) << none;
     }
 
@@ -47,7 +47,7 @@ TEST_F(StartupPasswordTest, SetVerifyAndClearKeepOnlyAHash)
     EXPECT_TRUE(first.starts_with("$argon2id$"));
     EXPECT_EQ(first.find("ABCD"), std::string::npos);
     EXPECT_EQ(first.find("BCD"), std::string::npos);
-    EXPECT_EQ(password.StoredKind(), StartupPassword::Kind::Hashed);
+    EXPECT_EQ(password.StoredKind(), settings::StartupPassword::Kind::Hashed);
 
     // Full comparison: the first character counts, and so does every other one and the length.
     EXPECT_TRUE(password.Verify("ABCD"));
@@ -68,20 +68,20 @@ TEST_F(StartupPasswordTest, LegacyValueIsAcceptedOnceAndReplacedByAHash)
 {
     const std::string legacy = legacyText("SECRET7");
     profile.WriteProfileString("init", "data1", legacy);
-    EXPECT_EQ(password.StoredKind(), StartupPassword::Kind::Legacy);
+    EXPECT_EQ(password.StoredKind(), settings::StartupPassword::Kind::Legacy);
 
     for (const char* wrong : {"SECRET8", "SECRE", "S", "ECRET7"})
         EXPECT_FALSE(password.Verify(wrong)) << wrong;
     EXPECT_EQ(stored(), legacy); // a failed entry changes nothing
 
     EXPECT_TRUE(password.Verify("SECRET7"));
-    EXPECT_EQ(password.StoredKind(), StartupPassword::Kind::Hashed);
+    EXPECT_EQ(password.StoredKind(), settings::StartupPassword::Kind::Hashed);
     EXPECT_EQ(stored().find("ECRET7"), std::string::npos);
     // From now on the whole entry counts, the first character included.
     EXPECT_FALSE(password.Verify("XECRET7"));
     EXPECT_TRUE(password.Verify("SECRET7"));
 
-    EXPECT_FALSE(StartupPassword::LegacyMatches("too short", "AB"));
+    EXPECT_FALSE(settings::StartupPassword::LegacyMatches("too short", "AB"));
 }
 
 } // namespace

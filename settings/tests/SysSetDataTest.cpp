@@ -6,7 +6,7 @@
 
 TEST(SysSetData, ClearEstSettingsTextsEmptiesOnlyItsTexts)
 {
-    SysSetData s;
+    settings::SysSetData s;
     s.DefaultPath = "/a";
     s.DefaultMatPath = "/b";
     s.DefCorpName = "会社";
@@ -19,9 +19,9 @@ TEST(SysSetData, ClearEstSettingsTextsEmptiesOnlyItsTexts)
     s.Est.TaxSetStr1 = "税";
     s.Est.Caption[3] = "数量";
     s.Est.RealPath = "/r.QV1";
-    const SysSetData before = s;
+    const settings::SysSetData before = s;
 
-    ClearEstSettingsTexts(&s);
+    settings::ClearEstSettingsTexts(&s);
     for (const std::string* t :
          {&s.DefaultPath, &s.DefaultMatPath, &s.Est.Nengo.EraName, &s.Est.WorkPath, &s.Est.Code, &s.Est.Name,
           &s.Est.SRound[7].St, &s.Est.TRound[0].Ed, &s.Est.CorpName, &s.Est.DefFormGrpName, &s.Est.PageStr})
@@ -33,7 +33,7 @@ TEST(SysSetData, ClearEstSettingsTextsEmptiesOnlyItsTexts)
     EXPECT_EQ(s.DefCorpName, "会社");
     EXPECT_EQ(s.Est.UchiwakeStr, before.Est.UchiwakeStr);
 
-    SysSetData& alias = s;
+    settings::SysSetData& alias = s;
     s = alias;
     EXPECT_EQ(s.Est.TaxSetStr1, "税");
 }
@@ -53,9 +53,9 @@ TEST(SysSetData, CaptionRowsNeverExceedTheirBytes)
         {"short", "short", "short"},
     };
     for (const Case& c : cases) {
-        PrintTextRow p;
+        settings::PrintTextRow p;
         p.Text = c.text;
-        LineNoRow l;
+        settings::LineNoRow l;
         l.Text = c.text;
         EXPECT_EQ(p.Text.str(), c.row24);
         EXPECT_EQ(l.Text.str(), c.row9);
@@ -63,13 +63,13 @@ TEST(SysSetData, CaptionRowsNeverExceedTheirBytes)
         EXPECT_LE(platform::cp932::byteLength(l.Text.str()), 9u);
     }
     // The default captions fit as given.
-    EXPECT_EQ(EstSetData().UchiwakeStr[0].Text.str(), kUchiwakeDefaults[0].Text);
-    EXPECT_EQ(EstSetData().TotalStr[14].Text.str(), kTotalDefaults[14].Text);
+    EXPECT_EQ(settings::EstSetData().UchiwakeStr[0].Text.str(), settings::kUchiwakeDefaults[0].Text);
+    EXPECT_EQ(settings::EstSetData().TotalStr[14].Text.str(), settings::kTotalDefaults[14].Text);
 }
 
 TEST(PrtParamData, BlockLayoutRoundTrips)
 {
-    PrtParamData p;
+    settings::PrtParamData p;
     p.PrtArea = 1;
     p.PrtType = 3;
     p.PageNo = -32767;
@@ -89,12 +89,12 @@ TEST(PrtParamData, BlockLayoutRoundTrips)
     EXPECT_EQ(bytes[82], 0);    // 14 bytes of text, then zeros
     EXPECT_EQ(bytes[83], 0);
 
-    PrtParamData q;
+    settings::PrtParamData q;
     q.FromBytes(bytes.data(), bytes.size());
     p.Discount = "１２３,４５６,"; // what fits in 15 bytes
     EXPECT_EQ(q, p);
 
-    PrtParamData shortRead;
+    settings::PrtParamData shortRead;
     shortRead.HideMask = 7;
     shortRead.FromBytes(bytes.data(), 20); // an older, shorter block
     EXPECT_EQ(shortRead.PrtType, 3);

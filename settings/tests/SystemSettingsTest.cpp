@@ -236,7 +236,7 @@ std::map<std::string, Expected> expectedDefaults(const std::string& estFolder, c
 
 TEST_F(SystemSettingsTest, FreshProfileLoadsEveryDefault)
 {
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     EXPECT_EQ(s.LoadSystemSettings(profile, home), 1);
     EXPECT_EQ(s.SysSetChangeFlag(), 0);
     const std::string estFolder = (home / "見積書").string();
@@ -270,7 +270,7 @@ TEST_F(SystemSettingsTest, FreshProfileLoadsEveryDefault)
     EXPECT_EQ(savedKeys(), expectedKeys);
 
     // Loading what was saved gives the same settings again.
-    SystemSettings again(secrets);
+    settings::SystemSettings again(secrets);
     again.LoadSystemSettings(profile, dir.file("elsewhere"));
     EXPECT_EQ(again.Sys(), s.Sys());
     EXPECT_EQ(again.Globals(), s.Globals());
@@ -278,9 +278,9 @@ TEST_F(SystemSettingsTest, FreshProfileLoadsEveryDefault)
 
 TEST_F(SystemSettingsTest, RoundTripKeepsEveryChangedValue)
 {
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
-    SysSetData edited = s.Sys();
+    settings::SysSetData edited = s.Sys();
     edited.MainWndPlacement = {44, 2, 3, -32000, -32000, -1, -1, 10, 20, 1290, 1000};
     edited.MainMenuPlacement.rcNormalPosition_right = 400;
     edited.DefaultPath = "/data/見積 'x'";
@@ -307,7 +307,7 @@ TEST_F(SystemSettingsTest, RoundTripKeepsEveryChangedValue)
     edited.TaniDlgSet = 31;
     edited.FileBackup = 0;
     s.ApplySettings(edited);
-    s.Modify([](SysSetData&, ProgramWideSettings& g) {
+    s.Modify([](settings::SysSetData&, settings::ProgramWideSettings& g) {
         g.TreeComboMode = 1;
         g.UchiwakeColumnSize[4] = 99;
         g.CopyColumns[50] = {67, "備考(下)"};
@@ -321,9 +321,9 @@ TEST_F(SystemSettingsTest, RoundTripKeepsEveryChangedValue)
     EXPECT_EQ(intAt("LogFont_Hight_hi"), 65535);
     EXPECT_EQ(intAt("LogFont_Hight_lo"), 0xF300);
 
-    SystemSettings loaded(secrets);
+    settings::SystemSettings loaded(secrets);
     loaded.LoadSystemSettings(profile, home);
-    SysSetData want = edited;
+    settings::SysSetData want = edited;
     want.Est.CorpName = edited.DefCorpName; // the default company also becomes the estimate's
     want.FileBackup = 1;                    // always on after loading
     EXPECT_EQ(loaded.Sys(), want);
@@ -340,16 +340,16 @@ TEST_F(SystemSettingsTest, SplitIntegersAndLongTexts)
     };
     for (const Case c : {Case{-13, 65535, 65523}, Case{400, 0, 400}, Case{-65536, 65535, 0},
                          Case{0x7FFFFFFF, 32767, 65535}, Case{INT32_MIN, 32768, 0}}) {
-        WriteProfileSplitInt(profile, "SYSTEMDATA", "V", c.value);
+        settings::WriteProfileSplitInt(profile, "SYSTEMDATA", "V", c.value);
         EXPECT_EQ(intAt("V_hi"), c.hi);
         EXPECT_EQ(intAt("V_lo"), c.lo);
-        EXPECT_EQ(GetProfileSplitInt(profile, "SYSTEMDATA", "V", 0), c.value);
+        EXPECT_EQ(settings::GetProfileSplitInt(profile, "SYSTEMDATA", "V", 0), c.value);
     }
     // A missing half takes the default's half; a stored half is cut to 16 bits.
     profile.WriteProfileInt("SYSTEMDATA", "W_lo", 5);
-    EXPECT_EQ(GetProfileSplitInt(profile, "SYSTEMDATA", "W", -13), static_cast<int>(0xFFFF0005u));
+    EXPECT_EQ(settings::GetProfileSplitInt(profile, "SYSTEMDATA", "W", -13), static_cast<int>(0xFFFF0005u));
     profile.WriteProfileInt("SYSTEMDATA", "W_hi", 0x12345);
-    EXPECT_EQ(GetProfileSplitInt(profile, "SYSTEMDATA", "W", 0), 0x23450005);
+    EXPECT_EQ(settings::GetProfileSplitInt(profile, "SYSTEMDATA", "W", 0), 0x23450005);
 
     // Over-long texts from a profile are cut to their places; FileBackup 0 still loads as 1.
     profile.WriteProfileString("SYSTEMDATA", "LogFont_FaceName",
@@ -358,7 +358,7 @@ TEST_F(SystemSettingsTest, SplitIntegersAndLongTexts)
     profile.WriteProfileString("SYSTEMDATA", "EstMstDefName", std::string(300, 'p'));
     profile.WriteProfileString("SYSTEMDATA", "TotalStr0", "あいうえおかきくけこさしすせそ");
     profile.WriteProfileInt("SYSTEMDATA", "FileBackup", 0);
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
     EXPECT_EQ(s.Sys().AppFont.faceName, "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯ");
     EXPECT_EQ(s.Globals().CopyColumns[3].Caption.str(), std::string(31, 'x'));
@@ -369,9 +369,9 @@ TEST_F(SystemSettingsTest, SplitIntegersAndLongTexts)
 
 TEST_F(SystemSettingsTest, FlaggedGroupsAreWrittenOnlyWithTheFlagRaised)
 {
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
-    s.Modify([](SysSetData& sys, ProgramWideSettings& g) {
+    s.Modify([](settings::SysSetData& sys, settings::ProgramWideSettings& g) {
         sys.MainWndPlacement.showCmd = 3;
         sys.ListCtrlWidth = 321;
         g.PastSetColumnSize[0] = 60;
@@ -388,9 +388,9 @@ TEST_F(SystemSettingsTest, FlaggedGroupsAreWrittenOnlyWithTheFlagRaised)
         EXPECT_FALSE(raw(flagged).has_value()) << flagged;
 
     // A flagged value changed in memory raises the flag, so it is not lost at exit.
-    s.Modify([](SysSetData&, ProgramWideSettings& g) { g.TreeComboMode = 1; });
+    s.Modify([](settings::SysSetData&, settings::ProgramWideSettings& g) { g.TreeComboMode = 1; });
     EXPECT_EQ(s.SysSetChangeFlag(), 1);
-    s.Modify([](SysSetData&, ProgramWideSettings&) {});
+    s.Modify([](settings::SysSetData&, settings::ProgramWideSettings&) {});
     EXPECT_EQ(s.SysSetChangeFlag(), 1) << "never lowered";
     s.SaveSystemSettings(profile);
     EXPECT_EQ(intAt("TreeComboMode"), 1);
@@ -404,7 +404,7 @@ TEST_F(SystemSettingsTest, FlaggedGroupsAreWrittenOnlyWithTheFlagRaised)
     // Stored values (an old era, the old tax rate) are kept as they are.
     profile.WriteProfileString("SYSTEMDATA", "NENGOU", "平成");
     profile.WriteProfileInt("SYSTEMDATA", "SysEst_tax_tax", 5);
-    SystemSettings old(secrets);
+    settings::SystemSettings old(secrets);
     old.LoadSystemSettings(profile, home);
     EXPECT_EQ(old.Sys().Est.Nengo.EraName, "平成");
     EXPECT_EQ(old.Sys().Est.Tax, 5);
@@ -414,7 +414,7 @@ TEST_F(SystemSettingsTest, PdfPasswordsAreNeverStoredInClear)
 {
     // A plain value from an older profile is read, and protected by the next save even with the flag down.
     profile.WriteProfileString("SYSTEMDATA", "PDFOpenPassword", "legacy-open");
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
     EXPECT_EQ(s.Sys().Option.PDFOpenPassword, "legacy-open");
     s.SaveSystemSettings(profile);
@@ -426,7 +426,7 @@ TEST_F(SystemSettingsTest, PdfPasswordsAreNeverStoredInClear)
     for (const char* secret : {"legacy-open", "open-秘密", "owner-secret"})
         EXPECT_EQ(file.find(secret), std::string::npos) << secret;
 
-    SystemSettings loaded(secrets);
+    settings::SystemSettings loaded(secrets);
     loaded.LoadSystemSettings(profile, home);
     EXPECT_EQ(loaded.Sys().Option.PDFOpenPassword, "open-秘密");
     EXPECT_EQ(loaded.Sys().Option.PDFSecurityPassword, "owner-secret");
@@ -439,7 +439,7 @@ TEST_F(SystemSettingsTest, UndecryptablePdfPasswordIsKeptAndReported)
     const std::string foreign = *otherUser.protect("their-password");
     profile.WriteProfileString("SYSTEMDATA", "PDFSecurityPassword", foreign);
 
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
     EXPECT_EQ(s.Sys().Option.PDFSecurityPassword, "");
     EXPECT_TRUE(s.Sys().Option.PDFSecurityPasswordUnreadable);
@@ -454,7 +454,7 @@ TEST_F(SystemSettingsTest, UndecryptablePdfPasswordIsKeptAndReported)
     s.SetPdfPasswords("", "mine");
     EXPECT_FALSE(s.Sys().Option.PDFSecurityPasswordUnreadable);
     s.SaveSystemSettings(profile);
-    SystemSettings loaded(secrets);
+    settings::SystemSettings loaded(secrets);
     loaded.LoadSystemSettings(profile, home);
     EXPECT_EQ(loaded.Sys().Option.PDFSecurityPassword, "mine");
     EXPECT_FALSE(loaded.Sys().Option.PDFSecurityPasswordUnreadable);
@@ -482,10 +482,10 @@ TEST_F(SystemSettingsTest, ASaveRefusedByABusyProfileIsRetriedAndReported)
     // Another process holds the profile's write lock past the busy timeout, twice: the user is told
     // and retries once the lock is gone.
     writeLegacyPassword();
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
     s.RaiseChangeFlag();
-    s.Modify([](SysSetData& d, ProgramWideSettings&) { d.Option.MruMax = 7; });
+    s.Modify([](settings::SysSetData& d, settings::ProgramWideSettings&) { d.Option.MruMax = 7; });
     const std::filesystem::path file =
         store.folder() / platform::RegistryStore::fileNameOf(platform::RegRoot::CurrentUser);
     sqlite3* other = nullptr;
@@ -496,7 +496,7 @@ TEST_F(SystemSettingsTest, ASaveRefusedByABusyProfileIsRetriedAndReported)
     EXPECT_EQ(s.SaveSystemSettings(profile, &prompter), 1);
     sqlite3_close(other);
     ASSERT_EQ(prompter.m_shown.size(), 1u);
-    EXPECT_EQ(prompter.m_shown[0].text, SystemSettings::kSaveFailedText);
+    EXPECT_EQ(prompter.m_shown[0].text, settings::SystemSettings::kSaveFailedText);
     EXPECT_EQ(prompter.m_shown[0].flags, framework::MB_RETRYCANCEL | framework::MB_ICONWARNING);
     EXPECT_EQ(intAt("MruMax"), 7);
     EXPECT_TRUE(platform::SecretStore::isProtected(textAt("PDFOpenPassword")));
@@ -505,7 +505,7 @@ TEST_F(SystemSettingsTest, ASaveRefusedByABusyProfileIsRetriedAndReported)
 TEST_F(SystemSettingsTest, ASaveThatCannotBeWrittenIsReportedAndLosesNothingInMemory)
 {
     writeLegacyPassword();
-    SystemSettings s(secrets);
+    settings::SystemSettings s(secrets);
     s.LoadSystemSettings(profile, home);
 
     // A profile whose file cannot be opened: the user is told, cancels, and the save reports it.
@@ -517,7 +517,7 @@ TEST_F(SystemSettingsTest, ASaveThatCannotBeWrittenIsReportedAndLosesNothingInMe
     prompter.answer(framework::IDCANCEL);
     EXPECT_EQ(s.SaveSystemSettings(broken, &prompter), 0);
     ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].text, SystemSettings::kSaveFailedText);
+    EXPECT_EQ(prompter.shown()[0].text, settings::SystemSettings::kSaveFailedText);
     EXPECT_EQ(s.SaveSystemSettings(broken), 0); // nobody to ask
 
     // The password read in clear is still due to be stored protected at the next save that works.
@@ -527,12 +527,12 @@ TEST_F(SystemSettingsTest, ASaveThatCannotBeWrittenIsReportedAndLosesNothingInMe
 
 TEST_F(SystemSettingsTest, ColoursKeepTheBackslashInTheirValueNames)
 {
-    ColorTable colors;
+    settings::ColorTable colors;
     EXPECT_EQ(colors.Items().size(), 64u);
     EXPECT_EQ(colors.Color("ﾒｲﾝｳｲﾝﾄﾞｳ", "ﾊﾞｯｸ"), 0x80000080u);
     EXPECT_EQ(colors.Color("原本台帳細目ｳｲﾝﾄﾞｳ", "ﾊﾞｯｸ(ｶｰｿﾙ位置)"), 0x80C0C0C0u);
-    ASSERT_TRUE(colors.SetColor("見積細目ｳｲﾝﾄﾞｳ", "罫線", ColorTable::Rgb(1, 2, 3)));
-    colors.SetCustomColor(15, ColorTable::Rgb(9, 8, 7));
+    ASSERT_TRUE(colors.SetColor("見積細目ｳｲﾝﾄﾞｳ", "罫線", settings::ColorTable::Rgb(1, 2, 3)));
+    colors.SetCustomColor(15, settings::ColorTable::Rgb(9, 8, 7));
     colors.SaveColorSettings(profile);
 
     EXPECT_EQ(intAt("ColSet\\見積細目ｳｲﾝﾄﾞｳ_罫線"), 0x030201);
@@ -540,7 +540,7 @@ TEST_F(SystemSettingsTest, ColoursKeepTheBackslashInTheirValueNames)
     EXPECT_EQ(intAt("UserColor15"), 0x070809);
     EXPECT_TRUE(store.subKeyNames(profile.sectionKey("SYSTEMDATA")).empty()) << "no key named ColSet";
 
-    ColorTable loaded;
+    settings::ColorTable loaded;
     loaded.LoadColorSettings(profile);
     EXPECT_EQ(loaded.Items().size(), colors.Items().size());
     for (std::size_t i = 0; i < colors.Items().size(); ++i)
@@ -550,20 +550,20 @@ TEST_F(SystemSettingsTest, ColoursKeepTheBackslashInTheirValueNames)
 
 TEST_F(SystemSettingsTest, NewFileDefaultsPerKind)
 {
-    NewFileDefaults est;
-    ReadNewFileDefaults(profile, &est, false);
-    EXPECT_EQ(est, NewFileDefaults{});
+    settings::NewFileDefaults est;
+    settings::ReadNewFileDefaults(profile, &est, false);
+    EXPECT_EQ(est, settings::NewFileDefaults{});
     EXPECT_EQ(est.MstType, 2);
 
-    WriteNewFileDefaults(profile, &est, false);
-    const NewFileDefaults mst{"/masters/原本", "基本.QM2", 1, 3};
-    WriteNewFileDefaults(profile, &mst, true);
+    settings::WriteNewFileDefaults(profile, &est, false);
+    const settings::NewFileDefaults mst{"/masters/原本", "基本.QM2", 1, 3};
+    settings::WriteNewFileDefaults(profile, &mst, true);
     EXPECT_EQ(textAt("MST_DIR"), "/masters/原本");
     EXPECT_EQ(intAt("MST_CLSCLM"), 3);
 
-    NewFileDefaults readEst, readMst;
-    ReadNewFileDefaults(profile, &readEst, false);
-    ReadNewFileDefaults(profile, &readMst, true);
+    settings::NewFileDefaults readEst, readMst;
+    settings::ReadNewFileDefaults(profile, &readEst, false);
+    settings::ReadNewFileDefaults(profile, &readMst, true);
     EXPECT_EQ(readEst, est);
     EXPECT_EQ(readMst, mst);
 }

@@ -34,7 +34,7 @@ struct Estimate
     testsupport::BenchRecordsetHost records{dir.path()};
     testsupport::FakeEngineHost host;
     CEstUndoBuf undo{records, &host};
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
     CEstItemSet set{records};

@@ -165,13 +165,13 @@ int CFormulaCalc::Evaluate(std::string_view expression, std::string* result, int
     return 1;
 }
 
-FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind, const EstSetData& settings,
-                             std::string* answer)
+FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind,
+                             const settings::EstSetData& settings, std::string* answer)
 {
     const bool column = columnKind == 5 || columnKind == 7 || columnKind == 8;
-    const DigitSpec& spec = columnKind == 5   ? settings.Suryo
-                            : columnKind == 7 ? settings.Tanka
-                                              : settings.Kingaku;
+    const settings::DigitSpec& spec = columnKind == 5   ? settings.Suryo
+                                      : columnKind == 7 ? settings.Tanka
+                                                        : settings.Kingaku;
     std::string printed;
     if (!CFormulaCalc::Evaluate(expression, &printed, column ? spec.Len : 12, column ? spec.MKeta + 1 : 6))
         return FormulaOutcome::Invalid;

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
 struct EstSetData;
+}
 
 namespace tools {
 
@@ -33,7 +35,7 @@ public:
 // value printed with the column's decimals + 1 and then rounded as the column (digits and mode of
 // `settings`); any other kind: printed with 6 decimals, trailing zeros dropped.
 enum class FormulaOutcome { Ok, Invalid, Overflow };
-FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind, const EstSetData& settings,
-                             std::string* answer);
+FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind,
+                             const settings::EstSetData& settings, std::string* answer);
 
 } // namespace tools

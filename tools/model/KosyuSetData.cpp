@@ -68,8 +68,8 @@ bool IsLowestLevel(platform::db::Database& db, long kosyuId)
     return !lower || lower->toInt64() == 0;
 }
 
-CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
-                                     bool lowest)
+CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const settings::EstSetData& settings,
+                                     int level, bool lowest)
 {
     CaptionDisplay d;
     d.own = (data.uchiwakeStrFlag & KosyuSetData::kOwnSetting) != 0;
@@ -81,14 +81,14 @@ CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData&
     }
     if (level < 0 || level >= static_cast<int>(settings.UchiwakeStr.size()))
         return d; // no standard row: nothing prints
-    const PrintTextRow& row = settings.UchiwakeStr[static_cast<std::size_t>(level)];
+    const settings::PrintTextRow& row = settings.UchiwakeStr[static_cast<std::size_t>(level)];
     d.text = row.Text.str();
     d.nameColumn = (row.Flag & 4) != 0;
     d.printed = lowest ? (row.Flag & 2) == 0 : (row.Flag & 1) != 0;
     return d;
 }
 
-CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
+CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const settings::EstSetData& settings, int level,
                                   bool lowest)
 {
     CaptionDisplay d;
@@ -99,15 +99,16 @@ CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& se
         d.printed = (data.totalStrFlag & KosyuSetData::kPrinted) != 0;
         return d;
     }
-    const PrintTextRow& row = settings.TotalStr[static_cast<std::size_t>(std::clamp(level, 0, 8))];
-    const PrintTextRow& shown = lowest ? settings.TotalStr[kLowestTotalRow] : row;
+    const settings::PrintTextRow& row = settings.TotalStr[static_cast<std::size_t>(std::clamp(level, 0, 8))];
+    const settings::PrintTextRow& shown = lowest ? settings.TotalStr[kLowestTotalRow] : row;
     d.text = shown.Text.str();
     d.nameColumn = (shown.Flag & 4) != 0;
     d.printed = (row.Flag & 1) != 0;
     return d;
 }
 
-LineMarkDisplay DeriveLineMarkDisplay(const KosyuSetData& data, const EstSetData& settings, int level)
+LineMarkDisplay DeriveLineMarkDisplay(const KosyuSetData& data, const settings::EstSetData& settings,
+                                      int level)
 {
     LineMarkDisplay d;
     d.own = (data.printFlag & KosyuSetData::kStandardMarks) == 0;
@@ -119,7 +120,8 @@ LineMarkDisplay DeriveLineMarkDisplay(const KosyuSetData& data, const EstSetData
         d.kind = data.lineNoFlag & 0xFF;
         d.placement = (data.lineNoFlag >> 8) & 0xFF;
     } else {
-        const LineNoRow& row = settings.LineNoStr[static_cast<std::size_t>(std::clamp(level, 0, 2))];
+        const settings::LineNoRow& row =
+            settings.LineNoStr[static_cast<std::size_t>(std::clamp(level, 0, 2))];
         d.format = row.Text.str();
         d.kind = row.Flag;
         d.placement = row.Data;
@@ -154,7 +156,7 @@ void ApplyKosyuSetChoices(KosyuSetData& data, const KosyuSetChoices& c)
     set(data.printFlag, KosyuSetData::kStandardMarks, !c.ownLineMarks);
 }
 
-bool AutoMarksInForce(const KosyuSetData& data, const EstSetData& settings)
+bool AutoMarksInForce(const KosyuSetData& data, const settings::EstSetData& settings)
 {
     const long flags = (data.printFlag & KosyuSetData::kStandardMarks) ? settings.LineNoFlag : data.printFlag;
     return (flags & KosyuSetData::kAutoMarks) != 0;

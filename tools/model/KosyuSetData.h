@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+namespace settings {
 struct EstSetData;
+}
 
 namespace platform::db {
 class Database;
@@ -69,9 +71,9 @@ struct CaptionDisplay
 // (as the page composer does). A lowest-level work type shows its row not printed exactly when the
 // row's flag 2 is set. The standard total string: the row of the level (levels past 8 take row 8), its
 // text and column from the lowest-level row (row 9) for a lowest-level work type.
-CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
-                                     bool lowest);
-CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const EstSetData& settings, int level,
+CaptionDisplay DeriveUchiwakeDisplay(const KosyuSetData& data, const settings::EstSetData& settings,
+                                     int level, bool lowest);
+CaptionDisplay DeriveTotalDisplay(const KosyuSetData& data, const settings::EstSetData& settings, int level,
                                   bool lowest);
 
 struct LineMarkDisplay
@@ -85,7 +87,8 @@ struct LineMarkDisplay
 };
 // The work type's own marks (bit 0x400 clear) or the estimate's flags with its line-mark row of the
 // level (levels past 2 take row 2, as the page composer does).
-LineMarkDisplay DeriveLineMarkDisplay(const KosyuSetData& data, const EstSetData& settings, int level);
+LineMarkDisplay DeriveLineMarkDisplay(const KosyuSetData& data, const settings::EstSetData& settings,
+                                      int level);
 
 // The main dialog's choices, applied on OK.
 struct KosyuSetChoices
@@ -100,6 +103,6 @@ struct KosyuSetChoices
 KosyuSetChoices ChoicesOf(const KosyuSetData& data);
 void ApplyKosyuSetChoices(KosyuSetData& data, const KosyuSetChoices& choices);
 // Whether automatic line marks are in force for the work type (its own bit, or the estimate's).
-bool AutoMarksInForce(const KosyuSetData& data, const EstSetData& settings);
+bool AutoMarksInForce(const KosyuSetData& data, const settings::EstSetData& settings);
 
 } // namespace tools

@@ -13,7 +13,7 @@ namespace {
 TEST(CopySetDlg, InsertDeleteMarkerAndTheTableWritten)
 {
     framework::ScriptedPrompter prompter;
-    std::array<CopyColumnEntry, kCopyColumnCount> table{};
+    std::array<settings::CopyColumnEntry, settings::kCopyColumnCount> table{};
     table[0] = {100, "名称(上+下)"};
     table[1] = {58, "数量(上)"};
     tools::CCopySetDlg dialog(prompter, table, false);
@@ -49,7 +49,7 @@ TEST(CopySetDlg, InsertDeleteMarkerAndTheTableWritten)
 TEST(CopySetDlg, NoMoreThanFiftyEntries)
 {
     framework::ScriptedPrompter prompter;
-    std::array<CopyColumnEntry, kCopyColumnCount> table{};
+    std::array<settings::CopyColumnEntry, settings::kCopyColumnCount> table{};
     for (std::size_t i = 0; i < 50; ++i)
         table[i] = {103, "空白"};
     tools::CCopySetDlg dialog(prompter, table, false);

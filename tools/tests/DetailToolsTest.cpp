@@ -185,7 +185,8 @@ TEST_F(DetailToolsTest, TheCalculatorOpensByItselfOnTheFigureCellsWhoseBitIsSet)
     };
 
     // The quantity bit, and the unit ledger's bit, which is not the calculator's.
-    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.TaniDlgSet = 4 | 1; });
+    m_ts.settings.Modify(
+        [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = 4 | 1; });
     formula = "(1+2)*1.5";
     key(Qt::Key_Home, Qt::ControlModifier);
     key(Qt::Key_Tab);
@@ -202,7 +203,7 @@ TEST_F(DetailToolsTest, TheCalculatorOpensByItselfOnTheFigureCellsWhoseBitIsSet)
     EXPECT_EQ(openedOn.size(), 1u);
 
     // The unit-price bit alone: passing the quantity opens nothing, the unit price opens it.
-    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.TaniDlgSet = 8; });
+    m_ts.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = 8; });
     formula.clear();
     openedOn.clear();
     key(Qt::Key_Home, Qt::ControlModifier);
@@ -214,7 +215,8 @@ TEST_F(DetailToolsTest, TheCalculatorOpensByItselfOnTheFigureCellsWhoseBitIsSet)
     EXPECT_EQ(openedOn, std::vector<int>{detail::kColUnitPrice});
 
     // The view's own move onto a quantity cell (as after a find) opens nothing.
-    m_ts.settings.Modify([](SysSetData& s, ProgramWideSettings&) { s.TaniDlgSet = 4 | 8 | 0x10; });
+    m_ts.settings.Modify(
+        [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = 4 | 8 | 0x10; });
     openedOn.clear();
     view->MoveCursor(view->FindColumn(detail::kColQuantity), 1, 0, false);
     pause();

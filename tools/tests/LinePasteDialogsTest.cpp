@@ -104,7 +104,7 @@ TEST(LinePasteExDlg, TheStandardKeepsDisabledBoxesAndOkDropsThem)
 TEST(DropCntSetDlg, ValuesEditingAndTheStandard)
 {
     testsupport::TestServices ts;
-    const ProgramWideSettings& g = ts.settings.Globals();
+    const settings::ProgramWideSettings& g = ts.settings.Globals();
     DropCntValues values;
     values.text = "式";
     values.count = g.RDropParaSet_DropCnt;

@@ -15,7 +15,7 @@ namespace {
 TEST(PastSetDlg, MappingPreviewAndTheTableWritten)
 {
     framework::ScriptedPrompter prompter;
-    const ProgramWideSettings settings;
+    const settings::ProgramWideSettings settings;
     tools::CPastSetDlg dialog(prompter, settings, false);
     QTreeWidget* fields = dialog.fields();
     QTreeWidget* columns = dialog.columns();

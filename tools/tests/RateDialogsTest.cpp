@@ -64,7 +64,7 @@ protected:
     platform::RegistryStore m_store{m_dir.path()};
     platform::Profile m_profile{m_store, "Norvane", "Test"};
     framework::ScriptedPrompter m_prompter;
-    EstSetData m_settings;
+    settings::EstSetData m_settings;
     std::vector<Call> m_calls;
     bool m_driverAnswer = true;
     int m_modified = 0;
@@ -164,7 +164,7 @@ TEST_F(RateDialogsTest, SeveralWorkTypesFromTheTreeShowOnlyTheTotals)
 
 TEST_F(RateDialogsTest, TheCalculatorWritesIntoTheEditorItWasGiven)
 {
-    m_settings.Suryo = DigitSpec{11, 2, 1};
+    m_settings.Suryo = settings::DigitSpec{11, 2, 1};
     QLineEdit cell;
     QLineEdit other;
     other.setFocus();

@@ -43,7 +43,7 @@ struct Estimate
         built = testsupport::BuildEstimate(path, TreeBenchText(), settings.Est);
     }
     testsupport::TempDir dir{"qvx-tree-bench"};
-    SysSetData settings;
+    settings::SysSetData settings;
     std::string path;
     testsupport::BuiltEstimate built;
 };

@@ -68,7 +68,7 @@ void EstTreeModel::index(TreeNode* node)
         index(child.get());
 }
 
-void EstTreeModel::setAmountDigits(const DigitSpec& digits)
+void EstTreeModel::setAmountDigits(const settings::DigitSpec& digits)
 {
     m_digits = digits;
     if (TreeNode* top = topWorkType())
@@ -128,7 +128,7 @@ std::string EstTreeModel::AmountText(const TreeNode& node, int side) const
     if (node.discount)
         value = -value;
     const std::string figure =
-        FormatNumber(value.format(), -1, m_digits.MKeta, RoundingThreshold(m_digits.Marume),
+        FormatNumber(value.format(), -1, m_digits.MKeta, settings::RoundingThreshold(m_digits.Marume),
                      kFormatSeparators | kFormatPadZeroDecimals);
     return "¥" + figure;
 }

@@ -39,7 +39,7 @@ public:
     // Replaces every node (a full rebuild; the node map never keeps entries of a previous build).
     void reset(TreeSnapshot snapshot);
     // The amount columns' digits and rounding (Kingaku of the file's settings).
-    void setAmountDigits(const DigitSpec& digits);
+    void setAmountDigits(const settings::DigitSpec& digits);
     const TreeSnapshot& snapshot() const { return m_snap; }
     bool isMaster() const { return m_snap.fileKind == 1; }
 
@@ -109,7 +109,7 @@ private:
     void updateMultiMark();
 
     TreeSnapshot m_snap;
-    DigitSpec m_digits{13, 0, 1};
+    settings::DigitSpec m_digits{13, 0, 1};
     std::unordered_map<std::string, TreeNode*> m_map;
     bool m_multiMark = false;
 };

@@ -57,7 +57,7 @@ protected:
         testsupport::BuildEstimate(m_user, "W A\n  L x q=1 p=10\n");
         testsupport::BuildEstimate(m_work, "W A\n  L x q=1 p=10\n");
         std::error_code ec;
-        MakeWorkFolder(m_services.paths.workFolder, ec);
+        settings::MakeWorkFolder(m_services.paths.workFolder, ec);
     }
     ~EstTreeDocTest() override
     {

@@ -93,7 +93,7 @@ TEST_F(TreeFilesTest, TheSummaryNodeEditsTheHeader)
     ASSERT_TRUE(view);
     const tree::TreeNode* summary = view->model().FindSpecialRoot(2) /* 概要 */;
     ASSERT_TRUE(summary);
-    view->estDoc()->settings().Nengo = NengoInfo{"令和", 2018, 0}; // dates in era years
+    view->estDoc()->settings().Nengo = settings::NengoInfo{"令和", 2018, 0}; // dates in era years
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<CEstDataDlg>([](CEstDataDlg* dlg) {
@@ -130,10 +130,10 @@ TEST_F(TreeFilesTest, ChangedSettingsRecalculateOnlyWhenAFigureSettingAsksForIt)
     ASSERT_TRUE(view);
     CEstTreeDoc* doc = view->estDoc();
     const int runs = view->recalcRuns();
-    const EstSetData before = doc->settings();
+    const settings::EstSetData before = doc->settings();
 
     // Automatic rounding switched on: the figures stay as they are.
-    EstSetData on = before;
+    settings::EstSetData on = before;
     on.SATRFlg = 0;
     view->ApplyEstSettings(before, on);
     EXPECT_EQ(view->recalcRuns(), runs);
@@ -141,7 +141,7 @@ TEST_F(TreeFilesTest, ChangedSettingsRecalculateOnlyWhenAFigureSettingAsksForIt)
     EXPECT_EQ(doc->settings().WorkPath, before.WorkPath); // the file's own state stays
 
     // No decimals for amounts any more: the whole estimate is recalculated with them.
-    EstSetData rounded = doc->settings();
+    settings::EstSetData rounded = doc->settings();
     rounded.Kingaku.MKeta = 0;
     rounded.Kingaku.Marume = 1;
     rounded.Suryo.MKeta = 0; // 1.5 becomes 2
@@ -218,11 +218,11 @@ TEST_F(TreeFilesTest, ARecalculationThatOverflowsKeepsTheOldSettingsAndFigures)
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
     CEstTreeDoc* doc = view->estDoc();
-    const EstSetData before = doc->settings();
+    const settings::EstSetData before = doc->settings();
     auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
     const std::int64_t amount =
         db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '巨大'")->toInt64();
-    EstSetData after = before;
+    settings::EstSetData after = before;
     after.Kingaku.MKeta = before.Kingaku.MKeta + 1;
     m_services.prompter.answer({framework::IDOK, framework::IDOK, framework::IDOK});
     view->ApplyEstSettings(before, after);
@@ -233,7 +233,7 @@ TEST_F(TreeFilesTest, ARecalculationThatOverflowsKeepsTheOldSettingsAndFigures)
 
 TEST_F(TreeFilesTest, TheAutomaticBackupWritesGenerationsBesideTheFile)
 {
-    m_services.settings.Modify([](SysSetData& s, ProgramWideSettings&) {
+    m_services.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) {
         s.BackupCnt = 2;
         s.Option.AutoBackupCnt = 7;
     });
@@ -246,25 +246,26 @@ TEST_F(TreeFilesTest, TheAutomaticBackupWritesGenerationsBesideTheFile)
     for (int tick = 0; tick < 3; ++tick)
         view->AutoBackup();
     for (int n = 1; n <= 2; ++n) {
-        const std::string backup = BackupFileName(m_user, n);
+        const std::string backup = settings::BackupFileName(m_user, n);
         ASSERT_TRUE(fs::exists(backup)) << backup;
         EXPECT_TRUE(Database::open(backup, platform::db::OpenMode::ReadOnly)->integrityCheck());
     }
-    EXPECT_FALSE(fs::exists(BackupFileName(m_user, 3)));
+    EXPECT_FALSE(fs::exists(settings::BackupFileName(m_user, 3)));
     // The user's file is never touched by a backup.
     EXPECT_FALSE(view->estDoc()->IsFileModified());
 
     // A read-only view is not backed up.
-    fs::remove(BackupFileName(m_user, 1));
+    fs::remove(settings::BackupFileName(m_user, 1));
     view->estDoc()->SetReadOnly(true);
     view->AutoBackup();
-    EXPECT_FALSE(fs::exists(BackupFileName(m_user, 1)));
+    EXPECT_FALSE(fs::exists(settings::BackupFileName(m_user, 1)));
 }
 
 TEST_F(TreeFilesTest, ANeverSavedEstimateIsBackedUpInTheDefaultFolder)
 {
     const fs::path folder = m_services.folder.file("見積書");
-    m_services.settings.Modify([&](SysSetData& s, ProgramWideSettings&) { s.DefaultPath = folder.string(); });
+    m_services.settings.Modify(
+        [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.DefaultPath = folder.string(); });
     const std::string made = m_services.folder.file("5f1a2b3c_2a_0_.QV1").string();
     testsupport::BuildEstimate(made, kEstimate);
     framework::OpenContext context;

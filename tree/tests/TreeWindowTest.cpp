@@ -173,7 +173,8 @@ TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindo
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
-    m_services.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    m_services.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
     view->applyToolBarSetting();
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
@@ -196,7 +197,8 @@ TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
-    m_services.settings.Modify([](SysSetData&, ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    m_services.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
     view->applyToolBarSetting();
     QToolBar* bar = view->toolBar();
     ASSERT_FALSE(bar->isHidden());

@@ -35,7 +35,7 @@ TEST(StartupCommandLine, ParsesEachForm)
         {{"-EDITX"}, false, "", false, -1, false},
     };
     for (const Case& c : cases) {
-        const StartupCommandLine p = StartupCommandLine::Parse(c.args);
+        const app::StartupCommandLine p = app::StartupCommandLine::Parse(c.args);
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.front());
         EXPECT_EQ(p.fileGiven, c.fileGiven);
         EXPECT_EQ(p.fileText, c.fileText);

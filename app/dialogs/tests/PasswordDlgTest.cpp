@@ -37,7 +37,7 @@ struct PasswordDlgTest : ::testing::Test
     testsupport::TempDir dir;
     platform::RegistryStore store{dir.file("reg")};
     platform::Profile profile{store, "Norvane", "Qvx5L"};
-    StartupPassword password{profile};
+    settings::StartupPassword password{profile};
     Prompter prompter;
 
     std::string stored() const { return profile.GetProfileString("init", "data1", "mulberry"); }
@@ -53,7 +53,7 @@ struct PasswordDlgTest : ::testing::Test
 
 TEST_F(PasswordDlgTest, FirstPasswordIsConfirmedThenStoredAsAHash)
 {
-    CPasswordDlg dlg(password, prompter, true);
+    app::CPasswordDlg dlg(password, prompter, true);
     dlg.show();
     EXPECT_EQ(dlg.entryField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dlg.entryField()->maxLength(), 250);
@@ -102,7 +102,7 @@ TEST_F(PasswordDlgTest, FirstPasswordIsConfirmedThenStoredAsAHash)
 TEST_F(PasswordDlgTest, EntryMustMatchAndCtrlShiftDoesNotBypass)
 {
     ASSERT_TRUE(password.Set("OPEN1"));
-    CPasswordDlg dlg(password, prompter, false);
+    app::CPasswordDlg dlg(password, prompter, false);
     dlg.show();
     QPushButton* ok = button(&dlg, 1);
     ASSERT_NE(ok, nullptr);
@@ -165,7 +165,7 @@ TEST_F(PasswordDlgTest, SettingDialogChangesAndDeletesThePassword)
     EXPECT_EQ(stored(), "");
 
     // The next start asks to create a new password.
-    CPasswordDlg start(password, prompter, false);
+    app::CPasswordDlg start(password, prompter, false);
     start.show();
     type(start.entryField(), "ab");
     prompter.answer(IDNO);

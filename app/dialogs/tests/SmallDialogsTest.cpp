@@ -26,7 +26,7 @@ namespace {
 
 TEST(AboutDlg, ShowsTheBuildVersionAndOpensTheOptionsOnlyWithCtrlAndShift)
 {
-    CAboutDlg dlg(false);
+    app::CAboutDlg dlg(false);
     int opened = 0;
     dlg.setSecretSettings([&](QWidget*) { ++opened; });
     dlg.show();
@@ -44,19 +44,19 @@ TEST(AboutDlg, ShowsTheBuildVersionAndOpensTheOptionsOnlyWithCtrlAndShift)
     QTest::mouseClick(icon, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, centre);
     EXPECT_EQ(opened, 1);
 
-    CAboutDlg custom(true);
+    app::CAboutDlg custom(true);
     custom.show();
     EXPECT_EQ(custom.editionText(), "ターネクス建設株式会社 専用版");
 }
 
 TEST(SecrectSetDlg, CancelKeepsTheModeAndOkTakesTheCheckBox)
 {
-    CSecrectSetDlg cancelled(0);
+    app::CSecrectSetDlg cancelled(0);
     cancelled.checkBox()->setChecked(true);
     cancelled.reject();
     EXPECT_EQ(cancelled.treeComboMode(), 0);
 
-    CSecrectSetDlg confirmed(1);
+    app::CSecrectSetDlg confirmed(1);
     EXPECT_TRUE(confirmed.checkBox()->isChecked());
     confirmed.checkBox()->setChecked(false);
     confirmed.accept();
@@ -65,14 +65,14 @@ TEST(SecrectSetDlg, CancelKeepsTheModeAndOkTakesTheCheckBox)
 
 TEST(MRUDelDlg, TheChosenEntriesGoEvenFromAListThatChangedMeanwhile)
 {
-    CMRUDelDlg dlg({"/d/a.QV1", "/d/b.QV1", "/d/c.QV1"}, false, "/d");
+    app::CMRUDelDlg dlg({"/d/a.QV1", "/d/b.QV1", "/d/c.QV1"}, false, "/d");
     dlg.show();
     dlg.list()->setCurrentRow(1); // b
     dlg.OnDelete();
     dlg.OnOK();
     EXPECT_EQ(dlg.RemovedPaths(), std::vector<std::string>{"/d/b.QV1"});
     // Another instance opened two files and dropped c while the dialog was open.
-    RecentFileList list(5);
+    settings::RecentFileList list(5);
     for (const char* f : {"/d/b.QV1", "/d/a.QV1", "/x/new.QV1", "/x/newer.QV1"})
         list.Add(f);
     dlg.ApplyTo(list);
@@ -83,13 +83,13 @@ TEST(MRUDelDlg, OkRemovesExactlyTheDeletedEntriesAndCancelNone)
 {
     const std::vector<std::string> files{"/d/a.QV1", "/e/b.QV1", "/d/c.QV1", "/d/e.QV1"};
     const auto listWith = [&] {
-        RecentFileList list(4);
+        settings::RecentFileList list(4);
         for (auto it = files.rbegin(); it != files.rend(); ++it)
             list.Add(*it);
         return list;
     };
     {
-        CMRUDelDlg dlg(files, false, "/d");
+        app::CMRUDelDlg dlg(files, false, "/d");
         dlg.show();
         ASSERT_EQ(dlg.list()->count(), 4);
         EXPECT_EQ(dlg.list()->item(0)->text(), "a.QV1");
@@ -103,30 +103,30 @@ TEST(MRUDelDlg, OkRemovesExactlyTheDeletedEntriesAndCancelNone)
         ASSERT_EQ(dlg.list()->count(), 2);
         dlg.OnOK();
         EXPECT_EQ(dlg.RemovedEntries(), (std::vector<std::size_t>{3, 1}));
-        RecentFileList list = listWith();
+        settings::RecentFileList list = listWith();
         dlg.ApplyTo(list);
         EXPECT_EQ(list.entries(), (std::vector<std::string>{"/d/a.QV1", "/d/c.QV1"}));
     }
     {
-        CMRUDelDlg dlg(files, false, "/d");
+        app::CMRUDelDlg dlg(files, false, "/d");
         dlg.show();
         dlg.list()->setCurrentRow(0);
         dlg.OnDelete();
         dlg.reject();
-        RecentFileList list = listWith();
+        settings::RecentFileList list = listWith();
         if (dlg.result() == QDialog::Accepted)
             dlg.ApplyTo(list);
         EXPECT_EQ(list.entries(), files);
     }
     {
-        CMRUDelDlg dlg(files, false, "/d");
+        app::CMRUDelDlg dlg(files, false, "/d");
         dlg.show();
         while (dlg.list()->count() > 0) {
             dlg.list()->setCurrentRow(0);
             dlg.OnDelete();
         }
         dlg.OnOK();
-        RecentFileList list = listWith();
+        settings::RecentFileList list = listWith();
         dlg.ApplyTo(list);
         EXPECT_TRUE(list.entries().empty());
     }
@@ -138,14 +138,14 @@ TEST(StartChkDlg, DefaultButtonFollowsTheStoredChoice)
     platform::RegistryStore store(dir.file("reg"));
     platform::Profile profile(store, "Norvane", "Qvx5L");
     {
-        CStartChkDlg dlg(profile);
+        app::CStartChkDlg dlg(profile);
         dlg.show();
         EXPECT_TRUE(dlg.yesButton()->isDefault());
         dlg.noButton()->setFocus();
-        dlg.OnSysCommand(CStartChkDlg::ID_DEFAULT_BUTTON);
+        dlg.OnSysCommand(app::CStartChkDlg::ID_DEFAULT_BUTTON);
         EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "StartPrevStateDlgBtn", -1), 1);
     }
-    CStartChkDlg dlg(profile);
+    app::CStartChkDlg dlg(profile);
     dlg.show();
     EXPECT_TRUE(dlg.noButton()->isDefault());
     EXPECT_FALSE(dlg.yesButton()->isDefault());
@@ -159,23 +159,23 @@ TEST(AppEndDlg, TheStandardItemKeepsTheFocusedButtonAndTheBoxForTheNextExit)
     platform::RegistryStore store(dir.file("reg"));
     platform::Profile profile(store, "Norvane", "Qvx5L");
     platform::SecretStore secrets(dir.file("secret.key"));
-    SystemSettings settings(secrets);
+    settings::SystemSettings settings(secrets);
     {
-        CAppEndDlg dlg(profile, settings);
+        app::CAppEndDlg dlg(profile, settings);
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("作業終了"));
         EXPECT_TRUE(dlg.okButton()->isDefault());
         EXPECT_FALSE(dlg.saveStateBox()->isChecked());
         dlg.saveStateBox()->setChecked(true);
         dlg.cancelButton()->setFocus();
-        dlg.OnSysCommand(CAppEndDlg::ID_DEFAULT_BUTTON);
+        dlg.OnSysCommand(app::CAppEndDlg::ID_DEFAULT_BUTTON);
         EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "AppEndDlgDefBtn", -1), 1);
         EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "AppEndDlgSaveState", -1), 1);
         EXPECT_EQ(settings.Sys().Option.AppEndDlgSaveState, 1);
         dlg.cancelButton()->click();
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
-    CAppEndDlg dlg(profile, settings);
+    app::CAppEndDlg dlg(profile, settings);
     dlg.show();
     EXPECT_TRUE(dlg.cancelButton()->isDefault());
     EXPECT_FALSE(dlg.okButton()->isDefault());
@@ -189,7 +189,7 @@ TEST(AppEndDlg, TheStandardItemKeepsTheFocusedButtonAndTheBoxForTheNextExit)
 TEST(SplashDlg, AKeyOrAClickHidesItWithoutDestroyingIt)
 {
     for (bool key : {true, false}) {
-        CSplashDlg splash;
+        app::CSplashDlg splash;
         splash.show();
         ASSERT_TRUE(splash.isVisible());
         if (key)
@@ -202,13 +202,13 @@ TEST(SplashDlg, AKeyOrAClickHidesItWithoutDestroyingIt)
 
 TEST(ColorTreeCtrl, PaintsItsOwnColoursAndTheSelection)
 {
-    CColorTreeCtrl tree;
+    app::CColorTreeCtrl tree;
     auto* first = new QTreeWidgetItem(&tree, {QStringLiteral("工種A")});
     auto* second = new QTreeWidgetItem(&tree, {QStringLiteral("工種B")});
     tree.resize(200, 120);
     tree.show();
     const auto colours = [&](QTreeWidgetItem* item) { return tree.ItemColors(tree.indexFromItem(item)); };
-    using C = TreeColors;
+    using C = app::TreeColors;
 
     // Never given user colours: red on green.
     EXPECT_EQ(colours(first), std::make_pair(C::Rgb(255, 0, 0), C::Rgb(0, 255, 0)));
@@ -216,7 +216,7 @@ TEST(ColorTreeCtrl, PaintsItsOwnColoursAndTheSelection)
     const QRect rect = tree.visualItemRect(second);
     EXPECT_EQ(image.pixelColor(rect.right() - 2, rect.center().y()), QColor(0, 255, 0));
 
-    TreeColors user;
+    app::TreeColors user;
     tree.SetColors(user);
     tree.setCurrentItem(second);
     // Without focus the selection is grey; cut and drop-highlight take their own entries.
@@ -224,14 +224,14 @@ TEST(ColorTreeCtrl, PaintsItsOwnColoursAndTheSelection)
               std::make_pair(user.color[C::InactiveSelectedText], user.color[C::InactiveSelectedBack]));
     tree.SetItemCut(first, true);
     EXPECT_EQ(colours(first), std::make_pair(user.color[C::CutText], user.color[C::CutBack]));
-    TreeColors back;
+    app::TreeColors back;
     tree.GetColors(&back);
     EXPECT_EQ(back, user);
 }
 
 TEST(TreeComboCtrl, DropsDownBelowTheFieldAndTogglesOnClicks)
 {
-    struct Combo : CTreeComboCtrl
+    struct Combo : app::CTreeComboCtrl
     {
         int done = -1;
         bool eatArrows = false;
@@ -249,7 +249,7 @@ TEST(TreeComboCtrl, DropsDownBelowTheFieldAndTogglesOnClicks)
     QTest::qWait(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(tree->isVisible());
-    EXPECT_TRUE(CTreeComboCtrl::IsShown());
+    EXPECT_TRUE(app::CTreeComboCtrl::IsShown());
     EXPECT_EQ(tree->width(), combo.field()->width());
     EXPECT_EQ(tree->height(), 30);
     EXPECT_EQ(tree->pos(), combo.field()->mapToGlobal(QPoint(0, combo.field()->height())));
@@ -257,7 +257,7 @@ TEST(TreeComboCtrl, DropsDownBelowTheFieldAndTogglesOnClicks)
     QTest::mouseClick(combo.field(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_FALSE(tree->isVisible());
-    EXPECT_FALSE(CTreeComboCtrl::IsDroppedDown());
+    EXPECT_FALSE(app::CTreeComboCtrl::IsDroppedDown());
     EXPECT_EQ(combo.done, 0);
 
     combo.eatArrows = true;

@@ -13,10 +13,10 @@
 
 namespace {
 
-using Kind = WindowListRow::Kind;
+using Kind = app::WindowListRow::Kind;
 
 // The main frame's side: child windows in window order; closing deletes the window.
-struct FakeHost : WindowListHost
+struct FakeHost : app::WindowListHost
 {
     struct Child
     {
@@ -34,9 +34,9 @@ struct FakeHost : WindowListHost
         children.push_back({QString::fromUtf8(title), kind, std::move(path)});
         return children.back().window.get();
     }
-    std::vector<WindowListRow> WindowRows() const override
+    std::vector<app::WindowListRow> WindowRows() const override
     {
-        std::vector<WindowListRow> rows;
+        std::vector<app::WindowListRow> rows;
         for (const Child& c : children)
             rows.push_back({c.title, c.kind, c.path, c.window.get()});
         return rows;
@@ -73,7 +73,7 @@ TEST_F(WindSltDlgTest, ShowActsOnTheSelectedRowsOwnWindowWhenTitlesAreEqual)
     host.add("表紙", Kind::Cover);
     host.add("その他", Kind::Other);
 
-    CWindSltDlg dlg(host, profile, true);
+    app::CWindSltDlg dlg(host, profile, true);
     dlg.show();
     QListWidget* list = dlg.list();
     ASSERT_EQ(list->count(), 6);
@@ -106,7 +106,7 @@ TEST_F(WindSltDlgTest, CloseActsOnTheSelectedWindowsAndKeepsThePlace)
     QWidget* second = host.add("同じ題", Kind::Detail);
     QWidget* last = host.add("表紙", Kind::Cover);
 
-    CWindSltDlg dlg(host, profile, false);
+    app::CWindSltDlg dlg(host, profile, false);
     dlg.show();
     select(dlg.list(), {2, 3});
     dlg.closeButton()->click();
@@ -126,19 +126,19 @@ TEST_F(WindSltDlgTest, CancelStoresTheSizeForTheNextOpening)
 {
     host.add("見積", Kind::EstimateTree);
     {
-        CWindSltDlg dlg(host, profile, false);
+        app::CWindSltDlg dlg(host, profile, false);
         dlg.show();
         dlg.resize(640, 420);
         dlg.reject();
     }
     EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "WindSltDlg_wx", 0), 640);
     EXPECT_EQ(profile.GetProfileInt("SYSTEMDATA", "WindSltDlg_wy", 0), 420);
-    CWindSltDlg again(host, profile, false);
+    app::CWindSltDlg again(host, profile, false);
     again.show();
     EXPECT_EQ(again.size(), QSize(640, 420));
 
     FakeHost none;
-    CWindSltDlg empty(none, profile, false);
+    app::CWindSltDlg empty(none, profile, false);
     empty.show();
     EXPECT_EQ(empty.list()->count(), 0);
     EXPECT_FALSE(empty.showButton()->isEnabled());

@@ -38,8 +38,8 @@ TEST_F(HyosiDataSetTest, OpeningAnOlderFileAddsTheThreeColumnsOnce)
                                            "CREATE TABLE HyosiData (CtrlID INTEGER PRIMARY KEY AUTOINCREMENT,"
                                            " Str TEXT, Type INTEGER, \"Order\" INTEGER, TableID INTEGER);",
                                            true);
-    EXPECT_EQ(CHyosiDataSet::AddMissingFields(m_path), 3);
-    EXPECT_EQ(CHyosiDataSet::AddMissingFields(m_path), 0);
+    EXPECT_EQ(cover::CHyosiDataSet::AddMissingFields(m_path), 3);
+    EXPECT_EQ(cover::CHyosiDataSet::AddMissingFields(m_path), 0);
     auto db = platform::db::Database::open(m_path);
     db->execute("INSERT INTO HyosiData (Str, Type, \"Order\", TableID) VALUES ('a', 0, -1, 1)");
     EXPECT_EQ(db->queryValue("SELECT FillCol FROM HyosiData")->asInt64(), 0xFFFFFF);
@@ -56,7 +56,7 @@ TEST_F(HyosiDataSetTest, ItemsComeSortedByOrderWithNonInputItemsFirst)
         db->execute("INSERT INTO HyosiData (Name, \"Order\", TableID, Type) VALUES ('other', 0, ?1, 0)",
                     {table + 1});
     }
-    CHyosiDataSet set(m_host);
+    cover::CHyosiDataSet set(m_host);
     set.SetTableFilter(table);
     set.OpenFile(m_path);
     std::vector<std::string> names;
@@ -85,17 +85,17 @@ TEST_F(HyosiDataSetTest, CopyRecordNormalisesTheColours)
         db->execute("INSERT INTO HyosiData (Str, Name, \"Order\", TableID, StrCol, FillCol, DelFlag)"
                     " VALUES ('文字', 'n', 3, ?1, ?2, ?3, 1)",
                     {table, static_cast<std::int64_t>(c.strCol), static_cast<std::int64_t>(c.fillCol)});
-        CHyosiDataSet source(m_host);
+        cover::CHyosiDataSet source(m_host);
         source.SetTableFilter(table);
         source.OpenFile(m_path);
-        CHyosiDataSet target(m_host);
+        cover::CHyosiDataSet target(m_host);
         target.SetTableFilter(table);
         target.OpenFile(m_path);
         target.AddNew();
         target.CopyRecord(source);
         target.m_TableID = table + 1;
         target.Update();
-        CHyosiDataSet copy(m_host);
+        cover::CHyosiDataSet copy(m_host);
         copy.SetTableFilter(table + 1);
         copy.OpenFile(m_path);
         ASSERT_FALSE(copy.IsEOF());
@@ -111,7 +111,7 @@ TEST_F(HyosiDataSetTest, CopyRecordNormalisesTheColours)
 TEST_F(HyosiDataSetTest, LayoutsAreFoundByNameWhateverTheyHold)
 {
     addTable("O'Brien表紙");
-    CHyosiTablSet set(m_host);
+    cover::CHyosiTablSet set(m_host);
     set.OpenFile(m_path);
     EXPECT_TRUE(set.FindName("o'brien表紙")) << "names compare without regard to case";
     EXPECT_EQ(set.m_HyosiName, "O'Brien表紙");

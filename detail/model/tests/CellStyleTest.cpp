@@ -22,9 +22,9 @@ Currency money(const char* text)
 
 TEST(CellStyle, FiguresAndTheirColours)
 {
-    EstSetData est;
+    settings::EstSetData est;
     est.Suryo = {11, 2, 1};
-    const DetailColors colors = DetailColors::Load(ColorTable(), 2);
+    const DetailColors colors = DetailColors::Load(settings::ColorTable(), 2);
     CEstItemData line;
     line.m_Suryo1 = money("1234.5");
     line.m_Suryo2 = Currency::fromWhole(0);
@@ -42,10 +42,10 @@ TEST(CellStyle, FiguresAndTheirColours)
     const CellContent price = CellContentOf(line, kColUnitPrice, CellState::Normal, est, colors, colors.text);
     EXPECT_EQ(price.upper, "-250");
     EXPECT_EQ(price.lower, "");
-    EXPECT_EQ(price.upperColor, ColorTable::Rgb(255, 0, 0)); // negative: red by default
-    EXPECT_EQ(price.lowerColor, ColorTable::Rgb(0, 0, 0));
+    EXPECT_EQ(price.upperColor, settings::ColorTable::Rgb(255, 0, 0)); // negative: red by default
+    EXPECT_EQ(price.lowerColor, settings::ColorTable::Rgb(0, 0, 0));
     EXPECT_EQ(CellContentOf(line, kColUnitPrice, CellState::Notes, est, colors, colors.text).upperColor,
-              ColorTable::Rgb(15, 15, 15));
+              settings::ColorTable::Rgb(15, 15, 15));
     EXPECT_EQ(CellContentOf(line, kColUnitPrice, CellState::Selected, est, colors, colors.selText).upperColor,
               colors.selText);
 
@@ -57,8 +57,8 @@ TEST(CellStyle, FiguresAndTheirColours)
 
 TEST(CellStyle, TextsAndIcons)
 {
-    const EstSetData est;
-    const DetailColors colors = DetailColors::Load(ColorTable(), 2);
+    const settings::EstSetData est;
+    const DetailColors colors = DetailColors::Load(settings::ColorTable(), 2);
     CEstItemData line;
     line.m_Code = "ABC12345678";
     line.m_Name1 = "基礎工事";
@@ -84,18 +84,18 @@ TEST(CellStyle, TextsAndIcons)
 
 TEST(CellStyle, ColourSetsOfEstimatesAndMasters)
 {
-    const ColorTable table;
+    const settings::ColorTable table;
     const DetailColors estimate = DetailColors::Load(table, 2);
     const DetailColors master = DetailColors::Load(table, 5);
     const DetailColors ledger = DetailColors::Load(table, 7);
-    EXPECT_EQ(estimate.background, ColorTable::Rgb(255, 255, 255));
-    EXPECT_EQ(estimate.grid, ColorTable::Rgb(0, 0, 160));
-    EXPECT_EQ(master.background, ColorTable::Rgb(255, 255, 128));
-    EXPECT_EQ(ledger.background, ColorTable::Rgb(128, 255, 255));
-    EXPECT_EQ(ledger.editorBack, ColorTable::Rgb(192, 192, 192));
-    EXPECT_EQ(estimate.margin, ColorTable::Rgb(128, 128, 128));
-    EXPECT_EQ(estimate.amount[1], ColorTable::Rgb(255, 0, 0));
-    EXPECT_EQ(estimate.background & ColorTable::kDefaultBit, 0u);
+    EXPECT_EQ(estimate.background, settings::ColorTable::Rgb(255, 255, 255));
+    EXPECT_EQ(estimate.grid, settings::ColorTable::Rgb(0, 0, 160));
+    EXPECT_EQ(master.background, settings::ColorTable::Rgb(255, 255, 128));
+    EXPECT_EQ(ledger.background, settings::ColorTable::Rgb(128, 255, 255));
+    EXPECT_EQ(ledger.editorBack, settings::ColorTable::Rgb(192, 192, 192));
+    EXPECT_EQ(estimate.margin, settings::ColorTable::Rgb(128, 128, 128));
+    EXPECT_EQ(estimate.amount[1], settings::ColorTable::Rgb(255, 0, 0));
+    EXPECT_EQ(estimate.background & settings::ColorTable::kDefaultBit, 0u);
 }
 
 TEST(CellStyle, SelectedLines)

@@ -51,7 +51,7 @@ TEST(ColumnModel, AutomaticLineMarksFollowTheWorkTypeOrTheEstimate)
         {1, 0x100, 0x100, false},     // every page printed: the No column stays
     };
     for (const Case& c : cases) {
-        EstSetData est;
+        settings::EstSetData est;
         est.AllPrint = c.allPrint;
         est.LineNoFlag = c.estimateLineNoFlag;
         EXPECT_EQ(ColumnModel::AutoLineMarks(est, c.printFlag), c.marks)

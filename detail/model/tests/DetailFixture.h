@@ -95,7 +95,7 @@ protected:
     testsupport::FakeEngineHost m_host;
     testsupport::FakeEngineView m_view;
     testsupport::FakeDocView m_docView;
-    SysSetData m_settings;
+    settings::SysSetData m_settings;
     std::string m_path;
     testsupport::BuiltEstimate m_est;
     std::unique_ptr<CEstItemSet> m_set;

@@ -44,7 +44,7 @@ TEST(KeyTable, GeneratedFilesAreTheSourceReadBack)
     ASSERT_EQ(outputs.size(), 1u);
     for (const char* prefix : {"ESTKEYDT", "MSTKEYDT"}) {
         KeyMoveData table;
-        FileErrorCause cause = FileErrorCause::None;
+        settings::FileErrorCause cause = settings::FileErrorCause::None;
         std::string path;
         ASSERT_TRUE(table.Load(QVX_KEY_TABLE_DIR, prefix, 2, 1, &cause, &path)) << path;
         EXPECT_EQ(std::filesystem::path(path).filename(), std::string(prefix) + "21.VXK");
@@ -73,7 +73,7 @@ struct Move
 TEST(KeyTable, MovesOfEveryKindOfView)
 {
     KeyMoveData table;
-    FileErrorCause cause{};
+    settings::FileErrorCause cause{};
     ASSERT_TRUE(table.Load(QVX_KEY_TABLE_DIR, "ESTKEYDT", 2, 1, &cause, nullptr));
     constexpr int Tab = 9, Enter = 13, Up = 38, Down = 40, Left = 37, Right = 39, Home = 36, End = 35;
     constexpr int none = KeyMoveData::kModNone, shift = KeyMoveData::kModShift, ctrl = KeyMoveData::kModCtrl,
@@ -201,9 +201,9 @@ TEST(KeyTable, MalformedFilesAreRefused)
     for (const std::size_t size : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{100},
                                    good.size() / 2, good.size() - 1}) {
         KeyMoveData cut = table;
-        FileErrorCause cause = FileErrorCause::None;
+        settings::FileErrorCause cause = settings::FileErrorCause::None;
         EXPECT_FALSE(cut.Read(std::span(good.data(), size), &cause)) << size;
-        EXPECT_EQ(cause, FileErrorCause::EndOfFile) << size;
+        EXPECT_EQ(cause, settings::FileErrorCause::EndOfFile) << size;
         EXPECT_EQ(cut.blocks, table.blocks) << size;
     }
 
@@ -223,24 +223,24 @@ TEST(KeyTable, MalformedFilesAreRefused)
         std::vector<std::uint8_t> bad = bytes;
         bad.insert(bad.end(), prefix.begin(), prefix.end());
         bad.resize(bad.size() + 64, 0);
-        FileErrorCause cause = FileErrorCause::None;
+        settings::FileErrorCause cause = settings::FileErrorCause::None;
         EXPECT_FALSE(KeyMoveData().Read(bad, &cause));
-        EXPECT_EQ(cause, FileErrorCause::EndOfFile);
+        EXPECT_EQ(cause, settings::FileErrorCause::EndOfFile);
     }
 
     // A missing file is reported with its cause, and so is a directory in its place.
     testsupport::TempDir dir;
-    FileErrorCause cause = FileErrorCause::None;
+    settings::FileErrorCause cause = settings::FileErrorCause::None;
     std::string path;
     EXPECT_FALSE(table.Load(dir.path(), "ESTKEYDT", 2, 1, &cause, &path));
-    EXPECT_EQ(cause, FileErrorCause::FileNotFound);
+    EXPECT_EQ(cause, settings::FileErrorCause::FileNotFound);
     EXPECT_EQ(path, (dir.path() / "ESTKEYDT21.VXK").string());
     std::filesystem::create_directory(dir.path() / "MSTKEYDT21.VXK");
     EXPECT_FALSE(table.Load(dir.path(), "MSTKEYDT", 2, 1, &cause, &path));
-    EXPECT_NE(cause, FileErrorCause::None);
+    EXPECT_NE(cause, settings::FileErrorCause::None);
     writeFile(dir.path() / "ESTKEYDT21.VXK", std::vector<std::uint8_t>(good.begin(), good.end() - 3));
     EXPECT_FALSE(table.Load(dir.path(), "ESTKEYDT", 2, 1, &cause, &path));
-    EXPECT_EQ(cause, FileErrorCause::EndOfFile);
+    EXPECT_EQ(cause, settings::FileErrorCause::EndOfFile);
 }
 
 TEST(KeyTable, EveryStringFormOfTheArchiveIsRead)

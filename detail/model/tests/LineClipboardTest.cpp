@@ -38,7 +38,8 @@ TEST_F(LineClipboardTest, CopyNamesTheFrozenCopyAndWritesTheRowsAsText)
     build(kEstimate);
     CEstDoc& doc = open("A");
     LineClipboard clip(doc, m_settings.Est);
-    const auto data = clip.Copy(m_buffer, 1, 9, false, CopyItemsOf(ProgramWideSettings().CopyColumns));
+    const auto data =
+        clip.Copy(m_buffer, 1, 9, false, CopyItemsOf(settings::ProgramWideSettings().CopyColumns));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->mimeType, estdata::CopyReference::kEstimateMimeType);
     const auto block = estdata::CopyReference::Parse(data->block);
@@ -62,7 +63,7 @@ TEST_F(LineClipboardTest, TheCopyColumnTableDecidesTheCellsOfTheText)
     build(kEstimate);
     CEstDoc& doc = open("A");
     LineClipboard clip(doc, m_settings.Est);
-    std::array<CopyColumnEntry, kCopyColumnCount> table;
+    std::array<settings::CopyColumnEntry, settings::kCopyColumnCount> table;
     EXPECT_TRUE(CopyItemsOf(table).empty());
     table[0].Id = 64;  // 金額(上)
     table[1].Id = 103; // 空白

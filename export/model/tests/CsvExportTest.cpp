@@ -124,7 +124,7 @@ TEST_F(CsvExportTest, SubstitutionAppliesToEveryLineOnlyWhileSwitchedOn)
 TEST_F(CsvExportTest, CostSheetsUseTheCostGroupAndEveryOtherChoiceTheEstimateGroup)
 {
     auto built = smallEstimate();
-    SysSetData settings = printtest::TestSettings();
+    settings::SysSetData settings = printtest::TestSettings();
     settings.Est.PrintParam.PrtType = 2;
     auto r = request(built, ExportKind::Csv, settings);
     ASSERT_EQ(estexport::ExportEstimate(m_host, r).status, ExportResult::Status::Written);
@@ -170,7 +170,7 @@ TEST_F(CsvExportTest, TheFirmEditionsGrandTotalIsInTheCsvAsOnPaper)
 {
     auto built = smallEstimate();
     const std::string grandTotal =
-        "\"" + std::string(kTotalDefaults[14].Text) + "\",\"\",\"\",\"\",\"29,500\"";
+        "\"" + std::string(settings::kTotalDefaults[14].Text) + "\",\"\",\"\",\"\",\"29,500\"";
     auto r = request(built, ExportKind::Csv);
     const auto lastWorkType = [&] {
         const std::string text = platform::cp932::toUtf8(ReadBytes(r.target));
@@ -243,7 +243,7 @@ TEST(CsvGroupOptionsTest, TheSeparatorIsAPrintableSingleByteCharacterOrNothing)
 TEST_F(CsvExportTest, NoPrintablePageWritesNothing)
 {
     auto built = smallEstimate();
-    SysSetData settings = printtest::TestSettings();
+    settings::SysSetData settings = printtest::TestSettings();
     settings.Est.PrintParam.KosyuSelect = 1;
     auto r = request(built, ExportKind::Csv, settings);
     r.job.selection.markAll(false);

@@ -55,7 +55,7 @@ class ExportFixture : public printtest::PrintFixture
 {
 protected:
     estexport::ExportRequest request(const testsupport::BuiltEstimate& built, estexport::ExportKind kind,
-                                     const SysSetData& settings = printtest::TestSettings(),
+                                     const settings::SysSetData& settings = printtest::TestSettings(),
                                      const std::string& targetName = {})
     {
         estexport::ExportRequest r;

@@ -47,9 +47,9 @@ protected:
             .output;
     }
 
-    static SysSetData secured(const std::string& open, const std::string& change, int permissions)
+    static settings::SysSetData secured(const std::string& open, const std::string& change, int permissions)
     {
-        SysSetData s = printtest::TestSettings();
+        settings::SysSetData s = printtest::TestSettings();
         s.Option.PDFOpenPassword = open;
         s.Option.PDFSecurityPassword = change;
         s.Option.PDFSecurityFlag = estexport::kSecurityOn | permissions;
@@ -138,7 +138,7 @@ TEST_F(PdfExportTest, PagesAreA4ForA4FormsAndJisB5ForEveryOtherPaper)
     };
     auto built = estimate();
     for (const Case& c : cases) {
-        SysSetData s = printtest::TestSettings();
+        settings::SysSetData s = printtest::TestSettings();
         s.Est.FormSize = c.paper;
         s.Est.FormOrient = c.orientation;
         const auto r = request(built, ExportKind::Pdf, s);
@@ -202,11 +202,11 @@ TEST_F(PdfExportTest, ASecuredExportWithoutUsablePasswordsWritesNothing)
     struct Case
     {
         const char* name;
-        SysSetData settings;
+        settings::SysSetData settings;
     };
-    SysSetData unreadable = secured("", "", estexport::kAllowPrint);
+    settings::SysSetData unreadable = secured("", "", estexport::kAllowPrint);
     unreadable.Option.PDFOpenPasswordUnreadable = true;
-    SysSetData unreadableChange = secured("open", "", 0);
+    settings::SysSetData unreadableChange = secured("open", "", 0);
     unreadableChange.Option.PDFSecurityPasswordUnreadable = true;
     const Case cases[] = {
         {"unreadable open password", unreadable},
@@ -242,7 +242,7 @@ TEST_F(PdfExportTest, AFileThatCannotBeWrittenIsReportedWithItsPathAndCause)
 TEST_F(PdfExportTest, EveryDrawnTextPassesThroughTheSubstitutionWhateverTheCsvSwitchSays)
 {
     auto built = estimate();
-    SysSetData s = printtest::TestSettings();
+    settings::SysSetData s = printtest::TestSettings();
     s.Est.CSVStrCnv = 0;
     auto r = request(built, ExportKind::Pdf, s);
     r.substitutions.emplace();

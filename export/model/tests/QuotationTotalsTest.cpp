@@ -102,9 +102,9 @@ protected:
                                 estexport::kItemGroupDatabaseSeed);
     }
 
-    static SysSetData settings()
+    static settings::SysSetData settings()
     {
-        SysSetData s = printtest::TestSettings();
+        settings::SysSetData s = printtest::TestSettings();
         s.Est.PrintParam.PrtTax = 1;
         s.Est.Tax = 10;
         s.Est.Nengo = {"令和", 2018, 0};

@@ -57,7 +57,7 @@ TEST(FileCompactor, OptimiseShrinksTheFileAndKeepsItsContent)
     ASSERT_TRUE(out.ok) << out.reason;
     EXPECT_LT(out.sizeAfter, out.sizeBefore);
     EXPECT_EQ(out.sizeAfter, fs::file_size(path));
-    EXPECT_ESTIMATE_CONSISTENT(path, EstSetData());
+    EXPECT_ESTIMATE_CONSISTENT(path, settings::EstSetData());
     EXPECT_EQ(filesIn(dir.path()), 1); // no temporary left
 }
 

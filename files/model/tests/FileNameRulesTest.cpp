@@ -14,17 +14,17 @@ using files::OpenCommand;
 
 TEST(FileNameRules, TheKindTableIsTheOneEveryPartReads)
 {
-    EXPECT_STREQ(FileKindTable(kEstimateKind).extension, ".QV1");
-    EXPECT_STREQ(FileKindTable(kMasterKind).extension, ".QM2");
-    EXPECT_STREQ(FileKindTable(kEstimateKind).reducedExtension, ".QVL");
-    EXPECT_STREQ(FileKindTable(kMasterKind).name, "原本");
-    EXPECT_EQ(FileKindOfExtension(".qv1"), kEstimateKind);
-    EXPECT_EQ(FileKindOfExtension(".Qm2"), kMasterKind);
-    EXPECT_EQ(FileKindOfExtension(".QVL"), -1);
-    EXPECT_EQ(BackupFileName("/e/A.QV1", 3), "/e/A.QV1.Bak3");
+    EXPECT_STREQ(settings::FileKindTable(settings::kEstimateKind).extension, ".QV1");
+    EXPECT_STREQ(settings::FileKindTable(settings::kMasterKind).extension, ".QM2");
+    EXPECT_STREQ(settings::FileKindTable(settings::kEstimateKind).reducedExtension, ".QVL");
+    EXPECT_STREQ(settings::FileKindTable(settings::kMasterKind).name, "原本");
+    EXPECT_EQ(settings::FileKindOfExtension(".qv1"), settings::kEstimateKind);
+    EXPECT_EQ(settings::FileKindOfExtension(".Qm2"), settings::kMasterKind);
+    EXPECT_EQ(settings::FileKindOfExtension(".QVL"), -1);
+    EXPECT_EQ(settings::BackupFileName("/e/A.QV1", 3), "/e/A.QV1.Bak3");
     // The copy buffer and the engine read the same table through GetEstFileType.
-    EXPECT_EQ(GetEstFileType("/e/a.qv1"), 0);
-    EXPECT_EQ(GetEstFileType("/e/a.QVL"), -1);
+    EXPECT_EQ(settings::GetEstFileType("/e/a.qv1"), 0);
+    EXPECT_EQ(settings::GetEstFileType("/e/a.QVL"), -1);
 }
 
 TEST(FileNameRules, ChosenNamesAreClassifiedAndRebuilt)

@@ -53,7 +53,7 @@ protected:
 
     testsupport::TempDir m_dir;
     FakeRecordsetHost m_host{m_dir.path()};
-    SysSetData m_live;
+    settings::SysSetData m_live;
 };
 
 TEST(ClearSourceAmounts, EachFlagEmptiesItsColumns)
@@ -125,8 +125,8 @@ TEST(FileHeader, NoDateStaysNoDateOnBothPaths)
     testsupport::TempDir dir;
     estdata::CreateFromSeed(dir.file("blank.QV1"), "EstData.sql");
     auto blank = Database::open(dir.file("blank.QV1"));
-    const long root =
-        files::CreateFileHeader(*blank, files::HeaderDefaultsOf(SysSetData()), "", "名称", files::kNoDate);
+    const long root = files::CreateFileHeader(*blank, files::HeaderDefaultsOf(settings::SysSetData()), "",
+                                              "名称", files::kNoDate);
     EXPECT_EQ(value(*blank, "SELECT ListID FROM EstItem WHERE Code = '_Top'"), root);
     EXPECT_EQ(value(*blank, "SELECT KosyuID FROM TreeData WHERE Code = '_Top'"), root);
     EXPECT_EQ(value(*blank, "SELECT PrintFlag FROM TreeData"), 1351);

@@ -56,7 +56,7 @@ protected:
     OpenRoadTest()
     {
         std::error_code ec;
-        MakeWorkFolder(m_work, ec);
+        settings::MakeWorkFolder(m_work, ec);
         m_lists.LoadRecentFiles(5);
     }
 
@@ -71,7 +71,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_work))
-            if (e.path().filename() != CrashRecoveryList::kFileName &&
+            if (e.path().filename() != settings::CrashRecoveryList::kFileName &&
                 e.path().filename().string().find(".lock") == std::string::npos)
                 names.push_back(e.path().string());
         return names;
@@ -79,7 +79,7 @@ protected:
     std::vector<std::string> crashEntries() const
     {
         std::error_code ec;
-        return CrashRecoveryList(m_work).Entries(ec);
+        return settings::CrashRecoveryList(m_work).Entries(ec);
     }
 
     testsupport::TempDir m_dir{"qvx-open-road"};
@@ -88,7 +88,7 @@ protected:
     platform::RegistryStore m_store{m_dir.file("config")};
     platform::Profile m_profile{m_store, "Norvane", "Qvx5L"};
     platform::SecretStore m_secrets{m_dir.file("config") / "secret.key"};
-    SystemSettings m_settings{m_secrets};
+    settings::SystemSettings m_settings{m_secrets};
     FakeHost m_host;
     files::OpenFileLists m_lists{m_dir.file("run") / "open-estimates", m_work, m_profile, m_prompter, m_host};
     files::OpenRoad m_road{m_host, m_lists, m_lists, m_prompter, m_settings, m_work};

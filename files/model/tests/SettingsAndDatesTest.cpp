@@ -14,67 +14,79 @@ TEST(EstSettingsDiff, SaysWhatTheWindowsMustDo)
     const struct
     {
         const char* what;
-        void (*before)(EstSetData&);
-        void (*after)(EstSetData&);
+        void (*before)(settings::EstSetData&);
+        void (*after)(settings::EstSetData&);
         EstSettingsChange expected;
     } cases[] = {
-        {"nothing", [](EstSetData&) {}, [](EstSetData&) {}, {false, false, false}},
+        {"nothing", [](settings::EstSetData&) {}, [](settings::EstSetData&) {}, {false, false, false}},
         {"amount decimals",
-         [](EstSetData&) {},
-         [](EstSetData& s) { s.Kingaku.MKeta = 2; },
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.Kingaku.MKeta = 2; },
          {true, false, false}},
         {"quantity rounding",
-         [](EstSetData&) {},
-         [](EstSetData& s) { s.Suryo.Marume = 2; },
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.Suryo.Marume = 2; },
          {true, false, false}},
-        {"price length", [](EstSetData&) {}, [](EstSetData& s) { s.Tanka.Len = 10; }, {true, false, false}},
+        {"price length",
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.Tanka.Len = 10; },
+         {true, false, false}},
         // Flag 0 is "automatic rounding on": switching it off recalculates, on does not.
         {"quantity auto rounding on -> off",
-         [](EstSetData& s) { s.SATRFlg = 0; },
-         [](EstSetData& s) { s.SATRFlg = 1; },
+         [](settings::EstSetData& s) { s.SATRFlg = 0; },
+         [](settings::EstSetData& s) { s.SATRFlg = 1; },
          {true, false, false}},
         {"quantity auto rounding off -> on",
-         [](EstSetData& s) { s.SATRFlg = 1; },
-         [](EstSetData& s) { s.SATRFlg = 0; },
+         [](settings::EstSetData& s) { s.SATRFlg = 1; },
+         [](settings::EstSetData& s) { s.SATRFlg = 0; },
          {false, false, false}},
         {"price auto rounding on -> off",
-         [](EstSetData& s) { s.TATRFlg = 0; },
-         [](EstSetData& s) { s.TATRFlg = 1; },
+         [](settings::EstSetData& s) { s.TATRFlg = 0; },
+         [](settings::EstSetData& s) { s.TATRFlg = 1; },
          {true, false, false}},
         {"price auto rounding off -> on",
-         [](EstSetData& s) { s.TATRFlg = 1; },
-         [](EstSetData& s) { s.TATRFlg = 0; },
+         [](settings::EstSetData& s) { s.TATRFlg = 1; },
+         [](settings::EstSetData& s) { s.TATRFlg = 0; },
          {false, false, false}},
-        {"form size", [](EstSetData&) {}, [](EstSetData& s) { s.FormSize = 9; }, {false, true, false}},
-        {"orientation", [](EstSetData&) {}, [](EstSetData& s) { s.FormOrient = 1; }, {false, true, false}},
+        {"form size",
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.FormSize = 9; },
+         {false, true, false}},
+        {"orientation",
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.FormOrient = 1; },
+         {false, true, false}},
         {"group, simple mode off",
-         [](EstSetData&) {},
-         [](EstSetData& s) { s.DefFormGrpName = "別"; },
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.DefFormGrpName = "別"; },
          {false, false, false}},
         {"group, simple mode on",
-         [](EstSetData& s) { s.AllPrint = 1; },
-         [](EstSetData& s) {
+         [](settings::EstSetData& s) { s.AllPrint = 1; },
+         [](settings::EstSetData& s) {
              s.AllPrint = 1;
              s.DefFormGrpName = "別";
          },
          {false, true, false}},
         {"tax caption",
-         [](EstSetData&) {},
-         [](EstSetData& s) { s.TaxRSetStr2 = "税"; },
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.TaxRSetStr2 = "税"; },
          {false, false, true}},
         {"era offset",
-         [](EstSetData&) {},
-         [](EstSetData& s) { s.Nengo.YearOffset = 1988; },
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.Nengo.YearOffset = 1988; },
          {false, false, true}},
         {"era name",
-         [](EstSetData&) {},
-         [](EstSetData& s) { s.Nengo.EraName = "平成"; },
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.Nengo.EraName = "平成"; },
          {false, false, true}},
-        {"tax rate only", [](EstSetData&) {}, [](EstSetData& s) { s.Tax = 8; }, {false, false, false}},
+        {"tax rate only",
+         [](settings::EstSetData&) {},
+         [](settings::EstSetData& s) { s.Tax = 8; },
+         {false, false, false}},
     };
     for (const auto& c : cases) {
-        EstSetData before;
-        EstSetData after;
+        settings::EstSetData before;
+        settings::EstSetData after;
         c.before(before);
         c.before(after);
         c.after(after);
@@ -84,16 +96,16 @@ TEST(EstSettingsDiff, SaysWhatTheWindowsMustDo)
 
 TEST(HeaderDate, TheDateFieldReadsWesternAndEraYears)
 {
-    NengoInfo western;
+    settings::NengoInfo western;
     western.EraType = 1;
-    NengoInfo heisei;
+    settings::NengoInfo heisei;
     heisei.EraName = "平成";
     heisei.YearOffset = 1988;
     heisei.EraType = 0;
     const struct
     {
         const char* text;
-        const NengoInfo& era;
+        const settings::NengoInfo& era;
         std::optional<HeaderDate> expected;
     } cases[] = {
         {"2024年 5月 1日", western, HeaderDate{2024, 5, 1}},
@@ -118,8 +130,8 @@ TEST(HeaderDate, TheDateFieldReadsWesternAndEraYears)
 
 TEST(HeaderDate, TheFieldShowsTheDateInTheModeOfTheSettings)
 {
-    NengoInfo reiwa; // 令和, offset 2018, era years shown
-    NengoInfo western;
+    settings::NengoInfo reiwa; // 令和, offset 2018, era years shown
+    settings::NengoInfo western;
     western.EraType = 1;
     EXPECT_EQ(files::DateFieldDigits({2024, 5, 1}, reiwa), "   6 5 1");
     EXPECT_EQ(files::DateFieldDigits({2024, 5, 1}, western), "2024 5 1");

@@ -106,12 +106,12 @@ TEST(SettingsCodes, AutomaticRoundingRules)
     using estdata::Side;
     using platform::Currency;
     const auto rule = [](std::string st, std::string ed, int beam, int target, int round) {
-        return AutoRoundRule{std::move(st), std::move(ed), beam, target, round};
+        return settings::AutoRoundRule{std::move(st), std::move(ed), beam, target, round};
     };
     const struct
     {
-        AutoRoundRule first;
-        AutoRoundRule second;
+        settings::AutoRoundRule first;
+        settings::AutoRoundRule second;
         std::int64_t value; // ten-thousandths
         Side side;
         std::int64_t expected;
@@ -127,7 +127,7 @@ TEST(SettingsCodes, AutomaticRoundingRules)
         {rule("0", "9999", 2, 1, 2), {}, 12500000, Side::Cost, 13000000},
     };
     for (const auto& c : cases) {
-        EstSetData settings;
+        settings::EstSetData settings;
         settings.Tanka = {12, 3, 1};
         settings.TATRFlg = 0;
         settings.TRound[0] = c.first;

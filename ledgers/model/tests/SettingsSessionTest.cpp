@@ -14,12 +14,12 @@ using namespace ledgers;
 class TaxPage : public SettingsPage
 {
 public:
-    void LoadPage(const SysSetData& work) override
+    void LoadPage(const settings::SysSetData& work) override
     {
         ++loads;
         value = work.Est.Tax;
     }
-    bool StorePage(SysSetData& work) override
+    bool StorePage(settings::SysSetData& work) override
     {
         ++stores;
         work.Est.Tax = value; // written even when refusing: the session must drop it
@@ -33,7 +33,7 @@ public:
 
 TEST(SettingsSession, PagesLoadOnFirstShowAndStoreOnLeave)
 {
-    SysSetData start;
+    settings::SysSetData start;
     start.Est.Tax = 8;
     SettingsSession session(SheetMode::System, start);
     TaxPage a, b, c;
@@ -60,7 +60,7 @@ TEST(SettingsSession, RefusalKeepsPageAndCopy)
         bool viaOk;
     } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
-        SysSetData start;
+        settings::SysSetData start;
         start.Est.Tax = 8;
         SettingsSession session(SheetMode::Estimate, start);
         TaxPage a, b;
@@ -81,7 +81,7 @@ TEST(SettingsSession, RefusalKeepsPageAndCopy)
 
 TEST(SettingsSession, WithoutPagesOkKeepsTheCopy)
 {
-    SysSetData start;
+    settings::SysSetData start;
     start.Est.Tax = 8;
     SettingsSession session(SheetMode::Estimate, start);
     session.Start();

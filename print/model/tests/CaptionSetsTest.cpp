@@ -93,7 +93,7 @@ TEST_F(CaptionSetsTest, AMissingOrBrokenFileEndsOnlyTheLoadThatNeededIt)
 {
     auto built = build("W 基礎\n  L x q=1 p=1\n");
     platform::db::Database::open(built.path)->execute("UPDATE EstData SET KoumokuSetName = '自社''項目'");
-    EstSetData s = TestSettings().Est;
+    settings::EstSetData s = TestSettings().Est;
     {
         makeLive();
         addSet(live(), "自社'項目");

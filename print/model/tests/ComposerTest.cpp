@@ -59,7 +59,7 @@ TEST_F(ComposerTest, ThePageCountIsThePagesDrawn)
     for (const std::string& text : estimates)
         for (int type : {0, 1, 2}) {
             auto built = build(text);
-            SysSetData settings = TestSettings();
+            settings::SysSetData settings = TestSettings();
             settings.Est.PrintParam.PrtType = type;
             print::JobInput in = input(built, settings, print::RunMode::Count());
             PageComposer counter(m_host, in);
@@ -86,7 +86,8 @@ TEST_F(ComposerTest, DetailLinesFlowOntoTheRowsOfThePagesWithTheHeadLinesFirst)
     const auto p1 = rows(pages[1]);
     ASSERT_EQ(p1.size(), 20u);
     EXPECT_EQ(p1[0], "A|親||0") << "the name line with the mark its parent's line got";
-    EXPECT_EQ(p1[1], "||" + std::string(kUchiwakeDefaults[1].Text) + "|0") << "the breakdown caption";
+    EXPECT_EQ(p1[1], "||" + std::string(settings::kUchiwakeDefaults[1].Text) + "|0")
+        << "the breakdown caption";
     EXPECT_EQ(p1[2], "|l1||100");
     EXPECT_EQ(p1[19], "|l18||1800");
     const auto p2 = rows(pages[2]);
@@ -97,7 +98,7 @@ TEST_F(ComposerTest, DetailLinesFlowOntoTheRowsOfThePagesWithTheHeadLinesFirst)
     EXPECT_EQ(p3[5], "|l44||4400");
     EXPECT_EQ(p3[6], "1|子||7") << "a line leading down is marked (level 2 numbers in digits)";
     EXPECT_EQ(p3[7], "|||0");
-    EXPECT_EQ(p3[19], "||" + std::string(kTotalDefaults[1].Text) + "|99007")
+    EXPECT_EQ(p3[19], "||" + std::string(settings::kTotalDefaults[1].Text) + "|99007")
         << "level 2's total on the last row";
     EXPECT_EQ(pages[3].number, 4);
     EXPECT_EQ(pages[1].formKey, "見積工種内訳書_B5_横") << "a work type with lower work types";
@@ -119,9 +120,9 @@ TEST_F(ComposerTest, GrandTotalBlock)
         int page;
         std::vector<std::pair<int, std::string>> expect; // row (from 1), summary
     };
-    const std::string sub = kTotalDefaults[0].Text, disc = kTotalDefaults[10].Text,
-                      after = kTotalDefaults[11].Text, tax = kTotalDefaults[12].Text,
-                      grand = kTotalDefaults[13].Text;
+    const std::string sub = settings::kTotalDefaults[0].Text, disc = settings::kTotalDefaults[10].Text,
+                      after = settings::kTotalDefaults[11].Text, tax = settings::kTotalDefaults[12].Text,
+                      grand = settings::kTotalDefaults[13].Text;
     const Case cases[] = {
         {"discount and tax",
          1,
@@ -159,7 +160,7 @@ TEST_F(ComposerTest, GrandTotalBlock)
          {{11, "|||0"}, {18, "|||0"}, {19, "|値引||-300"}, {20, "||" + grand + "|8700"}}},
     };
     for (const Case& c : cases) {
-        SysSetData settings = TestSettings();
+        settings::SysSetData settings = TestSettings();
         settings.Est.PrintParam.PrtDiscount = c.discount;
         settings.Est.PrintParam.PrtTax = c.tax;
         settings.Est.PrintParam.Discount = "500";
@@ -175,7 +176,7 @@ TEST_F(ComposerTest, GrandTotalBlock)
 
 TEST_F(ComposerTest, TheDiscountLineOfTheBlockPrintsWithATriangle)
 {
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtDiscount = 1;
     settings.Est.PrintParam.Discount = "500";
     const auto pages = run(input(build("W w\n  L x q=1 p=1000\n"), settings));
@@ -210,7 +211,7 @@ TEST_F(ComposerTest, LowerWorkTypeTotals)
 TEST_F(ComposerTest, CostFormsWithoutTheBlockBitPrintOnlyTheFinalLine)
 {
     setFormLines(20);
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtType = 2;
     settings.Est.PrintParam.PrtDiscount = 1;
     settings.Est.PrintParam.PrtTax = 1;
@@ -219,14 +220,14 @@ TEST_F(ComposerTest, CostFormsWithoutTheBlockBitPrintOnlyTheFinalLine)
     EXPECT_EQ(pages[0].formKey, "原価内訳書_B5_横");
     const auto r = rows(pages[0]);
     EXPECT_EQ(r[18], "|||0");
-    EXPECT_EQ(r[19], "||" + std::string(kTotalDefaults[13].Text) + "|1000");
+    EXPECT_EQ(r[19], "||" + std::string(settings::kTotalDefaults[13].Text) + "|1000");
     EXPECT_EQ(pages[0].lines[19].m_Kingaku2, platform::Currency::fromWhole(700));
 }
 
 TEST_F(ComposerTest, APageRangeIsTestedOnThePrintedNumberAtBothEnds)
 {
     auto built = build("W a\n  L x q=1 p=1\nW b\n  L x q=1 p=1\nW c\n  L x q=1 p=1\nW d\n  L x q=1 p=1\n");
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PageRange = 1;
     settings.Est.PrintParam.StPage = 2;
     settings.Est.PrintParam.EdPage = 3;
@@ -253,7 +254,7 @@ TEST_F(ComposerTest, APageRangeIsTestedOnThePrintedNumberAtBothEnds)
 TEST_F(ComposerTest, UnmarkedWorkTypesAreComposedAndCountedButNotPrinted)
 {
     auto built = build("W a\n" + lines("  L x", 1, 20) + "W b\n  L y q=1 p=1\nW c\n  L z q=1 p=1\n");
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.KosyuSelect = 1;
     print::JobInput in = input(built, settings);
     in.selection.markAll(false);
@@ -271,7 +272,7 @@ TEST_F(ComposerTest, UnmarkedWorkTypesAreComposedAndCountedButNotPrinted)
 TEST_F(ComposerTest, APrintFromADetailWindowEndsAfterItsWorkType)
 {
     auto built = build("W a\n  L x q=1 p=1\nW b\n  L y q=1 p=1\nW c\n  L z q=1 p=1\n");
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtOrigin = 1;
     settings.Est.PrintParam.KosyuID = built.id("b");
     print::JobInput in = input(built, settings);
@@ -286,7 +287,7 @@ TEST_F(ComposerTest, APrintFromADetailWindowEndsAfterItsWorkType)
 TEST_F(ComposerTest, EstimateSheetsThenCostSheetsNumberedAnew)
 {
     auto built = build("W a\n  L x q=1 p=10 p2=7\n");
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtType = 0;
     auto pages = run(input(built, settings));
     ASSERT_EQ(pages.size(), 4u);
@@ -354,7 +355,7 @@ TEST_F(ComposerTest, ALinesPageBreakStartsANewPageWithTheLine)
         {"simple mode", "  L l1 q=1 p=1\n  L l2 q=1 p=2 pb=1\n", 1, 2, {{"l1"}, {"l2"}}},
     };
     for (const Case& c : cases) {
-        SysSetData settings = TestSettings();
+        settings::SysSetData settings = TestSettings();
         settings.Est.AllPrint = c.allPrint;
         settings.Est.PrintParam.PrtChk = c.prtChk;
         auto built = build("W 基礎\n" + c.lines, settings);
@@ -395,7 +396,7 @@ TEST_F(ComposerTest, ALinesPageBreakStartsANewPageWithTheLine)
 
 TEST_F(ComposerTest, SimpleModeUsesTheLinesOwnMarksAndNoEndBlocks)
 {
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.AllPrint = 1;
     auto built = build("W 工種\n  L x q=1 p=1\n", settings);
     const auto pages = run(input(built, settings));
@@ -438,7 +439,7 @@ TEST_F(ComposerTest, APreviewRecomposesAPageFromItsStart)
 
 TEST_F(ComposerTest, ACalculationErrorEndsTheJobAndLeavesTheSessionFree)
 {
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtTax = 1;
     settings.Est.Tax = 200;
     auto built = build("W w\n  L x q=9999999 p=999999\n");
@@ -497,7 +498,7 @@ TEST_F(ComposerTest, ThrowingSinkEndsTheJob)
 TEST_F(ComposerTest, CollatedCopiesPrintTheWholeJobEachTime)
 {
     auto built = build("W a\n  L x q=1 p=1\n");
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.Collate = 1;
     settings.Est.PrintParam.PrintCnt = 3;
     PageComposer composer(m_host, input(built, settings));
@@ -548,7 +549,7 @@ TEST_F(ComposerTest, CsvWithoutPageSeparationPutsOneBlankLineBeforeTheEndBlock)
     EXPECT_EQ(paper[1].lines.size(), 14u) << "blank lines fill the page";
     ASSERT_EQ(csv[1].lines.size(), 5u) << "name line, two lines, one blank line, total";
     EXPECT_EQ(rows(csv[1])[3], "|||0");
-    EXPECT_EQ(rows(csv[1])[4], "||" + std::string(kTotalDefaults[9].Text) + "|3");
+    EXPECT_EQ(rows(csv[1])[4], "||" + std::string(settings::kTotalDefaults[9].Text) + "|3");
     EXPECT_EQ(run(input(built, TestSettings(), print::RunMode::Csv(true)))[1].lines.size(), 14u);
 }
 
@@ -567,11 +568,12 @@ TEST_F(ComposerTest, TheFirmEditionPrintsTheGrandTotalOnTheLastPage)
     ASSERT_EQ(pages.size(), 4u) << "root, a, two pages of b";
     const auto last = rows(pages[3]);
     ASSERT_EQ(last.size(), 14u);
-    EXPECT_EQ(last[12], "||" + std::string(kTotalDefaults[9].Text) + "|21000") << "b's total one row higher";
-    EXPECT_EQ(last[13], "||" + std::string(kTotalDefaults[14].Text) + "|21100")
+    EXPECT_EQ(last[12], "||" + std::string(settings::kTotalDefaults[9].Text) + "|21000")
+        << "b's total one row higher";
+    EXPECT_EQ(last[13], "||" + std::string(settings::kTotalDefaults[14].Text) + "|21100")
         << "the estimate's grand total";
 
-    EXPECT_EQ(rows(pages[1]).back(), "||" + std::string(kTotalDefaults[9].Text) + "|100")
+    EXPECT_EQ(rows(pages[1]).back(), "||" + std::string(settings::kTotalDefaults[9].Text) + "|100")
         << "a's total on its last row";
     EXPECT_EQ(rows(pages[1]).size(), 14u);
 }

@@ -83,7 +83,7 @@ TEST_F(CoverPagesTest, TheStandardCoverOfTheChosenKindPrintsFirstWithItsMastersL
     auto built = build("W 基礎\n  L x q=1 p=1000\n");
     addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1, "山田太郎");
     addCover(built.path, "請求表紙", "請求書表紙", 1, 0xC0, 2, "鈴木花子");
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.HyosiMode = 0;
     settings.Est.PrintParam.PrtTax = 1;
     settings.Est.Tax = 10;
@@ -125,7 +125,7 @@ TEST_F(CoverPagesTest, CoversPrintInTheCostPassToo)
 {
     auto built = build("W 基礎\n  L x q=1 p=1000 p2=800\n");
     addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1);
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtType = 0;
     const auto pages = run(input(built, settings));
     ASSERT_EQ(pages.size(), 6u);

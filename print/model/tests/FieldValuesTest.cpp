@@ -47,7 +47,7 @@ protected:
 
     testsupport::TempDir m_dir;
     Host m_host;
-    SysSetData m_settings = TestSettings();
+    settings::SysSetData m_settings = TestSettings();
     CEstPrtInfo m_job;
     estdata::ColumnRounding m_rounding;
     print::RunMode m_mode;

@@ -70,8 +70,8 @@ TEST_F(JobDriverTest, CopiesAndPageRangesGiveExactlyTheseSheets)
         {true, 2, 5, 9, {}},
     };
     for (const Case& c : cases) {
-        SysSetData settings = TestSettings();
-        PrtParamData& p = settings.Est.PrintParam;
+        settings::SysSetData settings = TestSettings();
+        settings::PrtParamData& p = settings.Est.PrintParam;
         p.Collate = c.collate ? 1 : 0;
         p.PrintCnt = c.copies;
         p.PageRange = c.from ? 1 : 0;
@@ -93,7 +93,7 @@ TEST_F(JobDriverTest, CopiesAndPageRangesGiveExactlyTheseSheets)
 
 TEST_F(JobDriverTest, OnlyPaperPrintsCopiesAndTheDeviceAlwaysMakesOne)
 {
-    PrtParamData p;
+    settings::PrtParamData p;
     p.PrintCnt = 4;
     p.Collate = 1;
     EXPECT_EQ(print::CopyPlan::For(p, print::RunMode::Paper()).copies, 4);
@@ -108,7 +108,7 @@ TEST_F(JobDriverTest, OnlyPaperPrintsCopiesAndTheDeviceAlwaysMakesOne)
 TEST_F(JobDriverTest, ACancelBetweenSheetsEndsTheJobAndTheSessionIsIdleAgain)
 {
     auto built = threePages();
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrintCnt = 2;
     settings.Est.PrintParam.Collate = 1;
     print::PageComposer composer(m_host, input(built, settings));
@@ -218,7 +218,7 @@ TEST_F(JobDriverTest, ThePreviewComposesEachPageOnceAndAgainOnlyFromItsOwnStart)
 TEST_F(JobDriverTest, APreviewOfAPageRangeShowsTheRangeAndGoesBackToItsFirstPage)
 {
     auto built = threePages();
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PageRange = 1;
     settings.Est.PrintParam.StPage = 2;
     settings.Est.PrintParam.EdPage = 3;

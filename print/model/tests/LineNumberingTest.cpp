@@ -52,7 +52,7 @@ protected:
     }
 
     CEstPrtData m_page;
-    EstSetData m_settings;
+    settings::EstSetData m_settings;
     std::unordered_map<long, PrintNodeMark> m_marks;
 };
 

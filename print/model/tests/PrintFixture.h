@@ -34,11 +34,11 @@ inline void InstallFormDatabase(const std::filesystem::path& folder)
 }
 
 // Settings of the test estimates: B5 landscape on the standard group, captions set, page numbers on.
-inline SysSetData TestSettings()
+inline settings::SysSetData TestSettings()
 {
-    SysSetData s;
+    settings::SysSetData s;
     s.Est.Caption = {"No.", "名　称", "摘　要", "数量", "単位", "単　価", "金　額", "備　考"};
-    PrtParamData& p = s.Est.PrintParam;
+    settings::PrtParamData& p = s.Est.PrintParam;
     p.PrtType = 1;
     p.PrtPageNo = 1;
     p.PageNo = 1;
@@ -55,13 +55,14 @@ class PrintFixture : public ::testing::Test
 protected:
     PrintFixture() : m_host(m_dir.path()) { InstallFormDatabase(m_dir.path()); }
 
-    testsupport::BuiltEstimate build(std::string_view text, const SysSetData& settings = TestSettings())
+    testsupport::BuiltEstimate build(std::string_view text,
+                                     const settings::SysSetData& settings = TestSettings())
     {
         return testsupport::BuildEstimate(m_dir.path() / "test.QV1", text, settings.Est);
     }
 
     print::JobInput input(const testsupport::BuiltEstimate& built,
-                          const SysSetData& settings = TestSettings(),
+                          const settings::SysSetData& settings = TestSettings(),
                           print::RunMode mode = print::RunMode::Paper())
     {
         print::JobInput in;

@@ -94,7 +94,7 @@ TEST(PrintRecords, CellsReadOrderOnlyForInputCellsAndTheColourRuleOfTheirLoader)
         db->execute("INSERT INTO HyosiData (Type, \"Order\", TableID, StrCol, FillCol)"
                     " VALUES (1, 6, 9999, 16777216, 33554432)");
     }
-    CHyosiDataSet rows(host);
+    cover::CHyosiDataSet rows(host);
     rows.SetTableFilter(9999);
     rows.OpenFile(path);
     const CtrlData line = CtrlData::FromRow(rows, CtrlData::ColorRule::Print);

@@ -17,27 +17,27 @@ TEST(PrtParam, EveryFieldAtItsOffsetAndBack)
 {
     struct Field
     {
-        std::int32_t PrtParamData::*member;
+        std::int32_t settings::PrtParamData::*member;
         std::size_t offset;
     };
     const Field fields[] = {
-        {&PrtParamData::PrtArea, 0},       {&PrtParamData::PrtSuryo, 4},
-        {&PrtParamData::PrtTani, 8},       {&PrtParamData::PrtTanka, 12},
-        {&PrtParamData::PrtType, 16},      {&PrtParamData::PrtChk, 20},
-        {&PrtParamData::PrtPageNo, 24},    {&PrtParamData::PageNoOrder, 28},
-        {&PrtParamData::PrtTax, 32},       {&PrtParamData::PageRange, 36},
-        {&PrtParamData::KosyuSelect, 40},  {&PrtParamData::KosyuSelectSave, 44},
-        {&PrtParamData::Collate, 48},      {&PrtParamData::PageNo, 52},
-        {&PrtParamData::PrintCnt, 56},     {&PrtParamData::StPage, 60},
-        {&PrtParamData::EdPage, 64},       {&PrtParamData::PrtDiscount, 84},
-        {&PrtParamData::PrintOffsetX, 88}, {&PrtParamData::PrintOffsetY, 92},
-        {&PrtParamData::PaperSize, 96},    {&PrtParamData::PaperOrient, 100},
-        {&PrtParamData::Reserved, 104},    {&PrtParamData::PrtOrigin, 108},
-        {&PrtParamData::KosyuID, 112},     {&PrtParamData::FitToPaper, 116},
-        {&PrtParamData::PrtHyosi, 120},    {&PrtParamData::HyosiMode, 124},
-        {&PrtParamData::HideMask, 128},
+        {&settings::PrtParamData::PrtArea, 0},       {&settings::PrtParamData::PrtSuryo, 4},
+        {&settings::PrtParamData::PrtTani, 8},       {&settings::PrtParamData::PrtTanka, 12},
+        {&settings::PrtParamData::PrtType, 16},      {&settings::PrtParamData::PrtChk, 20},
+        {&settings::PrtParamData::PrtPageNo, 24},    {&settings::PrtParamData::PageNoOrder, 28},
+        {&settings::PrtParamData::PrtTax, 32},       {&settings::PrtParamData::PageRange, 36},
+        {&settings::PrtParamData::KosyuSelect, 40},  {&settings::PrtParamData::KosyuSelectSave, 44},
+        {&settings::PrtParamData::Collate, 48},      {&settings::PrtParamData::PageNo, 52},
+        {&settings::PrtParamData::PrintCnt, 56},     {&settings::PrtParamData::StPage, 60},
+        {&settings::PrtParamData::EdPage, 64},       {&settings::PrtParamData::PrtDiscount, 84},
+        {&settings::PrtParamData::PrintOffsetX, 88}, {&settings::PrtParamData::PrintOffsetY, 92},
+        {&settings::PrtParamData::PaperSize, 96},    {&settings::PrtParamData::PaperOrient, 100},
+        {&settings::PrtParamData::Reserved, 104},    {&settings::PrtParamData::PrtOrigin, 108},
+        {&settings::PrtParamData::KosyuID, 112},     {&settings::PrtParamData::FitToPaper, 116},
+        {&settings::PrtParamData::PrtHyosi, 120},    {&settings::PrtParamData::HyosiMode, 124},
+        {&settings::PrtParamData::HideMask, 128},
     };
-    PrtParamData p;
+    settings::PrtParamData p;
     std::int32_t value = -70000;
     for (const Field& f : fields)
         p.*f.member = value += 1234567;
@@ -48,18 +48,18 @@ TEST(PrtParam, EveryFieldAtItsOffsetAndBack)
         EXPECT_EQ(intAt(bytes, f.offset), p.*f.member) << "offset " << f.offset;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 68, 6), "\x82\x50\x82\x51\x82\x52");
     EXPECT_EQ(bytes[74], 0);
-    PrtParamData back;
+    settings::PrtParamData back;
     back.FromBytes(bytes.data(), bytes.size());
     EXPECT_EQ(back, p);
 }
 
 TEST(PrtParam, OnlyAWholeBlockIsRead)
 {
-    PrtParamData p = print::DefaultPrtParam();
+    settings::PrtParamData p = print::DefaultPrtParam();
     p.PrtType = 2;
     p.PageNo = 7;
     const auto bytes = p.ToBytes();
-    PrtParamData read;
+    settings::PrtParamData read;
     EXPECT_TRUE(print::ReadStoredPrtParam(bytes, &read));
     EXPECT_EQ(read, p);
     for (std::size_t size : {std::size_t{0}, std::size_t{60}, std::size_t{131}, std::size_t{133}}) {
@@ -75,7 +75,7 @@ TEST(PrtParam, AnUnterminatedDiscountEndsAtFifteenBytes)
     auto bytes = print::DefaultPrtParam().ToBytes();
     for (std::size_t i = 68; i < 84; ++i)
         bytes[i] = '9';
-    PrtParamData read;
+    settings::PrtParamData read;
     ASSERT_TRUE(print::ReadStoredPrtParam(bytes, &read));
     EXPECT_EQ(read.Discount, std::string(15, '9'));
 }
@@ -98,10 +98,10 @@ TEST(PrtParam, AnUneditedDiscountKeepsItsStoredBytes)
         auto bytes = print::DefaultPrtParam().ToBytes();
         std::fill(bytes.begin() + 68, bytes.begin() + 84, 0);
         std::copy(stored.begin(), stored.end(), bytes.begin() + 68);
-        PrtParamData read;
+        settings::PrtParamData read;
         ASSERT_TRUE(print::ReadStoredPrtParam(bytes, &read)) << stored;
         EXPECT_EQ(read.ToBytes(), bytes) << stored;
-        PrtParamData copy = read;
+        settings::PrtParamData copy = read;
         copy.PrtType = 2;
         const auto written = copy.ToBytes();
         EXPECT_EQ(std::string(written.begin() + 68, written.begin() + 84),
@@ -120,14 +120,14 @@ TEST(PrtParam, AnUneditedDiscountKeepsItsStoredBytes)
     auto b = a;
     a[68] = '\x80';
     b[68] = '\xA0';
-    PrtParamData readA, readB;
+    settings::PrtParamData readA, readB;
     ASSERT_TRUE(print::ReadStoredPrtParam(a, &readA));
     ASSERT_TRUE(print::ReadStoredPrtParam(b, &readB));
     EXPECT_EQ(readA.Discount, readB.Discount);
     EXPECT_FALSE(readA == readB);
     // A record read back from its own block equals the one that wrote it.
-    PrtParamData plain = print::DefaultPrtParam();
-    PrtParamData back;
+    settings::PrtParamData plain = print::DefaultPrtParam();
+    settings::PrtParamData back;
     ASSERT_TRUE(print::ReadStoredPrtParam(plain.ToBytes(), &back));
     EXPECT_EQ(back, plain);
 }
@@ -136,34 +136,34 @@ TEST(PrtParam, StoredFieldsAreClampedToTheirRanges)
 {
     struct Case
     {
-        std::int32_t PrtParamData::*member;
+        std::int32_t settings::PrtParamData::*member;
         std::int32_t stored;
         std::int32_t used;
     };
     const Case cases[] = {
-        {&PrtParamData::PrtArea, 7, 1},
-        {&PrtParamData::PrtTax, -3, 0},
-        {&PrtParamData::PrtType, 9, 3},
-        {&PrtParamData::PrtChk, -1, 0},
-        {&PrtParamData::PageNo, -40000, -32767},
-        {&PrtParamData::PageNo, 40000, 32767},
-        {&PrtParamData::PrintCnt, 0, 1},
-        {&PrtParamData::PrintCnt, 100000, 32767},
-        {&PrtParamData::StPage, -5, 1},
-        {&PrtParamData::EdPage, 0, 1},
-        {&PrtParamData::EdPage, 99999, 32767},
-        {&PrtParamData::PrtOrigin, 4, 2},
-        {&PrtParamData::KosyuID, -8, 0},
-        {&PrtParamData::HyosiMode, 3, 1},
-        {&PrtParamData::HyosiMode, -9, -1},
-        {&PrtParamData::PaperOrient, 5, 2},
-        {&PrtParamData::HideMask, 0x7FFFFFFF, 0xF0F},
-        {&PrtParamData::PageNo, 12, 12},
+        {&settings::PrtParamData::PrtArea, 7, 1},
+        {&settings::PrtParamData::PrtTax, -3, 0},
+        {&settings::PrtParamData::PrtType, 9, 3},
+        {&settings::PrtParamData::PrtChk, -1, 0},
+        {&settings::PrtParamData::PageNo, -40000, -32767},
+        {&settings::PrtParamData::PageNo, 40000, 32767},
+        {&settings::PrtParamData::PrintCnt, 0, 1},
+        {&settings::PrtParamData::PrintCnt, 100000, 32767},
+        {&settings::PrtParamData::StPage, -5, 1},
+        {&settings::PrtParamData::EdPage, 0, 1},
+        {&settings::PrtParamData::EdPage, 99999, 32767},
+        {&settings::PrtParamData::PrtOrigin, 4, 2},
+        {&settings::PrtParamData::KosyuID, -8, 0},
+        {&settings::PrtParamData::HyosiMode, 3, 1},
+        {&settings::PrtParamData::HyosiMode, -9, -1},
+        {&settings::PrtParamData::PaperOrient, 5, 2},
+        {&settings::PrtParamData::HideMask, 0x7FFFFFFF, 0xF0F},
+        {&settings::PrtParamData::PageNo, 12, 12},
     };
     for (const Case& c : cases) {
-        PrtParamData p = print::DefaultPrtParam();
+        settings::PrtParamData p = print::DefaultPrtParam();
         p.*c.member = c.stored;
-        PrtParamData read;
+        settings::PrtParamData read;
         ASSERT_TRUE(print::ReadStoredPrtParam(p.ToBytes(), &read));
         EXPECT_EQ(read.*c.member, c.used) << c.stored;
     }

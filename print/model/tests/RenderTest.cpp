@@ -228,7 +228,7 @@ protected:
 // change, write it again with QVX_WRITE_PRINT_GOLDEN=1 and review the difference.
 TEST_F(GoldenTest, FirstEstimatePageAndGrandTotalPage)
 {
-    SysSetData settings = TestSettings();
+    settings::SysSetData settings = TestSettings();
     settings.Est.PrintParam.PrtDiscount = 1;
     settings.Est.PrintParam.PrtTax = 1;
     settings.Est.PrintParam.Discount = "12000";

@@ -10,7 +10,8 @@ namespace {
 using tools::FormulaAnswer;
 using tools::FormulaOutcome;
 
-std::string answer(std::string_view expression, int kind = -1, const EstSetData& settings = EstSetData())
+std::string answer(std::string_view expression, int kind = -1,
+                   const settings::EstSetData& settings = settings::EstSetData())
 {
     std::string text;
     const FormulaOutcome outcome = FormulaAnswer(expression, kind, settings, &text);
@@ -75,9 +76,9 @@ TEST(FormulaCalc, LimitsOfTheExpressionAndTheResult)
 
 TEST(FormulaCalc, ColumnCellsPrintOneMoreDecimalThenRoundAsTheColumn)
 {
-    EstSetData settings;
-    settings.Suryo = DigitSpec{11, 2, 1};           // half up
-    settings.Tanka = DigitSpec{12, 0, 0};           // truncate
+    settings::EstSetData settings;
+    settings.Suryo = settings::DigitSpec{11, 2, 1}; // half up
+    settings.Tanka = settings::DigitSpec{12, 0, 0}; // truncate
     EXPECT_EQ(answer("1/8", 5, settings), "0.13");  // 0.125 printed with 3 decimals, then half up
     EXPECT_EQ(answer("10/3", 5, settings), "3.33"); // 3.333
     EXPECT_EQ(answer("999.9", 7, settings), "999");

@@ -16,7 +16,7 @@ using tools::KosyuSetData;
 
 TEST(KosyuSetData, StandardRowsByLevel)
 {
-    EstSetData s;
+    settings::EstSetData s;
     s.UchiwakeStr[0] = {"内訳0", 1 | 4};
     s.UchiwakeStr[1] = {"内訳1", 1 | 2};
     s.UchiwakeStr[2] = {"内訳2", 0};

@@ -52,7 +52,7 @@ class RateDriverTest : public UndoEngineTest
 protected:
     RateDriverTest()
     {
-        m_settings.Est.Tanka = DigitSpec{12, 3, 1};
+        m_settings.Est.Tanka = settings::DigitSpec{12, 3, 1};
         build("W A\n"
               "  L a1 q=2 p=1 p2=800\n"
               "  L a2 q=1 p=1 p2=1000 k1=X\n"

@@ -15,7 +15,7 @@ class RateSimulationTest : public UndoEngineTest
 protected:
     RateSimulationTest()
     {
-        m_settings.Est.Tanka = DigitSpec{12, 3, 1};
+        m_settings.Est.Tanka = settings::DigitSpec{12, 3, 1};
         build("W A\n"
               "  L a1 q=2 p=1 p2=800\n"
               "  W S\n"

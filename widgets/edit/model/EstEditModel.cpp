@@ -159,7 +159,7 @@ int EstEditModel::FitCharsPerLine() const
 
 int EstEditModel::Threshold() const
 {
-    return RoundingThreshold(m_rules.roundingIndex);
+    return settings::RoundingThreshold(m_rules.roundingIndex);
 }
 
 // --- Text and selection -------------------------------------------------------------------------
