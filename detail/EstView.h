@@ -89,7 +89,7 @@ public:
     CEstFrame* frame() const;
     detail::DetailDocument* detailDocument() const;
     CEstDoc* estDoc() const;
-    const SysSetData* settings() const;
+    const settings::SysSetData* settings() const;
     // The view's command map, for the tool commands bound from outside (EstView_Tools.h).
     framework::CommandMap& toolCommandMap() { return commandMap(); }
 
