@@ -670,11 +670,7 @@ int CEstView::askEraseLowerLevels()
 
 void CEstView::ClearSelection()
 {
-    const bool had = m_selMode != 0;
-    m_selMode = 0;
-    m_selFirst = m_selLast = -1;
-    m_marked.clear();
-    if (had)
+    if (m_sel.Clear())
         m_area->viewport()->update();
 }
 

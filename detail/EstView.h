@@ -17,7 +17,9 @@
 #include "detail/model/ColumnModel.h"
 #include "detail/model/CursorPosData.h"
 #include "detail/model/GridGeometry.h"
+#include "detail/model/GridPointer.h"
 #include "detail/model/KeyMoveData.h"
+#include "detail/model/LineSelection.h"
 #include "detail/model/PageLines.h"
 #include "detail/model/ViewTreeState.h"
 #include "framework/View.h"
@@ -28,7 +30,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,9 @@ public:
     long shownListId() const { return m_listId; }
     int GetLevel() const { return m_level; }
     bool IsReadOnly() const;
-    int selectionMode() const { return m_selMode; }
-    long selectionFirst() const { return m_selFirst; }
-    long selectionLast() const { return m_selLast; }
+    int selectionMode() const { return m_sel.mode(); }
+    long selectionFirst() const { return m_sel.first(); }
+    long selectionLast() const { return m_sel.last(); }
     bool isMoving() const { return m_moving; }
     bool isEditorShown() const { return m_editorShown; }
     EditCtrl* editor() const override { return m_editor; }
@@ -258,6 +259,11 @@ private:
     void OnGridContextMenu(const QPoint& pos, const QPoint& global, bool fromMouse) override;
     // The click action of a press (or of a release into a made selection).
     void OnGridButtonDown(unsigned keyFlags, int x, int y);
+    detail::PointerHit pointerHitAt(int x, int y) const;
+    // Does what the pointer's outcome of an event at (x, y) says.
+    void runPointerOutcome(const detail::PointerOutcome& out, int x, int y, unsigned keyFlags);
+    void startSelectionScroll(int step);
+    void stopSelectionScroll();
     void ExtendSelection(unsigned keyFlags, long line);
     // The drag data of the selected lines (or the cursor line): the reference block naming this file,
     // the lines as text and the drag-source entry (button 1 left, 2 right); nullptr when there is no
@@ -386,10 +392,7 @@ private:
     int m_textInsetX = 2;
     int m_textInsetY = 1;
 
-    int m_selMode = 0;
-    long m_selFirst = -1;
-    long m_selLast = -1;
-    std::set<long> m_marked;
+    detail::LineSelection m_sel;
     bool m_moving = false;
 
     // Mouse: presses, the long press, the scrolling of a dragged selection, drags and drops.
@@ -400,12 +403,7 @@ private:
     int m_dragScrollStep = 0;
     QTimer* m_dragScrollX = nullptr; // a drag over the left or right edge
     int m_dragScrollXStep = 0;
-    QPoint m_pressPoint;
-    QPoint m_lastMouse;
-    bool m_leftDown = false;
-    bool m_rightDown = false;
-    int m_dragPending = 0; // the button of a press on a made selection that may begin a drag
-    bool m_dragStarted = false;
+    detail::GridPointer m_pointer; // the buttons held, the press point, a pending drag
     bool m_lineDrag = false;
     int m_dropOutcome = 0;
     long m_dropLine = -1; // the drop marker: before this line

@@ -165,15 +165,11 @@ bool CEstView::CutLines()
 
 void CEstView::takePasteSelection()
 {
-    if (m_selMode == 0) {
-        m_selFirst = m_selLast = m_cursor.line;
-    } else if (m_selMode == 1) {
+    if (m_sel.TakeForPaste(m_cursor.line)) {
         if (m_scrollUp)
             m_scrollUp->stop();
         if (m_scrollDown)
             m_scrollDown->stop();
-        m_selMode = 2;
-        m_selLast = m_cursor.line;
     }
 }
 
@@ -211,7 +207,7 @@ bool CEstView::pasteClipboard(int flags)
     const settings::SysSetData* s = settings();
     if (!doc || !s)
         return false;
-    const long first = std::min(m_selFirst, m_selLast);
+    const long first = m_sel.low();
     try {
         StoreViewState();
     } catch (const platform::db::DbException&) {

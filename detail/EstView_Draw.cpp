@@ -78,8 +78,6 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
     CEstItemSet* set = doc->GetItemSet();
     const long rows = set ? set->GetCachedCount() : 0;
     const auto bookmark = doc->GetBookmark();
-    const long selFirst = std::min(m_selFirst, m_selLast);
-    const long selLast = std::max(m_selFirst, m_selLast);
     CEstItemData line;
     bool positioned = false; // the set stands on line j - 1
 
@@ -97,7 +95,7 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
             doc->InitEmptyLine(&line);
             positioned = false;
         }
-        const bool selected = IsLineSelected(m_selMode, j, m_marked.count(j) != 0, selFirst, selLast);
+        const bool selected = m_sel.Shows(j);
         for (int i = 0; i < count; ++i) {
             const int x = m_geo.columnX(i);
             const int width = m_geo.columnWidths()[static_cast<std::size_t>(i)];

@@ -81,7 +81,7 @@ void CEstView::LoadEditText(bool reload)
 
 bool CEstView::PlaceEditorForTyping()
 {
-    if (m_cursorPlaced || m_storing || m_selMode != 0 || IsReadOnly())
+    if (m_cursorPlaced || m_storing || m_sel.mode() != LineSelection::kNone || IsReadOnly())
         return false;
     const int id = m_columns.idAt(m_cursor.col);
     if (id < 0 || id == kColClick || id == kColFlag)
@@ -102,7 +102,7 @@ bool CEstView::ShowEditor(bool show, bool transfer)
     }
     if (transfer && !m_busy)
         LoadEditText(false);
-    if (m_busy || m_selMode != 0)
+    if (m_busy || m_sel.mode() != LineSelection::kNone)
         return previous;
     const int id = m_columns.idAt(m_cursor.col);
     if (id == kColClick || id == kColFlag) {

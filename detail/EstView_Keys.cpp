@@ -91,20 +91,15 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
     case vk::kDown:
         if (modifier == KeyMoveData::kModShift) {
             // Line selection: the first press selects the cursor line, later ones extend it.
-            if (m_selMode == 0) {
+            if (m_sel.mode() == LineSelection::kNone) {
                 target = m_cursor;
-                m_selFirst = target.line;
             } else {
                 m_keys.FindMove(&target, static_cast<int>(key), modifier, ids);
                 if (key == vk::kUp && target.line < 0)
                     target.line = 0;
             }
             target.col = 0;
-            m_selMode = 2;
-            m_selLast = target.line;
-            m_marked.clear();
-            for (long l = std::min(m_selFirst, m_selLast); l <= std::max(m_selFirst, m_selLast); ++l)
-                m_marked.insert(l);
+            m_sel.ExtendTo(m_cursor.line, target.line);
             m_area->viewport()->update();
             extended = true;
             moved = true;
@@ -123,7 +118,7 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
     bool consumed = false;
     const UserMove user(*this);
     if (moved) {
-        if (m_selMode != 0 && !extended && !m_moving) {
+        if (m_sel.mode() != LineSelection::kNone && !extended && !m_moving) {
             if (target.col == 0)
                 target.col = std::max(FindColumn(kColName), 0);
             ClearSelection();
@@ -132,8 +127,7 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
         consumed = true;
     } else if (!m_editorShown && modifier != KeyMoveData::kModShift && modifier != KeyMoveData::kModCtrl &&
                key != kAppsKey) {
-        if (m_selMode != 0)
-            ClearSelection();
+        ClearSelection();
         MoveCursor(target.col, target.line, target.sub, true);
         consumed = true;
     }
@@ -153,13 +147,7 @@ void CEstView::PageMove(bool down, int modifier)
         line = current == first ? std::max(current - (last - first), 0L) : first;
     int column = m_cursor.col;
     if (modifier == KeyMoveData::kModShift) {
-        if (m_selMode == 0)
-            m_selFirst = current;
-        m_selMode = 2;
-        m_selLast = line;
-        m_marked.clear();
-        for (long l = std::min(m_selFirst, m_selLast); l <= std::max(m_selFirst, m_selLast); ++l)
-            m_marked.insert(l);
+        m_sel.ExtendTo(current, line);
         column = 0;
         m_area->viewport()->update();
     }

@@ -28,14 +28,14 @@ DetailViewState CEstView::viewState() const
     s.moving = m_moving;
     s.ledger = m_masterLedger;
     s.readOnly = IsReadOnly();
-    s.selMode = m_selMode;
-    s.selFirst = m_selFirst;
-    s.selLast = m_selLast;
+    s.selMode = m_sel.mode();
+    s.selFirst = m_sel.first();
+    s.selLast = m_sel.last();
     s.editorShown = m_editorShown;
     s.editorHasSelection = m_editor && m_editor->hasSelectedText();
     s.level = m_level;
     s.levelBaseUpper = m_level > 0;
-    const long cursorLine = m_selMode == 2 ? std::min(m_selFirst, m_selLast) : m_cursor.line;
+    const long cursorLine = m_sel.mode() == LineSelection::kMade ? m_sel.low() : m_cursor.line;
     s.cursorLineExists = cursorLine >= 0 && cursorLine < m_lineCount;
     if (CEstDoc* doc = estDoc()) {
         CEstItemData line;
@@ -44,9 +44,9 @@ DetailViewState CEstView::viewState() const
             s.cursorLineFlag3 = line.m_LineFlag3;
             s.levelBaseLower = line.m_LowerCode == "Yes";
         }
-        if (m_selMode == 2) {
+        if (m_sel.mode() == LineSelection::kMade) {
             CEstItemData last;
-            const long lastLine = std::max(m_selFirst, m_selLast);
+            const long lastLine = m_sel.high();
             if (lastLine < m_lineCount && doc->FetchLine(&last, lastLine, true))
                 s.lastSelectedLineFlag3 = last.m_LineFlag3;
         }
@@ -146,12 +146,7 @@ const char* MarkProgressText(MarkCommand command)
 
 void CEstView::selectedRange(long* first, long* last) const
 {
-    if (m_selMode == 2) {
-        *first = std::min(m_selFirst, m_selLast);
-        *last = std::max(m_selFirst, m_selLast);
-    } else {
-        *first = *last = m_cursor.line;
-    }
+    m_sel.Range(m_cursor.line, first, last);
 }
 
 CEstView::LineProgress::LineProgress(CEstView& view, const std::string& text, long range, bool cancellable)
@@ -234,7 +229,8 @@ bool CEstView::ApplyMark(MarkCommand command)
     estdata::EditRunner::Result result;
     {
         const LineProgress progress(*this, MarkProgressText(command), last - first + 1);
-        result = LineMarks(*doc, m_services.prompter).Apply(command, first, last, m_selMode == 2);
+        result = LineMarks(*doc, m_services.prompter)
+                     .Apply(command, first, last, m_sel.mode() == LineSelection::kMade);
     }
     afterLineChange(result.committed);
     EndLineOperation();
@@ -273,7 +269,7 @@ void CEstView::DeleteUnneededLines()
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);
-    const bool ranged = m_selMode == 2;
+    const bool ranged = m_sel.mode() == LineSelection::kMade;
     runLineOperation("不用行削除中です。", 1,
                      [&](LineOperations& ops) { return ops.DeleteUnneeded(ranged, first, last); });
 }
@@ -287,23 +283,15 @@ void CEstView::OnSelectAll()
 {
     if (m_lineCount <= 0)
         return;
-    m_selFirst = 0;
-    m_selLast = m_lineCount - 1;
-    m_selMode = 2;
-    m_marked.clear();
-    for (long l = 0; l < m_lineCount; ++l)
-        m_marked.insert(l);
+    m_sel.SelectAll(m_lineCount);
     MoveCursor(std::max(FindColumn(kColClick), 0), m_cursor.line, 0, true);
     m_area->viewport()->update();
 }
 
 void CEstView::StartLineMove()
 {
-    if (m_selMode != 2) {
-        m_selMode = 2;
-        m_selFirst = m_selLast = m_cursor.line;
-        m_marked = {m_cursor.line};
-    }
+    if (m_sel.mode() != LineSelection::kMade)
+        m_sel.SelectOne(m_cursor.line);
     m_moving = true;
     m_area->viewport()->update();
 }

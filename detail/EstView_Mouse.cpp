@@ -36,7 +36,9 @@ using namespace detail;
 
 namespace {
 
-constexpr int kLongPressSlop = 5; // pixels the pointer may move during a long press
+static_assert(GridHost::MK_LBUTTON == pointer_keys::kLeft && GridHost::MK_RBUTTON == pointer_keys::kRight &&
+              GridHost::MK_SHIFT == pointer_keys::kShift && GridHost::MK_CONTROL == pointer_keys::kCtrl);
+
 constexpr int kSelectionScrollMs = 100;
 constexpr int kDragScrollEdge = 4; // pixels at the left and right edges that scroll a drag sideways
 
@@ -75,81 +77,110 @@ struct PopupEntry
 void CEstView::ExtendSelection(unsigned keyFlags, long line)
 {
     const long before = m_cursor.line;
-    if (m_selMode == 0) {
-        m_selMode = 1;
-        m_selFirst = m_selLast = line;
-    }
+    m_sel.Begin(line);
     MoveCursor(std::max(FindColumn(kColClick), 0), line, 0, true);
-    if (keyFlags & (MK_CONTROL | MK_SHIFT)) {
-        if (m_selMode == 2 && (keyFlags & MK_CONTROL) && !(keyFlags & MK_LBUTTON)) {
-            // Ctrl+click: one line in or out of the made selection.
-            if (!m_marked.erase(line))
-                m_marked.insert(line);
-            m_selFirst = std::min({m_selFirst, m_selLast, line});
-            m_selLast = std::max({m_selFirst, m_selLast, line});
-            m_area->viewport()->update();
-            return;
-        }
-        m_marked.clear();
-        if (m_selMode == 1) {
-            m_selFirst = before;
-            m_selLast = line;
-        } else {
-            m_selLast = line;
-        }
-        if (m_selFirst > m_selLast)
-            std::swap(m_selFirst, m_selLast);
-        for (long l = m_selFirst; l <= m_selLast; ++l)
-            m_marked.insert(l);
-    } else {
-        ClearSelection();
-        m_selMode = 1;
-        m_selFirst = m_selLast = line;
-    }
+    m_sel.Click(keyFlags, line, before);
     m_area->viewport()->update();
+}
+
+PointerHit CEstView::pointerHitAt(int x, int y) const
+{
+    PointerHit hit;
+    hit.onCell = m_geo.cellAt(x, y, &hit.column, &hit.line, &hit.sub);
+    if (hit.onCell)
+        hit.columnId = m_columns.at(hit.column).id;
+    return hit;
 }
 
 void CEstView::OnGridButtonDown(unsigned keyFlags, int x, int y)
 {
-    int column = -1;
-    long line = -1;
-    int sub = 0;
-    if (!m_geo.cellAt(x, y, &column, &line, &sub))
+    const PointerHit hit = pointerHitAt(x, y);
+    const ClickOutcome out = m_pointer.Click(keyFlags, hit, m_sel, m_moving);
+    switch (out.step) {
+    case ClickOutcome::kNone:
+    case ClickOutcome::kPendDrag:
         return;
-    if (m_moving) {
-        MoveLinesTo(sub == 1 ? line + 1 : line);
+    case ClickOutcome::kMoveLinesTo:
+        MoveLinesTo(out.line);
         return;
-    }
-    const int id = m_columns.at(column).id;
-    const long first = std::min(m_selFirst, m_selLast);
-    const long last = std::max(m_selFirst, m_selLast);
-    switch (id) {
-    case kColClick:
-        if (m_selMode == 2 && line >= first && line <= last && !(keyFlags & (MK_SHIFT | MK_CONTROL))) {
-            m_dragPending = (keyFlags & MK_RBUTTON) ? 2 : 1; // a drag begins once the pointer moves
-            return;
+    case ClickOutcome::kSelect:
+        ExtendSelection(keyFlags, out.line);
+        return;
+    case ClickOutcome::kCursorTo:
+        if (out.clearSelection)
+            ClearSelection();
+        if (out.userMove) {
+            const UserMove user(*this);
+            MoveCursor(hit.column, out.line, out.sub, true);
+        } else {
+            MoveCursor(hit.column, out.line, out.sub, true);
         }
-        ExtendSelection(keyFlags, line);
-        return;
-    case kColFlag:
-        if (!m_marked.count(line))
-            ClearSelection();
-        MoveCursor(column, line, 0, true);
         break;
-    case kColCode:
-    case kColNo:
-        sub = 0;
-        [[fallthrough]];
-    default: {
-        if (m_selMode == 2)
-            ClearSelection();
-        const UserMove user(*this);
-        MoveCursor(column, line, sub, true);
-        break;
-    }
     }
     if (!m_editor->isVisible())
         m_area->setFocus();
+}
+
+void CEstView::runPointerOutcome(const PointerOutcome& out, int x, int y, unsigned keyFlags)
+{
+    const int clickX = m_geo.columnX(std::max(FindColumn(kColClick), 0)) + 1;
+    switch (out.step) {
+    case PointerOutcome::kNone:
+        break;
+    case PointerOutcome::kClick:
+        OnGridButtonDown(keyFlags, x, y);
+        break;
+    case PointerOutcome::kClearAndClickInClickColumn:
+        ClearSelection();
+        [[fallthrough]];
+    case PointerOutcome::kClickInClickColumn:
+        OnGridButtonDown(0, clickX, y);
+        break;
+    case PointerOutcome::kCancelMove:
+        CancelLineMove();
+        ClearSelection();
+        break;
+    case PointerOutcome::kSelectLineAlone:
+        ClearSelection();
+        ExtendSelection(keyFlags, out.line);
+        m_sel.SelectOne(out.line);
+        m_area->viewport()->update();
+        break;
+    case PointerOutcome::kClearAndCursorTo:
+        ClearSelection();
+        MoveCursor(pointerHitAt(x, y).column, out.line, out.sub, true);
+        break;
+    case PointerOutcome::kStartDrag:
+        if (m_longPress)
+            m_longPress->stop();
+        StartLineDrag(out.dragButton);
+        break;
+    case PointerOutcome::kContextMenu:
+        OnGridContextMenu(QPoint(x, y), m_area->viewport()->mapToGlobal(QPoint(x, y)), true);
+        break;
+    case PointerOutcome::kClearSelection:
+        ClearSelection();
+        break;
+    case PointerOutcome::kFinishSelection:
+        stopSelectionScroll();
+        m_sel.Finish(m_cursor.line);
+        m_area->viewport()->update();
+        break;
+    case PointerOutcome::kSelectionScrollUp:
+    case PointerOutcome::kSelectionScrollDown:
+        stopSelectionScroll();
+        startSelectionScroll(out.step == PointerOutcome::kSelectionScrollUp ? -1 : 1);
+        break;
+    case PointerOutcome::kSelectionHold:
+        stopSelectionScroll();
+        break;
+    case PointerOutcome::kSelectionFollow:
+        stopSelectionScroll();
+        m_sel.DragTo(out.line);
+        MoveCursor(std::max(FindColumn(kColClick), 0), out.line, 0, true);
+        m_area->viewport()->update();
+        break;
+    }
 }
 
 void CEstView::OnGridPress(int x, int y, unsigned keyFlags, bool right)
@@ -158,181 +189,61 @@ void CEstView::OnGridPress(int x, int y, unsigned keyFlags, bool right)
         m_longPress = new QTimer(this);
         m_longPress->setSingleShot(true);
         connect(m_longPress, &QTimer::timeout, this, [this] {
-            // Acts only while the left button is still held near where it went down.
-            if (!m_leftDown || std::abs(m_lastMouse.x() - m_pressPoint.x()) >= kLongPressSlop ||
-                std::abs(m_lastMouse.y() - m_pressPoint.y()) >= kLongPressSlop)
-                return;
-            int column = -1;
-            long line = -1;
-            int sub = 0;
-            if (!m_geo.cellAt(m_lastMouse.x(), m_lastMouse.y(), &column, &line, &sub))
-                return;
-            const int clickX = m_geo.columnX(std::max(FindColumn(kColClick), 0)) + 1;
-            if (m_selMode == 0) {
-                OnGridButtonDown(0, clickX, m_lastMouse.y());
-            } else if (m_selMode == 2) {
-                if (line < std::min(m_selFirst, m_selLast) || line > std::max(m_selFirst, m_selLast)) {
-                    ClearSelection();
-                    OnGridButtonDown(0, clickX, m_lastMouse.y());
-                } else {
-                    m_dragPending = 0;
-                    StartLineDrag(1);
-                }
-            }
+            const int x = m_pointer.lastX();
+            const int y = m_pointer.lastY();
+            runPointerOutcome(m_pointer.LongPress(pointerHitAt(x, y), m_sel), x, y, 0);
         });
     }
     m_longPress->stop();
-    m_pressPoint = m_lastMouse = QPoint(x, y);
-    m_dragPending = 0;
-    m_dragStarted = false;
-    (right ? m_rightDown : m_leftDown) = true;
-    int column = -1;
-    long line = -1;
-    int sub = 0;
-    const bool onCell = m_geo.cellAt(x, y, &column, &line, &sub);
-    const int id = onCell ? m_columns.at(column).id : -1;
-    const bool clickOrFlag = id == kColClick || id == kColFlag;
-    const settings::SysSetData* s = settings();
+    const SysSetData* s = settings();
     const int delay = s ? std::max(1, s->Option.LineSelectCnt) : 800;
-    if (!right) {
-        if (clickOrFlag) {
-            OnGridButtonDown(keyFlags, x, y);
-            return;
-        }
-        m_longPress->start(delay);
-        if (m_selMode != 2)
-            OnGridButtonDown(keyFlags, x, y);
-        return;
-    }
-    // Right button.
-    if (!onCell)
-        return;
-    if (m_moving) {
-        CancelLineMove();
-        ClearSelection();
-        return;
-    }
-    // The menu a right click opens acts on the clicked line: a line outside the made selection ends
-    // it and becomes the current line (in the click and flag columns the one selected line).
-    const bool inSelection = m_selMode == 2 && line >= std::min(m_selFirst, m_selLast) &&
-                             line <= std::max(m_selFirst, m_selLast) &&
-                             (m_marked.empty() || m_marked.count(line) != 0);
-    if (clickOrFlag) {
-        if (!inSelection) {
-            ClearSelection();
-            ExtendSelection(keyFlags, line);
-            m_selMode = 2;
-            m_selFirst = m_selLast = line;
-            m_marked = {line};
-            m_area->viewport()->update();
-        }
-        if (id == kColClick)
-            m_dragPending = 2;
-        return;
-    }
-    if (inSelection) {
-        m_longPress->start(delay);
-        return;
-    }
-    ClearSelection();
-    MoveCursor(column, line, id == kColCode ? 0 : sub, true);
+    const PointerOutcome out = m_pointer.Press(x, y, right, pointerHitAt(x, y), m_sel, m_moving, delay);
+    if (out.longPressMs > 0)
+        m_longPress->start(out.longPressMs);
+    runPointerOutcome(out, x, y, keyFlags);
 }
 
 void CEstView::OnGridRelease(int x, int y, unsigned keyFlags, bool right)
 {
     if (m_longPress)
         m_longPress->stop();
-    (right ? m_rightDown : m_leftDown) = false;
-    const int pending = m_dragPending;
-    m_dragPending = 0;
-    if (right) {
-        if (!m_dragStarted)
-            OnGridContextMenu(QPoint(x, y), m_area->viewport()->mapToGlobal(QPoint(x, y)), true);
-        return;
-    }
-    if (pending == 1 && !m_dragStarted) {
-        // A click into the made selection that did not become a drag ends the selection.
-        ClearSelection();
-        return;
-    }
-    const unsigned mods = keyFlags & (MK_SHIFT | MK_CONTROL);
-    if (m_selMode == 2 && mods != MK_SHIFT && mods != MK_CONTROL && !m_dragStarted) {
-        int column = -1;
-        long line = -1;
-        int sub = 0;
-        if (m_geo.cellAt(x, y, &column, &line, &sub) && m_columns.at(column).id != kColClick &&
-            m_columns.at(column).id != kColFlag)
-            OnGridButtonDown(keyFlags, x, y);
-    }
-    if (m_selMode == 1) {
-        if (m_scrollUp)
-            m_scrollUp->stop();
-        if (m_scrollDown)
-            m_scrollDown->stop();
-        m_selMode = 2;
-        m_selLast = m_cursor.line;
-        if (m_selFirst > m_selLast)
-            std::swap(m_selFirst, m_selLast);
-        m_marked.clear();
-        for (long l = m_selFirst; l <= m_selLast; ++l)
-            m_marked.insert(l);
-        m_area->viewport()->update();
-    }
+    runPointerOutcome(m_pointer.Release(keyFlags, right, pointerHitAt(x, y), m_sel), x, y, keyFlags);
 }
 
 void CEstView::OnGridMouseMove(int x, int y, unsigned keyFlags)
 {
-    m_lastMouse = QPoint(x, y);
-    if (m_dragPending && !m_dragStarted &&
-        (QPoint(x, y) - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-        const int button = m_dragPending;
-        m_dragStarted = true;
-        m_dragPending = 0;
-        if (m_longPress)
-            m_longPress->stop();
-        StartLineDrag(button);
-        return;
-    }
-    if (m_selMode != 1 || !(keyFlags & MK_LBUTTON))
-        return;
-    const auto scrollTimer = [this](QTimer*& timer, int step) {
-        if (!timer) {
-            timer = new QTimer(this);
-            connect(timer, &QTimer::timeout, this, [this, step] {
-                long first = 0;
-                long last = 0;
-                m_geo.visibleLines(&first, &last, false);
-                const long line = step < 0 ? first - 1 : last + 1;
-                if (line < 0)
-                    return;
-                m_selLast = line;
-                MoveCursor(std::max(FindColumn(kColClick), 0), line, 0, false);
-                m_area->viewport()->update();
-            });
-        }
-        timer->start(kSelectionScrollMs);
-    };
+    const PointerOutcome out =
+        m_pointer.Move(x, y, keyFlags, QApplication::startDragDistance(), m_geo.rowHeight(),
+                       m_geo.gridHeight(), pointerHitAt(std::max(x, 0), y), m_cursor.line, m_sel);
+    runPointerOutcome(out, x, y, keyFlags);
+}
+
+void CEstView::stopSelectionScroll()
+{
     if (m_scrollUp)
         m_scrollUp->stop();
     if (m_scrollDown)
         m_scrollDown->stop();
-    const int headerBottom = m_geo.rowHeight();
-    if (y < headerBottom) {
-        scrollTimer(m_scrollUp, -1);
-        return;
+}
+
+void CEstView::startSelectionScroll(int step)
+{
+    QTimer*& timer = step < 0 ? m_scrollUp : m_scrollDown;
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, step] {
+            long first = 0;
+            long last = 0;
+            m_geo.visibleLines(&first, &last, false);
+            const long line = step < 0 ? first - 1 : last + 1;
+            if (line < 0)
+                return;
+            m_sel.DragTo(line);
+            MoveCursor(std::max(FindColumn(kColClick), 0), line, 0, false);
+            m_area->viewport()->update();
+        });
     }
-    if (y >= m_geo.gridHeight()) {
-        scrollTimer(m_scrollDown, 1);
-        return;
-    }
-    int column = -1;
-    long line = -1;
-    int sub = 0;
-    if (!m_geo.cellAt(std::max(x, 0), y, &column, &line, &sub) || line == m_cursor.line)
-        return;
-    m_selLast = line;
-    MoveCursor(std::max(FindColumn(kColClick), 0), line, 0, true);
-    m_area->viewport()->update();
+    timer->start(kSelectionScrollMs);
 }
 
 void CEstView::OnGridDoubleClick(int x, int y)
@@ -469,9 +380,7 @@ int CEstView::FinishLineDrag(Qt::DropAction action, long firstListId, long lastL
         EndLineOperation();
         return 1;
     }
-    m_selMode = 2;
-    m_selFirst = std::min(orders[0], orders[1]);
-    m_selLast = std::max(orders[0], orders[1]);
+    m_sel.SetMade(orders[0], orders[1]);
     m_lineCount = doc->CountItems();
     DeleteLines();
     return 1;
@@ -675,8 +584,7 @@ std::string CEstView::CellTipAt(const QPoint& pos) const
     if (!m_geo.cellAt(pos.x(), pos.y(), &column, &line, &sub))
         return {};
     const int id = m_columns.at(column).id;
-    if (m_selMode == 2 && line >= std::min(m_selFirst, m_selLast) &&
-        line <= std::max(m_selFirst, m_selLast)) {
+    if (m_sel.InRange(line)) {
         if (id == kColClick)
             return "この欄を左ボタンでドラッグドロップできます\nドラッグドロップは標準では元の行は残ります\n"
                    "[Shift]キーを押しながらドラッグドロップすると元の行は削除されます\n\n"
@@ -707,12 +615,12 @@ int CEstView::ContextMenuKind(const QPoint& pos, bool* atCell)
             if (reference)
                 return -1;
             *atCell = true;
-            popup = m_selMode == 2 && m_selFirst < m_selLast ? 2 : 1;
+            popup = m_sel.mode() == LineSelection::kMade && m_sel.first() < m_sel.last() ? 2 : 1;
         }
     } else if (pos.y() < 0 || pos.y() > m_geo.gridHeight()) {
         return -1;
     }
-    if (popup == 9 && m_selMode == 2 && m_selFirst != m_selLast)
+    if (popup == 9 && m_sel.mode() == LineSelection::kMade && m_sel.first() != m_sel.last())
         popup = 11;
     return popup;
 }
