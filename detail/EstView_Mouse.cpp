@@ -195,7 +195,7 @@ void CEstView::OnGridPress(int x, int y, unsigned keyFlags, bool right)
         });
     }
     m_longPress->stop();
-    const SysSetData* s = settings();
+    const settings::SysSetData* s = settings();
     const int delay = s ? std::max(1, s->Option.LineSelectCnt) : 800;
     const PointerOutcome out = m_pointer.Press(x, y, right, pointerHitAt(x, y), m_sel, m_moving, delay);
     if (out.longPressMs > 0)
