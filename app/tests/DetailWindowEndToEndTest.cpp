@@ -26,6 +26,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -61,20 +62,6 @@ void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModi
     QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
     QTest::keyClick(target, k, modifiers);
     QApplication::processEvents();
-}
-
-// Gives the in-place editor the keyboard focus, as the user's click in the cell does, before keys are
-// typed into it: an editor left without the focus shows its number formatted ("1.00", caret at the
-// end) and typed digits would go after it; on focus it shows the plain number, selected.
-void focusEditor(CEstView* view)
-{
-    QWidget* window = view->editor()->window();
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    view->editor()->setFocus(Qt::OtherFocusReason);
-    settle([&] { return QApplication::focusWidget() == view->editor(); });
 }
 
 // The line's figures as the file holds them.
@@ -155,8 +142,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
     ASSERT_EQ(view->cursor().line, 0);
     EXPECT_EQ(view->editor()->GetText(), "10");
-    focusEditor(view);
-    QTest::keyClicks(view->editor(), "20");
+    testsupport::TypeInto(view->editor(), "20");
     key(view, Qt::Key_Tab);
     EXPECT_EQ(view->columns().idAt(view->cursor().col), detail::kColUnit);
 
@@ -191,8 +177,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     };
     const std::string before = figures();
     ASSERT_TRUE(view->editor()->isVisible());
-    focusEditor(view);
-    QTest::keyClicks(view->editor(), "99999");
+    testsupport::TypeInto(view->editor(), "99999");
     ASSERT_EQ(view->editor()->GetText(), "99999");
     prompter.answer(framework::IDOK);
     key(view, Qt::Key_Tab);
@@ -206,7 +191,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     // A unit typed but not yet left is stored when the window goes: another work type opened from
     // the tree takes the pane's place and the first window closes.
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColUnit);
-    focusEditor(view);
+    testsupport::TypeInto(view->editor(), {});
     for (const QChar ch : QStringLiteral("式")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(view->editor(), &press);
@@ -227,8 +212,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     key(demolition, Qt::Key_Tab);
     key(demolition, Qt::Key_Tab);
     ASSERT_EQ(demolition->columns().idAt(demolition->cursor().col), detail::kColQuantity);
-    focusEditor(demolition);
-    QTest::keyClicks(demolition->editor(), "5");
+    testsupport::TypeInto(demolition->editor(), "5");
     prompter.answer(framework::IDYES); // "保存の確認"
     EXPECT_TRUE(frame->treePane().router().execute(app::ID_FILE_CLOSE));
     QApplication::processEvents();

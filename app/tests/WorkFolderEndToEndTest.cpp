@@ -18,6 +18,7 @@
 #include "settings/AppPaths.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -132,7 +133,7 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     key(view, Qt::Key_Tab);
     key(view, Qt::Key_Tab);
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
-    QTest::keyClicks(view->editor(), "3");
+    testsupport::TypeInto(view->editor(), "3");
     key(view, Qt::Key_Tab);
     // 行挿入 from the window's menu is an undo step; 行コピー puts the line into the copy buffer.
     EXPECT_TRUE(view->onCommand(app::ID_SAI_LIST_INS));

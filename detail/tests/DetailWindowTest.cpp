@@ -28,6 +28,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Typing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -177,7 +178,7 @@ TEST_F(DetailWindowTest, ATypedQuantityReachesTheLineTheTotalsAndTheFile)
     key(view, Qt::Key_Tab);
     ASSERT_EQ(cursorId(view), detail::kColQuantity);
     EXPECT_EQ(view->editor()->GetText(), "2");
-    QTest::keyClicks(view->editor(), "3");
+    testsupport::TypeInto(view->editor(), "3");
     key(view, Qt::Key_Tab);
     EXPECT_EQ(cursorId(view), detail::kColUnit);
 
@@ -204,7 +205,7 @@ TEST_F(DetailWindowTest, AnAmountIsAskedAboutAndStoredOnceWhileTheWindowChangesU
     CEstView* view = open("A");
     ASSERT_NE(view, nullptr);
     view->MoveCursor(view->FindColumn(detail::kColAmount), 0, 0, true); // x: quantity 2
-    QTest::keyClicks(view->editor(), "1000");
+    testsupport::TypeInto(view->editor(), "1000");
 
     // While "単価を算出しますか？" is open the window is made smaller (its grid checks the cursor
     // cell again); after a while the question is answered いいえ. Every question is recorded.
@@ -250,7 +251,7 @@ TEST_F(DetailWindowTest, AnOverflowingFigureIsRefusedAndTheFileStaysAsItWas)
     key(view, Qt::Key_Tab);
     ASSERT_EQ(cursorId(view), detail::kColQuantity);
     ASSERT_EQ(view->cursor().sub, 0);
-    QTest::keyClicks(view->editor(), "99999");
+    testsupport::TypeInto(view->editor(), "99999");
     EXPECT_EQ(view->editor()->GetText(), "99999");
     m_ts.prompter.answer(framework::IDOK);
     key(view, Qt::Key_Tab);

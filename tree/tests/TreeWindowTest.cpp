@@ -18,6 +18,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
@@ -451,7 +452,7 @@ TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARec
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
     ASSERT_EQ(lines->columns().idAt(lines->cursor().col), detail::kColQuantity);
-    QTest::keyClicks(lines->editor(), "3");
+    testsupport::TypeInto(lines->editor(), "3");
     key(Qt::Key_Tab);
     settle([&] { return shown() != "¥-200 ¥-100"; });
     // The node keeps the sums the notice carried, positive; its row shows them as a deduction.
