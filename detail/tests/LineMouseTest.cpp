@@ -338,7 +338,8 @@ TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintIn
                   .rfind("この欄を左ボタンでドラッグドロップできます", 0),
               0u);
     EXPECT_EQ(host(view).CellTipAt(quantityCost).rfind("この欄でを左ボタンを長押しすると", 0), 0u);
-    m_ts.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
+    m_ts.settings.Modify(
+        [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
     EXPECT_EQ(host(view).CellTipAt(quantityCost), "");
 }
 
