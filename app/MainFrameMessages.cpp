@@ -262,7 +262,7 @@ std::vector<std::string> CMainFrame::droppedFiles(const QMimeData* data)
             continue;
         const std::string path = url.toLocalFile().toStdString();
         const QFileInfo info(url.toLocalFile());
-        if (settings::GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf) >= 0 &&
+        if (settings::GetEstFileType(path, estdata::CopyBuffer::ReadSourceOf).has_value() &&
             (!info.exists() || info.isFile()))
             files.push_back(path);
     }

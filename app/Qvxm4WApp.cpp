@@ -445,7 +445,7 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         }
     }
     if (!answeredYes && cmd.fileGiven && cmd.newFileKind >= 0) {
-        NewOrOpenFile(cmd.newFileKind);
+        NewOrOpenFile(static_cast<framework::FileKind>(cmd.newFileKind));
         return true;
     }
     if (!cmd.fileGiven)
@@ -468,7 +468,8 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         const files::OpenDecision decision = files::DecideOpen(cmd.fileText, files::OpenCommand::Shell);
         if (decision.action == files::OpenAction::ConvertReduced ||
             decision.action == files::OpenAction::ConvertBackup) {
-            m_fileCommands->ConvertFile(cmd.fileText, decision.suggestedName, decision.kind, decision.action);
+            m_fileCommands->ConvertFile(cmd.fileText, decision.suggestedName, *decision.kind,
+                                        decision.action);
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include "framework/CommandTarget.h"
 #include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
+#include "framework/core/FileKind.h"
 #include "platform/instances/InstanceChannel.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
@@ -123,7 +124,7 @@ public:
     void StartInstance(const std::string& argument) override { m_env.startInstance(argument); }
     // Makes a new estimate (kind 0) or master (1) in the work folder through the new-file wizard and
     // opens it directly. False when the user cancelled or that failed (the user was told).
-    bool NewOrOpenFile(int kind);
+    bool NewOrOpenFile(framework::FileKind kind);
     // The main window's file commands (open, new, save, save as).
     files::FileCommands& fileCommands() { return *m_fileCommands; }
 

@@ -37,7 +37,7 @@ bool CQvxm4WApp::OpenDocument(const std::string& workPath, const framework::Open
     return true;
 }
 
-bool CQvxm4WApp::NewOrOpenFile(int kind)
+bool CQvxm4WApp::NewOrOpenFile(framework::FileKind kind)
 {
     return m_fileCommands && m_fileCommands->NewOrOpenFile(kind, false, {}, false);
 }

@@ -246,15 +246,15 @@ void CQvxm4WApp::RestoreSessionWindows()
     };
 
     files::SessionOpener opener;
-    opener.fileKind = [](const std::string& path) {
+    opener.fileKind = [](const std::string& path) -> std::optional<framework::FileKind> {
         // A file that is gone is passed over without a message.
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
-            return -1;
-        const int kind = settings::GetEstFileType(path);
-        return kind == 0 || kind == 1 ? kind : -1;
+            return std::nullopt;
+        return settings::GetEstFileType(path);
     };
-    opener.openTree = [this, showWaitWindow](int kind, const std::string& path, bool readOnly) {
+    opener.openTree = [this, showWaitWindow](framework::FileKind kind, const std::string& path,
+                                             bool readOnly) {
         if (!m_pMainFrame || !m_fileCommands)
             return false;
         showWaitWindow();

@@ -110,13 +110,13 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_FILE_NEW_EST, [&commands] { commands.OnFileNewEst(); });
     frame.ProvideCommand(ID_FILE_NEW_MST, [&commands] { commands.OnFileNewMst(); });
     frame.ProvideCommand(ID_OPTIMIZE_EST,
-                         [&commands] { commands.CompactDataFile(settings::kEstimateKind, false); });
+                         [&commands] { commands.CompactDataFile(framework::FileKind::Estimate, false); });
     frame.ProvideCommand(ID_OPTIMIZE_MST,
-                         [&commands] { commands.CompactDataFile(settings::kMasterKind, false); });
+                         [&commands] { commands.CompactDataFile(framework::FileKind::Master, false); });
     frame.ProvideCommand(ID_REPAIR_EST,
-                         [&commands] { commands.CompactDataFile(settings::kEstimateKind, true); });
+                         [&commands] { commands.CompactDataFile(framework::FileKind::Estimate, true); });
     frame.ProvideCommand(ID_REPAIR_MST,
-                         [&commands] { commands.CompactDataFile(settings::kMasterKind, true); });
+                         [&commands] { commands.CompactDataFile(framework::FileKind::Master, true); });
     frame.ProvideCommand(
         ID_FILE_SAVE, [&commands] { commands.Save(); },
         [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSave(ui); });

@@ -9,6 +9,7 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/RecordsetHost.h"
+#include "framework/core/FileKind.h"
 
 #include <memory>
 #include <optional>
@@ -81,7 +82,7 @@ public:
     const std::string& GetNodeText() const { return m_strNodeText; }
     long GetListID() const { return m_nListID; }
     int GetLineState() const { return m_nLineState; }
-    int GetFileType() const { return m_nFileType; }
+    std::optional<framework::FileKind> GetFileType() const { return m_nFileType; }
     CEstItemSet* GetItemSet() { return m_pItemSet.get(); }
     CEstItemSet* GetFileItemSet() { return m_pFileItemSet.get(); }
     CEstItemData& GetLineBuffer() { return m_lineBuffer; }
@@ -102,7 +103,7 @@ protected:
     std::unique_ptr<CEstItemSet> m_pItemSet;
     std::unique_ptr<CEstItemSet> m_pFileItemSet;
     int m_nLineState = 0; // 1 new line in the buffer, 2 stored line, 0 after a store
-    int m_nFileType = 0;
+    std::optional<framework::FileKind> m_nFileType = framework::FileKind::Estimate;
     CEstItemData m_lineBuffer;
     CEstLineEngine m_engine;
 };

@@ -376,18 +376,19 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
     if (position > 0)
         EnsureRows(target, upperId, position - 1);
     const estdata::BoundRecordset* targetSet = target;
-    const int sourceKind = settings::GetEstFileType(block.SourcePath(), &estdata::CopyBuffer::ReadSourceOf);
-    if (sourceKind == 1) {
+    const std::optional<framework::FileKind> sourceKind =
+        settings::GetEstFileType(block.SourcePath(), &estdata::CopyBuffer::ReadSourceOf);
+    if (sourceKind == framework::FileKind::Master) {
         options |= PasteFromMaster;
         if (!settings::HasDetailColumn(ColumnQuantity, 1))
             options |= PasteClearQuantity;
     } else {
         options |= PasteFromEstimate;
     }
-    options |=
-        settings::GetEstFileType(targetSet->GetDefaultDBName(), &estdata::CopyBuffer::ReadSourceOf) == 1
-            ? PasteToMaster
-            : PasteToEstimate;
+    options |= settings::GetEstFileType(targetSet->GetDefaultDBName(), &estdata::CopyBuffer::ReadSourceOf) ==
+                       framework::FileKind::Master
+                   ? PasteToMaster
+                   : PasteToEstimate;
 
     const int result = block.IsNodeList()
                            ? PasteCopiedNodes(target, upperId, block, source, position, options)

@@ -88,7 +88,7 @@ void reopenForType(CAtRoundSet& set, long type)
 
 } // namespace
 
-int EstFileKind(const std::string& path)
+std::optional<framework::FileKind> EstFileKind(const std::string& path)
 {
     return settings::GetEstFileType(path);
 }
@@ -295,9 +295,8 @@ int LoadEstSettings(RecordsetHost& host, const std::string& path, settings::EstS
                 s->LineNoStr[static_cast<std::size_t>(order)].Data = static_cast<int>(set.m_Data);
             }
     }
-    int kind = EstFileKind(path);
-    if (kind == 0 || kind == 1) {
-        std::string row = kind == 0 ? "見積書" : "原本";
+    if (const std::optional<framework::FileKind> kind = EstFileKind(path)) {
+        std::string row = *kind == framework::FileKind::Estimate ? "見積書" : "原本";
         CPrtParamSet set(host);
         set.LoadParam(path, row, &s->PrintParam);
         if (printers)

@@ -4,9 +4,11 @@
 
 #include "data/CaptionSetSource.h"
 #include "data/RecordsetHost.h"
+#include "framework/core/FileKind.h"
 #include "settings/SysSetData.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace estdata {
@@ -16,8 +18,9 @@ class PrinterState;
 // The name a file with no caption set of its own uses.
 inline constexpr const char* kStandardKoumokuSetName = "標準項目(変更削除不可)";
 
-// 0 estimate (".QV1"), 1 master (".QM2"), -1 any other file: GetEstFileType without the copy buffer.
-int EstFileKind(const std::string& path);
+// Estimate (".QV1"), master (".QM2"), nullopt for any other file: GetEstFileType without the copy
+// buffer.
+std::optional<framework::FileKind> EstFileKind(const std::string& path);
 
 // Writes every per-file field of s into the header row (raising the file's modified flag), the 16
 // rounding rules into AtMarume and the captions into PrintStr; rows are edited in place or added

@@ -149,7 +149,8 @@ bool CEstView::LoadKeyTable()
 {
     const DetailDocument* document = detailDocument();
     const bool master = document && settings::GetEstFileType(document->request().filePath,
-                                                             estdata::CopyBuffer::ReadSourceOf) == 1;
+                                                             estdata::CopyBuffer::ReadSourceOf) ==
+                                        framework::FileKind::Master;
     settings::FileErrorCause cause = settings::FileErrorCause::None;
     std::string path;
     if (m_keys.Load(m_services.paths.programFolder, master ? "MSTKEYDT" : "ESTKEYDT", 2, 1, &cause, &path))
@@ -209,7 +210,8 @@ void CEstView::OnInitialUpdate()
     m_listId = doc->GetListID();
     registerWindow(m_listId);
     const bool master =
-        settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+        settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) ==
+        framework::FileKind::Master;
     const bool copyBuffer =
         std::filesystem::path(document->request().filePath).filename() == estdata::CopyBuffer::kBufferName;
     m_colorSet = m_masterLedger ? 7 : master ? 5 : 2;
@@ -375,7 +377,8 @@ void CEstView::BuildColumns()
     if (!document || !s)
         return;
     const bool master =
-        settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+        settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) ==
+        framework::FileKind::Master;
     m_columns.Build(master, ColumnModel::AutoLineMarks(s->Est, m_state.printFlag), s->Est.Caption);
 }
 

@@ -113,7 +113,7 @@ void CEstView::buildClipboardCommands()
 bool CEstView::masterForm() const
 {
     CEstDoc* doc = estDoc();
-    return m_masterLedger && doc && settings::GetEstFileType(doc->GetPath()) == 1;
+    return m_masterLedger && doc && settings::GetEstFileType(doc->GetPath()) == framework::FileKind::Master;
 }
 
 void CEstView::CopyLines()

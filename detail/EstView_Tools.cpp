@@ -43,7 +43,8 @@ public:
     {
         const DetailDocument* document = m_view.detailDocument();
         return document &&
-               settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) == 1;
+               settings::GetEstFileType(document->request().filePath, estdata::CopyBuffer::ReadSourceOf) ==
+                   framework::FileKind::Master;
     }
     bool readOnly() const override { return m_view.IsReadOnly(); }
     long caretWorkType(std::string* title) const override

@@ -118,7 +118,7 @@ void CEstDataDlg::OnInitDialog()
     m_outline->setText(QString::fromStdString(m_strOutline));
     m_remark->setPlainText(QString::fromStdString(m_strRemark));
 
-    if (m_nFileKind == 1) {
+    if (m_nFileKind == framework::FileKind::Master) {
         m_codeLabel->setText(u("原本ｺｰﾄﾞ(&C)"));
         m_nameLabel->setText(u("原本名称(&N)"));
         m_outlineLabel->setText(u("原本概要(&O)"));
@@ -130,7 +130,7 @@ void CEstDataDlg::OnInitDialog()
                            static_cast<QWidget*>(m_dateField), static_cast<QWidget*>(m_folder),
                            static_cast<QWidget*>(m_fileName), static_cast<QWidget*>(m_remark)})
             w->setEnabled(false);
-        if (m_nFileKind != 1) {
+        if (m_nFileKind != framework::FileKind::Master) {
             m_place->setEnabled(false);
             m_outline->setEnabled(false);
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/model/HeaderDate.h"
+#include "framework/core/FileKind.h"
 
 #include <QDialog>
 #include <string>
@@ -57,7 +58,7 @@ public:
     std::string m_strOutline;
     std::string m_strRemark;
     settings::NengoInfo m_era;
-    int m_nFileKind = 0;
+    framework::FileKind m_nFileKind = framework::FileKind::Estimate;
     int m_bReadOnly = 0;
 
     QLineEdit* codeEdit() const { return m_code; }

@@ -16,7 +16,7 @@
 #include <filesystem>
 
 CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry& openFiles, int mode,
-                         int kind, QWidget* parent)
+                         framework::FileKind kind, QWidget* parent)
     : QFileDialog(parent), m_nMode(mode), m_nKind(kind), m_prompter(prompter), m_openFiles(openFiles)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);

@@ -5,6 +5,8 @@
 // another instance or program holds it, and reads its header.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
 #include <QFileDialog>
 #include <string>
 
@@ -26,10 +28,10 @@ public:
     static constexpr int kModeOptimize = 3; // existence
     static constexpr int kModeSave = 4;     // nothing (a conversion target, Save As)
 
-    // kind 0 estimate, 1 master. The filter and start folder are the caller's (setNameFilter,
+    // kind: estimates or masters. The filter and start folder are the caller's (setNameFilter,
     // setDirectory); a save dialog asks before it replaces a file.
-    CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry& openFiles, int mode, int kind,
-                QWidget* parent = nullptr);
+    CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry& openFiles, int mode,
+                framework::FileKind kind, QWidget* parent = nullptr);
 
     CEstFileDlg& SetMode(int mode);
     // Adds the check box "読み取り専用で開く" (File Open).
@@ -47,7 +49,7 @@ public:
     // A file another instance or program holds is refused (the wizard's source) instead of noted.
     bool m_bRefuseInUse = false;
     int m_nMode = kModeOpen;
-    int m_nKind = 0;
+    framework::FileKind m_nKind = framework::FileKind::Estimate;
     int m_nFileKind = 0; // files::ChosenKind of the last confirmed name
     std::string m_strPath;
     std::string m_strCode;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/model/SafeSave.h"
+#include "framework/core/FileKind.h"
 #include "platform/window/WindowPlacement.h"
 
 #include <string>
@@ -19,7 +20,7 @@ public:
     // work folder, or a work copy recovered after a crash): Save then asks for one.
     virtual std::string savedPath() const = 0;
     // 0 estimate, 1 master.
-    virtual int fileKind() const = 0;
+    virtual framework::FileKind fileKind() const = 0;
     // The estimate's name from its header (the proposed file name of a first save; may be empty).
     virtual std::string estimateName() const = 0;
     virtual bool IsReadOnly() const = 0;

@@ -60,7 +60,7 @@ QString patterns(const char* ext, const char* suffix = "")
     return list.join(QLatin1Char(' '));
 }
 
-QString kindFilter(int kind)
+QString kindFilter(framework::FileKind kind)
 {
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     return QString::fromUtf8(entry.name) + QString::fromUtf8("ﾌｧｲﾙ (") + patterns(entry.extension) +
@@ -93,19 +93,19 @@ bool FileCommands::belowWindowLimit(int limit)
     return false;
 }
 
-std::string FileCommands::lastFolder(int kind) const
+std::string FileCommands::lastFolder(framework::FileKind kind) const
 {
     const settings::SysSetData& s = m_services.settings.Sys();
-    return kind == settings::kMasterKind ? s.DefaultMatPath : s.DefaultPath;
+    return kind == framework::FileKind::Master ? s.DefaultMatPath : s.DefaultPath;
 }
 
-void FileCommands::rememberFolder(int kind, const std::string& path)
+void FileCommands::rememberFolder(framework::FileKind kind, const std::string& path)
 {
     const std::string folder = folderOf(path);
     if (folder.empty())
         return;
     m_services.settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
-        (kind == settings::kMasterKind ? s.DefaultMatPath : s.DefaultPath) = folder;
+        (kind == framework::FileKind::Master ? s.DefaultMatPath : s.DefaultPath) = folder;
     });
 }
 
@@ -118,7 +118,7 @@ void FileCommands::OnFileOpen()
     CFileOpenSelectDlg dlg(parent());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (dlg.m_nKind == settings::kMasterKind)
+    if (dlg.m_nKind == framework::FileKind::Master)
         OnEstMstEdit();
     else
         OnEstEdit();
@@ -127,16 +127,16 @@ void FileCommands::OnFileOpen()
 void FileCommands::OnEstEdit()
 {
     if (belowWindowLimit(tree::kWindowLimit))
-        PromptOpenFile(settings::kEstimateKind);
+        PromptOpenFile(framework::FileKind::Estimate);
 }
 
 void FileCommands::OnEstMstEdit()
 {
     if (belowWindowLimit(tree::kWindowLimit))
-        PromptOpenFile(settings::kMasterKind);
+        PromptOpenFile(framework::FileKind::Master);
 }
 
-void FileCommands::PromptOpenFile(int kind)
+void FileCommands::PromptOpenFile(framework::FileKind kind)
 {
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOpen, kind, parent());
@@ -154,27 +154,29 @@ void FileCommands::PromptOpenFile(int kind)
         return;
     const std::string shownPath = dlg.m_strPath;
     const OpenDecision decision = DecideOpen(
-        shownPath, kind == settings::kMasterKind ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
+        shownPath,
+        kind == framework::FileKind::Master ? OpenCommand::DialogMaster : OpenCommand::DialogEstimate,
         dlg.m_strCode, dlg.m_strName);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
         rememberFolder(kind, shownPath);
-        OpenDocument(shownPath, settings::kEstimateKind, true, dlg.readOnlyChecked());
+        OpenDocument(shownPath, framework::FileKind::Estimate, true, dlg.readOnlyChecked());
         break;
     case OpenAction::OpenMaster:
         rememberFolder(kind, shownPath);
-        OpenDocument(shownPath, settings::kMasterKind, true, dlg.readOnlyChecked());
+        OpenDocument(shownPath, framework::FileKind::Master, true, dlg.readOnlyChecked());
         break;
     case OpenAction::Nothing:
         rememberFolder(kind, shownPath);
         break;
     default:
-        ConvertFile(shownPath, decision.suggestedName, decision.kind, decision.action);
+        ConvertFile(shownPath, decision.suggestedName, *decision.kind, decision.action);
         break;
     }
 }
 
-bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly)
+bool FileCommands::NewOrOpenFile(framework::FileKind kind, bool existing, const std::string& path,
+                                 bool readOnly)
 {
     // The user's file, or a new file's place in the work folder, which is its own shownPath.
     std::string shownPath = path;
@@ -196,20 +198,21 @@ bool FileCommands::NewOrOpenFile(int kind, bool existing, const std::string& pat
     const OpenDecision decision = DecideOpen(shownPath, OpenCommand::NewOrOpen);
     switch (decision.action) {
     case OpenAction::OpenEstimate:
-        return OpenDocument(shownPath, settings::kEstimateKind, existing, readOnly);
+        return OpenDocument(shownPath, framework::FileKind::Estimate, existing, readOnly);
     case OpenAction::OpenMaster:
-        return OpenDocument(shownPath, settings::kMasterKind, existing, readOnly);
+        return OpenDocument(shownPath, framework::FileKind::Master, existing, readOnly);
     case OpenAction::ConvertOldForm1:
     case OpenAction::ConvertOldForm2:
-        return ConvertFile(shownPath, "_", decision.kind, decision.action);
+        return ConvertFile(shownPath, "_", *decision.kind, decision.action);
     default:
         return false;
     }
 }
 
-bool FileCommands::createFile(const std::string& target, int kind)
+bool FileCommands::createFile(const std::string& target, framework::FileKind kind)
 {
-    const bool made = kind == settings::kMasterKind ? CreateMasterFile(target) : CreateEstimateFile(target);
+    const bool made =
+        kind == framework::FileKind::Master ? CreateMasterFile(target) : CreateEstimateFile(target);
     if (!made) {
         std::error_code ec;
         std::filesystem::remove(target, ec); // the name reserved for it
@@ -217,7 +220,8 @@ bool FileCommands::createFile(const std::string& target, int kind)
     return made;
 }
 
-bool FileCommands::OpenDocument(const std::string& shownPath, int kind, bool existing, bool readOnly)
+bool FileCommands::OpenDocument(const std::string& shownPath, framework::FileKind kind, bool existing,
+                                bool readOnly)
 {
     const bool created = !existing;
     if (created && !createFile(shownPath, kind))
@@ -238,7 +242,7 @@ bool FileCommands::OpenDocument(const std::string& shownPath, int kind, bool exi
 
 int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, int mode)
 {
-    if (settings::GetEstFileType(shownPath) != settings::kMasterKind)
+    if (settings::GetEstFileType(shownPath) != framework::FileKind::Master)
         return 1;
     const std::string title = std::filesystem::path(shownPath).stem().string();
     const std::string ledger = m_host.ledgerMaster ? m_host.ledgerMaster() : std::string();
@@ -284,10 +288,10 @@ void FileCommands::OpenDroppedFiles(const std::vector<std::string>& shownPaths)
             return;
         switch (DecideOpen(shownPath, OpenCommand::Shell).action) {
         case OpenAction::OpenEstimate:
-            OpenDocument(shownPath, settings::kEstimateKind, true, false);
+            OpenDocument(shownPath, framework::FileKind::Estimate, true, false);
             break;
         case OpenAction::OpenMaster:
-            OpenDocument(shownPath, settings::kMasterKind, true, false);
+            OpenDocument(shownPath, framework::FileKind::Master, true, false);
             break;
         default:
             break; // the window takes only estimates and masters
@@ -309,19 +313,19 @@ void FileCommands::OnFileNew()
 
 void FileCommands::OnFileNewEst()
 {
-    newFile(settings::kEstimateKind);
+    newFile(framework::FileKind::Estimate);
 }
 
 void FileCommands::OnFileNewMst()
 {
-    newFile(settings::kMasterKind);
+    newFile(framework::FileKind::Master);
 }
 
-void FileCommands::newFile(int kind)
+void FileCommands::newFile(framework::FileKind kind)
 {
     if (m_host.activeEstimate && m_host.activeEstimate()) {
         // One estimate per instance: the new file is made by a new one.
-        m_services.opener.Open(kind == settings::kMasterKind ? kNewMasterMarker : kNewEstimateMarker,
+        m_services.opener.Open(kind == framework::FileKind::Master ? kNewMasterMarker : kNewEstimateMarker,
                                FileOpener::UserOpen());
         return;
     }
@@ -340,14 +344,14 @@ int FileCommands::RunNewMakeWizard(NewMakeParam& param)
 bool FileCommands::CreateEstimateFile(const std::string& target)
 {
     NewMakeParam param;
-    param.kind = settings::kEstimateKind;
+    param.kind = framework::FileKind::Estimate;
     return RunCreate(param, target);
 }
 
 bool FileCommands::CreateMasterFile(const std::string& target)
 {
     NewMakeParam param;
-    param.kind = settings::kMasterKind;
+    param.kind = framework::FileKind::Master;
     const std::filesystem::path t(target);
     param.targetTitle = t.stem().string();
     param.targetFolder = t.parent_path().string() + "/";
@@ -358,7 +362,7 @@ bool FileCommands::RunCreate(NewMakeParam& param, const std::string& target)
 {
     // The standard source of the kind and the print-form settings of the system.
     settings::NewFileDefaults defaults;
-    settings::ReadNewFileDefaults(m_services.profile, &defaults, param.kind == settings::kMasterKind);
+    settings::ReadNewFileDefaults(m_services.profile, &defaults, param.kind == framework::FileKind::Master);
     param.sourceFolder = defaults.Folder;
     param.sourceFileName = defaults.FileName;
     param.sourceKind = defaults.MstType == 0   ? SourceKind::Estimate
@@ -436,8 +440,7 @@ bool FileCommands::Save(EstimateDocument& doc)
 
 bool FileCommands::SaveAs(EstimateDocument& doc)
 {
-    const int kind =
-        doc.fileKind() == settings::kMasterKind ? settings::kMasterKind : settings::kEstimateKind;
+    const framework::FileKind kind = doc.fileKind();
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeSave, kind, parent());
     dlg.setWindowTitle(QString::fromUtf8("名前を付けて保存"));
@@ -489,15 +492,15 @@ void FileCommands::OnUpdateFileSaveAs(framework::CommandUi& ui)
 
 // --- Conversion ---
 
-bool FileCommands::ConvertFile(const std::string& source, const std::string& suggestedName, int kind,
-                               OpenAction action)
+bool FileCommands::ConvertFile(const std::string& source, const std::string& suggestedName,
+                               framework::FileKind kind, OpenAction action)
 {
     const bool backup = action == OpenAction::ConvertBackup;
     const bool old = action == OpenAction::ConvertOldForm1 || action == OpenAction::ConvertOldForm2;
     std::string question;
     if (old) {
         const std::string app = QGuiApplication::applicationDisplayName().toStdString();
-        const char* kindText = kind == settings::kMasterKind
+        const char* kindText = kind == framework::FileKind::Master
                                    ? (action == OpenAction::ConvertOldForm1 ? "原本2(Ver.3)" : "原本")
                                    : "見積書";
         question = platform::Format(
@@ -570,7 +573,7 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
         done = platform::Format(
             "フォルダー[ %s ] に\n見積書ファイル[ %s ] を変換保存しました\n\nこの見積書を開きますが!",
             where.c_str(), title.c_str());
-    else if (kind == settings::kMasterKind)
+    else if (kind == framework::FileKind::Master)
         done = platform::Format(
             "フォルダー[ %s ] に\n原本ファイル[ %s ] を変換保存しました\n\nこの原本を開きますか?\n"
             "※注意※\nエラーを含んだファイルの場合は開いたときに、正常に動作しなくなる場合があります。",
@@ -585,8 +588,8 @@ bool FileCommands::ConvertFile(const std::string& source, const std::string& sug
     return OpenDocument(target, kind, true, false);
 }
 
-bool FileCommands::convertOldVersion(const std::string& source, const std::string& target, int kind,
-                                     OpenAction action)
+bool FileCommands::convertOldVersion(const std::string& source, const std::string& target,
+                                     framework::FileKind kind, OpenAction action)
 {
     struct NoLineQuestions : estdata::LineQuestions
     {
@@ -595,8 +598,8 @@ bool FileCommands::convertOldVersion(const std::string& source, const std::strin
     services::EngineRoles roles(m_services);
     const estdata::EngineServices engine = roles.engineServices(questions);
     framework::ProgressService& progress = m_services.progress;
-    progress.ShowProgressWindow(kind == settings::kMasterKind ? "原本の変換中です。" : "見積書の変換中です。",
-                                1, true);
+    progress.ShowProgressWindow(
+        kind == framework::FileKind::Master ? "原本の変換中です。" : "見積書の変換中です。", 1, true);
     CEstOldConv conv(engine, m_services.settings.Sys(), &progress);
     const bool ok = action == OpenAction::ConvertOldForm1 ? conv.ConvertFileSet(source, target, kind)
                                                           : conv.ConvertSingleFile(source, target);
@@ -606,7 +609,7 @@ bool FileCommands::convertOldVersion(const std::string& source, const std::strin
 
 // --- Optimise and repair ---
 
-void FileCommands::CompactDataFile(int kind, bool repair)
+void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
 {
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOptimize, kind, parent());
@@ -622,7 +625,7 @@ void FileCommands::CompactDataFile(int kind, bool repair)
     const std::string title = std::filesystem::path(path).stem().string();
 
     // The master ledger lets go of its master first; any other holder refuses the work.
-    if (kind == settings::kMasterKind && m_host.ledgerMaster && m_host.closeLedgerMaster &&
+    if (kind == framework::FileKind::Master && m_host.ledgerMaster && m_host.closeLedgerMaster &&
         !m_host.ledgerMaster().empty() &&
         settings::PathIdentity(m_host.ledgerMaster()) == settings::PathIdentity(path))
         m_host.closeLedgerMaster();

@@ -6,6 +6,7 @@
 #include "files/EstimateDocument.h"
 #include "files/model/FileNameRules.h"
 #include "files/model/NewMakeParam.h"
+#include "framework/core/FileKind.h"
 
 #include <functional>
 #include <string>
@@ -45,15 +46,15 @@ public:
     // ID_ESTEDIT, ID_ESTMSTEDIT.
     void OnEstEdit();
     void OnEstMstEdit();
-    void PromptOpenFile(int kind);
+    void PromptOpenFile(framework::FileKind kind);
 
     // The opening every opener of this window funnels into before the open road
     // (files/model/OpenRoad.h). path empty: a new file of kind in the work folder (made through the
     // wizard); otherwise the file is dispatched by its extension. False when nothing opened.
-    bool NewOrOpenFile(int kind, bool existing, const std::string& path, bool readOnly);
+    bool NewOrOpenFile(framework::FileKind kind, bool existing, const std::string& path, bool readOnly);
     // Opens an estimate or master (kind). existing false: the file is made first (the wizard) and
     // opened where it was made.
-    bool OpenDocument(const std::string& shownPath, int kind, bool existing, bool readOnly);
+    bool OpenDocument(const std::string& shownPath, framework::FileKind kind, bool existing, bool readOnly);
     // 1 lets an open go on; 0 when the master is shown elsewhere and stays there (its window was
     // brought forward, or the user declined to close the master ledger's copy).
     int ConfirmMasterNotInUse(const std::string& shownPath, int mode);
@@ -84,11 +85,11 @@ public:
     // ID_OPTIMIZE_EST/MST (repair false), ID_REPAIR_EST/MST (repair true): the file the user chooses
     // is compacted through a checked copy (FileCompactor). Files any instance holds are refused; a
     // master the master ledger shows is closed there first.
-    void CompactDataFile(int kind, bool repair);
+    void CompactDataFile(framework::FileKind kind, bool repair);
 
     // A backup, reduced-edition or old-version file converted into a new file of the kind at a place
     // the user names, then opened.
-    bool ConvertFile(const std::string& source, const std::string& suggestedName, int kind,
+    bool ConvertFile(const std::string& source, const std::string& suggestedName, framework::FileKind kind,
                      OpenAction action);
 
     static constexpr const char* kSaveFailedText = "上書き保存に失敗しました";
@@ -99,13 +100,14 @@ public:
         "%s [%s] は現在開かれているため処理できません。\nファイルを閉じてから実行してください。";
 
 private:
-    bool convertOldVersion(const std::string& source, const std::string& target, int kind, OpenAction action);
+    bool convertOldVersion(const std::string& source, const std::string& target, framework::FileKind kind,
+                           OpenAction action);
     bool belowWindowLimit(int limit);
-    void newFile(int kind);
-    bool createFile(const std::string& target, int kind);
+    void newFile(framework::FileKind kind);
+    bool createFile(const std::string& target, framework::FileKind kind);
     bool RunCreate(NewMakeParam& param, const std::string& target);
-    std::string lastFolder(int kind) const;
-    void rememberFolder(int kind, const std::string& path);
+    std::string lastFolder(framework::FileKind kind) const;
+    void rememberFolder(framework::FileKind kind, const std::string& path);
     bool targetHeldElsewhere(const std::string& target, const std::string& ownPath) const;
     platform::WindowPlacement mainPlacement() const;
     QWidget* parent() const;

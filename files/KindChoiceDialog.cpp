@@ -27,9 +27,9 @@ KindChoiceDialog::KindChoiceDialog(const char* caption, const char* label, int l
     m_list = new QListWidget(this);
     m_list->setProperty("controlId", listId);
     text->setBuddy(m_list);
-    for (int kind : {settings::kEstimateKind, settings::kMasterKind}) {
+    for (framework::FileKind kind : {framework::FileKind::Estimate, framework::FileKind::Master}) {
         auto* item = new QListWidgetItem(QString::fromUtf8(settings::FileKindTable(kind).name), m_list);
-        item->setData(Qt::UserRole, kind);
+        item->setData(Qt::UserRole, static_cast<int>(kind));
     }
     m_list->setCurrentRow(0);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
@@ -55,7 +55,7 @@ void KindChoiceDialog::accept()
     const QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected())
         return; // nothing chosen: the dialog stays
-    m_nKind = item->data(Qt::UserRole).toInt();
+    m_nKind = static_cast<framework::FileKind>(item->data(Qt::UserRole).toInt());
     QDialog::accept();
 }
 

@@ -3,6 +3,8 @@
 // the dialog with the clicked kind.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -12,8 +14,8 @@ namespace files {
 class KindChoiceDialog : public QDialog
 {
 public:
-    // The chosen kind after Accepted: 0 estimate, 1 master.
-    int m_nKind = 0;
+    // The chosen kind after Accepted.
+    framework::FileKind m_nKind = framework::FileKind::Estimate;
 
     QListWidget* list() const { return m_list; }
     void accept() override;

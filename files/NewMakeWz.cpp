@@ -10,7 +10,8 @@
 CNewMakeWz::CNewMakeWz(services::WindowServices& services, files::NewMakeParam& caller, QWidget* parent)
     : QWizard(parent), m_param(caller), m_services(services), m_caller(caller)
 {
-    setWindowTitle(QString::fromUtf8(caller.kind == 1 ? "原本新規作成" : "見積書新規作成"));
+    setWindowTitle(
+        QString::fromUtf8(caller.kind == framework::FileKind::Master ? "原本新規作成" : "見積書新規作成"));
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage, true);
     setOption(QWizard::HaveHelpButton, false);

@@ -24,7 +24,7 @@ QString u(const char* text)
 
 CNewMakeWzPPage1::CNewMakeWzPPage1(CNewMakeWz& sheet) : m_sheet(sheet)
 {
-    const bool master = sheet.m_param.kind == 1;
+    const bool master = sheet.m_param.kind == framework::FileKind::Master;
     const settings::NengoInfo& era = sheet.services().settings.Sys().Est.Nengo;
     setTitle(u(master ? "原本新規作成" : "新規作成データ"));
     setSubTitle(u("見積書の基本データを入力します\nここの入力データは[概要]で変更できます"));

@@ -154,7 +154,7 @@ void CNewMakeWzPPage2::initializePage()
     if (m_initialised)
         return;
     m_initialised = true;
-    if (m_sheet.m_param.kind == 1)
+    if (m_sheet.m_param.kind == framework::FileKind::Master)
         m_quantity->setChecked(true);
     const int source = static_cast<int>(m_sheet.caller().sourceKind);
     (source == kMasterSource ? m_master : source == kEstimateSource ? m_estimate : m_none)->setChecked(true);
@@ -173,7 +173,8 @@ void CNewMakeWzPPage2::enableSource(bool on)
     m_estimatePrice->setEnabled(on);
     m_costPrice->setEnabled(on);
     // Quantities can only be cleared from an estimate copied into an estimate.
-    m_quantity->setEnabled(on && m_estimate->isChecked() && m_sheet.m_param.kind == 0);
+    m_quantity->setEnabled(on && m_estimate->isChecked() &&
+                           m_sheet.m_param.kind == framework::FileKind::Estimate);
 }
 
 void CNewMakeWzPPage2::onSourceRadio(int sourceKind)
@@ -203,7 +204,7 @@ void CNewMakeWzPPage2::ShowSource()
         m_estimatePrice->setChecked(true);
     if (p.clearFlags & files::kClearCostPrice)
         m_costPrice->setChecked(true);
-    if (p.kind == 1) {
+    if (p.kind == framework::FileKind::Master) {
         m_quantity->setChecked(true);
         m_quantity->setEnabled(false);
     }
@@ -276,17 +277,19 @@ void CNewMakeWzPPage2::ChooseSource()
     const int source = chosenSourceKind();
     if (source == kNone)
         return;
-    const int kind = source == kMasterSource ? settings::kMasterKind : settings::kEstimateKind;
+    const framework::FileKind kind =
+        source == kMasterSource ? framework::FileKind::Master : framework::FileKind::Estimate;
     services::WindowServices& s = m_sheet.services();
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(s.prompter, s.openFiles, CEstFileDlg::kModeOpen, kind, this);
     dlg.m_bRefuseInUse = true;
-    dlg.setWindowTitle(u(kind == settings::kMasterKind ? "作成元の原本を選択" : "作成元の見積書を選択"));
+    dlg.setWindowTitle(
+        u(kind == framework::FileKind::Master ? "作成元の原本を選択" : "作成元の見積書を選択"));
     dlg.setNameFilter(QString::fromStdString(platform::Format("%sﾌｧｲﾙ (*%s)", entry.name, entry.extension)));
     std::string folder = m_sheet.m_param.sourceFolder;
     if (folder.empty())
-        folder =
-            kind == settings::kMasterKind ? s.settings.Sys().DefaultMatPath : s.settings.Sys().DefaultPath;
+        folder = kind == framework::FileKind::Master ? s.settings.Sys().DefaultMatPath
+                                                     : s.settings.Sys().DefaultPath;
     settings::AppPaths::MakeFolderForDialog(folder);
     dlg.setDirectory(QString::fromStdString(folder));
     if (dlg.exec() != QDialog::Accepted)
@@ -318,7 +321,8 @@ void CNewMakeWzPPage2::SetStandard()
     defaults.FileName = p.sourceFileName;
     defaults.MstType = static_cast<int>(p.sourceKind);
     defaults.ClsClm = p.clearFlags;
-    settings::WriteNewFileDefaults(m_sheet.services().profile, &defaults, p.kind == 1);
+    settings::WriteNewFileDefaults(m_sheet.services().profile, &defaults,
+                                   p.kind == framework::FileKind::Master);
 }
 
 void CNewMakeWzPPage2::ClearStandardSource()
@@ -329,8 +333,9 @@ void CNewMakeWzPPage2::ClearStandardSource()
         p->clearFlags = 0;
     }
     const settings::NewFileDefaults cleared;
-    settings::WriteNewFileDefaults(m_sheet.services().profile, &cleared, m_sheet.m_param.kind == 1);
-    m_quantity->setChecked(m_sheet.m_param.kind == 1);
+    settings::WriteNewFileDefaults(m_sheet.services().profile, &cleared,
+                                   m_sheet.m_param.kind == framework::FileKind::Master);
+    m_quantity->setChecked(m_sheet.m_param.kind == framework::FileKind::Master);
     m_estimatePrice->setChecked(false);
     m_costPrice->setChecked(false);
     m_none->setChecked(true);

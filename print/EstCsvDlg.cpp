@@ -147,7 +147,7 @@ bool CEstCsvDlg::OnInitDialog()
     const settings::EstSetData& est = m_window.settings();
     m_substitutions = estexport::LoadSubstitutions(
         services.records, m_kind == Kind::Pdf ? estexport::ExportKind::Pdf : estexport::ExportKind::Csv);
-    if (m_fileKind == 1)
+    if (m_fileKind == framework::FileKind::Master)
         ForceMasterParams(m_block);
     SetParams(m_block);
     UpdateTotals();

@@ -65,7 +65,7 @@ CEstPrintDlg::CEstPrintDlg(EstimateWindow& window, Request request, QWidget* par
     : PrtParamDialog(IDD, window, parent), m_request(std::move(request))
 {
     setWindowTitle(QStringLiteral("印刷設定"));
-    if (m_fileKind == 1)
+    if (m_fileKind == framework::FileKind::Master)
         ForceMasterParams(m_block);
     build();
 }
@@ -213,7 +213,7 @@ bool CEstPrintDlg::OnInitDialog()
         m_print->setText(QStringLiteral("印刷プレビュー"));
         m_preview->hide();
     }
-    if (m_fileKind == 1)
+    if (m_fileKind == framework::FileKind::Master)
         for (QWidget* w :
              std::initializer_list<QWidget*>{m_panel->rowGroup(), m_panel->typeGroup(), m_panel->lineGroup(),
                                              m_panel->coverGroup(), m_panel->amountGroup()})
@@ -299,7 +299,8 @@ void CEstPrintDlg::RefreshPrinterInfo()
         // The dedicated continuous-paper printer takes the user size of its stationery (a value never
         // set, 2, counts as on; the dialog writes nothing to the profile on its own).
         const int adjust = services.profile.GetProfileInt(kSystemData, "NECPR201DATASET", 2);
-        if (adjust != 0 && p->device.rfind("NEC PC-PR201", 0) == 0 && m_fileKind == 0) {
+        if (adjust != 0 && p->device.rfind("NEC PC-PR201", 0) == 0 &&
+            m_fileKind == framework::FileKind::Estimate) {
             p->paperSize = estdata::kPaperUser;
             p->paperLength = 1778;
             p->paperWidth = 3708;

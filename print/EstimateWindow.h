@@ -3,6 +3,7 @@
 // window's classes.
 #pragma once
 
+#include "framework/core/FileKind.h"
 #include "platform/currency/Currency.h"
 #include "print/model/PrintSelection.h"
 #include "settings/SysSetData.h"
@@ -35,7 +36,7 @@ public:
     // saved yet), 0 estimate or 1 master, and whether the file was opened read-only.
     virtual std::string workPath() const = 0;
     virtual std::string userPath() const = 0;
-    virtual int fileKind() const = 0;
+    virtual framework::FileKind fileKind() const = 0;
     virtual bool readOnly() const = 0;
     // The file's settings as the window holds them; the print dialogs edit PrintParam in place.
     virtual settings::EstSetData& settings() = 0;

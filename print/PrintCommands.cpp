@@ -56,7 +56,7 @@ JobInput PrintCommands::MakeJobInput(const PrintSelection& selection, const RunM
     JobInput in;
     in.estimatePath = m_window.workPath();
     in.formDatabasePath = FormDatabasePath(services.records).string();
-    in.fileType = m_window.fileKind() == 1 ? 1 : 0;
+    in.fileType = static_cast<int>(m_window.fileKind());
     in.settings = services.settings.Sys();
     in.settings.Est = m_window.settings();
     // Covers print only while the cover option is on: a standard cover of the chosen kind no longer
@@ -71,10 +71,7 @@ JobInput PrintCommands::MakeJobInput(const PrintSelection& selection, const RunM
 
 void PrintCommands::saveParams()
 {
-    const int kind = m_window.fileKind();
-    if (kind != 0 && kind != 1)
-        return;
-    const std::string name = kind == 0 ? "見積書" : "原本";
+    const std::string name = m_window.fileKind() == framework::FileKind::Estimate ? "見積書" : "原本";
     services::WindowServices& services = m_window.windowServices();
     try {
         CPrtParamSet set(services.records);

@@ -18,7 +18,7 @@ namespace print {
 
 PrtParamDialog::PrtParamDialog(int idd, EstimateWindow& window, QWidget* parent)
     : CDialogX(idd, parent), m_window(window), m_block(window.settings().PrintParam),
-      m_original(window.settings().PrintParam), m_fileKind(window.fileKind() == 1 ? 1 : 0)
+      m_original(window.settings().PrintParam), m_fileKind(window.fileKind())
 {
 }
 
@@ -44,7 +44,7 @@ PrintSelection::Options PrtParamDialog::selectionOptions(int origin, long kosyuI
 {
     const bool continuous = m_window.settings().DefFormGrpName == CFormTblSet::kContinuousGroup;
     PrintSelection::Options options;
-    options.withCovers = m_fileKind == 0 && !continuous;
+    options.withCovers = m_fileKind == framework::FileKind::Estimate && !continuous;
     options.onlyKosyuId = origin == 1 ? kosyuId : 0;
     return options;
 }

@@ -5,6 +5,7 @@
 // next dialog.
 #pragma once
 
+#include "framework/core/FileKind.h"
 #include "print/PrtParamPanel.h"
 #include "print/model/PrintSelection.h"
 #include "settings/PrtParamData.h"
@@ -59,7 +60,7 @@ protected:
     EstimateWindow& m_window;
     settings::PrtParamData& m_block;   // the window's print parameters
     settings::PrtParamData m_original; // as the dialog found them (Esc puts them back)
-    int m_fileKind = 0;                // 0 estimate, 1 master
+    framework::FileKind m_fileKind = framework::FileKind::Estimate;
     std::unique_ptr<CPrtKosyuSltDlg> m_selectionWindow;
     PrtParamPanel* m_panel = nullptr;
 };

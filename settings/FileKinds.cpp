@@ -19,9 +19,9 @@ char upper(char c)
 
 } // namespace
 
-const FileKindEntry& FileKindTable(int kind)
+const FileKindEntry& FileKindTable(framework::FileKind kind)
 {
-    return kKinds[kind == kMasterKind ? 1 : 0];
+    return kKinds[kind == framework::FileKind::Master ? 1 : 0];
 }
 
 bool SameExtension(std::string_view a, std::string_view b)
@@ -34,12 +34,12 @@ bool SameExtension(std::string_view a, std::string_view b)
     return true;
 }
 
-int FileKindOfExtension(std::string_view ext)
+std::optional<framework::FileKind> FileKindOfExtension(std::string_view ext)
 {
-    for (int kind : {kEstimateKind, kMasterKind})
-        if (SameExtension(ext, kKinds[kind].extension))
+    for (framework::FileKind kind : {framework::FileKind::Estimate, framework::FileKind::Master})
+        if (SameExtension(ext, FileKindTable(kind).extension))
             return kind;
-    return -1;
+    return std::nullopt;
 }
 
 std::string BackupFileName(const std::string& shownPath, int generation)

@@ -4,14 +4,13 @@
 // compare without regard to case; a file keeps the spelling it has on disk.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace settings {
-
-// Indexes of the table: the file kind every file command, dialog and record passes.
-inline constexpr int kEstimateKind = 0;
-inline constexpr int kMasterKind = 1;
 
 struct FileKindEntry
 {
@@ -25,11 +24,12 @@ struct FileKindEntry
     const char* oldExtension2;
 };
 
-// The entry of kind 0 or 1; any other value gives the estimate entry.
-const FileKindEntry& FileKindTable(int kind);
+// The entry of kind.
+const FileKindEntry& FileKindTable(framework::FileKind kind);
 
-// The kind whose extension ext is (".qv1" -> 0, ".QM2" -> 1), -1 for any other; ext with its dot.
-int FileKindOfExtension(std::string_view ext);
+// The kind whose extension ext is (".qv1" -> estimate, ".QM2" -> master), nullopt for any other; ext
+// with its dot.
+std::optional<framework::FileKind> FileKindOfExtension(std::string_view ext);
 
 // The automatic backups are "<file>.Bak<n>": the second extension starts with ".BAK" (any case).
 inline constexpr const char* kBackupExtensionPrefix = ".BAK";

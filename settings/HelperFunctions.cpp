@@ -9,13 +9,14 @@
 
 namespace settings {
 
-int GetEstFileType(const std::string& path, const CopyBufferSource& copyBufferSource)
+std::optional<framework::FileKind> GetEstFileType(const std::string& path,
+                                                  const CopyBufferSource& copyBufferSource)
 {
     std::filesystem::path p(path);
     if (::strcasecmp(p.filename().c_str(), "EstCpyDt.$$$") == 0) {
         std::optional<std::string> source = copyBufferSource ? copyBufferSource(path) : std::nullopt;
         if (!source)
-            return -1;
+            return std::nullopt;
         p = *source;
     }
     return FileKindOfExtension(p.extension().string());

@@ -2,6 +2,8 @@
 // paper names and the detail columns of each file kind. Texts are UTF-8; widths are CP932 bytes.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,11 +14,12 @@ namespace settings {
 // The source file recorded in the copy buffer "EstCpyDt.$$$" (nullopt when it cannot be read).
 using CopyBufferSource = std::function<std::optional<std::string>(const std::string& bufferPath)>;
 
-// 0 estimate (".QV1"), 1 master (".QM2"), -1 other (settings/FileKinds.h); extensions compare
-// without regard to case.
+// Estimate (".QV1"), master (".QM2"), nullopt for any other file (settings/FileKinds.h); extensions
+// compare without regard to case.
 // For the copy buffer file "EstCpyDt.$$$" the kind of the file the buffer was copied from, taken
-// through copyBufferSource; -1 when that is not given or cannot read the buffer.
-int GetEstFileType(const std::string& path, const CopyBufferSource& copyBufferSource = {});
+// through copyBufferSource; nullopt when that is not given or cannot read the buffer.
+std::optional<framework::FileKind> GetEstFileType(const std::string& path,
+                                                  const CopyBufferSource& copyBufferSource = {});
 
 // len + t + 1 with t = (len - decimals - 2) / 3, t at least 0: the width of a number of len
 // characters with thousands separators.

@@ -69,7 +69,8 @@ void FakeFileServices::AddRecentFile(const std::string& path)
 void FakeFileServices::PurgeRecentFiles(const std::string& path)
 {
     std::erase_if(recent, [&](const std::string& entry) {
-        return settings::GetEstFileType(entry) == 1 || (!path.empty() && sameFile(entry, path));
+        return settings::GetEstFileType(entry) == framework::FileKind::Master ||
+               (!path.empty() && sameFile(entry, path));
     });
 }
 

@@ -49,7 +49,7 @@ CEstTreeDoc::CEstTreeDoc(services::WindowServices& services) : m_services(servic
 {
 }
 
-std::string CEstTreeDoc::OpenFailureCause(const std::string& workPath, int kind,
+std::string CEstTreeDoc::OpenFailureCause(const std::string& workPath, framework::FileKind kind,
                                           const platform::db::DbException& error)
 {
     std::error_code ec;
@@ -269,7 +269,7 @@ void CEstTreeDoc::Saved(const std::string& target)
         if (m_settings.NewFileState == 1)
             m_settings.NewFileState = 2;
         m_settings.CanOverwrite = 1;
-        if (m_fileKind == 0)
+        if (m_fileKind == framework::FileKind::Estimate)
             m_services.recentFiles.AddRecentFile(target);
         SetTitle(GetTitle());
         if (m_readOnly)

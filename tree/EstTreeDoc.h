@@ -71,7 +71,7 @@ public:
     void SetReadOnly(bool readOnly) override;
     bool IsReadOnly() const override { return m_readOnly; }
     // 0 estimate, 1 master (by extension, without regard to case), -1 other.
-    int fileKind() const override { return m_fileKind; }
+    framework::FileKind fileKind() const override { return m_fileKind; }
     // The file's settings over the live ones, read while opening.
     const settings::EstSetData& settings() const { return m_settings; }
     settings::EstSetData& settings() { return m_settings; }
@@ -95,7 +95,7 @@ public:
     // The second line of the open-failure message: why workPath (a file of kind, as the open took
     // it) could not be opened: an empty file, a damaged database, a file that is no estimate (or
     // master), or the database error as "<description> No.<number>".
-    static std::string OpenFailureCause(const std::string& workPath, int kind,
+    static std::string OpenFailureCause(const std::string& workPath, framework::FileKind kind,
                                         const platform::db::DbException& error);
 
     static constexpr const char* kReadOnlyQuestion = "\"%s\" "
@@ -123,7 +123,7 @@ private:
     std::string m_workPath;
     std::string m_shownPath;
     settings::EstSetData m_settings;
-    int m_fileKind = -1;
+    framework::FileKind m_fileKind = framework::FileKind::Estimate;
     double m_treeWidthPercent = 70.0;
     bool m_direct = false;
     bool m_readOnly = false;

@@ -160,8 +160,9 @@ void CEstTreeView::buildCommands()
     map.on(ID_EST_FILE_PRINT_PREVIEW, [this] { m_print->Preview(); });
     map.onUpdate(ID_EST_FILE_PRINT_PREVIEW, idle);
     map.on(ID_FILE_CSV, [this] { m_print->SaveAsCsv(); });
-    map.onUpdate(ID_FILE_CSV,
-                 [this](framework::CommandUi& ui) { ui.enable(estDoc() && estDoc()->fileKind() == 0); });
+    map.onUpdate(ID_FILE_CSV, [this](framework::CommandUi& ui) {
+        ui.enable(estDoc() && estDoc()->fileKind() == framework::FileKind::Estimate);
+    });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
     // Context help: 32849 is always enabled; the other two have no rule of their own.
     for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
@@ -308,8 +309,9 @@ void CEstTreeView::OnInitialUpdate()
     }
     setFont(m_services.appFont);
     if (doc)
-        m_services.panes.ShowStatusProgress(true, doc->fileKind() == 0 ? "見積書を読込中です。"
-                                                                       : "原本を読込中です。");
+        m_services.panes.ShowStatusProgress(true, doc->fileKind() == framework::FileKind::Estimate
+                                                      ? "見積書を読込中です。"
+                                                      : "原本を読込中です。");
     if (m_model.isMaster())
         m_tree->setColumnHidden(tree::EstTreeModel::EstimateColumn, true);
     RefreshTree();
@@ -368,7 +370,9 @@ void CEstTreeView::runRecalcRequest()
     bool changed = false;
     bool recalc = false;
     try {
-        recalc = tree::TakeRecalcRequest(*doc->database(), m_model.isMaster() ? 1 : 0, &changed);
+        recalc = tree::TakeRecalcRequest(
+            *doc->database(),
+            m_model.isMaster() ? framework::FileKind::Master : framework::FileKind::Estimate, &changed);
     } catch (const platform::db::DbException&) {
         return; // a file that cannot be written keeps its request for the next open
     }

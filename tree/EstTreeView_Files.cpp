@@ -149,13 +149,12 @@ private:
     const char* rowName() const
     {
         switch (m_doc.fileKind()) {
-        case 0:
+        case framework::FileKind::Estimate:
             return "見積書";
-        case 1:
+        case framework::FileKind::Master:
             return "原本";
-        default:
-            return nullptr;
         }
+        return nullptr;
     }
 
     CEstTreeView& m_view;
@@ -172,7 +171,7 @@ ledgers::EstSettingsTarget CEstTreeView::estSettingsTarget()
         return {};
     ledgers::EstSettingsTarget target;
     target.host = std::make_unique<TreeSettingsHost>(*this, *doc, m_services);
-    target.master = doc->fileKind() == 1;
+    target.master = doc->fileKind() == framework::FileKind::Master;
     // A master shown for reference in the master pane: the sheet has no pages.
     target.referenceOnly = isInPane() && !doc->openContext().forEdit;
     return target;

@@ -31,9 +31,9 @@ std::string TreePrintHost::userPath() const
     return m_view.estDoc() ? m_view.estDoc()->shownPath() : std::string();
 }
 
-int TreePrintHost::fileKind() const
+framework::FileKind TreePrintHost::fileKind() const
 {
-    return m_view.estDoc() ? m_view.estDoc()->fileKind() : 0;
+    return m_view.estDoc() ? m_view.estDoc()->fileKind() : framework::FileKind::Estimate;
 }
 
 bool TreePrintHost::readOnly() const

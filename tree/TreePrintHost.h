@@ -16,7 +16,7 @@ public:
     framework::View* view() override;
     std::string workPath() const override;
     std::string userPath() const override;
-    int fileKind() const override;
+    framework::FileKind fileKind() const override;
     bool readOnly() const override;
     settings::EstSetData& settings() override;
     platform::Currency estimateTotal() const override;

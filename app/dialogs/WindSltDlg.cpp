@@ -99,7 +99,7 @@ bool CWindSltDlg::OnInitDialog()
 
 int CWindSltDlg::ImageOf(const WindowListRow& row)
 {
-    const int master = settings::GetEstFileType(row.filePath) == 1 ? 2 : 0;
+    const int master = settings::GetEstFileType(row.filePath) == framework::FileKind::Master ? 2 : 0;
     switch (row.kind) {
     case WindowListRow::Kind::EstimateTree:
         return 0 + master;

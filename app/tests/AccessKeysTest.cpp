@@ -227,7 +227,7 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
                 tree->onCommand(id);
         };
     };
-    const auto wizard = [this](int kind) {
+    const auto wizard = [this](framework::FileKind kind) {
         return [this, kind] {
             files::NewMakeParam param;
             param.kind = kind;
@@ -255,8 +255,8 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
         {"toolbars", command(app::ID_TOOLBAR_CUSTOM)},
         {"open", command(app::ID_FILE_OPEN_MENU)},
         {"new", command(app::ID_FILE_NEW)},
-        {"new estimate", wizard(0)},
-        {"new master", wizard(1)},
+        {"new estimate", wizard(framework::FileKind::Estimate)},
+        {"new master", wizard(framework::FileKind::Master)},
         {"print", command(app::ID_EST_FILE_PRINT)},
         {"csv", command(app::ID_FILE_CSV)},
         {"pdf", command(app::ID_FILE_PDF)},

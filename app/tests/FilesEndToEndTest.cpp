@@ -309,7 +309,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
         run(app::ID_ESTMSTEDIT);
     }
     ASSERT_TRUE(tree());
-    EXPECT_EQ(tree()->estDoc()->fileKind(), 1);
+    EXPECT_EQ(tree()->estDoc()->fileKind(), framework::FileKind::Master);
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
@@ -322,7 +322,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(m_dir.file("copy-of-master.QV1")));
     EXPECT_EQ(tree()->estDoc()->savedPath(), copy.string());
-    EXPECT_EQ(settings::GetEstFileType(copy.string()), 1);
+    EXPECT_EQ(settings::GetEstFileType(copy.string()), framework::FileKind::Master);
     auto db = Database::open(copy, platform::db::OpenMode::ReadOnly);
     EXPECT_TRUE(db->integrityCheck());
     EXPECT_EQ(db->queryValue("SELECT Tanka1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 1200 * 10000);
@@ -331,7 +331,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     EXPECT_FALSE(m_app->fileLists().FindOpenFile(file.string()));
     // Masters stay out of the recent files.
     for (const std::string& recent : m_app->fileLists().RecentFileEntries())
-        EXPECT_NE(settings::GetEstFileType(recent), 1) << recent;
+        EXPECT_NE(settings::GetEstFileType(recent), framework::FileKind::Master) << recent;
 }
 
 TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)

@@ -63,7 +63,8 @@ TEST(CopyBufferTest, CopiesReplaceTheBufferAndAFailedCopyKeepsThePreviousOne)
     std::string source;
     EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 0); // nothing copied yet
     EXPECT_TRUE(source.empty());
-    EXPECT_EQ(settings::GetEstFileType(buffer.BufferPath().string(), &CopyBuffer::ReadSourceOf), -1);
+    EXPECT_EQ(settings::GetEstFileType(buffer.BufferPath().string(), &CopyBuffer::ReadSourceOf),
+              std::nullopt);
 
     const std::string master = dir.file("master.QM2").string();
     const std::string estimate = dir.file("estimate.QV1").string();
@@ -79,12 +80,12 @@ TEST(CopyBufferTest, CopiesReplaceTheBufferAndAFailedCopyKeepsThePreviousOne)
     EXPECT_EQ(firstLineName(path), "first");
     EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
     EXPECT_EQ(source, master);
-    EXPECT_EQ(settings::GetEstFileType(path, &CopyBuffer::ReadSourceOf), 1);
+    EXPECT_EQ(settings::GetEstFileType(path, &CopyBuffer::ReadSourceOf), framework::FileKind::Master);
     platform::db::Database::open(path)->execute("UPDATE EstItem SET Name1 = 'writable'"); // opens for writing
 
     EXPECT_EQ(buffer.WriteCopyBuffer(estimate, "_Tree"), path);
     EXPECT_EQ(firstLineName(path), "second");
-    EXPECT_EQ(settings::GetEstFileType(path, &CopyBuffer::ReadSourceOf), 0);
+    EXPECT_EQ(settings::GetEstFileType(path, &CopyBuffer::ReadSourceOf), framework::FileKind::Estimate);
 
     // A failed copy: message, no path, the previous buffer and its flag file untouched.
     EXPECT_EQ(buffer.WriteCopyBuffer(dir.file("missing.QM2").string(), "1"), "");
@@ -122,7 +123,7 @@ TEST(CopyBufferTest, TheBufferNamesItsOwnSourceWhateverTheFlagFileSays)
     std::string source;
     EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
     EXPECT_EQ(source, estimate);
-    EXPECT_EQ(settings::GetEstFileType(path, &CopyBuffer::ReadSourceOf), 0);
+    EXPECT_EQ(settings::GetEstFileType(path, &CopyBuffer::ReadSourceOf), framework::FileKind::Estimate);
     EXPECT_EQ(firstLineName(path), "second");
 
     // Without the flag file too.
@@ -143,5 +144,6 @@ TEST(CopyBufferTest, ABufferMadeBeforeItNamedItsSourceReadsTheFlagFile)
     std::string source;
     EXPECT_EQ(buffer.ReadCopyBufferSource(&source), 1);
     EXPECT_EQ(source, "/old/master.QM2");
-    EXPECT_EQ(settings::GetEstFileType(buffer.BufferPath().string(), &CopyBuffer::ReadSourceOf), 1);
+    EXPECT_EQ(settings::GetEstFileType(buffer.BufferPath().string(), &CopyBuffer::ReadSourceOf),
+              framework::FileKind::Master);
 }

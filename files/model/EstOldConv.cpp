@@ -117,7 +117,7 @@ struct CEstOldConv::Job
 {
     std::vector<std::string> sources;
     std::string destination;
-    int kind = settings::kEstimateKind;
+    framework::FileKind kind = framework::FileKind::Estimate;
     bool single = false;
     // Filled while running.
     std::vector<OldFile> files;
@@ -168,13 +168,15 @@ bool CEstOldConv::ConvertSingleFile(const std::string& source, const std::string
     return run(job);
 }
 
-bool CEstOldConv::ConvertFileSet(const std::string& chosenPath, const std::string& destination, int kind)
+bool CEstOldConv::ConvertFileSet(const std::string& chosenPath, const std::string& destination,
+                                 framework::FileKind kind)
 {
     Job job;
     for (int n = 0; n < 4; ++n)
         job.sources.push_back(SetFilePath(chosenPath, n));
     job.destination = destination;
-    job.kind = kind == settings::kMasterKind ? settings::kMasterKind : settings::kEstimateKind;
+    job.kind =
+        kind == framework::FileKind::Master ? framework::FileKind::Master : framework::FileKind::Estimate;
     return run(job);
 }
 
@@ -190,9 +192,9 @@ std::string code4(const std::string& prefix, long n)
 class Writer
 {
 public:
-    Writer(platform::db::Database& db, CEstLineEngine& engine, const settings::SysSetData& live, int kind,
-           framework::ProgressSink* progress)
-        : m_db(db), m_engine(engine), m_live(live), m_master(kind == settings::kMasterKind),
+    Writer(platform::db::Database& db, CEstLineEngine& engine, const settings::SysSetData& live,
+           framework::FileKind kind, framework::ProgressSink* progress)
+        : m_db(db), m_engine(engine), m_live(live), m_master(kind == framework::FileKind::Master),
           m_progress(progress)
     {
     }
@@ -570,7 +572,8 @@ void CEstOldConv::startProgress(const Job& job)
     std::size_t total = 0;
     for (const OldFile& f : job.files)
         total += f.records();
-    m_progress->setText(job.kind == settings::kMasterKind ? "原本の変換中です。" : "見積書の変換中です。");
+    m_progress->setText(job.kind == framework::FileKind::Master ? "原本の変換中です。"
+                                                                : "見積書の変換中です。");
     m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 0x7FFFFFFF)));
 }
 
@@ -583,7 +586,7 @@ void CEstOldConv::writeFile(Job& job)
                 framework::MB_OK | framework::MB_ICONWARNING);
         throw Stop{};
     }
-    const bool master = job.kind == settings::kMasterKind;
+    const bool master = job.kind == framework::FileKind::Master;
     settings::SysSetData settings = m_live;
     settings.Est.WorkPath = job.temp.string();
     CEstLineEngine engine(m_services, nullptr, settings.Est);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "data/EngineServices.h"
+#include "framework/core/FileKind.h"
 #include "settings/SysSetData.h"
 
 #include <string>
@@ -42,7 +43,8 @@ public:
 
     // True when the destination was written completely.
     bool ConvertSingleFile(const std::string& source, const std::string& destination);
-    bool ConvertFileSet(const std::string& chosenPath, const std::string& destination, int kind);
+    bool ConvertFileSet(const std::string& chosenPath, const std::string& destination,
+                        framework::FileKind kind);
 
     // The four files of a set.
     static std::string SetFilePath(const std::string& chosenPath, int n);

@@ -24,7 +24,7 @@ bool sameNonEmpty(const std::string& ext, const char* tableExt)
 
 } // namespace
 
-ChosenName ClassifyChosenName(const std::string& path, int kind)
+ChosenName ClassifyChosenName(const std::string& path, framework::FileKind kind)
 {
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     const std::filesystem::path p(path);
@@ -54,12 +54,12 @@ OpenDecision DecideOpen(const std::string& path, OpenCommand command, const std:
 {
     const std::filesystem::path p(path);
     const std::string ext = p.extension().string();
-    const settings::FileKindEntry& estimate = settings::FileKindTable(settings::kEstimateKind);
-    const settings::FileKindEntry& master = settings::FileKindTable(settings::kMasterKind);
+    const settings::FileKindEntry& estimate = settings::FileKindTable(framework::FileKind::Estimate);
+    const settings::FileKindEntry& master = settings::FileKindTable(framework::FileKind::Master);
     const std::string oldName = command == OpenCommand::NewOrOpen ? std::string("_") : code + "_" + name;
 
     OpenDecision decision;
-    const auto set = [&](int kind, OpenAction action, std::string suggested = {}) {
+    const auto set = [&](framework::FileKind kind, OpenAction action, std::string suggested = {}) {
         decision.kind = kind;
         decision.action = action;
         decision.suggestedName = std::move(suggested);
@@ -68,34 +68,34 @@ OpenDecision DecideOpen(const std::string& path, OpenCommand command, const std:
     const bool masters = command != OpenCommand::DialogEstimate;
     if (estimates) {
         if (settings::SameExtension(ext, estimate.extension))
-            set(settings::kEstimateKind, OpenAction::OpenEstimate);
+            set(framework::FileKind::Estimate, OpenAction::OpenEstimate);
         if (sameNonEmpty(ext, estimate.oldExtension1))
-            set(settings::kEstimateKind, OpenAction::ConvertOldForm1, oldName);
+            set(framework::FileKind::Estimate, OpenAction::ConvertOldForm1, oldName);
         if (sameNonEmpty(ext, estimate.oldExtension2))
-            set(settings::kEstimateKind, OpenAction::ConvertOldForm2, oldName);
+            set(framework::FileKind::Estimate, OpenAction::ConvertOldForm2, oldName);
     }
     if (masters) {
         if (settings::SameExtension(ext, master.extension))
-            set(settings::kMasterKind, OpenAction::OpenMaster);
+            set(framework::FileKind::Master, OpenAction::OpenMaster);
         if (sameNonEmpty(ext, master.oldExtension1))
-            set(settings::kMasterKind, OpenAction::ConvertOldForm1, oldName);
+            set(framework::FileKind::Master, OpenAction::ConvertOldForm1, oldName);
         if (sameNonEmpty(ext, master.oldExtension2))
-            set(settings::kMasterKind, OpenAction::ConvertOldForm2, oldName);
+            set(framework::FileKind::Master, OpenAction::ConvertOldForm2, oldName);
     }
     if (command == OpenCommand::NewOrOpen)
         return decision; // backups and reduced-edition files come only through the open dialog
     if (command != OpenCommand::DialogMaster && sameNonEmpty(ext, estimate.reducedExtension))
-        set(settings::kEstimateKind, OpenAction::ConvertReduced, p.stem().string());
+        set(framework::FileKind::Estimate, OpenAction::ConvertReduced, p.stem().string());
     if (startsWithBackup(ext)) {
         // A path from outside is a backup of the kind its own extension names; the dialogs classified
         // the name by their kind already.
-        const int kind = command == OpenCommand::Shell
-                             ? settings::FileKindOfExtension(p.stem().extension().string())
-                         : command == OpenCommand::DialogMaster ? settings::kMasterKind
-                                                                : settings::kEstimateKind;
+        const std::optional<framework::FileKind> kind =
+            command == OpenCommand::Shell ? settings::FileKindOfExtension(p.stem().extension().string())
+            : command == OpenCommand::DialogMaster ? framework::FileKind::Master
+                                                   : framework::FileKind::Estimate;
         // "ABC.QV1.Bak2" proposes "ABC_Bak2": the name without its last two extensions.
-        if (kind >= 0)
-            set(kind, OpenAction::ConvertBackup, p.stem().stem().string() + "_" + ext.substr(1));
+        if (kind)
+            set(*kind, OpenAction::ConvertBackup, p.stem().stem().string() + "_" + ext.substr(1));
     }
     return decision;
 }
@@ -121,9 +121,10 @@ std::string NeverSavedBackupPath(const std::string& defaultFolder, const std::st
     return (std::filesystem::path(defaultFolder) / fileName).string();
 }
 
-std::string NotOurFileText(int kind)
+std::string NotOurFileText(framework::FileKind kind)
 {
-    return kind == settings::kMasterKind ? "原本ファイルではありません。" : "見積書ファイルではありません。";
+    return kind == framework::FileKind::Master ? "原本ファイルではありません。"
+                                               : "見積書ファイルではありません。";
 }
 
 } // namespace files

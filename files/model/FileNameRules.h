@@ -4,6 +4,9 @@
 // conversion targets. Pure functions of the text; nothing touches the disk.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
+#include <optional>
 #include <string>
 
 namespace files {
@@ -26,9 +29,9 @@ struct ChosenName
     std::string path;
 };
 
-// Classifies the name the user confirmed in the file dialog of kind (0 estimate, 1 master).
+// Classifies the name the user confirmed in the file dialog of kind.
 // Extensions compare without regard to case.
-ChosenName ClassifyChosenName(const std::string& path, int kind);
+ChosenName ClassifyChosenName(const std::string& path, framework::FileKind kind);
 
 // What an open command does with a file.
 enum class OpenAction {
@@ -49,8 +52,8 @@ enum class OpenCommand { DialogEstimate, DialogMaster, NewOrOpen, Shell };
 struct OpenDecision
 {
     OpenAction action = OpenAction::Nothing;
-    // The kind of file opened or converted (the dialog's kind for a backup); -1 with Nothing.
-    int kind = -1;
+    // The kind of file opened or converted (the dialog's kind for a backup); nullopt with Nothing.
+    std::optional<framework::FileKind> kind;
     // The name proposed for the converted file (without folder or extension): for a backup
     // "ABC_Bak2" from "ABC.QV1.Bak2", for a reduced-edition file its name, for an old version
     // "<code>_<name>" of its header (an underscore alone when no header was read).
@@ -74,6 +77,6 @@ std::string SafeNamePart(const std::string& text, int maxCp932Bytes = 120);
 
 // The second line of an open's failure message for a file that is no file of ours, by the kind the
 // open took it for (0 estimate, 1 master).
-std::string NotOurFileText(int kind);
+std::string NotOurFileText(framework::FileKind kind);
 
 } // namespace files

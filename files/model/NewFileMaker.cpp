@@ -40,7 +40,8 @@ void requestRecalculation(platform::db::Database& db)
 
 } // namespace
 
-void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind sourceKind, int targetKind)
+void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind sourceKind,
+                        framework::FileKind targetKind)
 {
     if ((clearFlags & (kClearQuantities | kClearEstimatePrice | kClearCostPrice)) == 0)
         return;
@@ -65,7 +66,7 @@ void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind s
         sql += (i ? ", [" : "[") + columns[i] + "] = ?1";
     db.execute(sql, {kZero});
     requestRecalculation(db);
-    if (targetKind == settings::kMasterKind && sourceKind == SourceKind::Estimate) {
+    if (targetKind == framework::FileKind::Master && sourceKind == SourceKind::Estimate) {
         // A master keeps the lines of an estimate, not its figures.
         db.execute("UPDATE EstItem SET [Tanka1] = ?1, [Tanka2] = ?1 WHERE [LowerCode] = 'Yes'", {kZero});
         db.execute("UPDATE EstItem SET [Suryo1] = ?1, [Suryo2] = ?1, [Kingaku1] = ?1, [Kingaku2] = ?1",
@@ -193,7 +194,7 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
                                  bool fromSource)
 {
     const std::string path = target.string();
-    if (param.kind == settings::kMasterKind && fromSource)
+    if (param.kind == framework::FileKind::Master && fromSource)
         return; // the master keeps the source's settings
     settings::SysSetData working = m_live;
     if (fromSource) {
@@ -207,7 +208,7 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
         } captions;
         estdata::LoadEstSettings(m_host, path, &working.Est, captions, nullptr);
     }
-    if (param.kind == settings::kEstimateKind) {
+    if (param.kind == framework::FileKind::Estimate) {
         working.Est.DefFormGrpName = param.formGroup;
         working.Est.FormSize = param.formSize;
         working.Est.FormOrient = param.formOrient;
@@ -216,13 +217,13 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
     estdata::SaveEstSettings(m_host, path, working.Est);
     if (!fromSource) {
         CPrtParamSet print(m_host);
-        print.SaveParam(path, param.kind == settings::kMasterKind ? "原本" : "見積書", working.Est.PrintParam,
-                        1);
+        print.SaveParam(path, param.kind == framework::FileKind::Master ? "原本" : "見積書",
+                        working.Est.PrintParam, 1);
         print.Close();
     }
 }
 
-void NewFileMaker::copyStandardPrinter(const std::filesystem::path& target, int kind)
+void NewFileMaker::copyStandardPrinter(const std::filesystem::path& target, framework::FileKind kind)
 {
     std::optional<estdata::PrinterSettings> printer;
     long offsetX = 0;
@@ -235,7 +236,7 @@ void NewFileMaker::copyStandardPrinter(const std::filesystem::path& target, int 
         printers.LoadPrinter("標準ﾌﾟﾘﾝﾀｰ", &printer, &offsetX, &offsetY);
     }
     CPrtParamSet set(m_host);
-    set.SavePrinter(target.string(), kind == settings::kMasterKind ? "原本" : "見積書", printer, 1);
+    set.SavePrinter(target.string(), kind == framework::FileKind::Master ? "原本" : "見積書", printer, 1);
     set.Close();
 }
 
@@ -254,7 +255,7 @@ bool NewFileMaker::Create(const NewMakeParam& param, const std::filesystem::path
             std::shared_ptr<platform::db::Database> db = platform::db::Database::open(target);
             if (fromSource) {
                 ClearSourceAmounts(*db, param.clearFlags, param.sourceKind, param.kind);
-                if (param.sourceKind == SourceKind::Master && param.kind == settings::kEstimateKind)
+                if (param.sourceKind == SourceKind::Master && param.kind == framework::FileKind::Estimate)
                     SetWorkTypeQuantities(*db);
                 UpdateFileHeader(*db, param.code, param.name, param.date);
             } else {

@@ -6,6 +6,7 @@
 
 #include "data/RecordsetHost.h"
 #include "files/model/NewMakeParam.h"
+#include "framework/core/FileKind.h"
 #include "settings/SysSetData.h"
 
 #include <filesystem>
@@ -22,7 +23,8 @@ namespace files {
 // estimate (targetKind 1, sourceKind Estimate) with any clear flag also loses the unit prices of its
 // work-type lines and of "_Top" and every quantity and amount. When anything was cleared, bit 0 of
 // the header's Mode is set (the estimate recalculates when it opens). Nothing happens for 0.
-void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind sourceKind, int targetKind);
+void ClearSourceAmounts(platform::db::Database& db, int clearFlags, SourceKind sourceKind,
+                        framework::FileKind targetKind);
 
 // Every work-type line with lower levels gets quantity 1 on the estimate side and 0 on the cost side
 // (an estimate made from a master), and the header asks for the recalculation that makes their
@@ -64,7 +66,7 @@ public:
 private:
     bool copySource(const std::string& source, const std::filesystem::path& target);
     void writeSettings(const NewMakeParam& param, const std::filesystem::path& target, bool fromSource);
-    void copyStandardPrinter(const std::filesystem::path& target, int kind);
+    void copyStandardPrinter(const std::filesystem::path& target, framework::FileKind kind);
     bool fail(const std::string& text);
 
     estdata::RecordsetHost& m_host;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/model/HeaderDate.h"
+#include "framework/core/FileKind.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ inline constexpr int kClearCostPrice = 4;     // cost unit prices (and their amo
 
 struct NewMakeParam
 {
-    int kind = 0; // the new file: 0 estimate, 1 master
+    framework::FileKind kind = framework::FileKind::Estimate; // the new file
 
     // The new file's header.
     std::string code; // at most 8 bytes

@@ -138,7 +138,8 @@ void OpenFileLists::PurgeRecentFiles(const std::string& shownPath)
         return;
     m_recentFiles.ReadList(m_profile);
     if (!m_recentFiles.Purge(shownPath, [](const std::string& entry) {
-            return settings::GetEstFileType(entry, estdata::CopyBuffer::ReadSourceOf) == 1;
+            return settings::GetEstFileType(entry, estdata::CopyBuffer::ReadSourceOf) ==
+                   framework::FileKind::Master;
         }))
         return;
     m_recentFiles.WriteList(m_profile);

@@ -69,9 +69,10 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
 {
     // The kind comes from the name (the extension in any case); a file made or recovered in the work
     // folder has nobody's read-only wish to follow.
-    const int kind = settings::GetEstFileType(shownPath, estdata::CopyBuffer::ReadSourceOf);
+    const framework::FileKind kind = settings::GetEstFileType(shownPath, estdata::CopyBuffer::ReadSourceOf)
+                                         .value_or(framework::FileKind::Estimate);
     context.shownPath = shownPath;
-    context.kind = kind == settings::kMasterKind ? settings::kMasterKind : settings::kEstimateKind;
+    context.kind = kind;
     context.readOnly = context.readOnly && !context.direct;
 
     std::string workPath = shownPath;
@@ -127,18 +128,18 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
     return OpenOutcome::Opened;
 }
 
-void OpenRoad::rememberFolder(const std::string& shownPath, int kind, bool normal)
+void OpenRoad::rememberFolder(const std::string& shownPath, framework::FileKind kind, bool normal)
 {
     const std::string folder = std::filesystem::path(shownPath).parent_path().string();
     m_settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
-        if (kind == settings::kEstimateKind && normal)
+        if (kind == framework::FileKind::Estimate && normal)
             s.DefaultPath = folder;
-        else if (kind == settings::kMasterKind || !normal)
+        else if (kind == framework::FileKind::Master || !normal)
             s.DefaultMatPath = folder;
     });
 }
 
-std::string OpenRoad::makeWorkCopy(const std::string& shownPath, int kind)
+std::string OpenRoad::makeWorkCopy(const std::string& shownPath, framework::FileKind kind)
 {
     const int fd = ::open(shownPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

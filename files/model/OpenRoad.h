@@ -7,6 +7,7 @@
 #pragma once
 
 #include "files/model/FileOpener.h"
+#include "framework/core/FileKind.h"
 
 #include <filesystem>
 #include <string>
@@ -74,8 +75,8 @@ private:
     OpenOutcome openHere(const std::string& shownPath, framework::OpenContext& context);
     // A new workPath for shownPath in the work folder (never the name of an existing file), with the
     // copy of the file in it. Empty after a failure (the user was told).
-    std::string makeWorkCopy(const std::string& shownPath, int kind);
-    void rememberFolder(const std::string& shownPath, int kind, bool normal);
+    std::string makeWorkCopy(const std::string& shownPath, framework::FileKind kind);
+    void rememberFolder(const std::string& shownPath, framework::FileKind kind, bool normal);
 
     OpenHost& m_host;
     OpenFileRegistry& m_openFiles;

@@ -253,9 +253,10 @@ int RestoreSessionState(const fs::path& file, int startPrevState, const SessionO
                 ledger = true;
             });
             each(kSessionTree, true, [&](const SessionRow& r) {
-                const int kind = opener.fileKind ? opener.fileKind(r.path) : -1;
-                if ((kind == 0 || kind == 1) && opener.openTree)
-                    opener.openTree(kind, r.path, (r.flag & 1) != 0);
+                const std::optional<framework::FileKind> kind =
+                    opener.fileKind ? opener.fileKind(r.path) : std::nullopt;
+                if (kind && opener.openTree)
+                    opener.openTree(*kind, r.path, (r.flag & 1) != 0);
             });
             each(kSessionCover, false, [&](const SessionRow& r) {
                 if (opener.hasTree && opener.hasTree(r.path) && opener.openCover)

@@ -5,6 +5,8 @@
 // a row twice, and the window that was in front comes to the front again.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -81,7 +83,7 @@ std::string SystemUserName();
 // What the restore asks of the program.
 struct SessionOpener
 {
-    std::function<bool(int kind, const std::string& path, bool readOnly)> openTree;
+    std::function<bool(framework::FileKind kind, const std::string& path, bool readOnly)> openTree;
     std::function<void(const std::string& path)> openLedgerMaster;
     // Whether path has a tree window open (the detail and cover rows need one).
     std::function<bool(const std::string& path)> hasTree;
@@ -99,7 +101,7 @@ struct SessionOpener
     // The restoring flag of the program (set while the restore runs).
     std::function<void(bool)> setRestoring;
     // The kind of a path: 0 estimate, 1 master, -1 neither.
-    std::function<int(const std::string& path)> fileKind;
+    std::function<std::optional<framework::FileKind>(const std::string& path)> fileKind;
 };
 
 // The restore at start. startPrevState: 0 restore, 2 ask first, anything else no restore. Returns the

@@ -19,7 +19,7 @@ int DeleteOldWorkFiles(const std::filesystem::path& workFolder, int days, std::f
         std::error_code fileEc;
         const std::string path = entry.path().string();
         // By extension only: the copy buffer stays until the next copy replaces it.
-        if (!entry.is_regular_file(fileEc) || settings::GetEstFileType(path) < 0)
+        if (!entry.is_regular_file(fileEc) || !settings::GetEstFileType(path))
             continue;
         const auto written = entry.last_write_time(fileEc);
         if (fileEc || now - written <= limit)

@@ -53,7 +53,7 @@ TEST(EstFileDlgTest, ANameIsCheckedWhenTheUserConfirmsIt)
     fs::create_directories(folder);
     testsupport::BuildEstimate(folder / "本社.QV1", "W 仮設\n  L 足場 q=1 p=100\n");
 
-    CEstFileDlg dlg(s.prompter, s.files, CEstFileDlg::kModeOpen, 0);
+    CEstFileDlg dlg(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
     // Typed without an extension: the estimate's is added, the header is read.
     EXPECT_TRUE(dlg.OnFileNameOK((folder / "本社").string()));
     EXPECT_EQ(dlg.m_strPath, (folder / "本社.QV1").string());
@@ -69,7 +69,7 @@ TEST(EstFileDlgTest, ANameIsCheckedWhenTheUserConfirmsIt)
 
     // A backup keeps its own extension and is not read as a header.
     std::ofstream(folder / "本社.QV1.Bak2") << "x";
-    CEstFileDlg backup(s.prompter, s.files, CEstFileDlg::kModeOpen, 0);
+    CEstFileDlg backup(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
     EXPECT_TRUE(backup.OnFileNameOK((folder / "本社.QV1.Bak2").string()));
     EXPECT_EQ(backup.m_nFileKind, 4);
     EXPECT_EQ(backup.m_strPath, (folder / "本社.QV1.Bak2").string());
@@ -78,17 +78,17 @@ TEST(EstFileDlgTest, ANameIsCheckedWhenTheUserConfirmsIt)
     // A file another instance holds: noted and taken for File Open, refused for the wizard's source.
     s.files.registered.emplace_back((folder / "本社.QV1").string(), "/w/5f_本社.QV1");
     s.prompter.answer(framework::IDOK);
-    CEstFileDlg open(s.prompter, s.files, CEstFileDlg::kModeOpen, 0);
+    CEstFileDlg open(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
     EXPECT_TRUE(open.OnFileNameOK((folder / "本社.QV1").string()));
     EXPECT_EQ(s.prompter.shown().back().text, CEstFileDlg::kAlreadyOpenText);
     s.prompter.answer(framework::IDOK);
-    CEstFileDlg source(s.prompter, s.files, CEstFileDlg::kModeOpen, 0);
+    CEstFileDlg source(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
     source.m_bRefuseInUse = true;
     EXPECT_FALSE(source.OnFileNameOK((folder / "本社.QV1").string()));
     EXPECT_EQ(s.prompter.shown().back().text, CEstFileDlg::kInUseText);
 
     // Save mode: a master keeps its extension; an existing file is replaced only when the user agrees.
-    CEstFileDlg save(s.prompter, s.files, CEstFileDlg::kModeSave, 1);
+    CEstFileDlg save(s.prompter, s.files, CEstFileDlg::kModeSave, framework::FileKind::Master);
     EXPECT_TRUE(save.OnFileNameOK((folder / "新しい原本").string()));
     EXPECT_EQ(save.m_strPath, (folder / "新しい原本.QM2").string());
     testsupport::BuildEstimate(folder / "既存.QM2", "W a\n");
@@ -103,7 +103,7 @@ TEST(KindChoiceTest, EnterTakesTheEstimateAndADoubleClickTheClickedKind)
         dlg.show();
         QTest::keyClick(dlg.list(), Qt::Key_Return);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
-        EXPECT_EQ(dlg.m_nKind, 0);
+        EXPECT_EQ(dlg.m_nKind, framework::FileKind::Estimate);
     }
     {
         CFileNewMakeSelectDlg dlg(true);
@@ -114,7 +114,7 @@ TEST(KindChoiceTest, EnterTakesTheEstimateAndADoubleClickTheClickedKind)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
-        EXPECT_EQ(dlg.m_nKind, 1);
+        EXPECT_EQ(dlg.m_nKind, framework::FileKind::Master);
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(WizardTest, AChosenSourceThatIsMissingFallsBackToNone)
 
 TEST_F(WizardTest, AMasterTargetAlwaysClearsQuantities)
 {
-    caller.kind = 1;
+    caller.kind = framework::FileKind::Master;
     CNewMakeWz wizard(s.services(), caller);
     wizard.show();
     next(wizard);
@@ -259,7 +259,7 @@ TEST(EstDataDlgTest, MastersAndReadOnlyFilesShowWhatMayBeEdited)
 {
     testsupport::TestServices s;
     CEstDataDlg master(s.prompter, false);
-    master.m_nFileKind = 1;
+    master.m_nFileKind = framework::FileKind::Master;
     master.m_bReadOnly = 1;
     master.OnInitDialog();
     EXPECT_FALSE(master.placeEdit()->isEnabled());

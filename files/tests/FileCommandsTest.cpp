@@ -72,7 +72,7 @@ TEST_F(FileCommandsTest, NewFilesGetNamesOfTheirOwnAndACancelledWizardLeavesNoth
             wizard->next();
             wizard->button(QWizard::FinishButton)->click();
         });
-        commands.NewOrOpenFile(0, false, {}, false);
+        commands.NewOrOpenFile(framework::FileKind::Estimate, false, {}, false);
     }
     // Two new files of the same second: two names, each opened where it was made.
     ASSERT_EQ(s.files.opened.size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(FileCommandsTest, NewFilesGetNamesOfTheirOwnAndACancelledWizardLeavesNoth
 
     testsupport::ModalDialogs dialogs;
     dialogs.then<QWizard>([](QWizard* wizard) { wizard->reject(); });
-    EXPECT_FALSE(commands.NewOrOpenFile(1, false, {}, false));
+    EXPECT_FALSE(commands.NewOrOpenFile(framework::FileKind::Master, false, {}, false));
     EXPECT_EQ(s.files.opened.size(), 2u);
     EXPECT_TRUE(workFiles().empty());
 }
@@ -97,7 +97,7 @@ TEST_F(FileCommandsTest, AMasterThisInstanceShowsIsBroughtForwardNotOpenedTwice)
     const std::string master = s.folder.file("基本.QM2").string();
     testsupport::BuildEstimate(master, "W a\n");
     s.files.registered.emplace_back(master, "/w/5f_基本.QM2");
-    EXPECT_FALSE(commands.OpenDocument(master, settings::kMasterKind, true, false));
+    EXPECT_FALSE(commands.OpenDocument(master, framework::FileKind::Master, true, false));
     EXPECT_EQ(s.files.activated, std::vector<std::string>{master});
     EXPECT_TRUE(s.files.opened.empty());
 

@@ -3,6 +3,8 @@
 // views. What came of an open is the road's answer (files::OpenOutcome), not part of the context.
 #pragma once
 
+#include "framework/core/FileKind.h"
+
 #include <string>
 
 namespace framework {
@@ -14,8 +16,8 @@ struct OpenContext
     // writes. The open road fills it. A work copy is opened in its place unless direct; for a direct
     // open it is the opened file itself (empty: the opened path stands for it).
     std::string shownPath;
-    // The file's kind as the open road decided it from the name: 0 estimate, 1 master.
-    int kind = 0;
+    // The file's kind as the open road decided it from the name.
+    FileKind kind = FileKind::Estimate;
     // The opened path is the file itself (a file just made in the work folder, a work copy reopened
     // after a crash): no work copy was made, and the file has no place of its own to save to.
     bool direct = false;

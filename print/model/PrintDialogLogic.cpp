@@ -26,14 +26,15 @@ std::string estimateIdentity(const std::string& code, const std::string& name)
 
 } // namespace
 
-std::string PrintDialogTitle(int fileKind, bool preview, bool simpleMode, const std::string& code,
-                             const std::string& name, const std::string& workTypeCaption)
+std::string PrintDialogTitle(framework::FileKind fileKind, bool preview, bool simpleMode,
+                             const std::string& code, const std::string& name,
+                             const std::string& workTypeCaption)
 {
-    std::string title = fileKind == 1 ? "原本" : "見積";
+    std::string title = fileKind == framework::FileKind::Master ? "原本" : "見積";
     if (!workTypeCaption.empty())
         title += " 工種";
     title += preview ? "印刷プレビュー設定 " : "印刷設定 ";
-    if (fileKind == 0 && simpleMode)
+    if (fileKind == framework::FileKind::Estimate && simpleMode)
         title += ":簡易 ";
     title += estimateIdentity(code, name);
     if (!workTypeCaption.empty())
@@ -41,11 +42,11 @@ std::string PrintDialogTitle(int fileKind, bool preview, bool simpleMode, const 
     return title;
 }
 
-std::string OutputDialogTitle(bool pdf, int fileKind, bool simpleMode, const std::string& code,
-                              const std::string& name)
+std::string OutputDialogTitle(bool pdf, framework::FileKind fileKind, bool simpleMode,
+                              const std::string& code, const std::string& name)
 {
     std::string title = pdf ? "ＰＤＦ形式で保存" : "ＣＳＶ形式で保存";
-    if (fileKind == 0 && simpleMode)
+    if (fileKind == framework::FileKind::Estimate && simpleMode)
         title += ":簡易 ";
     return title + estimateIdentity(code, name);
 }

@@ -3,6 +3,7 @@
 // texts, the covers an estimate offers, and the range check of their number fields.
 #pragma once
 
+#include "framework/core/FileKind.h"
 #include "platform/currency/Currency.h"
 #include "print/model/PrintSelection.h"
 #include "settings/PrtParamData.h"
@@ -16,11 +17,12 @@ namespace print {
 // "見積印刷設定 [E-1]:事務所改修", "原本 工種印刷プレビュー設定 [M]:名 (上 下)" ...: the prefix by
 // file kind ("見積"/"原本", with " 工種" when started for one work type), the mode, ":簡易 " for an
 // estimate in simple mode, the code and name, the work type's caption in brackets.
-std::string PrintDialogTitle(int fileKind, bool preview, bool simpleMode, const std::string& code,
-                             const std::string& name, const std::string& workTypeCaption);
+std::string PrintDialogTitle(framework::FileKind fileKind, bool preview, bool simpleMode,
+                             const std::string& code, const std::string& name,
+                             const std::string& workTypeCaption);
 // "ＣＳＶ形式で保存[E-1]:事務所改修" / "ＰＤＦ形式で保存:簡易 [E-1]:…".
-std::string OutputDialogTitle(bool pdf, int fileKind, bool simpleMode, const std::string& code,
-                              const std::string& name);
+std::string OutputDialogTitle(bool pdf, framework::FileKind fileKind, bool simpleMode,
+                              const std::string& code, const std::string& name);
 
 // A master file prints whole lines, both form kinds, every line and no covers.
 void ForceMasterParams(settings::PrtParamData& params);

@@ -76,7 +76,7 @@ struct FakeWindow : print::EstimateWindow
     framework::View* view() override { return nullptr; }
     std::string workPath() const override { return "/nonexistent/work.QV1"; }
     std::string userPath() const override { return "/home/u/本社 改修.QV1"; }
-    int fileKind() const override { return kind; }
+    framework::FileKind fileKind() const override { return kind; }
     bool readOnly() const override { return false; }
     settings::EstSetData& settings() override { return est; }
     platform::Currency estimateTotal() const override { return total; }
@@ -104,7 +104,7 @@ struct FakeWindow : print::EstimateWindow
     testsupport::TestServices& m_services;
     settings::EstSetData est;
     platform::Currency total = platform::Currency::fromWhole(1000);
-    int kind = 0;
+    framework::FileKind kind = framework::FileKind::Estimate;
     bool invoiceOnly = false;
     std::vector<std::string> marks;
     std::vector<std::string> standards;
@@ -132,13 +132,16 @@ protected:
 
 TEST(PrintDialogLogic, Titles)
 {
-    EXPECT_EQ(print::PrintDialogTitle(0, false, false, "E-1", "改修", ""), "見積印刷設定 [E-1]:改修");
-    EXPECT_EQ(print::PrintDialogTitle(0, true, true, "E-1", "改修", ""),
+    EXPECT_EQ(print::PrintDialogTitle(framework::FileKind::Estimate, false, false, "E-1", "改修", ""),
+              "見積印刷設定 [E-1]:改修");
+    EXPECT_EQ(print::PrintDialogTitle(framework::FileKind::Estimate, true, true, "E-1", "改修", ""),
               "見積印刷プレビュー設定 :簡易 [E-1]:改修");
-    EXPECT_EQ(print::PrintDialogTitle(1, false, true, "M", "原", "上 下"),
+    EXPECT_EQ(print::PrintDialogTitle(framework::FileKind::Master, false, true, "M", "原", "上 下"),
               "原本 工種印刷設定 [M]:原 (上 下)");
-    EXPECT_EQ(print::OutputDialogTitle(true, 0, true, "E-1", "改修"), "ＰＤＦ形式で保存:簡易 [E-1]:改修");
-    EXPECT_EQ(print::OutputDialogTitle(false, 1, true, "M", "原"), "ＣＳＶ形式で保存[M]:原");
+    EXPECT_EQ(print::OutputDialogTitle(true, framework::FileKind::Estimate, true, "E-1", "改修"),
+              "ＰＤＦ形式で保存:簡易 [E-1]:改修");
+    EXPECT_EQ(print::OutputDialogTitle(false, framework::FileKind::Master, true, "M", "原"),
+              "ＣＳＶ形式で保存[M]:原");
 }
 
 TEST(PrintDialogLogic, TheGrandTotalTakesTheDiscountThenTheTax)
@@ -309,7 +312,7 @@ TEST_F(PrintDialogsTest, ParametersGoBetweenTheBlockAndTheControls)
 
 TEST_F(PrintDialogsTest, AMasterFilePrintsWholeLinesOfBothKindsWithoutCoversAndCannotChangeThat)
 {
-    m_window.kind = 1;
+    m_window.kind = framework::FileKind::Master;
     m_window.est.PrintParam.PrtArea = 1;
     m_window.est.PrintParam.PrtChk = 0;
     print::CEstPrintDlg dlg(m_window, {});

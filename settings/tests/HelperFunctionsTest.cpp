@@ -10,20 +10,21 @@ namespace {
 
 TEST(HelperFunctions, FileTypes)
 {
-    EXPECT_EQ(settings::GetEstFileType("/a/b.QV1"), 0);
-    EXPECT_EQ(settings::GetEstFileType("/a/b.qV1"), 0);
-    EXPECT_EQ(settings::GetEstFileType("/a/b.QM2"), 1);
-    EXPECT_EQ(settings::GetEstFileType("/a/b.qm2"), 1);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.QV1"), framework::FileKind::Estimate);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.qV1"), framework::FileKind::Estimate);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.QM2"), framework::FileKind::Master);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.qm2"), framework::FileKind::Master);
     // The reduced edition's files and backups are converted before they open: no kind of their own.
-    EXPECT_EQ(settings::GetEstFileType("/a/b.QVL"), -1);
-    EXPECT_EQ(settings::GetEstFileType("/a/b.QV1.Bak1"), -1);
-    EXPECT_EQ(settings::GetEstFileType("/a/b.txt"), -1);
-    EXPECT_EQ(settings::GetEstFileType("/a/QV1"), -1);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.QVL"), std::nullopt);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.QV1.Bak1"), std::nullopt);
+    EXPECT_EQ(settings::GetEstFileType("/a/b.txt"), std::nullopt);
+    EXPECT_EQ(settings::GetEstFileType("/a/QV1"), std::nullopt);
     const settings::CopyBufferSource source = [](const std::string&) {
         return std::optional<std::string>("/x/m.qm2");
     };
-    EXPECT_EQ(settings::GetEstFileType("/w/ESTCPYDT.$$$", source), 1);
-    EXPECT_EQ(settings::GetEstFileType("/w/EstCpyDt.$$$"), -1); // the buffer's record cannot be read
+    EXPECT_EQ(settings::GetEstFileType("/w/ESTCPYDT.$$$", source), framework::FileKind::Master);
+    EXPECT_EQ(settings::GetEstFileType("/w/EstCpyDt.$$$"),
+              std::nullopt); // the buffer's record cannot be read
 }
 
 TEST(HelperFunctions, TextHelpers)

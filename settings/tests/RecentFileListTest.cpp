@@ -14,7 +14,9 @@ TEST(RecentFileList, AddsPurgesAndRoundTripsThroughTheProfile)
     testsupport::TempDir dir;
     platform::RegistryStore store(dir.file("reg"));
     platform::Profile profile(store, "Norvane", "Qvx5L");
-    const auto isMaster = [](const std::string& p) { return settings::GetEstFileType(p) == 1; };
+    const auto isMaster = [](const std::string& p) {
+        return settings::GetEstFileType(p) == framework::FileKind::Master;
+    };
 
     settings::RecentFileList list(4);
     for (const char* p : {"/d/a.QV1", "/d/m1.QM2", "/d/m2.qm2", "/d/b.QV1", "/d/a.QV1"})

@@ -60,7 +60,7 @@ void OpenToPopulatedModel(benchmark::State& state)
     tree::EstTreeModel model;
     for (auto _ : state) {
         auto db = platform::db::Database::open(e.path);
-        model.reset(tree::LoadTree(*db, 0));
+        model.reset(tree::LoadTree(*db, framework::FileKind::Estimate));
         model.setAmountDigits(e.settings.Est.Kingaku);
         benchmark::DoNotOptimize(model.nodeCount());
     }
@@ -74,7 +74,7 @@ void ApplyOneChangeNotice(benchmark::State& state)
     tree::EstTreeModel model;
     {
         auto db = platform::db::Database::open(e.path);
-        model.reset(tree::LoadTree(*db, 0));
+        model.reset(tree::LoadTree(*db, framework::FileKind::Estimate));
     }
     EstUpdateData notice;
     notice.m_filePath = e.path;

@@ -41,7 +41,7 @@ public:
     // The amount columns' digits and rounding (Kingaku of the file's settings).
     void setAmountDigits(const settings::DigitSpec& digits);
     const TreeSnapshot& snapshot() const { return m_snap; }
-    bool isMaster() const { return m_snap.fileKind == 1; }
+    bool isMaster() const { return m_snap.fileKind == framework::FileKind::Master; }
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

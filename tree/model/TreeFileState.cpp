@@ -52,13 +52,13 @@ bool SaveTreeState(platform::db::Database& db, const EstTreeModel& model)
     return changed;
 }
 
-bool TakeRecalcRequest(platform::db::Database& db, int fileKind, bool* changed)
+bool TakeRecalcRequest(platform::db::Database& db, framework::FileKind fileKind, bool* changed)
 {
     const auto mode = db.queryValue("SELECT Mode FROM EstData LIMIT 1");
     const long value = mode ? static_cast<long>(mode->toInt64()) : 0;
     if (changed)
         *changed = false;
-    if (fileKind == 0 && (value & 0x1) != 0)
+    if (fileKind == framework::FileKind::Estimate && (value & 0x1) != 0)
         return true;
     const bool cleared = ClearRecalcRequest(db);
     if (changed)

@@ -2,6 +2,7 @@
 // empty EstItem table, the expand state, the print flags, and the recalculation request of Mode.
 #pragma once
 
+#include "framework/core/FileKind.h"
 #include "tree/model/TreeNode.h"
 
 #include <string>
@@ -33,7 +34,7 @@ bool SaveTreeState(platform::db::Database& db, const EstTreeModel& model);
 // the caller runs only after the recalculation succeeded (one that failed and was put back is asked
 // for again at the next open). Any other Mode that is not 0 is set to 0 here. changed tells whether
 // Mode was written (the caller raises the modified flag).
-bool TakeRecalcRequest(platform::db::Database& db, int fileKind, bool* changed);
+bool TakeRecalcRequest(platform::db::Database& db, framework::FileKind fileKind, bool* changed);
 
 // Sets the header row's Mode to 0 when it is not; true when it was written.
 bool ClearRecalcRequest(platform::db::Database& db);

@@ -135,11 +135,11 @@ std::string TopWorkTypeText(const std::string& code, const std::string& name)
     return rightTrimmed("[" + code + "] " + name);
 }
 
-TreeSnapshot LoadTree(platform::db::Database& db, int fileKind)
+TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind)
 {
     TreeSnapshot snap;
     snap.fileKind = fileKind;
-    const bool amounts = fileKind != 1;
+    const bool amounts = fileKind != framework::FileKind::Master;
 
     Currency topAmount1 = Currency::null();
     Currency topAmount2 = Currency::null();
@@ -205,7 +205,7 @@ TreeSnapshot LoadTree(platform::db::Database& db, int fileKind)
     summary->text = kSummaryText;
     root.addChild(std::move(summary));
 
-    if (fileKind == 0) {
+    if (fileKind == framework::FileKind::Estimate) {
         auto covers = std::make_unique<TreeNode>();
         covers->kind = NodeKind::CoverRoot;
         covers->text = kCoverRootText;

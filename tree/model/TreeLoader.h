@@ -2,6 +2,7 @@
 // sums the engine keeps on the work-type lines, and the covers.
 #pragma once
 
+#include "framework/core/FileKind.h"
 #include "settings/SysSetData.h"
 #include "tree/model/TreeNode.h"
 
@@ -20,19 +21,19 @@ struct TreeSnapshot
     // An invisible root whose children are the root-level nodes: "概要", "[表紙]" (estimates only)
     // and the top work type, in that order.
     std::unique_ptr<TreeNode> root = std::make_unique<TreeNode>();
-    int fileKind = 0; // 0 estimate, 1 master
+    framework::FileKind fileKind = framework::FileKind::Estimate;
     long topId = 0;   // ListID of the "_Top" line
     std::string code; // EstData Code, trimmed
     std::string name; // EstData Name
     long mode = 0;    // EstData Mode as found
 };
 
-// Reads the tree of the file open as db. fileKind 1 (master) leaves out the cover node and the
+// Reads the tree of the file open as db. A master leaves out the cover node and the
 // amounts. The amounts of a work type are the sums its line holds (the unit prices of the
 // "_Top" line's descendants, negated back for a discount work type), so the tree always agrees with
 // the figures the engine keeps; the top work type shows the "_Top" line's amounts. A row reached
 // twice (a damaged file whose rows loop) is shown once. Database errors propagate as DbException.
-TreeSnapshot LoadTree(platform::db::Database& db, int fileKind);
+TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind);
 
 // True when the UpperID links of EstItem or TreeData run in a circle (a work type whose UpperID names
 // one of its own lower levels, or a row naming itself): such rows and everything below them lie

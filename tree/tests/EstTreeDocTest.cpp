@@ -410,7 +410,7 @@ TEST_F(EstTreeDocTest, PathsKeepTheirSpellingAndCompareByIdentity)
     CEstTreeDoc* doc = m_host.document;
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->workPath(), work);
-    EXPECT_EQ(doc->fileKind(), 0); // the extension in any case
+    EXPECT_EQ(doc->fileKind(), framework::FileKind::Estimate); // the extension in any case
     EXPECT_TRUE(m_services.windowMap.FindWindowEntry((folder / "." / "Work 見積.qV1").string(),
                                                      services::WindowKey::Tree()));
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry((folder / "WORK 見積.QV1").string(),

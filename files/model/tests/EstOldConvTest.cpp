@@ -72,7 +72,7 @@ protected:
         return conv.ConvertSingleFile(m_dir.file("old.QVS").string(), m_dest.string());
     }
     bool convertSet(const std::string& h, const std::string& l1, const std::string& l2,
-                    const std::string& lines, int kind)
+                    const std::string& lines, framework::FileKind kind)
     {
         const std::string chosen = m_dir.file("set.QVO").string();
         write(chosen, "");
@@ -156,7 +156,7 @@ TEST_F(EstOldConvTest, ASetWithOneLevelOneRecordPutsItsChildrenUnderTheRoot)
     const std::string l1 = workType("大", 1, 2);
     const std::string l2 = workType("子1", 1, 1, "500") + workType("子2", 2, 1, "700");
     const std::string lines = line("a", "1", "500") + line("b", "1", "700");
-    ASSERT_TRUE(convertSet(header("短", "長い名前"), l1, l2, lines, settings::kEstimateKind));
+    ASSERT_TRUE(convertSet(header("短", "長い名前"), l1, l2, lines, framework::FileKind::Estimate));
     const auto types =
         rows("SELECT Name1, UpperID, Order1 FROM EstItem WHERE LowerCode = 'Yes' AND Code <> '_Top'"
              " ORDER BY Order1");
@@ -169,7 +169,7 @@ TEST_F(EstOldConvTest, ASetWithOneLevelOneRecordPutsItsChildrenUnderTheRoot)
 
 TEST_F(EstOldConvTest, ABlankLongNameFallsBackToTheShortName)
 {
-    ASSERT_TRUE(convertSet(header("短い名", "    "), "", "", "", settings::kEstimateKind));
+    ASSERT_TRUE(convertSet(header("短い名", "    "), "", "", "", framework::FileKind::Estimate));
     EXPECT_EQ(rows("SELECT Name, MKin FROM EstData")[0], (std::vector<std::string>{"短い名", "10000000"}));
 }
 
@@ -178,7 +178,7 @@ TEST_F(EstOldConvTest, AMasterSetHasZeroAmountsAndQuantities)
     const std::string l1 = workType("A", 1, 1, "900") + workType("B", 2, 1, "900");
     const std::string l2 = workType("A1", 1, 1, "900") + workType("B1", 2, 1, "900");
     const std::string lines = line("a", "3", "100", ' ', "80") + line("b", "2", "50");
-    ASSERT_TRUE(convertSet(header("原本", "   "), l1, l2, lines, settings::kMasterKind));
+    ASSERT_TRUE(convertSet(header("原本", "   "), l1, l2, lines, framework::FileKind::Master));
     EXPECT_EQ(rows("SELECT count(*) FROM EstItem WHERE LowerCode = 'Yes' AND Code <> '_Top'")[0][0], "4");
     EXPECT_EQ(rows("SELECT count(*) FROM EstItem WHERE Kingaku1 <> 0 OR Kingaku2 <> 0")[0][0], "0");
     EXPECT_EQ(
@@ -247,7 +247,7 @@ TEST_F(EstOldConvTest, AnEstimatesRangeMarksAreWhatTheEnginesMarkRoutineGivesThe
                 lines += line(l.name, l.q, l.p, withRangeMarks || !isRangeMark(l.kind) ? l.kind : ' ', l.p);
         }
         return convertSet(header("印"), workType("大1", 1, 1) + workType("大2", 2, 1), l2, lines,
-                          settings::kEstimateKind);
+                          framework::FileKind::Estimate);
     };
 
     // The converter as it is.
@@ -311,7 +311,7 @@ TEST_F(EstOldConvTest, CancelAndAMissingSetFileLeaveNoDestination)
     for (int n = 0; n < 3; ++n)
         write(files::CEstOldConv::SetFilePath(chosen, n), header("x"));
     files::CEstOldConv conv(m_host.services(m_records), m_settings, &m_progress);
-    EXPECT_FALSE(conv.ConvertFileSet(chosen, m_dest.string(), settings::kEstimateKind));
+    EXPECT_FALSE(conv.ConvertFileSet(chosen, m_dest.string(), framework::FileKind::Estimate));
     EXPECT_FALSE(fs::exists(m_dest));
     ASSERT_FALSE(m_host.m_messages.empty());
     EXPECT_NE(m_host.m_messages.back().text.find("gone.QV3"), std::string::npos);

@@ -35,7 +35,7 @@ class NewFileMakerTest : public ::testing::Test
 protected:
     NewFileMakerTest() { estdata::CreateFromSeed(m_dir.file("Printer.mdb"), "Printer.sql"); }
 
-    files::NewMakeParam param(int kind) const
+    files::NewMakeParam param(framework::FileKind kind) const
     {
         files::NewMakeParam p;
         p.kind = kind;
@@ -59,31 +59,33 @@ protected:
 TEST(ClearSourceAmounts, EachFlagEmptiesItsColumns)
 {
     testsupport::TempDir dir;
+    constexpr auto E = framework::FileKind::Estimate;
+    constexpr auto M = framework::FileKind::Master;
     const struct
     {
         int flags;
-        int targetKind;
+        framework::FileKind targetKind;
         files::SourceKind source;
         // Which of Suryo1, Suryo2, Tanka1, Tanka2, Kingaku1, Kingaku2 of the line 足場 are 0 afterwards.
         std::array<bool, 6> zero;
         bool topPriceZero; // the work type's estimate unit price
     } cases[] = {
-        {0, 0, files::SourceKind::Estimate, {false, false, false, false, false, false}, false},
-        {1, 0, files::SourceKind::Estimate, {true, true, false, false, true, true}, false},
-        {2, 0, files::SourceKind::Estimate, {false, false, true, false, true, false}, true},
-        {4, 0, files::SourceKind::Estimate, {false, false, false, true, false, true}, false},
-        {6, 0, files::SourceKind::Estimate, {false, false, true, true, true, true}, true},
-        {3, 0, files::SourceKind::Estimate, {true, true, true, false, true, true}, true},
-        {7, 0, files::SourceKind::Estimate, {true, true, true, true, true, true}, true},
+        {0, E, files::SourceKind::Estimate, {false, false, false, false, false, false}, false},
+        {1, E, files::SourceKind::Estimate, {true, true, false, false, true, true}, false},
+        {2, E, files::SourceKind::Estimate, {false, false, true, false, true, false}, true},
+        {4, E, files::SourceKind::Estimate, {false, false, false, true, false, true}, false},
+        {6, E, files::SourceKind::Estimate, {false, false, true, true, true, true}, true},
+        {3, E, files::SourceKind::Estimate, {true, true, true, false, true, true}, true},
+        {7, E, files::SourceKind::Estimate, {true, true, true, true, true, true}, true},
         // A master made from an estimate: clear flags 0 keep every figure ...
-        {0, 1, files::SourceKind::Estimate, {false, false, false, false, false, false}, false},
+        {0, M, files::SourceKind::Estimate, {false, false, false, false, false, false}, false},
         // ... any flag also empties the work types' and "_Top"'s prices and every quantity.
-        {2, 1, files::SourceKind::Estimate, {true, true, true, false, true, true}, true},
-        {2, 1, files::SourceKind::Master, {false, false, true, false, true, false}, true},
-        {4, 1, files::SourceKind::Master, {false, false, false, true, false, true}, false},
+        {2, M, files::SourceKind::Estimate, {true, true, true, false, true, true}, true},
+        {2, M, files::SourceKind::Master, {false, false, true, false, true, false}, true},
+        {4, M, files::SourceKind::Master, {false, false, false, true, false, true}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.flags * 10 + c.targetKind);
+        SCOPED_TRACE(c.flags * 10 + static_cast<int>(c.targetKind));
         const fs::path path = dir.file("c.QV1");
         const testsupport::BuiltEstimate built = testsupport::BuildEstimate(path, kSource);
         auto db = Database::open(path);
@@ -147,7 +149,7 @@ TEST(FileHeader, NoDateStaysNoDateOnBothPaths)
 
 TEST_F(NewFileMakerTest, ABlankEstimateCarriesTheWizardsChoicesAndTheStandardPrinter)
 {
-    files::NewMakeParam p = param(0);
+    files::NewMakeParam p = param(framework::FileKind::Estimate);
     p.formGroup = "専用連続用紙ﾌｫｰﾑ";
     p.formSize = 9;
     p.formOrient = 1;
@@ -168,7 +170,7 @@ TEST_F(NewFileMakerTest, ABlankEstimateCarriesTheWizardsChoicesAndTheStandardPri
 TEST_F(NewFileMakerTest, AnEstimateFromAMasterHasQuantityOneOnItsWorkTypes)
 {
     testsupport::BuildEstimate(m_dir.file("原本.QM2"), kSource);
-    files::NewMakeParam p = param(0);
+    files::NewMakeParam p = param(framework::FileKind::Estimate);
     p.sourceKind = files::SourceKind::Master;
     p.sourceFolder = m_dir.path().string() + "/";
     p.sourceFileName = "原本.QM2";
@@ -188,7 +190,7 @@ TEST_F(NewFileMakerTest, AnEstimateFromAMasterHasQuantityOneOnItsWorkTypes)
 
 TEST_F(NewFileMakerTest, ASourceThatCannotBeCopiedStopsWithAMessage)
 {
-    files::NewMakeParam p = param(0);
+    files::NewMakeParam p = param(framework::FileKind::Estimate);
     p.sourceKind = files::SourceKind::Estimate;
     p.sourceFolder = m_dir.path().string();
     for (const char* name : {"missing.QV1", "text.QV1"}) {

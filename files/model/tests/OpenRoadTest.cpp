@@ -106,7 +106,7 @@ TEST_F(OpenRoadTest, AFileOpensThroughAWorkCopyAndEntersTheLists)
     EXPECT_EQ(fs::path(call.workPath).parent_path(), m_work);
     EXPECT_EQ(call.copied, "the user's estimate");
     EXPECT_EQ(call.context.shownPath, user);
-    EXPECT_EQ(call.context.kind, 0);
+    EXPECT_EQ(call.context.kind, framework::FileKind::Estimate);
     EXPECT_TRUE(call.context.inPane);
     ASSERT_TRUE(m_lists.FindOpenFile(user));
     EXPECT_EQ(m_lists.FindOpenFile(user)->workPath, call.workPath);
@@ -121,16 +121,18 @@ TEST_F(OpenRoadTest, AFileOpensThroughAWorkCopyAndEntersTheLists)
 // folder becomes, and master files never stay in the recent files.
 TEST_F(OpenRoadTest, TheNameDecidesTheKindAndTheFolderItIsRemembered)
 {
+    constexpr auto E = framework::FileKind::Estimate;
+    constexpr auto M = framework::FileKind::Master;
     const struct
     {
         const char* name;
         bool normal;
-        int kind;
+        framework::FileKind kind;
         bool estimateFolder; // else the master folder
         bool recent;
     } cases[] = {
-        {"a.QV1", true, 0, true, true},   {"b.qv1", true, 0, true, true},   {"c.QM2", true, 1, false, false},
-        {"d.qM2", true, 1, false, false}, {"e.QV1", false, 0, false, true}, // an open for the master pane
+        {"a.QV1", true, E, true, true},   {"b.qv1", true, E, true, true},   {"c.QM2", true, M, false, false},
+        {"d.qM2", true, M, false, false}, {"e.QV1", false, E, false, true}, // an open for the master pane
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,8 +68,9 @@ struct Recording
     files::SessionOpener opener()
     {
         files::SessionOpener o;
-        o.openTree = [this](int kind, const std::string& path, bool readOnly) {
-            calls.push_back("tree " + std::to_string(kind) + " " + path + (readOnly ? " ro" : ""));
+        o.openTree = [this](framework::FileKind kind, const std::string& path, bool readOnly) {
+            calls.push_back("tree " + std::to_string(static_cast<int>(kind)) + " " + path +
+                            (readOnly ? " ro" : ""));
             trees.push_back(path);
             return true;
         };
@@ -93,8 +94,12 @@ struct Recording
             return answer;
         };
         o.toggleLedgers = [this] { calls.push_back("ledgers"); };
-        o.fileKind = [](const std::string& path) {
-            return path.ends_with(".QV1") ? 0 : path.ends_with(".QM2") ? 1 : -1;
+        o.fileKind = [](const std::string& path) -> std::optional<framework::FileKind> {
+            if (path.ends_with(".QV1"))
+                return framework::FileKind::Estimate;
+            if (path.ends_with(".QM2"))
+                return framework::FileKind::Master;
+            return std::nullopt;
         };
         return o;
     }

@@ -29,7 +29,7 @@ L w q=3 p=5 a=20
 class TreeModelTest : public EngineTest
 {
 protected:
-    void load(int fileKind = 0)
+    void load(framework::FileKind fileKind = framework::FileKind::Estimate)
     {
         auto db = platform::db::Database::open(m_path);
         m_model.reset(tree::LoadTree(*db, fileKind));
@@ -95,7 +95,7 @@ TEST_F(TreeModelTest, AnEstimateShowsItsNodesInOrderWithBothAmountsAndDiscountsN
 TEST_F(TreeModelTest, AMasterHasNoCoverNodeAndNoAmounts)
 {
     build(kEstimate);
-    load(1);
+    load(framework::FileKind::Master);
     QAbstractItemModelTester tester(&m_model, QAbstractItemModelTester::FailureReportingMode::Warning);
     const std::vector<std::string> expected = {
         "概要|0|||-", "[] テスト見積|0|||-", "A|1|||-", "B|2|||-", "C|1|||-",
@@ -164,20 +164,21 @@ TEST_F(TreeModelTest, ModeBitZeroAsksForOneRecalculationAndIsClearedAfterIt)
     db->execute("UPDATE EstData SET Mode = 3");
     bool changed = false;
     // The request stays until the recalculation has run.
-    EXPECT_TRUE(tree::TakeRecalcRequest(*db, 0, &changed));
+    EXPECT_TRUE(tree::TakeRecalcRequest(*db, framework::FileKind::Estimate, &changed));
     EXPECT_FALSE(changed);
     EXPECT_EQ(mode(), 3);
     EXPECT_TRUE(tree::ClearRecalcRequest(*db));
     EXPECT_EQ(mode(), 0);
     EXPECT_FALSE(tree::ClearRecalcRequest(*db));
-    EXPECT_FALSE(tree::TakeRecalcRequest(*db, 0, &changed));
+    EXPECT_FALSE(tree::TakeRecalcRequest(*db, framework::FileKind::Estimate, &changed));
     EXPECT_FALSE(changed);
     db->execute("UPDATE EstData SET Mode = 1");
-    EXPECT_FALSE(tree::TakeRecalcRequest(*db, 1, &changed)); // a master is never recalculated
+    EXPECT_FALSE(tree::TakeRecalcRequest(*db, framework::FileKind::Master,
+                                         &changed)); // a master is never recalculated
     EXPECT_TRUE(changed);
     EXPECT_EQ(mode(), 0);
     db->execute("UPDATE EstData SET Mode = 2"); // no request: cleared at once
-    EXPECT_FALSE(tree::TakeRecalcRequest(*db, 0, &changed));
+    EXPECT_FALSE(tree::TakeRecalcRequest(*db, framework::FileKind::Estimate, &changed));
     EXPECT_TRUE(changed);
     EXPECT_EQ(mode(), 0);
 }
