@@ -227,7 +227,7 @@ bool FileCommands::OpenDocument(const std::string& shownPath, framework::FileKin
     if (created && !createFile(shownPath, kind))
         return false;
     // A master this instance shows already comes forward instead (any other file passes the check).
-    if (!CheckFileExists(shownPath) || ConfirmMasterNotInUse(shownPath, 1) != 1)
+    if (!CheckFileExists(shownPath) || ConfirmMasterNotInUse(shownPath, LedgerCopy::AskToClose) != 1)
         return false;
     framework::OpenContext context = FileOpener::UserOpen();
     context.direct = created; // a new file opens where it was made
@@ -240,14 +240,14 @@ bool FileCommands::OpenDocument(const std::string& shownPath, framework::FileKin
     return outcome == OpenOutcome::Opened;
 }
 
-int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, int mode)
+int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, LedgerCopy ledgerCopy)
 {
     if (settings::GetEstFileType(shownPath) != framework::FileKind::Master)
         return 1;
     const std::string title = std::filesystem::path(shownPath).stem().string();
     const std::string ledger = m_host.ledgerMaster ? m_host.ledgerMaster() : std::string();
     if (!ledger.empty() && settings::PathIdentity(ledger) == settings::PathIdentity(shownPath)) {
-        if (mode != 1)
+        if (ledgerCopy == LedgerCopy::Keep)
             return 0;
         const int answer = m_services.prompter.MessageBox(
             platform::Format(

@@ -55,9 +55,11 @@ public:
     // Opens an estimate or master (kind). existing false: the file is made first (the wizard) and
     // opened where it was made.
     bool OpenDocument(const std::string& shownPath, framework::FileKind kind, bool existing, bool readOnly);
+    // What to do with a master the master ledger's pane shows: ask to close that copy, or keep it.
+    enum class LedgerCopy { Keep = 0, AskToClose = 1 };
     // 1 lets an open go on; 0 when the master is shown elsewhere and stays there (its window was
-    // brought forward, or the user declined to close the master ledger's copy).
-    int ConfirmMasterNotInUse(const std::string& shownPath, int mode);
+    // brought forward, or the ledger's copy is kept).
+    int ConfirmMasterNotInUse(const std::string& shownPath, LedgerCopy ledgerCopy);
     bool CheckFileExists(const std::string& shownPath);
     // Estimates and masters dropped on the main window: each opens as if chosen in the open dialog of
     // its kind, through the same checks (the window limit, a file that is gone, a master this

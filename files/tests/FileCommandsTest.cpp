@@ -108,15 +108,19 @@ TEST_F(FileCommandsTest, AMasterThisInstanceShowsIsBroughtForwardNotOpenedTwice)
     host.ledgerMaster = [&] { return ledger; };
     host.closeLedgerMaster = [&] { return closed = true; };
     files::FileCommands withLedger(s.services(), host);
+    using LedgerCopy = files::FileCommands::LedgerCopy;
+    const std::size_t asked = s.prompter.shown().size();
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, LedgerCopy::Keep), 0); // kept without a question
+    EXPECT_EQ(s.prompter.shown().size(), asked);
     s.prompter.answer(framework::IDNO);
-    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, 1), 0);
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, LedgerCopy::AskToClose), 0);
     EXPECT_EQ(s.prompter.shown().back().caption, "原本登録");
     EXPECT_FALSE(closed);
     s.prompter.answer(framework::IDYES);
-    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, 1), 1);
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, LedgerCopy::AskToClose), 1);
     EXPECT_TRUE(closed);
     // Estimates are never in question.
-    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(s.folder.file("a.QV1").string(), 1), 1);
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(s.folder.file("a.QV1").string(), LedgerCopy::AskToClose), 1);
 }
 
 // A drop takes the open command's road: the window limit, the existence check and the master this
