@@ -223,9 +223,12 @@ public:
                         int checkMarks);
     int SetDiscountMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
     int SetDiscountMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta, int on);
-    int ClearRowMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int keepRangeLines);
+    // What clearing the mark of a line inside a unit-price range does to the range: the mark commands
+    // clear it (its start and end marks); a delete or a move leaves it to the lines around.
+    enum class RangeLines { Clear = 0, Keep = 1 };
+    int ClearRowMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, RangeLines rangeLines);
     int ClearRowMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta,
-                      int keepRangeLines);
+                      RangeLines rangeLines);
     int SetPageBreak(CEstItemSet* set, long upperId, long order1, int on);
     int SetPageBreaks(CEstItemSet* set, long upperId, long first, long last, int on);
     int ClearPageBreak(CEstItemSet* set, long upperId, long order1);

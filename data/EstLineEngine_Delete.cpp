@@ -125,7 +125,7 @@ int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long 
     // Taking the marks off first: afterwards only unit-price lines are left uncounted, and their
     // amounts reach the node through their range end.
     AmountDelta change;
-    ClearRowMarks(set, upperId, first, last, &change, 1);
+    ClearRowMarks(set, upperId, first, last, &change, RangeLines::Keep);
     set->m_strFilter.clear();
     set->Requery();
     takeAmountsOut(set, upperId, first, last, &change);
@@ -166,7 +166,7 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
     if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(last - first + 1));
     AmountDelta marks;
-    ClearRowMarks(set, upperId, first, last, &marks, 1);
+    ClearRowMarks(set, upperId, first, last, &marks, RangeLines::Keep);
     set->m_strFilter.clear();
     set->Requery();
 

@@ -815,7 +815,7 @@ int CEstLineEngine::SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1,
 // ---- Clearing any mark ----
 
 int CEstLineEngine::ClearRowMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta,
-                                 int keepRangeLines)
+                                 RangeLines rangeLines)
 {
     return settleMarks(set, upperId, delta, [&] {
         delta->Clear();
@@ -841,7 +841,7 @@ int CEstLineEngine::ClearRowMark(CEstItemSet* set, long upperId, long order1, Am
             SetUnitPriceStart(set, upperId, order1, delta, 0, 1);
             break;
         case kMarkUnitPriceLine:
-            if (!keepRangeLines) {
+            if (rangeLines == RangeLines::Clear) {
                 // Both steps' changes are kept: each setter clears the delta it is given.
                 AmountDelta step;
                 const long end = FindUnitPriceEnd(set, upperId, order1);
@@ -864,12 +864,11 @@ int CEstLineEngine::ClearRowMark(CEstItemSet* set, long upperId, long order1, Am
 }
 
 int CEstLineEngine::ClearRowMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta,
-                                  int keepRangeLines)
+                                  RangeLines rangeLines)
 {
     return settleMarks(set, upperId, delta, [&] {
-        return markEachLine(first, last, delta, [&](long o, AmountDelta* d) {
-            ClearRowMark(set, upperId, o, d, keepRangeLines);
-        });
+        return markEachLine(first, last, delta,
+                            [&](long o, AmountDelta* d) { ClearRowMark(set, upperId, o, d, rangeLines); });
     });
 }
 

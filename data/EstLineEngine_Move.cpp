@@ -35,7 +35,7 @@ int CEstLineEngine::StripRangeMarks(CEstItemSet* set, long upperId, long first, 
             continue;
         marks->push_back(CLineFlagData{set->m_ListID, set->m_LineFlag1, 0});
         AmountDelta cleared;
-        ClearRowMark(set, upperId, order1, &cleared, 1);
+        ClearRowMark(set, upperId, order1, &cleared, RangeLines::Keep);
         change->Add(cleared);
         stepProgress();
     }

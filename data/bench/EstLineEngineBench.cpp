@@ -135,7 +135,7 @@ void MarkCommandOnWorkTypeOf2000Lines(benchmark::State& state)
             engine.SetUnitPriceEnd(&e.set, node, 1002, &end, 1, 0);
             delta.Add(end);
         } else {
-            engine.ClearRowMarks(&e.set, node, 1000, 1002, &delta, 0);
+            engine.ClearRowMarks(&e.set, node, 1000, 1002, &delta, CEstLineEngine::RangeLines::Clear);
         }
         engine.PropagateToParent(&e.set, node, delta.m_change1, delta.m_change2);
         e.set.CommitTrans();

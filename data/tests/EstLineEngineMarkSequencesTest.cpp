@@ -46,7 +46,7 @@ protected:
             };
             const auto clearMarked = [&](long from, long to) {
                 if (e.HasMarkedRows(set, node, from, to)) {
-                    e.ClearRowMarks(set, node, from, to, &step, 0);
+                    e.ClearRowMarks(set, node, from, to, &step, CEstLineEngine::RangeLines::Clear);
                     keep();
                 }
             };
@@ -57,23 +57,23 @@ protected:
                 keep();
                 break;
             case Command::SubtotalStart:
-                e.ClearRowMark(set, node, first, &step, 0);
+                e.ClearRowMark(set, node, first, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
                 e.SetSubtotalStart(set, node, first, &step, 1);
                 keep();
                 break;
             case Command::SubtotalEnd:
                 refuseWithDetails(first);
-                e.ClearRowMark(set, node, first, &step, 0);
+                e.ClearRowMark(set, node, first, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
                 e.SetSubtotalEnd(set, node, first, &step, 1, 1);
                 keep();
                 break;
             case Command::SubtotalRange:
                 refuseWithDetails(last);
-                e.ClearRowMark(set, node, first, &step, 0);
+                e.ClearRowMark(set, node, first, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
-                e.ClearRowMark(set, node, last, &step, 0);
+                e.ClearRowMark(set, node, last, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
                 if (!e.SetSubtotalStart(set, node, first, &step, 1))
                     throw CCalcException(CCalcException::HierarchyTooDeep);
@@ -83,14 +83,14 @@ protected:
                 keep();
                 break;
             case Command::UnitPriceStart:
-                e.ClearRowMark(set, node, first, &step, 0);
+                e.ClearRowMark(set, node, first, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
                 e.SetUnitPriceStart(set, node, first, &step, 1, 1);
                 keep();
                 break;
             case Command::UnitPriceEnd:
                 refuseWithDetails(first);
-                e.ClearRowMark(set, node, first, &step, 0);
+                e.ClearRowMark(set, node, first, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
                 e.SetUnitPriceEnd(set, node, first, &step, 1, 0);
                 keep();
@@ -109,7 +109,7 @@ protected:
                 keep();
                 break;
             case Command::Clear:
-                e.ClearRowMarks(set, node, first, last, &step, 0);
+                e.ClearRowMarks(set, node, first, last, &step, CEstLineEngine::RangeLines::Clear);
                 keep();
                 break;
             case Command::EditPrice:

@@ -35,7 +35,9 @@ TEST_F(EngineTest, SubtotalRangeSumsItsLinesAndLeavesTheNodeTotal)
     EXPECT_EQ(line("N").m_Tanka1, money("101"));
 
     // Clearing the end unlinks the range.
-    markCommand(n, [&](AmountDelta* d) { EXPECT_EQ(m_engine.ClearRowMark(m_set.get(), n, 4, d, 0), 1); });
+    markCommand(n, [&](AmountDelta* d) {
+        EXPECT_EQ(m_engine.ClearRowMark(m_set.get(), n, 4, d, CEstLineEngine::RangeLines::Clear), 1);
+    });
     EXPECT_EQ(line("l4").m_LineFlag1, 0);
     EXPECT_EQ(line("l2").m_SyokeiListID, -1);
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
@@ -62,7 +64,9 @@ TEST_F(EngineTest, UnitPriceRangeAndClearingItFromAUnitPriceLine)
     EXPECT_EQ(m_engine.FindUnitPriceStart(m_set.get(), n, 4), -1); // the range above is closed
 
     // Clearing the unit-price line clears start, lines and end.
-    markCommand(n, [&](AmountDelta* d) { m_engine.ClearRowMark(m_set.get(), n, 2, d, 0); });
+    markCommand(n, [&](AmountDelta* d) {
+        m_engine.ClearRowMark(m_set.get(), n, 2, d, CEstLineEngine::RangeLines::Clear);
+    });
     for (const char* name : {"l1", "l2", "l3"}) {
         EXPECT_EQ(line(name).m_LineFlag1, 0) << name;
         EXPECT_EQ(line(name).m_SyokeiListID, -1) << name;
@@ -113,7 +117,9 @@ W N
     EXPECT_EQ(line("a").m_Kingaku2, money("-800"));
     EXPECT_EQ(line("N").m_Tanka1, money("-900"));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
-    markCommand(n, [&](AmountDelta* d) { m_engine.ClearRowMark(m_set.get(), n, 0, d, 0); });
+    markCommand(n, [&](AmountDelta* d) {
+        m_engine.ClearRowMark(m_set.get(), n, 0, d, CEstLineEngine::RangeLines::Clear);
+    });
     EXPECT_EQ(line("a").m_Tanka1, money("500"));
     EXPECT_EQ(line("a").m_LineFlag1, 0);
     EXPECT_EQ(line("N").m_Tanka1, money("1100"));
@@ -190,7 +196,9 @@ TEST_F(EngineTest, RangeOperationsStepProgressAndCancelRollsBack)
     m_host.m_progress = nullptr;
     markCommand(n, [&](AmountDelta* d) { m_engine.SetAnnotationMarks(m_set.get(), n, 0, 1, d, 1); });
     EXPECT_EQ(line("N").m_Tanka1, money("70"));
-    markCommand(n, [&](AmountDelta* d) { m_engine.ClearRowMarks(m_set.get(), n, 0, 4, d, 0); });
+    markCommand(n, [&](AmountDelta* d) {
+        m_engine.ClearRowMarks(m_set.get(), n, 0, 4, d, CEstLineEngine::RangeLines::Clear);
+    });
     EXPECT_EQ(line("N").m_Tanka1, money("100"));
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }

@@ -90,7 +90,9 @@ W N
 )");
     const long n = id("N");
     // Taking the end's mark off leaves the start marked, with no end of its own.
-    markCommand(n, [&](AmountDelta* d) { EXPECT_EQ(m_engine.ClearRowMark(m_set.get(), n, 1, d, 0), 1); });
+    markCommand(n, [&](AmountDelta* d) {
+        EXPECT_EQ(m_engine.ClearRowMark(m_set.get(), n, 1, d, CEstLineEngine::RangeLines::Clear), 1);
+    });
     EXPECT_EQ(line("a").m_LineFlag1, kMarkUnitPriceStart);
     EXPECT_EQ(line("e").m_Tanka1, money("30"));
     EXPECT_EQ(line("N").m_Tanka1, money("30"));

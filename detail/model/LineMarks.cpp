@@ -84,9 +84,9 @@ LineMarks::Result LineMarks::Apply(MarkCommand command, long first, long last, b
             CEstLineEngine::ScopedViewUpdate quiet(engine, 0);
             part.Clear();
             if (a == b)
-                engine.ClearRowMark(set, list, a, &part, 0);
+                engine.ClearRowMark(set, list, a, &part, CEstLineEngine::RangeLines::Clear);
             else
-                engine.ClearRowMarks(set, list, a, b, &part, 0);
+                engine.ClearRowMarks(set, list, a, b, &part, CEstLineEngine::RangeLines::Clear);
             total->Add(part);
         };
         auto add = [&] { total->Add(part); };
@@ -149,9 +149,9 @@ LineMarks::Result LineMarks::Apply(MarkCommand command, long first, long last, b
             break;
         case MarkCommand::ClearMarks:
             if (first == last)
-                engine.ClearRowMark(set, list, first, &part, 0);
+                engine.ClearRowMark(set, list, first, &part, CEstLineEngine::RangeLines::Clear);
             else
-                engine.ClearRowMarks(set, list, first, last, &part, 0);
+                engine.ClearRowMarks(set, list, first, last, &part, CEstLineEngine::RangeLines::Clear);
             add();
             break;
         case MarkCommand::PageBreak:
