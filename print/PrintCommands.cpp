@@ -56,7 +56,7 @@ JobInput PrintCommands::MakeJobInput(const PrintSelection& selection, const RunM
     JobInput in;
     in.estimatePath = m_window.workPath();
     in.formDatabasePath = FormDatabasePath(services.records).string();
-    in.fileType = static_cast<int>(m_window.fileKind());
+    in.fileType = m_window.fileKind();
     in.settings = services.settings.Sys();
     in.settings.Est = m_window.settings();
     // Covers print only while the cover option is on: a standard cover of the chosen kind no longer

@@ -71,7 +71,9 @@ int PageComposer::CollatedCopies() const
 {
     const settings::PrtParamData& p = m_job->m_params;
     const bool paper = m_input.mode.output == RunMode::Output::Paper;
-    return paper && p.Collate == 1 && m_input.fileType == 0 ? std::max(1, p.PrintCnt) : 1;
+    return paper && p.Collate == 1 && m_input.fileType == framework::FileKind::Estimate
+               ? std::max(1, p.PrintCnt)
+               : 1;
 }
 
 void PageComposer::Start(int copy)
@@ -175,13 +177,14 @@ void PageComposer::setup(int copy)
     ClampPrtParam(job.m_params);
     settings::PrtParamData& p = job.m_params;
     const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
-    p.HideMask = continuous && p.PrtOrigin != 2 && m_input.fileType == 0 ? 3 : 0;
+    p.HideMask = continuous && p.PrtOrigin != 2 && m_input.fileType == framework::FileKind::Estimate ? 3 : 0;
     if (p.PrtOrigin == 1) {
         p.KosyuSelectSave = p.KosyuSelect;
         p.KosyuSelect = 1;
     }
-    job.m_page.m_formType =
-        m_input.fileType != 0 ? 4 : (p.PrtType == 2 ? 1 : 0) + (est.AllPrint != 0 ? 2 : 0);
+    job.m_page.m_formType = m_input.fileType != framework::FileKind::Estimate
+                                ? 4
+                                : (p.PrtType == 2 ? 1 : 0) + (est.AllPrint != 0 ? 2 : 0);
 
     m_style.paperSize = est.FormSize;
     m_style.orientation = est.FormOrient;

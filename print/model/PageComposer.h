@@ -6,6 +6,7 @@
 
 #include "data/ColumnRounding.h"
 #include "data/RecordsetHost.h"
+#include "framework/core/FileKind.h"
 #include "print/model/ComposedPage.h"
 #include "print/model/EstPrtInfo.h"
 #include "print/model/PrintSelection.h"
@@ -31,7 +32,8 @@ struct JobInput
 {
     std::string estimatePath;     // the file printed (the open estimate's work copy)
     std::string formDatabasePath; // FormMst.mdb (FormDatabasePath)
-    int fileType = 0;             // 0 estimate, 1 master (its pages use the master forms, form type 4)
+    framework::FileKind fileType =
+        framework::FileKind::Estimate; // a master's pages use the master forms (type 4)
     // The estimate's settings as the window holds them: Est carries the per-file settings and the print
     // parameters (Est.PrintParam, checked and clamped by the job; the window's copy is never changed).
     settings::SysSetData settings;
