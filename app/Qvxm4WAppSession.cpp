@@ -264,7 +264,7 @@ void CQvxm4WApp::RestoreSessionWindows()
     opener.openDetail = [treeView, showWaitWindow](const std::string& path, long workTypeId) {
         if (CEstTreeView* view = treeView(path)) {
             showWaitWindow();
-            view->OpenDetailWindow(workTypeId, 1);
+            view->OpenDetailWindow(workTypeId, framework::WindowOpen::NewWindow);
         }
     };
     // The master ledger and the covers have no windows in this program yet: their rows are passed over.

@@ -106,8 +106,8 @@ void CEstView::openNodeWindow(long listId)
     if (services::EstimateWindow* tree = estimateWindow())
         if (!document->isPane()) {
             // A work type made a moment ago is not in the tree until the tree is built again.
-            if (!tree->openWorkTypeWindow(listId, -1) && tree->rebuildTree())
-                tree->openWorkTypeWindow(listId, -1);
+            if (!tree->openWorkTypeWindow(listId, framework::WindowOpen::AsSetting) && tree->rebuildTree())
+                tree->openWorkTypeWindow(listId, framework::WindowOpen::AsSetting);
             return;
         }
     if (const services::CWindowMap* entry =

@@ -4,6 +4,8 @@
 // (WindowMap::estimateWindow), never through the tree view's class.
 #pragma once
 
+#include "framework/core/WindowOpen.h"
+
 namespace framework {
 class View;
 }
@@ -15,9 +17,9 @@ class EstimateWindow
 public:
     virtual ~EstimateWindow() = default;
 
-    // Opens the window of work type listId as the tree opens a node (mode 1 a new window, 0 reuse,
-    // -1 the file's setting); an open one comes forward. False when the tree has no such work type.
-    virtual bool openWorkTypeWindow(long listId, int mode) = 0;
+    // Opens the window of work type listId as the tree opens a node; an open one comes forward. False when
+    // the tree has no such work type.
+    virtual bool openWorkTypeWindow(long listId, framework::WindowOpen mode) = 0;
     // Builds the tree from the file again (a work type made a moment ago is then found).
     virtual bool rebuildTree() = 0;
 

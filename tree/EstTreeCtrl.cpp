@@ -194,7 +194,8 @@ void CEstTreeCtrl::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (const TreeNode* node = caretNode(); node && m_host.postOpenRequest) {
             const bool alt = event->modifiers() & Qt::AltModifier;
-            const int mode = tree::OpenModeFor(m_host.newWindowSetting && m_host.newWindowSetting(), alt);
+            const framework::WindowOpen mode =
+                tree::OpenModeFor(m_host.newWindowSetting && m_host.newWindowSetting(), alt);
             m_host.postOpenRequest(node->kind == NodeKind::WorkType ? node->id : 0, mode);
         }
         event->accept();

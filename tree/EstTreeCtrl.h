@@ -4,6 +4,7 @@
 // (moved with the mouse on the header, or with the keyboard in divider mode).
 #pragma once
 
+#include "framework/core/WindowOpen.h"
 #include "tree/model/EstTreeModel.h"
 
 #include <QTreeView>
@@ -21,8 +22,8 @@ public:
     // What the control asks of its window.
     struct Host
     {
-        std::function<void(const QModelIndex& index, bool altHeld)> openNode; // double-click
-        std::function<void(long id, int mode)> postOpenRequest;               // Enter (later, not now)
+        std::function<void(const QModelIndex& index, bool altHeld)> openNode;     // double-click
+        std::function<void(long id, framework::WindowOpen mode)> postOpenRequest; // Enter (later, not now)
         std::function<void(const QModelIndex& index, bool expanded)> expandChanged;
         std::function<void(int dividerPos, bool store)> dividerChanged; // name column width
         std::function<int()> fitDivider;                                // the fitted width

@@ -67,8 +67,8 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
 
     CEstTreeCtrl::Host host;
     host.openNode = [this](const QModelIndex& index, bool alt) { OpenNode(index, alt); };
-    host.postOpenRequest = [this](long id, int mode) {
-        framework::postMessage(this, kOpenRequest, id, mode);
+    host.postOpenRequest = [this](long id, framework::WindowOpen mode) {
+        framework::postMessage(this, kOpenRequest, id, static_cast<int>(mode));
     };
     host.expandChanged = [this](const QModelIndex& index, bool expanded) {
         onExpandChanged(index, expanded);
@@ -412,7 +412,8 @@ std::intptr_t CEstTreeView::onMessage(framework::Message& message)
 {
     switch (message.id) {
     case kOpenRequest:
-        OpenDetailWindow(static_cast<long>(message.wParam), static_cast<int>(message.lParam));
+        OpenDetailWindow(static_cast<long>(message.wParam),
+                         static_cast<framework::WindowOpen>(message.lParam));
         return 0;
     case kOpenDetailMessage:
         serveDetailRequest();
@@ -624,7 +625,7 @@ bool CEstTreeView::OpenSpecialNode(tree::TreeNode* node)
     return false;
 }
 
-bool CEstTreeView::OpenDetailWindow(long id, int mode, bool* activated)
+bool CEstTreeView::OpenDetailWindow(long id, framework::WindowOpen mode, bool* activated)
 {
     if (id == 0)
         return OpenSpecialNode(m_tree->caretNode());

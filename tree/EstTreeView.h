@@ -110,7 +110,10 @@ public:
     int askEraseLowerLevels() override;
     // EstimateWindow (the file's other windows): OpenDetailWindow, RefreshTree and the print of one
     // work type through printCommands().
-    bool openWorkTypeWindow(long listId, int mode) override { return OpenDetailWindow(listId, mode); }
+    bool openWorkTypeWindow(long listId, framework::WindowOpen mode) override
+    {
+        return OpenDetailWindow(listId, mode);
+    }
     bool rebuildTree() override { return RefreshTree(); }
     bool printBusy() const override;
     void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;
@@ -152,7 +155,7 @@ public:
     void OnContextHelp(int command);
     // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
     // window is brought forward (activated set). False when id names no node.
-    bool OpenDetailWindow(long id, int mode, bool* activated = nullptr);
+    bool OpenDetailWindow(long id, framework::WindowOpen mode, bool* activated = nullptr);
     // The node under a double-click: a work type opens with the new-window setting, inverted with Alt.
     bool OpenNode(const QModelIndex& index, bool altHeld);
     // "概要" edits the header (EditSummary); "[表紙]" and the covers: their windows come with the

@@ -70,7 +70,7 @@ public:
         int command;
         bool preview;
     };
-    bool openWorkTypeWindow(long listId, int mode) override
+    bool openWorkTypeWindow(long listId, framework::WindowOpen mode) override
     {
         opened.emplace_back(listId, mode);
         return rebuilt > 0;
@@ -85,7 +85,7 @@ public:
     {
         printed.push_back({listId, from, command, preview});
     }
-    std::vector<std::pair<long, int>> opened;
+    std::vector<std::pair<long, framework::WindowOpen>> opened;
     int rebuilt = 0;
     bool busy = false;
     std::vector<Print> printed;
@@ -372,7 +372,8 @@ TEST_F(DetailWindowTest, TheTreeIsReachedInItsEstimateWindowRole)
     // the tree does not know it yet; the detail window opens nothing itself.
     key(view, Qt::Key_Backspace, Qt::ShiftModifier);
     const long upper = stored("A").m_UpperID;
-    const std::vector<std::pair<long, int>> expected{{upper, -1}, {upper, -1}};
+    const std::vector<std::pair<long, framework::WindowOpen>> expected{
+        {upper, framework::WindowOpen::AsSetting}, {upper, framework::WindowOpen::AsSetting}};
     EXPECT_EQ(role->opened, expected);
     EXPECT_EQ(role->rebuilt, 1);
     EXPECT_EQ(m_ts.templates.documents().size(), 1u);

@@ -88,7 +88,7 @@ TEST(WindowMap, TheEstimateWindowIsTheTreeWindowsViewInItsRole)
 {
     struct RoleView : framework::View, services::EstimateWindow
     {
-        bool openWorkTypeWindow(long, int) override { return false; }
+        bool openWorkTypeWindow(long, framework::WindowOpen) override { return false; }
         bool rebuildTree() override { return false; }
         bool printBusy() const override { return false; }
         void printWorkType(long, framework::View*, int, bool) override {}

@@ -5,9 +5,10 @@ namespace tree {
 
 DetailOpenDecision DecideDetailOpen(const DetailOpenState& s)
 {
-    const int mode = s.mode == 0 || s.mode == 1 ? s.mode : (s.newWindowSetting ? 1 : 0);
+    const bool newWindow = s.mode == framework::WindowOpen::NewWindow ||
+                           (s.mode == framework::WindowOpen::AsSetting && s.newWindowSetting);
     DetailOpenDecision d;
-    if (!s.inPane && (mode == 1 || s.existingWindow)) {
+    if (!s.inPane && (newWindow || s.existingWindow)) {
         if (s.existingWindow)
             d.action = DetailOpenAction::ActivateExisting;
         else if (WindowLimitAllows(s.registeredWindows, s.inPane))
@@ -16,7 +17,7 @@ DetailOpenDecision DecideDetailOpen(const DetailOpenState& s)
             return d; // LimitReached: nothing else happens
     } else if (s.existingWindow) {
         d.action = DetailOpenAction::ActivateExisting;
-    } else if (s.paneDetailView && mode != 1) {
+    } else if (s.paneDetailView && !newWindow) {
         d.action = DetailOpenAction::ReusePaneView;
     } else if (WindowLimitAllows(s.registeredWindows, s.inPane)) {
         d.action = DetailOpenAction::CreateForPane;

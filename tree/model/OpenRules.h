@@ -3,6 +3,8 @@
 // interval, fitting the column divider).
 #pragma once
 
+#include "framework/core/WindowOpen.h"
+
 namespace tree {
 
 // From this many registered windows on, nothing more opens (views in the tree pane are exempt).
@@ -13,7 +15,7 @@ inline constexpr const char* kWindowLimitCaption = "ｳｲﾝﾄﾞｳ数のｵ�
 
 struct DetailOpenState
 {
-    int mode = -1;                 // 1 a new window, 0 reuse, -1 the file's setting
+    framework::WindowOpen mode = framework::WindowOpen::AsSetting;
     bool newWindowSetting = false; // Set_NewWindow
     bool inPane = false;           // the tree is hosted in the tree pane
     bool existingWindow = false;   // the node's detail window is open
@@ -39,9 +41,9 @@ struct DetailOpenDecision
 };
 
 // The mode of a double-click or Enter: the setting, inverted while Alt is held.
-inline int OpenModeFor(bool newWindowSetting, bool altHeld)
+inline framework::WindowOpen OpenModeFor(bool newWindowSetting, bool altHeld)
 {
-    return (newWindowSetting != altHeld) ? 1 : 0;
+    return newWindowSetting != altHeld ? framework::WindowOpen::NewWindow : framework::WindowOpen::Reuse;
 }
 
 DetailOpenDecision DecideDetailOpen(const DetailOpenState& state);

@@ -281,19 +281,19 @@ TEST_F(TreeWindowTest, AFailedDetailOpenLeavesNoRequestAndTheNextOpenWorks)
     ASSERT_TRUE(view);
     const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
     m_failDetail = true;
-    EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, framework::WindowOpen::NewWindow));
     settle([&] { return m_services.detailRequests.empty(); });
     EXPECT_TRUE(m_services.detailRequests.empty());
     EXPECT_FALSE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)));
 
     m_failDetail = false;
-    EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    EXPECT_TRUE(view->OpenDetailWindow(scaffold->id, framework::WindowOpen::NewWindow));
     settle([&] {
         return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)) !=
                nullptr;
     });
     EXPECT_TRUE(m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id)));
-    EXPECT_FALSE(view->OpenDetailWindow(4242, 1)); // no such node: nothing
+    EXPECT_FALSE(view->OpenDetailWindow(4242, framework::WindowOpen::NewWindow)); // no such node: nothing
 }
 
 TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
@@ -302,7 +302,7 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
     ASSERT_TRUE(view);
     // The node goes with the tree when the window closes: its id is kept.
     const auto scaffold = services::WindowKey::Detail(view->model().topWorkType()->children[0]->id);
-    view->OpenDetailWindow(scaffold.nodeId, 1);
+    view->OpenDetailWindow(scaffold.nodeId, framework::WindowOpen::NewWindow);
     settle([&] { return m_services.windowMap.FindWindowEntry(m_work, scaffold) != nullptr; });
     ASSERT_TRUE(m_services.windowMap.FindWindowEntry(m_work, scaffold));
     m_services.modifiedFlags.raise(m_work);
@@ -431,7 +431,7 @@ TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARec
     ASSERT_EQ(shown(), "¥-200 ¥-100");
 
     // The edit: 撤去 from 2 to 3 in the lines of 解体工事.
-    ASSERT_TRUE(view->OpenDetailWindow(demolitionId, 1));
+    ASSERT_TRUE(view->OpenDetailWindow(demolitionId, framework::WindowOpen::NewWindow));
     settle([&] {
         return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(demolitionId)) !=
                nullptr;
@@ -647,7 +647,7 @@ W E
     };
     ASSERT_EQ(shown(), "ABCDE");
 
-    ASSERT_TRUE(view->OpenDetailWindow(topId, 1));
+    ASSERT_TRUE(view->OpenDetailWindow(topId, framework::WindowOpen::NewWindow));
     settle([&] {
         return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(topId)) != nullptr;
     });
@@ -860,7 +860,7 @@ TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
     const tree::TreeNode* scaffold = view->model().topWorkType()->children[0].get();
-    ASSERT_TRUE(view->OpenDetailWindow(scaffold->id, 1));
+    ASSERT_TRUE(view->OpenDetailWindow(scaffold->id, framework::WindowOpen::NewWindow));
     settle([&] {
         return m_services.windowMap.FindWindowEntry(m_work, services::WindowKey::Detail(scaffold->id));
     });

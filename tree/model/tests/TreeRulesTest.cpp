@@ -75,29 +75,30 @@ TEST(ClosePrompt, EveryCombinationOfModifiedReadOnlyAnswerAndSaveResult)
 TEST(DetailOpen, NewReuseAndPaneModesTheLimitAndTheMinimiseRule)
 {
     using A = tree::DetailOpenAction;
+    using W = framework::WindowOpen;
     struct Case
     {
-        int mode;
+        framework::WindowOpen mode;
         bool setting, inPane, existing, paneView;
         int windows;
         A action;
     };
     const Case cases[] = {
-        {1, false, false, false, false, 3, A::CreateWindow},
-        {-1, true, false, false, false, 3, A::CreateWindow},     // the setting says new
-        {-1, false, false, true, false, 3, A::ActivateExisting}, // the same node twice
-        {1, false, false, true, false, 3, A::ActivateExisting},
-        {1, false, false, false, false, 30, A::LimitReached}, // 30 windows: nothing opens
-        {0, false, false, false, false, 29, A::CreateForPane},
-        {0, false, false, false, false, 30, A::LimitReached},
-        {0, false, true, false, true, 3, A::ReusePaneView},   // reuse the detail view beside it
-        {1, false, true, false, true, 3, A::CreateForPane},   // Alt: a new window
-        {0, false, true, false, false, 99, A::CreateForPane}, // in the pane the limit does not count
-        {0, false, true, true, true, 3, A::ActivateExisting},
+        {W::NewWindow, false, false, false, false, 3, A::CreateWindow},
+        {W::AsSetting, true, false, false, false, 3, A::CreateWindow},     // the setting says new
+        {W::AsSetting, false, false, true, false, 3, A::ActivateExisting}, // the same node twice
+        {W::NewWindow, false, false, true, false, 3, A::ActivateExisting},
+        {W::NewWindow, false, false, false, false, 30, A::LimitReached}, // 30 windows: nothing opens
+        {W::Reuse, false, false, false, false, 29, A::CreateForPane},
+        {W::Reuse, false, false, false, false, 30, A::LimitReached},
+        {W::Reuse, false, true, false, true, 3, A::ReusePaneView},     // reuse the detail view beside it
+        {W::NewWindow, false, true, false, true, 3, A::CreateForPane}, // Alt: a new window
+        {W::Reuse, false, true, false, false, 99, A::CreateForPane},   // in the pane the limit does not count
+        {W::Reuse, false, true, true, true, 3, A::ActivateExisting},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.mode << c.setting << c.inPane << c.existing << c.paneView << ' ' << c.windows);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << c.setting << c.inPane << c.existing
+                                        << c.paneView << ' ' << c.windows);
         tree::DetailOpenState s;
         s.mode = c.mode;
         s.newWindowSetting = c.setting;
@@ -108,7 +109,7 @@ TEST(DetailOpen, NewReuseAndPaneModesTheLimitAndTheMinimiseRule)
         EXPECT_EQ(tree::DecideDetailOpen(s).action, c.action);
     }
     tree::DetailOpenState s;
-    s.mode = 1;
+    s.mode = framework::WindowOpen::NewWindow;
     s.minimizeSetting = true;
     EXPECT_TRUE(tree::DecideDetailOpen(s).minimizeTree);
     s.startingOrEnding = true; // the saved windows are being restored
@@ -117,9 +118,9 @@ TEST(DetailOpen, NewReuseAndPaneModesTheLimitAndTheMinimiseRule)
     s.registeredWindows = 30;
     EXPECT_FALSE(tree::DecideDetailOpen(s).minimizeTree);
 
-    EXPECT_EQ(tree::OpenModeFor(true, false), 1);
-    EXPECT_EQ(tree::OpenModeFor(true, true), 0);
-    EXPECT_EQ(tree::OpenModeFor(false, true), 1);
+    EXPECT_EQ(tree::OpenModeFor(true, false), framework::WindowOpen::NewWindow);
+    EXPECT_EQ(tree::OpenModeFor(true, true), framework::WindowOpen::Reuse);
+    EXPECT_EQ(tree::OpenModeFor(false, true), framework::WindowOpen::NewWindow);
 }
 
 TEST(CoverClipText, RoundTripsAndRefusesWhatItCannotTrust)
