@@ -444,8 +444,8 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
             }
         }
     }
-    if (!answeredYes && cmd.fileGiven && cmd.newFileKind >= 0) {
-        NewOrOpenFile(static_cast<framework::FileKind>(cmd.newFileKind));
+    if (!answeredYes && cmd.fileGiven && cmd.newFileKind) {
+        NewOrOpenFile(*cmd.newFileKind);
         return true;
     }
     if (!cmd.fileGiven)

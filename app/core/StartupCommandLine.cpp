@@ -32,9 +32,9 @@ StartupCommandLine StartupCommandLine::Parse(const std::vector<std::string>& arg
         c.crashReopen = true;
         text.erase(0, markerLength);
     } else if (::strcasecmp(text.c_str(), kNewEstimateMarker) == 0) {
-        c.newFileKind = 0;
+        c.newFileKind = framework::FileKind::Estimate;
     } else if (::strcasecmp(text.c_str(), kNewMasterMarker) == 0) {
-        c.newFileKind = 1;
+        c.newFileKind = framework::FileKind::Master;
     }
     c.fileText = text;
     return c;

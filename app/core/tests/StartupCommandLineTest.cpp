@@ -13,26 +13,36 @@ TEST(StartupCommandLine, ParsesEachForm)
         bool fileGiven;
         std::string fileText;
         bool crashReopen;
-        int newFileKind;
+        std::optional<framework::FileKind> newFileKind;
         bool developer;
     };
     const Case cases[] = {
-        {{}, false, "", false, -1, false},
-        {{"/home/u/見積 A.QV1"}, true, "/home/u/見積 A.QV1", false, -1, false},
-        {{"\"/home/u/a.QV1\""}, true, "/home/u/a.QV1", false, -1, false}, // quoted = unquoted
-        {{"ERR_FILE_OPEN_FILE.QV1_DMY/w/5f_a.QV1"}, true, "/w/5f_a.QV1", true, -1, false},
+        {{}, false, "", false, std::nullopt, false},
+        {{"/home/u/見積 A.QV1"}, true, "/home/u/見積 A.QV1", false, std::nullopt, false},
+        {{"\"/home/u/a.QV1\""}, true, "/home/u/a.QV1", false, std::nullopt, false}, // quoted = unquoted
+        {{"ERR_FILE_OPEN_FILE.QV1_DMY/w/5f_a.QV1"}, true, "/w/5f_a.QV1", true, std::nullopt, false},
         {{"err_file_open_file.qv1_dmy/w/a.QV1"},
          true,
          "err_file_open_file.qv1_dmy/w/a.QV1",
          false,
-         -1,
+         std::nullopt,
          false},
-        {{"new_make_est_file.qv1_dmy"}, true, "new_make_est_file.qv1_dmy", false, 0, false},
-        {{"NEW_MAKE_MST_FILE.QV1_DMY"}, true, "NEW_MAKE_MST_FILE.QV1_DMY", false, 1, false},
-        {{"-EDIT"}, false, "", false, -1, true},
-        {{"-edit"}, false, "", false, -1, false},
-        {{"-EDIT", "x"}, true, "-EDIT x", false, -1, false},
-        {{"-EDITX"}, false, "", false, -1, false},
+        {{"new_make_est_file.qv1_dmy"},
+         true,
+         "new_make_est_file.qv1_dmy",
+         false,
+         framework::FileKind::Estimate,
+         false},
+        {{"NEW_MAKE_MST_FILE.QV1_DMY"},
+         true,
+         "NEW_MAKE_MST_FILE.QV1_DMY",
+         false,
+         framework::FileKind::Master,
+         false},
+        {{"-EDIT"}, false, "", false, std::nullopt, true},
+        {{"-edit"}, false, "", false, std::nullopt, false},
+        {{"-EDIT", "x"}, true, "-EDIT x", false, std::nullopt, false},
+        {{"-EDITX"}, false, "", false, std::nullopt, false},
     };
     for (const Case& c : cases) {
         const app::StartupCommandLine p = app::StartupCommandLine::Parse(c.args);
