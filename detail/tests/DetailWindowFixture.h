@@ -3,6 +3,9 @@
 // opens them.
 #pragma once
 
+#include "data/CopyBuffer.h"
+#include "data/EstDoc.h"
+#include "data/EstUndoBuf.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
 #include "detail/EstGridArea.h"
@@ -10,6 +13,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/MdiWorkspace.h"
+#include "services/EditBuffers.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
@@ -17,6 +21,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -78,4 +85,56 @@ protected:
     settings::SysSetData m_settings;
     std::string m_path;
     testsupport::BuiltEstimate m_est;
+};
+
+// The fixture for the line commands: the undo store and the copy buffer attached as the main window
+// attaches its own, with the steps the tests of those commands share.
+class DetailEditFixture : public DetailWindowFixture
+{
+protected:
+    DetailEditFixture(const char* estimate, const char* fileName) : DetailWindowFixture(estimate, fileName)
+    {
+        m_ts.editBuffers.attach(m_undo, m_buffer);
+    }
+    ~DetailEditFixture() override
+    {
+        m_ts.templates.CloseAllDocuments();
+        m_ts.editBuffers.detach(m_undo);
+    }
+
+    // The main window made active: keys and focus checks need it.
+    void activateMain()
+    {
+        m_main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
+    }
+
+    // Undoes the file's last step as the main window's undo does, and the view reads its lines again.
+    void undoLast(CEstView* view)
+    {
+        ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
+        rereadLines(view);
+        settle();
+    }
+
+    // Chooses the entry with this text of the popup menu that opens next (it must be enabled).
+    static void chooseInNextPopup(const QString& text)
+    {
+        QTimer::singleShot(0, [text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* a : menu->actions())
+                if (a->text() == text) {
+                    ASSERT_TRUE(a->isEnabled()) << text.toStdString();
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no entry " << text.toStdString();
+            menu->close();
+        });
+    }
+
+    CEstUndoBuf m_undo{m_ts.records, nullptr};
+    estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
 };

@@ -50,19 +50,13 @@ W B
   L b1 q=1 p=100 p2=90
 )";
 
-class LineMouseTest : public DetailWindowFixture
+class LineMouseTest : public DetailEditFixture
 {
 protected:
-    LineMouseTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
+    LineMouseTest() : DetailEditFixture(kEstimate, "estimate.qvl")
     {
         m_ts.settings.Modify(
             [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.LineSelectCnt = 60; });
-        m_ts.editBuffers.attach(m_undo, m_buffer);
-    }
-    ~LineMouseTest() override
-    {
-        m_ts.templates.CloseAllDocuments();
-        m_ts.editBuffers.detach(m_undo);
     }
 
     // The names of a list's lines in order.
@@ -85,30 +79,6 @@ protected:
                    ->toInt64() /
                10000;
     }
-    void undoLast(CEstView* view)
-    {
-        ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
-        rereadLines(view);
-        settle();
-    }
-
-    // Chooses the entry with command or text of the popup that opens next.
-    static void chooseInNextPopup(const QString& text)
-    {
-        QTimer::singleShot(0, [text] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_TRUE(menu);
-            for (QAction* a : menu->actions())
-                if (a->text() == text) {
-                    ASSERT_TRUE(a->isEnabled()) << text.toStdString();
-                    menu->setActiveAction(a);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            ADD_FAILURE() << "no entry " << text.toStdString();
-            menu->close();
-        });
-    }
 
     static std::string fileBytes(const std::filesystem::path& path)
     {
@@ -117,9 +87,6 @@ protected:
         out << in.rdbuf();
         return out.str();
     }
-
-    CEstUndoBuf m_undo{m_ts.records, nullptr};
-    estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
 };
 
 TEST_F(LineMouseTest, ThreeLinesSelectedWithTheMouseAreCutPastedElsewhereAndEachStepUndone)

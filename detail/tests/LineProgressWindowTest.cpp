@@ -67,20 +67,10 @@ private:
     bool m_pressCancel;
 };
 
-class LineProgressWindowTest : public DetailWindowFixture
+class LineProgressWindowTest : public DetailEditFixture
 {
 protected:
-    LineProgressWindowTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
-    {
-        m_main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
-        m_ts.editBuffers.attach(m_undo, m_buffer);
-    }
-    ~LineProgressWindowTest() override
-    {
-        m_ts.templates.CloseAllDocuments();
-        m_ts.editBuffers.detach(m_undo);
-    }
+    LineProgressWindowTest() : DetailEditFixture(kEstimate, "estimate.qvl") { activateMain(); }
 
     Texts names(const std::string& node)
     {
@@ -98,25 +88,10 @@ protected:
     {
         QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColClick, first));
         QTest::mouseClick(grid(view), Qt::LeftButton, Qt::ShiftModifier, at(view, detail::kColClick, last));
-        QTimer::singleShot(0, [entry] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_TRUE(menu);
-            for (QAction* a : menu->actions())
-                if (a->text() == entry) {
-                    ASSERT_TRUE(a->isEnabled()) << entry.toStdString();
-                    menu->setActiveAction(a);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            ADD_FAILURE() << "no entry " << entry.toStdString();
-            menu->close();
-        });
+        chooseInNextPopup(entry);
         QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, first));
         settle();
     }
-
-    CEstUndoBuf m_undo{m_ts.records, nullptr};
-    estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
 };
 
 // Each command, its window shown at once (as after a long run): the command's text and Cancel; Cancel

@@ -64,21 +64,10 @@ W B
   L b1 q=1 p=100
 )";
 
-class PasteToolsWindowTest : public DetailWindowFixture
+class PasteToolsWindowTest : public DetailEditFixture
 {
 protected:
-    PasteToolsWindowTest() : DetailWindowFixture(kEstimate, "estimate.qvl")
-    {
-        // The keys and the focus checks below need the window active.
-        m_main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
-        m_ts.editBuffers.attach(m_undo, m_buffer);
-    }
-    ~PasteToolsWindowTest() override
-    {
-        m_ts.templates.CloseAllDocuments();
-        m_ts.editBuffers.detach(m_undo);
-    }
+    PasteToolsWindowTest() : DetailEditFixture(kEstimate, "estimate.qvl") { activateMain(); }
 
     // A column of a list's lines in order.
     std::vector<std::string> column(const std::string& node, const char* name)
@@ -100,29 +89,6 @@ protected:
                    ->toInt64() /
                10000;
     }
-    void undoLast(CEstView* view)
-    {
-        ASSERT_EQ(m_undo.Undo(view->estDoc()->GetFileItemSet(), m_path, "_ALL"), 1);
-        rereadLines(view);
-        settle();
-    }
-
-    static void chooseInNextPopup(const QString& text)
-    {
-        QTimer::singleShot(0, [text] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_TRUE(menu);
-            for (QAction* a : menu->actions())
-                if (a->text() == text) {
-                    ASSERT_TRUE(a->isEnabled()) << text.toStdString();
-                    menu->setActiveAction(a);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            ADD_FAILURE() << "no entry " << text.toStdString();
-            menu->close();
-        });
-    }
 
     // Acts on the next modal dialog of the type once it is open (it opens inside a later call).
     template <class Dialog> void answerDialog(std::function<void(Dialog*)> act)
@@ -131,8 +97,6 @@ protected:
     }
 
     testsupport::ModalDialogs m_dialogs;
-    CEstUndoBuf m_undo{m_ts.records, nullptr};
-    estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
 };
 
 using Texts = std::vector<std::string>;
