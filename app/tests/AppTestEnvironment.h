@@ -5,10 +5,12 @@
 
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <string>
 
 inline app::CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,
@@ -34,6 +36,20 @@ inline app::CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDi
         return true;
     };
     return env;
+}
+
+// Shows the main window of a first start as the user meets it before typing: at the given size, the
+// settings sheet the first start opens left with Cancel, and the main window active again (keys and
+// focus need it; on a busy machine that comes only after a few event rounds). False when it never
+// became active.
+inline bool ShowFirstStartFrame(app::CMainFrame* frame, int width, int height)
+{
+    frame->resize(width, height);
+    frame->show();
+    if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+        sheet->reject();
+    frame->activateWindow();
+    return QTest::qWaitForWindowActive(frame);
 }
 
 // Ends an application a window test started: its main window closes without the exit question, and the

@@ -20,7 +20,6 @@
 #include "detail/model/ViewTreeState.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
-#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
@@ -130,12 +129,7 @@ protected:
         ASSERT_TRUE(m_app->InitInstance({m_file}));
         m_frame = m_app->GetMainFrame();
         ASSERT_TRUE(m_frame);
-        m_frame->resize(1600, 900);
-        m_frame->show();
-        if (auto* sheet = m_frame->findChild<ledgers::CSysSetPropSheet*>())
-            sheet->reject();
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1600, 900));
         m_tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView());
         ASSERT_TRUE(m_tree);
         m_work = m_tree->estDoc()->workPath();

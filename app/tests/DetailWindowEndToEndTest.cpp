@@ -20,7 +20,6 @@
 #include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
-#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
@@ -91,15 +90,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     ASSERT_TRUE(app->InitInstance({file}));
     app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
-    frame->resize(1400, 800);
-    frame->show();
-    // The first start's settings sheet is left with Cancel, as the user does before typing.
-    if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
-        sheet->reject();
-    // The keys below go to the focused editor, which needs the main window active again once the
-    // sheet is gone: on a busy machine that comes only after a few event rounds.
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 1400, 800));
 
     auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(tree);

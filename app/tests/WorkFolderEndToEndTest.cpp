@@ -13,7 +13,6 @@
 #include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
-#include "ledgers/SysSetPropSheet.h"
 #include "platform/text/Format.h"
 #include "settings/AppPaths.h"
 #include "testsupport/EstimateBuilder.h"
@@ -104,12 +103,7 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     ASSERT_TRUE(app->InitInstance({file}));
     app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
-    frame->resize(1400, 800);
-    frame->show();
-    if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
-        sheet->reject();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 1400, 800));
     EXPECT_EQ(openToOthers(work), std::vector<std::string>{}) << "at start";
 
     // Enter on 仮設工事 in the tree opens its lines; a quantity is typed and left with Tab.
