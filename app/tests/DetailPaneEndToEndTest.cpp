@@ -148,6 +148,12 @@ protected:
             m_app->windowMap().FindWindowEntry(m_work, services::WindowKey::Detail(listId));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     }
+    // A point in the grid: the given column of a line's upper row, as the view lays it out now.
+    static QPoint cellPoint(CEstView* view, int column, long line)
+    {
+        const detail::GridRect band = view->geometry().lineRect(line);
+        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
+    }
     CEstView* waitForWindow(long listId) const
     {
         settle([&] { return windowOf(listId) != nullptr; });
@@ -365,16 +371,12 @@ TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
     ASSERT_EQ(view->lineCount(), 3);
     const std::string before = lines();
     QWidget* grid = view->gridArea()->viewport();
-    const auto cell = [&](int column, long line) {
-        const detail::GridRect band = view->geometry().lineRect(line);
-        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
-    };
 
     // 行コピー of 諸経費 from the click column's menu, 行貼り付け on the empty line after the list.
     chooseInNextPopup(QStringLiteral("行コピー(&Y)"));
-    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 2));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 2));
     chooseInNextPopup(QStringLiteral("行貼り付け(&V)"));
-    QTest::mouseClick(grid, Qt::RightButton, {}, cell(kNameColumn, 3));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, kNameColumn, 3));
     ASSERT_EQ(view->lineCount(), 4);
     ASSERT_EQ(view->cursor().line, 3);
     ASSERT_EQ(view->editor()->text(), QStringLiteral("諸経費"));
@@ -593,10 +595,6 @@ TEST_F(DetailPaneTest, AMarkFromTheFlagColumnsMenuKeepsEveryNameWhenTheListIsLef
     CEstView* view = waitForWindow(list);
     ASSERT_TRUE(view);
     QWidget* grid = view->gridArea()->viewport();
-    const auto cell = [&](int column, long line) {
-        const detail::GridRect band = view->geometry().lineRect(line);
-        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
-    };
     const auto names = [&] {
         return platform::db::Database::open(m_work)
             ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
@@ -615,7 +613,7 @@ TEST_F(DetailPaneTest, AMarkFromTheFlagColumnsMenuKeepsEveryNameWhenTheListIsLef
     ASSERT_EQ(view->cursor().line, 0);
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColName);
     chooseInNextPopup(QStringLiteral("値引行設定(&D)"));
-    QTest::mouseClick(grid, Qt::RightButton, {}, cell(1, 2));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 1, 2));
     EXPECT_EQ(platform::db::Database::open(m_work)
                   ->queryValue("SELECT LineFlag1 FROM EstItem WHERE Name1 = '単管'")
                   ->toInt64(),
@@ -640,12 +638,8 @@ TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAsk
     ASSERT_EQ(view->lineCount(), 3);
     const std::string before = lines();
     QWidget* grid = view->gridArea()->viewport();
-    const auto cell = [&](int column, long line) {
-        const detail::GridRect band = view->geometry().lineRect(line);
-        return QPoint(view->geometry().columnX(column) + 3, band.top + 3);
-    };
     chooseInNextPopup(QStringLiteral("行削除(&D)"));
-    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 2));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 2));
     ASSERT_EQ(view->lineCount(), 2);
     ASSERT_NE(lines(), before);
 
@@ -666,7 +660,7 @@ TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAsk
     } watch;
     qApp->installEventFilter(&watch);
     chooseInNextPopup(QStringLiteral("[行]元に戻す(&U)"));
-    QTest::mouseClick(grid, Qt::RightButton, {}, cell(0, 0));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 0));
     QTest::qWait(20);
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(watch.texts, std::vector<std::string>{"行削除を元に戻しています。\nしばらくお待ち下さい。"});
