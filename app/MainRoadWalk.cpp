@@ -233,28 +233,21 @@ struct Windows
     bool idle() const { return frame() && frame()->isVisible() && noModalWindow(); }
 
     // A command of the main window's menus, as a user picks it.
-    QString command(int id) const
-    {
-        framework::CommandActions& actions = frame()->actions();
-        QAction* action = actions.action(id);
-        if (!action)
-            return QStringLiteral("no command %1").arg(id);
-        actions.updateAll();
-        if (!action->isEnabled())
-            return QStringLiteral("the command %1 \"%2\" is disabled").arg(id).arg(action->text());
-        action->trigger();
-        return {};
-    }
+    QString command(int id) const { return trigger(frame()->actions(), id, "command"); }
     // A command of the tree pane's own toolbar.
-    QString paneCommand(int id) const
+    QString paneCommand(int id) const { return trigger(frame()->treePane().actions(), id, "pane command"); }
+    // Runs a command of one of those sets when it is there and enabled; else says why not.
+    static QString trigger(framework::CommandActions& actions, int id, const char* what)
     {
-        framework::CommandActions& actions = frame()->treePane().actions();
         QAction* action = actions.action(id);
         if (!action)
-            return QStringLiteral("no pane command %1").arg(id);
+            return QStringLiteral("no %1 %2").arg(QLatin1String(what)).arg(id);
         actions.updateAll();
         if (!action->isEnabled())
-            return QStringLiteral("the pane command %1 \"%2\" is disabled").arg(id).arg(action->text());
+            return QStringLiteral("the %1 %2 \"%3\" is disabled")
+                .arg(QLatin1String(what))
+                .arg(id)
+                .arg(action->text());
         action->trigger();
         return {};
     }
