@@ -8,11 +8,11 @@
 
 namespace testsupport {
 
-// The field's window is made active and the field takes the keyboard focus before the keys go to it,
-// as the user's click in the field does. An input field that gains the focus shows its plain text
-// selected; keys sent to one without the focus would land after its formatted text ("1.00" + "3"),
-// which is what a window that took the focus for a moment on a busy machine left behind.
-inline void TypeInto(QWidget* field, const QString& text)
+// The field's window is made active and the field takes the keyboard focus, as the user's click in
+// the field does. An input field that gains the focus shows its plain text selected; one that lost it
+// shows its number formatted ("1.00"), so a window that took the focus for a moment on a busy machine
+// changes what the field shows and where keys sent to it land.
+inline void FocusField(QWidget* field)
 {
     QWidget* window = field->window();
     if (!window->isActiveWindow()) {
@@ -21,6 +21,12 @@ inline void TypeInto(QWidget* field, const QString& text)
     }
     field->setFocus(Qt::OtherFocusReason);
     EXPECT_TRUE(QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }, 5000));
+}
+
+// Types text into a field as the user does: focused first (above), then the keys.
+inline void TypeInto(QWidget* field, const QString& text)
+{
+    FocusField(field);
     QTest::keyClicks(field, text);
 }
 
