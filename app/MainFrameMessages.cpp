@@ -59,7 +59,10 @@ void CMainFrame::onTimer(unsigned id)
     m_timers.killTimer(id);
     switch (id) {
     case FocusTimer:
-        setFocus();
+        // The main window takes the focus once it is up, unless a window the start-up opened inside it
+        // (a list in the pane, an estimate's window) already has it: the user's keys go there.
+        if (!isAncestorOf(QApplication::focusWidget()))
+            setFocus();
         break;
     case ActivateChildTimer:
         raise();

@@ -126,10 +126,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,000,012,000");
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,000,012,700");
 
-    // 枠組's quantity: 10 -> 20, left with Tab. The user first clicks into the list the tree opened:
-    // the editor has the focus before the cells are loaded, so what it shows does not depend on when
-    // the focus the opening moves arrives.
-    testsupport::FocusField(view->editor());
+    // 枠組's quantity: 10 -> 20, left with Tab.
     key(view, Qt::Key_Home, Qt::ControlModifier);
     key(view, Qt::Key_Tab);
     key(view, Qt::Key_Tab);

@@ -43,6 +43,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -902,6 +903,23 @@ TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
     m_app->fileLists().AddRecentFile(buffer);
     m_app->fileLists().PurgeMastersFromRecentFiles();
     EXPECT_EQ(m_app->fileLists().RecentFileEntries(), std::vector<std::string>{file});
+}
+
+// The main window takes the focus a moment after it is made, but never from a field inside it that the
+// start-up already gave the focus (the keys the user types go there).
+TEST_F(MainFrameTest, TheStartUpFocusLeavesAFieldThatAlreadyHasIt)
+{
+    app::CMainFrame& frame = start(1);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* field = new QLineEdit(&frame.treePane());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }));
+    QTest::qWait(400); // past the main window's focus timer
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    delete field;
 }
 
 // Runs `step` on the modal dialog of type D as soon as it shows.
