@@ -22,6 +22,7 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "tools/LineCalcDlg.h"
 #include "tree/EstTreeCtrl.h"
@@ -70,23 +71,7 @@ void settle(const std::function<bool()>& done)
         QTest::qWait(10);
 }
 
-// Chooses the entry of the popup menu that opens next (a context menu runs its own loop).
-void chooseInNextPopup(const QString& text)
-{
-    QTimer::singleShot(0, [text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        for (QAction* a : menu->actions())
-            if (a->text() == text) {
-                EXPECT_TRUE(a->isEnabled()) << text.toStdString();
-                menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        ADD_FAILURE() << "no entry " << text.toStdString();
-        menu->close();
-    });
-}
+using testsupport::ChooseInNextPopup;
 
 // Every modal dialog that opens is recorded by its title and cancelled.
 class ModalWatch
@@ -373,9 +358,9 @@ TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
     QWidget* grid = view->gridArea()->viewport();
 
     // 行コピー of 諸経費 from the click column's menu, 行貼り付け on the empty line after the list.
-    chooseInNextPopup(QStringLiteral("行コピー(&Y)"));
+    ChooseInNextPopup(QStringLiteral("行コピー(&Y)"));
     QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 2));
-    chooseInNextPopup(QStringLiteral("行貼り付け(&V)"));
+    ChooseInNextPopup(QStringLiteral("行貼り付け(&V)"));
     QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, kNameColumn, 3));
     ASSERT_EQ(view->lineCount(), 4);
     ASSERT_EQ(view->cursor().line, 3);
@@ -612,7 +597,7 @@ TEST_F(DetailPaneTest, AMarkFromTheFlagColumnsMenuKeepsEveryNameWhenTheListIsLef
         QTest::keyClick(focused(), Qt::Key_Tab);
     ASSERT_EQ(view->cursor().line, 0);
     ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColName);
-    chooseInNextPopup(QStringLiteral("値引行設定(&D)"));
+    ChooseInNextPopup(QStringLiteral("値引行設定(&D)"));
     QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 1, 2));
     EXPECT_EQ(platform::db::Database::open(m_work)
                   ->queryValue("SELECT LineFlag1 FROM EstItem WHERE Name1 = '単管'")
@@ -638,7 +623,7 @@ TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAsk
     ASSERT_EQ(view->lineCount(), 3);
     const std::string before = lines();
     QWidget* grid = view->gridArea()->viewport();
-    chooseInNextPopup(QStringLiteral("行削除(&D)"));
+    ChooseInNextPopup(QStringLiteral("行削除(&D)"));
     QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 2));
     ASSERT_EQ(view->lineCount(), 2);
     ASSERT_NE(lines(), before);
@@ -659,7 +644,7 @@ TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAsk
         }
     } watch;
     qApp->installEventFilter(&watch);
-    chooseInNextPopup(QStringLiteral("[行]元に戻す(&U)"));
+    ChooseInNextPopup(QStringLiteral("[行]元に戻す(&U)"));
     QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 0));
     QTest::qWait(20);
     qApp->removeEventFilter(&watch);

@@ -16,6 +16,7 @@
 #include "services/EditBuffers.h"
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 
 #include <QApplication>
@@ -117,23 +118,7 @@ protected:
         settle();
     }
 
-    // Chooses the entry with this text of the popup menu that opens next (it must be enabled).
-    static void chooseInNextPopup(const QString& text)
-    {
-        QTimer::singleShot(0, [text] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_TRUE(menu);
-            for (QAction* a : menu->actions())
-                if (a->text() == text) {
-                    ASSERT_TRUE(a->isEnabled()) << text.toStdString();
-                    menu->setActiveAction(a);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            ADD_FAILURE() << "no entry " << text.toStdString();
-            menu->close();
-        });
-    }
+    static void chooseInNextPopup(const QString& text) { testsupport::ChooseInNextPopup(text); }
 
     CEstUndoBuf m_undo{m_ts.records, nullptr};
     estdata::CopyBuffer m_buffer{m_ts.records, m_ts.folder.path() / "work"};
