@@ -1,7 +1,7 @@
 // The work-type tree control.
 #include "tree/EstTreeCtrl.h"
 
-#include "tree/model/CoverClipText.h"
+#include "cover/model/CoverClipText.h"
 #include "tree/model/OpenRules.h"
 
 #include <QApplication>
@@ -321,11 +321,11 @@ QMimeData* CEstTreeCtrl::makeDragData(const QModelIndex& pressed)
         if (node->kind == NodeKind::Summary || node->kind == NodeKind::CoverRoot)
             return nullptr;
         if (node->kind == NodeKind::Cover) {
-            const auto bytes = tree::CoverClipText{path, node->text}.Serialize();
+            const auto bytes = cover::CoverClipText{path, node->text}.Serialize();
             if (!bytes)
                 return nullptr;
             auto* data = new QMimeData;
-            data->setData(QString::fromLatin1(tree::CoverClipText::kMimeType),
+            data->setData(QString::fromLatin1(cover::CoverClipText::kMimeType),
                           QByteArray(reinterpret_cast<const char*>(bytes->data()),
                                      static_cast<qsizetype>(bytes->size())));
             return data;
@@ -366,7 +366,7 @@ void CEstTreeCtrl::startDrag(Qt::DropActions)
 bool CEstTreeCtrl::acceptsCover(const QMimeData* data) const
 {
     return m_model && !m_model->isMaster() && data &&
-           data->hasFormat(QString::fromLatin1(tree::CoverClipText::kMimeType));
+           data->hasFormat(QString::fromLatin1(cover::CoverClipText::kMimeType));
 }
 
 void CEstTreeCtrl::highlightCoverRoot(bool on)
@@ -409,8 +409,8 @@ void CEstTreeCtrl::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    const QByteArray raw = event->mimeData()->data(QString::fromLatin1(tree::CoverClipText::kMimeType));
-    const auto cover = tree::CoverClipText::Parse(std::span(
+    const QByteArray raw = event->mimeData()->data(QString::fromLatin1(cover::CoverClipText::kMimeType));
+    const auto cover = cover::CoverClipText::Parse(std::span(
         reinterpret_cast<const std::uint8_t*>(raw.constData()), static_cast<std::size_t>(raw.size())));
     const bool move = event->modifiers() & Qt::ControlModifier;
     if (!cover) {

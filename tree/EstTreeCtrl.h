@@ -12,7 +12,7 @@
 
 class QMimeData;
 
-namespace tree {
+namespace cover {
 struct CoverClipText;
 }
 
@@ -27,7 +27,7 @@ public:
         std::function<void(const QModelIndex& index, bool expanded)> expandChanged;
         std::function<void(int dividerPos, bool store)> dividerChanged; // name column width
         std::function<int()> fitDivider;                                // the fitted width
-        std::function<void(const tree::CoverClipText& cover, bool move)> coverDropped;
+        std::function<void(const cover::CoverClipText& cover, bool move)> coverDropped;
         std::function<void()> badDrop;           // malformed data
         std::function<std::string()> sourcePath; // the file copies name
         std::function<bool()> newWindowSetting;  // Set_NewWindow

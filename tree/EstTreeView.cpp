@@ -1,6 +1,7 @@
 // The estimate window's view.
 #include "tree/EstTreeView.h"
 
+#include "cover/model/CoverClipText.h"
 #include "data/CorpDataSet.h"
 #include "data/EditRunner.h"
 #include "data/EstItemSet.h"
@@ -30,7 +31,6 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/TreePrintHost.h"
-#include "tree/model/CoverClipText.h"
 #include "tree/model/OpenRules.h"
 #include "tree/model/TreeFileState.h"
 #include "tree/model/TreeMenuRules.h"
@@ -75,7 +75,7 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     };
     host.dividerChanged = [this](int pos, bool store) { SetDivider(pos, store); };
     host.fitDivider = [this] { return FittedDivider(); };
-    host.coverDropped = [](const tree::CoverClipText&, bool) {
+    host.coverDropped = [](const cover::CoverClipText&, bool) {
         // Pasting a cover sheet belongs to the cover sheets; the data was checked and is ignored.
     };
     host.badDrop = [this] {

@@ -1,6 +1,7 @@
 // CEstTreeView: the work-type commands: create above, below or inside the caret, delete, and the
 // caret moves to the parent or first child. Each edit goes to the list it changes, found by the
 // file and the list id, never to whichever detail view happens to be shown.
+#include "cover/model/CoverClipText.h"
 #include "data/EstDoc.h"
 #include "data/EstLineEngine.h"
 #include "detail/model/WorkTypeLevels.h"
@@ -16,7 +17,6 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/NewKoushuNameDlg.h"
-#include "tree/model/CoverClipText.h"
 #include "tree/model/TreeMenuRules.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ int DepthOf(const tree::TreeNode* node)
 bool ClipboardHasCover()
 {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
-    return mime && mime->hasFormat(QString::fromLatin1(tree::CoverClipText::kMimeType));
+    return mime && mime->hasFormat(QString::fromLatin1(cover::CoverClipText::kMimeType));
 }
 
 struct MenuEntry

@@ -1,8 +1,7 @@
-// The tree's window-free rules: the close question, where a node's window opens, the cover format
-// from outside, the backup interval and the divider fit.
+// The tree's window-free rules: the close question, where a node's window opens, the backup interval
+// and the divider fit.
 #include "framework/core/ScriptedPrompter.h"
 #include "tree/model/ClosePrompt.h"
-#include "tree/model/CoverClipText.h"
 #include "tree/model/OpenRules.h"
 #include "tree/model/TreeMenuRules.h"
 
@@ -121,33 +120,6 @@ TEST(DetailOpen, NewReuseAndPaneModesTheLimitAndTheMinimiseRule)
     EXPECT_EQ(tree::OpenModeFor(true, false), framework::WindowOpen::NewWindow);
     EXPECT_EQ(tree::OpenModeFor(true, true), framework::WindowOpen::Reuse);
     EXPECT_EQ(tree::OpenModeFor(false, true), framework::WindowOpen::NewWindow);
-}
-
-TEST(CoverClipText, RoundTripsAndRefusesWhatItCannotTrust)
-{
-    tree::CoverClipText text{"/tmp/作業/EstCpyDt.$$$", "見積表紙"};
-    const auto bytes = text.Serialize();
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytes->size(), text.path.size() + text.name.size() + 2);
-    const auto back = tree::CoverClipText::Parse(*bytes);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->path, text.path);
-    EXPECT_EQ(back->name, text.name);
-
-    const auto bad = [](std::vector<std::uint8_t> b) { return !tree::CoverClipText::Parse(b); };
-    std::vector<std::uint8_t> b = *bytes;
-    EXPECT_TRUE(bad({}));
-    EXPECT_TRUE(bad({0, 'x', 0}));              // no path
-    EXPECT_TRUE(bad({200, 'a', 'b', 0}));       // the length runs past the data
-    EXPECT_TRUE(bad({2, 'a', 0, 'n', 0}));      // NUL inside the path
-    EXPECT_TRUE(bad({1, 'a', 'n', 0, 'm', 0})); // NUL inside the name
-    EXPECT_TRUE(bad({1, 'a', 'n'}));            // no terminating NUL
-    EXPECT_TRUE(bad({1, 'a', 0}));              // no name
-    b.push_back(0);
-    EXPECT_TRUE(bad(b)); // a byte after the NUL
-
-    EXPECT_FALSE((tree::CoverClipText{std::string(256, 'p'), "n"}.Serialize())); // longer than 255 bytes
-    EXPECT_FALSE((tree::CoverClipText{"p", std::string("a\0b", 3)}.Serialize()));
 }
 
 TEST(TreeRules, AZeroBackupIntervalMeansNoTimerAndTheDividerFit)

@@ -1,9 +1,9 @@
 // The cover clipboard format.
-#include "tree/model/CoverClipText.h"
+#include "cover/model/CoverClipText.h"
 
 #include <algorithm>
 
-namespace tree {
+namespace cover {
 
 std::optional<std::vector<std::uint8_t>> CoverClipText::Serialize() const
 {
@@ -41,4 +41,4 @@ std::optional<CoverClipText> CoverClipText::Parse(std::span<const std::uint8_t> 
     return text;
 }
 
-} // namespace tree
+} // namespace cover

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tree {
+namespace cover {
 
 struct CoverClipText
 {
@@ -26,4 +26,4 @@ struct CoverClipText
     static std::optional<CoverClipText> Parse(std::span<const std::uint8_t> bytes);
 };
 
-} // namespace tree
+} // namespace cover
