@@ -186,6 +186,11 @@ void CEstTreeView::buildCommands()
     });
 }
 
+print::EstimateWindow& CEstTreeView::printWindow()
+{
+    return *m_printHost;
+}
+
 bool CEstTreeView::printBusy() const
 {
     return m_print && m_print->busy();
