@@ -18,8 +18,9 @@ public:
     static constexpr const char* kEstimateTemplate = "HyosiEst"; // mode 0: an estimate's cover
     static constexpr const char* kMasterTemplate = "HyosiMst";   // mode 1: a cover master
 
-    // Shows the cover name of file: mode 0 an estimate's cover, mode 1 a cover master of the form
-    // database; flag is the open flag the tree passes (1 on restore, 3 after a creation).
+    // Shows the cover name of file: mode 0 an estimate's cover (file is the estimate's work copy),
+    // mode 1 a cover master of the form database. flag 1: the cover has just been made, so its
+    // items linked "when made" (LinkMode 1) are filled; 0 otherwise (the tree's open flags 3 and 1).
     virtual void openCover(const std::string& file, const std::string& name, int mode, int flag) = 0;
     // Whether the layout is written back when the window closes.
     virtual void setSaveOnClose(bool save) = 0;
