@@ -564,6 +564,12 @@ void CQvxm4WApp::ShowContextHelpAt(int topic, int x, int y)
         m_pMainFrame->ShowContextHelpAt(topic, x, y);
 }
 
+void CQvxm4WApp::ActivateChildDelayed(framework::ChildFrame* child)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ActivateChildDelayed(child);
+}
+
 void CQvxm4WApp::OnSettingsChanged()
 {
     const settings::SysOptionData& option = m_settings.Sys().Option;

@@ -45,6 +45,7 @@ class FileCommands;
 }
 
 namespace framework {
+class ChildFrame;
 class DocTemplate;
 class Document;
 class ProgressService;
@@ -132,6 +133,7 @@ public:
     void AttachToTreePane(framework::View* view) override;
     void ShowStatusProgress(bool show, const std::string& caption) override;
     void ShowContextHelpAt(int topic, int x, int y) override;
+    void ActivateChildDelayed(framework::ChildFrame* child) override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run

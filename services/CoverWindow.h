@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace framework {
+class Document;
+}
+
 namespace services {
 
 class CoverWindow
@@ -29,5 +33,9 @@ public:
     // The band takes the print choices (discount and tax) from the file's print block again (0x411).
     virtual void applyPrintChoices() = 0;
 };
+
+// The window of a document made by one of the cover templates (what OpenDocumentFile gave the
+// opener); null for any other document.
+CoverWindow* CoverWindowOf(framework::Document* document);
 
 } // namespace services

@@ -100,6 +100,8 @@ public:
     };
     void ShowContextHelpAt(int topic, int x, int y) override { helpRequests.push_back({topic, x, y}); }
     std::vector<HelpRequest> helpRequests; // every context-help request, in order
+    void ActivateChildDelayed(framework::ChildFrame* child) override { delayedActivations.push_back(child); }
+    std::vector<framework::ChildFrame*> delayedActivations; // every delayed activation asked for, in order
 };
 
 // Counts the windows' notices that the live settings changed.

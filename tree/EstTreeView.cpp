@@ -186,6 +186,12 @@ void CEstTreeView::buildCommands()
     });
 }
 
+settings::EstSetData* CEstTreeView::estimateSettings()
+{
+    CEstTreeDoc* doc = estDoc();
+    return doc ? &doc->settings() : nullptr;
+}
+
 bool CEstTreeView::printBusy() const
 {
     return m_print && m_print->busy();

@@ -117,6 +117,7 @@ public:
     bool rebuildTree() override { return RefreshTree(); }
     bool printBusy() const override;
     void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;
+    settings::EstSetData* estimateSettings() override;
 
     // A change notice of the file (message 0x40B through the frame): 0x1 rebuilds the tree, 0x10
     // renames the node of the notice's level, 0x20 shows the amounts of every level.
