@@ -17,6 +17,10 @@ struct WindowServices;
 
 namespace cover {
 
+// The template of the list form, registered beside the two of services::CoverWindow; the cover frame
+// makes its input view itself, so nothing opens a window through it.
+inline constexpr const char* kCoverInputTemplate = "HyosiInp";
+
 // The template's parts; services must outlive every document made with them. restoringWindows (may
 // be empty) tells whether the windows of the last exit are being reopened (a cover window then takes
 // the placement stored for it); shuttingDown whether the program is closing (an estimate's cover
