@@ -8,11 +8,15 @@
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/WindSltDlg.h"
+#include "cover/HyosiFrame.h"
 #include "data/PrinterState.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/DocTemplateRegistry.h"
 #include "ledgers/SettingsCommands.h"
 #include "ledgers/ToolBarCustomDlg.h"
+#include "services/CoverWindow.h"
 #include "services/WindowMap.h"
 #include "settings/FileKinds.h"
 #include "tree/EstTreeDoc.h"
@@ -153,16 +157,27 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
                     m_pMainFrame->OnViewCustomize(bar);
             };
         host.relayoutWindows = [this] {
-            for (const services::CWindowMap* e : m_services->windowMap.AllWindows())
+            for (const services::CWindowMap* e : m_services->windowMap.AllWindows()) {
                 if (e->key.kind == services::WindowKind::EstimateTree && e->frame)
                     if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
                         view->applyToolBarSetting();
+                if (auto* coverFrame = dynamic_cast<cover::CHyosiFrame*>(e->frame.data()))
+                    coverFrame->RecalcLayout(); // bit 0x20
+            }
         };
         ledgers::CToolBarCustomDlg dlg(m_settings, std::move(host), m_pMainFrame.data());
         dlg.exec();
     };
     frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
+
+    // Message 0x40D with wParam 1: the kept cover master of the form database in a cover window.
+    frame.OpenCoverMaster = [this](const std::string& file, const std::string& cover) {
+        framework::DocTemplate* masters = m_templates.find(services::CoverWindow::kMasterTemplate);
+        framework::Document* document = masters ? masters->OpenDocumentFile("") : nullptr;
+        if (services::CoverWindow* window = services::CoverWindowOf(document))
+            window->openCover(file, cover, 1, 0);
+    };
 
     // The exit question and the window state kept for the next start.
     frame.CloseRefused = [this] { return m_bRestoreInProgress; };
