@@ -286,6 +286,8 @@ int CoverLayoutRepository::ApplyInputTextToMasters(const std::string& masterName
                                                    const std::optional<std::string>& linkText, bool readOnly,
                                                    int linkMode)
 {
+    if (masterName.empty())
+        return 0;
     std::vector<long> tables;
     {
         CHyosiTablSet rows(m_host);
