@@ -234,6 +234,7 @@ void CHyosiFrame::SwapView(int toInput)
     if (!m_inputView && toInput == 1) {
         m_inputView = new CHyosiInpView(m_services, *document);
         m_stack->addWidget(m_inputView);
+        addPageView(m_inputView);
         document->AddView(m_inputView);
         made = true;
     }
@@ -242,8 +243,12 @@ void CHyosiFrame::SwapView(int toInput)
         m_stack->setCurrentWidget(shown);
     SetActiveView(toInput == 1 ? static_cast<framework::View*>(m_inputView.data()) : view());
     m_showsInputView = toInput == 1;
-    if (made)
+    if (made) {
         m_inputView->InitInputView();
+        // A window that has no placement of its own fits its list.
+        if (mdiArea() && !isMaximized() && !m_placementApplied)
+            resize(sizeHint().expandedTo(size()));
+    }
     RecalcLayout();
 }
 
@@ -280,6 +285,7 @@ void CHyosiFrame::RestorePlacement()
     } catch (const platform::db::DbException&) {
         return; // the window opens at its default place
     }
+    m_placementApplied = true;
     const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
                      placement.rcNormalPosition_right - placement.rcNormalPosition_left,
                      placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);

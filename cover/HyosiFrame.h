@@ -117,6 +117,7 @@ private:
     QPointer<CHyosiInpView> m_inputView;
     bool m_showsInputView = false;
     bool m_placementRestored = false;
+    bool m_placementApplied = false; // the stored placement was found and applied
     bool m_active = false;
     std::string m_registeredFile; // the window map's entry, while registered
     std::string m_registeredName;

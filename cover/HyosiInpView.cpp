@@ -175,20 +175,9 @@ void CHyosiInpView::buildGrid()
         else if (m_editor && m_editor->isVisible())
             m_editor->setFocus(Qt::MouseFocusReason);
     });
-    const auto followScroll = [this] {
-        if (m_editorBusy || !m_currentItem || m_currentRow < 1)
-            return;
-        const QRect cell = valueCellRect(m_currentRow);
-        const bool visible = cell.isValid() && cell.bottom() > 0 && cell.top() < m_grid->viewport()->height();
-        if (!visible) {
-            m_editor->hide();
-            return;
-        }
-        m_editor->setGeometry(cell);
-        m_editor->show();
-    };
-    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, followScroll);
-    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, followScroll);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEditor(); });
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEditor(); });
+    m_grid->viewport()->installEventFilter(this);
 }
 
 void CHyosiInpView::buildCommands()
@@ -405,6 +394,20 @@ QRect CHyosiInpView::valueCellRect(int row) const
     return m_grid->visualRect(m_grid->model()->index(row - 1, 1));
 }
 
+QSize CHyosiInpView::sizeHint() const
+{
+    const int columns = m_grid->columnWidth(0) + m_grid->columnWidth(1) + m_grid->frameWidth() * 2 +
+                        m_grid->verticalScrollBar()->sizeHint().width();
+    const int rows = std::clamp(m_grid->rowCount(), 3, 15);
+    const int gridHeight = m_grid->horizontalHeader()->sizeHint().height() +
+                           rows * m_grid->verticalHeader()->defaultSectionSize() + m_grid->frameWidth() * 2 +
+                           m_grid->horizontalScrollBar()->sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(columns, m_band->sizeHint().width()) + margins.left() + margins.right(),
+            m_band->sizeHint().height() + layout()->spacing() + gridHeight + margins.top() +
+                margins.bottom()};
+}
+
 int CHyosiInpView::VisibleRows() const
 {
     const int height =
@@ -470,20 +473,22 @@ bool CHyosiInpView::ShowCellEditor(int row)
         // The row left behind reaches the file before the editor takes the new one.
         if (previous && previous != item)
             SaveItem(previous);
-        const QRect cell = valueCellRect(row);
-        const int top = m_grid->rowAt(0) + 1;
-        if (cell.isValid() && row >= top && row <= top + VisibleRows()) {
-            m_editor->setGeometry(cell);
-            m_editor->show();
-            m_editor->raise();
-            m_editor->setFocus(Qt::OtherFocusReason);
-            m_editor->ClearUndo();
-            CIMECont ime;
-            ime.SetImeModeForField(m_editor, static_cast<unsigned>(item->m_Flag));
-            shown = true;
-        } else {
-            m_editor->hide();
-        }
+        m_currentItem = item;
+        // The row comes into view (the keys have scrolled already when they move by pages).
+        QScrollBar* vbar = m_grid->verticalScrollBar();
+        if (row - 1 < vbar->value())
+            vbar->setValue(row - 1);
+        else if (row > vbar->value() + VisibleRows())
+            vbar->setValue(row - VisibleRows());
+        m_editor->setGeometry(valueCellRect(row));
+        m_editor->show();
+        m_editor->raise();
+        m_editor->setFocus(Qt::OtherFocusReason);
+        m_editor->ClearUndo();
+        m_editor->SetEditMode(-1); // the status bar shows the row's mode (書禁 for a read-only one)
+        CIMECont ime;
+        ime.SetImeModeForField(m_editor, static_cast<unsigned>(item->m_Flag));
+        shown = true;
     }
     m_currentItem = item;
     m_editorBusy = false;
@@ -736,8 +741,25 @@ bool CHyosiInpView::tabFrom(QWidget* from, bool back)
     return true;
 }
 
+void CHyosiInpView::placeEditor()
+{
+    if (m_editorBusy || !m_currentItem || m_currentRow < 1 || !m_grid->viewport()->isVisible() ||
+        m_grid->viewport()->height() <= 0)
+        return;
+    // The editor follows its cell and hides while the cell is scrolled out of view.
+    const QRect cell = valueCellRect(m_currentRow);
+    if (!cell.isValid() || cell.bottom() < 0 || cell.top() >= m_grid->viewport()->height()) {
+        m_editor->hide();
+        return;
+    }
+    m_editor->setGeometry(cell);
+    m_editor->show();
+}
+
 bool CHyosiInpView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        placeEditor();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

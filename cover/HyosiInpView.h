@@ -148,6 +148,8 @@ public:
     CEditEx* totalEdit() const { return m_totalEdit; }
     const std::vector<std::string>& rowTips() const { return m_rowTips; }
     CHyosiDoc& document() const { return m_doc; }
+    // Wide enough for the band and both columns, tall enough for the rows (at most 15).
+    QSize sizeHint() const override;
     // The visible rows of the grid (at least 1).
     int VisibleRows() const;
 
@@ -163,6 +165,8 @@ private:
     bool readOnlyFile() const;
     // Moves the grid's current row to target (1 to n) and the editor with it.
     void moveToRow(int target);
+    // Puts the editor over its cell again (scrolling, resizing).
+    void placeEditor();
     // The cell of row (1 to n), column 1, in the grid's viewport.
     QRect valueCellRect(int row) const;
     void setCellText(int row, int column, const std::string& text);
