@@ -62,6 +62,16 @@ CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool(
         ui.setCheck(m_toolBar && !m_toolBar->isHidden() ? 1 : 0);
     });
     commandMap().on(ID_FRAME_NOTHING, [] {});
+    // MDI activation: the list form takes the print block's choices again and gets its editor back.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                const bool active = now.testFlag(Qt::WindowActive);
+                if (active == before.testFlag(Qt::WindowActive) || !m_inputView || !m_showsInputView)
+                    return;
+                if (active)
+                    m_inputView->OnPrintParamsChanged();
+                m_inputView->OnMdiActivate(active);
+            });
 }
 
 CHyosiFrame::~CHyosiFrame()

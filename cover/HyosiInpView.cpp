@@ -36,15 +36,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableWidgetItem>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -178,6 +181,15 @@ void CHyosiInpView::buildGrid()
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEditor(); });
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEditor(); });
     m_grid->viewport()->installEventFilter(this);
+    // A text dragged over the grid goes into the editor of the row under it (the editor takes drops).
+    m_grid->viewport()->setAcceptDrops(true);
+    m_dragScroll = new QTimer(this);
+    connect(m_dragScroll, &QTimer::timeout, this, [this] {
+        QScrollBar* bar = m_grid->verticalScrollBar();
+        bar->setValue(bar->value() + m_dragScrollStep);
+        if (m_dragScrollStep < 0 ? bar->value() <= bar->minimum() : bar->value() >= bar->maximum())
+            stopDragScroll();
+    });
 }
 
 void CHyosiInpView::buildCommands()
@@ -297,6 +309,8 @@ void CHyosiInpView::InitInputView()
     m_taxLabel->setEnabled(m_taxOn);
 
     m_editor->SetAcceptDrop(true);
+    if (framework::ChildFrame* frame = GetParentFrame())
+        m_frameActive = frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame;
     FillGrid();
     m_gridEvents = true;
     UpdateCoverTitle(false);
@@ -672,15 +686,6 @@ void CHyosiInpView::OnMdiActivate(bool active)
         ShowCellEditor(m_currentRow);
 }
 
-void CHyosiInpView::OnActivateView(bool activate, framework::View* activateView,
-                                   framework::View* deactiveView)
-{
-    if (activate)
-        OnPrintParamsChanged();
-    OnMdiActivate(activate);
-    framework::View::OnActivateView(activate, activateView, deactiveView);
-}
-
 void CHyosiInpView::OnDestroyView()
 {
     if (m_destroyed)
@@ -756,10 +761,68 @@ void CHyosiInpView::placeEditor()
     m_editor->show();
 }
 
+void CHyosiInpView::dragOverGrid(const QPoint& point)
+{
+    QWidget* viewport = m_grid->viewport();
+    const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
+    QScrollBar* bar = m_grid->verticalScrollBar();
+    int step = 0;
+    if (point.y() < rowHeight && bar->value() > bar->minimum())
+        step = -1;
+    else if (point.y() >= viewport->height() - rowHeight && bar->value() < bar->maximum())
+        step = 1;
+    if (step != 0) {
+        if (m_dragScrollStep != step || !m_dragScroll->isActive()) {
+            m_dragScrollStep = step;
+            m_dragScroll->start(std::max(1, m_services.settings.Globals().AutoScrollTimer_y));
+        }
+        m_editor->hide();
+        return;
+    }
+    stopDragScroll();
+    if (m_inputRows < 1)
+        return;
+    const int row = std::clamp(m_grid->rowAt(point.y()) + 1, 1, m_inputRows);
+    if (m_grid->rowAt(point.y()) < 0 && point.y() >= 0)
+        return; // below the last row: the editor stays
+    if (row != m_currentRow || !m_editor->isVisible())
+        ShowCellEditor(row);
+}
+
+void CHyosiInpView::stopDragScroll()
+{
+    m_dragScroll->stop();
+    m_dragScrollStep = 0;
+}
+
 bool CHyosiInpView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
-        placeEditor();
+    if (watched == m_grid->viewport()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            placeEditor();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!readOnlyFile() && m_frameActive)
+                dragOverGrid(drag->position().toPoint());
+            // The grid takes no drop itself; moves keep coming while the drag is over it.
+            if (event->type() == QEvent::DragEnter)
+                drag->accept();
+            drag->setDropAction(Qt::IgnoreAction);
+            return true;
+        }
+        case QEvent::DragLeave:
+            stopDragScroll();
+            return true;
+        case QEvent::Drop:
+            static_cast<QDropEvent*>(event)->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

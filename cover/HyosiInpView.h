@@ -18,6 +18,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace services {
 struct WindowServices;
@@ -88,7 +89,8 @@ public:
     void UpdateCoverTitle(bool refresh);
     // Every control of the band (the grid and the editor aside).
     void EnableControls(bool enable);
-    // The frame gained (true) or lost the activation: the editor comes back where it was.
+    // The frame gained (true) or lost the activation: the editor comes back where it was. On
+    // activation the frame first has the band take the print block's choices again.
     void OnMdiActivate(bool active);
     // The editor's text goes into the current item and its row (the change notice's flag 0x80).
     void CommitEditor();
@@ -132,7 +134,6 @@ public:
     // Save (57603) stores the print block when the file is modified and goes on to the main window.
     bool onCommand(int id) override;
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
-    void OnActivateView(bool activate, framework::View* activateView, framework::View* deactiveView) override;
 
     int currentRow() const { return m_currentRow; }
     HCtrlData* currentItem() const { return m_currentItem; }
@@ -167,6 +168,10 @@ private:
     void moveToRow(int target);
     // Puts the editor over its cell again (scrolling, resizing).
     void placeEditor();
+    // Something dragged over the grid (viewport point): the editor follows the row under it, and the
+    // grid scrolls while it is within a row of the top or bottom edge. False: the drag left.
+    void dragOverGrid(const QPoint& point);
+    void stopDragScroll();
     // The cell of row (1 to n), column 1, in the grid's viewport.
     QRect valueCellRect(int row) const;
     void setCellText(int row, int column, const std::string& text);
@@ -219,6 +224,8 @@ private:
     std::string m_taxText;
     std::string m_totalText;
     QPointer<QWidget> m_rememberedFocus;
+    QTimer* m_dragScroll = nullptr; // scrolls the grid one row per tick while a drag is near an edge
+    int m_dragScrollStep = 0;       // -1 up, 1 down
 };
 
 } // namespace cover

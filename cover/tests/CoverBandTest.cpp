@@ -178,6 +178,21 @@ TEST_F(CoverBandTest, ChangedChoicesOfThePrintDialogsReachTheBandAndAnOverflowKe
     EXPECT_EQ(m_tree->settings.PrintParam.Discount, "-9999999999999") << "the block is the dialog's";
 }
 
+TEST_F(CoverBandTest, ComingBackToTheWindowShowsTheChoicesTheEstimatePrintMadeMeanwhile)
+{
+    makeCover("表紙A");
+    makeCover("表紙B");
+    cover::CHyosiFrame* a = openWindow(m_path, "表紙A", 0);
+    cover::CHyosiFrame* b = openWindow(m_path, "表紙B", 0);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(m_area->activeSubWindow(), b);
+    m_tree->settings.PrintParam.PrtTax = 1;
+    m_area->setActiveSubWindow(a);
+    settle();
+    EXPECT_TRUE(a->inputView()->taxCheck()->isChecked());
+    EXPECT_EQ(shown(a->inputView()), (Shown{"10,000", "110,000", "100,000", "税額 10%"}));
+}
+
 TEST_F(CoverBandTest, AChangedEstimateRecomputesTheBandAndAnOverflowKeepsTheShownAmounts)
 {
     makeCover("表紙A");

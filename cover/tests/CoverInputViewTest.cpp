@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -100,6 +101,29 @@ TEST_F(CoverInputViewTest, KeysMoveTheEditorAsTheTableSays)
         EXPECT_EQ(topRow(view), c.top) << "from " << c.from << " key " << c.key;
         EXPECT_TRUE(view->editor()->hasFocus());
     }
+}
+
+TEST_F(CoverInputViewTest, ATextDraggedOverTheGridTakesTheEditorToTheRowUnderIt)
+{
+    makeCover("表紙A");
+    cover::CHyosiInpView* view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    activateMain();
+    ASSERT_EQ(view->currentRow(), 1);
+    QWidget* viewport = view->grid()->viewport();
+    const QPoint row2 = view->grid()->visualRect(view->grid()->model()->index(1, 0)).center();
+    QMimeData data;
+    data.setText(QStringLiteral("株式会社"));
+    QDragEnterEvent enter(row2, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(row2, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(view->currentRow(), 2);
+    EXPECT_TRUE(view->editor()->isVisible());
+    QDropEvent drop(QPointF(row2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_FALSE(drop.isAccepted()) << "the grid takes no drop; the editor over the cell does";
 }
 
 TEST_F(CoverInputViewTest, TabWalksTheBandAndTheEditor)
