@@ -3,6 +3,8 @@
 // read-only file or item; a cover without input items; Tab through the band; the item settings.
 #include "cover/HyosiItemSetDlg.h"
 #include "cover/tests/CoverWindowFixture.h"
+#include "framework/CommandRouter.h"
+#include "framework/MessageEvent.h"
 #include "testsupport/ModalDialogs.h"
 #include "widgets/MSFlexGrid.h"
 #include "widgets/edit/EditModeIndicator.h"
@@ -238,6 +240,64 @@ TEST_F(CoverInputViewTest, RowsExplainTheirItemsAndNumbersAndMasksFollowTheirRul
     EXPECT_EQ(view->editor()->GetText(), "12345");
     key(view, Qt::Key_Up);
     EXPECT_EQ(stored("表紙A", "期限"), "12345");
+}
+
+TEST_F(CoverInputViewTest, ANewEraSettingRenamesTheDateRowsAndRefillsTheLinkedTexts)
+{
+    makeCover("表紙A");
+    {
+        auto db = platform::db::Database::open(m_path);
+        db->execute("UPDATE HyosiData SET LinkItemNo = 5, LinkMode = 3 WHERE Name = '期限'");
+        db->execute("UPDATE HyosiData SET LinkItemNo = 3, LinkMode = 3 WHERE Name = '宛先'");
+        db->execute("UPDATE EstData SET Code = 'K-1'");
+    }
+    cover::CHyosiInpView* view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->grid()->item(1, 0)->text(), QStringLiteral("期限 令和"));
+    EXPECT_EQ(view->grid()->item(0, 1)->text(), QStringLiteral("K-1"));
+    // The estimate's settings sheet switched to Western years and the header was edited: 0x40C.
+    m_tree->settings.Nengo.EraType = 1;
+    {
+        auto db = platform::db::Database::open(m_path);
+        db->execute("UPDATE EstData SET Code = 'K-2'");
+    }
+    framework::sendMessage(frameOf(view), cover::CHyosiFrame::kSettingsChangedMessage, 0, 0);
+    EXPECT_EQ(view->grid()->item(1, 0)->text(), QStringLiteral("期限 西暦"));
+    EXPECT_EQ(view->grid()->item(0, 1)->text(), QStringLiteral("K-2"));
+    EXPECT_EQ(view->editor()->GetText(), "K-2");
+}
+
+TEST_F(CoverInputViewTest, TheViewsCommandsGoWhereTheirTableSays)
+{
+    makeCover("表紙A");
+    cover::CHyosiInpView* view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    activateMain();
+    m_ts.router.setActiveFrameSource([this] { return m_workspace.activeFrame(); });
+    using V = cover::CHyosiInpView;
+    // Sent to the tree window: the estimate's print and preview, its settings, its CSV output.
+    for (const int id :
+         {V::ID_EST_FILE_PRINT, V::ID_EST_FILE_PRINT_PREVIEW, V::IDM_ESTTREESYSTEMSET, V::ID_FILE_CSV}) {
+        m_tree->commands.clear();
+        EXPECT_TRUE(m_ts.router.isEnabled(id)) << id;
+        EXPECT_TRUE(m_ts.router.execute(id)) << id;
+        EXPECT_EQ(m_tree->commands, std::vector<int>{id});
+    }
+    EXPECT_FALSE(m_ts.router.isEnabled(V::ID_SYSTEM_SETTINGS));
+    // While the estimate prints, its print commands wait.
+    m_tree->busy = true;
+    for (const int id :
+         {V::ID_EST_FILE_PRINT, V::ID_EST_FILE_PRINT_PREVIEW, V::ID_FILE_PRINT, V::ID_FILE_PRINT_PREVIEW})
+        EXPECT_FALSE(m_ts.router.isEnabled(id)) << id;
+    m_tree->busy = false;
+    // The edit commands act on the editor.
+    testsupport::TypeInto(view->editor(), QStringLiteral("abc"));
+    view->editor()->selectAll();
+    view->editor()->onCommand(CEstEditCtrl::kIdEditSelectAll);
+    ASSERT_TRUE(m_ts.router.execute(V::ID_EDIT_CUT));
+    EXPECT_EQ(view->editor()->GetText(), "");
+    ASSERT_TRUE(m_ts.router.execute(V::ID_EDIT_UNDO));
+    EXPECT_EQ(view->editor()->GetText(), "abc");
 }
 
 TEST_F(CoverInputViewTest, ItemSettingsMakeAnItemReadOnlyAndLinkedAndCancelChangesNothing)
