@@ -4,6 +4,7 @@
 // application object itself.
 #pragma once
 
+#include "app/AppCoverDialogs.h"
 #include "app/MainFrame.h"
 #include "app/core/StartupCommandLine.h"
 #include "data/ModifiedFlags.h"
@@ -228,6 +229,7 @@ private:
     settings::ColorTable m_colors;
     estdata::ModifiedFlags m_modifiedFlags;
     services::EditBuffers m_editBuffers;
+    AppCoverDialogs m_coverDialogs;
     std::unique_ptr<framework::Prompter> m_ownPrompter;
     framework::Prompter* m_prompter = nullptr;
     std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;
