@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -769,6 +771,51 @@ TEST_F(TreeCoversWindowTest, TheContextMenuRenamesACover)
     settle([&] { return m_dialogs.done(); });
     EXPECT_EQ(covers(), "本社用:192");
     EXPECT_EQ(nodes(view), "本社用");
+}
+
+} // namespace
+
+namespace {
+
+// Through the window: a double-click on "[表紙]" makes a cover, and a cover dropped on "[表紙]" is pasted
+// under the name typed into the dialog.
+TEST_F(TreeCoversWindowTest, ADoubleClickOnTheCoverNodeMakesACoverAndADropPastesOne)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const auto pointOf = [&](const tree::TreeNode* target) {
+        const QModelIndex index = view->model().indexOf(target);
+        ctrl->scrollTo(index);
+        return ctrl->visualRect(index).center();
+    };
+    m_services.coverDialogs.newCovers.push_back(services::CoverDialogs::NewCover{"見積書表紙", "本社用", 0});
+    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       pointOf(view->model().FindSpecialRoot(1)));
+    EXPECT_EQ(covers(), "本社用:192");
+    settle([&] { return !m_covers.opened.empty(); });
+
+    const auto bytes = cover::CoverClipText{m_formDb.string(), "請求書表紙_B5_横"}.Serialize();
+    ASSERT_TRUE(bytes);
+    QMimeData mime;
+    mime.setData(
+        QString::fromLatin1(cover::CoverClipText::kMimeType),
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+    typeName("請求用", nullptr, 1);
+    const QPoint at = pointOf(view->model().FindSpecialRoot(1));
+    // As a drag from another window arrives: it enters, moves over "[表紙]" and is dropped there.
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl->viewport(), &drop);
+    settle([&] { return m_dialogs.done(); });
+    EXPECT_EQ(covers(), "本社用:192 請求用:0");
+    EXPECT_EQ(nodes(view), "本社用 請求用");
+    EXPECT_EQ(lastUndoKind(), 16);
 }
 
 } // namespace
