@@ -201,6 +201,9 @@ private:
     void RestoreSessionWindows();
     CEstTreeDoc* TreeDocumentOfWorkPath(const std::string& workPath) const;
     CEstTreeDoc* TreeDocumentOfFile(const std::string& path) const;
+    // The cover master name of the form database formDb in the cover editor (template "HyosiMst",
+    // mode 1); an open one comes forward.
+    void OpenCoverMaster(const std::string& formDb, const std::string& name);
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
