@@ -178,7 +178,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .printers = *m_printerState,
                                                   .colors = m_colors,
                                                   .paths = m_paths,
-                                                  .appFont = m_appFont});
+                                                  .appFont = m_appFont,
+                                                  .coverDialogs = m_coverDialogs});
     ConnectWindows();
 }
 

@@ -4,6 +4,7 @@
 // application object itself.
 #pragma once
 
+#include "app/AppCoverDialogs.h"
 #include "app/MainFrame.h"
 #include "app/core/StartupCommandLine.h"
 #include "data/ModifiedFlags.h"
@@ -202,6 +203,9 @@ private:
     void RestoreSessionWindows();
     CEstTreeDoc* TreeDocumentOfWorkPath(const std::string& workPath) const;
     CEstTreeDoc* TreeDocumentOfFile(const std::string& path) const;
+    // The cover master name of the form database formDb in the cover editor (template "HyosiMst",
+    // mode 1); an open one comes forward.
+    void OpenCoverMaster(const std::string& formDb, const std::string& name);
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
@@ -230,6 +234,7 @@ private:
     settings::ColorTable m_colors;
     estdata::ModifiedFlags m_modifiedFlags;
     services::EditBuffers m_editBuffers;
+    AppCoverDialogs m_coverDialogs;
     std::unique_ptr<framework::Prompter> m_ownPrompter;
     framework::Prompter* m_prompter = nullptr;
     std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;
