@@ -12,11 +12,8 @@
 #include "data/PrinterState.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
-#include "framework/DocTemplate.h"
-#include "framework/DocTemplateRegistry.h"
 #include "ledgers/SettingsCommands.h"
 #include "ledgers/ToolBarCustomDlg.h"
-#include "services/CoverWindow.h"
 #include "services/WindowMap.h"
 #include "settings/FileKinds.h"
 #include "tree/EstTreeDoc.h"
@@ -171,12 +168,10 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
 
-    // Message 0x40D with wParam 1: the kept cover master of the form database in a cover window.
+    // Message 0x40D with wParam 1: the kept cover master of the form database in a cover window (an
+    // open one comes forward).
     frame.OpenCoverMaster = [this](const std::string& file, const std::string& cover) {
-        framework::DocTemplate* masters = m_templates.find(services::CoverWindow::kMasterTemplate);
-        framework::Document* document = masters ? masters->OpenDocumentFile("") : nullptr;
-        if (services::CoverWindow* window = services::CoverWindowOf(document))
-            window->openCover(file, cover, 1, 0);
+        OpenCoverMaster(file, cover);
     };
 
     // The exit question and the window state kept for the next start.
