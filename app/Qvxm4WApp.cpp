@@ -7,6 +7,7 @@
 #include "app/TreeViewPane.h"
 #include "cfgkit/MessageHook.h"
 #include "cfgkit/RegEdit.h"
+#include "cover/CoverTemplates.h"
 #include "data/CorpDataSet.h"
 #include "data/EstUpdateData.h"
 #include "data/PrintParamProfile.h"
@@ -29,6 +30,7 @@
 #include "print/model/CaptionSetFile.h"
 #include "print/model/FormDatabase.h"
 #include "res/Resources.h"
+#include "services/CoverWindow.h"
 #include "settings/CrashLeftovers.h"
 #include "settings/WorkCopyName.h"
 #include "tools/ToolCommands.h"
@@ -176,7 +178,8 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .printers = *m_printerState,
                                                   .colors = m_colors,
                                                   .paths = m_paths,
-                                                  .appFont = m_appFont});
+                                                  .appFont = m_appFont,
+                                                  .coverDialogs = m_coverDialogs});
     ConnectWindows();
 }
 
@@ -411,9 +414,18 @@ void CQvxm4WApp::RegisterTemplates()
         detail::kDetailTemplateName,
         detail::DetailTemplateParts(*m_services, false, [this] { return m_bRestoreRunning; }), ask));
     m_pMasterTemplate = placeholder("EstMaster");
-    m_pCoverTemplate = placeholder("Cover");
-    m_pCoverInputTemplate = placeholder("CoverInput");
-    m_pCoverViewTemplate = placeholder("CoverView");
+    // The cover windows: an estimate's cover, the list form (made by the frame itself) and a master.
+    const auto coverParts = [this] {
+        return cover::CoverTemplateParts(
+            *m_services, [this] { return m_bRestoreRunning; },
+            [this] { return m_pMainFrame && m_pMainFrame->IsClosing(); });
+    };
+    m_pCoverTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
+        services::CoverWindow::kEstimateTemplate, coverParts(), ask));
+    m_pCoverInputTemplate = &m_templates.add(
+        std::make_unique<framework::DocTemplate>(cover::kCoverInputTemplate, coverParts(), ask));
+    m_pCoverViewTemplate = &m_templates.add(
+        std::make_unique<framework::DocTemplate>(services::CoverWindow::kMasterTemplate, coverParts(), ask));
     m_pOleTemplate = placeholder("Ole");
     m_pPaneTemplate = &m_templates.add(std::make_unique<framework::DocTemplate>(
         detail::kPaneTemplateName, detail::DetailTemplateParts(*m_services, true), ask));
@@ -562,6 +574,12 @@ void CQvxm4WApp::ShowContextHelpAt(int topic, int x, int y)
 {
     if (m_pMainFrame)
         m_pMainFrame->ShowContextHelpAt(topic, x, y);
+}
+
+void CQvxm4WApp::ActivateChildDelayed(framework::ChildFrame* child)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ActivateChildDelayed(child);
 }
 
 void CQvxm4WApp::OnSettingsChanged()

@@ -4,6 +4,7 @@
 // application object itself.
 #pragma once
 
+#include "app/AppCoverDialogs.h"
 #include "app/MainFrame.h"
 #include "app/core/StartupCommandLine.h"
 #include "data/ModifiedFlags.h"
@@ -45,6 +46,7 @@ class FileCommands;
 }
 
 namespace framework {
+class ChildFrame;
 class DocTemplate;
 class Document;
 class ProgressService;
@@ -132,6 +134,7 @@ public:
     void AttachToTreePane(framework::View* view) override;
     void ShowStatusProgress(bool show, const std::string& caption) override;
     void ShowContextHelpAt(int topic, int x, int y) override;
+    void ActivateChildDelayed(framework::ChildFrame* child) override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run
@@ -200,6 +203,9 @@ private:
     void RestoreSessionWindows();
     CEstTreeDoc* TreeDocumentOfWorkPath(const std::string& workPath) const;
     CEstTreeDoc* TreeDocumentOfFile(const std::string& path) const;
+    // The cover master name of the form database formDb in the cover editor (template "HyosiMst",
+    // mode 1); an open one comes forward.
+    void OpenCoverMaster(const std::string& formDb, const std::string& name);
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
@@ -228,6 +234,7 @@ private:
     settings::ColorTable m_colors;
     estdata::ModifiedFlags m_modifiedFlags;
     services::EditBuffers m_editBuffers;
+    AppCoverDialogs m_coverDialogs;
     std::unique_ptr<framework::Prompter> m_ownPrompter;
     framework::Prompter* m_prompter = nullptr;
     std::unique_ptr<estdata::PrinterCatalog> m_ownPrinterCatalog;

@@ -12,8 +12,11 @@
 #include "files/model/SessionState.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/View.h"
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
+#include "services/CoverWindow.h"
 #include "settings/HelperFunctions.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -87,6 +90,23 @@ CEstTreeDoc* CQvxm4WApp::TreeDocumentOfFile(const std::string& path) const
     return FindTreeDocument(m_pTreeTemplate, path, [](const CEstTreeDoc& doc) { return doc.savedPath(); });
 }
 
+void CQvxm4WApp::OpenCoverMaster(const std::string& formDb, const std::string& name)
+{
+    if (const services::CWindowMap* open =
+            m_windowMap.FindWindowEntry(formDb, services::WindowKey::Cover(name));
+        open && open->frame) {
+        if (QMdiArea* area = open->frame->mdiArea())
+            area->setActiveSubWindow(open->frame.data());
+        return;
+    }
+    framework::DocTemplate* tmpl = m_templates.find(services::CoverWindow::kMasterTemplate);
+    framework::Document* doc = tmpl ? tmpl->OpenDocumentFile("", framework::OpenContext(), true) : nullptr;
+    if (!doc || doc->views().empty())
+        return;
+    if (auto* window = dynamic_cast<services::CoverWindow*>(doc->views().front()->GetParentFrame()))
+        window->openCover(formDb, name, 1, 0);
+}
+
 // --- Exit ---
 
 bool CQvxm4WApp::ConfirmExit(bool& saveState)
@@ -131,6 +151,30 @@ void CQvxm4WApp::SaveSessionState(int save)
             w.path = doc->savedPath();
             w.workTypeId = view->shownListId();
             return w;
+        };
+
+        // A cover window: an estimate's cover (its file is an open estimate's work copy) comes back with
+        // its estimate; a cover master's window (mode 1) gets a window but no row.
+        const auto coverWindow = [this](framework::ChildFrame* child) -> std::optional<files::SessionWindow> {
+            for (const services::CWindowMap* e : m_windowMap.AllWindows()) {
+                if (e->frame.data() != child || e->key.kind != services::WindowKind::Cover)
+                    continue;
+                files::SessionWindow w;
+                w.frame = files::SessionWindow::Frame::Cover;
+                w.coverName = e->key.coverName;
+                CEstTreeDoc* doc = TreeDocumentOfWorkPath(e->path);
+                if (!doc) {
+                    w.coverMode = 1;
+                    w.path = e->path;
+                    return w;
+                }
+                if (doc->savedPath().empty())
+                    return std::nullopt;
+                w.coverMode = 0;
+                w.path = doc->savedPath();
+                return w;
+            }
+            return std::nullopt;
         };
 
         // A detail window of the area comes back where it was: its placement goes into the work copy
@@ -184,8 +228,10 @@ void CQvxm4WApp::SaveSessionState(int save)
                     w = detailWindow(dynamic_cast<CEstView*>(view));
                     if (w)
                         keepPlacement(dynamic_cast<CEstView*>(view));
+                } else if (kind == services::WindowKind::Cover) {
+                    w = coverWindow(child);
                 }
-                // Covers, ledgers and other windows of the area do not come back.
+                // Ledgers and other windows of the area do not come back.
                 mdi.push_back(w ? *w : files::SessionWindow{});
             }
         }
@@ -267,15 +313,40 @@ void CQvxm4WApp::RestoreSessionWindows()
             view->OpenDetailWindow(workTypeId, framework::WindowOpen::NewWindow);
         }
     };
-    // The master ledger and the covers have no windows in this program yet: their rows are passed over.
+    // An estimate's cover opens as its tree opens it by name (the open flags 1).
+    opener.openCover = [treeView, showWaitWindow](const std::string& path, const std::string& name) {
+        if (CEstTreeView* view = treeView(path)) {
+            showWaitWindow();
+            view->CreateCover(name, 0);
+        }
+    };
+    opener.openCoverMaster = [this, showWaitWindow](const std::string& path, const std::string& name) {
+        showWaitWindow();
+        OpenCoverMaster(path, name);
+    };
+    // The master ledger has no window in this program yet: its rows are passed over.
     opener.openLedgerMaster = [](const std::string&) {};
-    opener.openCover = [](const std::string&, const std::string&) {};
     opener.showLedgerFrame = [] {};
     opener.toggleLedgers = [] {};
     opener.activate = [this, treeView](const files::SessionRow& row) {
         CMainFrame* frame = m_pMainFrame.data();
+        if (!frame)
+            return false;
+        if (row.wndType == files::kSessionCover) {
+            // An estimate's cover is registered under the work copy, a master under the form database.
+            CEstTreeDoc* doc = row.upperId == 0 ? TreeDocumentOfFile(row.path) : nullptr;
+            const std::string file = row.upperId == 0 ? (doc ? doc->workPath() : std::string()) : row.path;
+            const services::CWindowMap* entry =
+                file.empty() ? nullptr
+                             : m_windowMap.FindWindowEntry(file, services::WindowKey::Cover(row.keyName));
+            framework::ChildFrame* child = entry ? entry->frame.data() : nullptr;
+            if (!child || !child->isVisible() || !child->mdiArea())
+                return false;
+            child->mdiArea()->setActiveSubWindow(child);
+            return true;
+        }
         CEstTreeView* tree = treeView(row.path);
-        if (!frame || !tree)
+        if (!tree)
             return false;
         framework::ChildFrame* child = nullptr;
         framework::View* view = nullptr;

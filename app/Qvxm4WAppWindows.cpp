@@ -8,6 +8,7 @@
 #include "app/dialogs/SecrectSetDlg.h"
 #include "app/dialogs/SplashDlg.h"
 #include "app/dialogs/WindSltDlg.h"
+#include "cover/HyosiFrame.h"
 #include "data/PrinterState.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
@@ -153,16 +154,25 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
                     m_pMainFrame->OnViewCustomize(bar);
             };
         host.relayoutWindows = [this] {
-            for (const services::CWindowMap* e : m_services->windowMap.AllWindows())
+            for (const services::CWindowMap* e : m_services->windowMap.AllWindows()) {
                 if (e->key.kind == services::WindowKind::EstimateTree && e->frame)
                     if (auto* view = dynamic_cast<CEstTreeView*>(e->frame->view()))
                         view->applyToolBarSetting();
+                if (auto* coverFrame = dynamic_cast<cover::CHyosiFrame*>(e->frame.data()))
+                    coverFrame->RecalcLayout(); // bit 0x20
+            }
         };
         ledgers::CToolBarCustomDlg dlg(m_settings, std::move(host), m_pMainFrame.data());
         dlg.exec();
     };
     frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
+
+    // Message 0x40D with wParam 1: the kept cover master of the form database in a cover window (an
+    // open one comes forward).
+    frame.OpenCoverMaster = [this](const std::string& file, const std::string& cover) {
+        OpenCoverMaster(file, cover);
+    };
 
     // The exit question and the window state kept for the next start.
     frame.CloseRefused = [this] { return m_bRestoreInProgress; };

@@ -28,6 +28,11 @@ void ChildFrame::setView(View* view)
     m_activeView = view;
 }
 
+void ChildFrame::addPageView(View* view)
+{
+    view->m_frame = this;
+}
+
 View* ChildFrame::GetActiveView() const
 {
     return m_activeView ? m_activeView.data() : m_view.data();

@@ -23,6 +23,10 @@ public:
 
     // Makes view the frame's content and active view; the frame owns it from now on.
     void setView(View* view);
+    // A further view the frame shows in its content (a page beside its own view, made and owned by the
+    // frame's content): it names this frame as its frame, so that the document counts it among the
+    // frame's views.
+    void addPageView(View* view);
     View* view() const { return m_view.data(); }
 
     // The view commands go to first: the frame's own view unless another was made active.

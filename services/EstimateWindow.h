@@ -1,13 +1,17 @@
 // The estimate window of a file as the other windows of the file see it: opening a work type's window
-// the way the tree does, building the tree again, and printing one work type through the estimate's
-// print path. The estimate tree view implements it; a window finds it through the window map
-// (WindowMap::estimateWindow), never through the tree view's class.
+// the way the tree does, building the tree again, printing one work type through the estimate's
+// print path, and the file's settings as the window holds them. The estimate tree view implements it; a
+// window finds it through the window map (WindowMap::estimateWindow), never through the tree view's class.
 #pragma once
 
 #include "framework/core/WindowOpen.h"
 
 namespace framework {
 class View;
+}
+
+namespace settings {
+struct EstSetData;
 }
 
 namespace services {
@@ -28,6 +32,11 @@ public:
     // The print (or preview) of work type listId alone; from is the window it started from, and
     // printCommand the command of from that the preview's print button comes back to.
     virtual void printWorkType(long listId, framework::View* from, int printCommand, bool preview) = 0;
+
+    // The file's settings as the window holds them, the print-parameter block included: a cover
+    // window keeps the cover-print choices (discount and tax) there, where the estimate's print and
+    // export read them and the file's save writes them. Null while the window has no document.
+    virtual settings::EstSetData* estimateSettings() { return nullptr; }
 };
 
 } // namespace services

@@ -1,13 +1,15 @@
 // What the estimate's views use of the main window: its pane "工種階層" (a view opened for the pane
-// moves itself in), the progress shown in its status bar while a file is read, and its context help.
+// moves itself in), the progress shown in its status bar while a file is read, its context help, and
+// the delayed activation of a window something is dragged over.
 // Implemented by the application (nothing happens while there is no main window).
 #pragma once
 
 #include <string>
 
 namespace framework {
+class ChildFrame;
 class View;
-}
+} // namespace framework
 
 namespace services {
 
@@ -22,6 +24,9 @@ public:
     virtual void ShowStatusProgress(bool show, const std::string& caption) = 0;
     // The help of topic next to the screen point (x, y) (CMainFrame::ShowContextHelpAt).
     virtual void ShowContextHelpAt(int topic, int x, int y) = 0;
+    // Brings child forward once the activation delay of a drag ("DropActWindowTimer") has passed; a
+    // later request replaces an earlier one (CMainFrame::ActivateChildDelayed).
+    virtual void ActivateChildDelayed(framework::ChildFrame* child) = 0;
 };
 
 } // namespace services

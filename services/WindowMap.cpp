@@ -6,6 +6,7 @@
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
+#include "services/CoverWindow.h"
 #include "services/EstimateWindow.h"
 #include "settings/HelperFunctions.h"
 
@@ -68,6 +69,14 @@ EstimateWindow* WindowMap::estimateWindow(const std::string& path) const
     if (!e || !e->frame)
         return nullptr;
     return dynamic_cast<EstimateWindow*>(e->frame->view());
+}
+
+CoverWindow* WindowMap::coverWindow(const std::string& path, const std::string& name) const
+{
+    const CWindowMap* e = FindWindowEntry(path, WindowKey::Cover(name));
+    if (!e || !e->frame)
+        return nullptr;
+    return dynamic_cast<CoverWindow*>(e->frame.data());
 }
 
 void WindowMap::ClearTreeModifiedFlags()

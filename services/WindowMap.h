@@ -20,6 +20,7 @@ class ChildFrame;
 
 namespace services {
 
+class CoverWindow;
 class EstimateWindow;
 
 // One registered window. The frame is not owned; it is null once the window is gone.
@@ -52,6 +53,8 @@ public:
     // The file's tree window in its role for the other windows of the file; null while the file has
     // no tree window or its view does not take that role.
     EstimateWindow* estimateWindow(const std::string& path) const;
+    // The window of the file's cover name in its role for the other windows; null while none is open.
+    CoverWindow* coverWindow(const std::string& path, const std::string& name) const;
 
     // Clears the modified flag of the document of every tree window.
     void ClearTreeModifiedFlags();

@@ -39,6 +39,7 @@ class Profile;
 
 namespace services {
 
+class CoverDialogs;
 class EditBuffers;
 class DetailOpenQueue;
 class PaneHost;
@@ -70,6 +71,7 @@ struct WindowServices
     settings::ColorTable& colors;              // the tree's colour settings
     const settings::AppPaths& paths;           // program, data and work folders
     const QFont& appFont;                      // the application font from the settings
+    CoverDialogs& coverDialogs;                // the cover-master dialog (the cover subsystem's)
 };
 
 } // namespace services

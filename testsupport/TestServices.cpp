@@ -105,7 +105,8 @@ TestServices::TestServices()
                                      .printers = printers,
                                      .colors = colors,
                                      .paths = paths,
-                                     .appFont = appFont}
+                                     .appFont = appFont,
+                                     .coverDialogs = coverDialogs}
 {
     paths.dataFolder = folder.file("data");
     paths.workFolder = folder.file("data") / "TEMP" / "user";

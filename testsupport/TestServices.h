@@ -20,6 +20,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/secret/SecretStore.h"
+#include "services/CoverDialogs.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
 #include "services/PaneHost.h"
@@ -100,6 +101,44 @@ public:
     };
     void ShowContextHelpAt(int topic, int x, int y) override { helpRequests.push_back({topic, x, y}); }
     std::vector<HelpRequest> helpRequests; // every context-help request, in order
+    void ActivateChildDelayed(framework::ChildFrame* child) override { delayedActivations.push_back(child); }
+    std::vector<framework::ChildFrame*> delayedActivations; // every delayed activation asked for, in order
+};
+
+// The cover-master dialog as a test scripts it: each call takes the next queued answer (none left:
+// cancelled) and is recorded.
+class FakeCoverDialogs : public services::CoverDialogs
+{
+public:
+    struct Call
+    {
+        int mode; // 0 new cover, 1 a master to edit
+        std::string formDb;
+        std::string estimatePath;
+    };
+    std::vector<std::optional<NewCover>> newCovers;
+    std::vector<std::optional<std::string>> masters;
+    std::vector<Call> calls;
+
+    std::optional<NewCover> selectNewCover(const std::string& formDb, const std::string& estimatePath,
+                                           QWidget*) override
+    {
+        calls.push_back({0, formDb, estimatePath});
+        if (newCovers.empty())
+            return std::nullopt;
+        std::optional<NewCover> answer = newCovers.front();
+        newCovers.erase(newCovers.begin());
+        return answer;
+    }
+    std::optional<std::string> selectMaster(const std::string& formDb, QWidget*) override
+    {
+        calls.push_back({1, formDb, {}});
+        if (masters.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = masters.front();
+        masters.erase(masters.begin());
+        return answer;
+    }
 };
 
 // Counts the windows' notices that the live settings changed.
@@ -171,6 +210,7 @@ public:
     services::EditBuffers editBuffers; // filled by a main window made on these services
     estdata::FixedPrinterCatalog printerCatalog;
     estdata::PrinterState printers{printerCatalog};
+    FakeCoverDialogs coverDialogs;
 
 private:
     services::WindowServices m_services;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -28,6 +29,16 @@ inline void TypeInto(QWidget* field, const QString& text)
 {
     FocusField(field);
     QTest::keyClicks(field, text);
+}
+
+// Types text the way an input method hands it over (Japanese, once converted): focused first, then
+// one committed string.
+inline void CommitInto(QWidget* field, const QString& text)
+{
+    FocusField(field);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
 }
 
 } // namespace testsupport

@@ -75,9 +75,8 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     };
     host.dividerChanged = [this](int pos, bool store) { SetDivider(pos, store); };
     host.fitDivider = [this] { return FittedDivider(); };
-    host.coverDropped = [](const cover::CoverClipText&, bool) {
-        // Pasting a cover sheet belongs to the cover sheets; the data was checked and is ignored.
-    };
+    // A cover dropped on the tree is pasted as the clipboard's would be (the drop is a copy).
+    host.coverDropped = [this](const cover::CoverClipText& cover, bool) { PasteCover(cover); };
     host.badDrop = [this] {
         m_services.prompter.MessageBox("クリップボードのデータが正しくないため、貼り付けできません。", {},
                                        framework::MB_OK | framework::MB_ICONEXCLAMATION);
@@ -151,9 +150,11 @@ void CEstTreeView::buildCommands()
     for (const int id : {ID_EDIT_COPY, 33227})
         map.onUpdate(id, [this](framework::CommandUi& ui) {
             const tree::TreeNode* node = m_tree->caretNode();
-            ui.enable(node && node->kind == tree::NodeKind::WorkType);
+            ui.enable(node &&
+                      (node->kind == tree::NodeKind::WorkType || node->kind == tree::NodeKind::Cover));
         });
     buildWorkTypeCommands();
+    buildCoverCommands();
     const auto idle = [this](framework::CommandUi& ui) { ui.enable(!m_print->busy()); };
     map.on(ID_EST_FILE_PRINT, [this] { m_print->Print(); });
     map.onUpdate(ID_EST_FILE_PRINT, idle);
@@ -189,6 +190,12 @@ void CEstTreeView::buildCommands()
 print::EstimateWindow& CEstTreeView::printWindow()
 {
     return *m_printHost;
+}
+
+settings::EstSetData* CEstTreeView::estimateSettings()
+{
+    CEstTreeDoc* doc = estDoc();
+    return doc ? &doc->settings() : nullptr;
 }
 
 bool CEstTreeView::printBusy() const
@@ -423,6 +430,10 @@ std::intptr_t CEstTreeView::onMessage(framework::Message& message)
     case kOpenDetailMessage:
         serveDetailRequest();
         return 1;
+    case kOpenCoverMessage:
+        if (const CoverToOpen* cover = message.payload.get<CoverToOpen>())
+            OnOpenCoverWindow(static_cast<int>(message.wParam), message.lParam != 0, *cover);
+        return 1;
     case kCompanyNameMissing:
         if (const std::string* missing = message.payload.get<std::string>())
             OnCompanyNameMissing(*missing);
@@ -624,10 +635,38 @@ bool CEstTreeView::OpenNode(const QModelIndex& index, bool altHeld)
 
 bool CEstTreeView::OpenSpecialNode(tree::TreeNode* node)
 {
-    // The cover windows come with the cover sheets.
-    if (node && node->kind == tree::NodeKind::Summary)
+    if (!node)
+        return false;
+    bool opened = false;
+    switch (node->kind) {
+    case tree::NodeKind::Summary:
         return EditSummary();
-    return false;
+    case tree::NodeKind::Cover:
+        if (const services::CWindowMap* open =
+                m_services.windowMap.FindWindowEntry(m_filePath, services::WindowKey::Cover(node->text));
+            open && open->frame) {
+            m_toActivate = open->frame;
+            m_timers.setSingleShot(ActivateTimer, 10);
+            return true;
+        }
+        if (!tree::WindowLimitAllows(m_services.windowMap.count(), isInPane())) {
+            m_timers.setSingleShot(WindowLimitTimer, 100);
+            return false;
+        }
+        opened = CreateCover(node->text, 0);
+        break;
+    case tree::NodeKind::CoverRoot:
+        opened = CreateCover({}, 0);
+        break;
+    default:
+        return false;
+    }
+    const CEstTreeDoc* doc = estDoc();
+    framework::ChildFrame* frame = GetParentFrame();
+    if (opened && doc && doc->settings().TreeWndMinimize == 1 && !isInPane() && frame && frame->isVisible() &&
+        !frame->isMaximized())
+        frame->showMinimized();
+    return opened;
 }
 
 bool CEstTreeView::OpenDetailWindow(long id, framework::WindowOpen mode, bool* activated)

@@ -17,10 +17,16 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CEstItemSet;
+namespace cover {
+struct CoverClipText;
+}
 class CEstDoc;
 class CEstLineEngine;
 class CEstTreeCtrl;
@@ -59,6 +65,10 @@ public:
     static constexpr unsigned kOpenRequest = 0x40E;        // WM_USER + 14: wParam node id, lParam mode
     static constexpr unsigned kCompanyNameMissing = 0x410; // WM_USER + 16: payload the missing name
     static constexpr unsigned kSettingsChanged = 0x40C;    // WM_USER + 12: the file's settings changed
+    // WM_USER + 13: open a cover; wParam the open flags (1, or 3 right after the cover was made),
+    // lParam 0 an estimate's cover, 1 a cover master; the payload the file and the cover's name
+    // (CoverToOpen) as m_strCoverPath/m_strCoverName were when it was posted.
+    static constexpr unsigned kOpenCoverMessage = 0x40D;
     // Timers.
     enum Timer : unsigned {
         CreateDetailTimer = 1, // 10 ms: serve the next detail request
@@ -80,6 +90,15 @@ public:
     static constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
     static constexpr int ID_FILE_PDF = 33273;
     static constexpr int IDM_ESTTREESYSTEMSET = 32842;
+    // The cover commands.
+    static constexpr int ID_EDIT_CLEAR = 57632;
+    static constexpr int ID_EDIT_CUT = 57635;
+    static constexpr int ID_EDIT_PASTE = 57637;
+    static constexpr int ID_COVER_DELETE = 32850;    // "削除" of the cover menu
+    static constexpr int ID_COVER_PASTE = 33230;     // "貼り付け" of the cover menus
+    static constexpr int ID_HYOSINEWMAKE = 32851;    // "新規表紙作成"
+    static constexpr int ID_COVER_RENAME = 32852;    // "表紙名の変更"
+    static constexpr int ID_COVER_MASTER_EDIT = 341; // "表紙ﾏｽﾀｰ編集"
 
     explicit CEstTreeView(services::WindowServices& services);
     ~CEstTreeView() override;
@@ -119,6 +138,7 @@ public:
     bool rebuildTree() override { return RefreshTree(); }
     bool printBusy() const override;
     void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;
+    settings::EstSetData* estimateSettings() override;
 
     // A change notice of the file (message 0x40B through the frame): 0x1 rebuilds the tree, 0x10
     // renames the node of the notice's level, 0x20 shows the amounts of every level.
@@ -137,10 +157,11 @@ public:
     void CreateWorkType(int where);
     // The same with the names given; true when the work type was made (one undo step).
     bool CreateWorkTypeNamed(int where, const std::string& name1, const std::string& name2);
-    // Asks, then deletes the caret's work type with everything below it (one undo step).
+    // Asks, then deletes the caret's work type with everything below it (one undo step); on a cover,
+    // the cover delete (DeleteCover).
     bool DeleteWorkType();
-    // Copy: the marked work-type branches (or the caret's) as a reference block; nothing in a
-    // read-only file or outside the top work type's branch.
+    // Copy: on a cover the cover (CopyCover); otherwise the marked work-type branches (or the
+    // caret's) as a reference block; nothing in a read-only file or outside the top work type's branch.
     bool OnEditCopy();
     // The context menu for a right-click on hit (nullptr: empty space): nullptr when none opens. The
     // entries carry their command ids (QAction::data) and are enabled as the menu's rules say.
@@ -160,9 +181,42 @@ public:
     bool OpenDetailWindow(long id, framework::WindowOpen mode, bool* activated = nullptr);
     // The node under a double-click: a work type opens with the new-window setting, inverted with Alt.
     bool OpenNode(const QModelIndex& index, bool altHeld);
-    // "概要" edits the header (EditSummary); "[表紙]" and the covers: their windows come with the
-    // cover sheets.
+    // "概要" edits the header (EditSummary); a cover opens its window (an open one comes forward);
+    // "[表紙]" makes a new cover (CreateCover).
     bool OpenSpecialNode(tree::TreeNode* node);
+
+    // --- Covers (EstTreeView_Covers.cpp) ---
+    // Mode 1: SelectCoverMaster, always true. Mode 0 with a name: opens that cover of the file (flags
+    // 1). Mode 0 without one: a new cover of a master the user picks and names, made standard for its
+    // kind when the user agrees, then opened (flags 3); false when nothing was made.
+    bool CreateCover(const std::string& name, int mode);
+    // Picks a cover master of the form database and opens it in the cover editor.
+    bool SelectCoverMaster();
+    // Writes the new cover (row, items, the print row "表紙") as one undo step; false after a
+    // database error, which is shown and leaves the file as it was.
+    bool AddCoverRecords(const std::string& name, int kind, const std::string& masterForm);
+    // Makes cover name the standard print cover of its kind (flags 0x40 and 0x80; the other covers of
+    // the kind lose both). With ask, when another cover of the kind is standard the user is asked
+    // first; No returns false and changes nothing.
+    bool SetStandardPrintCover(const std::string& name, int kind, bool ask);
+    // Deletes the cover (asked first unless noAsk; its own undo step unless noAsk); its open window
+    // closes without saving. The standard print cover's kind then gets a new one chosen.
+    bool DeleteCover(const std::string& name, bool noAsk);
+    void ChooseStandardPrintCover(int kind);
+    // Copy and cut: the cover into the copy buffer and its reference onto the clipboard ("表紙ﾃﾞｰﾀ").
+    // Cut deletes the cover only once both are in place.
+    bool CopyCover(const std::string& name);
+    bool CutCover(const std::string& name);
+    // Paste of the clipboard's cover reference, or of a dropped one: asks the new cover's name.
+    bool PasteCoverFromClipboard();
+    bool PasteCover(const cover::CoverClipText& source);
+    // Renames the cover of node (the name asked); its print row and open window follow.
+    bool RenameCover(const tree::TreeNode* node);
+    // The detail window of the top work type shows the covers' figures when the file prints all in
+    // one form (Set_AllPrint 1): it is repainted.
+    void RefreshTopDetailWindow();
+    const std::string& coverPath() const { return m_strCoverPath; }
+    const std::string& coverName() const { return m_strCoverName; }
 
     // --- Header, settings and backups of the file (EstTreeView_Files.cpp) ---
     // The summary "概要": the header dialog on the file's code, name, date, place, outline and remarks;
@@ -230,6 +284,26 @@ private:
     void checkCompanyName();
     void OnCompanyNameMissing(const std::string& missing);
     void showWindowLimit();
+    void buildCoverCommands();
+    // Message 0x40D, and posting it for m_strCoverPath/m_strCoverName.
+    struct CoverToOpen
+    {
+        std::string file;
+        std::string name;
+    };
+    void OnOpenCoverWindow(int flags, bool master, const CoverToOpen& cover);
+    void postOpenCover(int flags, bool master);
+    // The cover node of that name; null when there is none.
+    tree::TreeNode* coverNode(const std::string& name) const;
+    // The copy buffer made from the file and the cover's reference in the cover format; nullopt (the
+    // user was told) when either fails. caption: of the messages.
+    std::optional<std::vector<std::uint8_t>> copyCoverToBuffer(const std::string& name, const char* caption);
+    // Puts the reference on the clipboard; false when the clipboard did not take it.
+    bool putCoverOnClipboard(const std::vector<std::uint8_t>& bytes);
+    bool writable() const;
+    // Deletes the cover as one command (undo step undoKind, none for 0): its rows, its window, its
+    // node; a new standard cover of its kind is chosen when it was the standard one.
+    bool removeCover(const std::string& name, int undoKind, const char* progressText);
 
     services::WindowServices& m_services;
     services::EngineRoles m_roles;
@@ -251,4 +325,6 @@ private:
     QPoint m_menuPoint;
     QPoint m_toolBarMenuPoint; // where the toolbar's menu was last opened
     int m_backupTimerMs = 0;
+    std::string m_strCoverPath; // the file of the cover message 0x40D opens
+    std::string m_strCoverName; // and the cover's name
 };

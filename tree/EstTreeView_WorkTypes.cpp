@@ -181,6 +181,8 @@ bool CEstTreeView::CreateWorkTypeNamed(int where, const std::string& name1, cons
 bool CEstTreeView::DeleteWorkType()
 {
     const tree::TreeNode* caret = m_tree->caretNode();
+    if (caret && caret->kind == tree::NodeKind::Cover)
+        return DeleteCover(caret->text, false);
     CEstTreeDoc* doc = estDoc();
     if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || !InTopBranch(caret->parent))
         return false;
@@ -212,6 +214,8 @@ bool CEstTreeView::DeleteWorkType()
 bool CEstTreeView::OnEditCopy()
 {
     const tree::TreeNode* caret = m_tree->caretNode();
+    if (caret && caret->kind == tree::NodeKind::Cover)
+        return CopyCover(caret->text);
     CEstTreeDoc* doc = estDoc();
     if (!doc || doc->IsReadOnly() || !InTopBranch(caret))
         return false;

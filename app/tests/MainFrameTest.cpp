@@ -28,7 +28,9 @@
 #include "platform/db/Database.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/RegistryStore.h"
+#include "services/CoverWindow.h"
 #include "services/PaneHostedView.h"
+#include "services/WindowMap.h"
 #include "settings/AppPaths.h"
 #include "settings/RecentFileList.h"
 #include "testsupport/EstimateBuilder.h"
@@ -488,6 +490,26 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     EXPECT_EQ(frame.workspace().activeFrame(), first);
     EXPECT_TRUE(enabled(frame, app::IDM_WINDOW_SLT));
     EXPECT_TRUE(enabled(frame, app::ID_WINDOW_CASCADE_N) != frame.IsMdiTabbed());
+}
+
+TEST_F(MainFrameTest, MessageOpenCoverMasterOpensTheKeptMasterInACoverWindowOnce)
+{
+    app::CMainFrame& frame = start(0);
+    frame.show();
+    const std::string formDb = (m_dir.file("data") / print::kFormDatabaseName).string();
+    frame.m_strCoverFile = formDb;
+    frame.m_strCoverName = "見積書表紙_A4_縦";
+    for (int i = 0; i < 2; ++i) {
+        framework::postMessage(&frame, app::CMainFrame::kOpenCoverMaster, 1, 0);
+        QApplication::processEvents();
+    }
+    services::CoverWindow* window = m_app->windowMap().coverWindow(formDb, "見積書表紙_A4_縦");
+    ASSERT_NE(window, nullptr);
+    auto* child = dynamic_cast<framework::ChildFrame*>(window);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(frame.workspace().activeFrame(), child);
+    EXPECT_EQ(child->GetActiveDocument()->GetTitle(), "表紙ﾏｽﾀｰ[見積書表紙_A4_縦]");
+    EXPECT_EQ(frame.workspace().frames().size(), 1u) << "an open master comes forward";
 }
 
 TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)

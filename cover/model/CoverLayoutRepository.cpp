@@ -1,8 +1,73 @@
+// Loading and saving cover layouts.
 #include "cover/model/CoverLayoutRepository.h"
 
+#include "cover/model/HyosiDataSet.h"
+#include "cover/model/HyosiTablSet.h"
+#include "data/JetText.h"
+#include "platform/db/Transaction.h"
+#include "settings/HelperFunctions.h"
+
+#include <unordered_map>
 #include <utility>
 
 namespace cover {
+
+namespace {
+
+constexpr const char* kContinuousFormGroup = "専用連続用紙ﾌｫｰﾑ";
+
+// Names compare as the tables compare them (ASCII letters without regard to case).
+std::string foldName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+void takeRow(CoverLayout& layout, const CHyosiTablSet& row)
+{
+    layout.tableId = row.m_TableID;
+    if (row.m_Grid_X != 0)
+        layout.gridX = row.m_Grid_X;
+    if (row.m_Grid_Y != 0)
+        layout.gridY = row.m_Grid_Y;
+    layout.type = row.m_Type;
+    layout.paperSize = row.m_PaperSize;
+    layout.orientation = row.m_Orientation;
+    layout.found = true;
+}
+
+void readItems(CoverLayout& layout, const std::string& file, long tableId, estdata::RecordsetHost& host)
+{
+    CHyosiDataSet items(host);
+    items.SetTableFilter(tableId);
+    items.OpenFile(file);
+    for (; !items.IsEOF(); items.MoveNext())
+        layout.items.push_back(HCtrlData::FromRow(items));
+}
+
+// One stored row of an estimate's cover, as the overlay needs it.
+struct StoredRow
+{
+    long ctrlId;
+    std::string str, mask;
+    int inputType, linkItemNo, linkMode;
+};
+
+} // namespace
+
+std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings)
+{
+    if (settings.DefFormGrpName == kContinuousFormGroup)
+        return masterName + "_B5_横";
+    std::string size, orient;
+    if (!settings::GetPaperSizeName(settings.FormSize, settings.FormOrient, size, orient)) {
+        size = "B5";
+        orient = "横";
+    }
+    return masterName + "_" + size + "_" + orient;
+}
 
 CoverLayoutRepository::CoverLayoutRepository(estdata::RecordsetHost& host, framework::Prompter& prompter,
                                              std::string formDatabasePath)
@@ -10,34 +75,252 @@ CoverLayoutRepository::CoverLayoutRepository(estdata::RecordsetHost& host, frame
 {
 }
 
-CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string&, const std::string& cover,
-                                                     const settings::EstSetData&, const CoverFieldSnapshot*)
+CoverLayout CoverLayoutRepository::LoadStoredLayout(const std::string& file, const std::string& cover)
 {
     CoverLayout layout;
     layout.name = cover;
+    CHyosiTablSet row(m_host);
+    row.OpenFile(file);
+    if (!row.FindName(cover))
+        return layout;
+    takeRow(layout, row);
+    const auto underscore = row.m_HyosiName.find('_');
+    layout.masterName =
+        underscore == std::string::npos ? std::string() : row.m_HyosiName.substr(0, underscore);
+    readItems(layout, file, row.m_TableID, m_host);
     return layout;
 }
 
-CoverLayout CoverLayoutRepository::LoadStoredLayout(const std::string&, const std::string& cover)
+CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, const std::string& cover,
+                                                     const settings::EstSetData& settings,
+                                                     const CoverFieldSnapshot* fill)
 {
+    CHyosiTablSet own(m_host);
+    own.OpenFile(file);
+    if (!own.FindName(cover)) {
+        own.Close();
+        m_prompter.MessageBox("表紙ﾏｽﾀｰﾃﾞｰﾀが見つかりませんでした。入力時の表紙形式を読込みます。", "確認",
+                              framework::MB_OK);
+        return LoadStoredLayout(file, cover);
+    }
+    const std::string rowName = MasterRowName(own.m_MstPath, settings);
+    CHyosiTablSet master(m_host);
+    master.OpenFile(m_formDb);
+    if (!master.FindName(rowName)) {
+        const std::string masterName = own.m_MstPath;
+        own.Close();
+        master.Close();
+        m_prompter.MessageBox("表紙ﾌｫｰﾑ[[HyosiName]=" + estdata::JetQuote(rowName) +
+                                  "]が見つかりませんでした。入力時の表紙形式を読込みます。",
+                              "ﾌｫｰﾑｴﾗｰ", framework::MB_OK);
+        CoverLayout layout = LoadStoredLayout(file, cover);
+        // The cover still belongs to the master it was made from (its own name is no master's).
+        if (layout.found)
+            layout.masterName = masterName;
+        return layout;
+    }
+
     CoverLayout layout;
     layout.name = cover;
+    layout.masterName = own.m_MstPath;
+    takeRow(layout, own);
+    const long masterTable = master.m_TableID;
+    master.Close();
+
+    // The estimate's own rows: what was typed into the input items, and where filled texts go.
+    std::vector<StoredRow> stored;
+    std::unordered_map<std::string, std::size_t> index; // the first row of each name and type
+    const auto key = [](const std::string& name, int type) {
+        return foldName(name) + '\x1f' + std::to_string(type);
+    };
+    std::shared_ptr<platform::db::Database> db;
+    {
+        CHyosiDataSet rows(m_host);
+        rows.SetTableFilter(layout.tableId);
+        rows.OpenFile(file);
+        db = rows.database();
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            stored.push_back({rows.m_CtrlID, rows.m_Str, rows.m_Mask, rows.m_InputType, rows.m_LinkItemNo,
+                              rows.m_LinkMode});
+            index.emplace(key(rows.m_Name, rows.m_Type), stored.size() - 1);
+        }
+    }
+    const auto find = [&](const HCtrlData& item) -> StoredRow* {
+        auto it = index.find(key(item.m_Name, item.m_Type));
+        return it == index.end() ? nullptr : &stored[it->second];
+    };
+
+    std::optional<estdata::ColumnRounding> rounding;
+    if (fill)
+        rounding.emplace(fill->settings);
+    std::vector<std::pair<long, std::string>> writes;
+    bool overflowShown = false; // the amount items overflow together: one message
+    {
+        CHyosiDataSet cells(m_host);
+        cells.SetTableFilter(masterTable);
+        cells.OpenFile(m_formDb);
+        for (; !cells.IsEOF(); cells.MoveNext()) {
+            HCtrlData item = HCtrlData::FromRow(cells);
+            StoredRow* row = find(item);
+            if (item.m_Type == 1 && row) {
+                item.m_Mask = row->mask;
+                item.m_LinkItemNo = row->linkItemNo;
+                item.m_LinkMode = row->linkMode;
+                item.m_InputType = row->inputType;
+                item.m_Str = row->str;
+            }
+            if (fill && FillCoverField(item, *fill, *rounding, [&](const std::string& text) {
+                    if (!overflowShown)
+                        m_prompter.MessageBox(text, {}, framework::MB_ICONERROR);
+                    overflowShown = true;
+                })) {
+                // An item without a name has no row of its own: writing it would overwrite whichever
+                // unnamed row of its type came first.
+                if (row && !item.m_Name.empty() && row->str != item.m_Str) {
+                    row->str = item.m_Str;
+                    writes.emplace_back(row->ctrlId, item.m_Str);
+                }
+            }
+            layout.items.push_back(std::move(item));
+        }
+    }
+    if (!writes.empty() && !estdata::BoundRecordset::isReadOnlyFile(file) && !db->isReadOnly()) {
+        platform::db::Transaction transaction(*db);
+        for (const auto& [ctrlId, text] : writes)
+            db->execute("UPDATE HyosiData SET Str = ?1 WHERE CtrlID = ?2",
+                        {text, static_cast<std::int64_t>(ctrlId)});
+        transaction.commit();
+        m_host.markModified(file);
+    }
     return layout;
 }
 
-void CoverLayoutRepository::SaveLayout(const std::string&, CoverLayout&)
+void CoverLayoutRepository::SaveLayout(const std::string& file, CoverLayout& layout)
 {
+    CHyosiTablSet row(m_host);
+    row.OpenFile(file);
+    if (!row.FindName(layout.name))
+        return;
+    const long tableId = row.m_TableID;
+    CHyosiDataSet cells(m_host);
+    cells.SetTableFilter(tableId);
+    cells.OpenFile(file);
+    std::unordered_map<long, platform::db::Bookmark> existing;
+    for (; !cells.IsEOF(); cells.MoveNext())
+        existing.emplace(cells.m_CtrlID, cells.GetBookmark());
+
+    platform::db::Database& db = *row.database();
+    platform::db::Transaction transaction(db);
+    db.execute("UPDATE HyosiData SET DelFlag = 1 WHERE TableID = ?1", {static_cast<std::int64_t>(tableId)});
+    row.Edit();
+    row.m_PaperSize = static_cast<std::uint8_t>(layout.paperSize);
+    row.m_Orientation = static_cast<std::uint8_t>(layout.orientation);
+    row.m_Grid_X = static_cast<short>(layout.gridX);
+    row.m_Grid_Y = static_cast<short>(layout.gridY);
+    row.m_PrtOffset_X = 0;
+    row.m_PrtOffset_Y = 0;
+    row.Update();
+
+    std::vector<long> ids;
+    ids.reserve(layout.items.size());
+    for (const HCtrlData& item : layout.items) {
+        const auto it = item.m_new ? existing.end() : existing.find(item.m_CtrlID);
+        if (it != existing.end()) {
+            cells.SetBookmark(it->second);
+            cells.Edit();
+        } else {
+            cells.AddNew();
+        }
+        item.ToRow(cells);
+        cells.m_TableID = tableId;
+        cells.m_DelFlag = 0;
+        cells.Update();
+        if (it != existing.end()) {
+            ids.push_back(item.m_CtrlID);
+            existing.erase(it); // a second item of the same id gets a row of its own
+        } else {
+            cells.SetBookmark(cells.LastModified());
+            ids.push_back(cells.m_CtrlID);
+        }
+    }
+    db.execute("DELETE FROM HyosiData WHERE TableID = ?1 AND DelFlag = 1",
+               {static_cast<std::int64_t>(tableId)});
+    transaction.commit();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        layout.items[i].m_CtrlID = ids[i];
+        layout.items[i].m_new = false;
+    }
+    layout.tableId = tableId;
 }
 
-bool CoverLayoutRepository::SaveItem(const std::string&, long, const HCtrlData&)
+bool CoverLayoutRepository::SaveItem(const std::string& file, long tableId, const HCtrlData& item)
 {
-    return false;
+    if (item.m_Type != 1)
+        return false;
+    CHyosiDataSet row(m_host);
+    row.m_strFilter = "[TableID]=" + std::to_string(tableId) +
+                      " AND [Name]=" + estdata::JetQuote(item.m_Name) + " AND [Type]=1";
+    row.OpenFile(file);
+    if (row.IsEOF()) {
+        row.AddNew();
+        item.ToRow(row);
+        row.m_TableID = tableId;
+        row.m_DelFlag = 0;
+        row.Update();
+        return true;
+    }
+    if (row.m_Str == item.m_Str && row.m_InputType == item.m_InputType && row.m_Mask == item.m_Mask &&
+        row.m_LinkItemNo == item.m_LinkItemNo && row.m_LinkMode == item.m_LinkMode)
+        return false;
+    row.Edit();
+    row.m_Str = item.m_Str;
+    row.m_InputType = static_cast<short>(item.m_InputType);
+    row.m_Mask = item.m_Mask;
+    row.m_LinkItemNo = static_cast<short>(item.m_LinkItemNo);
+    row.m_LinkMode = static_cast<short>(item.m_LinkMode);
+    row.Update();
+    return true;
 }
 
-int CoverLayoutRepository::ApplyInputTextToMasters(const std::string&, const std::string&,
-                                                   const std::optional<std::string>&, bool, int)
+int CoverLayoutRepository::ApplyInputTextToMasters(const std::string& masterName, const std::string& itemName,
+                                                   const std::optional<std::string>& linkText, bool readOnly,
+                                                   int linkMode)
 {
-    return 0;
+    if (masterName.empty())
+        return 0;
+    std::vector<long> tables;
+    {
+        CHyosiTablSet rows(m_host);
+        rows.m_strFilter = "[Type]=0 OR [Type]=1";
+        rows.OpenFile(m_formDb);
+        for (; !rows.IsEOF(); rows.MoveNext())
+            if (rows.m_HyosiName.substr(0, rows.m_HyosiName.find('_')) == masterName)
+                tables.push_back(rows.m_TableID);
+    }
+    if (tables.empty())
+        return 0;
+    int changed = 0;
+    const auto db = estdata::BoundRecordset::openDatabase(m_formDb);
+    platform::db::Transaction transaction(*db);
+    for (long table : tables) {
+        CHyosiDataSet row(m_host);
+        row.m_strFilter = "[TableID]=" + std::to_string(table) +
+                          " AND [Name]=" + estdata::JetQuote(itemName) + " AND [Type]=1";
+        row.OpenFile(m_formDb);
+        if (row.IsEOF())
+            continue;
+        row.Edit();
+        if (linkText)
+            row.m_Mask = *linkText;
+        row.m_InputType = static_cast<short>(readOnly ? (row.m_InputType | HCtrlData::kReadOnlyBit)
+                                                      : (row.m_InputType & ~HCtrlData::kReadOnlyBit));
+        if (linkMode >= 0)
+            row.m_LinkMode = static_cast<short>(linkMode);
+        row.Update();
+        ++changed;
+    }
+    transaction.commit();
+    return changed;
 }
 
 } // namespace cover

@@ -13,27 +13,43 @@
 
 namespace cover {
 
+// Each operation opens the record sets it needs and closes them again; nothing is held between calls.
+// Database errors propagate as DbException.
 class CoverLayoutRepository
 {
 public:
+    // formDatabasePath: the form database (FormMst.mdb of the data folder) that holds the masters.
     CoverLayoutRepository(estdata::RecordsetHost& host, framework::Prompter& prompter,
                           std::string formDatabasePath);
 
-    // An estimate's cover: the master layout of the form database for the settings' paper, with the
-    // input values the estimate stores overlaid; fill (when given) computes the linked texts and
-    // writes a changed text back to the estimate.
+    // An estimate's cover: the layout of its master in the form database, for the paper and
+    // orientation of the settings (FormSize, FormOrient; the continuous-form group always "_B5_横"),
+    // with the values the estimate stores for its input items (found by Name, Type 1) laid over it.
+    // The layout takes the grid, type, paper and master name of the estimate's own row. With fill,
+    // every item is run through FillCoverField and a filled text that differs from the estimate's row
+    // of the same Name and Type is written back (one transaction; an item without a name has no row
+    // of its own and writes nothing; a file that cannot be written is left alone). A missing cover
+    // row or master row is told through the prompter, and the layout the estimate stores is loaded
+    // instead (without field texts).
     CoverLayout LoadEstimateCover(const std::string& file, const std::string& cover,
                                   const settings::EstSetData& settings, const CoverFieldSnapshot* fill);
-    // The layout stored under cover in file (found false when there is none).
+    // The layout stored under cover in file: found false (and no items) when there is none. The master
+    // name is the name up to its first "_" (empty without one).
     CoverLayout LoadStoredLayout(const std::string& file, const std::string& cover);
-    // Stores the layout under its name in file in one transaction; the items get their CtrlIDs. A
-    // failure leaves the stored layout as it was and throws.
+    // Stores the layout under its name in file, in one transaction: the row's paper, orientation and
+    // grid, every item (a new item or one whose row is gone is added), and the rows of the layout that
+    // no item wrote are deleted. New items get their CtrlIDs and lose their new mark once it commits;
+    // a failure leaves the stored layout and the items as they were and throws. A layout whose row is
+    // gone writes nothing.
     void SaveLayout(const std::string& file, CoverLayout& layout);
-    // Stores one input item's values (the row of the same Name and Type 1 within tableId, added when
-    // missing). True when a row was written; a failed write throws DbException.
+    // Stores an input item's values (Str, InputType, Mask, LinkItemNo, LinkMode) in the row of the same
+    // Name and Type 1 within tableId, the key the loader finds it by; a missing row is added as a copy
+    // of the item. Returns true when a row was written, false when the row held the values already (or
+    // the item is no input item). A failed write throws DbException.
     bool SaveItem(const std::string& file, long tableId, const HCtrlData& item);
-    // Gives the input item itemName of every master "<masterName>_*" of the form database the link
-    // text (when given), the read-only bit and linkMode, in one transaction. Returns the rows changed.
+    // Makes the choices the standard of every master of the form database whose name up to its first
+    // "_" is masterName (types 0 and 1): the input item named itemName takes linkText as its Mask (when
+    // given), the read-only bit and linkMode (when 0 or more). One transaction. Returns the rows changed.
     int ApplyInputTextToMasters(const std::string& masterName, const std::string& itemName,
                                 const std::optional<std::string>& linkText, bool readOnly, int linkMode);
 
@@ -42,5 +58,10 @@ private:
     framework::Prompter& m_prompter;
     std::string m_formDb;
 };
+
+// The HyosiName of the master row an estimate's cover made from masterName uses: "<master>_<paper>_<
+// orientation>" by the paper table (unknown paper: "B5", "横"), or "<master>_B5_横" when the estimate's
+// form group is the continuous form.
+std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings);
 
 } // namespace cover

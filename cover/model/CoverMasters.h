@@ -23,7 +23,7 @@ struct LayoutEntry
 // types 0 and 1 only unless developer). Modes 1 and 2: the whole names.
 std::vector<LayoutEntry> ListLayouts(estdata::RecordsetHost& host, const std::string& formDb, int mode,
                                      bool developer);
-// "見積書", "請求書", "帳票" by type.
+// The list's type column: 0 "見積書表紙", 1 "請求書表紙", 2 "見積･原価ﾌｫｰﾑ", else empty.
 std::string TypeCaption(int type);
 
 enum class NameProblem { None, Empty, Underscore, Exists };
@@ -33,16 +33,21 @@ struct NameCheck
     std::string name; // the typed name with "'" replaced by "’"
 };
 
+// The name a new cover (or pasted or renamed layout) may take in path: Empty for an empty name,
+// Underscore for a name with "_" when refuseUnderscore (estimate covers: "_" separates a master's
+// name from its paper), Exists when path has a layout of the name; "'" is replaced by "’" first.
 NameCheck CheckNewCoverName(estdata::RecordsetHost& host, const std::string& path, std::string typed,
                             bool refuseUnderscore);
 // A layout of that name exists in path (compared case-insensitively).
 bool LayoutExists(estdata::RecordsetHost& host, const std::string& path, const std::string& name);
 
-// Adds an empty master. False (nothing written) when a layout of that name exists.
+// Adds an empty master row named name (MstPath empty, Order, Type, paper, orientation and CopNameID 0),
+// taken as typed. False, and nothing written, when a layout of that name exists.
 bool CreateMaster(estdata::RecordsetHost& host, const std::string& formDb, const std::string& name);
-// Deletes the master's layouts (name and "name_*") and their items in one transaction.
+// Deletes the layout named name and its items, in one transaction. False when there is none.
 bool DeleteMaster(estdata::RecordsetHost& host, const std::string& formDb, const std::string& name);
-// Renames the master and its "oldName_*" layouts; false when the new name exists.
+// Renames the layout oldName. False, and nothing written, when newName exists (compared as
+// LayoutExists does, so a change of letter case only is refused too), equals oldName, or oldName is gone.
 bool RenameMaster(estdata::RecordsetHost& host, const std::string& formDb, const std::string& oldName,
                   const std::string& newName);
 
@@ -51,17 +56,22 @@ struct CopyLayoutOptions
     bool keepMstPath = true;      // false: the copy's MstPath is empty
     bool clearFormFlag80 = false; // clear FormFlag 0x80 on the copy
 };
-// Copies the layout srcName of srcPath under newName into dstPath (the row and its items, one
-// transaction). The new TableID, or nullopt when the source is missing.
+// Copies the layout srcName of srcPath under newName into dstPath, in one transaction: a row with the
+// source row's MstPath (or an empty one), Order, Type, PaperSize, Orientation, CopNameID, ItemLine,
+// FormFlag (without 0x80 when asked), Grid_X, Grid_Y, PrtOffset_X and PrtOffset_Y, and a copy of every
+// item (CHyosiDataSet::CopyRecord). The new TableID; nullopt, and nothing written, when the source is
+// missing or dstPath has a layout named newName.
 std::optional<long> CopyLayout(estdata::RecordsetHost& host, const std::string& srcPath,
                                const std::string& srcName, const std::string& dstPath,
                                const std::string& newName, CopyLayoutOptions options = {});
-// Copies the items of srcTableId into dstTableId, only when the destination has no items.
+// Copies the items of srcTableId into dstTableId (CHyosiDataSet::CopyRecord), only when the
+// destination has no items (true then), in one transaction.
 bool CopyCoverCells(estdata::RecordsetHost& host, const std::string& srcPath, long srcTableId,
                     const std::string& dstPath, long dstTableId);
 
-// True when the reference names an existing file that opens read-only as an SQLite database with a
-// HyosiTable holding the name. Nothing is written.
+// True when the reference names an existing file that opens read-only as an SQLite database with the
+// layout tables (HyosiTable, HyosiData) and a layout of that name: data from the clipboard or a drop is
+// checked with it before anything reads the layout. Never throws; nothing is written.
 bool IsCoverSource(const CoverClipText& clip);
 
 } // namespace cover

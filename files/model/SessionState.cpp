@@ -259,8 +259,12 @@ int RestoreSessionState(const fs::path& file, int startPrevState, const SessionO
                     opener.openTree(*kind, r.path, (r.flag & 1) != 0);
             });
             each(kSessionCover, false, [&](const SessionRow& r) {
-                if (opener.hasTree && opener.hasTree(r.path) && opener.openCover)
+                if (r.upperId != 0) {
+                    if (opener.openCoverMaster)
+                        opener.openCoverMaster(r.path, r.keyName);
+                } else if (opener.hasTree && opener.hasTree(r.path) && opener.openCover) {
                     opener.openCover(r.path, r.keyName);
+                }
             });
             each(kSessionDetail, false, [&](const SessionRow& r) {
                 if (opener.hasTree && opener.hasTree(r.path) && opener.openDetail)

@@ -88,7 +88,10 @@ struct SessionOpener
     // Whether path has a tree window open (the detail and cover rows need one).
     std::function<bool(const std::string& path)> hasTree;
     std::function<void(const std::string& path, long workTypeId)> openDetail;
+    // An estimate's cover (a row of mode 0, whose estimate's tree is open) and a cover master (a row
+    // of another mode: path is the form database, opened whatever trees are open).
     std::function<void(const std::string& path, const std::string& coverName)> openCover;
+    std::function<void(const std::string& path, const std::string& coverName)> openCoverMaster;
     // Brings the window of the row to the front when it exists and is visible; true when it did.
     std::function<bool(const SessionRow& row)> activate;
     std::function<void()> showLedgerFrame;

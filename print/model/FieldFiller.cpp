@@ -1,6 +1,7 @@
 // FieldFiller: the values of linked cells.
 #include "print/model/FieldFiller.h"
 
+#include "cover/model/CoverFieldText.h"
 #include "data/CalcException.h"
 #include "data/ColumnRounding.h"
 #include "data/CurrencyHelpers.h"
@@ -67,24 +68,7 @@ bool FieldFiller::IsFixedTextUsed(int linkMode, const std::string& text)
 
 std::string FieldFiller::MergeMaskText(const std::string& mask, const std::string& value)
 {
-    if (mask.empty())
-        return value;
-    std::string result = mask;
-    std::size_t p = 0;
-    bool found = false;
-    while ((p = mask.find('?', p)) != std::string::npos) {
-        if (p + 1 < mask.size() && mask[p + 1] == '?') {
-            p += 2;
-            continue;
-        }
-        found = true;
-        break;
-    }
-    if (found)
-        result = mask.substr(0, p) + value + mask.substr(p + 1);
-    for (std::size_t q; (q = result.find("??")) != std::string::npos;)
-        result.erase(q, 1);
-    return result;
+    return cover::ApplyMask(mask, value);
 }
 
 std::string FieldFiller::formatAmount(const Currency& value, unsigned flags) const
@@ -198,7 +182,8 @@ void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
         } else {
             taxOf(&base, &taxText);
             if (!cell.m_Mask.empty())
-                cell.m_Str = MergeMaskText(cell.m_Mask, taxText);
+                cell.m_Str = code == 19 ? MergeMaskText(cell.m_Mask, taxText)
+                                        : cover::ApplyTaxCaption(cell.m_Mask, taxText);
         }
     } catch (const CCalcException&) {
         cell.m_Str.clear();

@@ -36,9 +36,9 @@ public:
 
     // TRUE when linkMode is 3, or linkMode is 2 and text is empty.
     static bool IsFixedTextUsed(int linkMode, const std::string& text);
-    // The value put at the first "?" of the mask that does not start a "??"; "??" stands for one "?".
-    // An empty mask gives the value; a mask without a single "?" gives the mask. Every run of "?" left
-    // in the result becomes one "?".
+    // The cover's mask rule (cover::ApplyMask): the value put at the first "?" of the mask that does not
+    // start a "??"; "??" stands for one "?". An empty mask gives the value; a mask without a single "?" gives
+    // the mask. Every run of "?" left in the result becomes one "?".
     static std::string MergeMaskText(const std::string& mask, const std::string& value);
     // The estimate and cost totals of a work type (id 0: the estimate root); zero when unknown.
     void GetWorkTypeTotals(long kosyuId, platform::Currency* estimate, platform::Currency* cost) const;

@@ -5,6 +5,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Message.h"
+#include "services/CoverWindow.h"
 #include "services/EstimateWindow.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,27 @@ TEST(WindowMap, TheEstimateWindowIsTheTreeWindowsViewInItsRole)
     EXPECT_EQ(map.estimateWindow("/e/x/../b.QV1"), role);
     EXPECT_EQ(map.estimateWindow("/e/c.QV1"), nullptr);
     EXPECT_EQ(map.estimateWindow("/e/d.QV1"), nullptr);
+}
+
+TEST(WindowMap, TheCoverWindowIsTheCoverFrameInItsRole)
+{
+    struct RoleFrame : framework::ChildFrame, services::CoverWindow
+    {
+        void openCover(const std::string&, const std::string&, int, int) override {}
+        void setSaveOnClose(bool) override {}
+        void renameCover(const std::string&) override {}
+        void applyPrintChoices() override {}
+    };
+    framework::ChildFrame plain;
+    RoleFrame coverA, asTree;
+    WindowMap map;
+    map.AddWindowEntry("/e/a.QV1", WindowKey::Cover("A"), &coverA);
+    map.AddWindowEntry("/e/a.QV1", WindowKey::Cover("B"), &plain);
+    map.AddWindowEntry("/e/b.QV1", WindowKey::Tree(), &asTree); // a role frame of another kind is no cover
+    EXPECT_EQ(map.coverWindow("/e/x/../a.QV1", "A"), &coverA);
+    EXPECT_EQ(map.coverWindow("/e/a.QV1", "a"), nullptr); // names compare exactly
+    EXPECT_EQ(map.coverWindow("/e/a.QV1", "B"), nullptr);
+    EXPECT_EQ(map.coverWindow("/e/b.QV1", ""), nullptr);
 }
 
 } // namespace

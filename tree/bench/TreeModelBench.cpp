@@ -1,12 +1,20 @@
 // Speed of the tree model on an estimate of about 20,000 lines in 8 levels with about 2,000 work
-// types: reading the file into a populated model, and applying one change notice of the deepest level.
+// types: reading the file into a populated model, applying one change notice of the deepest level,
+// and making a cover from a master of the shipped form database with its undo step.
+#include "data/EstUndoBuf.h"
 #include "data/EstUpdateData.h"
+#include "data/FixedPrinterCatalog.h"
+#include "data/PrinterState.h"
+#include "data/SeedFiles.h"
 #include "platform/db/Database.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "tree/model/EstTreeModel.h"
+#include "tree/model/TreeCovers.h"
 #include "tree/model/TreeLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +102,40 @@ void ApplyOneChangeNotice(benchmark::State& state)
     }
 }
 BENCHMARK(ApplyOneChangeNotice)->Unit(benchmark::kMicrosecond);
+
+// One new cover as the tree's command makes it: the undo step (the file's covers), the row, the
+// master's items and the print row "表紙", in one transaction. Each run adds a cover of its own name.
+void CreateCoverWithUndoStep(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    const std::filesystem::path data = e.dir.file("data");
+    std::filesystem::create_directories(data);
+    const std::string formDb = (data / "FormMst.mdb").string();
+    if (!std::filesystem::exists(formDb)) {
+        estdata::CreateFromSeed(formDb, "FormMst.sql");
+        estdata::CreateFromSeed(data / "Printer.mdb", "Printer.sql");
+    }
+    testsupport::BenchRecordsetHost host(data);
+    CEstUndoBuf undo(host, nullptr);
+    estdata::FixedPrinterCatalog catalog;
+    estdata::PrinterState printers(catalog);
+    platform::RegistryStore store(e.dir.file("config"));
+    platform::Profile profile(store, "Norvane", "Qvx5L");
+    const std::string form = tree::CoverMasterForm(e.settings.Est, "見積書表紙");
+    int made = 0;
+    for (auto _ : state) {
+        const std::string name = "表紙" + std::to_string(++made);
+        const tree::CoverEditResult result =
+            tree::RunCoverEdit(&undo, host, e.path, tree::kUndoCoverCreate, [&] {
+                tree::AddCoverRows(host, e.path, name, form, formDb);
+                tree::SaveCoverPrintRows(host, e.path, printers, profile, e.settings.Est.PrintParam);
+                return true;
+            });
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+    }
+}
+BENCHMARK(CreateCoverWithUndoStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

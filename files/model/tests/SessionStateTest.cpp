@@ -83,6 +83,9 @@ struct Recording
         o.openCover = [this](const std::string& path, const std::string& name) {
             calls.push_back("cover " + path + " " + name);
         };
+        o.openCoverMaster = [this](const std::string& path, const std::string& name) {
+            calls.push_back("master " + path + " " + name);
+        };
         o.activate = [this](const SessionRow& row) {
             const bool open = hasTreeOrRow(row);
             if (open)
@@ -117,14 +120,17 @@ TEST(SessionState, RestoreReopensTheWindowsAndBringsTheFrontOneBack)
         {files::kSessionDetail, "/e/a.QV1", 17, 0, 0, {}},   // was in front
         {files::kSessionDetail, "/e/gone.QV1", 3, 1, 0, {}}, // its estimate does not come back: skipped
         {files::kSessionCover, "/e/a.QV1", 0, 2, 0, "表紙1"},
-        {files::kSessionTree, "/e/a.QV1", 0, 3, 1, {}},     // saved read-only
-        {files::kSessionTree, "/e/notes.txt", 0, 4, 0, {}}, // no estimate: not opened
+        {files::kSessionTree, "/e/a.QV1", 0, 3, 1, {}},          // saved read-only
+        {files::kSessionTree, "/e/notes.txt", 0, 4, 0, {}},      // no estimate: not opened
+        {files::kSessionCover, "/e/gone.QV1", 0, 5, 0, "表紙2"}, // its estimate does not come back
+        {files::kSessionCover, "/d/FormMst.mdb", 1, 6, 0, "見積書表紙_B5_横"}, // a master: no tree needed
     };
     ASSERT_TRUE(files::WriteSessionState(file, true, rows, "user"));
 
     Recording rec;
-    EXPECT_EQ(files::RestoreSessionState(file, 0, rec.opener()), 5);
+    EXPECT_EQ(files::RestoreSessionState(file, 0, rec.opener()), 7);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"tree 0 /e/a.QV1 ro", "cover /e/a.QV1 表紙1",
+                                                   "master /d/FormMst.mdb 見積書表紙_B5_横",
                                                    "detail /e/a.QV1 17", "ledgers"}));
     EXPECT_EQ(rec.active, "1 /e/a.QV1 17");
     // Every row is marked handled.

@@ -145,6 +145,17 @@ TEST_F(FieldValuesTest, TaxFields)
     EXPECT_EQ(fill(cell(18)), "９５，０００");
 }
 
+TEST_F(FieldValuesTest, TaxCaptionsTakeTheFullWidthQuestionMarkTheirSettingsAskFor)
+{
+    m_job.m_MKin = money("450000");
+    m_settings.Est.Tax = 10;
+    m_job.m_params.PrtTax = 1;
+    m_settings.Est.TaxSetStr1 = "見積金額には消費税として￥？－が";
+    m_settings.Est.TaxSetStr2 = "含まれています。";
+    EXPECT_EQ(fill(cell(20)), "見積金額には消費税として￥４５，０００－が");
+    EXPECT_EQ(fill(cell(21)), "含まれています。");
+}
+
 TEST_F(FieldValuesTest, AnOverflowingTaxLeavesItsCellEmptyAfterTheMessage)
 {
     m_job.m_MKin = money("9999999999999");

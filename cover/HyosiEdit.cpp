@@ -1,0 +1,51 @@
+// The cell editor of the cover input view.
+#include "cover/HyosiEdit.h"
+
+#include "cover/HyosiInpView.h"
+#include "widgets/edit/EditModeIndicator.h"
+#include "widgets/edit/QtVirtualKey.h"
+
+#include <QKeyEvent>
+
+namespace cover {
+
+CHyosiEdit::CHyosiEdit(CHyosiInpView& view, QWidget* parent) : CEditCtrl(parent), m_view(view)
+{
+    setObjectName(QStringLiteral("coverEditor"));
+}
+
+void CHyosiEdit::OnEditKillFocus(QWidget* newWnd)
+{
+    CEditCtrl::OnEditKillFocus(newWnd);
+    m_view.OnEditorKillFocus(newWnd);
+}
+
+bool CHyosiEdit::OnEditKeyDown(unsigned virtualKey)
+{
+    return m_view.OnEditorKey(virtualKey, m_keyModifiers);
+}
+
+int CHyosiEdit::ShowEditMode(int mode)
+{
+    const int shown = m_view.EditorMode(mode);
+    if (shown >= 0)
+        if (EditModeIndicator* indicator = EditModeIndicator::MainFrame())
+            indicator->SetEditModeIndicator(shown);
+    return -1;
+}
+
+bool CHyosiEdit::OnEditContextMenuShow(QMenu* popup, int, int)
+{
+    m_view.AddItemSettingsEntry(popup);
+    return true;
+}
+
+void CHyosiEdit::keyPressEvent(QKeyEvent* event)
+{
+    m_keyModifiers = ModifierBitsFromQt(event->modifiers());
+    CEditCtrl::keyPressEvent(event);
+    // Nothing around the editor handles a key a second time (Enter, Escape).
+    event->accept();
+}
+
+} // namespace cover

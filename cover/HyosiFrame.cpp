@@ -1,0 +1,469 @@
+// The cover frame.
+#include "cover/HyosiFrame.h"
+
+#include "cover/HyosiDoc.h"
+#include "cover/HyosiInpView.h"
+#include "data/EstUpdateData.h"
+#include "data/KosyuWinDt.h"
+#include "data/PrinterState.h"
+#include "framework/CommandRouter.h"
+#include "framework/MessageEvent.h"
+#include "framework/View.h"
+#include "framework/core/CommandUi.h"
+#include "framework/core/Prompter.h"
+#include "platform/db/DbException.h"
+#include "platform/text/Format.h"
+#include "services/PaneHost.h"
+#include "services/WindowMap.h"
+#include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace cover {
+
+namespace {
+
+// Frames never lay each other out from inside their own layout (a toggle re-lays out all of them).
+bool g_toolbarLayoutGuard = false;
+
+struct ToolCommand
+{
+    int id;
+    const char* text;
+};
+// The cover toolbar: the work-type window and the recalculation.
+constexpr ToolCommand kToolCommands[] = {
+    {CHyosiFrame::IDM_SHOWTREEWINDOW, "工種階層"},
+    {0, nullptr},
+    {CHyosiFrame::ID_TREERECALC, "再計算"},
+};
+
+} // namespace
+
+CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool()> restoringWindows,
+                         std::function<bool()> shuttingDown)
+    : m_services(services), m_restoringWindows(std::move(restoringWindows)),
+      m_shuttingDown(std::move(shuttingDown))
+{
+    setAcceptDrops(true);
+    commandMap().on(ID_TOGGLE_TOOLBAR, [this] { ToggleToolBar(); });
+    commandMap().onUpdate(ID_TOGGLE_TOOLBAR, [this](framework::CommandUi& ui) {
+        ui.enable(true);
+        ui.setCheck(m_toolBar && !m_toolBar->isHidden() ? 1 : 0);
+    });
+    commandMap().on(ID_FRAME_NOTHING, [] {});
+    // MDI activation: the list form takes the print block's choices again and gets its editor back.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                const bool active = now.testFlag(Qt::WindowActive);
+                if (active == before.testFlag(Qt::WindowActive) || !m_inputView || !m_showsInputView)
+                    return;
+                if (active)
+                    m_inputView->OnPrintParamsChanged();
+                m_inputView->OnMdiActivate(active);
+            });
+}
+
+CHyosiFrame::~CHyosiFrame()
+{
+    unregisterWindow();
+}
+
+CHyosiDoc* CHyosiFrame::hyosiDoc() const
+{
+    return view() ? dynamic_cast<CHyosiDoc*>(view()->GetDocument()) : nullptr;
+}
+
+CHyosiInpView* CHyosiFrame::inputView() const
+{
+    return m_inputView.data();
+}
+
+QToolBar* CHyosiFrame::toolBar() const
+{
+    return m_toolBar.data();
+}
+
+QWidget* CHyosiFrame::layoutPage() const
+{
+    return view();
+}
+
+// --- services::CoverWindow ---
+
+void CHyosiFrame::openCover(const std::string& file, const std::string& name, int mode, int flag)
+{
+    if (CHyosiDoc* document = hyosiDoc())
+        document->OpenHyosi(file, name, mode, flag);
+}
+
+void CHyosiFrame::setSaveOnClose(bool save)
+{
+    if (CHyosiDoc* document = hyosiDoc())
+        document->setSaveOnClose(save);
+}
+
+void CHyosiFrame::renameCover(const std::string& newName)
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document)
+        return;
+    const std::string file = m_registeredFile.empty() ? document->filePath() : m_registeredFile;
+    unregisterWindow();
+    document->setCoverName(newName);
+    registerWindow(file, newName);
+    if (m_showsInputView && m_inputView)
+        m_inputView->UpdateCoverTitle(false);
+    else
+        document->SetTitle(document->mode() == CHyosiDoc::CoverMaster
+                               ? platform::Format("表紙ﾏｽﾀｰ[%s]", newName.c_str())
+                               : estimateTitle());
+}
+
+void CHyosiFrame::applyPrintChoices()
+{
+    if (m_showsInputView && m_inputView)
+        m_inputView->OnPrintParamsChanged();
+}
+
+// --- Opening ---
+
+void CHyosiFrame::buildClientArea()
+{
+    if (m_stack)
+        return;
+    framework::View* layoutView = view();
+    auto* client = new QWidget;
+    auto* box = new QVBoxLayout(client);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    m_toolBar = new QToolBar(QStringLiteral("標準"), client);
+    m_toolBar->setObjectName(QStringLiteral("表紙"));
+    for (const ToolCommand& command : kToolCommands) {
+        if (!command.text) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_toolBar->addAction(QString::fromUtf8(command.text));
+        action->setData(command.id);
+        action->setToolTip(QString::fromUtf8(command.text));
+        connect(action, &QAction::triggered, this, [this, id = command.id] {
+            m_services.router.execute(id);
+            updateToolBarActions();
+        });
+    }
+    m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolBar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowContextMenu(m_toolBar->mapToGlobal(pos)); });
+    box->addWidget(m_toolBar);
+    m_stack = new QStackedWidget(client);
+    box->addWidget(m_stack, 1);
+    setWidget(client); // the layout view leaves the frame's client area for the stack
+    if (layoutView)
+        m_stack->addWidget(layoutView);
+    RecalcLayout();
+}
+
+void CHyosiFrame::registerWindow(const std::string& file, const std::string& cover)
+{
+    if (!m_registeredFile.empty())
+        return;
+    if (m_services.windowMap.AddWindowEntry(file, services::WindowKey::Cover(cover), this)) {
+        m_registeredFile = file;
+        m_registeredName = cover;
+    }
+}
+
+void CHyosiFrame::unregisterWindow()
+{
+    if (m_registeredFile.empty())
+        return;
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(m_registeredFile, services::WindowKey::Cover(m_registeredName));
+    if (entry && entry->frame.data() == this)
+        m_services.windowMap.RemoveWindowEntry(m_registeredFile,
+                                               services::WindowKey::Cover(m_registeredName));
+    m_registeredFile.clear();
+    m_registeredName.clear();
+}
+
+std::string CHyosiFrame::estimateTitle() const
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document)
+        return {};
+    const settings::EstSetData& s = document->estimateSettings();
+    return platform::Format("%s[%s]:%s(表紙[%s])", s.ReadOnly == 1 ? "*" : " ", s.Code.c_str(),
+                            s.Name.c_str(), document->coverName().c_str());
+}
+
+void CHyosiFrame::OpenCover(const std::string& file, const std::string& cover, int mode)
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document)
+        return;
+    buildClientArea();
+    registerWindow(file, cover);
+    document->SetTitle(mode == CHyosiDoc::CoverMaster ? platform::Format("表紙ﾏｽﾀｰ[%s]", cover.c_str())
+                                                      : estimateTitle());
+    if (QMdiArea* area = mdiArea()) {
+        show();
+        area->setActiveSubWindow(this);
+    }
+    // The program's printer: without one the cover is filled in the list form only.
+    const bool noPrinter = !m_services.printers.catalog().defaultPrinter();
+    if (noPrinter) {
+        m_services.printers.UpdatePrinterMetrics();
+        if (!(mode == CHyosiDoc::EstimateCover && document->estimateSettings().HyosiInpMode == 1))
+            m_services.prompter.MessageBox(kNoPrinterText, {},
+                                           framework::MB_OK | framework::MB_ICONINFORMATION);
+    }
+    // An estimate's cover is filled in the list form (the layout view's input in place is not there
+    // yet); a master shows the layout page.
+    if (mode == CHyosiDoc::EstimateCover)
+        SwapView(1);
+}
+
+void CHyosiFrame::SwapView(int toInput)
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document)
+        return;
+    buildClientArea();
+    bool made = false;
+    if (!m_inputView && toInput == 1) {
+        m_inputView = new CHyosiInpView(m_services, *document);
+        m_stack->addWidget(m_inputView);
+        addPageView(m_inputView);
+        document->AddView(m_inputView);
+        made = true;
+    }
+    QWidget* shown = toInput == 1 ? static_cast<QWidget*>(m_inputView.data()) : layoutPage();
+    if (shown)
+        m_stack->setCurrentWidget(shown);
+    SetActiveView(toInput == 1 ? static_cast<framework::View*>(m_inputView.data()) : view());
+    m_showsInputView = toInput == 1;
+    if (made) {
+        m_inputView->InitInputView();
+        // A window that has no placement of its own fits its list.
+        if (mdiArea() && !isMaximized() && !m_placementApplied)
+            resize(sizeHint().expandedTo(size()));
+    }
+    RecalcLayout();
+}
+
+void CHyosiFrame::CloseInputView()
+{
+    if (!m_inputView)
+        return;
+    m_inputView->OnDestroyView();
+    SwapView(0);
+    CHyosiInpView* gone = m_inputView.data();
+    m_inputView = nullptr;
+    delete gone; // leaves the document; the layout page stays its view
+}
+
+// --- Placement ---
+
+void CHyosiFrame::RestorePlacement()
+{
+    if (m_placementRestored)
+        return;
+    m_placementRestored = true;
+    CHyosiDoc* document = hyosiDoc();
+    if (!document || document->filePath().empty() || document->coverName().empty() || !m_restoringWindows ||
+        !m_restoringWindows())
+        return;
+    platform::WindowPlacement placement;
+    try {
+        CKosyuWinDt set(m_services.records);
+        set.SetDefaultDBName(document->filePath());
+        set.Open();
+        double ratio = 0;
+        if (!set.LoadPlacement(0, &placement, &ratio, document->coverName()))
+            return;
+    } catch (const platform::db::DbException&) {
+        return; // the window opens at its default place
+    }
+    m_placementApplied = true;
+    const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
+                     placement.rcNormalPosition_right - placement.rcNormalPosition_left,
+                     placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);
+    if (rect.width() > 50 && rect.height() > 50)
+        setGeometry(rect);
+    if (placement.showCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (placement.showCmd == 2)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+bool CHyosiFrame::StorePlacement(const std::string& file)
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document || file.empty() || document->coverName().empty() || !mdiArea())
+        return false;
+    const QRect g = geometry();
+    platform::WindowPlacement placement;
+    placement.length = 44;
+    placement.flags = 0;
+    placement.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    placement.rcNormalPosition_left = g.left();
+    placement.rcNormalPosition_top = g.top();
+    placement.rcNormalPosition_right = g.right() + 1;
+    placement.rcNormalPosition_bottom = g.bottom() + 1;
+    try {
+        CKosyuWinDt set(m_services.records);
+        set.SetDefaultDBName(file);
+        set.Open();
+        const double ratio = 0;
+        set.SavePlacement(0, &placement, &ratio, document->coverName());
+        set.Close();
+    } catch (const platform::db::DbException&) {
+        return false; // the window comes back at its default place
+    }
+    return true;
+}
+
+void CHyosiFrame::OnDocumentClosing()
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (document && document->mode() == CHyosiDoc::EstimateCover && m_shuttingDown && m_shuttingDown())
+        StorePlacement(document->filePath());
+    unregisterWindow();
+}
+
+// --- Toolbar ---
+
+void CHyosiFrame::RecalcLayout()
+{
+    if (g_toolbarLayoutGuard || !m_toolBar)
+        return;
+    g_toolbarLayoutGuard = true;
+    const bool shown = (m_services.settings.Globals().CWindToolBar & kToolBarBit) != 0;
+    m_toolBar->setVisible(shown);
+    if (shown)
+        updateToolBarActions();
+    g_toolbarLayoutGuard = false;
+}
+
+void CHyosiFrame::updateToolBarActions()
+{
+    if (!m_toolBar)
+        return;
+    for (QAction* action : m_toolBar->actions())
+        if (!action->isSeparator())
+            action->setEnabled(m_services.router.isEnabled(action->data().toInt()));
+}
+
+void CHyosiFrame::ToggleToolBar()
+{
+    const bool shown = m_toolBar && !m_toolBar->isHidden();
+    m_services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+        g.CWindToolBar = shown ? (g.CWindToolBar & ~kToolBarBit) : (g.CWindToolBar | kToolBarBit);
+    });
+    for (const services::CWindowMap* e : m_services.windowMap.AllWindows())
+        if (auto* coverFrame = dynamic_cast<CHyosiFrame*>(e->frame.data()))
+            coverFrame->RecalcLayout();
+}
+
+QMenu* CHyosiFrame::BuildContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* toggle = menu->addAction(QStringLiteral("ツールバー"));
+    toggle->setData(ID_TOGGLE_TOOLBAR);
+    toggle->setCheckable(true);
+    toggle->setChecked(m_toolBar && !m_toolBar->isHidden());
+    connect(toggle, &QAction::triggered, menu, [this] { onCommand(ID_TOGGLE_TOOLBAR); });
+    return menu;
+}
+
+void CHyosiFrame::ShowContextMenu(const QPoint& global)
+{
+    std::unique_ptr<QMenu> menu(BuildContextMenu(this));
+    menu->exec(global);
+}
+
+void CHyosiFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? (widget() ? widget()->mapToGlobal(QPoint(5, 5)) : mapToGlobal(QPoint(5, 5)))
+                          : event->globalPos();
+    ShowContextMenu(at);
+    event->accept();
+}
+
+// --- Messages and events ---
+
+std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
+{
+    CHyosiDoc* document = hyosiDoc();
+    const bool inputShown =
+        m_showsInputView && m_inputView && document && document->mode() == CHyosiDoc::EstimateCover;
+    if (message.id == services::WindowMap::kUpdateMessage) {
+        const EstUpdateData* notice = message.payload.get<EstUpdateData>();
+        if (!notice || !inputShown)
+            return 0;
+        if (notice->m_flags & EstUpdateData::TotalsChanged)
+            m_inputView->OnAmountsChanged();
+        if (notice->m_flags & EstUpdateData::KeepCursor)
+            m_inputView->CommitEditor();
+        return 0;
+    }
+    if (message.id == kSettingsChangedMessage) {
+        if (inputShown)
+            m_inputView->UpdateCoverTitle(true);
+        return 0;
+    }
+    if (message.id == services::WindowMap::kPreviewEndedMessage) {
+        if (m_toolBar)
+            m_toolBar->resize(width(), m_toolBar->height());
+        return 0;
+    }
+    return 0;
+}
+
+void CHyosiFrame::closeEvent(QCloseEvent* event)
+{
+    // What is being typed reaches the item and its row before the window goes.
+    if (m_showsInputView && m_inputView && m_inputView->currentRow() >= 1)
+        m_inputView->ShowCellEditor(m_inputView->currentRow());
+    framework::ChildFrame::closeEvent(event);
+}
+
+void CHyosiFrame::changeEvent(QEvent* event)
+{
+    framework::ChildFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        RecalcLayout();
+}
+
+void CHyosiFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Something dragged over a window behind brings it forward after the activation delay.
+    QMdiArea* area = mdiArea();
+    if (area && area->activeSubWindow() != this)
+        m_services.panes.ActivateChildDelayed(this);
+    event->ignore();
+}
+
+void CHyosiFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->ignore();
+}
+
+void CHyosiFrame::dropEvent(QDropEvent* event)
+{
+    event->ignore(); // the frame itself takes no drop
+}
+
+} // namespace cover

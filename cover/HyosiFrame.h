@@ -1,0 +1,126 @@
+// CHyosiFrame: the MDI child window of every cover sheet, an estimate's cover or a cover master. Its
+// client area is a stack of two pages: the place of the layout view (the frame's own view, which
+// says nothing yet) and the list-form input view, made on the first SwapView(1). It carries the cover
+// toolbar, keeps its placement in the estimate file, brings itself forward when something is dragged
+// over it, and hands the file's change notices to the input view. It is the cover window's role for
+// the other windows of the file (services::CoverWindow).
+#pragma once
+
+#include "framework/ChildFrame.h"
+#include "services/CoverWindow.h"
+
+#include <QPointer>
+#include <functional>
+#include <string>
+
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+
+namespace services {
+struct WindowServices;
+}
+
+namespace cover {
+
+class CHyosiDoc;
+class CHyosiInpView;
+
+class CHyosiFrame : public framework::ChildFrame, public services::CoverWindow
+{
+public:
+    static constexpr int ID_TOGGLE_TOOLBAR = 32919; // "ツールバー"
+    static constexpr int ID_FRAME_NOTHING = 32920;  // accepted, does nothing
+    static constexpr int IDM_SHOWTREEWINDOW = 32834;
+    static constexpr int ID_TREERECALC = 32822;
+    // Bit of the profile value "CWindToolBar" that shows the toolbars of the cover windows.
+    static constexpr int kToolBarBit = 0x20;
+    // The file's settings changed (the header, the era, the captions).
+    static constexpr unsigned kSettingsChangedMessage = 0x40C;
+    // The text shown when no printer is set up.
+    static constexpr const char* kNoPrinterText =
+        "通常使うﾌﾟﾘﾝﾀｰが設定されていないため一覧表示形式入力でしか入力出来ません。\n"
+        "ﾌﾟﾘﾝﾀｰを追加して通常使うﾌﾟﾘﾝﾀｰを選ぶには、ﾃﾞｽｸﾄｯﾌﾟの [設定] - [ﾌﾟﾘﾝﾀｰ] (CUPS) で "
+        "[ﾌﾟﾘﾝﾀｰの追加] を選んでﾌﾟﾘﾝﾀｰを追加し、そのﾌﾟﾘﾝﾀｰを [既定のﾌﾟﾘﾝﾀｰ] にしてください。";
+
+    // restoringWindows: whether the windows of the last exit are being reopened (the placement
+    // stored for the cover is then applied); shuttingDown: whether the program is closing (an
+    // estimate's cover window then stores its placement as it goes). Either may be empty.
+    CHyosiFrame(services::WindowServices& services, std::function<bool()> restoringWindows,
+                std::function<bool()> shuttingDown);
+    ~CHyosiFrame() override;
+
+    // --- services::CoverWindow ---
+    void openCover(const std::string& file, const std::string& name, int mode, int flag) override;
+    void setSaveOnClose(bool save) override;
+    // Re-keys the window under the new name in the window map and shows the new name.
+    void renameCover(const std::string& newName) override;
+    // The input view takes the choices of the file's print block (message 0x411).
+    void applyPrintChoices() override;
+
+    CHyosiDoc* hyosiDoc() const;
+    // The opening steps of the cover once its document is loaded: the window registers under
+    // (file, WindowKey::Cover(cover)), takes its title, tells when no printer is set up and, for an
+    // estimate's cover, shows the list form.
+    void OpenCover(const std::string& file, const std::string& cover, int mode);
+    // toInput 1 shows the input view (made and initialised the first time), 0 the layout page.
+    void SwapView(int toInput);
+    // Back to the layout page; the input view commits, stores the print block and goes.
+    void CloseInputView();
+    CHyosiInpView* inputView() const;
+    bool showsInputView() const { return m_showsInputView; }
+    // The page of the layout view; it says nothing yet.
+    QWidget* layoutPage() const;
+
+    // The placement stored for the cover in the estimate file, applied once while the windows of the
+    // last exit are being reopened.
+    void RestorePlacement();
+    // Stores the window's placement under the cover's name in file (KoSyuWinDt, KosyuID 0). False
+    // when the window is not in the MDI area or the file could not be written.
+    bool StorePlacement(const std::string& file);
+    // The document closes: an estimate's cover window that goes because the program closes stores its
+    // placement; the window leaves the window map.
+    void OnDocumentClosing();
+
+    QToolBar* toolBar() const;
+    // Shows or hides the toolbar by bit 0x20 of "CWindToolBar".
+    void RecalcLayout();
+    // Command 32919: the bit flips and every cover window of the program follows.
+    void ToggleToolBar();
+    // The frame's menu: "ツールバー" (32919), checked while the toolbar shows.
+    QMenu* BuildContextMenu(QWidget* parent);
+    void ShowContextMenu(const QPoint& global);
+
+    std::intptr_t onMessage(framework::Message& message) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Builds the client area around the frame's own view: the toolbar over the stack of pages.
+    void buildClientArea();
+    void updateToolBarActions();
+    void registerWindow(const std::string& file, const std::string& cover);
+    void unregisterWindow();
+    std::string estimateTitle() const;
+
+    services::WindowServices& m_services;
+    std::function<bool()> m_restoringWindows;
+    std::function<bool()> m_shuttingDown;
+    QPointer<QToolBar> m_toolBar;
+    QPointer<QStackedWidget> m_stack;
+    QPointer<CHyosiInpView> m_inputView;
+    bool m_showsInputView = false;
+    bool m_placementRestored = false;
+    bool m_placementApplied = false; // the stored placement was found and applied
+    bool m_active = false;
+    std::string m_registeredFile; // the window map's entry, while registered
+    std::string m_registeredName;
+};
+
+} // namespace cover

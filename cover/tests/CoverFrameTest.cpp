@@ -1,0 +1,198 @@
+// The cover frame: its toolbar follows "CWindToolBar" in every cover window; an estimate's cover
+// window keeps its placement only when the program closes and takes it back while the windows of the
+// last exit are reopened; a master opens on the layout page, is written back on close unless the tree
+// said otherwise; a renamed cover is found under its new name; a drag brings a window forward after
+// the delay; a system without a printer is told.
+#include "cover/model/CoverLayoutRepository.h"
+#include "cover/tests/CoverWindowFixture.h"
+#include "data/EstUpdateData.h"
+#include "data/KosyuWinDt.h"
+#include "framework/MessageEvent.h"
+#include "services/WindowMap.h"
+#include "settings/SystemSettings.h"
+#include "testsupport/PopupMenus.h"
+
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QToolBar>
+
+namespace {
+
+using covertest::CoverWindowFixture;
+
+class CoverFrameTest : public CoverWindowFixture
+{
+protected:
+    std::optional<QRect> storedPlacement(const std::string& cover)
+    {
+        CKosyuWinDt set(m_ts.records);
+        set.SetDefaultDBName(m_path);
+        set.Open();
+        platform::WindowPlacement placement;
+        double ratio = 0;
+        if (!set.LoadPlacement(0, &placement, &ratio, cover))
+            return std::nullopt;
+        return QRect(QPoint(placement.rcNormalPosition_left, placement.rcNormalPosition_top),
+                     QPoint(placement.rcNormalPosition_right - 1, placement.rcNormalPosition_bottom - 1));
+    }
+    bool toolBarBit() const { return (m_ts.settings.Globals().CWindToolBar & 0x20) != 0; }
+};
+
+TEST_F(CoverFrameTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryCoverWindow)
+{
+    makeCover("表紙A");
+    makeCover("表紙B");
+    cover::CHyosiFrame* a = openWindow(m_path, "表紙A", 0);
+    cover::CHyosiFrame* b = openWindow(m_path, "表紙B", 0);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(toolBarBit());
+    EXPECT_TRUE(a->toolBar()->isVisible());
+    EXPECT_TRUE(b->toolBar()->isVisible());
+    for (const bool shownAfter : {false, true}) {
+        std::unique_ptr<QMenu> menu(a->BuildContextMenu(a));
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ツールバー"));
+        EXPECT_EQ(menu->actions()[0]->isChecked(), !shownAfter);
+        testsupport::ChooseInNextPopup(QStringLiteral("ツールバー"));
+        a->ShowContextMenu(a->mapToGlobal(QPoint(20, 20)));
+        settle();
+        EXPECT_EQ(toolBarBit(), shownAfter);
+        EXPECT_EQ(a->toolBar()->isVisible(), shownAfter);
+        EXPECT_EQ(b->toolBar()->isVisible(), shownAfter) << "every cover window follows";
+    }
+    // The choice is a settings value: it is saved with them and read at the next start.
+    m_ts.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar &= ~0x20; });
+    m_ts.templates.CloseAllDocuments();
+    settle();
+    cover::CHyosiFrame* c = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->toolBar()->isVisible());
+}
+
+TEST_F(CoverFrameTest, ThePlacementIsStoredWhenTheProgramClosesAndComesBackWithTheWindows)
+{
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(frame);
+    frame->setGeometry(30, 40, 640, 420);
+    frame->close(); // by the user, during work
+    settle();
+    EXPECT_EQ(storedPlacement("表紙A"), std::nullopt);
+
+    frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(frame);
+    frame->setGeometry(30, 40, 640, 420);
+    m_shuttingDown = true;
+    m_ts.templates.CloseAllDocuments();
+    settle();
+    EXPECT_EQ(storedPlacement("表紙A"), QRect(30, 40, 640, 420));
+    m_shuttingDown = false;
+
+    // The next start reopens the window where it was; a window opened later takes its own place.
+    m_restoring = true;
+    frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->geometry(), QRect(30, 40, 640, 420));
+    m_restoring = false;
+}
+
+TEST_F(CoverFrameTest, AMasterOpensOnTheLayoutPageAndIsWrittenBackOnCloseUnlessTheTreeSaysNo)
+{
+    cover::CHyosiFrame* frame = openWindow(m_formDb, covertest::kMasterRow, 1);
+    ASSERT_TRUE(frame);
+    cover::CHyosiDoc* doc = frame->hyosiDoc();
+    EXPECT_EQ(doc->GetTitle(), "表紙ﾏｽﾀｰ[見積書表紙_B5_横]");
+    EXPECT_EQ(doc->masterName(), "見積書表紙");
+    EXPECT_FALSE(frame->showsInputView());
+    EXPECT_EQ(frame->inputView(), nullptr);
+    EXPECT_EQ(frame->GetActiveView(), frame->view());
+    // Change notices reach only a list form of an estimate's cover.
+    EstUpdateData notice;
+    notice.m_filePath = m_formDb;
+    notice.m_flags = EstUpdateData::TotalsChanged | EstUpdateData::KeepCursor;
+    EXPECT_EQ(framework::sendMessage(frame, services::WindowMap::kUpdateMessage, 0, 0, EstUpdateData(notice)),
+              0);
+
+    const std::size_t items = doc->layout().items.size();
+    ASSERT_GT(items, 2u);
+    doc->layout().items.pop_back();
+    frame->close();
+    settle();
+    cover::CoverLayoutRepository repository(m_ts.records, m_ts.prompter, m_formDb);
+    EXPECT_EQ(repository.LoadStoredLayout(m_formDb, covertest::kMasterRow).items.size(), items - 1);
+
+    // The tree deletes a cover: its window goes without writing.
+    frame = openWindow(m_formDb, covertest::kMasterRow, 1);
+    ASSERT_TRUE(frame);
+    frame->hyosiDoc()->layout().items.pop_back();
+    services::CoverWindow* window = m_ts.windowMap.coverWindow(m_formDb, covertest::kMasterRow);
+    ASSERT_EQ(window, frame);
+    window->setSaveOnClose(false);
+    frame->close();
+    settle();
+    EXPECT_EQ(repository.LoadStoredLayout(m_formDb, covertest::kMasterRow).items.size(), items - 1);
+}
+
+TEST_F(CoverFrameTest, ARenamedCoverIsFoundAndTitledUnderItsNewName)
+{
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->hyosiDoc()->GetTitle(), " 表紙[表紙A]");
+    services::CoverWindow* window = m_ts.windowMap.coverWindow(m_path, "表紙A");
+    ASSERT_EQ(window, frame);
+    window->renameCover("見積表紙");
+    EXPECT_EQ(m_ts.windowMap.coverWindow(m_path, "表紙A"), nullptr);
+    EXPECT_EQ(m_ts.windowMap.coverWindow(m_path, "見積表紙"), frame);
+    EXPECT_EQ(frame->hyosiDoc()->coverName(), "見積表紙");
+    EXPECT_EQ(frame->hyosiDoc()->GetTitle(), " 表紙[見積表紙]");
+}
+
+TEST_F(CoverFrameTest, ADragBringsAWindowBehindForwardAfterTheDelayAndNothingIsDropped)
+{
+    makeCover("表紙A");
+    makeCover("表紙B");
+    cover::CHyosiFrame* a = openWindow(m_path, "表紙A", 0);
+    cover::CHyosiFrame* b = openWindow(m_path, "表紙B", 0);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(m_area->activeSubWindow(), b);
+    QMimeData data;
+    data.setText(QStringLiteral("工事"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    ASSERT_EQ(m_ts.files.delayedActivations.size(), 1u);
+    EXPECT_EQ(m_ts.files.delayedActivations[0], a);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    // The active window asks for nothing.
+    QDragEnterEvent again(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &again);
+    EXPECT_EQ(m_ts.files.delayedActivations.size(), 1u);
+}
+
+TEST_F(CoverFrameTest, WithoutAPrinterTheListFormIsToldOfUnlessItIsChosenAnyway)
+{
+    makeCover("表紙A");
+    m_ts.printerCatalog.m_installed = false;
+    // The list form chosen in the settings: nothing to tell.
+    ASSERT_EQ(m_tree->settings.HyosiInpMode, 1);
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+    EXPECT_TRUE(frame->showsInputView());
+    m_ts.templates.CloseAllDocuments();
+    settle();
+
+    m_tree->settings.HyosiInpMode = 0;
+    m_ts.prompter.answer(framework::IDOK);
+    frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(m_ts.prompter.shown().size(), 1u);
+    EXPECT_EQ(m_ts.prompter.shown()[0].text, cover::CHyosiFrame::kNoPrinterText);
+    EXPECT_TRUE(frame->showsInputView());
+}
+
+} // namespace
