@@ -173,6 +173,9 @@ public:
     // The files kept for message 0x40D (written by the cover-master command).
     std::string m_strCoverFile;
     std::string m_strCoverName;
+    // "表紙ﾏｽﾀｰ編集" (341, developer switch only): the cover master dialog on the data folder's form
+    // database; the master chosen is kept and opened (or its open window activated) through 0x40D.
+    void EditCoverMaster();
     // Opens a cover master in a cover window (0x40D with wParam 1); unset: nothing happens.
     std::function<void(const std::string& file, const std::string& cover)> OpenCoverMaster;
     // True while the program may not close (the windows of the last session are still being

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
+#include "cover/CoverMasterCommand.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUpdateData.h"
 #include "data/ModifiedFlags.h"
@@ -11,6 +12,7 @@
 #include "files/model/RecentFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
+#include "framework/MessageEvent.h"
 #include "framework/View.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
@@ -238,6 +240,25 @@ std::intptr_t CMainFrame::onMessage(framework::Message& message)
     default:
         return 0;
     }
+}
+
+void CMainFrame::EditCoverMaster()
+{
+    if (!m_bDeveloperMode)
+        return;
+    const std::optional<cover::CoverMasterChoice> choice = cover::ChooseCoverMaster(
+        m_services, m_bDeveloperMode, this, [this](QWidget* dialog, int controlId, const QPoint&) {
+            return ShowControlHelpMenu(dialog, controlId, nullptr) != 0;
+        });
+    if (!choice)
+        return;
+    m_strCoverFile = choice->file;
+    m_strCoverName = choice->name;
+    if (choice->openWindow)
+        framework::postMessage(this, kOpenCoverMaster, 0, 0,
+                               QPointer<framework::ChildFrame>(choice->openWindow));
+    else
+        framework::postMessage(this, kOpenCoverMaster, 1, 1);
 }
 
 void CMainFrame::OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message)

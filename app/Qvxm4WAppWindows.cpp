@@ -173,6 +173,9 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     frame.OpenCoverMaster = [this](const std::string& file, const std::string& cover) {
         OpenCoverMaster(file, cover);
     };
+    // "表紙ﾏｽﾀｰ編集", offered with the developer switch only.
+    if (m_bDeveloperMode)
+        frame.ProvideCommand(ID_EDIT_COVER_MASTER, [&frame] { frame.EditCoverMaster(); });
 
     // The exit question and the window state kept for the next start.
     frame.CloseRefused = [this] { return m_bRestoreInProgress; };
