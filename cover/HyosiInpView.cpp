@@ -873,11 +873,14 @@ void CHyosiInpView::printCover(bool preview)
     choices.discountPrint = m_discountCheck->isChecked();
     choices.discountText = m_discountEdit->GetText();
     choices.taxPrint = m_taxCheck->isChecked();
-    CoverPrintCommands commands(m_services, m_doc.filePath(), m_doc.coverName(), this);
+    if (!m_printCommands)
+        m_printCommands =
+            std::make_unique<CoverPrintCommands>(m_services, m_doc.filePath(), m_doc.coverName(), this);
+    m_printCommands->setCoverName(m_doc.coverName()); // after a rename
     if (preview)
-        commands.OnCoverPreview(choices);
+        m_printCommands->OnCoverPreview(choices);
     else
-        commands.OnCoverPrint(choices);
+        m_printCommands->OnCoverPrint(choices);
 }
 
 void CHyosiInpView::OnItemSettings()

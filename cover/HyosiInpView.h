@@ -9,6 +9,7 @@
 #include "platform/currency/Currency.h"
 
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ namespace cover {
 
 class CHyosiDoc;
 class CHyosiEdit;
+class CoverPrintCommands;
 class CHyosiNebikiEdit;
 struct HCtrlData;
 
@@ -226,6 +228,9 @@ private:
     QPointer<QWidget> m_rememberedFocus;
     QTimer* m_dragScroll = nullptr; // scrolls the grid one row per tick while a drag is near an edge
     int m_dragScrollStep = 0;       // -1 up, 1 down
+    // The cover's print commands, kept with the window: a master file's cover keeps the print
+    // parameters of its last print here only.
+    std::unique_ptr<CoverPrintCommands> m_printCommands;
 };
 
 } // namespace cover
