@@ -370,6 +370,23 @@ TEST_F(CoverPrintTest, TheCoversParametersAreStoredOnPrintOrPreviewNeverOnCancel
     EXPECT_TRUE(m_dialogs.done());
 }
 
+TEST_F(CoverPrintTest, AMasterFilesCoverKeepsItsParametersWithTheWindowOnly)
+{
+    m_tree->window.kind = framework::FileKind::Master;
+    CoverPrintCommands commands(m_services.services(), m_path, "見積表紙", &m_coverView);
+    dialogThen(140, CHyosiPrintDlg::IDC_PREVIEW);
+    EXPECT_EQ(commands.RunCoverPrintDialog(CoverPrintCommands::PrintMode), CoverPrintCommands::DialogPreview);
+    EXPECT_FALSE(stored("表紙_見積表紙")) << "nothing is stored for a master file";
+    m_dialogs.then<CHyosiPrintDlg>([](CHyosiPrintDlg* dlg) {
+        EXPECT_EQ(Control<QSpinBox>(dlg, CHyosiPrintDlg::IDC_OFFSET_X)->value(), 140);
+        QMetaObject::invokeMethod(Control<QPushButton>(dlg, CHyosiPrintDlg::IDC_CANCEL), "click",
+                                  Qt::QueuedConnection);
+    });
+    commands.RunCoverPrintDialog(CoverPrintCommands::PrintMode);
+    EXPECT_TRUE(m_dialogs.done());
+    EXPECT_EQ(m_tree->window.est.PrintParam.PrintOffsetX, 0);
+}
+
 TEST_F(CoverPrintTest, ACoverPrintsOnePageAndLeavesTheEstimatesParametersAsTheyWere)
 {
     CoverPrintCommands commands(m_services.services(), m_path, "見積表紙", &m_coverView);
