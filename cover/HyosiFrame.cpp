@@ -123,7 +123,7 @@ void CHyosiFrame::renameCover(const std::string& newName)
     document->setCoverName(newName);
     registerWindow(file, newName);
     if (m_showsInputView && m_inputView)
-        m_inputView->UpdateCoverTitle(false);
+        m_inputView->OnCoverRenamed();
     else
         document->SetTitle(document->mode() == CHyosiDoc::CoverMaster
                                ? platform::Format("表紙ﾏｽﾀｰ[%s]", newName.c_str())

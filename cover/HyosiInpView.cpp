@@ -869,16 +869,25 @@ bool CHyosiInpView::treePrintBusy() const
 
 void CHyosiInpView::printCover(bool preview)
 {
+    // What is being typed reaches the item and its row before the page is made.
     CommitEditor();
     BandChoices choices;
     choices.discountPrint = m_discountCheck->isChecked();
     choices.discountText = m_discountEdit->GetText();
     choices.taxPrint = m_taxCheck->isChecked();
-    CoverPrintCommands commands(m_services, m_doc.filePath(), m_doc.coverName(), this);
+    if (!m_print)
+        m_print = std::make_unique<CoverPrintCommands>(m_services, m_doc.filePath(), m_doc.coverName(), this);
     if (preview)
-        commands.OnCoverPreview(choices);
+        m_print->OnCoverPreview(choices);
     else
-        commands.OnCoverPrint(choices);
+        m_print->OnCoverPrint(choices);
+}
+
+void CHyosiInpView::OnCoverRenamed()
+{
+    if (m_print)
+        m_print->setCoverName(m_doc.coverName());
+    UpdateCoverTitle(false);
 }
 
 void CHyosiInpView::OnItemSettings()

@@ -193,6 +193,11 @@ settings::EstSetData* CEstTreeView::estimateSettings()
     return doc ? &doc->settings() : nullptr;
 }
 
+print::EstimateWindow& CEstTreeView::printWindow()
+{
+    return *m_printHost;
+}
+
 bool CEstTreeView::printBusy() const
 {
     return m_print && m_print->busy();
