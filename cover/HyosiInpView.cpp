@@ -609,7 +609,8 @@ void CHyosiInpView::CommitEditor()
 
 bool CHyosiInpView::SaveItem(HCtrlData* item)
 {
-    if (!item || m_doc.mode() != CHyosiDoc::EstimateCover || readOnlyFile())
+    // A cover the tree has deleted (its window goes without writing) gets no row back.
+    if (!item || m_doc.mode() != CHyosiDoc::EstimateCover || readOnlyFile() || !m_doc.saveOnClose())
         return false;
     try {
         m_doc.repository().SaveItem(m_doc.filePath(), m_doc.layout().tableId, *item);
@@ -868,19 +869,25 @@ bool CHyosiInpView::treePrintBusy() const
 
 void CHyosiInpView::printCover(bool preview)
 {
+    // What is being typed reaches the item and its row before the page is made.
     CommitEditor();
     BandChoices choices;
     choices.discountPrint = m_discountCheck->isChecked();
     choices.discountText = m_discountEdit->GetText();
     choices.taxPrint = m_taxCheck->isChecked();
-    if (!m_printCommands)
-        m_printCommands =
-            std::make_unique<CoverPrintCommands>(m_services, m_doc.filePath(), m_doc.coverName(), this);
-    m_printCommands->setCoverName(m_doc.coverName()); // after a rename
+    if (!m_print)
+        m_print = std::make_unique<CoverPrintCommands>(m_services, m_doc.filePath(), m_doc.coverName(), this);
     if (preview)
-        m_printCommands->OnCoverPreview(choices);
+        m_print->OnCoverPreview(choices);
     else
-        m_printCommands->OnCoverPrint(choices);
+        m_print->OnCoverPrint(choices);
+}
+
+void CHyosiInpView::OnCoverRenamed()
+{
+    if (m_print)
+        m_print->setCoverName(m_doc.coverName());
+    UpdateCoverTitle(false);
 }
 
 void CHyosiInpView::OnItemSettings()

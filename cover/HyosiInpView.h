@@ -151,6 +151,8 @@ public:
     CEditEx* totalEdit() const { return m_totalEdit; }
     const std::vector<std::string>& rowTips() const { return m_rowTips; }
     CHyosiDoc& document() const { return m_doc; }
+    // The cover was renamed: the print commands keep its parameters under the new name.
+    void OnCoverRenamed();
     // Wide enough for the band and both columns, tall enough for the rows (at most 15).
     QSize sizeHint() const override;
     // The visible rows of the grid (at least 1).
@@ -226,11 +228,10 @@ private:
     std::string m_taxText;
     std::string m_totalText;
     QPointer<QWidget> m_rememberedFocus;
+    // The print and preview of this cover; it keeps a master file's print parameters between runs.
+    std::unique_ptr<CoverPrintCommands> m_print;
     QTimer* m_dragScroll = nullptr; // scrolls the grid one row per tick while a drag is near an edge
     int m_dragScrollStep = 0;       // -1 up, 1 down
-    // The cover's print commands, kept with the window: a master file's cover keeps the print
-    // parameters of its last print here only.
-    std::unique_ptr<CoverPrintCommands> m_printCommands;
 };
 
 } // namespace cover
