@@ -35,30 +35,6 @@ namespace {
 constexpr const char* kSystemData = "SYSTEMDATA";
 constexpr QRgb kBackground = 0xFFEBFFFF; // RGB(235, 255, 255)
 
-std::string paperName(const estdata::PrinterSettings& p)
-{
-    switch (p.paperSize) {
-    case estdata::kPaperA4:
-        return "A4";
-    case estdata::kPaperJisB5:
-        return "B5 (JIS)";
-    case estdata::kPaperA3:
-        return "A3";
-    case estdata::kPaperUser:
-        return "ﾕｰｻﾞｰ定義ｻｲｽﾞ";
-    default:
-        return platform::Format("用紙 %d", p.paperSize);
-    }
-}
-
-bool printerExists(const estdata::PrinterCatalog& catalog, const std::string& name)
-{
-    for (const std::string& printer : catalog.printerNames())
-        if (printer == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 CEstPrintDlg::CEstPrintDlg(EstimateWindow& window, Request request, QWidget* parent)
@@ -265,7 +241,7 @@ bool CEstPrintDlg::printerUsable(bool tell)
     const std::optional<estdata::PrinterSettings>& p = printers.currentPrinter();
     if (!p)
         return false;
-    if (printerExists(printers.catalog(), p->device))
+    if (PrinterExists(printers.catalog(), p->device))
         return true;
     if (tell)
         m_window.windowServices().prompter.MessageBox(
@@ -309,7 +285,7 @@ void CEstPrintDlg::RefreshPrinterInfo()
         }
     }
     m_printerName->setText(QString::fromStdString(p->device));
-    m_paperSize->setText(QString::fromStdString(paperName(*p)));
+    m_paperSize->setText(QString::fromStdString(PrinterPaperName(*p)));
     m_paperOrient->setText(p->orientation == 1 ? QStringLiteral("縦") : QStringLiteral("横"));
     m_panel->copiesField()->setEnabled(true);
     blockPrinting({});

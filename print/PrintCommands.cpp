@@ -129,8 +129,14 @@ int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelec
 
 int PrintCommands::CountPages(const PrintSelection& selection)
 {
+    return CountPages(MakeJobInput(selection, RunMode::Count()));
+}
+
+int PrintCommands::CountPages(JobInput job)
+{
     services::WindowServices& services = m_window.windowServices();
-    PageComposer composer(services.records, MakeJobInput(selection, RunMode::Count()));
+    job.mode = RunMode::Count();
+    PageComposer composer(services.records, std::move(job));
     CountSink sink;
     RunJob(composer, sink, nullptr, 1);
     if (composer.Error().code != 0) {
@@ -142,24 +148,29 @@ int PrintCommands::CountPages(const PrintSelection& selection)
     return m_lastCount;
 }
 
+void PrintCommands::Output(const JobInput& job, bool preview, const Origin& origin, const char* noPageCaption)
+{
+    const int pages = CountPages(job);
+    if (pages < 0)
+        return;
+    if (pages < 1) {
+        m_window.windowServices().prompter.MessageBox(preview ? kNoPageToPreview : kNoPageToPrint,
+                                                      noPageCaption, framework::MB_OK);
+        return;
+    }
+    if (preview)
+        ShowPreview(job, pages, origin);
+    else
+        PrintNow(job);
+}
+
 void PrintCommands::Print(const Origin& origin)
 {
     PrintSelection selection;
     const int result = RunPrintDialog(false, origin, &selection);
     if (result == DialogCancel)
         return;
-    const int pages = CountPages(selection);
-    if (pages < 0)
-        return;
-    if (pages < 1) {
-        m_window.windowServices().prompter.MessageBox(
-            result == DialogPrint ? kNoPageToPrint : kNoPageToPreview, "印刷", framework::MB_OK);
-        return;
-    }
-    if (result == DialogPrint)
-        PrintNow(selection);
-    else
-        ShowPreview(selection, pages, origin);
+    Output(MakeJobInput(selection, RunMode::Count()), result == DialogPreview, origin, "印刷");
 }
 
 void PrintCommands::Preview(const Origin& origin)
@@ -167,18 +178,17 @@ void PrintCommands::Preview(const Origin& origin)
     PrintSelection selection;
     if (RunPrintDialog(true, origin, &selection) != DialogPrint)
         return;
-    const int pages = CountPages(selection);
-    if (pages < 0)
-        return;
-    if (pages < 1) {
-        m_window.windowServices().prompter.MessageBox(kNoPageToPreview, "印刷プレビュー", framework::MB_OK);
-        return;
-    }
-    ShowPreview(selection, pages, origin);
+    Output(MakeJobInput(selection, RunMode::Count()), true, origin, "印刷プレビュー");
 }
 
 void PrintCommands::PrintNow(const PrintSelection& selection)
 {
+    PrintNow(MakeJobInput(selection, RunMode::Paper()));
+}
+
+void PrintCommands::PrintNow(JobInput input)
+{
+    input.mode = RunMode::Paper();
     services::WindowServices& services = m_window.windowServices();
     PrintSession::ScopedJob job = m_session.Begin(PrintSession::Kind::Printing);
     if (!job)
@@ -207,7 +217,7 @@ void PrintCommands::PrintNow(const PrintSelection& selection)
         cannotStart();
         return;
     }
-    PageComposer composer(services.records, MakeJobInput(selection, RunMode::Paper()));
+    PageComposer composer(services.records, std::move(input));
     const CopyPlan plan = CopyPlan::For(composer.Job().m_params, RunMode::Paper());
     services.progress.ShowProgressWindow("印刷中です", std::max(1, m_lastCount) * plan.copies, true, true);
     const DeviceOutcome outcome =
@@ -252,6 +262,12 @@ std::optional<std::filesystem::path> PrintCommands::askPrintFile()
 
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
 {
+    ShowPreview(MakeJobInput(selection, RunMode::Preview()), pageCount, origin);
+}
+
+void PrintCommands::ShowPreview(JobInput input, int pageCount, const Origin& origin)
+{
+    input.mode = RunMode::Preview();
     services::WindowServices& services = m_window.windowServices();
     // The session stays busy while the preview is open; should anything below fail, the guard ends
     // the job here.
@@ -259,8 +275,7 @@ void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, 
     if (!job)
         return;
     services.printers.UpdatePrinterMetrics();
-    auto composer =
-        std::make_unique<PageComposer>(services.records, MakeJobInput(selection, RunMode::Preview()));
+    auto composer = std::make_unique<PageComposer>(services.records, std::move(input));
     auto pages = std::make_unique<PreviewJob>(std::move(composer), pageCount);
     CPrtPreview::Host host;
     host.records = &services.records;

@@ -86,6 +86,13 @@ public:
     int CountPages(const PrintSelection& selection);
     void PrintNow(const PrintSelection& selection);
     void ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin);
+    // The same steps for a job made elsewhere (a cover sheet's); each step sets the job's run mode.
+    int CountPages(JobInput job);
+    void PrintNow(JobInput input);
+    void ShowPreview(JobInput input, int pageCount, const Origin& origin);
+    // What follows a confirmed dialog: the count pass (its error shown), the message when there is no
+    // page (with that caption), then the printer, or the preview when preview is true.
+    void Output(const JobInput& job, bool preview, const Origin& origin, const char* noPageCaption);
 
     // The job a command runs: the window's file and settings, the firm edition's flag, covers only
     // when the cover option is on.

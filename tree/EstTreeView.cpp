@@ -187,6 +187,11 @@ void CEstTreeView::buildCommands()
     });
 }
 
+print::EstimateWindow& CEstTreeView::printWindow()
+{
+    return *m_printHost;
+}
+
 settings::EstSetData* CEstTreeView::estimateSettings()
 {
     CEstTreeDoc* doc = estDoc();

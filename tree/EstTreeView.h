@@ -9,6 +9,7 @@
 #include "data/TreeDisplay.h"
 #include "framework/View.h"
 #include "framework/WindowTimers.h"
+#include "print/EstimatePrinting.h"
 #include "services/EngineRoles.h"
 #include "services/EstimateWindow.h"
 #include "services/PaneHostedView.h"
@@ -53,6 +54,7 @@ struct WindowServices;
 class CEstTreeView : public framework::View,
                      public services::PaneHostedView,
                      public services::EstimateWindow,
+                     public print::EstimatePrinting,
                      public estdata::TreeDisplay,
                      public estdata::EngineView,
                      public estdata::LineQuestions
@@ -250,8 +252,10 @@ public:
     CEstTreeCtrl* treeCtrl() const { return m_tree; }
     QToolBar* toolBar() const { return m_toolBar; }
     CEstLineEngine* engine() const { return m_engine.get(); }
-    // Print, preview, CSV and PDF of the file (a detail window prints through these too).
-    print::PrintCommands& printCommands() { return *m_print; }
+    // Print, preview, CSV and PDF of the file (a detail window prints through these too); as
+    // EstimatePrinting, a cover window prints its sheet through them.
+    print::PrintCommands& printCommands() override { return *m_print; }
+    print::EstimateWindow& printWindow() override;
     int recalcRuns() const { return m_recalcRuns; }
     // The view's command map, for the commands the composition root binds over the window's roles:
     // the rate, rounding and recalculation commands (tools::AttachToolCommands over a TreeToolHost)

@@ -177,8 +177,11 @@ void PageComposer::setup(int copy)
     ClampPrtParam(job.m_params);
     settings::PrtParamData& p = job.m_params;
     const bool continuous = est.DefFormGrpName == CFormTblSet::kContinuousGroup;
-    p.HideMask = continuous && p.PrtOrigin != 2 && m_input.fileType == framework::FileKind::Estimate ? 3 : 0;
-    if (p.PrtOrigin == 1) {
+    p.HideMask =
+        continuous && p.PrtOrigin != kPrintOriginCover && m_input.fileType == framework::FileKind::Estimate
+            ? 3
+            : 0;
+    if (p.PrtOrigin == kPrintOriginWorkType) {
         p.KosyuSelectSave = p.KosyuSelect;
         p.KosyuSelect = 1;
     }
@@ -369,8 +372,10 @@ int PageComposer::composeCoverPage(PageSink& sink)
     const SelectionNode& node = s.node(item);
     const PageStart start = snapshot();
     int result = 0;
+    // A cover printed by itself is its own page also when its master carries the top lines.
+    const bool alone = m_job->m_params.PrtOrigin == kPrintOriginCover;
     if (node.coverKind == m_job->m_params.HyosiMode && node.standard && prepareCoverPage(item)) {
-        if (m_job->m_currentForm->m_ItemLine > 0) {
+        if (m_job->m_currentForm->m_ItemLine > 0 && !alone) {
             // The cover carries the estimate's top lines: it becomes the form of the root's first page.
             if (page.m_formType == 0 || page.m_formType == 2) {
                 m_job->m_headCoverName = node.name;
@@ -545,7 +550,8 @@ int PageComposer::composeWorkTypePage(PageSink& sink)
     if (page.m_nodeKind == CEstPrtData::kWorkType) {
         const int next = nextPrintableItem();
         const int following = s.next(item);
-        if (next >= 0 && following >= 0 && !(p.PrtOrigin == 1 && page.m_printedPages > 0)) {
+        if (next >= 0 && following >= 0 &&
+            !(p.PrtOrigin == kPrintOriginWorkType && page.m_printedPages > 0)) {
             page.m_nextOrder = 0;
             page.m_pageInWorkType = 0;
             page.m_nodeKind = CEstPrtData::kWorkType;

@@ -27,6 +27,12 @@ class DetailPageComposer;
 class FieldFiller;
 class FormLoader;
 
+// Where a job was asked for (PrtOrigin of its parameters): the estimate window, a detail window (its
+// work type only), a cover sheet's window (that cover by itself: one page).
+inline constexpr int kPrintOriginEstimate = 0;
+inline constexpr int kPrintOriginWorkType = 1;
+inline constexpr int kPrintOriginCover = 2;
+
 // Everything a job is composed from: what the estimate window held when the job was asked for.
 struct JobInput
 {

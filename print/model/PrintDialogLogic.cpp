@@ -8,6 +8,8 @@
 #include "platform/text/Format.h"
 #include "settings/RoundingMode.h"
 
+#include <algorithm>
+
 namespace print {
 
 namespace {
@@ -106,6 +108,28 @@ std::string FormSizeName(int paperSize)
 std::string FormOrientationName(int orientation)
 {
     return orientation == 1 ? "縦" : "横";
+}
+
+std::string PrinterPaperName(const estdata::PrinterSettings& printer)
+{
+    switch (printer.paperSize) {
+    case estdata::kPaperA4:
+        return "A4";
+    case estdata::kPaperJisB5:
+        return "B5 (JIS)";
+    case estdata::kPaperA3:
+        return "A3";
+    case estdata::kPaperUser:
+        return "ﾕｰｻﾞｰ定義ｻｲｽﾞ";
+    default:
+        return platform::Format("用紙 %d", printer.paperSize);
+    }
+}
+
+bool PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name)
+{
+    const std::vector<std::string> names = catalog.printerNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 CoverState CoverStateOf(const PrintSelection& selection)

@@ -3,6 +3,8 @@
 // texts, the covers an estimate offers, and the range check of their number fields.
 #pragma once
 
+#include "data/PrinterCatalog.h"
+#include "data/PrinterSettings.h"
 #include "framework/core/FileKind.h"
 #include "platform/currency/Currency.h"
 #include "print/model/PrintSelection.h"
@@ -46,6 +48,11 @@ std::string DiscountForBlock(const std::string& fieldText);
 // "A4" (paper 9), "B5" (13), empty for any other paper; "縦" for orientation 1, else "横".
 std::string FormSizeName(int paperSize);
 std::string FormOrientationName(int orientation);
+
+// The paper of a printer as the print dialogs show it ("A4", "B5 (JIS)", "A3", "ﾕｰｻﾞｰ定義ｻｲｽﾞ",
+// "用紙 <code>"), and whether the catalogue still offers a printer of that name.
+std::string PrinterPaperName(const estdata::PrinterSettings& printer);
+bool PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name);
 
 // What the covers of a selection allow: which kinds exist, whether one is marked for printing and the
 // kind of the last marked one (-1 none), and whether each kind has its standard cover.

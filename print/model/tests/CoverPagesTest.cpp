@@ -1,6 +1,8 @@
 // Covers in the page walk and the selection built from a file: which covers print, with the layout of
 // their master and the values typed into them, and a cover that carries the estimate's top lines.
 #include "platform/db/Database.h"
+#include "print/model/CoverJob.h"
+#include "print/model/PageRenderer.h"
 #include "print/model/tests/PrintFixture.h"
 
 using namespace printtest;
@@ -35,6 +37,17 @@ protected:
         print::RunJob(composer, sink);
         EXPECT_EQ(composer.Error().code, 0) << composer.Error().text;
         return sink.pages;
+    }
+
+    // The job drawn on a recording canvas of a B5 landscape page.
+    print::RecordingCanvas draw(const print::JobInput& in)
+    {
+        PageComposer composer(m_host, in);
+        print::RecordingCanvas canvas;
+        print::RenderSink sink(canvas, in.mode, print::PageMetrics::ForPaper(13, 2));
+        print::RunJob(composer, sink);
+        EXPECT_EQ(composer.Error().code, 0) << composer.Error().text;
+        return canvas;
     }
 
     static std::string textOf(const print::ComposedPage& page, int link, const std::string& name = "")
@@ -146,6 +159,74 @@ TEST_F(CoverPagesTest, ACoverCarryingTheTopLinesBecomesTheFormOfTheRootsFirstPag
     EXPECT_EQ(pages[0].formKey, "明細表紙");
     ASSERT_EQ(pages[0].lines.size(), 5u) << "the cover's five lines";
     EXPECT_EQ(pages[0].lines[1].m_Name1, "基礎");
+}
+
+TEST_F(CoverPagesTest, ACoverPrintedByItselfDrawsTheEstimatesPageOfThatCover)
+{
+    auto built = build("W 基礎\n  L x q=1 p=10000\nW 躯体\n  L y q=1 p=500\n");
+    addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1, "山田太郎");
+    addCover(built.path, "請求表紙", "請求書表紙", 1, 0x80, 2, "鈴木花子");
+    struct Case
+    {
+        const char* cover;
+        int kind;
+    };
+    for (const Case c : {Case{"見積表紙", 0}, Case{"請求表紙", 1}}) {
+        SCOPED_TRACE(c.cover);
+        // The cover's own parameters and the band's discount and tax.
+        settings::SysSetData withCover = TestSettings();
+        withCover.Est.Tax = 10;
+        settings::PrtParamData& p = withCover.Est.PrintParam;
+        p.PrtType = 0; // estimate and cost sheets: the estimate prints each cover twice
+        p.HyosiMode = c.kind;
+        p.PrtHyosi = 1;
+        p.PrintOffsetX = 55;
+        p.PrintOffsetY = -30;
+        p.PrtDiscount = 1;
+        p.Discount = "1000";
+        p.PrtTax = 1;
+        const print::RecordingCanvas estimate = draw(input(built, withCover));
+        ASSERT_GE(estimate.pages(), 3);
+
+        // The estimate window's own parameters differ: the cover job takes the cover's.
+        settings::SysSetData window = TestSettings();
+        window.Est.Tax = 10;
+        window.Est.PrintParam.PrintOffsetX = 300;
+        window.Est.PrintParam.PrintCnt = 3;
+        window.Est.PrintParam.Collate = 1;
+        print::CoverJobRequest request;
+        request.coverName = c.cover;
+        request.params = p;
+        request.params.PrtDiscount = 0; // the band decides discount and tax
+        request.params.PrtTax = 0;
+        request.discountPrint = true;
+        request.discountText = "1,000"; // as the band's field shows it
+        request.taxPrint = true;
+        const print::JobInput job = print::MakeCoverJob(
+            input(built, window), print::CoverSelection(m_host, built.path, c.cover), request);
+        EXPECT_EQ(job.settings.Est.PrintParam.PrtOrigin, print::kPrintOriginCover);
+        const print::RecordingCanvas cover = draw(job);
+        EXPECT_EQ(cover.pages(), 1) << "a cover is one page, one copy";
+        EXPECT_EQ(cover.pageText(1), estimate.pageText(1));
+        EXPECT_NE(cover.pageText(1).find(c.kind == 0 ? "山田太郎" : "鈴木花子"), std::string::npos);
+    }
+}
+
+TEST_F(CoverPagesTest, ACoverCarryingTheTopLinesIsAPageOfItsOwnWhenPrintedByItself)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000\n");
+    addCover(built.path, "明細表紙", "見積書表紙", 0, 0x00, 1);
+    platform::db::Database::open((m_dir.path() / print::kFormDatabaseName).string())
+        ->execute("UPDATE HyosiTable SET ItemLine = 5 WHERE HyosiName = '見積書表紙_B5_横'");
+    print::CoverJobRequest request;
+    request.coverName = "明細表紙";
+    request.params = TestSettings().Est.PrintParam;
+    const auto pages = run(
+        print::MakeCoverJob(input(built), print::CoverSelection(m_host, built.path, "明細表紙"), request));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].cover);
+    EXPECT_EQ(pages[0].formKey, "明細表紙");
+    EXPECT_EQ(textOf(pages[0], 4), "テスト見積");
 }
 
 } // namespace
