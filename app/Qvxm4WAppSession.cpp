@@ -5,6 +5,7 @@
 #include "app/dialogs/AppEndDlg.h"
 #include "app/dialogs/PrevWaitDlg.h"
 #include "app/dialogs/StartChkDlg.h"
+#include "cover/HyosiFrame.h"
 #include "detail/DetailDocument.h"
 #include "detail/EstFrame.h"
 #include "detail/EstView.h"
@@ -167,6 +168,13 @@ void CQvxm4WApp::SaveSessionState(int save)
                     return std::nullopt;
                 w.coverMode = 0;
                 w.path = doc->savedPath();
+                // Its placement goes with it, into the work copy and the user's file, which the next
+                // start opens (KoSyuWinDt under the cover's name).
+                if (auto* coverFrame = dynamic_cast<cover::CHyosiFrame*>(child)) {
+                    coverFrame->StorePlacement(e->path);
+                    if (!doc->IsReadOnly())
+                        coverFrame->StorePlacement(doc->savedPath());
+                }
                 return w;
             }
             return std::nullopt;

@@ -435,7 +435,9 @@ std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
 void CHyosiFrame::closeEvent(QCloseEvent* event)
 {
     // What is being typed reaches the item and its row before the window goes.
-    if (m_showsInputView && m_inputView && m_inputView->currentRow() >= 1)
+    CHyosiDoc* document = hyosiDoc();
+    if (m_showsInputView && m_inputView && m_inputView->currentRow() >= 1 && document &&
+        document->saveOnClose())
         m_inputView->ShowCellEditor(m_inputView->currentRow());
     framework::ChildFrame::closeEvent(event);
 }

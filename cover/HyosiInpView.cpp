@@ -609,7 +609,8 @@ void CHyosiInpView::CommitEditor()
 
 bool CHyosiInpView::SaveItem(HCtrlData* item)
 {
-    if (!item || m_doc.mode() != CHyosiDoc::EstimateCover || readOnlyFile())
+    // A cover the tree has deleted (its window goes without writing) gets no row back.
+    if (!item || m_doc.mode() != CHyosiDoc::EstimateCover || readOnlyFile() || !m_doc.saveOnClose())
         return false;
     try {
         m_doc.repository().SaveItem(m_doc.filePath(), m_doc.layout().tableId, *item);

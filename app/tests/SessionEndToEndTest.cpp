@@ -10,6 +10,9 @@
 #include "app/dialogs/AppEndDlg.h"
 #include "app/dialogs/PrevWaitDlg.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "app/tests/LaterStart.h"
+#include "cover/model/CoverMasters.h"
+#include "cover/model/HyosiTablSet.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/SeedFiles.h"
 #include "detail/EstView.h"
@@ -238,6 +241,80 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     app::CMainFrame& third = start();
     EXPECT_FALSE(third.activeTreeView());
     EXPECT_EQ(third.treePane().mode(), app::CTreeViewPane::NothingShown);
+}
+
+// An estimate's cover window kept at exit comes back with its estimate, where it was (KoSyuWinDt under
+// the cover's name, in the user's file).
+TEST_F(SessionEndToEnd, AKeptCoverWindowComesBackWhereItWas)
+{
+    const std::string file = m_dir.file("表紙付き.QV1").string();
+    testsupport::BuildEstimate(file, kEstimate);
+    InstallFormDatabase(m_dir.file("data"));
+    {
+        // The cover as the tree makes it: a row naming its master, then a copy of the master's items.
+        FakeRecordsetHost host(m_dir.path());
+        const std::string formDb = (m_dir.file("data") / print::kFormDatabaseName).string();
+        cover::CHyosiTablSet master(host);
+        master.OpenFile(formDb);
+        ASSERT_TRUE(master.FindName("見積書表紙_B5_横"));
+        cover::CHyosiTablSet own(host);
+        own.OpenFile(file);
+        own.AddNew();
+        own.m_HyosiName = "表紙A";
+        own.m_MstPath = "見積書表紙";
+        own.m_Type = master.m_Type;
+        own.m_PaperSize = master.m_PaperSize;
+        own.m_Orientation = master.m_Orientation;
+        own.Update();
+        ASSERT_TRUE(own.FindName("表紙A"));
+        ASSERT_TRUE(cover::CopyCoverCells(host, formDb, master.m_TableID, file, own.m_TableID));
+    }
+
+    // The cover opens from its node in the tree (Enter), in the list form.
+    app::CMainFrame& frame = start({file});
+    auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
+    ASSERT_TRUE(tree);
+    const std::string work = tree->estDoc()->workPath();
+    tree::EstTreeModel& model = tree->model();
+    tree::TreeNode* covers = model.FindSpecialRoot(1);
+    ASSERT_TRUE(covers);
+    ASSERT_EQ(covers->children.size(), 1u);
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(covers));
+    ctrl->setCurrentIndex(model.indexOf(covers->children.front().get()));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    const auto coverFrame = [&]() -> framework::ChildFrame* {
+        const services::CWindowMap* e =
+            m_app ? m_app->windowMap().FindWindowEntry(work, services::WindowKey::Cover("表紙A")) : nullptr;
+        return e ? e->frame.data() : nullptr;
+    };
+    settle([&] { return coverFrame() != nullptr; });
+    ASSERT_TRUE(coverFrame());
+    coverFrame()->setGeometry(24, 36, 700, 480);
+    QApplication::processEvents();
+    const QRect kept = coverFrame()->geometry();
+
+    exitThroughDialog(true);
+    bool coverRow = false;
+    for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
+        coverRow =
+            coverRow || (row.wndType == files::kSessionCover && row.keyName == "表紙A" && row.path == file);
+    EXPECT_TRUE(coverRow);
+
+    start();
+    auto* reopened = dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
+    ASSERT_TRUE(reopened);
+    const std::string reopenedWork = reopened->estDoc()->workPath();
+    framework::ChildFrame* back = nullptr;
+    settle([&] {
+        const services::CWindowMap* e =
+            m_app->windowMap().FindWindowEntry(reopenedWork, services::WindowKey::Cover("表紙A"));
+        back = e ? e->frame.data() : nullptr;
+        return back != nullptr;
+    });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->geometry(), kept);
 }
 
 // What an older or damaged state file may hold brings nothing back and no message, and the exit

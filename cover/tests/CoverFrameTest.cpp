@@ -134,6 +134,32 @@ TEST_F(CoverFrameTest, AMasterOpensOnTheLayoutPageAndIsWrittenBackOnCloseUnlessT
     EXPECT_EQ(repository.LoadStoredLayout(m_formDb, covertest::kMasterRow).items.size(), items - 1);
 }
 
+TEST_F(CoverFrameTest, TheWindowOfACoverTheTreeDeletedGoesWithoutWritingAnything)
+{
+    const long tableId = makeCover("表紙A");
+    cover::CHyosiInpView* view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    activateMain();
+    testsupport::CommitInto(view->editor(), QStringLiteral("山田"));
+    // The tree deletes the cover's rows, then closes its window without saving.
+    {
+        auto db = platform::db::Database::open(m_path);
+        db->execute("DELETE FROM HyosiData WHERE TableID = ?1", {static_cast<std::int64_t>(tableId)});
+        db->execute("DELETE FROM HyosiTable WHERE TableID = ?1", {static_cast<std::int64_t>(tableId)});
+    }
+    services::CoverWindow* window = m_ts.windowMap.coverWindow(m_path, "表紙A");
+    ASSERT_NE(window, nullptr);
+    window->setSaveOnClose(false);
+    QPointer<cover::CHyosiFrame> frame = frameOf(view);
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+    auto db = platform::db::Database::open(m_path);
+    EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM HyosiData WHERE TableID = ?1",
+                             {static_cast<std::int64_t>(tableId)})
+                  ->asInt64(),
+              0);
+}
+
 TEST_F(CoverFrameTest, ARenamedCoverIsFoundAndTitledUnderItsNewName)
 {
     makeCover("表紙A");
