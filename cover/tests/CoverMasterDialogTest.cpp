@@ -92,6 +92,7 @@ protected:
         const int row = rowOf(dlg, name);
         ASSERT_GE(row, 0) << name;
         QTreeWidgetItem* item = dlg.list()->topLevelItem(row);
+        dlg.list()->scrollToItem(item);
         QTest::mouseClick(dlg.list()->viewport(), Qt::LeftButton, {},
                           dlg.list()->visualItemRect(item).center());
         ASSERT_TRUE(item->isSelected());
