@@ -10,7 +10,7 @@ AppCoverDialogs::selectNewCover(const std::string& formDb, const std::string& es
 {
     if (!m_services)
         return std::nullopt;
-    cover::CHyosiSelectDlg dlg(*m_services, m_developer && m_developer(), parent);
+    cover::CHyosiSelectDlg dlg(*m_services, developer(), parent);
     dlg.setMode(cover::CHyosiSelectDlg::NewCover);
     dlg.setDatabasePath(formDb);
     dlg.setEstimatePath(estimatePath);
@@ -23,7 +23,7 @@ std::optional<std::string> AppCoverDialogs::selectMaster(const std::string& form
 {
     if (!m_services)
         return std::nullopt;
-    cover::CHyosiSelectDlg dlg(*m_services, m_developer && m_developer(), parent);
+    cover::CHyosiSelectDlg dlg(*m_services, developer(), parent);
     dlg.setMode(cover::CHyosiSelectDlg::Masters);
     dlg.setDatabasePath(formDb);
     if (dlg.exec() != QDialog::Accepted)

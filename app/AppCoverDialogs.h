@@ -1,6 +1,6 @@
 // The cover-master dialog as the application hands it to the windows (services::CoverDialogs): the
-// estimate tree asks through it for the master and name of a new cover, or for a master to edit. The
-// dialog itself is the cover subsystem's CHyosiSelectDlg.
+// estimate tree asks through it for the master and name of a new cover, or for a master to edit. It
+// runs the cover subsystem's CHyosiSelectDlg, which the tree does not link.
 #pragma once
 
 #include "services/CoverDialogs.h"
@@ -16,11 +16,11 @@ namespace app {
 class AppCoverDialogs : public services::CoverDialogs
 {
 public:
-    // The services the dialog works with and whether the program runs with the developer switch; set
-    // once the application has made its services. Until then nothing is chosen.
-    void attach(services::WindowServices* services, std::function<bool()> developer)
+    // The window services the dialog runs on (they hold this object, so they come after it) and
+    // whether the program runs with the developer switch. Nothing is chosen before.
+    void attach(services::WindowServices& services, std::function<bool()> developer)
     {
-        m_services = services;
+        m_services = &services;
         m_developer = std::move(developer);
     }
 
@@ -29,6 +29,8 @@ public:
     std::optional<std::string> selectMaster(const std::string& formDb, QWidget* parent) override;
 
 private:
+    bool developer() const { return m_developer && m_developer(); }
+
     services::WindowServices* m_services = nullptr;
     std::function<bool()> m_developer;
 };

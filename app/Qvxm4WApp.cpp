@@ -180,7 +180,7 @@ CQvxm4WApp::CQvxm4WApp(Environment env)
                                                   .paths = m_paths,
                                                   .appFont = m_appFont,
                                                   .coverDialogs = m_coverDialogs});
-    m_coverDialogs.attach(m_services.get(), [this] { return m_bDeveloperMode; });
+    m_coverDialogs.attach(*m_services, [this] { return m_bDeveloperMode; });
     ConnectWindows();
 }
 

@@ -13,8 +13,6 @@
 #include "files/model/SessionState.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
-#include "framework/Document.h"
-#include "framework/View.h"
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 #include "services/CoverWindow.h"
@@ -101,10 +99,7 @@ void CQvxm4WApp::OpenCoverMaster(const std::string& formDb, const std::string& n
         return;
     }
     framework::DocTemplate* tmpl = m_templates.find(services::CoverWindow::kMasterTemplate);
-    framework::Document* doc = tmpl ? tmpl->OpenDocumentFile("", framework::OpenContext(), true) : nullptr;
-    if (!doc || doc->views().empty())
-        return;
-    if (auto* window = dynamic_cast<services::CoverWindow*>(doc->views().front()->GetParentFrame()))
+    if (services::CoverWindow* window = services::CoverWindowOf(tmpl ? tmpl->OpenDocumentFile("") : nullptr))
         window->openCover(formDb, name, 1, 0);
 }
 

@@ -261,15 +261,12 @@ void CEstTreeView::OnOpenCoverWindow(int flags, bool master, const CoverToOpen& 
     if (!tmpl)
         return;
     framework::OpenContext context;
-    framework::Document* doc = tmpl->OpenDocumentFile("", context, true);
-    if (!doc || doc->views().empty())
-        return;
-    framework::ChildFrame* frame = doc->views().front()->GetParentFrame();
-    auto* window = dynamic_cast<services::CoverWindow*>(frame);
+    services::CoverWindow* window = services::CoverWindowOf(tmpl->OpenDocumentFile("", context, true));
     if (!window)
         return;
     window->openCover(file, name, master ? 1 : 0, (flags & 2) != 0 ? 1 : 0);
-    if (QMdiArea* area = frame->mdiArea())
+    auto* frame = dynamic_cast<framework::ChildFrame*>(window);
+    if (QMdiArea* area = frame ? frame->mdiArea() : nullptr)
         area->setActiveSubWindow(frame);
 }
 

@@ -14,6 +14,7 @@
 #include "cover/model/CoverMasters.h"
 #include "cover/model/HyosiTablSet.h"
 #include "data/FixedPrinterCatalog.h"
+#include "data/SeedFiles.h"
 #include "detail/EstView.h"
 #include "files/model/SessionState.h"
 #include "framework/ChildFrame.h"
@@ -26,6 +27,7 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "tree/model/TreeCovers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -388,6 +390,51 @@ TEST_F(SessionEndToEnd, TheCommandLineComesFirstAndAKeptReadOnlyEstimateStaysRea
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->estDoc()->shownPath(), kept);
     EXPECT_TRUE(reopened->estDoc()->IsReadOnly());
+}
+
+// An estimate's cover window is kept with its estimate: opened from the cover's node in the tree
+// pane, it has its row at exit and opens again, through the estimate's tree, at the next start.
+TEST_F(SessionEndToEnd, AnEstimatesCoverWindowComesBackWithItsEstimate)
+{
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, kEstimate);
+    // The cover, made from the shipped master as the tree makes one.
+    const std::filesystem::path data = m_dir.file("data");
+    std::filesystem::create_directories(data);
+    estdata::CreateFromSeed(data / "FormMst.mdb", "FormMst.sql");
+    {
+        FakeRecordsetHost host(data);
+        tree::AddCoverRows(host, file, "本社用", "見積書表紙_B5_横", (data / "FormMst.mdb").string());
+    }
+
+    app::CMainFrame& frame = start({file});
+    auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
+    ASSERT_TRUE(tree);
+    const std::string work = tree->estDoc()->workPath();
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(0, "本社用")));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    settle([&] { return m_app->windowMap().coverWindow(work, "本社用") != nullptr; });
+    ASSERT_NE(m_app->windowMap().coverWindow(work, "本社用"), nullptr);
+
+    exitThroughDialog(true);
+    bool kept = false;
+    for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
+        kept = kept || row == files::SessionRow{files::kSessionCover, file, 0, row.order, 0, "本社用"};
+    EXPECT_TRUE(kept);
+
+    start();
+    auto* reopened = dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
+    ASSERT_TRUE(reopened);
+    const std::string again = reopened->estDoc()->workPath();
+    settle([&] { return m_app->windowMap().coverWindow(again, "本社用") != nullptr; });
+    EXPECT_NE(m_app->windowMap().coverWindow(again, "本社用"), nullptr);
+    for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
+        EXPECT_NE(row.flag, 0) << row.wndType;
+    EXPECT_EQ(m_prompter.shown().size(), 1u); // only the first start's request: no message
 }
 
 } // namespace

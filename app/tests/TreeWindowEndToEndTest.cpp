@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "cover/HyosiSelectDlg.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -18,14 +19,20 @@
 #include "platform/db/Database.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
+#include "widgets/HyosiNewNameDlg.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +191,72 @@ TEST(TreeWindowEndToEnd, RecalculationPutsAStaleAmountRightAndSaysSo)
                   ->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")
                   ->toInt64(),
               13000LL * 10000);
+    prompter.answer(framework::IDNO); // closed without saving
+    EndTestApp(app.get());
+}
+
+} // namespace
+
+namespace {
+
+// A new cover through the program's own windows: a double-click on "[表紙]" in the pane's tree, the
+// master chosen in the cover master dialog and the name typed into the name dialog; the work copy
+// holds the cover with the master's items and its window opens.
+TEST(TreeWindowEndToEnd, ANewCoverIsMadeThroughTheMasterDialogAndOpens)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    frame->resize(900, 600);
+    frame->show();
+    QApplication::processEvents();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    const std::string work = view->estDoc()->workPath();
+
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* d) {
+        QTreeWidgetItem* master = nullptr;
+        for (int i = 0; i < d->list()->topLevelItemCount(); ++i)
+            if (d->list()->topLevelItem(i)->text(0) == QStringLiteral("見積書表紙"))
+                master = d->list()->topLevelItem(i);
+        ASSERT_TRUE(master);
+        QTest::mouseClick(d->list()->viewport(), Qt::LeftButton, {},
+                          d->list()->visualItemRect(master).center());
+        QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(d, 1), "click", Qt::QueuedConnection);
+    });
+    dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* d) {
+        d->nameField()->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("本社用"));
+        QApplication::sendEvent(d->nameField(), &commit);
+        QMetaObject::invokeMethod(d->okButton(), "click", Qt::QueuedConnection);
+    });
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const QModelIndex covers = view->model().indexOf(view->model().FindSpecialRoot(1));
+    ctrl->scrollTo(covers);
+    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, {}, ctrl->visualRect(covers).center());
+    for (int waited = 0; waited < 5000 && !app->windowMap().coverWindow(work, "本社用"); waited += 10)
+        QTest::qWait(10);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_NE(app->windowMap().coverWindow(work, "本社用"), nullptr);
+
+    auto db = platform::db::Database::open(work);
+    EXPECT_EQ(db->queryValue("SELECT MstPath || ':' || Type || ':' || FormFlag FROM HyosiTable WHERE "
+                             "HyosiName = '本社用'")
+                  ->toText(),
+              "見積書表紙:0:192");
+    EXPECT_GT(db->queryValue("SELECT count(*) FROM HyosiData d JOIN HyosiTable t ON t.TableID = d.TableID "
+                             "WHERE t.HyosiName = '本社用'")
+                  ->toInt64(),
+              0);
+    ASSERT_NE(view->model().FindTreeMap(0, "本社用"), nullptr);
     prompter.answer(framework::IDNO); // closed without saving
     EndTestApp(app.get());
 }

@@ -276,11 +276,12 @@ TEST_F(TreeCoversWindowTest, ANewCoverIsMadeFromTheMasterOfTheFilesPaperAndOpene
         int orient;
         const char* group;
         const char* layout;
+        int paper; // of the layout
     };
     const Case cases[] = {
-        {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦"},
-        {70, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_横"},
-        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_B5_横"},
+        {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦", 9},
+        {70, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_横", 13},
+        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_B5_横", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout + std::string(" ") + c.group);
@@ -295,7 +296,7 @@ TEST_F(TreeCoversWindowTest, ANewCoverIsMadeFromTheMasterOfTheFilesPaperAndOpene
         EXPECT_EQ(m_services.coverDialogs.calls.back().estimatePath, m_work);
         EXPECT_EQ(covers(), "本社用:192");
         EXPECT_EQ(items("本社用"), masterItems(c.layout));
-        EXPECT_EQ(value("SELECT PaperSize FROM HyosiTable"), c.layout[16] == 'A' ? 9 : 13);
+        EXPECT_EQ(value("SELECT PaperSize FROM HyosiTable"), c.paper);
         EXPECT_EQ(value("SELECT count(*) FROM PrintData WHERE Name = '表紙' AND Param IS NOT NULL"), 1);
         EXPECT_EQ(lastUndoKind(), 18);
         ASSERT_NE(node(view, "本社用"), nullptr);
