@@ -36,9 +36,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace {
 
@@ -264,6 +265,32 @@ protected:
     estdata::CopyBuffer m_copyBuffer{m_services.records, m_services.folder.file("work")};
     CoverLog m_covers;
 };
+
+// "name:3,other:1" without its ":<digits>" counts.
+std::string withoutCounts(const std::string& state)
+{
+    std::string out;
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        if (state[i] == ':' && i + 1 < state.size() &&
+            std::isdigit(static_cast<unsigned char>(state[i + 1]))) {
+            while (i + 1 < state.size() && std::isdigit(static_cast<unsigned char>(state[i + 1])))
+                ++i;
+            continue;
+        }
+        out += state[i];
+    }
+    return out;
+}
+
+// True when text ends in " No.<digits>".
+bool endsWithErrorNumber(const std::string& text)
+{
+    const std::size_t at = text.rfind(" No.");
+    if (at == std::string::npos || at + 4 == text.size())
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 4), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
 
 // The master is taken for the file's paper, B5 landscape when the paper has no name and for the
 // continuous stationery; the first cover of its kind becomes the standard print cover without a
@@ -633,7 +660,7 @@ TEST_F(TreeCoversWindowTest, UndoRestoresEachCoverCommand)
         view->onCommand(CEstTreeView::ID_UNDO_ALL);
         EXPECT_EQ(covers(), states[i - 1]) << i;
         // The tree shows the covers the file has again.
-        EXPECT_EQ(nodes(view), std::regex_replace(states[i - 1], std::regex(":[0-9]+"), "")) << i;
+        EXPECT_EQ(nodes(view), withoutCounts(states[i - 1])) << i;
     }
     EXPECT_FALSE(view->CanUndo());
 }
@@ -689,7 +716,7 @@ TEST_F(TreeCoversWindowTest, ADatabaseErrorRollsTheCommandBackAndIsReported)
         c.command();
         db()->execute("DROP TRIGGER fail");
         const framework::ScriptedPrompter::Shown& shown = m_services.prompter.shown().back();
-        EXPECT_TRUE(std::regex_search(shown.text, std::regex(" No\\.\\d+$"))) << shown.text;
+        EXPECT_TRUE(endsWithErrorNumber(shown.text)) << shown.text;
         EXPECT_NE(shown.text.find("disk failed"), std::string::npos) << shown.text;
         EXPECT_EQ(covers(), before);
         EXPECT_EQ(value("SELECT count(*) FROM HyosiData"), itemsBefore);
