@@ -107,6 +107,11 @@ TEST_F(CoverFrameTest, AMasterOpensOnTheLayoutPageAndIsWrittenBackOnCloseUnlessT
     EXPECT_FALSE(frame->showsInputView());
     EXPECT_EQ(frame->inputView(), nullptr);
     EXPECT_EQ(frame->GetActiveView(), frame->view());
+    // The layout's paper is the program's current printer's from now on.
+    ASSERT_TRUE(m_ts.printers.currentPrinter());
+    EXPECT_EQ(m_ts.printers.currentPrinter()->paperSize, estdata::kPaperJisB5);
+    EXPECT_EQ(m_ts.printers.currentPrinter()->orientation, 2);
+    EXPECT_EQ(m_ts.printers.currentPrinter()->device, estdata::FixedPrinterCatalog::kPrinterName);
     // Change notices reach only a list form of an estimate's cover.
     EstUpdateData notice;
     notice.m_filePath = m_formDb;

@@ -1,0 +1,237 @@
+// An estimate's cover window end to end, through the program's own windows: a new cover made from the
+// tree's "[表紙]" (the master, then the name), the addressee typed into its list form and a discount
+// and the tax chosen in its band; closed and opened again from its node, it shows what was typed and
+// chosen; printed to PDF from its window, the page carries the addressee and the total with tax, and
+// the estimate's own print parameters ("見積書") keep everything but the band's three choices.
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "app/tests/LaterStart.h"
+#include "cover/HyosiEdit.h"
+#include "cover/HyosiFrame.h"
+#include "cover/HyosiInpView.h"
+#include "cover/HyosiNebikiEdit.h"
+#include "cover/HyosiPrintDlg.h"
+#include "cover/HyosiSelectDlg.h"
+#include "data/FixedPrinterCatalog.h"
+#include "data/PrtParamSet.h"
+#include "framework/ChildFrame.h"
+#include "framework/MdiWorkspace.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
+#include "print/EstimateWindow.h"
+#include "print/PrintChkDlg.h"
+#include "print/PrintCommands.h"
+#include "print/PrintDevices.h"
+#include "services/WindowMap.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/Typing.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
+#include "widgets/HyosiNewNameDlg.h"
+#include "widgets/MSFlexGrid.h"
+#include "widgets/edit/EditEx.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+void ClickLater(QWidget* dialog, int id)
+{
+    auto* button = dialogs::findControl<QPushButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+}
+
+QString PdfText(const std::filesystem::path& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class CoverWindowEndToEnd : public ::testing::Test
+{
+protected:
+    CoverWindowEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+    ~CoverWindowEndToEnd() override { EndTestApp(m_app.get()); }
+
+    void start(const std::vector<std::string>& args)
+    {
+        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
+        InstallFormDatabase(m_dir.file("data"));
+        m_app->ShowSplash = [] {};
+        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
+        EXPECT_TRUE(m_app->InitInstance(args));
+        app::CMainFrame& frame = *m_app->GetMainFrame();
+        frame.resize(1200, 800);
+        frame.show();
+        QApplication::processEvents();
+    }
+
+    void waitForDialogs()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    CEstTreeView* tree() const
+    {
+        return dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
+    }
+
+    // Enter on a node of the tree's "[表紙]": the root itself, or the cover of that name.
+    void enterOnCoverNode(const std::string& cover)
+    {
+        tree::EstTreeModel& model = tree()->model();
+        tree::TreeNode* root = model.FindSpecialRoot(1);
+        ASSERT_TRUE(root);
+        const tree::TreeNode* target = root;
+        for (const auto& child : root->children)
+            if (child->text == cover)
+                target = child.get();
+        ASSERT_TRUE(cover.empty() || target != root) << cover;
+        CEstTreeCtrl* ctrl = tree()->treeCtrl();
+        ctrl->setFocus();
+        ctrl->expand(model.indexOf(root));
+        ctrl->setCurrentIndex(model.indexOf(target));
+        QTest::keyClick(ctrl, Qt::Key_Return);
+    }
+
+    // The list form of the open cover of that name (it opens after the tree's message).
+    cover::CHyosiInpView* coverView(const std::string& name)
+    {
+        const std::string work = tree()->estDoc()->workPath();
+        cover::CHyosiFrame* frame = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const services::CWindowMap* e =
+                    m_app->windowMap().FindWindowEntry(work, services::WindowKey::Cover(name));
+                frame = e ? dynamic_cast<cover::CHyosiFrame*>(e->frame.data()) : nullptr;
+                return frame && frame->inputView() && frame->isVisible();
+            },
+            10000));
+        return frame ? frame->inputView() : nullptr;
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    testsupport::ModalDialogs m_dialogs;
+};
+
+TEST_F(CoverWindowEndToEnd, ACoverFilledInItsWindowKeepsItsValuesAndPrintsThem)
+{
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=120000\n");
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_Tax = 10, Set_Tax_marume = 1");
+    start({file});
+    ASSERT_TRUE(tree());
+    settings::PrtParamData& estimateBlock = tree()->printWindow().settings().PrintParam;
+    estimateBlock.PrintOffsetX = 15;
+    estimateBlock.PrtArea = 1;
+    const settings::PrtParamData before = estimateBlock;
+    const std::string work = tree()->estDoc()->workPath();
+
+    // "[表紙]": the master, then the new cover's name; the cover opens in its list form.
+    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+        const QList<QTreeWidgetItem*> found =
+            dlg->list()->findItems(QStringLiteral("見積書表紙"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        dlg->list()->scrollToItem(found.front());
+        QTest::mouseClick(dlg->list()->viewport(), Qt::LeftButton, {},
+                          dlg->list()->visualItemRect(found.front()).center());
+        ClickLater(dlg, 1);
+    });
+    m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
+        testsupport::CommitInto(dlg->nameField(), QStringLiteral("本社表紙"));
+        QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
+    });
+    enterOnCoverNode("");
+    waitForDialogs();
+    cover::CHyosiInpView* view = coverView("本社表紙");
+    ASSERT_NE(view, nullptr);
+    m_app->GetMainFrame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+
+    // The addressee in the first row, then the band: the discount and the tax.
+    ASSERT_EQ(view->currentRow(), 1);
+    testsupport::CommitInto(view->editor(), QStringLiteral("山田建設"));
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    EXPECT_EQ(view->currentRow(), 2);
+    QTest::mouseClick(view->discountCheck(), Qt::LeftButton, {},
+                      QPoint(6, view->discountCheck()->height() / 2));
+    testsupport::FocusField(view->discountEdit());
+    QTest::keyClicks(view->discountEdit(), QStringLiteral("20000"));
+    QTest::mouseClick(view->taxCheck(), Qt::LeftButton, {}, QPoint(6, view->taxCheck()->height() / 2));
+    EXPECT_EQ(view->taxEdit()->text(), QStringLiteral("10,000"));
+    EXPECT_EQ(view->totalEdit()->text(), QStringLiteral("110,000"));
+
+    // Closed and opened again from its node: what was typed and chosen is there.
+    QPointer<framework::ChildFrame> frame = view->GetParentFrame();
+    ASSERT_TRUE(frame);
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+    enterOnCoverNode("本社表紙");
+    view = coverView("本社表紙");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->grid()->item(0, 1)->text(), QStringLiteral("山田建設"));
+    EXPECT_EQ(view->editor()->GetText(), "山田建設");
+    EXPECT_TRUE(view->discountCheck()->isChecked());
+    EXPECT_EQ(view->discountEdit()->GetText(), "20000");
+    EXPECT_TRUE(view->taxCheck()->isChecked());
+    EXPECT_EQ(view->totalEdit()->text(), QStringLiteral("110,000"));
+
+    // Printed from its window to PDF: the addressee and the total with tax on the page.
+    std::filesystem::create_directories(m_dir.file("printed"));
+    print::PdfPrintDevices devices(m_dir.file("printed"));
+    tree()->printCommands().setDevices(&devices);
+    m_app->GetMainFrame()->workspace().activate(view->GetParentFrame());
+    QApplication::processEvents();
+    m_dialogs.then<cover::CHyosiPrintDlg>(
+        [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
+    m_dialogs.then<print::CPrintChkDlg>(
+        [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
+    ASSERT_TRUE(m_app->router().execute(cover::CHyosiInpView::ID_EST_FILE_PRINT_K));
+    waitForDialogs();
+    ASSERT_FALSE(devices.lastFile().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(devices.lastFile()); }, 10000));
+    const QString page = PdfText(devices.lastFile());
+    EXPECT_TRUE(page.contains(QStringLiteral("山田建設"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("１１０，０００"))) << page.toStdString();
+
+    // The estimate's block: its own parameters as they were, the band's choices in it, stored as
+    // "見積書" when the cover window closes.
+    frame = view->GetParentFrame();
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+    settings::PrtParamData expected = before;
+    expected.PrtDiscount = 1;
+    expected.Discount = "20000";
+    expected.PrtTax = 1;
+    EXPECT_EQ(estimateBlock, expected);
+    settings::PrtParamData stored;
+    ASSERT_EQ(CPrtParamSet(*m_app).LoadParam(work, "見積書", &stored), 1);
+    EXPECT_EQ(stored, expected);
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+} // namespace
