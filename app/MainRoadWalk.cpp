@@ -7,6 +7,10 @@
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AppEndDlg.h"
+#include "cover/HyosiEdit.h"
+#include "cover/HyosiFrame.h"
+#include "cover/HyosiInpView.h"
+#include "cover/HyosiSelectDlg.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
 #include "data/EstItemData.h"
@@ -29,6 +33,9 @@
 #include "tree/NewKoushuNameDlg.h"
 #include "tree/model/EstTreeModel.h"
 #include "widgets/DialogControls.h"
+#include "widgets/HyosiNewNameDlg.h"
+#include "widgets/MSFlexGrid.h"
+#include "widgets/edit/EditEx.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,6 +44,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +54,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <QWizard>
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +277,19 @@ struct Windows
         };
         const tree::TreeNode* top = view->model().topWorkType();
         return top ? find(top) : nullptr;
+    }
+    // The window of the estimate's cover of that name, once its list form shows.
+    cover::CHyosiInpView* coverView(const QString& name) const
+    {
+        CEstTreeView* view = tree();
+        if (!view || !noModalWindow())
+            return nullptr;
+        const services::CWindowMap* entry = app.windowMap().FindWindowEntry(
+            view->estDoc()->workPath(), services::WindowKey::Cover(name.toStdString()));
+        auto* frame = entry ? dynamic_cast<cover::CHyosiFrame*>(entry->frame.data()) : nullptr;
+        return frame && frame->isVisible() && frame->inputView() && frame->inputView()->isVisible()
+                   ? frame->inputView()
+                   : nullptr;
     }
     // The pane shows the list of the node (the top work type when id is 0).
     bool showing(long id) const
@@ -760,6 +782,57 @@ void MainRoadWalk::planWalk()
             return node && w->showing(node->id);
         },
         [logLines] { logLines(QStringLiteral("内装工事 rounded")); });
+
+    // A cover from "[表紙]": the master, its name, the addressee typed in its list form.
+    add(
+        "new cover from [表紙]", [w] { return w->idle() && w->tree(); },
+        [w] {
+            CEstTreeView* view = w->tree();
+            tree::EstTreeModel& model = view->model();
+            tree::TreeNode* root = model.FindSpecialRoot(1);
+            CEstTreeCtrl* ctrl = view->treeCtrl();
+            ctrl->setFocus();
+            ctrl->setCurrentIndex(model.indexOf(root));
+            sendKey(ctrl, Qt::Key_Return);
+        });
+    add(
+        "choose the cover master", [] { return modal<cover::CHyosiSelectDlg>() != nullptr; },
+        [this] {
+            cover::CHyosiSelectDlg* dialog = modal<cover::CHyosiSelectDlg>();
+            const QList<QTreeWidgetItem*> found =
+                dialog->list()->findItems(QStringLiteral("見積書表紙"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                fail(QStringLiteral("no 見積書表紙 among the cover masters"));
+                return;
+            }
+            dialog->list()->setCurrentItem(found.front());
+            clickButton(dialog, QStringLiteral("OK"));
+        });
+    add(
+        "name the cover", [] { return modal<CHyosiNewNameDlg>() != nullptr; },
+        [] {
+            CHyosiNewNameDlg* dialog = modal<CHyosiNewNameDlg>();
+            dialog->nameField()->setFocus();
+            dialog->nameField()->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("本社表紙"));
+            QApplication::sendEvent(dialog->nameField(), &commit);
+            dialog->okButton()->click();
+        });
+    add(
+        "type the addressee", [w] { return w->coverView(QStringLiteral("本社表紙")) != nullptr; },
+        [w] {
+            cover::CHyosiInpView* view = w->coverView(QStringLiteral("本社表紙"));
+            view->editor()->setFocus();
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("山田建設"));
+            QApplication::sendEvent(view->editor(), &commit);
+            sendKey(view->editor(), Qt::Key_Return);
+            say(QStringLiteral("cover row %1 %2 / %3")
+                    .arg(view->currentRow())
+                    .arg(view->grid()->item(0, 0)->text(), view->grid()->item(0, 1)->text()));
+            view->GetParentFrame()->close();
+        });
 
     // Save: a new file asks where.
     add(

@@ -188,7 +188,14 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
                                  " WHERE t.UpperID <> 0 ORDER BY t.Order1)")
                       ->toText(),
                   "仮設工事,解体工事,内装工事");
+        // The cover made from "[表紙]" keeps the addressee typed in its window, and is the standard one.
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM HyosiData d JOIN HyosiTable t ON d.TableID = t.TableID"
+                                 " WHERE t.HyosiName = '本社表紙' AND t.FormFlag = 192 AND d.Type = 1"
+                                 " AND d.Str = '山田建設'")
+                      ->toInt64(),
+                  1);
     }
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: cover row 2 "))) << walkText.toStdString();
 
     // CSV and PDF carry the grand total and each work type's subtotal.
     const std::string csv = ReadText(out / "walk.csv");
