@@ -922,6 +922,29 @@ void MainRoadWalk::planReview()
                         }
                     });
             }
+            // The cover opens from its node with what was typed in it.
+            add(
+                "open the cover", [w] { return w->idle(); },
+                [w] {
+                    CEstTreeView* treeView = w->tree();
+                    tree::EstTreeModel& m = treeView->model();
+                    const tree::TreeNode* covers = m.FindSpecialRoot(1);
+                    CEstTreeCtrl* ctrl = treeView->treeCtrl();
+                    ctrl->setFocus();
+                    ctrl->expand(m.indexOf(covers));
+                    for (const auto& child : covers->children)
+                        if (child->text == "本社表紙")
+                            ctrl->setCurrentIndex(m.indexOf(child.get()));
+                    sendKey(ctrl, Qt::Key_Return);
+                });
+            add(
+                "the cover's values", [w] { return w->coverView(QStringLiteral("本社表紙")) != nullptr; },
+                [this, w] {
+                    cover::CHyosiInpView* view = w->coverView(QStringLiteral("本社表紙"));
+                    say(QStringLiteral("cover shown %1 / %2")
+                            .arg(view->grid()->item(0, 0)->text(), view->grid()->item(0, 1)->text()));
+                    view->GetParentFrame()->close();
+                });
             add(
                 "exit", [w] { return w->idle(); },
                 [this, w] {

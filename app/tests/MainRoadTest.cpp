@@ -219,6 +219,8 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_EQ(second.exitCode, 0);
     programrun::ExpectNoSanitizerReport(second);
     EXPECT_TRUE(second.said.contains(QStringLiteral("walk: modified 0"))) << second.errorOutput.toStdString();
+    EXPECT_TRUE(second.said.contains(QStringLiteral("walk: cover shown 宛先 / 山田建設")))
+        << second.said.join(QLatin1Char('\n')).toStdString();
     const std::map<QString, QStringList> shown = LinesSaid(second.said, QStringLiteral("lines of "));
     const std::map<QString, QStringList> rounded = Rounded();
     for (const auto& [list, lines] : rounded)
