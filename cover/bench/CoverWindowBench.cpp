@@ -5,9 +5,7 @@
 #include "cover/CoverTemplates.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
-#include "cover/model/CoverLayoutRepository.h"
-#include "cover/model/CoverMasters.h"
-#include "cover/model/HyosiTablSet.h"
+#include "cover/model/bench/BenchCover.h"
 #include "data/SeedFiles.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -30,8 +28,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr const char* kMasterRow = "見積書表紙_B5_横";
 
 // The estimate's tree window as the cover window reaches it: the file's settings.
 struct TreeStandIn : framework::View, services::EstimateWindow
@@ -66,41 +62,7 @@ struct Bench
         main.show();
     }
 
-    // The master grows to 120 items as the layout view would save it (input items, some linked, and
-    // linked texts); the cover is made from it as the tree makes covers.
-    void makeCover()
-    {
-        cover::CoverLayoutRepository repository(services.records, services.prompter, formDb);
-        cover::CoverLayout master = repository.LoadStoredLayout(formDb, kMasterRow);
-        int order = 2;
-        for (int n = 0; master.items.size() < 120; ++n) {
-            cover::HCtrlData item;
-            item.m_Type = n % 3 == 2 ? 0 : 1;
-            item.m_Name = item.m_Type == 1 ? "入力" + std::to_string(n) : std::string();
-            item.m_Order = item.m_Type == 1 ? ++order : -1;
-            item.m_ItemNo = 200 + n;
-            item.m_StrLength = 40;
-            item.m_LinkItemNo = n % 5 == 0 ? 1 + n % 21 : 0;
-            item.m_LinkMode = item.m_LinkItemNo != 0 ? 2 + n % 2 : 0;
-            item.m_Mask = n % 4 == 0 ? "?様" : "";
-            master.items.push_back(item);
-        }
-        repository.SaveLayout(formDb, master);
-        cover::CHyosiTablSet source(services.records);
-        source.OpenFile(formDb);
-        source.FindName(kMasterRow);
-        cover::CHyosiTablSet own(services.records);
-        own.OpenFile(path);
-        own.AddNew();
-        own.m_HyosiName = "表紙1";
-        own.m_MstPath = "見積書表紙";
-        own.m_Type = source.m_Type;
-        own.m_PaperSize = source.m_PaperSize;
-        own.m_Orientation = source.m_Orientation;
-        own.Update();
-        own.FindName("表紙1");
-        cover::CopyCoverCells(services.records, formDb, source.m_TableID, path, own.m_TableID);
-    }
+    void makeCover() { coverbench::MakeBenchCover(services.records, services.prompter, formDb, path); }
 
     cover::CHyosiInpView* open()
     {
@@ -109,7 +71,7 @@ struct Bench
         auto* window = dynamic_cast<cover::CHyosiFrame*>(services::CoverWindowOf(document));
         if (!window)
             return nullptr;
-        window->openCover(path, "表紙1", 0, 0);
+        window->openCover(path, coverbench::kCoverName, 0, 0);
         return window->inputView();
     }
 

@@ -2,8 +2,7 @@
 // levels) with a master of 120 items: reading the header, totals and company texts, loading the master
 // with the estimate's values laid over it and filling every linked text; and saving one typed value.
 #include "cover/model/CoverLayoutRepository.h"
-#include "cover/model/CoverMasters.h"
-#include "cover/model/HyosiTablSet.h"
+#include "cover/model/bench/BenchCover.h"
 #include "data/SeedFiles.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
@@ -13,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr const char* kMasterRow = "見積書表紙_B5_横";
 
 struct Estimate
 {
@@ -27,46 +24,14 @@ struct Estimate
         settings.WorkPath = path;
         settings.PrintParam.PrtTax = 1;
 
-        // The master grows to 120 items as the layout view would save it: input items, some
-        // linked, and linked texts.
-        cover::CoverLayout master = repository.LoadStoredLayout(formDb, kMasterRow);
-        int order = 2;
-        for (int n = 0; master.items.size() < 120; ++n) {
-            cover::HCtrlData item;
-            item.m_Type = n % 3 == 2 ? 0 : 1;
-            item.m_Name = item.m_Type == 1 ? "入力" + std::to_string(n) : std::string();
-            item.m_Order = item.m_Type == 1 ? ++order : -1;
-            item.m_ItemNo = 200 + n;
-            item.m_StrLength = 40;
-            item.m_LinkItemNo = n % 5 == 0 ? 1 + n % 21 : 0;
-            item.m_LinkMode = item.m_LinkItemNo != 0 ? 2 + n % 2 : 0;
-            item.m_Mask = n % 4 == 0 ? "?様" : "";
-            master.items.push_back(item);
-        }
-        repository.SaveLayout(formDb, master);
-
-        cover::CHyosiTablSet source(host);
-        source.OpenFile(formDb);
-        source.FindName(kMasterRow);
-        cover::CHyosiTablSet own(host);
-        own.OpenFile(path);
-        own.AddNew();
-        own.m_HyosiName = "表紙1";
-        own.m_MstPath = "見積書表紙";
-        own.m_Type = source.m_Type;
-        own.m_PaperSize = source.m_PaperSize;
-        own.m_Orientation = source.m_Orientation;
-        own.Update();
-        own.FindName("表紙1");
-        tableId = own.m_TableID;
-        cover::CopyCoverCells(host, formDb, source.m_TableID, path, tableId);
+        tableId = coverbench::MakeBenchCover(host, host, formDb, path);
     }
 
     cover::CoverLayout load()
     {
         const cover::CoverFieldSnapshot snapshot =
             cover::LoadFieldSnapshot(host, path, settings, settings.PrintParam, 0, false);
-        return repository.LoadEstimateCover(path, "表紙1", settings, &snapshot);
+        return repository.LoadEstimateCover(path, coverbench::kCoverName, settings, &snapshot);
     }
 
     testsupport::TempDir dir{"qvx-cover-bench"};
