@@ -203,12 +203,18 @@ LayoutPoint SnapToGrid(LayoutPoint p, int gridX, int gridY, LayoutPoint scroll)
 {
     const int gx = std::max(gridX, 1);
     const int gy = std::max(gridY, 1);
-    int x = p.x / gx * gx;
-    if (p.x % gx > gx / 2)
-        x += gx;
-    int y = -((-p.y) / gy) * gy;
-    if (p.y % gy < -gy / 2)
-        y -= gy;
+    // Toward zero, then one step on when the remainder is more than half a step, on either side of
+    // zero: the paper's points (x >= 0, y <= 0) and the stored numbers of relative items alike.
+    const auto nearest = [](int v, int g) {
+        int snapped = v / g * g;
+        if (v % g > g / 2)
+            snapped += g;
+        else if (v % g < -(g / 2))
+            snapped -= g;
+        return snapped;
+    };
+    int x = nearest(p.x, gx);
+    int y = nearest(p.y, gy);
     x -= scroll.x % gx;
     y -= scroll.y % gy;
     return {x, y};
