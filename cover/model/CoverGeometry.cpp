@@ -71,8 +71,12 @@ LayoutRect AbsoluteToFrameRelative(const LayoutRect& a, int base, const LayoutRe
 {
     const int w = frame.width() != 0 ? frame.width() : 1;
     const int h = frame.height() != 0 ? frame.height() : -1;
-    const auto perMilleX = [&](int x) { return static_cast<int>((static_cast<long long>(x) - frame.left) * 1000 / w); };
-    const auto perMilleY = [&](int y) { return static_cast<int>((static_cast<long long>(y) - frame.top) * 1000 / h); };
+    const auto perMilleX = [&](int x) {
+        return static_cast<int>((static_cast<long long>(x) - frame.left) * 1000 / w);
+    };
+    const auto perMilleY = [&](int y) {
+        return static_cast<int>((static_cast<long long>(y) - frame.top) * 1000 / h);
+    };
     if (base == 3)
         return {perMilleX(a.left), perMilleY(a.top), perMilleX(a.right), perMilleY(a.bottom)};
     const int width = a.width();
@@ -145,8 +149,8 @@ const HCtrlData* baseOf(const HCtrlData& item, int baseItemNo, const std::vector
     return nullptr;
 }
 
-LayoutRect storedFor(const HCtrlData& item, int posMode, int posBase, int baseItemNo, const LayoutRect& absolute,
-                     const std::vector<HCtrlData>& items, const LayoutRect& frame)
+LayoutRect storedFor(const HCtrlData& item, int posMode, int posBase, int baseItemNo,
+                     const LayoutRect& absolute, const std::vector<HCtrlData>& items, const LayoutRect& frame)
 {
     if (posMode == 1)
         return AbsoluteToFrameRelative(absolute, posBase, frame);
@@ -166,8 +170,8 @@ void store(HCtrlData& item, const LayoutRect& r)
 
 } // namespace
 
-LayoutRect StoredForAbsolute(const HCtrlData& item, const LayoutRect& absolute, const std::vector<HCtrlData>& items,
-                             const LayoutRect& frame)
+LayoutRect StoredForAbsolute(const HCtrlData& item, const LayoutRect& absolute,
+                             const std::vector<HCtrlData>& items, const LayoutRect& frame)
 {
     return storedFor(item, item.m_PosMode, item.m_Pos_Base, item.m_Pos_BaseCtrlNo, absolute, items, frame);
 }
@@ -178,8 +182,8 @@ void PlaceItemAt(HCtrlData& item, const LayoutRect& absolute, const std::vector<
     store(item, StoredForAbsolute(item, absolute, items, frame));
 }
 
-void ChangePosition(HCtrlData& item, int posMode, int posBase, int baseItemNo, const std::vector<HCtrlData>& items,
-                    const LayoutRect& frame)
+void ChangePosition(HCtrlData& item, int posMode, int posBase, int baseItemNo,
+                    const std::vector<HCtrlData>& items, const LayoutRect& frame)
 {
     const LayoutRect absolute = ResolveRect(item, items, frame);
     store(item, storedFor(item, posMode, posBase, baseItemNo, absolute, items, frame));
@@ -193,7 +197,8 @@ bool HitsItem(int type, const LayoutRect& r, LayoutPoint p, int tolerance)
     if (type == 2 || type == 3) {
         const LayoutRect inner = r.grown(-tolerance);
         const bool inInner = inner.left < inner.right && inner.bottom < inner.top && inner.contains(p) &&
-                             p.x != inner.left && p.x != inner.right && p.y != inner.top && p.y != inner.bottom;
+                             p.x != inner.left && p.x != inner.right && p.y != inner.top &&
+                             p.y != inner.bottom;
         return r.grown(tolerance).contains(p) && !inInner;
     }
     return r.contains(p);
@@ -220,7 +225,8 @@ LayoutPoint SnapToGrid(LayoutPoint p, int gridX, int gridY, LayoutPoint scroll)
     return {x, y};
 }
 
-std::vector<int> ItemsInBand(const std::vector<HCtrlData>& items, const LayoutRect& band, const LayoutRect& frame)
+std::vector<int> ItemsInBand(const std::vector<HCtrlData>& items, const LayoutRect& band,
+                             const LayoutRect& frame)
 {
     std::vector<int> inside;
     const LayoutRect b = band.normalized();

@@ -60,9 +60,9 @@ LayoutRect PageFrame(const PageGeometry& page);
 // What a relative position needs: the stored numbers and how to read them.
 struct ItemPlacement
 {
-    LayoutRect stored; // Pos_x, Pos_y, Pos_x1, Pos_y1
-    int posMode = 0;   // 0 absolute, 1 per mille of the frame, 2 offset from another item
-    int posBase = 0;   // mode 1: 0 left, 1 centre, 2 right anchor, 3 both corners per mille
+    LayoutRect stored;   // Pos_x, Pos_y, Pos_x1, Pos_y1
+    int posMode = 0;     // 0 absolute, 1 per mille of the frame, 2 offset from another item
+    int posBase = 0;     // mode 1: 0 left, 1 centre, 2 right anchor, 3 both corners per mille
     int baseItemNo = -1; // mode 2: ItemNo of the base item
     int itemNo = 0;
 
@@ -113,6 +113,7 @@ bool HitsItem(int type, const LayoutRect& r, LayoutPoint p, int tolerance);
 LayoutPoint SnapToGrid(LayoutPoint p, int gridX, int gridY, LayoutPoint scroll = {});
 
 // The items whose resolved rectangles lie wholly inside the band (indices into items).
-std::vector<int> ItemsInBand(const std::vector<HCtrlData>& items, const LayoutRect& band, const LayoutRect& frame);
+std::vector<int> ItemsInBand(const std::vector<HCtrlData>& items, const LayoutRect& band,
+                             const LayoutRect& frame);
 
 } // namespace cover
