@@ -161,6 +161,26 @@ void CHyosiDoc::SaveLayout()
     }
 }
 
+bool CHyosiDoc::readOnlyFile()
+{
+    return m_mode == EstimateCover && estimateSettings().ReadOnly == 1;
+}
+
+bool CHyosiDoc::SaveInputItem(const HCtrlData& item)
+{
+    // A cover the tree has deleted (its window goes without writing) gets no row back.
+    if (m_mode != EstimateCover || readOnlyFile() || !m_saveOnClose)
+        return true;
+    try {
+        repository().SaveItem(m_filePath, m_layout.tableId, item);
+    } catch (const platform::db::DbException& e) {
+        // The value stays in the item; the next commit tries again.
+        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
 void CHyosiDoc::SaveIfMaster(int mode)
 {
     if (mode == CoverMaster)

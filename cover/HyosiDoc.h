@@ -51,6 +51,14 @@ public:
     // reported and the document keeps what it had.
     void ReloadCover();
     void SaveLayout();
+    // An estimate's cover: writes the input item's values into its row of the file (not for a
+    // read-only file, nor for a cover the tree is deleting). A failed write is told and the value
+    // stays in the item. True when the row holds the values (or nothing was to be written).
+    bool SaveInputItem(const HCtrlData& item);
+    // The estimate file is read-only (an estimate's cover).
+    bool readOnlyFile();
+    // The items of the layout were added to or removed from: the input list follows.
+    void ItemsChanged() { m_inputItems = m_layout.InputItems(); }
     // The input view's title: set when apply.
     void SetCoverTitle(const std::string& text, bool apply);
     // The cover was renamed while open: the document keeps the new name.

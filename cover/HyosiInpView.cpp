@@ -1,6 +1,8 @@
 // The cover input view: the grid of input items, its editor, its keys and its commands.
 #include "cover/HyosiInpView.h"
 
+#include "cover/CoverEditorRules.h"
+
 #include "cover/CoverPrintCommands.h"
 #include "cover/HyosiDoc.h"
 #include "cover/HyosiEdit.h"
@@ -441,25 +443,7 @@ void CHyosiInpView::setCellText(int row, int column, const std::string& text)
 
 void CHyosiInpView::applyEditorRules(const HCtrlData& item)
 {
-    switch (item.InputKind()) {
-    case 1:
-        m_editor->SetNumericInput(item.m_StrLength, 0, 1, false, false);
-        break;
-    case 2:
-        m_editor->SetMaskInput(item.m_StrLength, item.m_Mask, ' ');
-        break;
-    default:
-        m_editor->ResetInputRules();
-        break;
-    }
-    m_editor->SetAcceptDrop(true);
-    m_editor->SetMultiLine(true);
-    m_editor->SetMaxLength(static_cast<short>(item.m_StrLength));
-    m_editor->SetLineChars(static_cast<short>(item.m_StrLength));
-    m_editor->SetWantEnter(true);
-    m_editor->SetWantTab(true);
-    m_editor->SetReadOnly(readOnlyFile() || item.IsReadOnlyInput());
-    m_editor->ApplyStyles(true);
+    ApplyCoverEditorRules(*m_editor, item, readOnlyFile());
 }
 
 bool CHyosiInpView::ShowCellEditor(int row)
@@ -609,17 +593,9 @@ void CHyosiInpView::CommitEditor()
 
 bool CHyosiInpView::SaveItem(HCtrlData* item)
 {
-    // A cover the tree has deleted (its window goes without writing) gets no row back.
     if (!item || m_doc.mode() != CHyosiDoc::EstimateCover || readOnlyFile() || !m_doc.saveOnClose())
         return false;
-    try {
-        m_doc.repository().SaveItem(m_doc.filePath(), m_doc.layout().tableId, *item);
-    } catch (const platform::db::DbException& e) {
-        // The value stays in the item and the grid; the next leaving of the row tries again.
-        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
-        return false;
-    }
-    return true;
+    return m_doc.SaveInputItem(*item);
 }
 
 // --- Linked texts and the title ---

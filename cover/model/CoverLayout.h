@@ -17,6 +17,8 @@ struct CoverLayout
     long tableId = 0;             // the row's TableID in the file the layout was loaded from
     int gridX = 144, gridY = 120; // grid steps in twips (a row's 0 keeps these)
     int type = 0;                 // 0 estimate cover, 1 invoice cover, 2 print form
+    int itemLine = 0;             // detail lines (a print form's)
+    long formFlag = 0;            // the form's print flags
     // DEVMODE paper code and orientation of the row (for an estimate's cover, the estimate's row):
     // the window gives them to the printer when the layout has items; SaveLayout writes them.
     int paperSize = 0, orientation = 0;

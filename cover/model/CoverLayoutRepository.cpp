@@ -33,6 +33,8 @@ void takeRow(CoverLayout& layout, const CHyosiTablSet& row)
     if (row.m_Grid_Y != 0)
         layout.gridY = row.m_Grid_Y;
     layout.type = row.m_Type;
+    layout.itemLine = row.m_ItemLine;
+    layout.formFlag = row.m_FormFlag;
     layout.paperSize = row.m_PaperSize;
     layout.orientation = row.m_Orientation;
     layout.found = true;
@@ -217,6 +219,9 @@ void CoverLayoutRepository::SaveLayout(const std::string& file, CoverLayout& lay
     row.m_Orientation = static_cast<std::uint8_t>(layout.orientation);
     row.m_Grid_X = static_cast<short>(layout.gridX);
     row.m_Grid_Y = static_cast<short>(layout.gridY);
+    row.m_ItemLine = static_cast<short>(layout.itemLine);
+    row.m_FormFlag = layout.formFlag;
+    row.m_Type = static_cast<short>(layout.type);
     row.m_PrtOffset_X = 0;
     row.m_PrtOffset_Y = 0;
     row.Update();
@@ -279,6 +284,23 @@ bool CoverLayoutRepository::SaveItem(const std::string& file, long tableId, cons
     row.m_LinkItemNo = static_cast<short>(item.m_LinkItemNo);
     row.m_LinkMode = static_cast<short>(item.m_LinkMode);
     row.Update();
+    return true;
+}
+
+bool CoverLayoutRepository::SaveFormValues(const std::string& file, const CoverLayout& layout)
+{
+    CHyosiTablSet row(m_host);
+    row.OpenFile(file);
+    if (!row.FindName(layout.name))
+        return false;
+    if (row.m_ItemLine == layout.itemLine && row.m_FormFlag == layout.formFlag && row.m_Type == layout.type)
+        return false;
+    row.Edit();
+    row.m_ItemLine = static_cast<short>(layout.itemLine);
+    row.m_FormFlag = layout.formFlag;
+    row.m_Type = static_cast<short>(layout.type);
+    row.Update();
+    m_host.markModified(file);
     return true;
 }
 

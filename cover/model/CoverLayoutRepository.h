@@ -47,6 +47,9 @@ public:
     // of the item. Returns true when a row was written, false when the row held the values already (or
     // the item is no input item). A failed write throws DbException.
     bool SaveItem(const std::string& file, long tableId, const HCtrlData& item);
+    // Writes the layout's detail lines, print flags and type into its row of file when they differ
+    // from the stored ones. Returns whether the row was written (false also when there is no row).
+    bool SaveFormValues(const std::string& file, const CoverLayout& layout);
     // Makes the choices the standard of every master of the form database whose name up to its first
     // "_" is masterName (types 0 and 1): the input item named itemName takes linkText as its Mask (when
     // given), the read-only bit and linkMode (when 0 or more). One transaction. Returns the rows changed.
