@@ -1,6 +1,7 @@
 // The input-item settings dialog of the cover input view.
 #include "cover/HyosiItemSetDlg.h"
 
+#include "cover/model/CoverItemProperties.h"
 #include "widgets/DialogControls.h"
 
 #include <QCheckBox>
@@ -14,79 +15,6 @@
 
 namespace cover {
 
-namespace {
-
-// The links of the designer's list, by number.
-constexpr std::pair<int, const char*> kLinkItems[] = {
-    {0, "無し"},
-    {71, "表紙入力項目"},
-    {1, "見積金額(値引､税別)"},
-    {18, "見積金額(値引､税込)"},
-    {19, "消費税"},
-    {20, "消費税文字1"},
-    {21, "消費税文字2"},
-    {2, "原価金額"},
-    {3, "概要(見積書ｺｰﾄﾞ)"},
-    {4, "概要(見積書名)"},
-    {5, "概要(作成日付)"},
-    {6, "概要(工事場所)"},
-    {7, "概要(工事概要)"},
-    {8, "概要(備考)"},
-    {9, "表紙社名-ｷｬｯﾁﾌﾚｰｽﾞ"},
-    {10, "表紙社名-住所1"},
-    {16, "表紙社名-住所2"},
-    {11, "表紙社名-会社名"},
-    {12, "表紙社名-代表者名"},
-    {13, "表紙社名-TEL"},
-    {14, "表紙社名-FAX"},
-    {17, "表紙社名-メモ"},
-    {15, "年号"},
-    {48, "工種記号"},
-    {49, "工種名ｺｰﾄﾞ"},
-    {50, "工種名"},
-    {51, "ｺｰﾄﾞ"},
-    {80, "特殊ﾌﾗｸﾞ"},
-    {53, "No."},
-    {54, "名称(上)"},
-    {55, "名称(下)"},
-    {72, "名称(上)連続用紙右側用"},
-    {73, "名称(下)連続用紙右側用"},
-    {56, "摘要(上)"},
-    {57, "摘要(下)"},
-    {58, "数量(上)"},
-    {59, "数量(下)"},
-    {60, "単位(上)"},
-    {61, "単位(下)"},
-    {62, "単価(上)"},
-    {63, "単価(下)"},
-    {64, "金額(上)"},
-    {65, "金額(下)"},
-    {66, "備考(上)"},
-    {67, "備考(下)"},
-    {81, "掛率ﾌﾗｸﾞ(上)"},
-    {82, "掛率ﾌﾗｸﾞ(下)"},
-    {91, "行の粗利金額"},
-    {92, "行の粗利率"},
-    {93, "合計の粗利金額"},
-    {94, "合計の粗利率"},
-    {95, "総合計の粗利金額"},
-    {96, "総合計の粗利率"},
-    {97, "工種別行通し番号(未対応)"},
-    {68, "ﾍﾟｰｼﾞ数"},
-    {69, "社名"},
-    {70, "合計"},
-    {105, "No.ヘッダー文字列"},
-    {106, "名称ヘッダー文字列"},
-    {107, "摘要ヘッダー文字列"},
-    {108, "数量ヘッダー文字列"},
-    {109, "単位ヘッダー文字列"},
-    {110, "単価ヘッダー文字列"},
-    {111, "金額ヘッダー文字列"},
-    {112, "備考ヘッダー文字列"},
-};
-
-} // namespace
-
 bool CHyosiItemSetDlg::LinkTextSettable(int inputType, int linkItemNo)
 {
     return inputType == 0 && linkItemNo != 20 && linkItemNo != 21;
@@ -94,10 +22,7 @@ bool CHyosiItemSetDlg::LinkTextSettable(int inputType, int linkItemNo)
 
 std::string CHyosiItemSetDlg::LinkItemCaption(int linkItemNo)
 {
-    for (const auto& [number, caption] : kLinkItems)
-        if (number == linkItemNo)
-            return caption;
-    return {};
+    return cover::LinkItemCaption(linkItemNo);
 }
 
 CHyosiItemSetDlg::CHyosiItemSetDlg(bool showToolTips, QWidget* parent) : CDialogX(IDD, parent)

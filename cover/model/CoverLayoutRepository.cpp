@@ -308,25 +308,15 @@ int CoverLayoutRepository::ApplyInputTextToMasters(const std::string& masterName
                                                    const std::optional<std::string>& linkText, bool readOnly,
                                                    int linkMode)
 {
-    if (masterName.empty())
-        return 0;
-    std::vector<long> tables;
-    {
-        CHyosiTablSet rows(m_host);
-        rows.m_strFilter = "[Type]=0 OR [Type]=1";
-        rows.OpenFile(m_formDb);
-        for (; !rows.IsEOF(); rows.MoveNext())
-            if (rows.m_HyosiName.substr(0, rows.m_HyosiName.find('_')) == masterName)
-                tables.push_back(rows.m_TableID);
-    }
-    if (tables.empty())
+    const std::vector<MasterRow> masters = siblingMasters(masterName);
+    if (masters.empty())
         return 0;
     int changed = 0;
     const auto db = estdata::BoundRecordset::openDatabase(m_formDb);
     platform::db::Transaction transaction(*db);
-    for (long table : tables) {
+    for (const MasterRow& master : masters) {
         CHyosiDataSet row(m_host);
-        row.m_strFilter = "[TableID]=" + std::to_string(table) +
+        row.m_strFilter = "[TableID]=" + std::to_string(master.tableId) +
                           " AND [Name]=" + estdata::JetQuote(itemName) + " AND [Type]=1";
         row.OpenFile(m_formDb);
         if (row.IsEOF())
@@ -343,6 +333,63 @@ int CoverLayoutRepository::ApplyInputTextToMasters(const std::string& masterName
     }
     transaction.commit();
     return changed;
+}
+
+std::vector<CoverLayoutRepository::MasterRow>
+CoverLayoutRepository::siblingMasters(const std::string& masterName)
+{
+    std::vector<MasterRow> masters;
+    if (masterName.empty())
+        return masters;
+    CHyosiTablSet rows(m_host);
+    rows.m_strFilter = "[Type]=0 OR [Type]=1";
+    rows.OpenFile(m_formDb);
+    for (; !rows.IsEOF(); rows.MoveNext())
+        if (rows.m_HyosiName.substr(0, rows.m_HyosiName.find('_')) == masterName)
+            masters.push_back({rows.m_TableID, rows.m_HyosiName});
+    return masters;
+}
+
+std::vector<std::string> CoverLayoutRepository::ApplyItemToMasters(const std::string& masterName,
+                                                                   const HCtrlData& item)
+{
+    std::vector<std::string> written;
+    if (item.m_Name.empty())
+        return written;
+    const std::vector<MasterRow> masters = siblingMasters(masterName);
+    if (masters.empty())
+        return written;
+    const auto db = estdata::BoundRecordset::openDatabase(m_formDb);
+    platform::db::Transaction transaction(*db);
+    for (const MasterRow& master : masters) {
+        CHyosiDataSet row(m_host);
+        row.m_strFilter =
+            "[Name]=" + estdata::JetQuote(item.m_Name) + " AND [TableID]=" + std::to_string(master.tableId);
+        row.OpenFile(m_formDb);
+        if (row.IsEOF())
+            continue;
+        row.Edit();
+        row.m_Str = item.m_Str;
+        row.m_Type = static_cast<std::uint8_t>(item.m_Type);
+        row.m_StrLength = static_cast<short>(item.m_StrLength);
+        row.m_Color = item.m_Color;
+        row.m_Order = static_cast<short>(item.m_Order);
+        row.m_Mask = item.m_Mask;
+        row.m_InputType = static_cast<short>(item.m_InputType);
+        row.m_LineDouble = static_cast<short>(item.m_LineDouble);
+        row.m_LineStyle = item.m_LineStyle;
+        row.m_LineWidth = static_cast<short>(item.m_LineWidth);
+        row.m_LinkItemNo = static_cast<short>(item.m_LinkItemNo);
+        row.m_LinkMode = static_cast<short>(item.m_LinkMode);
+        row.m_Flag = item.m_Flag;
+        row.m_ToolTipText = item.m_ToolTipText;
+        row.m_StrCol = item.m_StrCol;
+        row.m_FillCol = item.m_FillCol;
+        row.Update();
+        written.push_back(master.name);
+    }
+    transaction.commit();
+    return written;
 }
 
 } // namespace cover

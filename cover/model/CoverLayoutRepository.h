@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cover {
 
@@ -55,8 +56,26 @@ public:
     // given), the read-only bit and linkMode (when 0 or more). One transaction. Returns the rows changed.
     int ApplyInputTextToMasters(const std::string& masterName, const std::string& itemName,
                                 const std::optional<std::string>& linkText, bool readOnly, int linkMode);
+    // Writes the item's Str, Type, StrLength, Color, Order, Mask, InputType, LineDouble, LineStyle,
+    // LineWidth, LinkItemNo, LinkMode, Flag, ToolTipText, StrCol and FillCol into the row of the
+    // item's Name in every master of the form database whose name up to its first "_" is masterName
+    // (types 0 and 1): every paper of the master, the open one included. The place (position mode and
+    // numbers, base), font and detail-line fields stay: a position mode without its numbers would move
+    // the item on the other papers. One transaction: a failure changes no master and throws
+    // DbException.
+    // Returns the HyosiNames of the masters written; an item without a name writes nothing (it has no
+    // row of its own in the other masters).
+    std::vector<std::string> ApplyItemToMasters(const std::string& masterName, const HCtrlData& item);
 
 private:
+    struct MasterRow
+    {
+        long tableId;
+        std::string name;
+    };
+    // The masters (types 0 and 1) of the form database whose name up to its first "_" is masterName.
+    std::vector<MasterRow> siblingMasters(const std::string& masterName);
+
     estdata::RecordsetHost& m_host;
     framework::Prompter& m_prompter;
     std::string m_formDb;

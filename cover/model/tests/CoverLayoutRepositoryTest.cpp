@@ -340,6 +340,133 @@ TEST_F(CoverLayoutRepositoryTest, AnItemsSettingsBecomeTheStandardOfEveryPaperOf
     EXPECT_EQ(m_repo.ApplyInputTextToMasters("見積書", "宛先", std::nullopt, false, 0), 0);
 }
 
+// The masters of 見積書表紙 (every paper) with their row of the name, as "HyosiName|column|column...".
+std::vector<std::string> masterRows(const std::string& formDb, const std::string& itemName)
+{
+    auto db = platform::db::Database::open(formDb);
+    auto st =
+        db->prepare("SELECT t.HyosiName, d.* FROM HyosiData d JOIN HyosiTable t ON t.TableID = d.TableID "
+                    "WHERE d.Name = ?1 ORDER BY t.HyosiName, d.CtrlID");
+    st.bindAll({itemName});
+    std::vector<std::string> out;
+    while (st.step()) {
+        std::string row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row += st.columnText(c) + "|";
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(CoverLayoutRepositoryTest, AnItemIsWrittenIntoEveryPaperOfItsMasterInOneGo)
+{
+    const std::vector<std::string> before = masterRows(m_formDb, "宛先");
+    CoverLayout open = m_repo.LoadStoredLayout(m_formDb, kMasterRow);
+    HCtrlData item = *named(open, "宛先");
+    const HCtrlData stored = item;
+    item.m_Str = "御中";
+    item.m_StrLength = 30;
+    item.m_Color = 0xFF;
+    item.m_Order = 9;
+    item.m_Mask = "?様";
+    item.m_InputType = 0x101;
+    item.m_LineDouble = 1;
+    item.m_LineStyle = 0x10107;
+    item.m_LineWidth = 7;
+    item.m_LinkItemNo = 11;
+    item.m_LinkMode = 3;
+    item.m_Flag = 2;
+    item.m_ToolTipText = "宛先を入れます";
+    item.m_StrCol = 0x123456;
+    item.m_FillCol = 0xFF000000L;
+    // What stays: the place, the font, the spacing and the detail line.
+    item.m_Pos_x += 500;
+    item.m_PosMode = 1;
+    item.m_Pos_Base = 2;
+    item.m_font.height = -400;
+    item.m_FontSpace = 30;
+    item.m_EstLineY = 5;
+
+    std::vector<std::string> written = m_repo.ApplyItemToMasters("見積書表紙", item);
+    std::sort(written.begin(), written.end());
+    ASSERT_EQ(written.size(), 4u);
+    for (const std::string& name : written)
+        EXPECT_TRUE(name.starts_with("見積書表紙_")) << name;
+    EXPECT_NE(std::find(written.begin(), written.end(), kMasterRow), written.end()) << "the open master too";
+
+    for (const std::string& name : written) {
+        const CoverLayout layout = m_repo.LoadStoredLayout(m_formDb, name);
+        const HCtrlData* row = named(layout, "宛先");
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->m_Str, "御中");
+        EXPECT_EQ(row->m_StrLength, 30);
+        EXPECT_EQ(row->m_Color, 0xFF);
+        EXPECT_EQ(row->m_Order, 9);
+        EXPECT_EQ(row->m_Mask, "?様");
+        EXPECT_EQ(row->m_InputType, 0x101);
+        EXPECT_EQ(row->m_LineDouble, 1);
+        EXPECT_EQ(row->m_LineStyle, 0x10107);
+        EXPECT_EQ(row->m_LineWidth, 7);
+        EXPECT_EQ(row->m_LinkItemNo, 11);
+        EXPECT_EQ(row->m_LinkMode, 3);
+        EXPECT_EQ(row->m_Flag, 2);
+        EXPECT_EQ(row->m_ToolTipText, "宛先を入れます");
+        EXPECT_EQ(row->m_StrCol, 0x123456);
+        EXPECT_EQ(row->m_FillCol, 0xFF000000L);
+        if (name == kMasterRow) {
+            EXPECT_EQ(row->m_Pos_x, stored.m_Pos_x);
+            EXPECT_EQ(row->m_PosMode, stored.m_PosMode)
+                << "a position mode without its numbers would move the item on every paper";
+            EXPECT_EQ(row->m_Pos_Base, stored.m_Pos_Base);
+            EXPECT_EQ(row->m_font, stored.m_font);
+            EXPECT_EQ(row->m_FontSpace, stored.m_FontSpace);
+            EXPECT_EQ(row->m_EstLineY, stored.m_EstLineY);
+        }
+    }
+    const std::vector<std::string> after = masterRows(m_formDb, "宛先");
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (!after[i].starts_with("見積書表紙_")) {
+            EXPECT_EQ(after[i], before[i]) << "another master";
+        }
+}
+
+TEST_F(CoverLayoutRepositoryTest, AFailureInOneMasterLeavesEveryMasterUnchanged)
+{
+    const std::vector<std::string> before = masterRows(m_formDb, "宛先");
+    const long last = tableIdOf(m_formDb, "見積書表紙_A4_縦");
+    platform::db::Database::open(m_formDb)->execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON HyosiData WHEN NEW.TableID = " + std::to_string(last) +
+        " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    HCtrlData item = *named(m_repo.LoadStoredLayout(m_formDb, kMasterRow), "宛先");
+    item.m_Str = "変更";
+    EXPECT_THROW(m_repo.ApplyItemToMasters("見積書表紙", item), platform::db::DbException);
+    EXPECT_EQ(masterRows(m_formDb, "宛先"), before);
+}
+
+TEST_F(CoverLayoutRepositoryTest, ANameWithAnApostropheFindsItsRowsAndAnUnnamedItemWritesNothing)
+{
+    HCtrlData item = input("O'Brien 様", 3, "元");
+    addToMaster(item);
+    addToMaster(item, "見積書表紙_A4_縦");
+    addToMaster(input("O", 3, "別"), "見積書表紙_A4_横"); // what the name cut at its quote would find
+    item.m_Str = "新";
+    std::vector<std::string> written = m_repo.ApplyItemToMasters("見積書表紙", item);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"見積書表紙_A4_縦", kMasterRow}));
+    EXPECT_EQ(named(m_repo.LoadStoredLayout(m_formDb, "見積書表紙_A4_縦"), "O'Brien 様")->m_Str, "新");
+    EXPECT_EQ(named(m_repo.LoadStoredLayout(m_formDb, kMasterRow), "O'Brien 様")->m_Str, "新");
+    EXPECT_EQ(named(m_repo.LoadStoredLayout(m_formDb, "見積書表紙_A4_横"), "O")->m_Str, "別");
+
+    // The seed's texts have no names: an unnamed item would overwrite whichever came first.
+    const std::vector<std::string> unnamed = masterRows(m_formDb, "");
+    HCtrlData nameless = item;
+    nameless.m_Name.clear();
+    EXPECT_TRUE(m_repo.ApplyItemToMasters("見積書表紙", nameless).empty());
+    EXPECT_EQ(masterRows(m_formDb, ""), unnamed);
+    EXPECT_TRUE(m_repo.ApplyItemToMasters("", item).empty());
+}
+
 TEST_F(CoverLayoutRepositoryTest, TheSnapshotReadsTheHeaderTheLinesTotalsAndTheCompany)
 {
     {
