@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QString>
 #include <algorithm>
@@ -57,14 +58,17 @@ void QPainterCanvas::beginPage(int, int)
     if (m_pages++ > 0)
         if (auto* paged = dynamic_cast<QPagedPaintDevice*>(m_painter.device()))
             paged->newPage();
+    // The painter may be a widget's, with its own clip: clips of the page are taken inside it, and it
+    // is in force again when the page ends.
+    m_baseClipping = m_painter.hasClipping();
+    m_baseClip = m_baseClipping ? m_painter.clipPath() : QPainterPath();
     m_painter.setBackgroundMode(Qt::TransparentMode);
     m_painter.setBrush(Qt::NoBrush);
-    m_painter.setClipping(false);
 }
 
 void QPainterCanvas::endPage()
 {
-    m_painter.setClipping(false);
+    clearClip();
 }
 
 void QPainterCanvas::setPen(const Pen& pen)
@@ -118,6 +122,11 @@ void QPainterCanvas::drawRect(const Rect& rect)
     m_painter.drawRect(toDevice(rect));
 }
 
+void QPainterCanvas::fillRect(const Rect& rect, Colour colour)
+{
+    m_painter.fillRect(toDevice(rect), colourOf(colour));
+}
+
 void QPainterCanvas::setFont(const Font& font)
 {
     QFont f(QString::fromStdString(font.family));
@@ -143,12 +152,20 @@ void QPainterCanvas::setTextColour(Colour colour)
 
 void QPainterCanvas::setClip(const Rect& rect)
 {
-    m_painter.setClipRect(toDevice(rect));
+    if (m_baseClipping) {
+        m_painter.setClipPath(m_baseClip);
+        m_painter.setClipRect(toDevice(rect), Qt::IntersectClip);
+    } else {
+        m_painter.setClipRect(toDevice(rect));
+    }
 }
 
 void QPainterCanvas::clearClip()
 {
-    m_painter.setClipping(false);
+    if (m_baseClipping)
+        m_painter.setClipPath(m_baseClip);
+    else
+        m_painter.setClipping(false);
 }
 
 void QPainterCanvas::drawGlyphs(std::span<const Glyph> glyphs)

@@ -6,6 +6,7 @@
 #include "print/model/Canvas.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
@@ -19,6 +20,10 @@ public:
     // painter: begun on its device; dpiX, dpiY: device pixels per inch; origin: the device position of
     // the page's top-left corner (for a printer painting on its printable area: minus the printing
     // offset). On a paged device (QPrinter, QPdfWriter) every page after the first starts a new sheet.
+    // On any other device (a widget, an image) a page draws over what is there: nothing is cleared,
+    // and the painter's own clip stays in force (clips of the page are taken inside it; it is the
+    // clip again when the page ends). A layout view that shows one twip as 0.1 mm passes its dots per inch
+    // times 1440 / 254.
     QPainterCanvas(QPainter& painter, double dpiX, double dpiY, QPointF origin = {});
 
     void beginPage(int width, int height) override;
@@ -26,6 +31,7 @@ public:
     void setPen(const Pen& pen) override;
     void drawLine(Point from, Point to) override;
     void drawRect(const Rect& rect) override;
+    void fillRect(const Rect& rect, Colour colour) override;
     void setFont(const Font& font) override;
     void setTextColour(Colour colour) override;
     void setClip(const Rect& rect) override;
@@ -44,6 +50,8 @@ private:
     QPointF m_origin;
     QColor m_textColour{Qt::black};
     int m_pages = 0;
+    bool m_baseClipping = false; // the painter's clip when the page began (a widget's, say)
+    QPainterPath m_baseClip;
 };
 
 } // namespace print

@@ -179,6 +179,17 @@ void HaruCanvas::drawRect(const print::Rect& rect)
         m_doc.Check(HPDF_Page_Stroke(m_page));
 }
 
+void HaruCanvas::fillRect(const print::Rect& rect, Colour colour)
+{
+    if (!live() || !applyFill(colour))
+        return;
+    const double left = u(std::min(rect.left, rect.right));
+    const double bottom = u(std::min(rect.top, rect.bottom));
+    m_doc.Check(HPDF_Page_Rectangle(m_page, real(left), real(bottom), real(u(std::abs(rect.width()))),
+                                    real(u(std::abs(rect.height()))))) &&
+        m_doc.Check(HPDF_Page_Fill(m_page));
+}
+
 void HaruCanvas::setFont(const print::Font& font)
 {
     m_font = font;
@@ -216,15 +227,14 @@ bool HaruCanvas::applyFont()
     return true;
 }
 
-bool HaruCanvas::applyFill()
+bool HaruCanvas::applyFill(Colour colour)
 {
     if (!live())
         return false;
-    if (m_textColour != m_applied.fill) {
-        if (!m_doc.Check(
-                HPDF_Page_SetRGBFill(m_page, red(m_textColour), green(m_textColour), blue(m_textColour))))
+    if (colour != m_applied.fill) {
+        if (!m_doc.Check(HPDF_Page_SetRGBFill(m_page, red(colour), green(colour), blue(colour))))
             return false;
-        m_applied.fill = m_textColour;
+        m_applied.fill = colour;
     }
     return true;
 }
@@ -305,7 +315,7 @@ void HaruCanvas::decorate(double x0, double x1, double baseline)
 
 void HaruCanvas::drawGlyphs(std::span<const print::Glyph> glyphs)
 {
-    if (!live() || glyphs.empty() || !applyFont() || !applyFill())
+    if (!live() || glyphs.empty() || !applyFont() || !applyFill(m_textColour))
         return;
     const double rise = ascent();
     struct Run
@@ -339,7 +349,7 @@ void HaruCanvas::drawGlyphs(std::span<const print::Glyph> glyphs)
 void HaruCanvas::drawTextBox(const print::Rect& box, std::string_view text, unsigned flags)
 {
     using namespace print;
-    if (!live() || text.empty() || !applyFont() || !applyFill())
+    if (!live() || text.empty() || !applyFont() || !applyFill(m_textColour))
         return;
     std::string source(text);
     if (flags & kDtSingleLine)

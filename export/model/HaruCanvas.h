@@ -37,6 +37,7 @@ public:
     void setPen(const print::Pen& pen) override;
     void drawLine(print::Point from, print::Point to) override;
     void drawRect(const print::Rect& rect) override;
+    void fillRect(const print::Rect& rect, print::Colour colour) override;
     void setFont(const print::Font& font) override;
     void setTextColour(print::Colour colour) override;
     void setClip(const print::Rect& rect) override;
@@ -72,7 +73,7 @@ private:
     bool live() const { return m_page != nullptr && m_doc.ok(); }
     bool applyPen();
     bool applyFont();
-    bool applyFill();
+    bool applyFill(print::Colour colour);
     bool applyStroke(print::Colour colour, double width, const std::vector<std::uint16_t>& dash);
     // Bytes of one character, counting those without a code page 932 form.
     std::string encode(std::string_view utf8);

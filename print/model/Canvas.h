@@ -1,7 +1,7 @@
-// Canvas: what the drawing of a print page needs from a device: lines, rectangle outlines, text laid
-// out by the drawing itself (one glyph per box) or by the device (proportional text in a box), and a
-// clip. Coordinates are twips on the page with y up: the page's top edge is y = 0 and the page lies
-// at negative y. Each implementation converts to its device explicitly (never by mirroring the device).
+// Canvas: what the drawing of a print page needs from a device: lines, rectangle outlines and fills,
+// text laid out by the drawing itself (one glyph per box) or by the device (proportional text in a box), and
+// a clip. Coordinates are twips on the page with y up: the page's top edge is y = 0 and the page lies at
+// negative y. Each implementation converts to its device explicitly (never by mirroring the device).
 #pragma once
 
 #include "print/model/Geometry.h"
@@ -74,6 +74,8 @@ public:
     virtual void drawLine(Point from, Point to) = 0;
     // The outline of the rectangle, not filled.
     virtual void drawRect(const Rect& rect) = 0;
+    // The rectangle filled with the colour, without an outline; the pen is left as it is.
+    virtual void fillRect(const Rect& rect, Colour colour) = 0;
 
     virtual void setFont(const Font& font) = 0;
     virtual void setTextColour(Colour colour) = 0;

@@ -1,9 +1,24 @@
 // CtrlData: a form cell read from its row.
 #include "print/model/CtrlData.h"
 
+#include "cover/model/HCtrlData.h"
 #include "cover/model/HyosiDataSet.h"
 
 #include <cstdint>
+
+namespace {
+
+void normaliseColours(CtrlData& c, CtrlData::ColorRule rule)
+{
+    if (rule != CtrlData::ColorRule::Print)
+        return;
+    if (c.m_StrCol > 0xFFFFFF)
+        c.m_StrCol = 0;
+    if (c.m_FillCol > 0xFFFFFF)
+        c.m_FillCol = static_cast<std::int32_t>(0xFF000000u);
+}
+
+} // namespace
 
 CtrlData CtrlData::FromRow(const cover::CHyosiDataSet& r, ColorRule rule)
 {
@@ -46,11 +61,38 @@ CtrlData CtrlData::FromRow(const cover::CHyosiDataSet& r, ColorRule rule)
     c.m_EstLineY = r.m_EstLineY;
     c.m_StrCol = r.m_StrCol;
     c.m_FillCol = r.m_FillCol;
-    if (rule == ColorRule::Print) {
-        if (c.m_StrCol > 0xFFFFFF)
-            c.m_StrCol = 0;
-        if (c.m_FillCol > 0xFFFFFF)
-            c.m_FillCol = static_cast<std::int32_t>(0xFF000000u);
-    }
+    normaliseColours(c, rule);
+    return c;
+}
+
+CtrlData CtrlData::FromItem(const cover::HCtrlData& item, ColorRule rule)
+{
+    CtrlData c;
+    c.m_font = item.m_font;
+    c.m_Str = item.m_Str;
+    c.m_Type = item.m_Type;
+    c.m_rect = {item.m_Pos_x, item.m_Pos_y, item.m_Pos_x1, item.m_Pos_y1};
+    c.m_PosMode = item.m_PosMode;
+    c.m_Pos_Base = item.m_Pos_Base;
+    c.m_Pos_BaseCtrlNo = item.m_Pos_BaseCtrlNo;
+    c.m_StrLength = item.m_StrLength;
+    c.m_Color = item.m_Color;
+    c.m_Order = item.m_Type == kCtrlInput ? item.m_Order : -1;
+    c.m_ItemNo = item.m_ItemNo;
+    c.m_LineStyle = item.m_LineStyle;
+    c.m_LineWidth = item.m_LineWidth;
+    c.m_InputType = item.m_InputType;
+    c.m_Mask = item.m_Mask;
+    c.m_LineDouble = item.m_LineDouble;
+    c.m_Name = item.m_Name;
+    c.m_LinkItemNo = item.m_LinkItemNo;
+    c.m_LinkMode = item.m_LinkMode;
+    c.m_Flag = item.m_Flag;
+    c.m_FontSpace = item.m_FontSpace;
+    c.m_EstLinePos = item.m_EstLinePos;
+    c.m_EstLineY = item.m_EstLineY;
+    c.m_StrCol = item.m_StrCol;
+    c.m_FillCol = item.m_FillCol;
+    normaliseColours(c, rule);
     return c;
 }

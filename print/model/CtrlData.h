@@ -9,7 +9,8 @@
 
 namespace cover {
 class CHyosiDataSet;
-}
+struct HCtrlData;
+} // namespace cover
 
 // Cell types (HyosiData.Type).
 enum CtrlType : int { kCtrlString = 0, kCtrlInput = 1, kCtrlLine = 2, kCtrlRect = 3 };
@@ -24,6 +25,8 @@ struct CtrlData
 
     // The cell of the set's current row.
     static CtrlData FromRow(const cover::CHyosiDataSet& row, ColorRule rule);
+    // The cell of a cover layout's item in memory, read as FromRow reads the item's row.
+    static CtrlData FromItem(const cover::HCtrlData& item, ColorRule rule);
 
     platform::LogFont m_font;
     std::string m_Str; // the text; for linked cells the value filled in

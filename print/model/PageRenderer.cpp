@@ -1,6 +1,7 @@
 // PageRenderer: page geometry and the drawing of every kind of form cell.
 #include "print/model/PageRenderer.h"
 
+#include "cover/model/CoverGeometry.h"
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
 #include "data/PrinterState.h"
@@ -27,6 +28,12 @@ constexpr std::array<PaperReference, 6> kReferences{{
 }};
 constexpr int kReferenceMargin = 288;
 constexpr Colour kGrey = 0x808080;
+constexpr Colour kWhite = 0xFFFFFF;
+constexpr Colour kLightGrey = 0xC0C0C0; // the ground of a text item in the layout view
+// The second line of a double line or rectangle lies this far from the first.
+constexpr int kDoubleGap = 10;
+// The two outlines of an input item's edge in the layout view lie this far apart.
+constexpr int kEdgeGap = 3;
 
 // A canvas that maps the logical twips of a fit-to-paper page onto the page: x' = ox + x * sx,
 // y' = oy + y * sy (both factors positive), font sizes and pen widths scaled with them.
@@ -49,6 +56,7 @@ public:
     }
     void drawLine(Point from, Point to) override { m_target.drawLine(map(from), map(to)); }
     void drawRect(const Rect& rect) override { m_target.drawRect(map(rect)); }
+    void fillRect(const Rect& rect, Colour colour) override { m_target.fillRect(map(rect), colour); }
     void setFont(const Font& font) override
     {
         Font f = font;
@@ -105,6 +113,7 @@ public:
     }
     void drawLine(Point from, Point to) override { m_target.drawLine(from, to); }
     void drawRect(const Rect& rect) override { m_target.drawRect(rect); }
+    void fillRect(const Rect& rect, Colour colour) override { m_target.fillRect(rect, colour); }
     void setFont(const Font& font) override
     {
         if (m_font && *m_font == font)
@@ -143,11 +152,21 @@ int truncated(double v)
 class PageDrawing
 {
 public:
-    PageDrawing(const ComposedPage& page, const RunMode& mode, Canvas& canvas, const Rect& area,
+    // frame: the area page-relative positions refer to.
+    PageDrawing(const ComposedPage& page, const RunMode& mode, Canvas& canvas, const Rect& frame,
                 int cellOffsetX, int cellOffsetY, double scaleX, double scaleY)
-        : m_page(page), m_mode(mode), m_canvas(canvas), m_area(area), m_cellOffsetX(cellOffsetX),
-          m_cellOffsetY(cellOffsetY), m_textBox(&canvas)
+        : m_page(page), m_mode(mode),
+          m_canvas(canvas), m_frame{frame.left, frame.top, frame.right, frame.bottom},
+          m_cellOffsetX(cellOffsetX), m_cellOffsetY(cellOffsetY), m_textBox(&canvas)
     {
+        m_placements.reserve(page.form.m_cells.size());
+        for (const CtrlData& cell : page.form.m_cells)
+            m_placements.push_back(
+                {{cell.m_rect.left, cell.m_rect.top, cell.m_rect.right, cell.m_rect.bottom},
+                 cell.m_PosMode,
+                 cell.m_Pos_Base,
+                 cell.m_Pos_BaseCtrlNo,
+                 cell.m_ItemNo});
         // Print offsets are 0.1 mm; a positive vertical offset moves the print down. In a scaled page
         // they are converted to its logical units, so that on paper they keep their size.
         m_offsetX = static_cast<int>(std::lround(page.style.printOffsetX * 1440.0 / 254.0 / scaleX));
@@ -183,47 +202,21 @@ private:
         return (m_page.style.hideMask & bit) != 0;
     }
 
-    Rect placePageRelative(Rect r, int base) const
-    {
-        const double w = m_area.width();
-        const double h = m_area.height();
-        if (base == 3)
-            return {m_area.left + truncated(w * r.left / 1000), m_area.top + truncated(h * r.top / 1000),
-                    m_area.left + truncated(w * r.right / 1000), m_area.top + truncated(h * r.bottom / 1000)};
-        const int x = m_area.left + truncated(w * r.left / 1000);
-        const int y = m_area.top + truncated(h * r.top / 1000);
-        Rect out{x, y, x + r.right, y + r.bottom};
-        const int width = out.right - out.left;
-        const int shift = base == 1 ? width / 2 : base == 2 ? width : 0;
-        out.left -= shift;
-        out.right -= shift;
-        return out;
-    }
-
-    Rect placeCellRelative(Rect r, int baseItemNo) const
-    {
-        if (baseItemNo < 0)
-            return r;
-        for (const CtrlData& base : m_page.form.m_cells) {
-            if (base.m_ItemNo != baseItemNo)
-                continue;
-            const Rect b =
-                base.m_PosMode == 1 ? placePageRelative(base.m_rect, base.m_Pos_Base) : base.m_rect;
-            const int left = r.left + b.left;
-            const int top = r.top + b.top;
-            return {left, top, left + r.right, top + r.bottom};
-        }
-        return r;
-    }
-
-    // Steps 1 and 2 of the cell position: page- and cell-relative placement.
+    // Steps 1 and 2 of the cell position: page- and cell-relative placement, by the same rules as the
+    // cover layout view places its items. A cell placed on another cell follows a chain of them (to a
+    // depth limit, so that a cycle ends); an unknown base leaves the stored rectangle. cell is one
+    // of the page's cells (its placement is found by its index).
     Rect placed(const CtrlData& cell) const
     {
-        if (cell.m_PosMode == 1)
-            return placePageRelative(cell.m_rect, cell.m_Pos_Base);
-        if (cell.m_PosMode == 2)
-            return placeCellRelative(cell.m_rect, cell.m_Pos_BaseCtrlNo);
-        return cell.m_rect;
+        const auto index = static_cast<std::size_t>(&cell - m_page.form.m_cells.data());
+        const cover::PlacementLookup find = [this](int itemNo) -> const cover::ItemPlacement* {
+            for (const cover::ItemPlacement& p : m_placements)
+                if (p.itemNo == itemNo)
+                    return &p;
+            return nullptr;
+        };
+        const cover::LayoutRect r = cover::ResolveRect(m_placements[index], m_frame, find);
+        return {r.left, r.top, r.right, r.bottom};
     }
 
     // Steps 3 and 4: the cell offset of absolute cells, the print offsets of every cell.
@@ -269,7 +262,14 @@ private:
 
     void drawString(const CtrlData& cell)
     {
-        if (hidden(cell.m_LinkItemNo < 1 ? 0x2 : 0x4) || cell.m_Str.empty())
+        if (hidden(cell.m_LinkItemNo < 1 ? 0x2 : 0x4))
+            return;
+        if (m_mode.design) {
+            // Less a strip of 10 on the left and the top, so that neighbouring items stay apart.
+            const Rect r = shifted(cell, placed(cell));
+            m_canvas.fillRect({r.left + 10, r.top - 10, r.right, r.bottom}, kLightGrey);
+        }
+        if (cell.m_Str.empty())
             return;
         selectFont(cell, false);
         Rect r = placed(cell);
@@ -355,12 +355,34 @@ private:
 
     void drawInput(const CtrlData& cell)
     {
-        if (hidden(0x8) || cell.m_Str.empty())
+        if (hidden(0x8))
+            return;
+        const Rect r = shifted(cell, placed(cell));
+        if (m_mode.design)
+            drawInputEdge(r);
+        if (cell.m_Str.empty())
             return;
         selectFont(cell, true);
-        const Rect r = shifted(cell, placed(cell));
         m_textBox.SetCharSpace(cell.m_FontSpace);
         m_textBox.DrawTextBox(cell.m_Str, r, kDtNoClip, nullptr);
+    }
+
+    // A raised outline with a sunk one inside it (lit from the top left): where text is typed.
+    void drawInputEdge(const Rect& stored)
+    {
+        const Rect r{std::min(stored.left, stored.right), std::max(stored.top, stored.bottom),
+                     std::max(stored.left, stored.right), std::min(stored.top, stored.bottom)};
+        const auto outline = [this](const Rect& o, Colour lit, Colour shaded) {
+            m_canvas.setPen({Pen::Style::Solid, 0, lit, {}});
+            m_canvas.drawLine({o.left, o.bottom}, {o.left, o.top});
+            m_canvas.drawLine({o.left, o.top}, {o.right, o.top});
+            m_canvas.setPen({Pen::Style::Solid, 0, shaded, {}});
+            m_canvas.drawLine({o.right, o.top}, {o.right, o.bottom});
+            m_canvas.drawLine({o.right, o.bottom}, {o.left, o.bottom});
+        };
+        outline(r, kWhite, kGrey);
+        outline({r.left + kEdgeGap, r.top - kEdgeGap, r.right - kEdgeGap, r.bottom + kEdgeGap}, kGrey,
+                kWhite);
     }
 
     // Dashes 13 twips long every 40 along a vertical or horizontal line, from its upper (or left) end
@@ -392,8 +414,16 @@ private:
     Pen penOf(const CtrlData& cell) const
     {
         const Colour colour = static_cast<Colour>(cell.m_Color);
-        if (cell.m_LineStyle & 0x10000)
-            return {Pen::Style::Pattern, cell.m_LineWidth, colour, {5}};
+        if (cell.m_LineStyle & 0x10000) {
+            // A user style: on a print form dashes of 5; on a cover dash and gap are both the item's
+            // Flag (a pattern needs a length, so none draws solid).
+            if (!m_page.cover)
+                return {Pen::Style::Pattern, cell.m_LineWidth, colour, {5}};
+            if (cell.m_Flag <= 0)
+                return {Pen::Style::Solid, cell.m_LineWidth, colour, {}};
+            const int dash = static_cast<int>(cell.m_Flag);
+            return {Pen::Style::Pattern, cell.m_LineWidth, colour, {dash, dash}};
+        }
         if ((cell.m_LineStyle & 0x10) && !m_mode.handDrawnDots)
             return {Pen::Style::Pattern, cell.m_LineWidth, colour, {20}};
         return PenOfStyle(cell.m_LineStyle, cell.m_LineWidth, colour);
@@ -405,9 +435,13 @@ private:
             return;
         const Rect r = shifted(cell, placed(cell));
         m_canvas.setPen(penOf(cell));
-        line(cell, {r.left, r.top}, {r.right, r.bottom});
-        if (cell.m_LineDouble == 1)
-            line(cell, {r.left + 10, r.top - 10}, {r.right - 10, r.bottom - 10});
+        const Point from{r.left, r.top};
+        const Point to{r.right, r.bottom};
+        line(cell, from, to);
+        if (cell.m_LineDouble == 1) {
+            const auto [a, b] = SecondLineOf(from, to);
+            line(cell, a, b);
+        }
     }
 
     void drawRectCell(const CtrlData& cell)
@@ -416,22 +450,30 @@ private:
             return;
         const Rect r = shifted(cell, placed(cell));
         m_canvas.setPen(penOf(cell));
+        const Rect inner{r.left + kDoubleGap, r.top - kDoubleGap, r.right - kDoubleGap,
+                         r.bottom + kDoubleGap};
         if ((cell.m_LineStyle & 0x10) && m_mode.handDrawnDots) {
-            line(cell, {r.left, r.top}, {r.right, r.top});
-            line(cell, {r.left, r.top}, {r.left, r.bottom});
-            line(cell, {r.left, r.bottom}, {r.right, r.bottom});
-            line(cell, {r.right, r.top}, {r.right, r.bottom});
+            // Four dashed sides; a double rectangle has its second outline inside, as when it is
+            // stroked whole (the PDF), not a second line beside each side.
+            for (const Rect& o :
+                 cell.m_LineDouble == 1 ? std::vector<Rect>{r, inner} : std::vector<Rect>{r}) {
+                line(cell, {o.left, o.top}, {o.right, o.top});
+                line(cell, {o.left, o.top}, {o.left, o.bottom});
+                line(cell, {o.left, o.bottom}, {o.right, o.bottom});
+                line(cell, {o.right, o.top}, {o.right, o.bottom});
+            }
             return;
         }
         m_canvas.drawRect(r);
         if (cell.m_LineDouble == 1)
-            m_canvas.drawRect({r.left + 10, r.top - 10, r.right - 10, r.bottom + 10});
+            m_canvas.drawRect(inner);
     }
 
     const ComposedPage& m_page;
     const RunMode& m_mode;
     Canvas& m_canvas;
-    Rect m_area;
+    cover::LayoutRect m_frame;
+    std::vector<cover::ItemPlacement> m_placements; // of the cells, in their order
     int m_cellOffsetX;
     int m_cellOffsetY;
     int m_offsetX = 0;
@@ -440,6 +482,27 @@ private:
 };
 
 } // namespace
+
+std::pair<Point, Point> SecondLineOf(Point from, Point to)
+{
+    if (from.y == to.y)
+        return {{from.x + kDoubleGap, from.y - kDoubleGap}, {to.x - kDoubleGap, to.y - kDoubleGap}};
+    // Along the line (d) and across it to the right (n), both kDoubleGap long.
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double length = std::hypot(dx, dy);
+    const double ux = dx / length * kDoubleGap;
+    const double uy = dy / length * kDoubleGap;
+    double nx = uy, ny = -ux;
+    if (nx < 0) {
+        nx = -nx;
+        ny = -ny;
+    }
+    const auto at = [](int x, int y, double ox, double oy) {
+        return Point{static_cast<int>(std::lround(x + ox)), static_cast<int>(std::lround(y + oy))};
+    };
+    return {at(from.x, from.y, ux + nx, uy + ny), at(to.x, to.y, -ux + nx, -uy + ny)};
+}
 
 int GetPaperIndex(int paperSize, int orientation)
 {
@@ -496,6 +559,14 @@ void PageRenderer::Draw(const ComposedPage& page, Canvas& canvas) const
     const int hMargin = std::max(m.offsetX, m.pageWidth - m.offsetX - m.printableWidth);
     const int vMargin = std::max(m.offsetY, m.pageHeight - m.offsetY - m.printableHeight);
     Rect area{hMargin, -vMargin, m.pageWidth - hMargin, -(m.pageHeight - vMargin)};
+    // Page-relative cells of a print form refer to the printable area; the items of a cover to the
+    // page frame the layout view shows and places them in.
+    Rect frame = area;
+    if (page.cover) {
+        const cover::LayoutRect f = cover::PageFrame(
+            {m.offsetX, m.offsetY, m.pageWidth, m.pageHeight, m.printableWidth, m.printableHeight});
+        frame = {f.left, f.top, f.right, f.bottom};
+    }
 
     StateCachingCanvas cached(canvas);
     cached.beginPage(m.pageWidth, m.pageHeight);
@@ -522,13 +593,17 @@ void PageRenderer::Draw(const ComposedPage& page, Canvas& canvas) const
         area.right -= m.offsetX;
         area.top += m.offsetY;
         area.bottom += m.offsetY;
+        frame.left -= m.offsetX;
+        frame.right -= m.offsetX;
+        frame.top += m.offsetY;
+        frame.bottom += m.offsetY;
         cellOffsetX = truncated(area.left * fitScale - kReferenceMargin);
         cellOffsetY = truncated(area.top * vertical + kReferenceMargin);
     } else if (m_mode.b5CellShift && page.style.paperSize != 9) {
         cellOffsetX = 50;
     }
     Canvas& target = mapped ? static_cast<Canvas&>(*mapped) : static_cast<Canvas&>(cached);
-    PageDrawing drawing(page, m_mode, target, area, cellOffsetX, cellOffsetY, scaleX, scaleY);
+    PageDrawing drawing(page, m_mode, target, frame, cellOffsetX, cellOffsetY, scaleX, scaleY);
     drawing.drawCells();
     cached.endPage();
 }

@@ -7,6 +7,8 @@
 #include "print/model/ComposedPage.h"
 #include "print/model/RunMode.h"
 
+#include <utility>
+
 namespace estdata {
 class PrinterState;
 }
@@ -42,16 +44,23 @@ struct PaperReference
 int GetPaperIndex(int paperSize, int orientation);
 const PaperReference* PaperReferenceOf(int index);
 
+// The second line of a double line from `from` to `to`: a horizontal line's runs 10 lower from 10 in
+// at the start to 10 in at the end ((x0 + 10, y0 - 10) to (x1 - 10, y1 - 10)); any other line's runs
+// beside it, 10 across to its right (a vertical line's 10 to the right) and 10 in at each end.
+std::pair<Point, Point> SecondLineOf(Point from, Point to);
+
 class PageRenderer
 {
 public:
     PageRenderer(const RunMode& mode, const PageMetrics& metrics) : m_mode(mode), m_metrics(metrics) {}
 
-    // Draws the page: beginPage, every cell in the form's order, endPage.
+    // Draws the page: beginPage, every cell in the form's order, endPage. Nothing else reaches the
+    // canvas: no background, and page-relative positions refer to the printable area (a print
+    // form) or to the cover page frame (cover::PageFrame; page.cover).
     void Draw(const ComposedPage& page, Canvas& canvas) const;
 
 private:
-    const RunMode& m_mode;
+    RunMode m_mode; // a copy: a renderer may be made of RunMode::Design() in one expression
     PageMetrics m_metrics;
 };
 

@@ -88,6 +88,11 @@ void RecordingCanvas::drawRect(const Rect& rect)
     m_lines.push_back("rect " + corners(rect));
 }
 
+void RecordingCanvas::fillRect(const Rect& rect, Colour colour)
+{
+    m_lines.push_back("fill " + corners(rect) + " c=" + hex(colour, 6));
+}
+
 void RecordingCanvas::setFont(const Font& f)
 {
     std::string line = "font " + f.family + " h=" + std::to_string(f.height) +

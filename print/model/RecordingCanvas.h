@@ -13,6 +13,7 @@ namespace print {
 //   page <width>x<height> / endpage
 //   pen <style> w=<width> c=<BBGGRR hex> [d=<dashes>]
 //   line <x>,<y> <x>,<y>          rect <left>,<top> <right>,<bottom>
+//   fill <left>,<top> <right>,<bottom> c=<BBGGRR hex>
 //   font <family> h=<height> w=<width> wt=<weight> <fixed|prop>[ italic][ underline][ strike]
 //   colour <BBGGRR hex>           clip <left>,<top> <right>,<bottom>   noclip
 //   glyphs t=<top> b=<bottom> "<text>" x=<x>,<x>,...   (one line per run of glyphs on one row)
@@ -25,6 +26,7 @@ public:
     void setPen(const Pen& pen) override;
     void drawLine(Point from, Point to) override;
     void drawRect(const Rect& rect) override;
+    void fillRect(const Rect& rect, Colour colour) override;
     void setFont(const Font& font) override;
     void setTextColour(Colour colour) override;
     void setClip(const Rect& rect) override;

@@ -1,5 +1,6 @@
 // RunMode: where the pages of a job go, and the few named points where paper, preview, PDF and CSV
-// output differ. Every other rule of the composition and the drawing is the same for all of them.
+// output (and the cover layout view, which draws a cover as a page) differ. Every other rule of the
+// composition and the drawing is the same for all of them.
 #pragma once
 
 namespace print {
@@ -29,8 +30,18 @@ struct RunMode
     // The preview's page: hide bits 0x100-0x800 instead of 0x1-0x8 and the grey outline of the
     // printable area.
     bool preview = false;
+    // The cover layout view's page: text items on a light grey ground and input items in a raised
+    // and sunk edge, so that the items can be told apart while the layout is designed (also when they
+    // are empty). Nothing else differs from paper; no printed page shows them.
+    bool design = false;
 
     static RunMode Paper() { return {}; }
+    static RunMode Design()
+    {
+        RunMode m;
+        m.design = true;
+        return m;
+    }
     static RunMode Preview()
     {
         RunMode m;

@@ -2,6 +2,8 @@
 // IPA faces (no pixel comparison: the page must not be blank and its text must have ink).
 #include "print/QPainterCanvas.h"
 
+#include "cover/model/HCtrlData.h"
+#include "print/model/CoverLayoutPage.h"
 #include "print/model/PageRenderer.h"
 #include "print/model/tests/PrintFixture.h"
 
@@ -66,6 +68,44 @@ TEST_F(QPainterCanvasTest, DrawsAPageWithJapaneseTextOnAnImage)
     // The page is upright: nothing is drawn in the bottom margin, the table frame's top rule is there.
     EXPECT_EQ(inkIn(image, device(print::Rect{0, -9700, 14570, -10318})), 0);
     EXPECT_GT(inkIn(image, device(print::Rect{720, -2395, 13850, -2405})), 100);
+}
+
+// The layout view draws a cover's items into its widget through the renderer: what it painted before
+// stays (no page is started, nothing cleared), the widget's clip holds for the page and is its clip
+// again afterwards, and one twip shows as 0.1 mm.
+TEST(QPainterCanvasOnAWidget, ADesignPageDrawsOverTheViewInsideItsClip)
+{
+    cover::HCtrlData text;
+    text.m_Type = 0;
+    text.m_Str = "";
+    text.m_Pos_x = 200;
+    text.m_Pos_y = -200;
+    text.m_Pos_x1 = 1000;
+    text.m_Pos_y1 = -1000;
+    cover::HCtrlData outside = text;
+    outside.m_Pos_x = 1600;
+    outside.m_Pos_x1 = 2400;
+    const print::ComposedPage page = print::CoverLayoutPage({text, outside}, 9, 1);
+
+    constexpr double dpi = 96;
+    const double pixelsPerTwip = dpi / 254;
+    QImage image(1000, 800, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QRect clip(0, 0, 500, 800); // 1323 twips: the first item lies inside it, the second outside
+    {
+        QPainter painter(&image);
+        painter.setClipRect(clip);
+        print::QPainterCanvas canvas(painter, dpi * 1440 / 254, dpi * 1440 / 254);
+        print::PageRenderer(print::RunMode::Design(), print::PageMetrics::ForPaper(9, 1)).Draw(page, canvas);
+        EXPECT_TRUE(painter.hasClipping());
+        EXPECT_EQ(painter.clipBoundingRect().toRect(), clip);
+    }
+    const auto at = [&](int x, int y) {
+        return image.pixelColor(static_cast<int>(x * pixelsPerTwip), static_cast<int>(-y * pixelsPerTwip));
+    };
+    EXPECT_EQ(at(600, -600), QColor(192, 192, 192)) << "the text item's grey ground, 0.1 mm a twip";
+    EXPECT_EQ(at(2000, -600), QColor(Qt::blue)) << "outside the widget's clip";
+    EXPECT_EQ(at(100, -100), QColor(Qt::blue)) << "no background";
 }
 
 } // namespace

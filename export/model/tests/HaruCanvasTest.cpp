@@ -94,6 +94,30 @@ TEST_F(HaruCanvasTest, LongDashesAndLargeFontsStayInsideLibharusLimits)
     EXPECT_NE(text().find("見積"), std::string::npos) << "one run: the glyphs sit at the font's advance";
 }
 
+// A filled rectangle (the layout view's ground of a text item) takes the fill colour; text after it
+// gets its own colour back.
+TEST_F(HaruCanvasTest, AFilledRectangleAndTheTextAfterIt)
+{
+    PdfDocument doc;
+    HaruCanvas canvas(doc);
+    canvas.beginPage(11906, 16838);
+    canvas.fillRect({1000, -1000, 3000, -2000}, 0xC0C0C0);
+    canvas.setFont(font("IPAMincho", 200));
+    canvas.setTextColour(0);
+    canvas.drawGlyphs(std::vector<print::Glyph>{{"見", {1000, -1000, 1200, -1200}}});
+    canvas.endPage();
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    const std::string content = save(doc);
+    const auto grey = content.find("0.75294 0.75294 0.75294 rg");
+    const auto rect = content.find("100 -200 200 100 re\nf\n");
+    const auto black = content.find("0 0 0 rg");
+    ASSERT_NE(grey, std::string::npos) << content;
+    ASSERT_NE(rect, std::string::npos) << content;
+    EXPECT_LT(grey, rect);
+    ASSERT_NE(black, std::string::npos) << "the text is black again";
+    EXPECT_LT(rect, black);
+}
+
 // Glyphs are drawn at their boxes with TextOut, also where the glyph is wider than its box (a
 // condensed column), and a cell font whose width is not half its height is stretched as on paper.
 TEST_F(HaruCanvasTest, GridGlyphsAreDrawnAtTheirBoxesEvenWhenWiderThanTheBox)

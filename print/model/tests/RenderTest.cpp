@@ -134,6 +134,132 @@ TEST(Render, DoubleLinesRectanglesAndUnderlines)
         << "the text box draws string underlines itself";
 }
 
+// A double line's second line runs beside it: below a horizontal line as it always has, to the right
+// of any other, 10 in from both ends (it used to run diagonally across a vertical line).
+TEST(Render, TheSecondLineOfADoubleLineRunsBesideIt)
+{
+    struct Case
+    {
+        const char* what;
+        Rect stored;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"vertical, downward", {1000, -1000, 1000, -2000}, "line 1010,-1010 1010,-1990"},
+        {"vertical, upward", {1000, -2000, 1000, -1000}, "line 1010,-1990 1010,-1010"},
+        {"horizontal", {0, -100, 1000, -100}, "line 10,-110 990,-110"},
+        {"horizontal, right to left", {1000, -100, 0, -100}, "line 1010,-110 -10,-110"},
+        {"diagonal", {0, 0, 300, -400}, "line 14,-2 302,-386"},
+    };
+    for (const Case& c : cases) {
+        CtrlData line = lineCell(c.stored);
+        line.m_LineDouble = 1;
+        ComposedPage page = pageOf({line});
+        page.style.paperSize = 9; // A4: no shift of the PDF's B5 pages
+        for (const RunMode& mode : {RunMode::Paper(), RunMode::Pdf(), RunMode::Design()}) {
+            const auto lines = draw(page, mode, PageMetrics::ForPaper(9, 1));
+            EXPECT_EQ(count(lines, "line "), 2) << c.what;
+            EXPECT_TRUE(has(lines, "line " + std::to_string(c.stored.left) + "," +
+                                       std::to_string(c.stored.top) + " " + std::to_string(c.stored.right) +
+                                       "," + std::to_string(c.stored.bottom)))
+                << c.what;
+            EXPECT_TRUE(has(lines, c.second)) << c.what;
+        }
+    }
+
+    // Fine-dotted: both lines dashed, the second one parallel too.
+    CtrlData dotted = lineCell({1000, -1000, 1000, -1200}, 0x10);
+    dotted.m_LineDouble = 1;
+    const auto lines = draw(pageOf({dotted}));
+    EXPECT_EQ(count(lines, "line 1000,"), 5);
+    EXPECT_EQ(count(lines, "line 1010,"), 5);
+    EXPECT_TRUE(has(lines, "line 1010,-1010 1010,-1023"));
+    EXPECT_TRUE(has(lines, "line 1010,-1170 1010,-1183"));
+    EXPECT_EQ(count(lines, "line "), 10);
+}
+
+TEST(Render, ADottedDoubleRectangleHasItsSecondOutlineInside)
+{
+    CtrlData rect = lineCell({0, 0, 400, -400}, 0x10);
+    rect.m_Type = kCtrlRect;
+    rect.m_LineDouble = 1;
+    ComposedPage page = pageOf({rect});
+    page.style.paperSize = 9;
+    const auto paper = draw(page);
+    EXPECT_TRUE(has(paper, "line 10,-10 23,-10")) << "the inner top side, dashed";
+    EXPECT_TRUE(has(paper, "line 10,-10 10,-23")) << "the inner left side";
+    EXPECT_EQ(count(paper, "line 390,"), 10) << "the inner right side";
+    EXPECT_TRUE(has(draw(page, RunMode::Pdf()), "rect 10,-10 390,-390")) << "as in the PDF";
+}
+
+TEST(Render, AUserLineStyleDashesByTheFlagOnCoversOnly)
+{
+    CtrlData user = lineCell({0, -100, 1000, -100}, 0x10007);
+    user.m_Flag = 120;
+    ComposedPage page = pageOf({user});
+    EXPECT_TRUE(has(draw(page), "pen pattern w=5 c=000000 d=5")) << "a print form keeps its dashes of 5";
+    page.cover = true;
+    for (const RunMode& mode : {RunMode::Paper(), RunMode::Pdf(), RunMode::Design()})
+        EXPECT_TRUE(has(draw(page, mode), "pen pattern w=5 c=000000 d=120,120"));
+    page.form.m_cells[0].m_Flag = 0;
+    EXPECT_TRUE(has(draw(page), "pen solid w=5 c=000000")) << "no length, no pattern";
+}
+
+// Cells placed on cells placed on cells: the chain is followed; a cycle ends at the depth limit; an
+// unknown base leaves the stored numbers.
+TEST(Render, ChainsAndCyclesOfCellsPlacedOnOtherCells)
+{
+    CtrlData first = lineCell({1000, -1000, 1500, -1000});
+    first.m_ItemNo = 1;
+    CtrlData second = lineCell({100, -100, 500, 0});
+    second.m_ItemNo = 2;
+    second.m_PosMode = 2;
+    second.m_Pos_BaseCtrlNo = 1;
+    CtrlData third = second;
+    third.m_ItemNo = 3;
+    third.m_Pos_BaseCtrlNo = 2;
+    const auto chain = draw(pageOf({first, second, third}));
+    EXPECT_TRUE(has(chain, "line 1100,-1100 1600,-1100"));
+    EXPECT_TRUE(has(chain, "line 1200,-1200 1700,-1200")) << "on the second's place, not its stored numbers";
+
+    std::vector<CtrlData> cycle;
+    for (int n = 1; n <= 3; ++n) {
+        CtrlData c = lineCell({100, -100, 500, 0});
+        c.m_ItemNo = n;
+        c.m_PosMode = 2;
+        c.m_Pos_BaseCtrlNo = n % 3 + 1;
+        cycle.push_back(c);
+    }
+    CtrlData dangling = lineCell({300, -300, 900, -300});
+    dangling.m_ItemNo = 4;
+    dangling.m_PosMode = 2;
+    dangling.m_Pos_BaseCtrlNo = 99;
+    cycle.push_back(dangling);
+    ComposedPage page = pageOf(cycle);
+    for (bool cover : {false, true}) {
+        page.cover = cover;
+        const auto lines = draw(page);
+        EXPECT_EQ(count(lines, "line "), 4);
+        EXPECT_TRUE(has(lines, "line 300,-300 900,-300")) << "the dangling one at its stored place";
+    }
+}
+
+// Page-relative cells of a cover refer to the page frame the layout view shows: the bottom strip at
+// the top too; those of a print form to the printable area.
+TEST(Render, CoverCellsArePlacedInThePageFrame)
+{
+    CtrlData cell = lineCell({0, 0, 1000, 0});
+    cell.m_PosMode = 1;
+    ComposedPage page = pageOf({cell});
+    page.style.paperSize = 9;
+    page.style.orientation = 1;
+    // A4 portrait, 500 twips unprintable at the top, 300 at the bottom and on both sides.
+    const PageMetrics metrics{300, 500, 11906, 16838, 11306, 16038};
+    EXPECT_TRUE(has(draw(page, RunMode::Paper(), metrics), "line 300,-500 1300,-500"));
+    page.cover = true;
+    EXPECT_TRUE(has(draw(page, RunMode::Paper(), metrics), "line 300,-300 1300,-300"));
+}
+
 TEST(Render, DigitSeparatorsOfAnAmountCell)
 {
     ComposedPage page = pageOf({textCell("1234567", {0, 0, 2000, -400}, 64, kDtRight | kDtSingleLine)});
