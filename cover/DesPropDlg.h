@@ -205,7 +205,8 @@ protected:
     void LoadFields(const HCtrlData& item) override;
     void WriteFields(HCtrlData& item) override;
     long textColour(const HCtrlData& item) const override { return item.m_Color; }
-    void setTextColour(HCtrlData& item, long colour) const override { item.m_Color = colour; }
+    // Also the text colour the page draws an input item's text in, so that the chosen colour shows.
+    void setTextColour(HCtrlData& item, long colour) const override { item.m_Color = item.m_StrCol = colour; }
 
 private:
     QComboBox* m_inputType = nullptr;

@@ -3,6 +3,7 @@
 
 #include "cover/HyosiDoc.h"
 #include "cover/HyosiInpView.h"
+#include "cover/HyosiView.h"
 #include "data/EstUpdateData.h"
 #include "data/KosyuWinDt.h"
 #include "data/PrinterState.h"
@@ -43,6 +44,7 @@ struct ToolCommand
 };
 // The cover toolbar: the work-type window and the recalculation.
 constexpr ToolCommand kToolCommands[] = {
+    {CHyosiFrame::ID_INPUT_FORM, "入力形式切替"},
     {CHyosiFrame::IDM_SHOWTREEWINDOW, "工種階層"},
     {0, nullptr},
     {CHyosiFrame::ID_TREERECALC, "再計算"},
@@ -57,6 +59,11 @@ CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool(
 {
     setAcceptDrops(true);
     commandMap().on(ID_TOGGLE_TOOLBAR, [this] { ToggleToolBar(); });
+    commandMap().on(ID_INPUT_FORM, [this] { ToggleInputForm(); });
+    commandMap().onUpdate(ID_INPUT_FORM, [this](framework::CommandUi& ui) {
+        ui.enable(CanToggleInputForm());
+        ui.setCheck(m_showsInputView ? 1 : 0);
+    });
     commandMap().onUpdate(ID_TOGGLE_TOOLBAR, [this](framework::CommandUi& ui) {
         ui.enable(true);
         ui.setCheck(m_toolBar && !m_toolBar->isHidden() ? 1 : 0);
@@ -228,10 +235,17 @@ void CHyosiFrame::OpenCover(const std::string& file, const std::string& cover, i
             m_services.prompter.MessageBox(kNoPrinterText, {},
                                            framework::MB_OK | framework::MB_ICONINFORMATION);
     }
-    // An estimate's cover is filled in the list form (the layout view's input in place is not there
-    // yet); a master shows the layout page.
-    if (mode == CHyosiDoc::EstimateCover)
+    // An estimate's cover is filled in the list form when that is the file's choice or without a
+    // printer; otherwise, and for a master, in the layout view.
+    const bool listForm =
+        mode == CHyosiDoc::EstimateCover && (noPrinter || document->estimateSettings().HyosiInpMode == 1);
+    if (listForm) {
         SwapView(1);
+    } else if (CHyosiView* layout = layoutView()) {
+        layout->OpenCover(mode);
+        layout->setFocus(Qt::OtherFocusReason);
+    }
+    updateToolBarActions();
 }
 
 void CHyosiFrame::SwapView(int toInput)
@@ -248,6 +262,12 @@ void CHyosiFrame::SwapView(int toInput)
         document->AddView(m_inputView);
         made = true;
     }
+    // What was typed in the view that goes is kept before the other shows.
+    CHyosiView* layout = layoutView();
+    if (toInput == 1 && layout)
+        layout->EndInPlaceEdit();
+    else if (toInput == 0 && m_showsInputView && m_inputView)
+        m_inputView->CommitEditor();
     QWidget* shown = toInput == 1 ? static_cast<QWidget*>(m_inputView.data()) : layoutPage();
     if (shown)
         m_stack->setCurrentWidget(shown);
@@ -259,7 +279,37 @@ void CHyosiFrame::SwapView(int toInput)
         if (mdiArea() && !isMaximized() && !m_placementApplied)
             resize(sizeHint().expandedTo(size()));
     }
+    if (toInput == 0 && layout && !m_closingInputView) {
+        if (!layout->isOpened()) {
+            layout->OpenCover(document->mode());
+        } else {
+            layout->OnUpdate(nullptr, 0, nullptr);
+            layout->ResumeInPlaceEdit();
+        }
+    }
     RecalcLayout();
+    updateToolBarActions();
+}
+
+void CHyosiFrame::ToggleInputForm()
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document || !CanToggleInputForm())
+        return;
+    SwapView(m_showsInputView ? 0 : 1);
+}
+
+bool CHyosiFrame::CanToggleInputForm() const
+{
+    CHyosiDoc* document = hyosiDoc();
+    // The layout needs a printer's page; a master is designed in the layout only.
+    return document && document->mode() == CHyosiDoc::EstimateCover &&
+           m_services.printers.catalog().defaultPrinter().has_value();
+}
+
+CHyosiView* CHyosiFrame::layoutView() const
+{
+    return dynamic_cast<CHyosiView*>(view());
 }
 
 void CHyosiFrame::CloseInputView()
@@ -267,7 +317,9 @@ void CHyosiFrame::CloseInputView()
     if (!m_inputView)
         return;
     m_inputView->OnDestroyView();
+    m_closingInputView = true;
     SwapView(0);
+    m_closingInputView = false;
     CHyosiInpView* gone = m_inputView.data();
     m_inputView = nullptr;
     delete gone; // leaves the document; the layout page stays its view
@@ -339,6 +391,8 @@ void CHyosiFrame::OnDocumentClosing()
     CHyosiDoc* document = hyosiDoc();
     if (document && document->mode() == CHyosiDoc::EstimateCover && m_shuttingDown && m_shuttingDown())
         StorePlacement(document->filePath());
+    if (CHyosiView* layout = layoutView())
+        layout->OnDestroyView();
     unregisterWindow();
 }
 

@@ -25,6 +25,7 @@ namespace cover {
 
 class CHyosiDoc;
 class CHyosiInpView;
+class CHyosiView;
 
 class CHyosiFrame : public framework::ChildFrame, public services::CoverWindow
 {
@@ -33,6 +34,8 @@ public:
     static constexpr int ID_FRAME_NOTHING = 32920;  // accepted, does nothing
     static constexpr int IDM_SHOWTREEWINDOW = 32834;
     static constexpr int ID_TREERECALC = 32822;
+    // The toolbar's switch between the layout and the list form of an estimate's cover.
+    static constexpr int ID_INPUT_FORM = 33311;
     // Bit of the profile value "CWindToolBar" that shows the toolbars of the cover windows.
     static constexpr int kToolBarBit = 0x20;
     // The file's settings changed (the header, the era, the captions).
@@ -65,11 +68,16 @@ public:
     void OpenCover(const std::string& file, const std::string& cover, int mode);
     // toInput 1 shows the input view (made and initialised the first time), 0 the layout page.
     void SwapView(int toInput);
+    // 33311: an estimate's cover swaps between the layout and the list form (with a printer only).
+    void ToggleInputForm();
+    bool CanToggleInputForm() const;
+    // The frame's layout view.
+    CHyosiView* layoutView() const;
     // Back to the layout page; the input view commits, stores the print block and goes.
     void CloseInputView();
     CHyosiInpView* inputView() const;
     bool showsInputView() const { return m_showsInputView; }
-    // The page of the layout view; it says nothing yet.
+    // The page of the layout view.
     QWidget* layoutPage() const;
 
     // The placement stored for the cover in the estimate file, applied once while the windows of the
@@ -116,6 +124,7 @@ private:
     QPointer<QStackedWidget> m_stack;
     QPointer<CHyosiInpView> m_inputView;
     bool m_showsInputView = false;
+    bool m_closingInputView = false;
     bool m_placementRestored = false;
     bool m_placementApplied = false; // the stored placement was found and applied
     bool m_active = false;

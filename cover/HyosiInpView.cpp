@@ -2,7 +2,6 @@
 #include "cover/HyosiInpView.h"
 
 #include "cover/CoverEditorRules.h"
-
 #include "cover/CoverPrintCommands.h"
 #include "cover/HyosiDoc.h"
 #include "cover/HyosiEdit.h"

@@ -1,0 +1,263 @@
+// The layout view of a cover: a master designed with the mouse (tools, the tracker snapping to the
+// grid, Shift to copy, the band's group, Delete) is written back as it was left; an estimate's cover
+// is filled in place, each value written as editing moves on, and the tab order walks the input items.
+#include "cover/HyosiView.h"
+#include "cover/ItemListDlg.h"
+#include "cover/model/CoverLayoutRepository.h"
+#include "cover/tests/CoverWindowFixture.h"
+#include "widgets/MSFlexGrid.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolBar>
+
+namespace {
+
+using covertest::CoverWindowFixture;
+using cover::HCtrlData;
+using cover::LayoutPoint;
+using cover::LayoutRect;
+
+class CoverLayoutViewTest : public CoverWindowFixture
+{
+protected:
+    cover::CHyosiView* openMaster()
+    {
+        cover::CHyosiFrame* frame = openWindow(m_formDb, covertest::kMasterRow, 1);
+        if (!frame)
+            return nullptr;
+        frame->showMaximized();
+        settle();
+        return frame->layoutView();
+    }
+
+    static const HCtrlData* item(cover::CHyosiView* view, int number) { return view->findItem(number); }
+
+    // The view shows the page point (scrolled there when needed); its viewport position.
+    static QPoint at(cover::CHyosiView* view, LayoutPoint p)
+    {
+        QPoint d = view->toDevice(p);
+        if (!view->viewport()->rect().contains(d)) {
+            QScrollBar* h = view->area()->horizontalScrollBar();
+            QScrollBar* v = view->area()->verticalScrollBar();
+            h->setValue(h->value() + d.x() - view->viewport()->width() / 2);
+            v->setValue(v->value() + d.y() - view->viewport()->height() / 2);
+            settle();
+            d = view->toDevice(p);
+        }
+        return d;
+    }
+
+    static void drag(cover::CHyosiView* view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* port = view->viewport();
+        QTest::mousePress(port, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(port, from + (to - from) / 2);
+        QTest::mouseMove(port, to);
+        QTest::mouseRelease(port, Qt::LeftButton, modifiers, to);
+        settle();
+    }
+
+    static QPoint centre(cover::CHyosiView* view, const HCtrlData& it)
+    {
+        return view->toDevice(view->itemRect(it)).center();
+    }
+};
+
+TEST_F(CoverLayoutViewTest, AMasterIsDesignedWithTheMouseAndWrittenBackAsLeft)
+{
+    cover::CHyosiView* view = openMaster();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->mode(), cover::CHyosiView::DesignMode);
+    EXPECT_TRUE(view->toolsBar()->isVisible());
+    ASSERT_NE(view->itemList(), nullptr);
+    EXPECT_TRUE(view->itemList()->isVisible());
+    std::vector<HCtrlData>& items = view->designLayout().items;
+    ASSERT_EQ(items.size(), 30u);
+    EXPECT_EQ(view->itemList()->list()->count(), 30);
+
+    // The text tool places a new item where the page is clicked, numbered after the largest number.
+    view->setTool(cover::kItemText);
+    const QPoint click = at(view, {2016, -11040});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
+    settle();
+    ASSERT_EQ(items.size(), 31u);
+    const HCtrlData* made = item(view, 31);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_Type, cover::kItemText);
+    EXPECT_NEAR(made->m_Pos_x, 2016, 3);
+    EXPECT_NEAR(made->m_Pos_y, -11040, 3);
+    EXPECT_EQ(made->m_Pos_x1 - made->m_Pos_x, 200);
+    EXPECT_EQ(view->selectedItemNo(), 31);
+    EXPECT_EQ(view->itemList()->list()->count(), 31);
+
+    // Dragged with the select tool, it lands on the grid (144 x 120) and keeps its size.
+    view->setTool(cover::kToolSelect);
+    const QPoint from = centre(view, *made);
+    drag(view, from, from + QPoint(60, 45));
+    made = item(view, 31);
+    EXPECT_EQ(made->m_Pos_x % 144, 0) << made->m_Pos_x;
+    EXPECT_EQ(made->m_Pos_y % 120, 0) << made->m_Pos_y;
+    EXPECT_GT(made->m_Pos_x, 2016);
+    EXPECT_LT(made->m_Pos_y, -11040);
+    EXPECT_EQ(made->m_Pos_x1 - made->m_Pos_x, 200);
+    EXPECT_EQ(made->m_Pos_y1 - made->m_Pos_y, -100);
+    const LayoutRect placed{made->m_Pos_x, made->m_Pos_y, made->m_Pos_x1, made->m_Pos_y1};
+
+    // Shift copies: the copy takes the drop point, the source stays.
+    const QPoint again = centre(view, *made);
+    drag(view, again, again + QPoint(80, 0), Qt::ShiftModifier);
+    ASSERT_EQ(items.size(), 32u);
+    const HCtrlData* copy = item(view, 32);
+    ASSERT_NE(copy, nullptr);
+    made = item(view, 31);
+    EXPECT_EQ((LayoutRect{made->m_Pos_x, made->m_Pos_y, made->m_Pos_x1, made->m_Pos_y1}), placed);
+    EXPECT_GT(copy->m_Pos_x, placed.left);
+    EXPECT_EQ(copy->m_Pos_y, placed.top);
+    EXPECT_EQ(view->selectedItemNo(), 32);
+
+    // Delete takes the selected item away (nothing refers to it any more).
+    view->area()->setFocus();
+    QTest::keyClick(view->area(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(item(view, 32), nullptr);
+    EXPECT_EQ(items.size(), 31u);
+    view->setTool(cover::kItemRect);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(view, {4032, -11040}));
+    settle();
+    ASSERT_NE(item(view, 32), nullptr);
+    EXPECT_EQ(item(view, 32)->m_Type, cover::kItemRect);
+
+    // The band catches the two new items; dragging one moves both by the same offset.
+    view->setTool(cover::kToolSelect);
+    const LayoutRect first{item(view, 31)->m_Pos_x, item(view, 31)->m_Pos_y, 0, 0};
+    const LayoutRect second{item(view, 32)->m_Pos_x, item(view, 32)->m_Pos_y, 0, 0};
+    drag(view, view->toDevice(LayoutPoint{1500, -10200}), view->toDevice(LayoutPoint{4800, -12000}));
+    EXPECT_EQ(view->mouseState(), cover::CHyosiView::GroupSelected);
+    std::vector<int> group = view->groupItems();
+    std::sort(group.begin(), group.end());
+    EXPECT_EQ(group, (std::vector<int>{31, 32}));
+    const QPoint member = centre(view, *item(view, 31));
+    drag(view, member, member + QPoint(0, 90));
+    const int dx = item(view, 31)->m_Pos_x - first.left;
+    const int dy = item(view, 31)->m_Pos_y - first.top;
+    EXPECT_LT(dy, 0);
+    EXPECT_EQ(item(view, 32)->m_Pos_x - second.left, dx);
+    EXPECT_EQ(item(view, 32)->m_Pos_y - second.top, dy);
+    const HCtrlData kept = *item(view, 31);
+
+    // A click outside the group only drops it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->toDevice(LayoutPoint{9000, -15000}));
+    settle();
+    EXPECT_EQ(view->mouseState(), cover::CHyosiView::Idle);
+    EXPECT_TRUE(view->groupItems().empty());
+
+    // Closed, the master's file holds the layout as it was left.
+    QPointer<cover::CHyosiFrame> frame = frameOf(view);
+    frame->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+    cover::CoverLayoutRepository repository(m_ts.records, m_ts.prompter, m_formDb);
+    const cover::CoverLayout stored = repository.LoadStoredLayout(m_formDb, covertest::kMasterRow);
+    ASSERT_EQ(stored.items.size(), 32u);
+    const auto found = std::find_if(stored.items.begin(), stored.items.end(),
+                                    [](const HCtrlData& i) { return i.m_ItemNo == 31; });
+    ASSERT_NE(found, stored.items.end());
+    EXPECT_EQ(found->m_Pos_x, kept.m_Pos_x);
+    EXPECT_EQ(found->m_Pos_y, kept.m_Pos_y);
+    EXPECT_EQ(found->m_Str, "文字");
+}
+
+TEST_F(CoverLayoutViewTest, AnEstimatesCoverIsFilledInPlaceAndEveryValueIsWrittenAsEditingMovesOn)
+{
+    m_tree->settings.HyosiInpMode = 0; // the layout, not the list form
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    activateMain();
+    EXPECT_FALSE(frame->showsInputView());
+    cover::CHyosiView* view = frame->layoutView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->mode(), cover::CHyosiView::InputMode);
+    EXPECT_FALSE(view->toolsBar()->isVisible());
+    ASSERT_TRUE(view->editor()->isVisible()) << "editing starts on the item of order 1";
+    EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "宛先");
+
+    testsupport::CommitInto(view->editor(), QStringLiteral("山田建設"));
+    EXPECT_EQ(stored("表紙A", "宛先"), "");
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "期限");
+    EXPECT_EQ(stored("表紙A", "宛先"), "山田建設") << "written as editing moved on";
+
+    // Shift+Tab goes back, and stays on the first item; Enter on the last wraps to the first.
+    QTest::keyClick(view->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "宛先");
+    QTest::keyClick(view->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "宛先");
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    settle();
+    testsupport::CommitInto(view->editor(), QStringLiteral("30日"));
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "宛先");
+    EXPECT_EQ(stored("表紙A", "期限"), "30日");
+
+    // A click on an input item edits it.
+    const HCtrlData* limit = nullptr;
+    for (const HCtrlData& it : view->designLayout().items)
+        if (it.m_Name == "期限")
+            limit = &it;
+    ASSERT_NE(limit, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->toDevice(view->itemRect(*limit)).center());
+    settle();
+    EXPECT_EQ(view->editedItemNo(), limit->m_ItemNo);
+
+    // The swap to the list form keeps what was typed; the value is in the list.
+    testsupport::CommitInto(view->editor(), QStringLiteral("60日"));
+    frame->ToggleInputForm();
+    settle();
+    ASSERT_TRUE(frame->showsInputView());
+    EXPECT_EQ(stored("表紙A", "期限"), "60日");
+    EXPECT_EQ(frame->inputView()->grid()->item(1, 1)->text(), QStringLiteral("60日"));
+    frame->ToggleInputForm();
+    settle();
+    EXPECT_FALSE(frame->showsInputView());
+    EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "期限") << "editing resumes where it was";
+
+    // Closed while typing, the value is kept; opened again, the page shows it.
+    testsupport::CommitInto(view->editor(), QStringLiteral("90日"));
+    QPointer<cover::CHyosiFrame> gone = frame;
+    frame->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    EXPECT_EQ(stored("表紙A", "期限"), "90日");
+    frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->layoutView()->editor()->GetText(), "山田建設");
+    const HCtrlData* reopened = nullptr;
+    for (const HCtrlData& it : frame->layoutView()->designLayout().items)
+        if (it.m_Name == "期限")
+            reopened = &it;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_Str, "90日");
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(CoverLayoutViewTest, TheListFormIsTheFilesChoice)
+{
+    makeCover("表紙A"); // HyosiInpMode 1
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->showsInputView());
+    EXPECT_FALSE(frame->layoutView()->isOpened());
+    // The swap opens the layout on the same items.
+    frame->ToggleInputForm();
+    settle();
+    EXPECT_FALSE(frame->showsInputView());
+    EXPECT_TRUE(frame->layoutView()->isOpened());
+    EXPECT_TRUE(frame->layoutView()->editor()->isVisible());
+}
+
+} // namespace
