@@ -299,7 +299,8 @@ void CHyosiView::paintArea(QPaintEvent* event)
     const QScrollBar* h = m_area->horizontalScrollBar();
     const QScrollBar* v = m_area->verticalScrollBar();
     print::QPainterCanvas canvas(painter, viewport()->logicalDpiX() * 1440.0 / 254.0,
-                                 viewport()->logicalDpiY() * 1440.0 / 254.0, QPointF(-h->value(), -v->value()));
+                                 viewport()->logicalDpiY() * 1440.0 / 254.0,
+                                 QPointF(-h->value(), -v->value()));
     const print::RunMode runMode = m_mode == DesignMode ? print::RunMode::Design() : print::RunMode::Paper();
     print::PageRenderer(runMode, metrics).Draw(print::CoverLayoutPage(m_doc->layout()), canvas);
     painter.setClipping(false);
@@ -393,7 +394,8 @@ void CHyosiView::buildCommands()
     map.onUpdate(ID_ITEM_SETTINGS, [](framework::CommandUi& ui) { ui.enable(false); });
 
     // Print and preview of an estimate's cover, through the file's estimate window.
-    for (const int id : {CoverPrintCommands::ID_EST_FILE_PRINT_K, CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K}) {
+    for (const int id :
+         {CoverPrintCommands::ID_EST_FILE_PRINT_K, CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K}) {
         map.on(id, [this, id] {
             if (!m_doc || m_doc->mode() != CHyosiDoc::EstimateCover)
                 return;
@@ -404,8 +406,8 @@ void CHyosiView::buildCommands()
             choices.discountText = block.Discount;
             choices.taxPrint = block.PrtTax != 0;
             if (!m_print)
-                m_print = std::make_unique<CoverPrintCommands>(m_services, m_doc->filePath(), m_doc->coverName(),
-                                                               this);
+                m_print = std::make_unique<CoverPrintCommands>(m_services, m_doc->filePath(),
+                                                               m_doc->coverName(), this);
             m_print->setCoverName(m_doc->coverName());
             if (id == CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K)
                 m_print->OnCoverPreview(choices);

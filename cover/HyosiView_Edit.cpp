@@ -1,11 +1,10 @@
 // CHyosiView: laying out a cover master with the mouse: selecting, the tracker (move, resize, Shift
 // to copy), the band and the group it catches, the tools, deleting, the series paste and the grid.
 // Tracks are computed in page twips, so that snapped places are exact grid points whatever the zoom.
-#include "cover/HyosiView.h"
-
 #include "cover/DesPropDlg.h"
 #include "cover/DesignDialogs.h"
 #include "cover/HyosiDoc.h"
+#include "cover/HyosiView.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverItemProperties.h"
 
@@ -165,7 +164,8 @@ void CHyosiView::applyContinuousSetting(HCtrlData& item)
 {
     if (!m_continuous || item.m_Type != kItemText)
         return;
-    ApplyContinuousSetting(m_continuous->templ, m_continuous->choices, item, m_doc->layout().items, pageFrame());
+    ApplyContinuousSetting(m_continuous->templ, m_continuous->choices, item, m_doc->layout().items,
+                           pageFrame());
     scheduleRepaint();
 }
 
@@ -232,8 +232,8 @@ void CHyosiView::ContinuousPaste()
     const SeriesPaste values = dialog.value();
     const int sourceNo = source->m_ItemNo;
     CoverLayout& layout = m_doc->layout();
-    const std::vector<HCtrlData> copies = PasteSeries(*source, values.count, values.gridOffset,
-                                                      values.lineOffset, layout.gridY, layout.items, pageFrame());
+    const std::vector<HCtrlData> copies = PasteSeries(
+        *source, values.count, values.gridOffset, values.lineOffset, layout.gridY, layout.items, pageFrame());
     int last = -1;
     for (const HCtrlData& copy : copies)
         last = AddItem({}, &copy);
@@ -320,8 +320,9 @@ void CHyosiView::mousePress(QMouseEvent* event)
     if (HCtrlData* selected = findItem(m_selected)) {
         m_tracker.setRect(toDevice(itemRect(*selected)));
         const CTracker::Hit hit = m_tracker.HitTest(p);
-        const bool grabs = selected->m_Type == kItemLine || selected->m_Type == kItemRect ? m_tracker.GrabsBorder(p)
-                                                                                           : hit != CTracker::None;
+        const bool grabs = selected->m_Type == kItemLine || selected->m_Type == kItemRect
+                               ? m_tracker.GrabsBorder(p)
+                               : hit != CTracker::None;
         if (grabs && hit != CTracker::None) {
             m_tracking = true;
             m_trackHit = hit;
@@ -364,7 +365,8 @@ void CHyosiView::mouseMove(QMouseEvent* event)
             } else {
                 const QPoint a = snapDevice(r.topLeft());
                 const QPoint b = snapDevice(r.bottomRight());
-                if (m_trackHit == CTracker::TopLeft || m_trackHit == CTracker::Top || m_trackHit == CTracker::TopRight)
+                if (m_trackHit == CTracker::TopLeft || m_trackHit == CTracker::Top ||
+                    m_trackHit == CTracker::TopRight)
                     r.setTop(a.y());
                 if (m_trackHit == CTracker::TopLeft || m_trackHit == CTracker::Left ||
                     m_trackHit == CTracker::BottomLeft)
@@ -410,8 +412,9 @@ void CHyosiView::updateCursor(const QPoint& p)
     } else if (HCtrlData* selected = findItem(m_selected)) {
         const CTracker tracker(toDevice(itemRect(*selected)));
         const CTracker::Hit hit = tracker.HitTest(p);
-        const bool grabs = selected->m_Type == kItemLine || selected->m_Type == kItemRect ? tracker.GrabsBorder(p)
-                                                                                           : hit != CTracker::None;
+        const bool grabs = selected->m_Type == kItemLine || selected->m_Type == kItemRect
+                               ? tracker.GrabsBorder(p)
+                               : hit != CTracker::None;
         if (grabs)
             shape = CTracker::CursorOf(hit);
     }

@@ -1,10 +1,9 @@
 // CHyosiView: typing the values of an estimate's cover where they stand on the page: one editor laid
 // over the current input item, the tab order between the items, and the writing of every value as
 // soon as editing leaves its item.
-#include "cover/HyosiView.h"
-
 #include "cover/CoverEditorRules.h"
 #include "cover/HyosiDoc.h"
+#include "cover/HyosiView.h"
 #include "print/model/FontTable.h"
 #include "widgets/edit/EditModeIndicator.h"
 #include "widgets/edit/IMECont.h"
@@ -207,7 +206,8 @@ bool CHyosiView::OnEditorKey(unsigned virtualKey, unsigned modifiers)
 
 int CHyosiView::EditorMode(int mode) const
 {
-    const HCtrlData* item = m_editedItemNo >= 0 ? const_cast<CHyosiView*>(this)->findItem(m_editedItemNo) : nullptr;
+    const HCtrlData* item =
+        m_editedItemNo >= 0 ? const_cast<CHyosiView*>(this)->findItem(m_editedItemNo) : nullptr;
     if (!item)
         return -1;
     if (m_editor && m_editor->IsReadOnly())

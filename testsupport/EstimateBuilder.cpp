@@ -299,15 +299,16 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
         built.upper[r.id] = r.upper;
     }
     insert.reset();
-    db->execute("INSERT INTO EstData (Code, Name, ItemID, MKin, GKin, Set_kingaku_len, Set_kingaku_marume,"
-                " Set_kingaku_mketa, Set_suryo_len, Set_suryo_marume, Set_suryo_mketa, Set_tanka_len,"
-                " Set_tanka_marume, Set_tanka_mketa, Set_s_ATRflg, Set_t_ATRflg, Set_CorpName)"
-                " VALUES ('', 'テスト見積', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
-                " '標準社名(削除不可)')",
-                {rows[0].id, money(Currency()), money(Currency()), settings.Kingaku.Len,
-                 settings.Kingaku.Marume, settings.Kingaku.MKeta, settings.Suryo.Len, settings.Suryo.Marume,
-                 settings.Suryo.MKeta, settings.Tanka.Len, settings.Tanka.Marume, settings.Tanka.MKeta,
-                 settings.SATRFlg, settings.TATRFlg});
+    db->execute(
+        "INSERT INTO EstData (Code, Name, ItemID, MKin, GKin, Set_kingaku_len, Set_kingaku_marume,"
+        " Set_kingaku_mketa, Set_suryo_len, Set_suryo_marume, Set_suryo_mketa, Set_tanka_len,"
+        " Set_tanka_marume, Set_tanka_mketa, Set_s_ATRflg, Set_t_ATRflg, Set_CorpName, Set_HyosiInpMode)"
+        " VALUES ('', 'テスト見積', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+        " '標準社名(削除不可)', ?15)",
+        {rows[0].id, money(Currency()), money(Currency()), settings.Kingaku.Len, settings.Kingaku.Marume,
+         settings.Kingaku.MKeta, settings.Suryo.Len, settings.Suryo.Marume, settings.Suryo.MKeta,
+         settings.Tanka.Len, settings.Tanka.Marume, settings.Tanka.MKeta, settings.SATRFlg, settings.TATRFlg,
+         static_cast<int>(settings.HyosiInpMode)});
     transaction.commit();
     return built;
 }

@@ -195,8 +195,8 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     ASSERT_EQ(view->mode(), cover::CHyosiView::DesignMode);
     std::vector<cover::HCtrlData>& items = view->designLayout().items;
     const std::size_t before = items.size();
-    view->area()->verticalScrollBar()->setValue(
-        view->toDevice(cover::LayoutPoint{0, -10800}).y() + view->area()->verticalScrollBar()->value() - 40);
+    view->area()->verticalScrollBar()->setValue(view->toDevice(cover::LayoutPoint{0, -10800}).y() +
+                                                view->area()->verticalScrollBar()->value() - 40);
     Settle();
 
     // 2. A text and an input field placed with the tools.

@@ -14,10 +14,10 @@
 
 namespace {
 
-using covertest::CoverWindowFixture;
 using cover::HCtrlData;
 using cover::LayoutPoint;
 using cover::LayoutRect;
+using covertest::CoverWindowFixture;
 
 class CoverLayoutViewTest : public CoverWindowFixture
 {
