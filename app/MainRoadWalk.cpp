@@ -11,6 +11,7 @@
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
 #include "cover/HyosiSelectDlg.h"
+#include "cover/HyosiView.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
 #include "data/EstItemData.h"
@@ -943,6 +944,19 @@ void MainRoadWalk::planReview()
                     cover::CHyosiInpView* view = w->coverView(QStringLiteral("本社表紙"));
                     say(QStringLiteral("cover shown %1 / %2")
                             .arg(view->grid()->item(0, 0)->text(), view->grid()->item(0, 1)->text()));
+                    // The same cover on its page, where a printer gives one.
+                    auto* frame = dynamic_cast<cover::CHyosiFrame*>(view->GetParentFrame());
+                    if (frame && frame->CanToggleInputForm()) {
+                        frame->ToggleInputForm();
+                        cover::CHyosiView* page = frame->layoutView();
+                        page->viewport()->repaint();
+                        const cover::HCtrlData* edited = page->findItem(page->editedItemNo());
+                        say(QStringLiteral("cover page editing %1 / %2")
+                                .arg(QString::fromStdString(edited ? edited->m_Name : std::string()),
+                                     QString::fromStdString(page->editor()->GetText())));
+                    } else {
+                        say(QStringLiteral("cover page: no printer"));
+                    }
                     view->GetParentFrame()->close();
                 });
             add(

@@ -221,6 +221,10 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_TRUE(second.said.contains(QStringLiteral("walk: modified 0"))) << second.errorOutput.toStdString();
     EXPECT_TRUE(second.said.contains(QStringLiteral("walk: cover shown 宛先 / 山田建設")))
         << second.said.join(QLatin1Char('\n')).toStdString();
+    // On its page (with a printer) the cover is edited where it was left, with the same value.
+    EXPECT_TRUE(second.said.contains(QStringLiteral("walk: cover page editing 宛先 / 山田建設")) ||
+                second.said.contains(QStringLiteral("walk: cover page: no printer")))
+        << second.said.join(QLatin1Char('\n')).toStdString();
     const std::map<QString, QStringList> shown = LinesSaid(second.said, QStringLiteral("lines of "));
     const std::map<QString, QStringList> rounded = Rounded();
     for (const auto& [list, lines] : rounded)

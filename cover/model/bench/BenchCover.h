@@ -3,6 +3,7 @@
 // made from it as the tree makes covers (a row naming the master, then a copy of its items).
 #pragma once
 
+#include "cover/model/CoverDesign.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/model/CoverMasters.h"
 #include "cover/model/HyosiTablSet.h"
@@ -51,6 +52,38 @@ inline long MakeBenchCover(estdata::RecordsetHost& host, framework::Prompter& pr
     const long tableId = own.m_TableID;
     cover::CopyCoverCells(host, formDb, source.m_TableID, path, tableId);
     return tableId;
+}
+
+// The master of the designer's benchmarks: 300 items on A4 portrait as the designer makes them (texts,
+// input fields, lines and rectangles in a 12 x 25 grid over the page, a little off the grid as the
+// mouse leaves items, every fifth placed on the item before it), stored under name in formDb.
+inline constexpr const char* kDesignMaster = "設計300_A4_縦";
+inline constexpr int kDesignItems = 300;
+
+inline cover::CoverLayout MakeDesignMaster(estdata::RecordsetHost& host, framework::Prompter& prompter,
+                                           const std::string& formDb)
+{
+    cover::CreateMaster(host, formDb, kDesignMaster);
+    cover::CoverLayoutRepository repository(host, prompter, formDb);
+    cover::CoverLayout layout = repository.LoadStoredLayout(formDb, kDesignMaster);
+    const cover::LayoutRect frame = cover::PageFrame({});
+    const int kinds[] = {cover::kItemText, cover::kItemInput, cover::kItemLine, cover::kItemRect};
+    for (int n = 0; n < kDesignItems; ++n) {
+        const cover::LayoutPoint p{400 + (n % 12) * 930 + n % 7, -(400 + (n / 12) * 640 + n % 5)};
+        cover::HCtrlData item = cover::NewItem(kinds[n % 4], p);
+        item.m_ItemNo = cover::NextItemNo(layout.items);
+        if (item.m_Type == cover::kItemInput) {
+            item.m_Order = n / 4 + 1;
+            item.m_Name = "入力" + std::to_string(n);
+        } else if (item.m_Type == cover::kItemText && n % 8 == 0) {
+            item.m_Name = "文字" + std::to_string(n);
+        }
+        if (n % 5 == 4) // on the item before it, 100 twips right and below
+            cover::ChangePosition(item, 2, 0, layout.items.back().m_ItemNo, layout.items, frame);
+        layout.items.push_back(item);
+    }
+    repository.SaveLayout(formDb, layout);
+    return layout;
 }
 
 } // namespace coverbench

@@ -4,6 +4,7 @@
 #include "cover/model/CoverDesign.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/model/CoverMasters.h"
+#include "cover/model/bench/BenchCover.h"
 #include "data/SeedFiles.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/TempDir.h"
@@ -12,38 +13,17 @@
 
 namespace {
 
-constexpr const char* kMaster = "設計300_A4_縦";
-constexpr int kItems = 300;
-
 struct Master
 {
-    Master()
-    {
-        estdata::CreateFromSeed(formDb, "FormMst.sql");
-        cover::CreateMaster(host, formDb, kMaster);
-        layout = repository.LoadStoredLayout(formDb, kMaster);
-        const int kinds[] = {cover::kItemText, cover::kItemInput, cover::kItemLine, cover::kItemRect};
-        for (int n = 0; n < kItems; ++n) {
-            // A 12 x 25 grid over the printable area, a little off the grid as the mouse leaves items.
-            const cover::LayoutPoint p{400 + (n % 12) * 930 + n % 7, -(400 + (n / 12) * 640 + n % 5)};
-            cover::HCtrlData item = cover::NewItem(kinds[n % 4], p);
-            item.m_ItemNo = cover::NextItemNo(layout.items);
-            if (item.m_Type == cover::kItemInput) {
-                item.m_Order = n / 4 + 1;
-                item.m_Name = "入力" + std::to_string(n);
-            } else if (item.m_Type == cover::kItemText && n % 8 == 0) {
-                item.m_Name = "文字" + std::to_string(n);
-            }
-            if (n % 5 == 4) // on the item before it, 100 twips right and below
-                cover::ChangePosition(item, 2, 0, layout.items.back().m_ItemNo, layout.items, frame);
-            layout.items.push_back(item);
-        }
-        repository.SaveLayout(formDb, layout);
-    }
+    Master() { layout = coverbench::MakeDesignMaster(host, host, formDb); }
 
     testsupport::TempDir dir{"qvx-design-bench"};
     testsupport::BenchRecordsetHost host{dir.path()};
-    std::string formDb = dir.file("FormMst.mdb").string();
+    std::string formDb = [this] {
+        const std::string path = dir.file("FormMst.mdb").string();
+        estdata::CreateFromSeed(path, "FormMst.sql");
+        return path;
+    }();
     cover::CoverLayoutRepository repository{host, host, formDb};
     cover::LayoutRect frame = cover::PageFrame({});
     cover::CoverLayout layout;
