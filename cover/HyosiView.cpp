@@ -12,7 +12,9 @@
 #include "framework/core/CommandUi.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
+#include "platform/text/Format.h"
 #include "print/FormParaSetDlg.h"
+#include "print/PrintDevices.h"
 #include "print/QPainterCanvas.h"
 #include "print/model/CoverLayoutPage.h"
 #include "print/model/PageRenderer.h"
@@ -22,6 +24,7 @@
 #include <QActionGroup>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -397,6 +400,11 @@ void CHyosiView::buildCommands()
     for (const int id :
          {CoverPrintCommands::ID_EST_FILE_PRINT_K, CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K}) {
         map.on(id, [this, id] {
+            if (m_doc && m_doc->mode() == CHyosiDoc::CoverMaster &&
+                id == CoverPrintCommands::ID_EST_FILE_PRINT_K) {
+                PrintDesign();
+                return;
+            }
             if (!m_doc || m_doc->mode() != CHyosiDoc::EstimateCover)
                 return;
             CommitInPlaceEdit();
@@ -414,7 +422,12 @@ void CHyosiView::buildCommands()
             else
                 m_print->OnCoverPrint(choices);
         });
-        map.onUpdate(id, [this](framework::CommandUi& ui) {
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            if (m_doc && m_doc->mode() == CHyosiDoc::CoverMaster) {
+                ui.enable(id == CoverPrintCommands::ID_EST_FILE_PRINT_K &&
+                          m_services.printers.currentPrinter());
+                return;
+            }
             ui.enable(m_doc && m_doc->mode() == CHyosiDoc::EstimateCover &&
                       m_services.windowMap.estimateWindow(m_doc->filePath()));
         });
@@ -446,6 +459,37 @@ void CHyosiView::OnUpdate(framework::View*, std::intptr_t, framework::UpdateHint
 {
     updateScrollRange();
     scheduleRepaint();
+}
+
+// --- Printing a master ---
+
+bool CHyosiView::PrintDesign()
+{
+    if (!m_doc)
+        return false;
+    CommitInPlaceEdit();
+    const std::optional<estdata::PrinterSettings>& chosen = m_services.printers.currentPrinter();
+    print::NativePrintDevices system;
+    print::PrintDevices& devices = m_devices ? *m_devices : static_cast<print::PrintDevices&>(system);
+    std::unique_ptr<QPrinter> printer = chosen ? devices.makePrinter(*chosen) : nullptr;
+    QPainter painter;
+    if (printer) {
+        printer->setFullPage(true);
+        printer->setDocName(QString::fromStdString(m_doc->coverName()));
+    }
+    if (!printer || !painter.begin(printer.get())) {
+        m_services.prompter.MessageBox(
+            platform::Format("現在選択されているﾌﾟﾘﾝﾀｰ(%s)は使用できません。\nﾌﾟﾘﾝﾀｰの設定を行ってください。",
+                             chosen ? chosen->device.c_str() : ""),
+            "印刷", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
+    const double dpi = printer->resolution();
+    print::QPainterCanvas canvas(painter, dpi, dpi);
+    print::PageRenderer(print::RunMode::Paper(), pageMetrics())
+        .Draw(print::CoverLayoutPage(m_doc->layout()), canvas);
+    painter.end();
+    return true;
 }
 
 // --- Design host ---

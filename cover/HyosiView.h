@@ -30,7 +30,8 @@ struct WindowServices;
 
 namespace print {
 struct PageMetrics;
-}
+class PrintDevices;
+} // namespace print
 
 namespace cover {
 
@@ -178,6 +179,12 @@ public:
     int EditorMode(int mode) const;
     void AddEditorMenuEntries(QMenu* menu);
 
+    // A master's page on the program's current printer (33320 in design mode). False when the printer
+    // could not be used (told).
+    bool PrintDesign();
+    // Where the master's page is printed (tests give PDF devices); the system's printers by default.
+    void setPrintDevices(print::PrintDevices* devices) { m_devices = devices; }
+
     // The window goes: the editor commits; the row's form values are written when they changed.
     void OnDestroyView();
 
@@ -260,6 +267,7 @@ private:
     CDesStrPropDlg* m_textDlg = nullptr;
     CDesLinePropDlg* m_lineDlg = nullptr;
     std::unique_ptr<CoverPrintCommands> m_print;
+    print::PrintDevices* m_devices = nullptr;
 };
 
 } // namespace cover

@@ -1,14 +1,17 @@
 // The layout view of a cover: a master designed with the mouse (tools, the tracker snapping to the
 // grid, Shift to copy, the band's group, Delete) is written back as it was left; an estimate's cover
 // is filled in place, each value written as editing moves on, and the tab order walks the input items.
+#include "cover/CoverPrintCommands.h"
 #include "cover/HyosiView.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/tests/CoverWindowFixture.h"
+#include "print/PrintDevices.h"
 #include "widgets/MSFlexGrid.h"
 
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -242,6 +245,30 @@ TEST_F(CoverLayoutViewTest, AnEstimatesCoverIsFilledInPlaceAndEveryValueIsWritte
             reopened = &it;
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->m_Str, "90日");
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(CoverLayoutViewTest, AMasterPrintsItsPageOnTheCurrentPrinter)
+{
+    cover::CHyosiView* view = openMaster();
+    ASSERT_NE(view, nullptr);
+    view->setTool(cover::kItemText);
+    ASSERT_GE(view->AddItem({1440, -9700}, nullptr), 0); // on the B5 landscape page
+    HCtrlData* made = view->findItem(view->selectedItemNo());
+    made->m_Str = "設計の確認";
+    made->m_Pos_x1 = made->m_Pos_x + 3000;
+    made->m_Pos_y1 = made->m_Pos_y - 400;
+    std::filesystem::create_directories(m_ts.folder.file("printed"));
+    print::PdfPrintDevices devices(m_ts.folder.file("printed"));
+    view->setPrintDevices(&devices);
+    ASSERT_TRUE(view->onCommand(cover::CoverPrintCommands::ID_EST_FILE_PRINT_K));
+    ASSERT_TRUE(std::filesystem::exists(devices.lastFile()));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QString::fromStdString(devices.lastFile().string()), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("設計の確認"))) << printed.toStdString();
     EXPECT_TRUE(m_ts.prompter.shown().empty());
 }
 
