@@ -9,6 +9,7 @@
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "data/PrinterState.h"
+#include "framework/ChildFrame.h"
 #include "framework/core/CommandUi.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
@@ -18,10 +19,14 @@
 #include "print/QPainterCanvas.h"
 #include "print/model/CoverLayoutPage.h"
 #include "print/model/PageRenderer.h"
+#include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
+#include "settings/SystemSettings.h"
 
 #include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QMdiArea>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -43,6 +48,7 @@ public:
         viewport()->setObjectName(QStringLiteral("coverLayoutViewport"));
         viewport()->setMouseTracking(true);
         viewport()->setAutoFillBackground(false);
+        viewport()->setAcceptDrops(true);
         setFocusPolicy(Qt::StrongFocus);
     }
 
@@ -61,6 +67,25 @@ protected:
     {
         QAbstractScrollArea::resizeEvent(event);
         m_view.updateScrollRange();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (framework::ChildFrame* frame = m_view.GetParentFrame())
+            if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() != frame)
+                m_view.m_services.panes.ActivateChildDelayed(frame);
+        event->acceptProposedAction();
+        m_view.DragOver(event->position().toPoint());
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        m_view.DragOver(event->position().toPoint());
+        event->ignore(); // the page itself takes no drop; the editor over a field does
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override { m_view.DragLeft(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        m_view.DragLeft();
+        event->ignore();
     }
     void scrollContentsBy(int, int) override
     {
@@ -102,6 +127,17 @@ CHyosiView::CHyosiView(services::WindowServices& services, QWidget* parent)
     m_repaint->setSingleShot(true);
     m_repaint->setInterval(kRepaintDelayMs);
     connect(m_repaint, &QTimer::timeout, this, [this] { m_area->viewport()->update(); });
+    m_dragScrollY = new QTimer(this);
+    m_dragScrollX = new QTimer(this);
+    const auto scrollBy = [](QScrollBar* bar, int step, QTimer* timer) {
+        bar->setValue(bar->value() + step * bar->singleStep());
+        if (step < 0 ? bar->value() <= bar->minimum() : bar->value() >= bar->maximum())
+            timer->stop();
+    };
+    connect(m_dragScrollY, &QTimer::timeout, this,
+            [this, scrollBy] { scrollBy(m_area->verticalScrollBar(), m_dragStepY, m_dragScrollY); });
+    connect(m_dragScrollX, &QTimer::timeout, this,
+            [this, scrollBy] { scrollBy(m_area->horizontalScrollBar(), m_dragStepX, m_dragScrollX); });
     buildCommands();
 }
 
@@ -459,6 +495,48 @@ void CHyosiView::OnUpdate(framework::View*, std::intptr_t, framework::UpdateHint
 {
     updateScrollRange();
     scheduleRepaint();
+}
+
+// --- Dragging over the page ---
+
+void CHyosiView::DragOver(const QPoint& p)
+{
+    const QRect inner = viewport()->rect().adjusted(4, 4, -4, -4);
+    const QScrollBar* h = m_area->horizontalScrollBar();
+    const QScrollBar* v = m_area->verticalScrollBar();
+    m_dragStepY = p.y() < inner.top() && v->value() > v->minimum()      ? -1
+                  : p.y() > inner.bottom() && v->value() < v->maximum() ? 1
+                                                                        : 0;
+    m_dragStepX = p.x() < inner.left() && h->value() > h->minimum()    ? -1
+                  : p.x() > inner.right() && h->value() < h->maximum() ? 1
+                                                                       : 0;
+    const settings::ProgramWideSettings& g = m_services.settings.Globals();
+    if (m_dragStepY == 0)
+        m_dragScrollY->stop();
+    else if (!m_dragScrollY->isActive())
+        m_dragScrollY->start(std::max(10, g.AutoScrollTimer_y));
+    if (m_dragStepX == 0)
+        m_dragScrollX->stop();
+    else if (!m_dragScrollX->isActive())
+        m_dragScrollX->start(std::max(10, g.AutoScrollTimer_x));
+    if (m_mode != InputMode || !m_doc)
+        return;
+    if (!inner.contains(p)) {
+        if (m_editor && m_editor->isVisible()) {
+            const int edited = m_editedItemNo;
+            EndInPlaceEdit();
+            m_resumeItemNo = edited;
+        }
+        return;
+    }
+    if (HCtrlData* item = inputItemAt(p); item && item->m_ItemNo != m_editedItemNo)
+        BeginInPlaceEdit(item);
+}
+
+void CHyosiView::DragLeft()
+{
+    m_dragScrollX->stop();
+    m_dragScrollY->stop();
 }
 
 // --- Printing a master ---

@@ -179,6 +179,11 @@ public:
     int EditorMode(int mode) const;
     void AddEditorMenuEntries(QMenu* menu);
 
+    // Something dragged over the page (viewport point): in input mode the field under it takes the
+    // editor (the drop lands there); near an edge the page scrolls while it can. DragLeft stops that.
+    void DragOver(const QPoint& p);
+    void DragLeft();
+
     // A master's page on the program's current printer (33320 in design mode). False when the printer
     // could not be used (told).
     bool PrintDesign();
@@ -225,6 +230,10 @@ private:
     QAbstractScrollArea* m_area = nullptr;
     QToolBar* m_tools = nullptr; // the five tools, shown in design mode
     QTimer* m_repaint = nullptr;
+    QTimer* m_dragScrollY = nullptr; // a line up or down every "AutoScrollTimer_y" ms
+    QTimer* m_dragScrollX = nullptr; // a column left or right every "AutoScrollTimer_x" ms
+    int m_dragStepX = 0;
+    int m_dragStepY = 0;
     int m_mode = InputMode;
     bool m_opened = false;
     bool m_gridShown = true;

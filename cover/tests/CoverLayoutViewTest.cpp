@@ -7,9 +7,12 @@
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/tests/CoverWindowFixture.h"
 #include "print/PrintDevices.h"
+#include "settings/SystemSettings.h"
 #include "widgets/MSFlexGrid.h"
 
+#include <QDragEnterEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
@@ -246,6 +249,46 @@ TEST_F(CoverLayoutViewTest, AnEstimatesCoverIsFilledInPlaceAndEveryValueIsWritte
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->m_Str, "90日");
     EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(CoverLayoutViewTest, ATextDraggedOverTheCoverTakesTheEditorToTheFieldUnderItAndScrollsAtTheEdge)
+{
+    m_tree->settings.HyosiInpMode = 0;
+    m_ts.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.AutoScrollTimer_y = 20; });
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    settle();
+    cover::CHyosiView* view = frame->layoutView();
+    ASSERT_EQ(view->findItem(view->editedItemNo())->m_Name, "宛先");
+    const HCtrlData* limit = nullptr;
+    for (const HCtrlData& it : view->designLayout().items)
+        if (it.m_Name == "期限")
+            limit = &it;
+    ASSERT_NE(limit, nullptr);
+    QMimeData text;
+    text.setText(QStringLiteral("30日"));
+    const auto dragTo = [&](QPoint p) {
+        QDragMoveEvent move(p, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    };
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    const LayoutRect r = view->itemRect(*limit);
+    dragTo(at(view, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    EXPECT_EQ(view->editedItemNo(), limit->m_ItemNo);
+
+    // Near the bottom edge the page scrolls down while the pointer stays there.
+    const int before = view->area()->verticalScrollBar()->value();
+    dragTo(QPoint(view->viewport()->width() / 2, view->viewport()->height() - 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->area()->verticalScrollBar()->value() > before; }, 2000));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view->viewport(), &leave);
+    const int stopped = view->area()->verticalScrollBar()->value();
+    QTest::qWait(100);
+    EXPECT_EQ(view->area()->verticalScrollBar()->value(), stopped);
 }
 
 TEST_F(CoverLayoutViewTest, AMasterPrintsItsPageOnTheCurrentPrinter)
