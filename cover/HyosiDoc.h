@@ -96,12 +96,12 @@ public:
     CoverLayoutRepository repository() const;
 
     CHyosiFrame* frame() const;
-
-private:
-    void LoadCover(const std::string& file, const std::string& cover, int mode);
     // The layout's paper and orientation become the program's current printer's (never the
     // desktop's).
     void ApplyPaperToPrinter();
+
+private:
+    void LoadCover(const std::string& file, const std::string& cover, int mode);
 
     services::WindowServices& m_services;
     std::string m_filePath;

@@ -429,6 +429,15 @@ void CHyosiView::buildCommands()
         if (m_doc)
             m_doc->SaveIfMaster(m_doc->mode());
     });
+    // The printer set-up starts from the cover's paper; the page follows what was chosen.
+    map.on(ID_FILE_PRINT_SETUP, [this] {
+        if (!m_doc)
+            return;
+        m_doc->ApplyPaperToPrinter();
+        m_services.printers.PrinterSetup();
+        updateScrollRange();
+        scheduleRepaint();
+    });
     map.on(ID_ITEM_SETTINGS, [] {});
     map.onUpdate(ID_ITEM_SETTINGS, [](framework::CommandUi& ui) { ui.enable(false); });
 
