@@ -12,7 +12,6 @@
 #include "framework/View.h"
 #include "framework/core/CommandUi.h"
 #include "framework/core/Prompter.h"
-#include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
@@ -336,27 +335,12 @@ void CHyosiFrame::RestorePlacement()
     if (!document || document->filePath().empty() || document->coverName().empty() || !m_restoringWindows ||
         !m_restoringWindows())
         return;
-    platform::WindowPlacement placement;
-    try {
-        CKosyuWinDt set(m_services.records);
-        set.SetDefaultDBName(document->filePath());
-        set.Open();
-        double ratio = 0;
-        if (!set.LoadPlacement(0, &placement, &ratio, document->coverName()))
-            return;
-    } catch (const platform::db::DbException&) {
+    const std::optional<platform::WindowPlacement> placement =
+        LoadWindowPlacement(m_services.records, document->filePath(), 0, document->coverName());
+    if (!placement)
         return; // the window opens at its default place
-    }
     m_placementApplied = true;
-    const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
-                     placement.rcNormalPosition_right - placement.rcNormalPosition_left,
-                     placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);
-    if (rect.width() > 50 && rect.height() > 50)
-        setGeometry(rect);
-    if (placement.showCmd == 3)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else if (placement.showCmd == 2)
-        setWindowState(windowState() | Qt::WindowMinimized);
+    ApplyPlacement(*placement);
 }
 
 bool CHyosiFrame::StorePlacement(const std::string& file)
@@ -364,26 +348,8 @@ bool CHyosiFrame::StorePlacement(const std::string& file)
     CHyosiDoc* document = hyosiDoc();
     if (!document || file.empty() || document->coverName().empty() || !mdiArea())
         return false;
-    const QRect g = geometry();
-    platform::WindowPlacement placement;
-    placement.length = 44;
-    placement.flags = 0;
-    placement.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
-    placement.rcNormalPosition_left = g.left();
-    placement.rcNormalPosition_top = g.top();
-    placement.rcNormalPosition_right = g.right() + 1;
-    placement.rcNormalPosition_bottom = g.bottom() + 1;
-    try {
-        CKosyuWinDt set(m_services.records);
-        set.SetDefaultDBName(file);
-        set.Open();
-        const double ratio = 0;
-        set.SavePlacement(0, &placement, &ratio, document->coverName());
-        set.Close();
-    } catch (const platform::db::DbException&) {
-        return false; // the window comes back at its default place
-    }
-    return true;
+    // A failure leaves the window to come back at its default place.
+    return StoreWindowPlacement(m_services.records, file, 0, CurrentPlacement(), document->coverName());
 }
 
 void CHyosiFrame::OnDocumentClosing()

@@ -2,6 +2,7 @@
 #include "data/KosyuWinDt.h"
 
 #include "data/JetText.h"
+#include "platform/db/DbException.h"
 
 #include <cmath>
 
@@ -81,4 +82,40 @@ int CKosyuWinDt::SavePlacement(long kosyuId, const platform::WindowPlacement* wp
     m_NameID = nameId;
     Update();
     return 1;
+}
+
+std::optional<platform::WindowPlacement> LoadWindowPlacement(estdata::RecordsetHost& host,
+                                                             const std::string& file, long kosyuId,
+                                                             const std::string& nameId, double* ratio)
+{
+    try {
+        CKosyuWinDt set(host);
+        set.SetDefaultDBName(file);
+        set.Open();
+        platform::WindowPlacement placement;
+        double stored = 0;
+        if (!set.LoadPlacement(kosyuId, &placement, &stored, nameId))
+            return std::nullopt;
+        if (ratio)
+            *ratio = stored;
+        return placement;
+    } catch (const platform::db::DbException&) {
+        return std::nullopt;
+    }
+}
+
+bool StoreWindowPlacement(estdata::RecordsetHost& host, const std::string& file, long kosyuId,
+                          const platform::WindowPlacement& placement, const std::string& nameId)
+{
+    try {
+        CKosyuWinDt set(host);
+        set.SetDefaultDBName(file);
+        set.Open();
+        const double ratio = 0;
+        set.SavePlacement(kosyuId, &placement, &ratio, nameId);
+        set.Close();
+    } catch (const platform::db::DbException&) {
+        return false;
+    }
+    return true;
 }

@@ -5,6 +5,9 @@
 #include "data/BoundRecordset.h"
 #include "platform/window/WindowPlacement.h"
 
+#include <optional>
+#include <string>
+
 // Plain Update: window placement never marks the file as modified.
 class CKosyuWinDt : public estdata::BoundRecordset
 {
@@ -42,3 +45,13 @@ public:
 private:
     std::string placementCriteria(long kosyuId, const std::string& nameId) const;
 };
+
+// The stored placement of a window of file (as LoadPlacement finds it; ratio, when given, takes the
+// row's ratio). Nothing when there is no row or the file cannot be read: the window keeps its place.
+std::optional<platform::WindowPlacement> LoadWindowPlacement(estdata::RecordsetHost& host,
+                                                             const std::string& file, long kosyuId,
+                                                             const std::string& nameId,
+                                                             double* ratio = nullptr);
+// Stores the placement with ratio 0 (SavePlacement). False when the file could not be written.
+bool StoreWindowPlacement(estdata::RecordsetHost& host, const std::string& file, long kosyuId,
+                          const platform::WindowPlacement& placement, const std::string& nameId);

@@ -13,7 +13,6 @@
 #include "framework/core/CommandUi.h"
 #include "platform/currency/Decimal6.h"
 #include "platform/currency/NumberText.h"
-#include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
@@ -202,26 +201,8 @@ bool CEstFrame::StorePlacement(const std::string& file)
     if (!shown || shown->shownListId() == 0 || file.empty() || m_neverShown || isHidden() || !mdiArea() ||
         shown->parentWidget() != this)
         return false;
-    const QRect g = geometry();
-    platform::WindowPlacement placement;
-    placement.length = 44;
-    placement.flags = 0;
-    placement.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
-    placement.rcNormalPosition_left = g.left();
-    placement.rcNormalPosition_top = g.top();
-    placement.rcNormalPosition_right = g.right() + 1;
-    placement.rcNormalPosition_bottom = g.bottom() + 1;
-    try {
-        CKosyuWinDt set(m_services.records);
-        set.SetDefaultDBName(file);
-        set.Open();
-        const double ratio = 0;
-        set.SavePlacement(shown->shownListId(), &placement, &ratio, "");
-        set.Close();
-    } catch (const platform::db::DbException&) {
-        return false; // the window comes back at its default place
-    }
-    return true;
+    // A failure leaves the window to come back at its default place.
+    return StoreWindowPlacement(m_services.records, file, shown->shownListId(), CurrentPlacement(), "");
 }
 
 bool CEstFrame::ApplyStoredPlacement()
@@ -230,26 +211,11 @@ bool CEstFrame::ApplyStoredPlacement()
     const detail::DetailDocument* document = shown ? shown->detailDocument() : nullptr;
     if (!document || shown->shownListId() == 0 || !mdiArea())
         return false;
-    platform::WindowPlacement placement;
-    try {
-        CKosyuWinDt set(m_services.records);
-        set.SetDefaultDBName(document->request().filePath);
-        set.Open();
-        double ratio = 0;
-        if (!set.LoadPlacement(shown->shownListId(), &placement, &ratio, ""))
-            return false;
-    } catch (const platform::db::DbException&) {
+    const std::optional<platform::WindowPlacement> placement =
+        LoadWindowPlacement(m_services.records, document->request().filePath, shown->shownListId(), "");
+    if (!placement)
         return false;
-    }
-    const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
-                     placement.rcNormalPosition_right - placement.rcNormalPosition_left,
-                     placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);
-    if (rect.width() > 50 && rect.height() > 50)
-        setGeometry(rect);
-    if (placement.showCmd == 3)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else if (placement.showCmd == 2)
-        setWindowState(windowState() | Qt::WindowMinimized);
+    ApplyPlacement(*placement);
     return true;
 }
 

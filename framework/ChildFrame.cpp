@@ -110,4 +110,33 @@ void ChildFrame::handOverActivation()
     area->setActiveSubWindow(next);
 }
 
+platform::WindowPlacement ChildFrame::CurrentPlacement() const
+{
+    const QRect g = geometry();
+    platform::WindowPlacement placement;
+    placement.length = 44;
+    placement.flags = 0;
+    placement.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    placement.rcNormalPosition_left = g.left();
+    placement.rcNormalPosition_top = g.top();
+    placement.rcNormalPosition_right = g.right() + 1;
+    placement.rcNormalPosition_bottom = g.bottom() + 1;
+    return placement;
+}
+
+void ChildFrame::ApplyPlacement(const platform::WindowPlacement& placement, bool showCommand)
+{
+    const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
+                     placement.rcNormalPosition_right - placement.rcNormalPosition_left,
+                     placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);
+    if (rect.width() > 50 && rect.height() > 50)
+        setGeometry(rect);
+    if (!showCommand)
+        return;
+    if (placement.showCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (placement.showCmd == 2)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
 } // namespace framework

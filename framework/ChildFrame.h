@@ -3,6 +3,7 @@
 
 #include "framework/CommandTarget.h"
 #include "framework/MessageReceiver.h"
+#include "platform/window/WindowPlacement.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -36,6 +37,13 @@ public:
 
     // Sets the window title from the document's title, with ":n" when several frames show it.
     virtual void OnUpdateFrameTitle();
+
+    // The frame's place as a file stores it: the normal rectangle (right and bottom one past the
+    // corner) and the show command (3 maximised, 2 minimised, else 1).
+    platform::WindowPlacement CurrentPlacement() const;
+    // Takes a stored place: the rectangle when it is larger than 50 x 50 pixels and, with
+    // showCommand, maximised or minimised as stored.
+    void ApplyPlacement(const platform::WindowPlacement& placement, bool showCommand = true);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,6 @@
 #include "tree/EstTreeFrame.h"
 
 #include "data/KosyuWinDt.h"
-#include "platform/db/DbException.h"
 #include "services/WindowMap.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -28,23 +27,13 @@ void CEstTreeFrame::loadPlacement()
     CEstTreeDoc* doc = tree ? tree->estDoc() : nullptr;
     if (!doc || !m_records)
         return;
-    try {
-        CKosyuWinDt set(*m_records);
-        set.SetDefaultDBName(doc->workPath());
-        set.Open();
-        platform::WindowPlacement placement;
-        double ratio = 0;
-        if (set.LoadPlacement(0, &placement, &ratio, "")) {
-            if (ratio > 0 && ratio < 1)
-                doc->setTreeWidthPercent(ratio * 100.0);
-            const QRect rect(placement.rcNormalPosition_left, placement.rcNormalPosition_top,
-                             placement.rcNormalPosition_right - placement.rcNormalPosition_left,
-                             placement.rcNormalPosition_bottom - placement.rcNormalPosition_top);
-            if (rect.width() > 50 && rect.height() > 50)
-                setGeometry(rect);
-        }
-    } catch (const platform::db::DbException&) {
-        // No saved placement: the default place and the default divider.
+    // No saved placement: the default place and the default divider.
+    double ratio = 0;
+    if (const std::optional<platform::WindowPlacement> placement =
+            LoadWindowPlacement(*m_records, doc->workPath(), 0, "", &ratio)) {
+        if (ratio > 0 && ratio < 1)
+            doc->setTreeWidthPercent(ratio * 100.0);
+        ApplyPlacement(*placement, false);
     }
     tree->RecalcLayout();
 }

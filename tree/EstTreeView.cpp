@@ -847,15 +847,8 @@ void CEstTreeView::RestorePanePlacement()
     CEstTreeDoc* doc = estDoc();
     if (!doc)
         return;
-    try {
-        CKosyuWinDt set(m_services.records);
-        set.SetDefaultDBName(m_filePath);
-        set.Open();
-        platform::WindowPlacement placement;
-        double ratio = 0;
-        if (set.LoadPlacement(0, &placement, &ratio, "") && ratio > 0 && ratio < 1)
-            doc->setTreeWidthPercent(ratio * 100.0);
-    } catch (const platform::db::DbException&) {
-    }
+    double ratio = 0;
+    if (LoadWindowPlacement(m_services.records, m_filePath, 0, "", &ratio) && ratio > 0 && ratio < 1)
+        doc->setTreeWidthPercent(ratio * 100.0);
     RecalcLayout();
 }
