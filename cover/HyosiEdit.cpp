@@ -1,7 +1,7 @@
 // The cell editor of the cover input view.
 #include "cover/HyosiEdit.h"
 
-#include "cover/HyosiInpView.h"
+#include "cover/CoverEditorHost.h"
 #include "widgets/edit/EditModeIndicator.h"
 #include "widgets/edit/QtVirtualKey.h"
 
@@ -9,7 +9,7 @@
 
 namespace cover {
 
-CHyosiEdit::CHyosiEdit(CHyosiInpView& view, QWidget* parent) : CEditCtrl(parent), m_view(view)
+CHyosiEdit::CHyosiEdit(CoverEditorHost& view, QWidget* parent) : CEditCtrl(parent), m_view(view)
 {
     setObjectName(QStringLiteral("coverEditor"));
 }
@@ -36,7 +36,7 @@ int CHyosiEdit::ShowEditMode(int mode)
 
 bool CHyosiEdit::OnEditContextMenuShow(QMenu* popup, int, int)
 {
-    m_view.AddItemSettingsEntry(popup);
+    m_view.AddEditorMenuEntries(popup);
     return true;
 }
 

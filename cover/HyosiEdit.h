@@ -1,20 +1,20 @@
-// CHyosiEdit: the cell editor of the cover input view, the program's input field floating over the
-// value cell of the current row. Its keys, its focus loss, its mode and its context menu go to the
-// view.
+// CHyosiEdit: the editor over a cover's input item, the program's input field floating over the value
+// cell of the list form's current row or over the field on the page. Its keys, its focus loss, its
+// mode and its context menu go to the view that floats it.
 #pragma once
 
 #include "widgets/edit/EditCtrl.h"
 
 namespace cover {
 
-class CHyosiInpView;
+class CoverEditorHost;
 
 class CHyosiEdit : public CEditCtrl
 {
 public:
     static constexpr unsigned kControlId = 185;
 
-    CHyosiEdit(CHyosiInpView& view, QWidget* parent);
+    CHyosiEdit(CoverEditorHost& view, QWidget* parent);
 
 protected:
     void OnEditKillFocus(QWidget* newWnd) override;
@@ -24,7 +24,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CHyosiInpView& m_view;
+    CoverEditorHost& m_view;
     unsigned m_keyModifiers = 0;
 };
 

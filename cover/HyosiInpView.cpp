@@ -815,7 +815,7 @@ void CHyosiInpView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void CHyosiInpView::AddItemSettingsEntry(QMenu* menu)
+void CHyosiInpView::AddEditorMenuEntries(QMenu* menu)
 {
     if (!menu)
         return;

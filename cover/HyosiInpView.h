@@ -5,6 +5,7 @@
 // window closes or prints. The band's three choices live in the print block of the file's tree window.
 #pragma once
 
+#include "cover/CoverEditorHost.h"
 #include "framework/View.h"
 #include "platform/currency/Currency.h"
 
@@ -37,7 +38,7 @@ class CoverPrintCommands;
 class CHyosiNebikiEdit;
 struct HCtrlData;
 
-class CHyosiInpView : public framework::View
+class CHyosiInpView : public framework::View, public CoverEditorHost
 {
 public:
     // Commands of the view.
@@ -123,12 +124,12 @@ public:
 
     // --- The editor's hooks (HyosiEdit) ---
     // false: the key was handled here.
-    bool OnEditorKey(unsigned virtualKey, unsigned modifiers);
-    void OnEditorKillFocus(QWidget* newFocus);
+    bool OnEditorKey(unsigned virtualKey, unsigned modifiers) override;
+    void OnEditorKillFocus(QWidget* newFocus) override;
     // The mode the status bar shows for the editor.
-    int EditorMode(int mode) const;
+    int EditorMode(int mode) const override;
     // The editor's context menu: its edit items and "入力項目設定(&I)".
-    void AddItemSettingsEntry(QMenu* menu);
+    void AddEditorMenuEntries(QMenu* menu) override;
 
     // 32921: the settings of the current item.
     void OnItemSettings();

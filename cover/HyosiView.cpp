@@ -164,6 +164,7 @@ void CHyosiView::OpenCover(int mode)
     setFont(m_services.appFont);
     if (!m_editor) {
         m_editor = new CEstEdit(*this, viewport());
+        m_editor->setObjectName(QStringLiteral("coverLayoutEditor"));
         m_editor->hide();
     }
     updateScrollRange();

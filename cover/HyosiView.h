@@ -8,10 +8,11 @@
 #pragma once
 
 #include "cover/CoverDesignHost.h"
+#include "cover/CoverEditorHost.h"
 #include "cover/CoverTracker.h"
+#include "cover/HyosiEdit.h"
 #include "cover/model/CoverDesign.h"
 #include "framework/View.h"
-#include "widgets/edit/EditCtrl.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -36,33 +37,17 @@ class PrintDevices;
 namespace cover {
 
 class CHyosiDoc;
-class CHyosiView;
 class CItemListDlg;
 class CDesInputDlg;
 class CDesStrPropDlg;
 class CDesLinePropDlg;
 class CoverPrintCommands;
 
-// The editor laid over the input item being edited (child id 185): Enter, Tab and Ctrl with the
-// arrows walk the input items in tab order.
-class CEstEdit : public CEditCtrl
-{
-public:
-    static constexpr unsigned kControlId = 185;
-    CEstEdit(CHyosiView& view, QWidget* parent);
+// The editor laid over the input item being edited (child id 185): the list form's editor, its
+// keys, mode and menu going to the page.
+using CEstEdit = CHyosiEdit;
 
-protected:
-    bool OnEditKeyDown(unsigned virtualKey) override;
-    int ShowEditMode(int mode) override;
-    bool OnEditContextMenuShow(QMenu* popup, int x, int y) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    CHyosiView& m_view;
-    unsigned m_keyModifiers = 0;
-};
-
-class CHyosiView : public framework::View, public CoverDesignHost
+class CHyosiView : public framework::View, public CoverDesignHost, public CoverEditorHost
 {
 public:
     enum Mode { InputMode = 0, DesignMode = 1 };
@@ -175,9 +160,9 @@ public:
     void ResumeInPlaceEdit();
     CEstEdit* editor() const { return m_editor; }
     int editedItemNo() const { return m_editedItemNo; }
-    bool OnEditorKey(unsigned virtualKey, unsigned modifiers);
-    int EditorMode(int mode) const;
-    void AddEditorMenuEntries(QMenu* menu);
+    bool OnEditorKey(unsigned virtualKey, unsigned modifiers) override;
+    int EditorMode(int mode) const override;
+    void AddEditorMenuEntries(QMenu* menu) override;
 
     // Something dragged over the page (viewport point): in input mode the field under it takes the
     // editor (the drop lands there); near an edge the page scrolls while it can. DragLeft stops that.

@@ -5,49 +5,14 @@
 #include "cover/HyosiDoc.h"
 #include "cover/HyosiView.h"
 #include "print/model/FontTable.h"
-#include "widgets/edit/EditModeIndicator.h"
 #include "widgets/edit/IMECont.h"
-#include "widgets/edit/QtVirtualKey.h"
 #include "widgets/edit/model/VirtualKeys.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <cmath>
 #include <cstdlib>
 
 namespace cover {
-
-CEstEdit::CEstEdit(CHyosiView& view, QWidget* parent) : CEditCtrl(parent), m_view(view)
-{
-    setObjectName(QStringLiteral("coverLayoutEditor"));
-}
-
-bool CEstEdit::OnEditKeyDown(unsigned virtualKey)
-{
-    return m_view.OnEditorKey(virtualKey, m_keyModifiers);
-}
-
-int CEstEdit::ShowEditMode(int mode)
-{
-    const int shown = m_view.EditorMode(mode);
-    if (shown >= 0)
-        if (EditModeIndicator* indicator = EditModeIndicator::MainFrame())
-            indicator->SetEditModeIndicator(shown);
-    return -1;
-}
-
-bool CEstEdit::OnEditContextMenuShow(QMenu* popup, int, int)
-{
-    m_view.AddEditorMenuEntries(popup);
-    return true;
-}
-
-void CEstEdit::keyPressEvent(QKeyEvent* event)
-{
-    m_keyModifiers = ModifierBitsFromQt(event->modifiers());
-    CEditCtrl::keyPressEvent(event);
-    event->accept();
-}
 
 HCtrlData* CHyosiView::inputItemAt(const QPoint& p)
 {
