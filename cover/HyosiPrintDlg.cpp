@@ -220,10 +220,8 @@ void CHyosiPrintDlg::onPrint()
         return;
     if (!printerUsable()) {
         const std::optional<estdata::PrinterSettings>& p = services.printers.currentPrinter();
-        services.prompter.MessageBox(
-            platform::Format("現在選択されているﾌﾟﾘﾝﾀｰ(%s)は使用できません。\nﾌﾟﾘﾝﾀｰの設定を行ってください。",
-                             p ? p->device.c_str() : ""),
-            "ﾌﾟﾘﾝﾀｰの設定", framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        services.prompter.MessageBox(platform::Format(kPrinterUnusableText, p ? p->device.c_str() : ""),
+                                     "ﾌﾟﾘﾝﾀｰの設定", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return;
     }
     done(ResultPrint);

@@ -23,6 +23,9 @@ namespace cover {
 class CHyosiPrintDlg : public QDialog
 {
 public:
+    // Told when the current printer cannot be used (%s: its name).
+    static constexpr const char* kPrinterUnusableText =
+        "現在選択されているﾌﾟﾘﾝﾀｰ(%s)は使用できません。\nﾌﾟﾘﾝﾀｰの設定を行ってください。";
     enum { IDD = 454 };
     enum Mode { PrintMode = 0, PreviewMode = 1 };
     // Results of exec(): print (in preview mode: the preview), the preview button, cancel.

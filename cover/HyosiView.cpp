@@ -6,6 +6,7 @@
 #include "cover/DesPropDlg.h"
 #include "cover/HyosiDoc.h"
 #include "cover/HyosiFrame.h"
+#include "cover/HyosiPrintDlg.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "data/PrinterState.h"
@@ -199,10 +200,7 @@ void CHyosiView::ToggleTestMode()
         if (m_itemList)
             m_itemList->hide();
         m_tools->hide();
-        for (QWidget* dialog : {static_cast<QWidget*>(m_inputDlg), static_cast<QWidget*>(m_textDlg),
-                                static_cast<QWidget*>(m_lineDlg)})
-            if (dialog)
-                dialog->hide();
+        hidePropertyDialogs(nullptr);
         dropGroup();
         ResumeInPlaceEdit();
     } else {
@@ -496,11 +494,6 @@ void CHyosiView::buildCommands()
     }
 }
 
-bool CHyosiView::onCommand(int id)
-{
-    return framework::View::onCommand(id);
-}
-
 void CHyosiView::OnUpdate(framework::View*, std::intptr_t, framework::UpdateHint*)
 {
     updateScrollRange();
@@ -567,8 +560,7 @@ bool CHyosiView::PrintDesign()
     }
     if (!printer || !painter.begin(printer.get())) {
         m_services.prompter.MessageBox(
-            platform::Format("現在選択されているﾌﾟﾘﾝﾀｰ(%s)は使用できません。\nﾌﾟﾘﾝﾀｰの設定を行ってください。",
-                             chosen ? chosen->device.c_str() : ""),
+            platform::Format(CHyosiPrintDlg::kPrinterUnusableText, chosen ? chosen->device.c_str() : ""),
             "印刷", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;
     }

@@ -178,7 +178,6 @@ public:
     // The window goes: the editor commits; the row's form values are written when they changed.
     void OnDestroyView();
 
-    bool onCommand(int id) override;
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
 
 private:
@@ -205,6 +204,8 @@ private:
     void moveGroup(int dx, int dy);
     void dropGroup();
     void applyContinuousSetting(HCtrlData& item);
+    // Hides the property dialogs but except (null: all of them).
+    void hidePropertyDialogs(const QWidget* except);
     // The input item whose rectangle contains the device point.
     HCtrlData* inputItemAt(const QPoint& p);
     void placeEditor();

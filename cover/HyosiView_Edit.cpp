@@ -154,9 +154,14 @@ void CHyosiView::ShowItemProperties()
         show = m_lineDlg;
         break;
     }
+    hidePropertyDialogs(show);
+}
+
+void CHyosiView::hidePropertyDialogs(const QWidget* except)
+{
     for (QWidget* dialog : {static_cast<QWidget*>(m_inputDlg), static_cast<QWidget*>(m_textDlg),
                             static_cast<QWidget*>(m_lineDlg)})
-        if (dialog && dialog != show)
+        if (dialog && dialog != except)
             dialog->hide();
 }
 
@@ -205,10 +210,7 @@ void CHyosiView::DeleteSelectedItem()
     std::erase_if(m_group, [number](const GroupMember& member) { return member.itemNo == number; });
     m_selected = -1;
     // The dialog that showed the item has nothing to show any more.
-    for (QWidget* dialog : {static_cast<QWidget*>(m_inputDlg), static_cast<QWidget*>(m_textDlg),
-                            static_cast<QWidget*>(m_lineDlg)})
-        if (dialog)
-            dialog->hide();
+    hidePropertyDialogs(nullptr);
     itemsChanged();
 }
 
