@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "app/tests/CoverAppFixture.h"
 #include "app/tests/LaterStart.h"
 #include "cover/CoverPrintCommands.h"
 #include "cover/DesPropDlg.h"
@@ -52,32 +53,9 @@
 
 namespace {
 
+using namespace covere2e;
+
 constexpr const char* kMasterRow = "見積書表紙_B5_横";
-
-void ClickLater(QWidget* dialog, int id)
-{
-    auto* button = dialogs::findControl<QPushButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "control " << id;
-    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-}
-
-void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
-{
-    const QList<QTreeWidgetItem*> found = dialog->list()->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    dialog->list()->scrollToItem(found.front());
-    QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
-                      dialog->list()->visualItemRect(found.front()).center());
-}
-
-QString PdfText(const std::filesystem::path& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 void Settle()
 {
@@ -95,41 +73,16 @@ void Drag(cover::CHyosiView* view, QPoint from, QPoint to)
     Settle();
 }
 
-class CoverDesignerEndToEnd : public ::testing::Test
+class CoverDesignerEndToEnd : public CoverAppTest
 {
 protected:
-    CoverDesignerEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
-    ~CoverDesignerEndToEnd() override { EndTestApp(m_app.get()); }
-
-    void start(const std::vector<std::string>& args)
-    {
-        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
-        InstallFormDatabase(m_dir.file("data"));
-        m_app->ShowSplash = [] {};
-        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
-        EXPECT_TRUE(m_app->InitInstance(args));
-        app::CMainFrame& frame = *m_app->GetMainFrame();
-        frame.resize(1200, 800);
-        frame.show();
-        QApplication::processEvents();
-    }
-
-    void waitForDialogs()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
-        Settle();
-    }
-
     cover::CHyosiFrame* coverWindow(const std::string& name)
     {
         cover::CHyosiFrame* found = nullptr;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                for (const services::CWindowMap* e : m_app->windowMap().AllWindows())
-                    if (e->key.kind == services::WindowKind::Cover && e->key.coverName == name && e->frame)
-                        found = dynamic_cast<cover::CHyosiFrame*>(e->frame.data());
+                if (const services::CWindowMap* e = CoverWindow(m_app->windowMap(), name))
+                    found = dynamic_cast<cover::CHyosiFrame*>(e->frame.data());
                 return found && found->isVisible();
             },
             10000));
@@ -152,33 +105,6 @@ protected:
         Settle();
         return frame->layoutView();
     }
-
-    CEstTreeView* tree() const
-    {
-        return dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
-    }
-
-    void enterOnCoverNode(const std::string& cover)
-    {
-        tree::EstTreeModel& model = tree()->model();
-        tree::TreeNode* root = model.FindSpecialRoot(1);
-        ASSERT_TRUE(root);
-        const tree::TreeNode* target = root;
-        for (const auto& child : root->children)
-            if (child->text == cover)
-                target = child.get();
-        CEstTreeCtrl* ctrl = tree()->treeCtrl();
-        ctrl->setFocus();
-        ctrl->expand(model.indexOf(root));
-        ctrl->setCurrentIndex(model.indexOf(target));
-        QTest::keyClick(ctrl, Qt::Key_Return);
-    }
-
-    testsupport::TempDir m_dir;
-    framework::ScriptedPrompter m_prompter;
-    estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<app::CQvxm4WApp> m_app;
-    testsupport::ModalDialogs m_dialogs;
 };
 
 TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePage)

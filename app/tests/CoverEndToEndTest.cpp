@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "app/tests/CoverAppFixture.h"
 #include "app/tests/LaterStart.h"
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
@@ -42,15 +43,10 @@
 
 namespace {
 
+using namespace covere2e;
+
 constexpr int ID_HYOSINEWMAKE = 32851;
 constexpr int ID_EST_FILE_PRINT_K = 33320;
-
-void ClickLater(QWidget* dialog, int id)
-{
-    auto* button = dialogs::findControl<QPushButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "control " << id;
-    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-}
 
 // A name entered through the input method, then OK.
 void EnterName(CHyosiNewNameDlg* dialog, const QString& name)
@@ -63,17 +59,6 @@ void EnterName(CHyosiNewNameDlg* dialog, const QString& name)
     QMetaObject::invokeMethod(dialog->okButton(), "click", Qt::QueuedConnection);
 }
 
-// The line of the master dialog's list with that text chosen.
-void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
-{
-    const QList<QTreeWidgetItem*> found = dialog->list()->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    dialog->list()->scrollToItem(found.front());
-    QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
-                      dialog->list()->visualItemRect(found.front()).center());
-    ASSERT_TRUE(found.front()->isSelected());
-}
-
 int PdfPages(const std::filesystem::path& file)
 {
     QProcess qpdf;
@@ -83,48 +68,13 @@ int PdfPages(const std::filesystem::path& file)
     return qpdf.readAllStandardOutput().trimmed().toInt();
 }
 
-const services::CWindowMap* CoverWindow(services::WindowMap& map, const std::string& name)
-{
-    for (const services::CWindowMap* entry : map.AllWindows())
-        if (entry->key.kind == services::WindowKind::Cover && entry->key.coverName == name && entry->frame)
-            return entry;
-    return nullptr;
-}
-
-class CoverEndToEndTest : public ::testing::Test
+class CoverEndToEndTest : public CoverAppTest
 {
 protected:
-    CoverEndToEndTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
-    ~CoverEndToEndTest() override { EndTestApp(m_app.get()); }
-
     app::CMainFrame& start(const std::vector<std::string>& args)
     {
-        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
-        InstallFormDatabase(m_dir.file("data"));
-        m_app->ShowSplash = [] {};
-        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
-        EXPECT_TRUE(m_app->InitInstance(args));
-        app::CMainFrame& frame = *m_app->GetMainFrame();
-        frame.resize(1100, 760);
-        frame.show();
-        QApplication::processEvents();
-        return frame;
+        return CoverAppTest::start(args, {1100, 760});
     }
-
-    void waitForDialogs()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    testsupport::TempDir m_dir;
-    framework::ScriptedPrompter m_prompter;
-    estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<app::CQvxm4WApp> m_app;
-    testsupport::ModalDialogs m_dialogs;
 };
 
 TEST_F(CoverEndToEndTest, TheCoverMasterCommandMakesAMasterAndOpensItInACoverWindow)

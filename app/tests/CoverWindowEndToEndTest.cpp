@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "app/tests/CoverAppFixture.h"
 #include "app/tests/LaterStart.h"
 #include "cover/HyosiEdit.h"
 #include "cover/HyosiFrame.h"
@@ -48,73 +49,11 @@
 
 namespace {
 
-void ClickLater(QWidget* dialog, int id)
-{
-    auto* button = dialogs::findControl<QPushButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "control " << id;
-    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-}
+using namespace covere2e;
 
-QString PdfText(const std::filesystem::path& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-class CoverWindowEndToEnd : public ::testing::Test
+class CoverWindowEndToEnd : public CoverAppTest
 {
 protected:
-    CoverWindowEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
-    ~CoverWindowEndToEnd() override { EndTestApp(m_app.get()); }
-
-    void start(const std::vector<std::string>& args)
-    {
-        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
-        InstallFormDatabase(m_dir.file("data"));
-        m_app->ShowSplash = [] {};
-        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
-        EXPECT_TRUE(m_app->InitInstance(args));
-        app::CMainFrame& frame = *m_app->GetMainFrame();
-        frame.resize(1200, 800);
-        frame.show();
-        QApplication::processEvents();
-    }
-
-    void waitForDialogs()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    CEstTreeView* tree() const
-    {
-        return dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
-    }
-
-    // Enter on a node of the tree's "[表紙]": the root itself, or the cover of that name.
-    void enterOnCoverNode(const std::string& cover)
-    {
-        tree::EstTreeModel& model = tree()->model();
-        tree::TreeNode* root = model.FindSpecialRoot(1);
-        ASSERT_TRUE(root);
-        const tree::TreeNode* target = root;
-        for (const auto& child : root->children)
-            if (child->text == cover)
-                target = child.get();
-        ASSERT_TRUE(cover.empty() || target != root) << cover;
-        CEstTreeCtrl* ctrl = tree()->treeCtrl();
-        ctrl->setFocus();
-        ctrl->expand(model.indexOf(root));
-        ctrl->setCurrentIndex(model.indexOf(target));
-        QTest::keyClick(ctrl, Qt::Key_Return);
-    }
-
     // The list form of the open cover of that name (it opens after the tree's message).
     cover::CHyosiInpView* coverView(const std::string& name)
     {
@@ -130,12 +69,6 @@ protected:
             10000));
         return frame ? frame->inputView() : nullptr;
     }
-
-    testsupport::TempDir m_dir;
-    framework::ScriptedPrompter m_prompter;
-    estdata::FixedPrinterCatalog m_printers;
-    std::unique_ptr<app::CQvxm4WApp> m_app;
-    testsupport::ModalDialogs m_dialogs;
 };
 
 TEST_F(CoverWindowEndToEnd, ACoverFilledInItsWindowKeepsItsValuesAndPrintsThem)

@@ -1,0 +1,131 @@
+// What the cover windows' end-to-end tests share: the program started on a fresh user (the form
+// database installed as a first start leaves it), its modal dialogs answered in turn, the estimate's
+// tree window and its "[表紙]" node, the cover window of a name, and the text of a printed PDF.
+#pragma once
+
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "app/tests/LaterStart.h"
+#include "cover/HyosiFrame.h"
+#include "cover/HyosiSelectDlg.h"
+#include "data/FixedPrinterCatalog.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "services/WindowMap.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QSize>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace covere2e {
+
+// Clicks the dialog's control once the dialog runs its own loop.
+inline void ClickLater(QWidget* dialog, int id)
+{
+    auto* button = dialogs::findControl<QPushButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+}
+
+// The line of the master dialog's list with that text chosen.
+inline void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found = dialog->list()->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    dialog->list()->scrollToItem(found.front());
+    QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
+                      dialog->list()->visualItemRect(found.front()).center());
+    ASSERT_TRUE(found.front()->isSelected());
+}
+
+inline QString PdfText(const std::filesystem::path& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window map's entry of the cover window of that name (any file), null when none is open.
+inline const services::CWindowMap* CoverWindow(services::WindowMap& map, const std::string& name)
+{
+    for (const services::CWindowMap* entry : map.AllWindows())
+        if (entry->key.kind == services::WindowKind::Cover && entry->key.coverName == name && entry->frame)
+            return entry;
+    return nullptr;
+}
+
+class CoverAppTest : public ::testing::Test
+{
+protected:
+    CoverAppTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+    ~CoverAppTest() override { EndTestApp(m_app.get()); }
+
+    app::CMainFrame& start(const std::vector<std::string>& args, QSize size = {1200, 800})
+    {
+        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
+        InstallFormDatabase(m_dir.file("data"));
+        m_app->ShowSplash = [] {};
+        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
+        EXPECT_TRUE(m_app->InitInstance(args));
+        app::CMainFrame& frame = *m_app->GetMainFrame();
+        frame.resize(size);
+        frame.show();
+        QApplication::processEvents();
+        return frame;
+    }
+
+    void waitForDialogs()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    CEstTreeView* tree() const
+    {
+        return dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
+    }
+
+    // Enter on a node of the tree's "[表紙]": the root itself, or the cover of that name.
+    void enterOnCoverNode(const std::string& cover)
+    {
+        tree::EstTreeModel& model = tree()->model();
+        tree::TreeNode* root = model.FindSpecialRoot(1);
+        ASSERT_TRUE(root);
+        const tree::TreeNode* target = root;
+        for (const auto& child : root->children)
+            if (child->text == cover)
+                target = child.get();
+        ASSERT_TRUE(cover.empty() || target != root) << cover;
+        CEstTreeCtrl* ctrl = tree()->treeCtrl();
+        ctrl->setFocus();
+        ctrl->expand(model.indexOf(root));
+        ctrl->setCurrentIndex(model.indexOf(target));
+        QTest::keyClick(ctrl, Qt::Key_Return);
+    }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    testsupport::ModalDialogs m_dialogs;
+};
+
+} // namespace covere2e
