@@ -13,6 +13,7 @@
 #include "framework/Document.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
@@ -306,7 +307,7 @@ void CMainFrame::createDockingWindows()
 {
     m_wndTreePane = new CTreeViewPane(*this, m_services.prompter, this);
     m_wndTreePane->onHostChanged = [this] { updateCaption(); };
-    m_wndMstPane = makeLedgerPane("原本台帳", "MstPane", 133, this);
+    m_wndMstPane = new master::CMstViewPane(*this, this);
     m_wndTaniPane = makeLedgerPane("単位台帳", "TaniPane", 365, this);
     m_wndStrPane = makeLedgerPane("単語台帳", "StrPane", 366, this);
     const QStyle* style = QApplication::style();
@@ -363,8 +364,8 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
             for (QToolBar* bar : m_wndToolBar)
                 menu->addAction(bar->toggleViewAction());
             menu->addSeparator();
-            for (QDockWidget* pane :
-                 {static_cast<QDockWidget*>(m_wndTreePane), m_wndMstPane, m_wndTaniPane, m_wndStrPane})
+            for (QDockWidget* pane : {static_cast<QDockWidget*>(m_wndTreePane),
+                                      static_cast<QDockWidget*>(m_wndMstPane), m_wndTaniPane, m_wndStrPane})
                 menu->addAction(pane->toggleViewAction());
             menu->setProperty("filled", true);
         }

@@ -32,6 +32,10 @@ namespace framework {
 class ChildFrame;
 }
 
+namespace master {
+class CMstViewPane;
+}
+
 namespace services {
 struct WindowServices;
 }
@@ -101,7 +105,15 @@ public:
     framework::MdiWorkspace& workspace() { return m_workspace; }
     framework::CommandActions& actions() { return m_actions; }
     CTreeViewPane& treePane() const { return *m_wndTreePane; }
-    QDockWidget* masterPane() const { return m_wndMstPane; }
+    QDockWidget* masterPane() const;
+    // The master ledger pane "原本台帳".
+    master::CMstViewPane& masterLedgerPane() const { return *m_wndMstPane; }
+    // Shows the master of path in the master ledger pane: nothing when the pane already shows a
+    // master; "ﾌｧｲﾙ [%s]が見つかりませんでした。" when the file is missing. False when nothing was opened.
+    bool OpenMasterInLedger(const std::string& path);
+    // Closes the master shown in the ledger pane (its views go back to their frames, its tree window
+    // closes with its documents); nothing when none is shown.
+    void CloseLedgerMaster();
     QDockWidget* unitPane() const { return m_wndTaniPane; }
     QDockWidget* wordPane() const { return m_wndStrPane; }
     CEstRibbonBar* ribbonBar() const { return m_wndRibbonBar; }
@@ -296,7 +308,7 @@ private:
     CEstRibbonBar* m_wndRibbonBar = nullptr;
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;
-    QDockWidget* m_wndMstPane = nullptr;
+    master::CMstViewPane* m_wndMstPane = nullptr;
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
     QPointer<QWidget> m_pHelpDlg;

@@ -10,6 +10,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "master/MstViewPane.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
 #include "services/PaneHostedView.h"
@@ -245,7 +246,8 @@ void CMainFrame::ToggleMasterPane()
 
 void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
 {
-    QDockWidget* pane = masterLedger ? m_wndMstPane : static_cast<QDockWidget*>(m_wndTreePane);
+    QDockWidget* pane =
+        masterLedger ? static_cast<QDockWidget*>(m_wndMstPane) : static_cast<QDockWidget*>(m_wndTreePane);
     pane->show();
     pane->raise();
 }
@@ -253,6 +255,22 @@ void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
 void CMainFrame::ActivateMasterLedger()
 {
     runProvided(ID_SHOW_MASTER_LEDGER);
+}
+
+QDockWidget* CMainFrame::masterPane() const
+{
+    return m_wndMstPane;
+}
+
+bool CMainFrame::OpenMasterInLedger(const std::string& path)
+{
+    (void)path; // opening a master in the pane comes with the pane's hosting
+    return false;
+}
+
+void CMainFrame::CloseLedgerMaster()
+{
+    m_wndMstPane->ReleaseViews();
 }
 
 void CMainFrame::ActivateUnitLedger()

@@ -24,6 +24,7 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/SettingsCommands.h"
+#include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/files/PrivateFolder.h"
 #include "platform/text/Format.h"
@@ -31,6 +32,7 @@
 #include "print/model/FormDatabase.h"
 #include "res/Resources.h"
 #include "services/CoverWindow.h"
+#include "services/LedgerLineView.h"
 #include "settings/CrashLeftovers.h"
 #include "settings/WorkCopyName.h"
 #include "tools/ToolCommands.h"
@@ -581,6 +583,42 @@ void CQvxm4WApp::ActivateChildDelayed(framework::ChildFrame* child)
 {
     if (m_pMainFrame)
         m_pMainFrame->ActivateChildDelayed(child);
+}
+
+void CQvxm4WApp::AttachToMasterPane(framework::View* view)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterLedgerPane().AttachView(view);
+}
+
+bool CQvxm4WApp::IsMasterPaneVisible() const
+{
+    return m_pMainFrame && m_pMainFrame->masterPane()->isVisible();
+}
+
+void CQvxm4WApp::SetMasterPaneCaption(const std::string& caption)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterLedgerPane().SetCaption(caption);
+}
+
+void CQvxm4WApp::ShowMasterPaneTree(long listId)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterLedgerPane().ShowTree(listId);
+}
+
+void CQvxm4WApp::HideMasterPane()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterPane()->hide();
+}
+
+services::LedgerLineView* CQvxm4WApp::MasterPaneLineView() const
+{
+    return m_pMainFrame
+               ? dynamic_cast<services::LedgerLineView*>(m_pMainFrame->masterLedgerPane().detailView())
+               : nullptr;
 }
 
 void CQvxm4WApp::OnSettingsChanged()

@@ -135,6 +135,12 @@ public:
     void ShowStatusProgress(bool show, const std::string& caption) override;
     void ShowContextHelpAt(int topic, int x, int y) override;
     void ActivateChildDelayed(framework::ChildFrame* child) override;
+    void AttachToMasterPane(framework::View* view) override;
+    bool IsMasterPaneVisible() const override;
+    void SetMasterPaneCaption(const std::string& caption) override;
+    void ShowMasterPaneTree(long listId) override;
+    void HideMasterPane() override;
+    services::LedgerLineView* MasterPaneLineView() const override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run

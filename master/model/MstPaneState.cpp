@@ -1,0 +1,2 @@
+// The pane's states (see MstPaneState.h).
+#include "master/model/MstPaneState.h"
