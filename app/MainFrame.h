@@ -108,12 +108,17 @@ public:
     QDockWidget* masterPane() const;
     // The master ledger pane "原本台帳".
     master::CMstViewPane& masterLedgerPane() const { return *m_wndMstPane; }
-    // Shows the master of path in the master ledger pane: nothing when the pane already shows a
-    // master; "ﾌｧｲﾙ [%s]が見つかりませんでした。" when the file is missing. False when nothing was opened.
+    // Shows the master of path ("" the last master, "EstMstDefName") in the master ledger pane: nothing
+    // when the pane already shows a master or no name is known; "ﾌｧｲﾙ [%s]が見つかりませんでした。" when
+    // the file is missing. False when nothing was opened.
     bool OpenMasterInLedger(const std::string& path);
     // Closes the master shown in the ledger pane (its views go back to their frames, its tree window
-    // closes with its documents); nothing when none is shown.
-    void CloseLedgerMaster();
+    // closes with its documents); false when none was shown.
+    bool CloseLedgerMaster();
+    // Opens a master in the ledger pane through the file commands (the pane's and the tree pane's
+    // command 32873): shownNow is the master shown, given as OpenMasterFile of files::FileCommands.
+    // Unset: nothing opens.
+    std::function<bool(const std::string& shownNow, bool given)> OpenMasterFile;
     QDockWidget* unitPane() const { return m_wndTaniPane; }
     QDockWidget* wordPane() const { return m_wndStrPane; }
     CEstRibbonBar* ribbonBar() const { return m_wndRibbonBar; }
@@ -124,7 +129,8 @@ public:
     // The estimate tree view hosted in the tree pane, or null.
     framework::View* activeTreeView() const;
     // The frame whose view leads the command route of the menus, toolbars and ribbon: the frame of
-    // the detail view the tree pane shows (and the screen with it) while the pane has the focus (or
+    // the master ledger's line view while that pane shows it and has the focus; the frame of the
+    // detail view the tree pane shows (and the screen with it) while the pane has the focus (or
     // had it last, after any MDI child) or while no MDI child is active; else the active MDI child.
     // So the pane's view gets every command a detail window in an MDI child gets.
     framework::ChildFrame* commandFrame() const;
@@ -296,7 +302,8 @@ private:
     estdata::CopyBuffer m_copyBuffer;
     bool m_bCreated = false;
     bool m_bClosing = false;
-    bool m_bPaneFocused = false; // the focus went into the tree pane after it was last in the MDI area
+    bool m_bPaneFocused = false;    // the focus went into the tree pane after it was last in the MDI area
+    bool m_bMstPaneFocused = false; // the focus is in the master ledger pane (it was there last)
     framework::MdiWorkspace m_workspace;
     framework::CommandActions m_actions;
     framework::WindowTimers m_timers;

@@ -16,6 +16,7 @@
 #include "services/PaneHostedView.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/SystemSettings.h"
 #include "tools/CopySetDlg.h"
 #include "tools/PastSetDlg.h"
 
@@ -71,7 +72,6 @@ void CMainFrame::buildCommandMap()
     provided(ID_TOGGLE_WORD_LEDGER);
     // Rows 19-22.
     map.on(ID_SHOW_MASTER_LEDGER, [this] { ActivateMasterLedger(); });
-    map.onUpdate(ID_SHOW_MASTER_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
     map.on(ID_SHOW_UNIT_LEDGER, [this] { ActivateUnitLedger(); });
     map.onUpdate(ID_SHOW_UNIT_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
     map.on(ID_SHOW_WORD_LEDGER, [this] { ActivateWordLedger(); });
@@ -254,7 +254,12 @@ void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
 
 void CMainFrame::ActivateMasterLedger()
 {
-    runProvided(ID_SHOW_MASTER_LEDGER);
+    // Alt+G: the pane comes forward with the focus; it opens the last master only while it shows none.
+    if (!m_wndMstPane->treeView())
+        OpenMasterInLedger({});
+    m_wndMstPane->show();
+    m_wndMstPane->raise();
+    m_wndMstPane->setFocus();
 }
 
 QDockWidget* CMainFrame::masterPane() const
@@ -264,13 +269,32 @@ QDockWidget* CMainFrame::masterPane() const
 
 bool CMainFrame::OpenMasterInLedger(const std::string& path)
 {
-    (void)path; // opening a master in the pane comes with the pane's hosting
-    return false;
+    const std::string name = path.empty() ? m_services.settings.Globals().EstMstDefName.str() : path;
+    // The pane shows one master: while it shows one, it keeps it (another master goes through the
+    // master choice, which closes the one shown first).
+    if (m_wndMstPane->treeView() || name.empty())
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) {
+        m_services.prompter.MessageBox(platform::Format("ﾌｧｲﾙ [%s]が見つかりませんでした。", name.c_str()),
+                                       "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    return OpenMasterFile && OpenMasterFile(name, true);
 }
 
-void CMainFrame::CloseLedgerMaster()
+bool CMainFrame::CloseLedgerMaster()
 {
+    framework::View* tree = m_wndMstPane->treeView();
+    framework::ChildFrame* frame = tree ? tree->GetParentFrame() : nullptr;
+    // The views go back to their frames first, so that they close with them and not with the pane;
+    // the tree's window closes the master's other windows (its lines) with its document.
     m_wndMstPane->ReleaseViews();
+    m_wndMstPane->SetCaption({});
+    if (!frame)
+        return false;
+    frame->close();
+    return true;
 }
 
 void CMainFrame::ActivateUnitLedger()
