@@ -43,7 +43,8 @@ class CEstTreeDoc;
 
 namespace files {
 class FileCommands;
-}
+struct SessionLedger;
+} // namespace files
 
 namespace framework {
 class ChildFrame;
@@ -198,7 +199,8 @@ private:
     void RegisterTemplates();
     bool ProcessCommandLine(const StartupCommandLine& cmd);
     void OnInstanceMessage(platform::InstanceMessage message);
-    // The estimate this instance shows (one per instance), or null.
+    // The estimate this instance shows (one per instance), or null; a master the ledger pane shows for
+    // reference is not one.
     CEstTreeDoc* OpenEstimate() const;
     // The application's own commands (about, recent-file delete, exit) and the start-up password.
     void ConnectWindows();
@@ -206,6 +208,8 @@ private:
     // exit and reopening its windows at start.
     bool ConfirmExit(bool& saveState);
     void SaveSessionState(int save);
+    // What the master ledger pane shows, for the state file (nothing while it is hidden).
+    files::SessionLedger ledgerState() const;
     void RestoreSessionWindows();
     CEstTreeDoc* TreeDocumentOfWorkPath(const std::string& workPath) const;
     CEstTreeDoc* TreeDocumentOfFile(const std::string& path) const;
