@@ -102,6 +102,10 @@ protected:
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         env.paths.programFolder = QVX_KEY_TABLE_DIR;
         env.confirmExit = {};
+        env.startInstance = [this](const std::string& argument) {
+            m_started.push_back(argument);
+            return true;
+        };
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         if (m_first)
             m_prompter.answer(framework::IDOK);
@@ -216,6 +220,7 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::unique_ptr<app::CQvxm4WApp> m_app;
     bool m_first = true;
+    std::vector<std::string> m_started; // the arguments of the instances started
     std::string m_estimate;
     std::string m_master;
     std::string m_masterBytes;
@@ -362,8 +367,29 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     EXPECT_EQ(ledgerLines()->shownListId(), frame1);
     EXPECT_TRUE(again.masterPane()->isVisible());
 
+    // Back to the tree by the pane's button: the master alone is kept (row 2) and comes back as a tree.
+    QToolButton* toTree = paneButton(app::ID_PANE_SHOW_TREE);
+    ASSERT_TRUE(toTree);
+    QTest::mouseClick(toTree, Qt::LeftButton);
+    EXPECT_EQ(pane().mode(), master::CMstViewPane::TreeShown);
+    exitThroughDialog(true);
+    bool masterRow = false;
+    for (const files::SessionRow& row : files::ReadSessionRows(stateFile())) {
+        EXPECT_NE(row.wndType, files::kSessionLedgerDetail);
+        if (row.wndType == files::kSessionLedgerMaster) {
+            masterRow = true;
+            EXPECT_EQ(row.path, m_master);
+        }
+    }
+    EXPECT_TRUE(masterRow);
+    app::CMainFrame& treeAgain = start();
+    settle([&] { return ledgerTree() != nullptr; });
+    ASSERT_TRUE(ledgerTree());
+    EXPECT_EQ(pane().mode(), master::CMstViewPane::TreeShown);
+    EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), m_master);
+
     // Hidden at the next exit: no ledger row, and the start after it shows no master.
-    again.masterPane()->hide();
+    treeAgain.masterPane()->hide();
     exitThroughDialog(true);
     for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
         EXPECT_NE(row.wndType, files::kSessionLedgerDetail) << row.path;
@@ -372,6 +398,27 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     start();
     EXPECT_FALSE(ledgerTree());
     EXPECT_EQ(bytesOf(m_master), m_masterBytes);
+}
+
+// A master shown in the pane is not the estimate this instance works on: an estimate opened next
+// opens here, beside it, and not in another instance; Save has nothing to save before it.
+TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
+{
+    app::CMainFrame& frame = start();
+    EXPECT_TRUE(frame.OpenMasterInLedger(m_master));
+    ASSERT_TRUE(ledgerTree());
+    EXPECT_FALSE(frame.activeTreeView());
+    QAction* save = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_FILE_SAVE);
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(frame.OpenMasterInLedger(m_master)); // the pane keeps the master it shows
+
+    frame.OpenDroppedFiles({m_estimate});
+    settle([&] { return estimateTree() != nullptr; });
+    ASSERT_TRUE(estimateTree());
+    EXPECT_EQ(estimateTree()->estDoc()->shownPath(), m_estimate);
+    EXPECT_TRUE(m_started.empty());
+    EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), m_master);
 }
 
 } // namespace
