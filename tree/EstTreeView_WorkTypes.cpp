@@ -229,7 +229,7 @@ QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
     const tree::TreeNode* caret = m_tree->caretNode();
     CEstTreeDoc* doc = estDoc();
     const bool forEdit = !doc || doc->openContext().forEdit;
-    const bool reference = isInPane() && !forEdit;
+    const bool reference = referenceMode();
     const tree::TreeMenuChoice choice = tree::ChooseTreeMenu(
         reference, hit ? std::optional(hit->kind) : std::nullopt, tree::UpperNode(caret) != nullptr);
     const std::vector<MenuEntry> entries = MenuEntries(choice.resource, choice.position);
@@ -296,12 +296,14 @@ void CEstTreeView::buildWorkTypeCommands()
     map.on(33218, [this] { CreateWorkType(1); });
     map.on(33221, [this] { CreateWorkType(2); });
     map.on(33223, [this] { DeleteWorkType(); });
+    // The caret moves to the parent or the first child; a master in the ledger pane only while the
+    // pane is shown and the caret is not on "概要" (CanUseInPane).
     map.on(156, [this] {
         if (const tree::TreeNode* upper = tree::UpperNode(m_tree->caretNode()))
             m_tree->selectNode(upper);
     });
     map.onUpdate(156, [this](framework::CommandUi& ui) {
-        ui.enable(tree::UpperNode(m_tree->caretNode()) != nullptr);
+        ui.enable(tree::UpperNode(m_tree->caretNode()) && tree::CanUseInPane(paneUse()));
     });
     map.on(153, [this] {
         if (const tree::TreeNode* node = m_tree->caretNode(); node && !node->children.empty())
@@ -309,6 +311,6 @@ void CEstTreeView::buildWorkTypeCommands()
     });
     map.onUpdate(153, [this](framework::CommandUi& ui) {
         const tree::TreeNode* node = m_tree->caretNode();
-        ui.enable(node && !node->children.empty());
+        ui.enable(node && !node->children.empty() && tree::CanUseInPane(paneUse()));
     });
 }
