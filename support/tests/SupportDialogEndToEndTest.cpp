@@ -1,6 +1,7 @@
 // The support tool's window driven by clicks: the install from a disc folder, the font, the
 // conversion and the restart notice.
 #include "platform/text/Cp932.h"
+#include "res/icons/Icons.h"
 #include "support/ProgressDlg.h"
 #include "support/Qvxm5SptDlg.h"
 #include "support/model/tests/FakeInstallFiles.h"
@@ -123,6 +124,15 @@ TEST_F(SupportDialogTest, InstallsTheMastersFromTheDiscFolderOnceItAppears)
     const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash/files/A.QM2";
     EXPECT_EQ(readAll(trash), "old A");
     EXPECT_EQ(dialog.progressWindow(), nullptr);
+}
+
+TEST_F(SupportDialogTest, TheWindowAndItsIconsAreOurOwn)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quovex サポート"));
+    // The icons draw (the SVG image plug-in is there and the files are sound).
+    for (const char* name : {icons::kApplication, icons::kEstimate, icons::kMaster, icons::kSupport})
+        EXPECT_FALSE(icons::icon(name).pixmap(32, 32).isNull()) << name;
+    EXPECT_FALSE(dialog.windowIcon().isNull());
 }
 
 TEST_F(SupportDialogTest, InstallsTheFontAndOkThenAsksForAQuovexRestart)
