@@ -29,7 +29,7 @@ fs::path xdgFolder(const char* variable, const char* fallback)
     return fs::path(home && home[0] ? home : "/tmp") / fallback;
 }
 
-// The families the program draws Japanese text with (print::FontTable) and the generic Japanese ones.
+// The families the program draws Japanese text with (print::FontTable).
 constexpr const char* kJapaneseFaces[] = {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"};
 
 std::string xmlEscaped(const std::string& text)
