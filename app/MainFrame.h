@@ -183,6 +183,9 @@ public:
     // the help target; returns 0, so the caller shows its ordinary context menu.
     int ShowControlHelpMenu(QWidget* dialog, int controlId, QMenu* menu);
     QWidget* helpDialog() const { return m_pHelpDlg; }
+    // The help document the help commands open: name in the data folder, else in the program folder
+    // (where the package installs the documents).
+    std::filesystem::path helpFilePath(const char* name) const;
     QWidget* helpControl() const { return m_pHelpCtrl; }
     int helpControlId() const { return m_nHelpCtrlId; }
     // The status bar's context menu ("ツールバーカスタマイズ" and the toolbar items), or null elsewhere.

@@ -344,15 +344,20 @@ void CMainFrame::arrangeTiled(bool horizontal)
     }
 }
 
-void CMainFrame::openHelpFile(const char* name)
+std::filesystem::path CMainFrame::helpFilePath(const char* name) const
 {
-    // The help files live in the data folder; an installation may also ship them in the program folder.
     std::filesystem::path path = m_services.paths.dataFolder / name;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !m_services.paths.programFolder.empty() &&
         std::filesystem::exists(m_services.paths.programFolder / name, ec))
         path = m_services.paths.programFolder / name;
-    OpenWithDesktopViewer(m_services.prompter, path.string()); // a missing file is reported there
+    return path;
+}
+
+void CMainFrame::openHelpFile(const char* name)
+{
+    OpenWithDesktopViewer(m_services.prompter,
+                          helpFilePath(name).string()); // a missing file is reported there
 }
 
 void CMainFrame::ShowContextHelpAt(int topic, int x, int y)

@@ -280,8 +280,9 @@ TEST_F(TreeLedgerTest, ABranchCopiedOrDraggedGoesAsAMastersBranch)
         ASSERT_TRUE(mime);
         EXPECT_FALSE(mime->hasFormat(QString::fromLatin1(estdata::CopyReference::kEstimateMimeType)));
         const QByteArray bytes = mime->data(QString::fromLatin1(estdata::CopyReference::kMasterMimeType));
-        const auto block = estdata::CopyReference::Parse(
-            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+        const auto block =
+            estdata::CopyReference::Parse({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                           static_cast<std::size_t>(bytes.size())});
         ASSERT_TRUE(block);
         ASSERT_TRUE(block->IsNodeList());
         ASSERT_EQ(block->Entries().size(), 1u);
