@@ -308,6 +308,27 @@ TEST_F(LedgerViewTest, LevelsSwitchTheSameViewAndKeepEachDisplayStateWithoutModi
     EXPECT_TRUE(m_ts.prompter.shown().empty());
 }
 
+TEST_F(LedgerViewTest, ADisplayStateThatCannotBeWrittenStopsNothing)
+{
+    CEstView* view = openLedger("A");
+    ASSERT_NE(view, nullptr);
+    const std::string before = lineRows(m_masterPath);
+    // The work types' rows are gone from under the view: every write of the display state fails.
+    platform::db::Database::open(m_masterPath)->execute("ALTER TABLE TreeData RENAME TO TreeDataGone");
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 2));
+    key(view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(view->shownListId(), m_mst.id("A1"));
+    view->onCommand(detail::cmd::UpperWindow);
+    EXPECT_EQ(view->shownListId(), m_mst.id("A"));
+    selectLines(view, 0, 1);
+    view->onCommand(detail::cmd::LineCopy);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(
+        QString::fromLatin1(estdata::CopyReference::kMasterMimeType)));
+    EXPECT_EQ(lineRows(m_masterPath), before);
+    EXPECT_FALSE(m_ts.modifiedFlags.isModified(m_masterPath));
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
 TEST_F(LedgerViewTest, DownNeverMakesALevel)
 {
     CEstView* view = openLedger("A");
