@@ -698,7 +698,8 @@ QMenu* CEstView::BuildContextMenu(int popup)
         const int id = e.id;
         framework::CommandUi ui(id);
         const bool handled = onUpdateCommand(ui);
-        if (handled || hasCommandHandler(id)) {
+        if (handled || hasCommandHandler(id) || m_masterLedger) {
+            // The ledger's menus serve only its own commands: nothing goes on to another window.
             action->setEnabled(handled && ui.enabled().value_or(hasCommandHandler(id)));
             connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
         } else {

@@ -139,10 +139,11 @@ protected:
     }
     long treeCursorLine(const std::string& node)
     {
-        return static_cast<long>(platform::db::Database::open(m_masterPath)
-                                     ->queryValue("SELECT CurPos_y FROM TreeData WHERE KosyuID = ?1",
-                                                  {platform::db::Value(static_cast<std::int64_t>(m_mst.id(node)))})
-                                     ->toInt64());
+        return static_cast<long>(
+            platform::db::Database::open(m_masterPath)
+                ->queryValue("SELECT CurPos_y FROM TreeData WHERE KosyuID = ?1",
+                             {platform::db::Value(static_cast<std::int64_t>(m_mst.id(node)))})
+                ->toInt64());
     }
     Texts names(const std::string& node) { return column(node, "Name1"); }
     Texts column(const std::string& node, const std::string& name)
@@ -210,22 +211,36 @@ TEST_F(LedgerViewTest, OnlyTheReferenceCommandsAreHandledAndTheyFollowThePane)
 {
     CEstView* view = openLedger("A");
     ASSERT_NE(view, nullptr);
-    const int unhandled[] = {detail::cmd::LineInsert,  detail::cmd::LineDelete,   detail::cmd::LineCut,
-                             detail::cmd::LineClear,   detail::cmd::LinePaste,    detail::cmd::LinePasteEx,
-                             detail::cmd::LineMove,    detail::cmd::RepeatPaste,  detail::cmd::FreeLine,
-                             detail::cmd::CalcSet,     detail::cmd::PageBreak,    detail::cmd::ListCheck,
-                             detail::cmd::DeleteUnneeded, CEstView::ID_EST_FILE_PRINT_K,
-                             CEstView::ID_EST_FILE_PRINT_PREVIEW_K, detail::ID_SAVE_SPLIT_POS,
-                             detail::ID_RESET_SPLIT_POS, tools::ToolCommands::ID_SP_RIEKICALC,
-                             tools::ToolCommands::ID_SP_MARUME, tools::ToolCommands::ID_TREERECALC,
-                             tools::ToolCommands::ID_KOSYUSET, tools::ToolCommands::ID_LINE_CALC,
-                             tools::ToolCommands::ID_SU_KAKE, tools::ToolCommands::ID_SIM_TANKACALC};
+    const int unhandled[] = {detail::cmd::LineInsert,
+                             detail::cmd::LineDelete,
+                             detail::cmd::LineCut,
+                             detail::cmd::LineClear,
+                             detail::cmd::LinePaste,
+                             detail::cmd::LinePasteEx,
+                             detail::cmd::LineMove,
+                             detail::cmd::RepeatPaste,
+                             detail::cmd::FreeLine,
+                             detail::cmd::CalcSet,
+                             detail::cmd::PageBreak,
+                             detail::cmd::ListCheck,
+                             detail::cmd::DeleteUnneeded,
+                             CEstView::ID_EST_FILE_PRINT_K,
+                             CEstView::ID_EST_FILE_PRINT_PREVIEW_K,
+                             detail::ID_SAVE_SPLIT_POS,
+                             detail::ID_RESET_SPLIT_POS,
+                             tools::ToolCommands::ID_SP_RIEKICALC,
+                             tools::ToolCommands::ID_SP_MARUME,
+                             tools::ToolCommands::ID_TREERECALC,
+                             tools::ToolCommands::ID_KOSYUSET,
+                             tools::ToolCommands::ID_LINE_CALC,
+                             tools::ToolCommands::ID_SU_KAKE,
+                             tools::ToolCommands::ID_SIM_TANKACALC};
     for (const int id : unhandled)
         EXPECT_FALSE(view->hasCommandHandler(id)) << id;
-    const int handled[] = {detail::cmd::UpperWindow, detail::cmd::LowerWindow, detail::cmd::LowerDetail,
-                           detail::cmd::ShowTreeWindow, detail::cmd::SelectAll,  detail::cmd::LineCopy,
-                           detail::cmd::EditCopy,      detail::cmd::Find,       detail::cmd::FindNext,
-                           detail::cmd::FindPrev,      detail::cmd::FileClose};
+    const int handled[] = {detail::cmd::UpperWindow,    detail::cmd::LowerWindow, detail::cmd::LowerDetail,
+                           detail::cmd::ShowTreeWindow, detail::cmd::SelectAll,   detail::cmd::LineCopy,
+                           detail::cmd::EditCopy,       detail::cmd::Find,        detail::cmd::FindNext,
+                           detail::cmd::FindPrev,       detail::cmd::FileClose};
     for (const int id : handled)
         EXPECT_TRUE(view->hasCommandHandler(id)) << id;
 
@@ -289,6 +304,27 @@ TEST_F(LedgerViewTest, LevelsSwitchTheSameViewAndKeepEachDisplayStateWithoutModi
     ASSERT_FALSE(m_ts.files.masterCaptions.empty());
     EXPECT_EQ(m_ts.files.masterCaptions.back().rfind("[", 0), 0u) << m_ts.files.masterCaptions.back();
 
+    EXPECT_FALSE(m_ts.modifiedFlags.isModified(m_masterPath));
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+TEST_F(LedgerViewTest, ADisplayStateThatCannotBeWrittenStopsNothing)
+{
+    CEstView* view = openLedger("A");
+    ASSERT_NE(view, nullptr);
+    const std::string before = lineRows(m_masterPath);
+    // The work types' rows are gone from under the view: every write of the display state fails.
+    platform::db::Database::open(m_masterPath)->execute("ALTER TABLE TreeData RENAME TO TreeDataGone");
+    QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 2));
+    key(view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(view->shownListId(), m_mst.id("A1"));
+    view->onCommand(detail::cmd::UpperWindow);
+    EXPECT_EQ(view->shownListId(), m_mst.id("A"));
+    selectLines(view, 0, 1);
+    view->onCommand(detail::cmd::LineCopy);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(
+        QString::fromLatin1(estdata::CopyReference::kMasterMimeType)));
+    EXPECT_EQ(lineRows(m_masterPath), before);
     EXPECT_FALSE(m_ts.modifiedFlags.isModified(m_masterPath));
     EXPECT_TRUE(m_ts.prompter.shown().empty());
 }
@@ -367,6 +403,43 @@ TEST_F(LedgerViewTest, CopiedLinesCarryTheMasterFormAndAnEstimatePastesThem)
     EXPECT_EQ(names("E"), (Texts{"e1"}));
     EXPECT_EQ(amount("_Top"), top);
     EXPECT_EQ(lineRows(m_masterPath), before);
+}
+
+TEST_F(LedgerViewTest, ContextMenusOfferOnlyTheLedgersOwnCommands)
+{
+    CEstView* view = openLedger("A");
+    ASSERT_NE(view, nullptr);
+    // The click column: line copy alone, in the master form.
+    QApplication::clipboard()->clear();
+    testsupport::ChooseInNextPopup(QStringLiteral("行コピー(&Y)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 1));
+    settle();
+    EXPECT_EQ(view->contextPopup(), 3);
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QString::fromLatin1(estdata::CopyReference::kMasterMimeType)));
+
+    // A data cell: the cell menu, with every editing entry disabled.
+    std::vector<std::pair<QString, bool>> entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                entries.emplace_back(a->text(), a->isEnabled());
+        menu->close();
+    });
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColName, 2));
+    settle();
+    EXPECT_EQ(view->contextPopup(), 9);
+    ASSERT_FALSE(entries.empty());
+    for (const auto& [text, on] : entries) {
+        const bool reference = text == QStringLiteral("上の階層へ") ||
+                               text == QStringLiteral("下層明細(&L)") || text == QStringLiteral("コピー(&C)");
+        if (!reference) {
+            EXPECT_FALSE(on) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(LedgerViewTest, TheLedgerRefusesEveryDrop)
