@@ -291,9 +291,13 @@ bool CMstViewPane::eventFilter(QObject* watched, QEvent* event)
     // go to the line view.
     if (!isInside(watched, this) || isInside(watched, lines))
         return QDockWidget::eventFilter(watched, event);
+    // The line view takes keys in the part of it that last had the focus (its grid or cell editor).
+    QWidget* target = lines->focusWidget();
+    if (!target || !isInside(target, lines))
+        target = lines;
     QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                    static_cast<quint16>(key->count()));
-    QCoreApplication::sendEvent(lines, &copy);
+    QCoreApplication::sendEvent(target, &copy);
     return true;
 }
 

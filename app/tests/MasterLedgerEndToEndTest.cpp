@@ -295,6 +295,14 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
         find->trigger();
     }
     EXPECT_EQ(lines->cursor().line, 2);
+    // Enter and Tab typed on the pane's toolbar act in the lines as typed there: each moves the cursor
+    // one cell on along the line.
+    const detail::CursorPosData before = lines->cursor();
+    QTest::keyClick(pane().linesToolBar(), Qt::Key_Return);
+    EXPECT_EQ(lines->cursor().line, before.line);
+    EXPECT_EQ(lines->cursor().col, before.col + 1);
+    QTest::keyClick(pane().linesToolBar(), Qt::Key_Tab);
+    EXPECT_EQ(lines->cursor().col, before.col + 2);
 
     // (3) 運搬費, 鉄筋 and 養生材 selected and dragged onto 養生 in 仮設工事's window.
     const long temporary = m_est.id("仮設工事");
