@@ -285,7 +285,8 @@ bool CMstViewPane::eventFilter(QObject* watched, QEvent* event)
     const bool enterOrTab =
         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
     framework::View* lines = m_pDetailView.data();
-    if (!enterOrTab || !lines || !watched->isWidgetType() || shownView() != lines)
+    // A key the line view leaves unhandled travels up through the pane's widgets again: it goes on.
+    if (!enterOrTab || !lines || m_forwarding || !watched->isWidgetType() || shownView() != lines)
         return QDockWidget::eventFilter(watched, event);
     // Keys typed in the line view (or its cell editor) take their own way; elsewhere in the pane they
     // go to the line view.
@@ -297,7 +298,9 @@ bool CMstViewPane::eventFilter(QObject* watched, QEvent* event)
         target = lines;
     QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                    static_cast<quint16>(key->count()));
+    m_forwarding = true;
     QCoreApplication::sendEvent(target, &copy);
+    m_forwarding = false;
     return true;
 }
 

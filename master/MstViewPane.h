@@ -95,6 +95,7 @@ private:
     QPointer<framework::View> m_pLastView;
     QPointer<framework::View> m_pDetailView;
     MstPaneState m_state;
+    bool m_forwarding = false;  // Enter or Tab is on its way to the line view
     QWidget* m_views = nullptr; // the empty text and the hosted views, one shown at a time
     QVBoxLayout* m_viewsLayout = nullptr;
     QLabel* m_wndCaption = nullptr;

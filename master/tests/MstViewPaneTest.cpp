@@ -34,8 +34,15 @@ public:
     std::vector<int> received;
     std::vector<int> keys;
 
+    bool ignoreKeys = false; // keys are left to the parents, as a view does with keys it has no use for
+
 protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.push_back(event->key());
+        if (ignoreKeys)
+            event->ignore();
+    }
     bool focusNextPrevChild(bool) override { return false; } // Tab is a key of the view
 
 private:
@@ -226,11 +233,16 @@ TEST_F(MstViewPaneTest, EnterAndTabTypedInThePaneReachTheLineView)
     EXPECT_EQ(lines.view->keys, (std::vector<int>{Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter}));
     QTest::keyClick(lines.view, Qt::Key_Tab); // typed in the view: delivered once
     EXPECT_EQ(lines.view->keys.size(), 4u);
+    // A key the view leaves goes on up, once: it does not come back to the view.
+    lines.view->ignoreKeys = true;
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(lines.view->keys.size(), 5u);
+    lines.view->ignoreKeys = false;
 
     // Back in the tree they are the tree's again.
     pane.ShowTree(0);
     QTest::keyClick(pane.treeToolBar(), Qt::Key_Return);
-    EXPECT_EQ(lines.view->keys.size(), 4u);
+    EXPECT_EQ(lines.view->keys.size(), 5u);
 }
 
 } // namespace
