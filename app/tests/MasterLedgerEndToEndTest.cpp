@@ -3,7 +3,9 @@
 // in the pane and the main window's find searches them; three lines dragged into the estimate's detail
 // window change its lines and totals (the view, the tree, the stored work copy) in one undo step, and
 // the master file stays as it was; the pane comes back with the same master and work type after an
-// exit that keeps the window state, and a hidden pane leaves nothing to bring back.
+// exit that keeps the window state, and a hidden pane leaves nothing to bring back. A master in the
+// pane is not the estimate of this instance (an estimate opens beside it), and another master chosen
+// closes the one shown with its lines.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -427,6 +429,34 @@ TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
     EXPECT_EQ(estimateTree()->estDoc()->shownPath(), m_estimate);
     EXPECT_TRUE(m_started.empty());
     EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), m_master);
+
+    // Another master chosen in the pane: the one shown closes with its lines, the other takes its place.
+    openWorkType(ledgerTree(), m_mst.id("内装工事"));
+    settle([&] { return ledgerLines() != nullptr; });
+    ASSERT_TRUE(ledgerLines());
+    const std::string firstWork = ledgerTree()->estDoc()->workPath();
+    EXPECT_EQ(m_app->windowMap().WindowsOfFile(firstWork).size(), 2u); // its tree and its lines
+    const std::string other = m_dir.file("原本/別.QM2").string();
+    testsupport::BuildEstimate(other, kMaster);
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CEstFileDlg>([&other](CEstFileDlg* dialog) {
+            dialog->setDirectory(QString::fromStdString(fs::path(other).parent_path().string()));
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setText(QString::fromStdString(fs::path(other).filename().string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(pane().router().execute(app::ID_OPEN_MASTER));
+    }
+    settle([&] { return ledgerTree() != nullptr && ledgerTree()->estDoc()->shownPath() == other; });
+    ASSERT_TRUE(ledgerTree());
+    EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), other);
+    EXPECT_EQ(pane().mode(), master::CMstViewPane::TreeShown);
+    EXPECT_FALSE(ledgerLines());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_app->windowMap().WindowsOfFile(firstWork).empty());
+    EXPECT_EQ(bytesOf(m_master), m_masterBytes);
 }
 
 } // namespace
