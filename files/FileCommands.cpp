@@ -25,6 +25,7 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/BoundedText.h"
 #include "settings/FileKinds.h"
 #include "settings/HelperFunctions.h"
 #include "settings/NewFileDefaults.h"
@@ -306,8 +307,14 @@ bool FileCommands::OpenMasterFile(const std::string& shownNow, bool given)
         return false;
     if (!given && m_host.closeLedgerMaster)
         m_host.closeLedgerMaster();
-    m_services.settings.Modify(
-        [&](settings::SysSetData&, settings::ProgramWideSettings& g) { g.EstMstDefName = chosen; });
+    // The last master is kept only whole: a path cut to the setting's length would name no file, and
+    // Alt+G would then report the master as missing.
+    const bool fits =
+        settings::CutToCp932Bytes(
+            chosen, decltype(settings::ProgramWideSettings::EstMstDefName)::kMaxBytes) == chosen;
+    m_services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+        g.EstMstDefName = fits ? chosen : std::string();
+    });
     if (!CheckFileExists(chosen))
         return false;
     framework::OpenContext context;

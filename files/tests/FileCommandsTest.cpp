@@ -199,6 +199,17 @@ TEST_F(FileCommandsTest, AMasterOpensInTheLedgerOnceAndItsCopyIsAskedForOnlyWhil
     EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, files::FileCommands::LedgerCopy::AskToClose), 1);
     EXPECT_EQ(s.prompter.shown().size(), asked + 1);
     EXPECT_EQ(closes, 1);
+
+    // A master whose path is longer than the last master's setting holds opens, but is not kept as
+    // the last master: a path cut short would name no file.
+    const fs::path deep = s.folder.file(std::string(90, 'd')) / std::string(90, 'e') / std::string(90, 'f');
+    fs::create_directories(deep);
+    const std::string longMaster = (deep / "長い原本.QM2").string();
+    testsupport::BuildEstimate(longMaster, "W a\n");
+    ASSERT_GT(longMaster.size(), 259u);
+    EXPECT_TRUE(withLedger.OpenMasterFile(longMaster, true));
+    EXPECT_EQ(s.files.opened.back().path, longMaster);
+    EXPECT_EQ(s.settings.Globals().EstMstDefName.str(), "");
 }
 
 // A drop takes the open command's road: the window limit, the existence check and the master this
