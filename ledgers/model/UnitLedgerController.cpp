@@ -357,6 +357,18 @@ void UnitLedgerController::timerFired(LedgerTimer timer)
     }
 }
 
+std::unique_ptr<QMimeData> UnitLedgerController::dragData(int row) const
+{
+    if (!m_model.isEntry(row))
+        return nullptr;
+    return UnitMimeData(m_model.entry(row), isEditing());
+}
+
+Qt::DropActions UnitLedgerController::dragActions() const
+{
+    return isEditing() ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
+}
+
 void UnitLedgerController::dragStarted()
 {
     m_dragging = true;

@@ -138,6 +138,11 @@ public:
     void deactivated();
     void timerFired(LedgerTimer timer);
     bool isTimerPending(LedgerTimer timer) const { return m_timers.contains(timer); }
+    // A drag from this window's list: its data (the private entry only in edit mode; null for the
+    // end marker) and actions (copy and move in edit mode, copy in view mode). The window starts its
+    // drags with these, not with the shared model's, which cannot tell which instance drags.
+    std::unique_ptr<QMimeData> dragData(int row) const;
+    Qt::DropActions dragActions() const;
     void dragStarted();
     void dragFinished(Qt::DropAction result);
     // The pane floats or docks (a docked pane has no always-show).

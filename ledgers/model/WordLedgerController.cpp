@@ -279,6 +279,18 @@ void WordLedgerController::timerFired(LedgerTimer timer)
         m_host.hideWindow();
 }
 
+std::unique_ptr<QMimeData> WordLedgerController::dragData(int row) const
+{
+    if (!m_model.isWord(row))
+        return nullptr;
+    return WordMimeData({m_model.row(row)});
+}
+
+Qt::DropActions WordLedgerController::dragActions() const
+{
+    return isEditing() ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
+}
+
 void WordLedgerController::dragStarted()
 {
     m_dragging = true;

@@ -101,7 +101,18 @@ TEST_F(UnitListTest, DragMoveWithinTheListCopiesThenRemovesTheSource)
     EXPECT_FALSE(model.canDropMimeData(data.get(), Qt::MoveAction, 3, 0, {}));
     EXPECT_FALSE(data->hasFormat(kUnitEntryMimeType));
 
+    // A view-mode window drags a copy of the unit alone, whatever the other instance does.
+    UnitLedgerController other{model, LedgerInstance::Pane, files.prompter, host};
+    ASSERT_TRUE(other.toggleEditMode());
+    EXPECT_EQ(controller.dragActions(), Qt::CopyAction);
+    EXPECT_FALSE(controller.dragData(0)->hasFormat(kUnitEntryMimeType));
+    EXPECT_FALSE(controller.dragData(3));
+    files.prompter.answer(framework::IDNO);
+    ASSERT_TRUE(other.toggleEditMode());
+
     ASSERT_TRUE(controller.toggleEditMode());
+    EXPECT_EQ(controller.dragActions(), Qt::CopyAction | Qt::MoveAction);
+    EXPECT_TRUE(controller.dragData(0)->hasFormat(kUnitEntryMimeType));
     data.reset(model.mimeData({model.index(0)}));
     ASSERT_TRUE(data->hasFormat(kUnitEntryMimeType));
     EXPECT_FALSE(model.mimeData({model.index(3)})); // the end marker is never dragged
