@@ -24,6 +24,7 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/SettingsCommands.h"
+#include "ledgers/model/LedgerFiles.h"
 #include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/files/PrivateFolder.h"
@@ -61,7 +62,8 @@ constexpr const char* kSystemData = "SYSTEMDATA";
 // The shared databases of the data folder the program ships, and the seeds they are made from. The
 // first start makes them all; every start checks those it needs from the start on and whose opens do
 // not make them (FormMst.mdb, Koumoku.mdb); CorpName.mdb and Printer.mdb are made when the start opens
-// them, Cnvfrm.mdb at the first CSV export.
+// them, Cnvfrm.mdb at the first CSV export, the ledgers' TaniE1.mdb and StrE1.mdb when their windows
+// are made.
 struct SharedDatabase
 {
     const char* name;
@@ -74,6 +76,8 @@ constexpr SharedDatabase kSharedDatabases[] = {
     {print::kFormDatabaseName, print::kFormDatabaseSeed, true},
     {print::kCaptionDatabaseName, print::kCaptionDatabaseSeed, true},
     {estexport::kItemGroupDatabaseName, estexport::kItemGroupDatabaseSeed, false},
+    {ledgers::kUnitLedgerDatabaseName, ledgers::kUnitLedgerDatabaseSeed, false},
+    {ledgers::kWordLedgerDatabaseName, ledgers::kWordLedgerDatabaseSeed, false},
 };
 
 // Where users keep their documents ($XDG_DOCUMENTS_DIR, else ~/Documents): the default estimate and
