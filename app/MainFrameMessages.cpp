@@ -346,6 +346,8 @@ bool CMainFrame::OnClose()
         return false;
     }
 
+    if (SaveWordLedgerState)
+        SaveWordLedgerState(); // edit mode ends with its question while the windows still show
     m_bClosing = true;
     m_wndTreePane->setClosing(true);
     m_actions.stopIdleUpdates();

@@ -19,6 +19,7 @@
 #include "settings/HelperFunctions.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "ledgers/WordLedgerWindows.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -330,7 +331,10 @@ void CQvxm4WApp::RestoreSessionWindows()
     // The master ledger has no window in this program yet: its rows are passed over.
     opener.openLedgerMaster = [](const std::string&) {};
     opener.showLedgerFrame = [] {};
-    opener.toggleLedgers = [] {};
+    opener.toggleLedgers = [this] {
+        if (m_wordLedger)
+            m_wordLedger->ShowAtStart();
+    };
     opener.activate = [this, treeView](const files::SessionRow& row) {
         CMainFrame* frame = m_pMainFrame.data();
         if (!frame)
