@@ -5,6 +5,7 @@
 // right-button drop menu, and the double-click that copies or inserts.
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeView>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <string>
 
-class QLineEdit;
 class QMimeData;
 
 namespace ledgers {
