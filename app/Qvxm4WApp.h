@@ -264,7 +264,7 @@ private:
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
     std::unique_ptr<services::WindowServices> m_services;
-    std::unique_ptr<files::FileCommands> m_fileCommands; // before the documents, which save through it
+    std::unique_ptr<files::FileCommands> m_fileCommands;      // before the documents, which save through it
     std::unique_ptr<ledgers::WordLedgerWindows> m_wordLedger; // the word ledger's model and windows
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;

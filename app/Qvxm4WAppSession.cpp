@@ -14,12 +14,12 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/WordLedgerWindows.h"
 #include "platform/text/Format.h"
 #include "services/CoverWindow.h"
 #include "settings/HelperFunctions.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
-#include "ledgers/WordLedgerWindows.h"
 
 #include <QApplication>
 #include <QEventLoop>

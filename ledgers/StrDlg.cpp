@@ -13,11 +13,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
@@ -33,7 +33,8 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
       m_instance(instance), m_services(services), m_hooks(std::move(hooks))
 {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setObjectName(instance == LedgerInstance::TopLevel ? QStringLiteral("StrDlg") : QStringLiteral("StrDlgPane"));
+    setObjectName(instance == LedgerInstance::TopLevel ? QStringLiteral("StrDlg")
+                                                       : QStringLiteral("StrDlgPane"));
     bool alwaysShow = true;
     if (instance == LedgerInstance::TopLevel) {
         resize(264, 300);
@@ -66,10 +67,12 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     m_showButton->setCheckable(true);
     m_showButton->setChecked(alwaysShow);
     m_showButton->setText(QStringLiteral("常"));
-    m_showButton->setToolTip(QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します"));
+    m_showButton->setToolTip(
+        QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します"));
     m_list = new CStrDlgList(static_cast<WordListRows&>(*this), QStringLiteral("文字列(全角25文字)"), this);
     m_list->setObjectName(QStringLiteral("wordList"));
-    m_list->setToolTip(QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます"));
+    m_list->setToolTip(
+        QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます"));
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(6, 6, 6, 0);
@@ -330,7 +333,8 @@ void CStrDlg::FillMenu(QMenu& menu)
         }
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     };
-    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入\tEnter"), state.insertEnabled && InsertWord(false));
+    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入\tEnter"),
+        state.insertEnabled && InsertWord(false));
     add(menu, ID_COPY, QStringLiteral("コピー(&C)\tCtrl+C"), state.copyEnabled);
     menu.addSeparator();
     add(menu, ID_CUT_ROW, QStringLiteral("行切取り(&K)"), state.cutEnabled);
@@ -340,10 +344,10 @@ void CStrDlg::FillMenu(QMenu& menu)
     menu.addSeparator();
     add(menu, ID_EDIT_GROUPS, QStringLiteral("グループの編集(&G)"), state.editGroupsEnabled);
     menu.addSeparator();
-    add(menu, ID_EDIT_MODE, QStringLiteral("編集モード開始(&E)"), state.editModeEnabled, state.editModeChecked,
-        true);
-    add(menu, ID_ALWAYS_SHOW, QStringLiteral("常に表示(&A)"), state.alwaysShowEnabled, state.alwaysShowChecked,
-        true);
+    add(menu, ID_EDIT_MODE, QStringLiteral("編集モード開始(&E)"), state.editModeEnabled,
+        state.editModeChecked, true);
+    add(menu, ID_ALWAYS_SHOW, QStringLiteral("常に表示(&A)"), state.alwaysShowEnabled,
+        state.alwaysShowChecked, true);
     menu.addSeparator();
     QMenu* help = menu.addMenu(QStringLiteral("ヘルプ"));
     add(*help, ID_HELP_CONTENTS, QStringLiteral("目次(&S)\tF1"), true);

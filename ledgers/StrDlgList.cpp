@@ -104,7 +104,8 @@ CStrDlgList::~CStrDlgList() = default;
 
 int CStrDlgList::wordColumnWidth() const
 {
-    const int text = fontMetrics().horizontalAdvance(QStringLiteral("12345678901234567890123456789012345678901234567890"));
+    const int text =
+        fontMetrics().horizontalAdvance(QStringLiteral("12345678901234567890123456789012345678901234567890"));
     return text + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
 }
 
@@ -378,9 +379,8 @@ void CStrDlgList::runDrag(int row, Qt::MouseButton button)
     s_dragButton = button;
     if (m_owner.dragStarted)
         m_owner.dragStarted();
-    const Qt::DropAction result =
-        drag->exec(actions, (actions & Qt::MoveAction) && !(actions & Qt::CopyAction) ? Qt::MoveAction
-                                                                                    : Qt::CopyAction);
+    const Qt::DropAction result = drag->exec(
+        actions, (actions & Qt::MoveAction) && !(actions & Qt::CopyAction) ? Qt::MoveAction : Qt::CopyAction);
     s_dragButton = Qt::NoButton;
     m_dragging = false;
     if (result == Qt::MoveAction && (actions & Qt::MoveAction) && m_rows.isWord(m_dragSourceRow)) {
@@ -445,7 +445,8 @@ void CStrDlgList::dragMoveEvent(QDragMoveEvent* event)
     const bool fast = event->modifiers() & Qt::AltModifier;
     if (top.isValid() && top.row() > 0 && pos.y() < visualRect(top).bottom())
         m_scrollDirection = fast ? 4 : 2;
-    else if (pos.y() > viewport()->height() - height && verticalScrollBar()->value() < verticalScrollBar()->maximum())
+    else if (pos.y() > viewport()->height() - height &&
+             verticalScrollBar()->value() < verticalScrollBar()->maximum())
         m_scrollDirection = fast ? 3 : 1;
     else
         m_scrollDirection = 0;

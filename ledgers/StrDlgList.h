@@ -43,11 +43,11 @@ public:
     // The owner's part. Every member may be left empty.
     struct Owner
     {
-        std::function<bool()> editing;                 // a word ledger in edit mode / the groups dialog
-        std::function<bool()> doubleClickInserts;      // StrDlgSet bit 1 (the word ledger only)
-        std::function<bool()> insertFocused;           // inserts the focused word; false: no target
-        std::function<Qt::DropActions()> dragActions;  // copy (view mode), copy | move, or move only
-        std::function<void()> dragStarted;             // around the drag
+        std::function<bool()> editing;                // a word ledger in edit mode / the groups dialog
+        std::function<bool()> doubleClickInserts;     // StrDlgSet bit 1 (the word ledger only)
+        std::function<bool()> insertFocused;          // inserts the focused word; false: no target
+        std::function<Qt::DropActions()> dragActions; // copy (view mode), copy | move, or move only
+        std::function<void()> dragStarted;            // around the drag
         std::function<void(Qt::DropAction)> dragFinished;
         std::function<void(int row)> focusRowChanged;
         std::function<void(const QPoint& global, int row)> contextMenu;

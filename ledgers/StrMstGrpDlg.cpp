@@ -5,9 +5,9 @@
 #include "platform/text/Cp932.h"
 
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -155,8 +155,8 @@ CStrMstGrpDlg::CStrMstGrpDlg(const std::vector<WordGroup>& groups, int selectedR
         m_list->setToolTip(QStringLiteral("現在登録されているグループ名の一覧が表示されます"));
         m_add->setToolTip(QStringLiteral("新しいグループを追加します"));
         m_rename->setToolTip(QStringLiteral("グループ名を変更します"));
-        m_move->setToolTip(QStringLiteral(
-            "グループの行位置の移動を行います\n1.移動する行を選択\n2.[移動]ボタンをクリック\n3.移動先の行をクリックします"));
+        m_move->setToolTip(QStringLiteral("グループの行位置の移動を行います\n1.移動する行を選択\n2.[移動]"
+                                          "ボタンをクリック\n3.移動先の行をクリックします"));
         m_delete->setToolTip(QStringLiteral("グループを削除します"));
         m_ok->setToolTip(QStringLiteral("設定を保存して終了します"));
         m_cancel->setToolTip(QStringLiteral("キャンセルして終了します。"));
@@ -316,10 +316,9 @@ void CStrMstGrpDlg::CancelClicked()
         return;
     }
     m_list->commitOpenEditor();
-    if (m_rows.isModified() &&
-        m_prompter.MessageBox("編集を破棄して終了します", "編集終了",
-                              framework::MB_OKCANCEL | framework::MB_ICONQUESTION | framework::MB_DEFBUTTON2) !=
-            framework::IDOK)
+    if (m_rows.isModified() && m_prompter.MessageBox("編集を破棄して終了します", "編集終了",
+                                                     framework::MB_OKCANCEL | framework::MB_ICONQUESTION |
+                                                         framework::MB_DEFBUTTON2) != framework::IDOK)
         return;
     done(QDialog::Rejected);
 }

@@ -45,15 +45,16 @@ CStrPaneContent::CStrPaneContent(WordLedgerModel& model, services::WindowService
     setFocusProxy(m_ledger->list());
 }
 
-WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget* mainWindow, QDockWidget* pane,
-                                     WordLedgerHooks hooks)
+WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget* mainWindow,
+                                     QDockWidget* pane, WordLedgerHooks hooks)
     : m_services(services), m_dock(pane)
 {
     const std::filesystem::path path = WordLedgerPath(services.paths.dataFolder);
     std::error_code ec;
     if (!estdata::EnsureSharedDatabase(services.records, path, kWordLedgerDatabaseSeed) ||
         !std::filesystem::is_regular_file(path, ec)) {
-        services.prompter.MessageBox(kMissingFile, CStrDlg::kCaption, framework::MB_OK | framework::MB_ICONERROR);
+        services.prompter.MessageBox(kMissingFile, CStrDlg::kCaption,
+                                     framework::MB_OK | framework::MB_ICONERROR);
         return;
     }
     m_model = std::make_unique<WordLedgerModel>(path, services.prompter);

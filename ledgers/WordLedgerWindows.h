@@ -32,7 +32,8 @@ private:
 class WordLedgerWindows
 {
 public:
-    static constexpr const char* kMissingFile = "単語台帳用のﾌｧｲﾙが見つかりません。\n単語台帳は使用できません。";
+    static constexpr const char* kMissingFile =
+        "単語台帳用のﾌｧｲﾙが見つかりません。\n単語台帳は使用できません。";
 
     // mainWindow parents the top-level window; pane (the dock "単語台帳", id 366) gets the pane's
     // content. Makes the ledger file from its seed when it is missing; when that fails the message

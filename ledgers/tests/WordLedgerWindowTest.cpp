@@ -74,7 +74,8 @@ protected:
         model->LoadGroups();
     }
     std::filesystem::path path() const { return WordLedgerPath(t.paths.dataFolder); }
-    std::unique_ptr<CStrDlg> window(LedgerInstance instance = LedgerInstance::Pane, WordLedgerHooks hooks = {})
+    std::unique_ptr<CStrDlg> window(LedgerInstance instance = LedgerInstance::Pane,
+                                    WordLedgerHooks hooks = {})
     {
         auto w = std::make_unique<CStrDlg>(*model, instance, t.services(), std::move(hooks));
         w->resize(300, 300);
