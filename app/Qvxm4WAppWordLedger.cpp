@@ -69,13 +69,12 @@ void CQvxm4WApp::ConnectWordLedger(CMainFrame& frame)
     };
     m_wordLedger = std::make_unique<ledgers::WordLedgerWindows>(*m_services, &frame, frame.wordPane(), hooks);
     ledgers::WordLedgerWindows& windows = *m_wordLedger;
-    if (!windows.available())
-        return;
     frame.ProvideCommand(ID_SHOW_WORD_LEDGER, [&windows] { windows.Activate(); });
     frame.ProvideCommand(
         ID_TOGGLE_WORD_LEDGER, [&windows] { windows.Toggle(); },
         [&windows](framework::CommandUi& ui) { ui.setCheck(windows.isTopLevelShown()); });
-    frame.SaveWordLedgerState = [&windows] { windows.SaveLedgerState(); };
+    if (windows.available())
+        frame.SaveWordLedgerState = [&windows] { windows.SaveLedgerState(); };
 }
 
 } // namespace app

@@ -1,7 +1,6 @@
 // The word ledger's windows in the running program.
 #include "ledgers/WordLedgerWindows.h"
 
-#include "data/SeedFiles.h"
 #include "framework/core/Prompter.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "services/WindowServices.h"
@@ -51,12 +50,10 @@ WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget
 {
     const std::filesystem::path path = WordLedgerPath(services.paths.dataFolder);
     std::error_code ec;
-    if (!estdata::EnsureSharedDatabase(services.records, path, kWordLedgerDatabaseSeed) ||
-        !std::filesystem::is_regular_file(path, ec)) {
-        services.prompter.MessageBox(kMissingFile, CStrDlg::kCaption,
-                                     framework::MB_OK | framework::MB_ICONERROR);
+    // The program makes the file at its start; without it the ledger has no windows, and asking for
+    // them shows kMissingFile (Activate, Toggle).
+    if (!std::filesystem::is_regular_file(path, ec))
         return;
-    }
     m_model = std::make_unique<WordLedgerModel>(path, services.prompter);
     m_model->LoadGroups();
 
@@ -99,8 +96,11 @@ WordLedgerWindows::~WordLedgerWindows()
 
 void WordLedgerWindows::Activate()
 {
-    if (!m_topLevel)
+    if (!m_topLevel) {
+        m_services.prompter.MessageBox(kMissingFile, CStrDlg::kCaption,
+                                       framework::MB_OK | framework::MB_ICONERROR);
         return;
+    }
     m_topLevel->ShowLedger(true);
     m_topLevel->raise();
     m_topLevel->activateWindow();
@@ -109,8 +109,10 @@ void WordLedgerWindows::Activate()
 
 void WordLedgerWindows::Toggle()
 {
-    if (!m_topLevel)
+    if (!m_topLevel) {
+        Activate();
         return;
+    }
     if (m_topLevel->isVisible())
         m_topLevel->ShowLedger(false);
     else

@@ -36,8 +36,8 @@ public:
         "単語台帳用のﾌｧｲﾙが見つかりません。\n単語台帳は使用できません。";
 
     // mainWindow parents the top-level window; pane (the dock "単語台帳", id 366) gets the pane's
-    // content. Makes the ledger file from its seed when it is missing; when that fails the message
-    // above is shown and the ledger has no windows (available() false).
+    // content. Without the ledger file (the program makes it at its start) the ledger has no windows
+    // (available() false) and asking for them shows the message above.
     WordLedgerWindows(services::WindowServices& services, QWidget* mainWindow, QDockWidget* pane,
                       WordLedgerHooks hooks);
     ~WordLedgerWindows();

@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDockWidget>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,7 +113,8 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     ASSERT_TRUE(ledger->isVisible());
     EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));
     // The pane has its instance over the same words.
-    auto* pane = dynamic_cast<ledgers::CStrDlg*>(frame.wordPane()->findChild<QWidget*>(QStringLiteral("StrDlgPane")));
+    auto* pane =
+        dynamic_cast<ledgers::CStrDlg*>(frame.wordPane()->findChild<QWidget*>(QStringLiteral("StrDlgPane")));
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->list()->model()->rowCount(), ledger->list()->model()->rowCount());
 
@@ -153,7 +154,8 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     const std::vector<std::string> ids =
         Column(ledgerFile(), "SELECT printf('%x', GrpID) FROM GRPDATA WHERE GrpName = '屋根工事'");
     ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(Column(ledgerFile(), "SELECT Str FROM \"" + ids[0] + "\""), std::vector<std::string>{"瓦棒葺き"});
+    EXPECT_EQ(Column(ledgerFile(), "SELECT Str FROM \"" + ids[0] + "\""),
+              std::vector<std::string>{"瓦棒葺き"});
     exit();
 
     app::CMainFrame& again = start();
