@@ -207,6 +207,8 @@ public:
     std::function<bool(bool& saveState)> ConfirmExit;
     // Saves (1) or clears (0) the window state for the next start.
     std::function<void(int save)> SaveSessionState;
+    // The word ledger's windows end edit mode and keep their state at the close (once the close goes on).
+    std::function<void()> SaveWordLedgerState;
     // Opens the estimates and masters dropped on the window through the open command's checks;
     // unset: the window takes no drops.
     std::function<void(const std::vector<std::string>& paths)> OpenDroppedFiles;

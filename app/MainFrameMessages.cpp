@@ -347,6 +347,8 @@ bool CMainFrame::OnClose()
         return false;
     }
 
+    if (SaveWordLedgerState)
+        SaveWordLedgerState(); // edit mode ends with its question while the windows still show
     m_bClosing = true;
     m_wndTreePane->setClosing(true);
     m_wndMstPane->setClosing(true);

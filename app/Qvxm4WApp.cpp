@@ -24,6 +24,7 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/SettingsCommands.h"
+#include "ledgers/WordLedgerWindows.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
@@ -637,6 +638,8 @@ void CQvxm4WApp::OnSettingsChanged()
     const settings::SysOptionData& option = m_settings.Sys().Option;
     CIMECont::SetSettings(option.ImeAutoCtrl == 1, option.ImeInpMode == 1);
     m_appFont = fontOf(m_settings.Sys().AppFont);
+    if (m_wordLedger)
+        m_wordLedger->RefreshColours(); // the screen colours are confirmed with the sheet
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

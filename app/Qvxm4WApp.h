@@ -54,6 +54,10 @@ class ProgressService;
 class Prompter;
 } // namespace framework
 
+namespace ledgers {
+class WordLedgerWindows;
+}
+
 namespace app {
 
 class CQvxm4WApp : public framework::CommandTarget,
@@ -219,6 +223,11 @@ private:
     void OpenCoverMaster(const std::string& formDb, const std::string& name);
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
+    // The word ledger's windows and commands (Qvxm4WAppWordLedger.cpp).
+    void ConnectWordLedger(CMainFrame& frame);
+    // The insertion target of a ledger: the active detail view's cell editor on a left-aligned text
+    // column, writable. doInsert false only asks; true replaces the editor's selection with text.
+    bool InsertIntoActiveField(const std::string& text, bool doInsert);
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
     void ApplyBarChoice();
 
@@ -260,7 +269,8 @@ private:
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
     std::unique_ptr<services::WindowServices> m_services;
-    std::unique_ptr<files::FileCommands> m_fileCommands; // before the documents, which save through it
+    std::unique_ptr<files::FileCommands> m_fileCommands;      // before the documents, which save through it
+    std::unique_ptr<ledgers::WordLedgerWindows> m_wordLedger; // the word ledger's model and windows
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;
     services::DetailOpenQueue m_detailRequests;

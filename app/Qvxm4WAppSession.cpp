@@ -14,6 +14,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/WordLedgerWindows.h"
 #include "master/MstViewPane.h"
 #include "platform/text/Format.h"
 #include "services/CoverWindow.h"
@@ -363,8 +364,10 @@ void CQvxm4WApp::RestoreSessionWindows()
         if (m_pMainFrame)
             m_pMainFrame->masterPane()->show();
     };
-    // The unit and word ledgers have no windows in this program yet.
-    opener.toggleLedgers = [] {};
+    opener.toggleLedgers = [this] {
+        if (m_wordLedger)
+            m_wordLedger->ShowAtStart();
+    };
     opener.activate = [this, treeView](const files::SessionRow& row) {
         CMainFrame* frame = m_pMainFrame.data();
         if (!frame)

@@ -187,6 +187,7 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     };
     frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
+    ConnectWordLedger(frame);
 
     // Message 0x40D with wParam 1: the kept cover master of the form database in a cover window (an
     // open one comes forward).
