@@ -12,9 +12,13 @@
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
 #include "cover/HyosiSelectDlg.h"
+#include "data/SeedFiles.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstView.h"
 #include "detail/model/EstColumnData.h"
+#include "ledgers/StrDlg.h"
+#include "ledgers/StrDlgList.h"
+#include "ledgers/model/LedgerFiles.h"
 #include "platform/db/Database.h"
 #include "services/InsertionTarget.h"
 #include "testsupport/EstimateBuilder.h"
@@ -138,6 +142,65 @@ TEST_F(InsertionTargetEndToEnd, TheWindowTheUserWorksInOffersItsFieldAndTheLedge
     // Back in the cover: its field again.
     testsupport::FocusField(cover->editor());
     EXPECT_EQ(active(), static_cast<services::InsertionTarget*>(cover));
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+// The word ledger itself: Enter on a word of its list puts the word into the 摘要 cell being typed, the
+// editor gets the focus back, and leaving the cell stores it in the line.
+TEST_F(InsertionTargetEndToEnd, EnterOnAWordOfTheWordLedgerFillsTheSpecCellAndTheLineKeepsIt)
+{
+    const std::string file = m_dir.file("倉庫 新築.QV1").string();
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=120000\n");
+    // The word ledger's file, as the first start makes it.
+    std::filesystem::create_directories(m_dir.file("data"));
+    estdata::CreateFromSeed(ledgers::WordLedgerPath(m_dir.file("data")), ledgers::kWordLedgerDatabaseSeed);
+    startWith(file);
+    ASSERT_FALSE(HasFatalFailure());
+    app::CMainFrame& frame = *m_app->GetMainFrame();
+    ASSERT_TRUE(tree());
+    const std::string work = tree()->estDoc()->workPath();
+
+    tree::EstTreeModel& model = tree()->model();
+    CEstTreeCtrl* ctrl = tree()->treeCtrl();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id("仮設工事"))));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    CEstView* lines = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const services::CWindowMap* e =
+                m_app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id("仮設工事")));
+            lines = e && e->frame ? dynamic_cast<CEstView*>(e->frame->view()) : nullptr;
+            return lines && lines->isEditorShown() && lines->editor()->isVisible();
+        },
+        10000));
+    QTest::qWait(20); // the opening's timers
+    testsupport::FocusField(lines->editor());
+    for (int i = 0; i < 4 && lines->columns().idAt(lines->cursor().col) != detail::kColSpec; ++i)
+        QTest::keyClick(lines->editor(), Qt::Key_Tab);
+    ASSERT_EQ(lines->columns().idAt(lines->cursor().col), detail::kColSpec);
+    ASSERT_EQ(lines->cursor().line, 0);
+
+    // Alt+S: the word ledger's window, on its first group; the caret on "別途".
+    frame.ActivateWordLedger();
+    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(ledger);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }, 5000));
+    ASSERT_EQ(ledger->list()->model()->index(1, 0).data().toString(), QStringLiteral("別途"));
+    ledger->list()->setFocusRow(1);
+    ledger->list()->setFocus();
+    QTest::keyClick(ledger->list(), Qt::Key_Return);
+    EXPECT_EQ(lines->editor()->text(), QStringLiteral("別途"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == lines->editor(); }, 5000));
+    QTest::keyClick(lines->editor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(platform::db::Database::open(work)
+                  ->queryValue("SELECT Type1 FROM EstItem WHERE ListID = ?1",
+                               {platform::db::Value(static_cast<std::int64_t>(built.id("足場")))})
+                  ->toText(),
+              "別途");
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 
