@@ -13,6 +13,7 @@
 #include "framework/Document.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/TaniPane.h"
 #include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/registry/Profile.h"
@@ -139,6 +140,7 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     EditModeIndicator::SetMainFrame(this);
 
     createDockingWindows();
+    createUnitLedger();
     // Which of the tree pane and the MDI area the user works in: the command route follows it.
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)

@@ -24,6 +24,7 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/SettingsCommands.h"
+#include "ledgers/TaniPane.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
@@ -625,11 +626,20 @@ services::LedgerLineView* CQvxm4WApp::MasterPaneLineView() const
                : nullptr;
 }
 
+void CQvxm4WApp::ShowUnitLedgerForCell(const std::string& cellText)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowUnitLedgerForCell(cellText);
+}
+
 void CQvxm4WApp::OnSettingsChanged()
 {
     const settings::SysOptionData& option = m_settings.Sys().Option;
     CIMECont::SetSettings(option.ImeAutoCtrl == 1, option.ImeInpMode == 1);
     m_appFont = fontOf(m_settings.Sys().AppFont);
+    if (m_pMainFrame)
+        if (ledgers::UnitLedgerWindows* ledger = m_pMainFrame->unitLedger())
+            ledger->ColoursChanged(); // the screen colours may have changed with the settings
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

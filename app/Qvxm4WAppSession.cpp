@@ -330,7 +330,10 @@ void CQvxm4WApp::RestoreSessionWindows()
     // The master ledger has no window in this program yet: its rows are passed over.
     opener.openLedgerMaster = [](const std::string&) {};
     opener.showLedgerFrame = [] {};
-    opener.toggleLedgers = [] {};
+    opener.toggleLedgers = [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->ShowLedgersAtStart();
+    };
     opener.activate = [this, treeView](const files::SessionRow& row) {
         CMainFrame* frame = m_pMainFrame.data();
         if (!frame)

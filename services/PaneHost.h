@@ -45,6 +45,11 @@ public:
     virtual void HideMasterPane() = 0;
     // The pane's line view; null until a work type of the master was first opened.
     virtual LedgerLineView* MasterPaneLineView() const = 0;
+
+    // --- The unit ledger pane "単位台帳" ---
+    // The input cursor entered a unit cell (the option asks for it): the pane is shown and focused,
+    // its fields showing the cell's unit (cellText) and "---". Nothing by default.
+    virtual void ShowUnitLedgerForCell(const std::string& /*cellText*/) {}
 };
 
 } // namespace services
