@@ -275,6 +275,7 @@ private:
     bool insertUnit(const std::string& text, bool doInsert);
     void focusEstimateEditor();
     bool SaveLedgerStates();
+    void ToggleUnitLedgerPane();
     void applyMdiTabs();
     void restoreBarState();
     // MainFrameToolbars.cpp

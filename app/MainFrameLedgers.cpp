@@ -21,14 +21,30 @@ ledgers::UnitLedgerWindows* CMainFrame::unitLedger() const
 void CMainFrame::createUnitLedger()
 {
     m_unitLedger = std::make_unique<ledgers::UnitLedgerWindows>(m_services, this, m_wndTaniPane);
-    if (!m_unitLedger->available())
-        return;
     m_unitLedger->setInsertion([this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
                                [this] { focusEstimateEditor(); });
-    ProvideCommand(ID_SHOW_UNIT_LEDGER, [this] { m_unitLedger->Activate(); });
+    // The program made the file at its start; a file lost since is made again (the user told) when
+    // the ledger is next asked for.
+    if (m_unitLedger->FileExists())
+        m_unitLedger->Create();
+    ProvideCommand(ID_SHOW_UNIT_LEDGER, [this] {
+        if (m_unitLedger->Create())
+            m_unitLedger->Activate();
+    });
     ProvideCommand(
-        ID_TOGGLE_UNIT_LEDGER, [this] { m_unitLedger->ToggleTopLevel(); },
+        ID_TOGGLE_UNIT_LEDGER,
+        [this] {
+            if (m_unitLedger->Create())
+                m_unitLedger->ToggleTopLevel();
+        },
         [this](framework::CommandUi& ui) { ui.setCheck(m_unitLedger->IsTopLevelShown() ? 1 : 0); });
+}
+
+void CMainFrame::ToggleUnitLedgerPane()
+{
+    if (!m_wndTaniPane->isVisible())
+        m_unitLedger->Create();
+    togglePane(m_wndTaniPane, false);
 }
 
 namespace {
@@ -74,8 +90,8 @@ void CMainFrame::focusEstimateEditor()
 
 void CMainFrame::ShowUnitLedgerForCell(const std::string& cellText)
 {
-    if (ledgers::UnitLedgerWindows* ledger = unitLedger())
-        ledger->ShowInPane(cellText);
+    if (m_unitLedger && m_unitLedger->Create())
+        m_unitLedger->ShowInPane(cellText);
 }
 
 void CMainFrame::ShowLedgersAtStart()

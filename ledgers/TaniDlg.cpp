@@ -131,6 +131,7 @@ public:
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setDragEnabled(false); // drags start from mouseMoveEvent through the controller
         setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
         setDropIndicatorShown(false);
     }
 
@@ -180,8 +181,11 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton)
-            m_dlg.listDoubleClicked(e->position().toPoint());
+        if (e->button() != Qt::LeftButton)
+            return;
+        if (const QModelIndex at = indexAt(e->position().toPoint()); at.isValid())
+            setCurrentIndex(at);
+        m_dlg.listDoubleClicked(e->position().toPoint());
     }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
@@ -429,14 +433,12 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     if (instance == LedgerInstance::Pane)
         m_alwaysShowButton->setVisible(m_controller->isFloating());
 
-    // Ctrl+C copies the selected unit while the window is active (the fields keep their own copy).
+    // Ctrl+C copies the selected unit while the window is active, whichever of its widgets has the
+    // focus: the fields and the list hand the key to the window instead of copying themselves.
     auto* copy = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(copy, &QShortcut::activated, this, [this] {
-        if (QApplication::focusWidget() == m_code || QApplication::focusWidget() == m_unit)
-            if (static_cast<CEstEditCtrl*>(QApplication::focusWidget())->CanCopy())
-                return static_cast<CEstEditCtrl*>(QApplication::focusWidget())->DoCopy();
-        CopyEntry();
-    });
+    connect(copy, &QShortcut::activated, this, [this] { CopyEntry(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_unit, m_list, m_list->viewport()})
+        w->installEventFilter(this);
 
     m_copyCursorTimer.setSingleShot(true);
     connect(&m_copyCursorTimer, &QTimer::timeout, this, [this] { m_list->viewport()->unsetCursor(); });
@@ -687,6 +689,20 @@ void CTaniDlg::startDrag(int row, Qt::MouseButton button)
 }
 
 // ---- Events
+
+bool CTaniDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            if (event->type() == QEvent::KeyPress)
+                CopyEntry();
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 bool CTaniDlg::event(QEvent* event)
 {

@@ -77,16 +77,30 @@ void CTaniPane::dockFloatingChanged(bool floating)
 // ---- The owner
 
 UnitLedgerWindows::UnitLedgerWindows(services::WindowServices& services, QWidget* mainWindow, QDockWidget* dock)
-    : m_dock(dock)
+    : m_services(services), m_mainWindow(mainWindow), m_dock(dock)
 {
-    const std::filesystem::path path = UnitLedgerPath(services.paths.dataFolder);
-    if (!estdata::EnsureSharedDatabase(services.records, path, kUnitLedgerDatabaseSeed))
-        return;
-    m_model = std::make_unique<UnitLedgerModel>(path, services.prompter);
-    m_showAtStart = ShowLedgerAtStart(ReadLedgerWindowState(services.profile, kUnitLedgerKeys));
-    m_topLevel = new CTaniDlg(*m_model, LedgerInstance::TopLevel, services, mainWindow);
+}
+
+bool UnitLedgerWindows::FileExists() const
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(UnitLedgerPath(m_services.paths.dataFolder), ec);
+}
+
+bool UnitLedgerWindows::Create()
+{
+    if (m_model)
+        return true;
+    const std::filesystem::path path = UnitLedgerPath(m_services.paths.dataFolder);
+    if (!estdata::EnsureSharedDatabase(m_services.records, path, kUnitLedgerDatabaseSeed))
+        return false;
+    m_model = std::make_unique<UnitLedgerModel>(path, m_services.prompter);
+    m_showAtStart = ShowLedgerAtStart(ReadLedgerWindowState(m_services.profile, kUnitLedgerKeys));
+    m_topLevel = new CTaniDlg(*m_model, LedgerInstance::TopLevel, m_services, m_mainWindow);
     m_topLevel->hide();
-    m_pane = new CTaniPane(*m_model, services, dock);
+    m_pane = new CTaniPane(*m_model, m_services, m_dock);
+    setInsertion(m_insertion, m_focusEstimate);
+    return true;
 }
 
 UnitLedgerWindows::~UnitLedgerWindows()
@@ -100,6 +114,8 @@ UnitLedgerWindows::~UnitLedgerWindows()
 
 void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion, const std::function<void()>& focusEstimate)
 {
+    m_insertion = insertion;
+    m_focusEstimate = focusEstimate;
     for (CTaniDlg* dlg : {m_topLevel, paneLedger()})
         if (dlg) {
             dlg->setInsertion(insertion);

@@ -43,10 +43,14 @@ private:
 class UnitLedgerWindows
 {
 public:
-    // Makes the ledger file when it is missing (the user told), then the model, the top-level window
-    // (a hidden tool window of mainWindow) and the pane's content in dock. Without a file the two
-    // windows are not made (available() false) and the pane stays empty.
+    // Nothing is made until Create.
     UnitLedgerWindows(services::WindowServices& services, QWidget* mainWindow, QDockWidget* dock);
+    // Whether the ledger file is there (the program makes it at its start).
+    bool FileExists() const;
+    // Makes the ledger file when it is missing (the user told), then the model, the top-level window
+    // (a hidden tool window of the main window) and the pane's content. False when the file could
+    // not be made: no window then (available() false) and the pane stays empty. True when made before.
+    bool Create();
     ~UnitLedgerWindows();
     UnitLedgerWindows(const UnitLedgerWindows&) = delete;
     UnitLedgerWindows& operator=(const UnitLedgerWindows&) = delete;
@@ -57,7 +61,8 @@ public:
     CTaniPane* pane() const { return m_pane; }
     CTaniDlg* paneLedger() const { return m_pane ? &m_pane->ledger() : nullptr; }
 
-    // Where both windows insert (see UnitInsertion), and what gives the estimate back the focus.
+    // Where both windows insert (see UnitInsertion), and what gives the estimate back the focus
+    // (also for windows made later).
     void setInsertion(const UnitInsertion& insertion, const std::function<void()>& focusEstimate);
     // Alt+T: the top-level window shown and focused.
     void Activate();
@@ -74,8 +79,12 @@ public:
     void ColoursChanged();
 
 private:
+    services::WindowServices& m_services;
+    QWidget* m_mainWindow;
     std::unique_ptr<UnitLedgerModel> m_model;
     QDockWidget* m_dock;
+    UnitInsertion m_insertion;
+    std::function<void()> m_focusEstimate;
     CTaniDlg* m_topLevel = nullptr;
     CTaniPane* m_pane = nullptr;
     bool m_showAtStart = false;
