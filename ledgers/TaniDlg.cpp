@@ -815,8 +815,22 @@ void CTaniDlg::fieldsChanged()
     if (!m_code)
         return;
     m_syncing = true;
-    if (m_code->GetText() != m_controller->codeField())
-        m_code->SetText(m_controller->codeField());
+    // "---" (the detail view's cell unit shown) is no code the field's mask takes: the field shows
+    // it as plain text until it shows an entry's code again.
+    const std::string& code = m_controller->codeField();
+    const bool plain = code == kCellUnitCode;
+    if (plain != m_codePlain) {
+        m_codePlain = plain;
+        if (plain) {
+            m_code->ResetInputRules();
+            m_code->SetMaxLength(3);
+        } else {
+            m_code->SetMaskInput(3, "&&&");
+        }
+        m_code->SetText(code);
+    } else if (m_code->GetText() != code) {
+        m_code->SetText(code);
+    }
     if (m_unit->GetText() != m_controller->unitField())
         m_unit->SetText(m_controller->unitField());
     m_syncing = false;

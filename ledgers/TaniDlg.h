@@ -55,6 +55,7 @@ public:
     static constexpr const char* kColourGroup = "単位台帳ｳｲﾝﾄﾞｳ";
     static constexpr int kCopyCursorMs = 1000;
     static constexpr int kDetailFocusMs = 200;
+    static constexpr const char* kCellUnitCode = "---"; // the code field beside a cell's unit
 
     // Shows a popup menu at a screen point and gives the chosen command id, 0 when dismissed.
     // Replaceable so that tests answer the menus.
@@ -144,6 +145,7 @@ private:
     std::map<LedgerTimer, QTimer*> m_timers;
     QTimer m_copyCursorTimer;
     bool m_syncing = false;
+    bool m_codePlain = false; // the code field shows "---" as plain text
     bool m_buttonDown = false;
 };
 
