@@ -2,12 +2,11 @@
 // insertion into the cell being typed, the state kept at the close and the windows of the last run.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "detail/EditCtrl.h"
-#include "detail/EstView.h"
-#include "detail/model/EstColumnData.h"
-#include "framework/ChildFrame.h"
 #include "framework/core/CommandUi.h"
 #include "ledgers/TaniPane.h"
+#include "services/InsertionTarget.h"
+#include "services/PaneHost.h"
+#include "services/WindowServices.h"
 
 #include <QDockWidget>
 
@@ -47,45 +46,18 @@ void CMainFrame::ToggleUnitLedgerPane()
     togglePane(m_wndTaniPane, false);
 }
 
-namespace {
-
-// The detail view whose cell editor takes an inserted unit: the view of the command route's frame
-// with its editor shown on a left-aligned, writable text column (No, 名称, 摘要, 単位, 備考).
-CEstView* insertionView(framework::ChildFrame* frame)
-{
-    auto* view = frame ? dynamic_cast<CEstView*>(frame->GetActiveView()) : nullptr;
-    if (!view || !view->isEditorShown() || view->IsReadOnly() || !view->editor() || view->editor()->IsReadOnly())
-        return nullptr;
-    const int id = view->columns().idAt(view->cursor().col);
-    const bool leftText = id == detail::kColNo || id == detail::kColName || id == detail::kColSpec ||
-                          id == detail::kColUnit || id == detail::kColRemarks;
-    return leftText ? view : nullptr;
-}
-
-} // namespace
-
 bool CMainFrame::insertUnit(const std::string& text, bool doInsert)
 {
-    CEstView* view = insertionView(commandFrame());
-    if (!view)
+    services::InsertionTarget* target = m_services.panes.ActiveInsertionTarget();
+    if (!target || !target->canInsert())
         return false;
-    if (doInsert) {
-        // Typed over the selection in insert mode, as one step of the field's undo; the field keeps
-        // its mode. The cell's commit stores it as any typing.
-        EditCtrl* editor = view->editor();
-        const int mode = editor->GetEditMode();
-        editor->TypeText(text, 1);
-        editor->SetEditMode(mode);
-    }
-    return true;
+    return !doInsert || target->insertText(text);
 }
 
 void CMainFrame::focusEstimateEditor()
 {
-    if (CEstView* view = insertionView(commandFrame())) {
-        view->activateWindow();
-        view->editor()->setFocus();
-    }
+    if (services::InsertionTarget* target = m_services.panes.ActiveInsertionTarget())
+        target->focusEditor();
 }
 
 void CMainFrame::ShowUnitLedgerForCell(const std::string& cellText)

@@ -34,6 +34,7 @@
 #include "print/model/FormDatabase.h"
 #include "res/Resources.h"
 #include "services/CoverWindow.h"
+#include "services/InsertionTarget.h"
 #include "services/LedgerLineView.h"
 #include "settings/CrashLeftovers.h"
 #include "settings/WorkCopyName.h"
@@ -624,6 +625,12 @@ services::LedgerLineView* CQvxm4WApp::MasterPaneLineView() const
     return m_pMainFrame
                ? dynamic_cast<services::LedgerLineView*>(m_pMainFrame->masterLedgerPane().detailView())
                : nullptr;
+}
+
+services::InsertionTarget* CQvxm4WApp::ActiveInsertionTarget() const
+{
+    framework::ChildFrame* child = m_pMainFrame ? m_pMainFrame->commandFrame() : nullptr;
+    return child ? dynamic_cast<services::InsertionTarget*>(child->GetActiveView()) : nullptr;
 }
 
 void CQvxm4WApp::ShowUnitLedgerForCell(const std::string& cellText)

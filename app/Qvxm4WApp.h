@@ -141,6 +141,7 @@ public:
     void ShowMasterPaneTree(long listId) override;
     void HideMasterPane() override;
     services::LedgerLineView* MasterPaneLineView() const override;
+    services::InsertionTarget* ActiveInsertionTarget() const override;
     void ShowUnitLedgerForCell(const std::string& cellText) override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",

@@ -23,6 +23,7 @@
 #include "detail/model/PageLines.h"
 #include "detail/model/ViewTreeState.h"
 #include "framework/View.h"
+#include "services/InsertionTarget.h"
 #include "services/LedgerLineView.h"
 #include "services/PaneHostedView.h"
 
@@ -68,6 +69,7 @@ class CEstView : public framework::View,
                  public estdata::LineQuestions,
                  public services::PaneHostedView,
                  public services::LedgerLineView,
+                 public services::InsertionTarget,
                  public detail::CommitQuestions,
                  public detail::GridHost
 {
@@ -116,6 +118,14 @@ public:
     EditCtrl* editor() const override { return m_editor; }
     detail::EstGridArea* gridArea() const override { return m_area; }
     CEstViewHeader* scrollingHeader() const override { return m_header; }
+
+    // --- The field the unit and word ledgers insert into (services::InsertionTarget) ---
+    // A target while the editor stands, writable, over a left-aligned text cell (No, 名称, 摘要, 単位,
+    // 備考) whose text it holds (detail::CellTakesInsertion); never in the master ledger's view or a
+    // read-only file. The inserted text reaches the line with the cell's commit (leaving it, Enter).
+    bool canInsert() const override;
+    bool insertText(const std::string& text) override;
+    void focusEditor() override;
 
     // --- The cursor ---
     void MoveCursor(int column, long line, int sub, bool noCheck) override;

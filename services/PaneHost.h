@@ -1,7 +1,8 @@
 // What the estimate's views use of the main window: its pane "工種階層" (a view opened for the pane
 // moves itself in), the pane "原本台帳" that shows a master for reference, the progress shown in its status
 // bar while a file is read, its context help, and the delayed activation of a window something is dragged
-// over. Implemented by the application (nothing happens while there is no main window).
+// over, and the field the unit and word ledgers insert into. Implemented by the application (nothing
+// happens while there is no main window).
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ class View;
 
 namespace services {
 
+class InsertionTarget;
 class LedgerLineView;
 
 class PaneHost
@@ -45,6 +47,12 @@ public:
     virtual void HideMasterPane() = 0;
     // The pane's line view; null until a work type of the master was first opened.
     virtual LedgerLineView* MasterPaneLineView() const = 0;
+
+    // --- The unit and word ledgers ---
+    // The field the ledgers insert into: the active view of the window the main window's commands go
+    // to (the active MDI child, or the detail view the tree pane shows while the user works there),
+    // when that view is an InsertionTarget; null otherwise (no window, a tree, the master ledger).
+    virtual InsertionTarget* ActiveInsertionTarget() const = 0;
 
     // --- The unit ledger pane "単位台帳" ---
     // The input cursor entered a unit cell (the option asks for it): the pane is shown and focused,

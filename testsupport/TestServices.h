@@ -23,6 +23,7 @@
 #include "services/CoverDialogs.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
+#include "services/InsertionTarget.h"
 #include "services/LedgerLineView.h"
 #include "services/PaneHost.h"
 #include "services/SettingsObserver.h"
@@ -122,6 +123,9 @@ public:
     std::vector<long> masterTreeShown;       // every switch back to the tree, with its work type
     int masterPaneHides = 0;
     services::LedgerLineView* lineView = nullptr; // a test may set its own
+
+    services::InsertionTarget* ActiveInsertionTarget() const override { return insertionTarget; }
+    services::InsertionTarget* insertionTarget = nullptr; // a test sets the active child's field
 };
 
 // The cover-master dialog as a test scripts it: each call takes the next queued answer (none left:

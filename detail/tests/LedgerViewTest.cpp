@@ -197,6 +197,8 @@ TEST_F(LedgerViewTest, TheLedgerMovesIntoItsPaneAndTypingChangesNothing)
     EXPECT_TRUE(view->editor()->IsReadOnly());
     ASSERT_FALSE(indicator.modes.empty());
     EXPECT_EQ(indicator.modes.back(), 3); // 書禁
+    EXPECT_FALSE(view->canInsert()) << "the ledgers insert nothing into a reference view";
+    EXPECT_FALSE(view->insertText("m2"));
     QTest::keyClicks(view->editor(), QStringLiteral("zz"));
     key(view, Qt::Key_Down);
     QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColQuantity, 1));
