@@ -20,8 +20,9 @@ ledgers::UnitLedgerWindows* CMainFrame::unitLedger() const
 void CMainFrame::createUnitLedger()
 {
     m_unitLedger = std::make_unique<ledgers::UnitLedgerWindows>(m_services, this, m_wndTaniPane);
-    m_unitLedger->setInsertion([this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
-                               [this] { focusEstimateEditor(); });
+    m_unitLedger->setInsertion(
+        [this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
+        [this] { focusEstimateEditor(); });
     // The program made the file at its start; a file lost since is made again (the user told) when
     // the ledger is next asked for.
     if (m_unitLedger->FileExists())

@@ -196,8 +196,9 @@ void CEstView::showUnitLedgerOnEntry()
 {
     // "TaniDlgSet" bit 1: the unit ledger pane follows the cursor into a unit cell, showing its unit.
     constexpr int kUnitLedgerFollows = 1;
-    if (m_columns.idAt(m_cursor.col) != kColUnit || (m_services.settings.Sys().TaniDlgSet & kUnitLedgerFollows) == 0 ||
-        m_moving || IsReadOnly() || !m_editorShown)
+    if (m_columns.idAt(m_cursor.col) != kColUnit ||
+        (m_services.settings.Sys().TaniDlgSet & kUnitLedgerFollows) == 0 || m_moving || IsReadOnly() ||
+        !m_editorShown)
         return;
     m_services.panes.ShowUnitLedgerForCell(m_editor->GetText());
 }

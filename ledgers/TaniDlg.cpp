@@ -46,7 +46,8 @@ RunningDrag g_drag;
 class TaniField : public CEstEditCtrl
 {
 public:
-    TaniField(CTaniDlg& dlg, UnitField field, QWidget* parent) : CEstEditCtrl(parent), m_dlg(dlg), m_field(field)
+    TaniField(CTaniDlg& dlg, UnitField field, QWidget* parent)
+        : CEstEditCtrl(parent), m_dlg(dlg), m_field(field)
     {
         if (field == UnitField::Code)
             SetMaskInput(3, "&&&");
@@ -175,7 +176,8 @@ protected:
             QListView::mouseReleaseEvent(e);
         m_dlg.m_buttonDown = false;
         if (e->button() == Qt::RightButton) {
-            QContextMenuEvent menu(QContextMenuEvent::Mouse, e->position().toPoint(), e->globalPosition().toPoint());
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, e->position().toPoint(),
+                                   e->globalPosition().toPoint());
             contextMenuEvent(&menu);
         }
     }
@@ -189,8 +191,8 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
-        const QPoint at = e->reason() == QContextMenuEvent::Keyboard ? visualRect(currentIndex()).bottomLeft()
-                                                                     : e->pos();
+        const QPoint at =
+            e->reason() == QContextMenuEvent::Keyboard ? visualRect(currentIndex()).bottomLeft() : e->pos();
         if (!indexAt(at).isValid())
             return;
         QMenu menu(this);
@@ -204,9 +206,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override
     {
         const int row = dropRow(e->position().toPoint());
-        const Qt::DropAction action =
-            UnitDropAction(m_dlg.controller().isEditing(), *e->mimeData(), e->modifiers(),
-                           row >= m_dlg.m_model.entryCount());
+        const Qt::DropAction action = UnitDropAction(m_dlg.controller().isEditing(), *e->mimeData(),
+                                                     e->modifiers(), row >= m_dlg.m_model.entryCount());
         setBand(action == Qt::IgnoreAction ? -1 : row);
         if (action == Qt::IgnoreAction) {
             e->ignore();
@@ -382,13 +383,13 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
         else
             resize(180, 150);
     }
-    m_controller =
-        std::make_unique<UnitLedgerController>(model, instance, services.prompter,
-                                                        static_cast<UnitLedgerHost&>(*this), alwaysShow);
+    m_controller = std::make_unique<UnitLedgerController>(model, instance, services.prompter,
+                                                          static_cast<UnitLedgerHost&>(*this), alwaysShow);
 
     m_code = new TaniField(*this, UnitField::Code, this);
     m_unit = new TaniField(*this, UnitField::Unit, this);
-    m_code->setToolTip(QStringLiteral("コードを表示します\nコードを入力するとそのコードの単位が選択されます"));
+    m_code->setToolTip(
+        QStringLiteral("コードを表示します\nコードを入力するとそのコードの単位が選択されます"));
     m_unit->setToolTip(
         QStringLiteral("単位を表示します\n編集モード時は登録(編集)する単位を入力できるようになります"));
     m_alwaysShowButton = new QToolButton(this);
@@ -397,7 +398,8 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     m_alwaysShowButton->setChecked(alwaysShow);
     m_alwaysShowButton->setText(QStringLiteral("常"));
     m_alwaysShowButton->setToolTip(QStringLiteral(
-        "単位台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n常に表示状態とは､ユーザーが単位台帳を"
+        "単位台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n常に表示状態とは､ユーザ"
+        "ーが単位台帳を"
         "閉じるまで表示されたままになります。\n常に表示でない場合は自動的に単位台帳は非表示になります"));
     connect(m_alwaysShowButton, &QToolButton::clicked, this, [this] {
         ToggleAlwaysShow();
@@ -408,8 +410,9 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     m_list->setModel(&model);
     m_list->setItemDelegate(new TaniDelegate(
         [this](const char* name, const QColor& standard) { return colour(name, standard); }, m_list));
-    m_list->setToolTip(QStringLiteral("単位一覧を表示します\n単位を選択して[Enter]キーを押すとその単位が入力されます\n"
-                                      "マウスの左ボタンダブルクリックでも入力できます"));
+    m_list->setToolTip(
+        QStringLiteral("単位一覧を表示します\n単位を選択して[Enter]キーを押すとその単位が入力されます\n"
+                       "マウスの左ボタンダブルクリックでも入力できます"));
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!m_syncing && current.isValid())
@@ -565,12 +568,14 @@ void CTaniDlg::FillMenu(QMenu& menu)
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     const UnitCommandState state = m_controller->commandState(clip && clip->hasText());
     const auto add = [&](int id, const char* text, bool enabled, const QString& shortcut = {}) {
-        QAction* a = menu.addAction(QString::fromUtf8(text) + (shortcut.isEmpty() ? QString() : "\t" + shortcut));
+        QAction* a =
+            menu.addAction(QString::fromUtf8(text) + (shortcut.isEmpty() ? QString() : "\t" + shortcut));
         a->setData(id);
         a->setEnabled(enabled);
         return a;
     };
-    add(ID_TANI_INSERT, "カーソル位置に挿入", state.insertEnabled && InsertUnit(false), QStringLiteral("Enter"));
+    add(ID_TANI_INSERT, "カーソル位置に挿入", state.insertEnabled && InsertUnit(false),
+        QStringLiteral("Enter"));
     add(ID_TANI_COPY, "コピー(&C)", state.copyEnabled, QStringLiteral("Ctrl+C"));
     menu.addSeparator();
     add(ID_TANI_CUT, "行切取り(&K)", state.cutEnabled);

@@ -34,7 +34,8 @@ CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services,
     m_menuButton->setMenu(m_menu);
     bar->addWidget(m_menuButton);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { fillMenu(); });
-    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) { m_ledger->RunCommand(action->data().toInt()); });
+    connect(m_menu, &QMenu::triggered, this,
+            [this](QAction* action) { m_ledger->RunCommand(action->data().toInt()); });
 
     m_ledger = new CTaniDlg(model, LedgerInstance::Pane, services, this);
     auto* layout = new QVBoxLayout(this);
@@ -45,8 +46,10 @@ CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services,
     setFocusProxy(m_ledger->codeField());
 
     dock->setWidget(this);
-    connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) { dockVisibilityChanged(visible); });
-    connect(dock, &QDockWidget::topLevelChanged, this, [this](bool floating) { dockFloatingChanged(floating); });
+    connect(dock, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { dockVisibilityChanged(visible); });
+    connect(dock, &QDockWidget::topLevelChanged, this,
+            [this](bool floating) { dockFloatingChanged(floating); });
     dockFloatingChanged(dock->isFloating());
 }
 
@@ -76,7 +79,8 @@ void CTaniPane::dockFloatingChanged(bool floating)
 
 // ---- The owner
 
-UnitLedgerWindows::UnitLedgerWindows(services::WindowServices& services, QWidget* mainWindow, QDockWidget* dock)
+UnitLedgerWindows::UnitLedgerWindows(services::WindowServices& services, QWidget* mainWindow,
+                                     QDockWidget* dock)
     : m_services(services), m_mainWindow(mainWindow), m_dock(dock)
 {
 }
@@ -112,7 +116,8 @@ UnitLedgerWindows::~UnitLedgerWindows()
     delete m_pane;
 }
 
-void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion, const std::function<void()>& focusEstimate)
+void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion,
+                                     const std::function<void()>& focusEstimate)
 {
     m_insertion = insertion;
     m_focusEstimate = focusEstimate;

@@ -173,7 +173,8 @@ const int kMapCommands[] = {
     app::ID_APP_ABOUT, app::ID_MRU_DELETE, app::ID_APP_EXIT};
 
 // Rows whose handlers come with later subsystems: disabled until one is provided.
-const int kAwaitingProvider[] = {app::ID_SHOW_MASTER_LEDGER, app::ID_SHOW_WORD_LEDGER, app::ID_EDIT_COVER_MASTER};
+const int kAwaitingProvider[] = {app::ID_SHOW_MASTER_LEDGER, app::ID_SHOW_WORD_LEDGER,
+                                 app::ID_EDIT_COVER_MASTER};
 
 // Commands on the hosted estimate: disabled while none is hosted.
 const int kNeedTreeView[] = {app::ID_EST_FILE_PRINT, app::ID_EST_FILE_PRINT_PREVIEW,

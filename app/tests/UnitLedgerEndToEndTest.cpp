@@ -83,7 +83,8 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         ASSERT_TRUE(ShowFirstStartFrame(frame, 1400, 800));
         ledgers::UnitLedgerWindows* ledger = frame->unitLedger();
         ASSERT_TRUE(ledger);
-        app->settings().Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = 3; });
+        app->settings().Modify(
+            [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = 3; });
 
         auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
         ASSERT_TRUE(tree);
@@ -158,7 +159,8 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         prompter.answer(framework::IDYES); // save the estimate
         EXPECT_TRUE(frame->close());
         QApplication::processEvents();
-        EXPECT_TRUE(ledgers::ShowLedgerAtStart(ledgers::ReadLedgerWindowState(app->profile(), ledgers::kUnitLedgerKeys)));
+        EXPECT_TRUE(ledgers::ShowLedgerAtStart(
+            ledgers::ReadLedgerWindowState(app->profile(), ledgers::kUnitLedgerKeys)));
         app->ExitInstance();
         EXPECT_EQ(storedUnit(*app, file, built.id("養生")), "m2");
     }

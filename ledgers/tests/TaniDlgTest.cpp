@@ -88,14 +88,15 @@ TEST_F(TaniDlgTest, DoubleClickInsertsOrCopiesByTheOption)
         std::string clipboard;
     };
     const Case cases[] = {
-        {0, true, {}, "m2"},    // copy: the unit on the clipboard, nothing inserted
-        {2, true, {"m2"}, ""},  // insert into the field being typed
-        {3, false, {}, ""},     // insert, but no target: nothing (a beep)
-        {1, true, {}, "m2"},    // bit 1 alone is the pane's auto-show: a double-click copies
+        {0, true, {}, "m2"},   // copy: the unit on the clipboard, nothing inserted
+        {2, true, {"m2"}, ""}, // insert into the field being typed
+        {3, false, {}, ""},    // insert, but no target: nothing (a beep)
+        {1, true, {}, "m2"},   // bit 1 alone is the pane's auto-show: a double-click copies
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taniDlgSet);
-        ts.settings.Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = c.taniDlgSet; });
+        ts.settings.Modify(
+            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.TaniDlgSet = c.taniDlgSet; });
         QApplication::clipboard()->clear();
         inserted.clear();
         target = c.target;
@@ -150,7 +151,8 @@ TEST_F(TaniDlgTest, DropInEditModeLandsBeforeTheEntryUnderThePointer)
         std::unique_ptr<QMimeData> data = ledgers::UnitMimeData({"7  ", "ｾｯﾄ"});
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         // Qt delivers a drop only to the widget that took the drag's entry.
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::ControlModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                              Qt::ControlModifier);
         QApplication::sendEvent(list->viewport(), &enter);
         if (!enter.isAccepted())
             return false;
@@ -228,14 +230,16 @@ TEST_F(TaniDlgTest, OnlyTheTopLevelWindowWritesItsPlacement)
     top().setGeometry(40, 50, 220, 160);
     QApplication::processEvents();
     EXPECT_TRUE(windows->SaveLedgerState());
-    const ledgers::LedgerWindowState state = ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys);
+    const ledgers::LedgerWindowState state =
+        ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys);
     EXPECT_EQ(state.placement.rcNormalPosition_right - state.placement.rcNormalPosition_left, 220);
     EXPECT_EQ(state.placement.showCmd, 5); // open: shown at the next start (always-show is on)
     EXPECT_TRUE(ledgers::ShowLedgerAtStart(state));
 
     top().close(); // the close button hides the window as closed
     EXPECT_FALSE(top().isVisible());
-    EXPECT_FALSE(ledgers::ShowLedgerAtStart(ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys)));
+    EXPECT_FALSE(
+        ledgers::ShowLedgerAtStart(ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys)));
 }
 
 } // namespace
