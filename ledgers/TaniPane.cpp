@@ -62,8 +62,8 @@ void CTaniPane::fillMenu()
 void CTaniPane::dockVisibilityChanged(bool visible)
 {
     if (visible) {
+        // Shown; the focus stays where it is (the pane also shows with the main window at start).
         m_ledger->controller().shown();
-        m_ledger->controller().listFocused(false); // the field used last takes the focus
         return;
     }
     // Hidden (not merely behind another tab): edit mode ends with the question.
