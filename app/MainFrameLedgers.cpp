@@ -23,6 +23,11 @@ void CMainFrame::createUnitLedger()
     m_unitLedger->setInsertion(
         [this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
         [this] { focusEstimateEditor(); });
+    m_unitLedger->setWindowKeys([this] { ActivateMasterLedger(); }, [this] { ActivateWordLedger(); },
+                                [this] {
+                                    activateWindow();
+                                    focusEstimateEditor();
+                                });
     // The program made the file at its start; a file lost since is made again (the user told) when
     // the ledger is next asked for.
     if (m_unitLedger->FileExists())

@@ -482,6 +482,20 @@ QColor CTaniDlg::colour(const char* name, const QColor& standard) const
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
+void CTaniDlg::setWindowKeys(const std::function<void()>& masterLedger,
+                             const std::function<void()>& wordLedger, const std::function<void()>& estimate)
+{
+    const auto bind = [this](const QKeySequence& keys, const std::function<void()>& run) {
+        if (!run)
+            return;
+        auto* shortcut = new QShortcut(keys, this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    bind(QKeySequence(Qt::ALT | Qt::Key_G), masterLedger);
+    bind(QKeySequence(Qt::ALT | Qt::Key_S), wordLedger);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_F6), estimate);
+}
+
 void CTaniDlg::ColoursChanged()
 {
     update();

@@ -72,6 +72,10 @@ public:
     // Run after a successful insertion from the keyboard or a double-click: the estimate takes the focus.
     void setFocusEstimate(std::function<void()> focus) { m_focusEstimate = std::move(focus); }
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
+    // The top-level window's own keys for the main window's commands, which do not reach a window of
+    // its own: Alt+G the master ledger, Alt+S the word ledger, Ctrl+F6 back to the estimate.
+    void setWindowKeys(const std::function<void()>& masterLedger, const std::function<void()>& wordLedger,
+                       const std::function<void()>& estimate);
 
     // ---- The operations (the menu's commands and the pane's)
     // True when there is a target for the selected unit; with doInsert the unit is inserted there.

@@ -104,6 +104,7 @@ bool UnitLedgerWindows::Create()
     m_topLevel->hide();
     m_pane = new CTaniPane(*m_model, m_services, m_dock);
     setInsertion(m_insertion, m_focusEstimate);
+    m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
     return true;
 }
 
@@ -126,6 +127,16 @@ void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion,
             dlg->setInsertion(insertion);
             dlg->setFocusEstimate(focusEstimate);
         }
+}
+
+void UnitLedgerWindows::setWindowKeys(std::function<void()> masterLedger, std::function<void()> wordLedger,
+                                      std::function<void()> estimate)
+{
+    m_masterKey = std::move(masterLedger);
+    m_wordKey = std::move(wordLedger);
+    m_estimateKey = std::move(estimate);
+    if (m_topLevel)
+        m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
 }
 
 void UnitLedgerWindows::Activate()

@@ -64,6 +64,10 @@ public:
     // Where both windows insert (see UnitInsertion), and what gives the estimate back the focus
     // (also for windows made later).
     void setInsertion(const UnitInsertion& insertion, const std::function<void()>& focusEstimate);
+    // The top-level window's Alt+G, Alt+S and Ctrl+F6 (CTaniDlg::setWindowKeys), also for a window
+    // made later.
+    void setWindowKeys(std::function<void()> masterLedger, std::function<void()> wordLedger,
+                       std::function<void()> estimate);
     // Alt+T: the top-level window shown and focused.
     void Activate();
     // 33073: the top-level window shown, or hidden (as closed) when it is shown.
@@ -85,6 +89,7 @@ private:
     QDockWidget* m_dock;
     UnitInsertion m_insertion;
     std::function<void()> m_focusEstimate;
+    std::function<void()> m_masterKey, m_wordKey, m_estimateKey;
     CTaniDlg* m_topLevel = nullptr;
     CTaniPane* m_pane = nullptr;
     bool m_showAtStart = false;

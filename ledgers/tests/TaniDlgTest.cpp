@@ -143,6 +143,19 @@ TEST_F(TaniDlgTest, CtrlCCopiesTheSelectedUnitOfTheActiveWindow)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "m");
 }
 
+TEST_F(TaniDlgTest, TheTopLevelWindowTakesTheMainWindowsLedgerKeys)
+{
+    std::vector<std::string> ran;
+    windows->setWindowKeys([&] { ran.push_back("master"); }, [&] { ran.push_back("word"); },
+                           [&] { ran.push_back("estimate"); });
+    windows->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
+    QTest::keyClick(top().codeField(), Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(top().codeField(), Qt::Key_G, Qt::AltModifier);
+    QTest::keyClick(top().codeField(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<std::string>{"word", "master", "estimate"}));
+}
+
 TEST_F(TaniDlgTest, DropInEditModeLandsBeforeTheEntryUnderThePointer)
 {
     CTaniDlg& dlg = paneLedger();
