@@ -9,6 +9,7 @@
 #include "ledgers/model/LedgerFiles.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "ledgers/model/UnitStore.h"
+#include "platform/db/Database.h"
 #include "testsupport/TestServices.h"
 #include "widgets/edit/EstEditCtrl.h"
 
@@ -239,6 +240,10 @@ TEST_F(TaniDlgTest, AlwaysShowIsOfferedOnlyWhileThePaneFloats)
 
 TEST_F(TaniDlgTest, OnlyTheTopLevelWindowWritesItsPlacement)
 {
+    // The pane's instance keeps its place in the dock layout: it writes no window state.
+    EXPECT_TRUE(paneLedger().SaveLedgerState());
+    EXPECT_EQ(ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys).placement.length, 0);
+
     windows->Activate();
     top().setGeometry(40, 50, 220, 160);
     QApplication::processEvents();
@@ -253,6 +258,24 @@ TEST_F(TaniDlgTest, OnlyTheTopLevelWindowWritesItsPlacement)
     EXPECT_FALSE(top().isVisible());
     EXPECT_FALSE(
         ledgers::ShowLedgerAtStart(ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaniDlgTest, AFailedStoreAtTheEndKeepsEditModeAndTheEdits)
+{
+    CTaniDlg& dlg = paneLedger();
+    dlg.RunCommand(CTaniDlg::ID_TANI_EDIT_MODE);
+    dlg.RunCommand(CTaniDlg::ID_TANI_DELETE);
+    platform::db::Database::open(path)->executeScript(
+        "CREATE TRIGGER fail BEFORE INSERT ON TaniDt BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+    ts.prompter.answer({framework::IDYES, framework::IDOK}); // store; the error box
+    EXPECT_FALSE(windows->SaveLedgerState());                // the main window's close stops here
+    EXPECT_TRUE(dlg.controller().isEditing());
+    EXPECT_EQ(windows->model()->entryCount(), 3);
+    EXPECT_EQ(stored().size(), 4u);
 }
 
 } // namespace
