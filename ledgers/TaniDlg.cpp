@@ -134,6 +134,9 @@ public:
         setAcceptDrops(true);
         viewport()->setAcceptDrops(true);
         setDropIndicatorShown(false);
+        // The right button drags as the left one does: the menu opens on its release, not its press.
+        setContextMenuPolicy(Qt::PreventContextMenu);
+        viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     }
 
     int m_bandRow = -1; // the drop band's row while a drop hovers over the list
@@ -144,8 +147,19 @@ protected:
         QListView::focusInEvent(e);
         m_dlg.controller().listFocused(m_dlg.m_buttonDown);
     }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+            const QPoint at = visualRect(currentIndex()).bottomLeft();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+            contextMenuEvent(&menu);
+            return;
+        }
+        QListView::keyPressEvent(e);
+    }
     void mousePressEvent(QMouseEvent* e) override
     {
+        m_dlg.endCopyCursor(); // any button press ends the copy cursor
         m_dlg.m_buttonDown = true;
         m_pressPos = e->position().toPoint();
         m_pressButton = e->button();
@@ -444,7 +458,7 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
         w->installEventFilter(this);
 
     m_copyCursorTimer.setSingleShot(true);
-    connect(&m_copyCursorTimer, &QTimer::timeout, this, [this] { m_list->viewport()->unsetCursor(); });
+    connect(&m_copyCursorTimer, &QTimer::timeout, this, [this] { endCopyCursor(); });
 
     m_model.LoadUnits();
     m_controller->setCurrentRow(0);
@@ -681,6 +695,12 @@ void CTaniDlg::listDoubleClicked(const QPoint& pos)
     }
 }
 
+void CTaniDlg::endCopyCursor()
+{
+    m_copyCursorTimer.stop();
+    m_list->viewport()->unsetCursor();
+}
+
 void CTaniDlg::showCopyCursor()
 {
     m_list->viewport()->setCursor(Qt::DragCopyCursor);
@@ -733,8 +753,7 @@ bool CTaniDlg::event(QEvent* event)
     case QEvent::WindowDeactivate:
         m_controller->deactivated();
         m_list->viewport()->update();
-        m_copyCursorTimer.stop();
-        m_list->viewport()->unsetCursor();
+        endCopyCursor();
         break;
     default:
         break;

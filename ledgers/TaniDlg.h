@@ -105,6 +105,7 @@ public:
     // The drag or drop handling of the list (TaniList).
     void startDrag(int row, Qt::MouseButton button);
     void showCopyCursor();
+    void endCopyCursor();
 
 protected:
     bool event(QEvent* event) override;
