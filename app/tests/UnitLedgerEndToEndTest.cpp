@@ -117,7 +117,11 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         }
         key(view, Qt::Key_Tab);
         EXPECT_EQ(storedUnit(*app, work, built.id("枠組")), "式");
-        frame->unitPane()->hide();
+        // Ctrl+T hides the pane the unit column showed.
+        ASSERT_TRUE(frame->unitPane()->isVisible());
+        QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_FALSE(frame->unitPane()->isVisible());
 
         // Back into the unit cell: the pane shows, with the cell's unit and no code.
         key(view, Qt::Key_Tab, Qt::ShiftModifier);
