@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
+#include "app/dialogs/AppEndDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -16,18 +17,22 @@
 #include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "ledgers/TaniPane.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -167,6 +172,77 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
             ledgers::ReadLedgerWindowState(app->profile(), ledgers::kUnitLedgerKeys)));
         app->ExitInstance();
         EXPECT_EQ(storedUnit(*app, file, built.id("養生")), "m2");
+    }
+}
+
+// The top-level window left open (always-show on) comes back when the next start reopens the windows
+// of the last run; closed, it stays hidden.
+TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindows)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, kEstimate);
+    std::unique_ptr<app::CQvxm4WApp> app;
+    bool first = true;
+    const auto start = [&](std::vector<std::string> args) -> app::CMainFrame& {
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.confirmExit = {}; // the real exit dialog
+        app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        if (first)
+            prompter.answer(framework::IDOK); // the first start's request to check the settings
+        EXPECT_TRUE(app->InitInstance(args));
+        app::CMainFrame* frame = app->GetMainFrame();
+        if (first) {
+            if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+                sheet->reject();
+            app->settings().Modify(
+                [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });
+            first = false;
+        }
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::processEvents();
+        return *frame;
+    };
+    const auto exitKeepingWindows = [&] {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<app::CAppEndDlg>([](app::CAppEndDlg* dlg) {
+            if (!dlg->saveStateBox()->isChecked())
+                QTest::keyClick(dlg->saveStateBox(), Qt::Key_Space);
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(app->GetMainFrame()->close());
+        QApplication::processEvents();
+        app->ExitInstance();
+        app.reset();
+    };
+
+    {
+        app::CMainFrame& frame = start({file});
+        ASSERT_TRUE(frame.unitLedger());
+        frame.actions().action(app::ID_SHOW_UNIT_LEDGER)->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(frame.unitLedger()->IsTopLevelShown());
+        exitKeepingWindows();
+    }
+    {
+        app::CMainFrame& frame = start({});
+        settle([&] { return frame.activeTreeView() != nullptr; });
+        ASSERT_TRUE(frame.activeTreeView()); // the estimate came back
+        ASSERT_TRUE(frame.unitLedger());
+        EXPECT_TRUE(frame.unitLedger()->IsTopLevelShown());
+        frame.unitLedger()->topLevel()->close(); // closed by the user this time
+        exitKeepingWindows();
+    }
+    {
+        app::CMainFrame& frame = start({});
+        settle([&] { return frame.activeTreeView() != nullptr; });
+        ASSERT_TRUE(frame.unitLedger());
+        EXPECT_FALSE(frame.unitLedger()->IsTopLevelShown());
+        exitKeepingWindows();
     }
 }
 
