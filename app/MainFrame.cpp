@@ -2,6 +2,7 @@
 // the first placement and the status bar's operations.
 #include "app/MainFrame.h"
 
+#include "app/AcceleratorPrecedence.h"
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
 #include "app/MainFrameFactory.h"
@@ -14,6 +15,7 @@
 #include "framework/Document.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/TaniPane.h"
 #include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/registry/Profile.h"
@@ -140,6 +142,9 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     EditModeIndicator::SetMainFrame(this);
 
     createDockingWindows();
+    createUnitLedger();
+    // Alt+S and Alt+T open the ledgers although the menu bar's 特殊(&S) and ツール(&T) use the same keys.
+    qApp->installEventFilter(new AcceleratorPrecedence(*this));
     // Which of the tree pane and the MDI area the user works in: the command route follows it.
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)

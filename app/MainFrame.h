@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class QToolBar;
 
 namespace framework {
 class ChildFrame;
+}
+
+namespace ledgers {
+class UnitLedgerWindows;
 }
 
 namespace master {
@@ -121,6 +126,12 @@ public:
     std::function<bool(const std::string& shownNow, bool given)> OpenMasterFile;
     QDockWidget* unitPane() const { return m_wndTaniPane; }
     QDockWidget* wordPane() const { return m_wndStrPane; }
+    // The unit ledger's top-level window and pane content; null when its file could not be made.
+    ledgers::UnitLedgerWindows* unitLedger() const;
+    // The detail view's hook on entering the unit column: the unit pane shown with the cell's unit.
+    void ShowUnitLedgerForCell(const std::string& cellText);
+    // The end of the restore of the last run: the ledger windows that were open come back.
+    void ShowLedgersAtStart();
     CEstRibbonBar* ribbonBar() const { return m_wndRibbonBar; }
     const std::vector<QToolBar*>& toolBars() const { return m_wndToolBar; }
     // The user-defined toolbars of menu-bar mode, in layout order.
@@ -267,6 +278,12 @@ private:
     void createMenuBarMode();
     void createRibbonMode();
     void createDockingWindows();
+    // MainFrameLedgers.cpp
+    void createUnitLedger();
+    bool insertUnit(const std::string& text, bool doInsert);
+    void focusEstimateEditor();
+    bool SaveLedgerStates();
+    void ToggleUnitLedgerPane();
     void applyMdiTabs();
     void restoreBarState();
     // MainFrameToolbars.cpp
@@ -323,6 +340,7 @@ private:
     master::CMstViewPane* m_wndMstPane = nullptr;
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
+    std::unique_ptr<ledgers::UnitLedgerWindows> m_unitLedger;
     QPointer<QWidget> m_pHelpDlg;
     QPointer<QWidget> m_pHelpCtrl;
     int m_nHelpCtrlId = 0;

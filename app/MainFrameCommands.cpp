@@ -78,7 +78,7 @@ void CMainFrame::buildCommandMap()
     map.onUpdate(ID_SHOW_WORD_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
     map.on(IDM_SYSTEMSET, [this] { ShowSystemSettings(); });
     // Rows 23-31.
-    map.on(ID_MF_TANIDLGSHOW_N, [this] { togglePane(m_wndTaniPane, false); });
+    map.on(ID_MF_TANIDLGSHOW_N, [this] { ToggleUnitLedgerPane(); });
     provided(ID_ESTEDIT);
     provided(ID_ESTMSTEDIT);
     provided(ID_OPTIMIZE_EST);

@@ -327,6 +327,10 @@ bool CMainFrame::OnClose()
 {
     if (m_services.opener.IsOpening() || (CloseRefused && CloseRefused()))
         return false; // ignored, not queued
+    // The ledger windows end their edit mode (asking) and keep their state; a failed store keeps
+    // the program open with the edits.
+    if (!SaveLedgerStates())
+        return false;
     framework::View* tree = activeTreeView();
     framework::Document* document = tree ? tree->GetDocument() : nullptr;
     if (document) {

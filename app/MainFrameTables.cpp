@@ -85,7 +85,7 @@ const std::vector<MainCommand> kCommands = {
     // View.
     {IDM_SHOWTREEWINDOW, "階層ウインドウ(&T)", nullptr, "階層ｳｲﾝﾄﾞｳ", "階"},
     {ID_ESTMSTSHOW, "原本台帳ペイン(&G)", nullptr, "原本台帳ペイン", "原"},
-    {ID_MF_TANIDLGSHOW_N, "単位台帳ペイン(&U)", nullptr, "単位台帳ペイン", "単"},
+    {ID_MF_TANIDLGSHOW_N, "単位台帳ペイン(&U)", "Ctrl+T", "単位台帳ペイン", "単"},
     {ID_MF_STRDLGSHOW, "単語台帳ペイン(&W)", nullptr, "単語台帳ペイン", "語"},
     {ID_SHOW_MASTER_LEDGER, "原本台帳(&G)", "Alt+G", "原本台帳", "原台"},
     {ID_SHOW_UNIT_LEDGER, "単位台帳(&T)", "Alt+T", "単位台帳", "単台"},

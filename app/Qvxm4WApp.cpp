@@ -24,6 +24,7 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/SettingsCommands.h"
+#include "ledgers/TaniPane.h"
 #include "ledgers/WordLedgerWindows.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "master/MstViewPane.h"
@@ -633,6 +634,12 @@ services::InsertionTarget* CQvxm4WApp::ActiveInsertionTarget() const
     return child ? dynamic_cast<services::InsertionTarget*>(child->GetActiveView()) : nullptr;
 }
 
+void CQvxm4WApp::ShowUnitLedgerForCell(const std::string& cellText)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowUnitLedgerForCell(cellText);
+}
+
 void CQvxm4WApp::OnSettingsChanged()
 {
     const settings::SysOptionData& option = m_settings.Sys().Option;
@@ -640,6 +647,9 @@ void CQvxm4WApp::OnSettingsChanged()
     m_appFont = fontOf(m_settings.Sys().AppFont);
     if (m_wordLedger)
         m_wordLedger->RefreshColours(); // the screen colours are confirmed with the sheet
+    if (m_pMainFrame)
+        if (ledgers::UnitLedgerWindows* ledger = m_pMainFrame->unitLedger())
+            ledger->ColoursChanged(); // the screen colours may have changed with the settings
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

@@ -147,6 +147,7 @@ public:
     void HideMasterPane() override;
     services::LedgerLineView* MasterPaneLineView() const override;
     services::InsertionTarget* ActiveInsertionTarget() const override;
+    void ShowUnitLedgerForCell(const std::string& cellText) override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run

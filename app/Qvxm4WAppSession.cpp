@@ -365,6 +365,8 @@ void CQvxm4WApp::RestoreSessionWindows()
             m_pMainFrame->masterPane()->show();
     };
     opener.toggleLedgers = [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->ShowLedgersAtStart();
         if (m_wordLedger)
             m_wordLedger->ShowAtStart();
     };

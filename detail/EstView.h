@@ -476,4 +476,6 @@ private:
     // After the event that moved the cursor onto a figure cell whose bit is set: the calculator
     // opens on the cell, when the cursor is still there and its cell takes input.
     void openCalculatorOnEntry();
+    // After such a move into a unit cell, with the option set: the unit ledger pane shows its unit.
+    void showUnitLedgerOnEntry();
 };

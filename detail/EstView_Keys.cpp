@@ -8,6 +8,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/model/CellText.h"
+#include "services/PaneHost.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
 #include "settings/SystemSettings.h"
@@ -185,8 +186,21 @@ void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
     m_editor->ClearUndo();
     if (CEstFrame* owner = frame())
         owner->UpdateToolBar();
-    if (moved && m_userMove > 0)
+    if (moved && m_userMove > 0) {
         openCalculatorOnEntry();
+        showUnitLedgerOnEntry();
+    }
+}
+
+void CEstView::showUnitLedgerOnEntry()
+{
+    // "TaniDlgSet" bit 1: the unit ledger pane follows the cursor into a unit cell, showing its unit.
+    constexpr int kUnitLedgerFollows = 1;
+    if (m_columns.idAt(m_cursor.col) != kColUnit ||
+        (m_services.settings.Sys().TaniDlgSet & kUnitLedgerFollows) == 0 || m_moving || IsReadOnly() ||
+        !m_editorShown)
+        return;
+    m_services.panes.ShowUnitLedgerForCell(m_editor->GetText());
 }
 
 void CEstView::openCalculatorOnEntry()

@@ -53,6 +53,11 @@ public:
     // to (the active MDI child, or the detail view the tree pane shows while the user works there),
     // when that view is an InsertionTarget; null otherwise (no window, a tree, the master ledger).
     virtual InsertionTarget* ActiveInsertionTarget() const = 0;
+
+    // --- The unit ledger pane "単位台帳" ---
+    // The input cursor entered a unit cell (the option asks for it): the pane is shown and focused,
+    // its fields showing the cell's unit (cellText) and "---". Nothing by default.
+    virtual void ShowUnitLedgerForCell(const std::string& /*cellText*/) {}
 };
 
 } // namespace services

@@ -108,7 +108,8 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     ASSERT_TRUE(ledger);
     EXPECT_FALSE(ledger->isVisible());
     ASSERT_TRUE(frame.IsCommandProvided(app::ID_SHOW_WORD_LEDGER));
-    frame.ActivateWordLedger();
+    // Alt+S, although the menu bar's 特殊(&S) has the same access key.
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
     QApplication::processEvents();
     ASSERT_TRUE(ledger->isVisible());
     EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));

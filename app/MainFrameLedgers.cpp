@@ -1,0 +1,87 @@
+// The main window's side of the unit ledger: its windows made with the frame, its commands, the
+// insertion into the cell being typed, the state kept at the close and the windows of the last run.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "framework/core/CommandUi.h"
+#include "ledgers/TaniPane.h"
+#include "services/InsertionTarget.h"
+#include "services/PaneHost.h"
+#include "services/WindowServices.h"
+
+#include <QDockWidget>
+
+namespace app {
+
+ledgers::UnitLedgerWindows* CMainFrame::unitLedger() const
+{
+    return m_unitLedger && m_unitLedger->available() ? m_unitLedger.get() : nullptr;
+}
+
+void CMainFrame::createUnitLedger()
+{
+    m_unitLedger = std::make_unique<ledgers::UnitLedgerWindows>(m_services, this, m_wndTaniPane);
+    m_unitLedger->setInsertion(
+        [this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
+        [this] { focusEstimateEditor(); });
+    m_unitLedger->setWindowKeys([this] { ActivateMasterLedger(); }, [this] { ActivateWordLedger(); },
+                                [this] {
+                                    activateWindow();
+                                    focusEstimateEditor();
+                                });
+    // The program made the file at its start; a file lost since is made again (the user told) when
+    // the ledger is next asked for.
+    if (m_unitLedger->FileExists())
+        m_unitLedger->Create();
+    ProvideCommand(ID_SHOW_UNIT_LEDGER, [this] {
+        if (m_unitLedger->Create())
+            m_unitLedger->Activate();
+    });
+    ProvideCommand(
+        ID_TOGGLE_UNIT_LEDGER,
+        [this] {
+            if (m_unitLedger->Create())
+                m_unitLedger->ToggleTopLevel();
+        },
+        [this](framework::CommandUi& ui) { ui.setCheck(m_unitLedger->IsTopLevelShown() ? 1 : 0); });
+}
+
+void CMainFrame::ToggleUnitLedgerPane()
+{
+    if (!m_wndTaniPane->isVisible())
+        m_unitLedger->Create();
+    togglePane(m_wndTaniPane, false);
+}
+
+bool CMainFrame::insertUnit(const std::string& text, bool doInsert)
+{
+    services::InsertionTarget* target = m_services.panes.ActiveInsertionTarget();
+    if (!target || !target->canInsert())
+        return false;
+    return !doInsert || target->insertText(text);
+}
+
+void CMainFrame::focusEstimateEditor()
+{
+    if (services::InsertionTarget* target = m_services.panes.ActiveInsertionTarget())
+        target->focusEditor();
+}
+
+void CMainFrame::ShowUnitLedgerForCell(const std::string& cellText)
+{
+    if (m_unitLedger && m_unitLedger->Create())
+        m_unitLedger->ShowInPane(cellText);
+}
+
+void CMainFrame::ShowLedgersAtStart()
+{
+    if (ledgers::UnitLedgerWindows* ledger = unitLedger(); ledger && ledger->ShowAtStart())
+        ledger->Activate();
+}
+
+bool CMainFrame::SaveLedgerStates()
+{
+    ledgers::UnitLedgerWindows* ledger = unitLedger();
+    return !ledger || ledger->SaveLedgerState();
+}
+
+} // namespace app

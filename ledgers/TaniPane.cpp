@@ -1,0 +1,192 @@
+// The unit ledger pane and the owner of the unit ledger's windows.
+#include "ledgers/TaniPane.h"
+
+#include "data/SeedFiles.h"
+#include "framework/core/Prompter.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "services/WindowServices.h"
+#include "settings/AppPaths.h"
+#include "widgets/edit/EstEditCtrl.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ledgers {
+
+CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services, QDockWidget* dock)
+    : QWidget(dock), m_dock(dock)
+{
+    setObjectName(QStringLiteral("TaniPaneContent"));
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("TaniPaneBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    m_menuButton = new QToolButton(bar);
+    m_menuButton->setObjectName(QStringLiteral("TaniPaneMenu"));
+    m_menuButton->setText(QString::fromUtf8(kMenuText));
+    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setToolTip(QString::fromUtf8(kToolTip));
+    m_menu = new QMenu(m_menuButton);
+    m_menuButton->setMenu(m_menu);
+    bar->addWidget(m_menuButton);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { fillMenu(); });
+    connect(m_menu, &QMenu::triggered, this,
+            [this](QAction* action) { m_ledger->RunCommand(action->data().toInt()); });
+
+    m_ledger = new CTaniDlg(model, LedgerInstance::Pane, services, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_ledger, 1);
+    setFocusProxy(m_ledger->codeField());
+
+    dock->setWidget(this);
+    connect(dock, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { dockVisibilityChanged(visible); });
+    connect(dock, &QDockWidget::topLevelChanged, this,
+            [this](bool floating) { dockFloatingChanged(floating); });
+    dockFloatingChanged(dock->isFloating());
+}
+
+void CTaniPane::fillMenu()
+{
+    m_menu->clear();
+    m_ledger->FillMenu(*m_menu);
+}
+
+void CTaniPane::dockVisibilityChanged(bool visible)
+{
+    if (visible) {
+        // Shown; the focus stays where it is (the pane also shows with the main window at start).
+        m_ledger->controller().shown();
+        return;
+    }
+    // Hidden (not merely behind another tab): edit mode ends with the question.
+    if (m_dock->isHidden())
+        m_ledger->controller().paneHidden();
+}
+
+void CTaniPane::dockFloatingChanged(bool floating)
+{
+    m_ledger->controller().setFloating(floating);
+    m_ledger->alwaysShowButton()->setVisible(floating);
+}
+
+// ---- The owner
+
+UnitLedgerWindows::UnitLedgerWindows(services::WindowServices& services, QWidget* mainWindow,
+                                     QDockWidget* dock)
+    : m_services(services), m_mainWindow(mainWindow), m_dock(dock)
+{
+}
+
+bool UnitLedgerWindows::FileExists() const
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(UnitLedgerPath(m_services.paths.dataFolder), ec);
+}
+
+bool UnitLedgerWindows::Create()
+{
+    if (m_model)
+        return true;
+    const std::filesystem::path path = UnitLedgerPath(m_services.paths.dataFolder);
+    if (!estdata::EnsureSharedDatabase(m_services.records, path, kUnitLedgerDatabaseSeed))
+        return false;
+    m_model = std::make_unique<UnitLedgerModel>(path, m_services.prompter);
+    m_showAtStart = ShowLedgerAtStart(ReadLedgerWindowState(m_services.profile, kUnitLedgerKeys));
+    m_topLevel = new CTaniDlg(*m_model, LedgerInstance::TopLevel, m_services, m_mainWindow);
+    m_topLevel->hide();
+    m_pane = new CTaniPane(*m_model, m_services, m_dock);
+    setInsertion(m_insertion, m_focusEstimate);
+    m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
+    return true;
+}
+
+UnitLedgerWindows::~UnitLedgerWindows()
+{
+    // The windows go before the model they show (the main window may outlive this object briefly).
+    delete m_topLevel;
+    if (m_dock && m_pane && m_dock->widget() == m_pane)
+        m_dock->setWidget(nullptr);
+    delete m_pane;
+}
+
+void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion,
+                                     const std::function<void()>& focusEstimate)
+{
+    m_insertion = insertion;
+    m_focusEstimate = focusEstimate;
+    for (CTaniDlg* dlg : {m_topLevel, paneLedger()})
+        if (dlg) {
+            dlg->setInsertion(insertion);
+            dlg->setFocusEstimate(focusEstimate);
+        }
+}
+
+void UnitLedgerWindows::setWindowKeys(std::function<void()> masterLedger, std::function<void()> wordLedger,
+                                      std::function<void()> estimate)
+{
+    m_masterKey = std::move(masterLedger);
+    m_wordKey = std::move(wordLedger);
+    m_estimateKey = std::move(estimate);
+    if (m_topLevel)
+        m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
+}
+
+void UnitLedgerWindows::Activate()
+{
+    if (m_topLevel)
+        m_topLevel->Activate();
+}
+
+bool UnitLedgerWindows::IsTopLevelShown() const
+{
+    return m_topLevel && m_topLevel->isVisible();
+}
+
+void UnitLedgerWindows::ToggleTopLevel()
+{
+    if (!m_topLevel)
+        return;
+    if (m_topLevel->isVisible())
+        m_topLevel->close();
+    else
+        m_topLevel->Activate();
+}
+
+void UnitLedgerWindows::ShowInPane(const std::string& cellText)
+{
+    CTaniDlg* ledger = paneLedger();
+    if (!ledger)
+        return;
+    m_dock->show();
+    m_dock->raise();
+    ledger->ShowCellUnit(cellText);
+    m_dock->activateWindow();
+    ledger->codeField()->setFocus();
+}
+
+bool UnitLedgerWindows::SaveLedgerState()
+{
+    bool ok = true;
+    if (CTaniDlg* ledger = paneLedger())
+        ok = ledger->SaveLedgerState() && ok;
+    if (m_topLevel)
+        ok = m_topLevel->SaveLedgerState() && ok;
+    return ok;
+}
+
+void UnitLedgerWindows::ColoursChanged()
+{
+    for (CTaniDlg* dlg : {m_topLevel, paneLedger()})
+        if (dlg)
+            dlg->ColoursChanged();
+}
+
+} // namespace ledgers
