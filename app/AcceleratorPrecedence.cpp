@@ -10,7 +10,9 @@
 
 namespace app {
 
-AcceleratorPrecedence::AcceleratorPrecedence(QMainWindow& window) : QObject(&window), m_window(window) {}
+AcceleratorPrecedence::AcceleratorPrecedence(QMainWindow& window) : QObject(&window), m_window(window)
+{
+}
 
 QAction* AcceleratorPrecedence::CommandOf(const QKeyEvent& event) const
 {

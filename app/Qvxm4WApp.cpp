@@ -2,6 +2,7 @@
 #include "app/Qvxm4WApp.h"
 
 #include "app/CommandIds.h"
+#include "app/EditMsgDlg.h"
 #include "app/PlaceholderView.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/TreeViewPane.h"
@@ -578,6 +579,20 @@ void CQvxm4WApp::ShowStatusProgress(bool show, const std::string& caption)
 {
     if (m_pMainFrame)
         m_pMainFrame->ShowStatusProgress(show, caption);
+}
+
+void CQvxm4WApp::ShowWaitMessage(bool show, const std::string& text)
+{
+    // The window lives from its show to its removal only, so that it never outlives its main window.
+    if (!show) {
+        m_waitMessage.reset();
+        return;
+    }
+    if (!m_pMainFrame)
+        return;
+    if (!m_waitMessage)
+        m_waitMessage = std::make_unique<CEditMsgDlg>(m_pMainFrame);
+    m_waitMessage->ShowMessage(true, text);
 }
 
 void CQvxm4WApp::ShowContextHelpAt(int topic, int x, int y)

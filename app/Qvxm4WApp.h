@@ -60,6 +60,8 @@ class WordLedgerWindows;
 
 namespace app {
 
+class CEditMsgDlg;
+
 class CQvxm4WApp : public framework::CommandTarget,
                    public estdata::RecordsetHost,
                    public files::OpenHost,
@@ -138,6 +140,7 @@ public:
     // --- The main window's tree pane (services::PaneHost) ---
     void AttachToTreePane(framework::View* view) override;
     void ShowStatusProgress(bool show, const std::string& caption) override;
+    void ShowWaitMessage(bool show, const std::string& text) override;
     void ShowContextHelpAt(int topic, int x, int y) override;
     void ActivateChildDelayed(framework::ChildFrame* child) override;
     void AttachToMasterPane(framework::View* view) override;
@@ -268,7 +271,8 @@ private:
     framework::CommandRouter m_router;
     framework::ContextMenus m_contextMenus;
     std::unique_ptr<framework::ProgressService> m_progress;
-    QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
+    QPointer<CMainFrame> m_pMainFrame;          // deleted when closed, else with the application
+    std::unique_ptr<CEditMsgDlg> m_waitMessage; // the please-wait window while it is shown
     std::unique_ptr<services::WindowServices> m_services;
     std::unique_ptr<files::FileCommands> m_fileCommands;      // before the documents, which save through it
     std::unique_ptr<ledgers::WordLedgerWindows> m_wordLedger; // the word ledger's model and windows

@@ -21,6 +21,7 @@
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "services/EditBuffers.h"
+#include "services/PaneHost.h"
 #include "services/WindowServices.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SysSetData.h"
@@ -37,6 +38,22 @@
 using namespace detail;
 
 namespace {
+
+// The main window's please-wait window for the length of a scope.
+class WaitMessage
+{
+public:
+    WaitMessage(services::PaneHost& panes, const char* text) : m_panes(panes)
+    {
+        m_panes.ShowWaitMessage(true, text);
+    }
+    ~WaitMessage() { m_panes.ShowWaitMessage(false, {}); }
+    WaitMessage(const WaitMessage&) = delete;
+    WaitMessage& operator=(const WaitMessage&) = delete;
+
+private:
+    services::PaneHost& m_panes;
+};
 
 QMimeData* MimeOf(const LineClipData& data)
 {
@@ -123,6 +140,8 @@ void CEstView::CopyLines()
     const settings::SysSetData* s = settings();
     if (!doc || !buffer || !s)
         return;
+    // Copying freezes the whole file into the copy buffer: the user is asked to wait meanwhile.
+    const WaitMessage wait(m_services.panes, "ｺﾋﾟｰ処理中です\nしばらくお待ち下さい。");
     ShowEditor(false, true);
     if (m_masterLedger)
         SaveTreeState(); // the ledger's display state goes to the master before every copy

@@ -26,6 +26,9 @@ public:
     virtual void AttachToTreePane(framework::View* view) = 0;
     // Shows the status bar's progress with caption, or takes it away (show false).
     virtual void ShowStatusProgress(bool show, const std::string& caption) = 0;
+    // Shows the main window's please-wait window with text, or removes it (show false): for work that
+    // cannot be stopped and shows no progress, such as copying lines.
+    virtual void ShowWaitMessage(bool show, const std::string& text) = 0;
     // The help of topic next to the screen point (x, y) (CMainFrame::ShowContextHelpAt).
     virtual void ShowContextHelpAt(int topic, int x, int y) = 0;
     // Brings child forward once the activation delay of a drag ("DropActWindowTimer") has passed; a

@@ -95,6 +95,11 @@ public:
         statusProgress.emplace_back(show, caption);
     }
     std::vector<std::pair<bool, std::string>> statusProgress; // every show and removal, in order
+    void ShowWaitMessage(bool show, const std::string& text) override
+    {
+        waitMessages.emplace_back(show, text);
+    }
+    std::vector<std::pair<bool, std::string>> waitMessages; // every please-wait window shown and removed
     struct HelpRequest
     {
         int topic;

@@ -385,6 +385,9 @@ TEST_F(LedgerViewTest, CopiedLinesCarryTheMasterFormAndAnEstimatePastesThem)
     EXPECT_TRUE(mime->text().contains(QStringLiteral("a2")));
     EXPECT_TRUE(mime->text().contains(QStringLiteral("A1")));
     EXPECT_EQ(ledger->selectionMode(), 0);
+    const std::vector<std::pair<bool, std::string>> waits{{true, "ｺﾋﾟｰ処理中です\nしばらくお待ち下さい。"},
+                                                          {false, ""}};
+    EXPECT_EQ(m_ts.files.waitMessages, waits) << "the please-wait window stands for the length of the copy";
     EXPECT_EQ(treeCursorLine("A"), 3) << "the display state is written before the copy";
     EXPECT_FALSE(m_ts.modifiedFlags.isModified(m_masterPath));
 
