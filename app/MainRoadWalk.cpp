@@ -498,11 +498,11 @@ void MainRoadWalk::planWalk()
     add(
         "first start's settings sheet",
         [w] {
-            auto* sheet = w->frame() ? w->frame()->findChild<ledgers::CSysSetPropSheet*>() : nullptr;
+            auto* sheet = w->frame() ? ledgers::FindOpenSheet(*w->frame()) : nullptr;
             return sheet && sheet->isVisible();
         },
         [w] {
-            auto* sheet = w->frame()->findChild<ledgers::CSysSetPropSheet*>();
+            auto* sheet = ledgers::FindOpenSheet(*w->frame());
             if (auto* box = sheet->findChild<QDialogButtonBox*>();
                 box && box->button(QDialogButtonBox::Cancel))
                 box->button(QDialogButtonBox::Cancel)->click();

@@ -170,4 +170,12 @@ int SheetPage::message(const std::string& text, const std::string& caption, unsi
     return services().prompter.MessageBox(text, caption, style);
 }
 
+CSysSetPropSheet* FindOpenSheet(const QObject& parent)
+{
+    for (QDialog* dialog : parent.findChildren<QDialog*>())
+        if (auto* sheet = dynamic_cast<CSysSetPropSheet*>(dialog))
+            return sheet;
+    return nullptr;
+}
+
 } // namespace ledgers

@@ -83,4 +83,8 @@ private:
     bool m_started = false;
 };
 
+// The settings sheet open over parent (the first found), or null. The sheet has no meta-object of its
+// own, so findChild<CSysSetPropSheet*> would take any dialog for it.
+CSysSetPropSheet* FindOpenSheet(const QObject& parent);
+
 } // namespace ledgers

@@ -137,7 +137,7 @@ protected:
             return;
         m_frame->resize(1200, 800);
         m_frame->show();
-        if (auto* sheet = m_frame->findChild<ledgers::CSysSetPropSheet*>())
+        if (auto* sheet = ledgers::FindOpenSheet(*m_frame))
             sheet->reject(); // the first start's settings sheet
         QApplication::processEvents();
         // The estimate window's tools work on the work type at the caret.

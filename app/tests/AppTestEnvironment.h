@@ -46,7 +46,7 @@ inline bool ShowFirstStartFrame(app::CMainFrame* frame, int width, int height)
 {
     frame->resize(width, height);
     frame->show();
-    if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+    if (auto* sheet = ledgers::FindOpenSheet(*frame))
         sheet->reject();
     frame->activateWindow();
     return QTest::qWaitForWindowActive(frame);

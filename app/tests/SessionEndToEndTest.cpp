@@ -81,7 +81,7 @@ protected:
         app::CMainFrame* frame = m_app->GetMainFrame();
         EXPECT_TRUE(frame);
         if (m_first) {
-            if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+            if (auto* sheet = ledgers::FindOpenSheet(*frame))
                 sheet->reject();
             m_app->settings().Modify(
                 [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });

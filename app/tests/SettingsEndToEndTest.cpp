@@ -90,7 +90,7 @@ W 土工事
     EXPECT_FALSE(frame->IsRibbonMode());
 
     // The request opened the system settings over the main window.
-    auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>();
+    auto* sheet = ledgers::FindOpenSheet(*frame);
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("システム基本設定"));
@@ -109,7 +109,7 @@ W 土工事
     ASSERT_TRUE(frame->ribbonBar());
     EXPECT_TRUE(frame->ribbonBar()->isVisible());
     EXPECT_TRUE(frame->toolBars().empty());
-    EXPECT_FALSE(frame->findChild<ledgers::CSysSetPropSheet*>()) << "the sheet is gone";
+    EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
 
     // The open estimate keeps its own digits until its own settings change them.
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
@@ -163,7 +163,7 @@ TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
     ASSERT_TRUE(app->InitInstance({}));
     app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
-    auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>();
+    auto* sheet = ledgers::FindOpenSheet(*frame);
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->isVisible());
     sheet->activateWindow();
@@ -183,7 +183,7 @@ TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
     clickOk(sheet);
     QTest::qWait(20);
 
-    EXPECT_FALSE(frame->findChild<ledgers::CSysSetPropSheet*>()) << "the sheet is gone";
+    EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_st0", "?"), "1500000");
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_ed0", "?"), "25000005");
     EXPECT_TRUE(frame->close());

@@ -226,7 +226,7 @@ TEST_F(StartupTest, WithoutADefaultPrinterTheNoteComesOncePerStart)
     auto app = makeApp();
     m_prompter.answer({IDOK, IDOK}); // the printer note, then the request to check the settings
     ASSERT_TRUE(app->InitInstance({}));
-    auto* sheet = app->GetMainFrame()->findChild<ledgers::CSysSetPropSheet*>();
+    auto* sheet = ledgers::FindOpenSheet(*app->GetMainFrame());
     ASSERT_TRUE(sheet);
     QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(4).center());
     ASSERT_EQ(sheet->stack()->currentIndex(), 4);
@@ -234,7 +234,7 @@ TEST_F(StartupTest, WithoutADefaultPrinterTheNoteComesOncePerStart)
     ASSERT_EQ(sheet->stack()->currentIndex(), 5); // the print page may be left without a printer
     QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_FALSE(app->GetMainFrame()->findChild<ledgers::CSysSetPropSheet*>());
+    EXPECT_FALSE(ledgers::FindOpenSheet(*app->GetMainFrame()));
     const auto& shown = m_prompter.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, estdata::kNoDefaultPrinterText);

@@ -197,7 +197,7 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
         EXPECT_TRUE(app->InitInstance(args));
         app::CMainFrame* frame = app->GetMainFrame();
         if (first) {
-            if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+            if (auto* sheet = ledgers::FindOpenSheet(*frame))
                 sheet->reject();
             app->settings().Modify(
                 [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });
