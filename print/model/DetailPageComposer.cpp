@@ -1,16 +1,19 @@
 // DetailPageComposer: the detail lines of a page and the head lines of a work type.
 #include "print/model/DetailPageComposer.h"
 
+#include "data/BoundRecordset.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstItemSet.h"
 #include "data/LineMarkTable.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 #include "platform/text/Cp932.h"
 #include "print/model/FieldFiller.h"
 #include "print/model/LineNumbering.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
+#include <array>
 
 using platform::Currency;
 
@@ -39,16 +42,26 @@ void DetailPageComposer::load(long kosyuId)
     m_all.clear();
     m_allView.clear();
     m_neededView.clear();
-    CEstItemSet& set = m_job.m_lineSet;
-    set.Close();
-    set.SetDefaultDBName(m_job.m_estimatePath);
-    set.SetReadOnly(true);
-    set.SetUpperIDFilter(kosyuId);
-    set.Open();
-    for (; !set.IsEOF(); set.MoveNext()) {
-        CEstItemData line;
-        line.LoadFromSet(&set);
-        m_all.push_back(std::move(line));
+    // The lines in the order of the work type's record set (Order1, Order2, then as stored), read as
+    // it reads them, through one statement kept prepared for every work type of the job.
+    static const std::string select = [] {
+        std::string fields;
+        for (const char* name : CEstItemData::FieldNames())
+            fields += (fields.empty() ? "" : ", ") + platform::db::quotedName(name);
+        return "SELECT " + fields +
+               " FROM \"EstItem\" WHERE \"UpperID\" = ?1 ORDER BY \"Order1\", \"Order2\", rowid";
+    }();
+    if (!m_db)
+        m_db = estdata::BoundRecordset::openDatabase(m_job.m_estimatePath, true);
+    {
+        auto statement = m_db->cached(select);
+        statement->bind(0, platform::db::Value(static_cast<std::int64_t>(kosyuId)));
+        std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+        while (statement->step()) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = statement->column(static_cast<int>(i));
+            m_all.emplace_back().LoadFromValues(values);
+        }
     }
     // A line's page break comes before the line: the page ends after the line printed before it.
     // A break on a line that is left out holds before the next line printed.
