@@ -122,6 +122,8 @@ void HaruCanvas::endPage()
 {
     if (m_page && m_clipped)
         endClip();
+    if (m_page)
+        m_doc.FinishPage(m_page);
     m_page = nullptr;
 }
 
@@ -278,12 +280,29 @@ std::string HaruCanvas::encode(std::string_view utf8)
     return bytes;
 }
 
-double HaruCanvas::advance(const std::string& bytes) const
+double HaruCanvas::advance(const std::string& bytes)
 {
-    const HPDF_TextWidth w =
-        HPDF_Font_TextWidth(m_applied.font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                            static_cast<HPDF_UINT>(bytes.size()));
-    return w.width / 1000.0 * m_applied.size * m_applied.scaling / 100.0;
+    return fontWidth(bytes) / 1000.0 * m_applied.size * m_applied.scaling / 100.0;
+}
+
+HPDF_UINT HaruCanvas::fontWidth(const std::string& bytes)
+{
+    const auto measure = [&] {
+        return HPDF_Font_TextWidth(m_applied.font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                   static_cast<HPDF_UINT>(bytes.size()))
+            .width;
+    };
+    // One character (one or two bytes) at a time, as the glyphs are measured, from the font's table:
+    // libharu searches its width list from the start for every character.
+    if (bytes.empty() || bytes.size() > 2)
+        return measure();
+    const std::uint32_t code = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0])
+                                                 : 0x10000u | static_cast<unsigned char>(bytes[0]) << 8 |
+                                                       static_cast<unsigned char>(bytes[1]);
+    auto [it, added] = m_widths.try_emplace({m_applied.font, code}, 0);
+    if (added)
+        it->second = measure();
+    return it->second;
 }
 
 double HaruCanvas::ascent() const

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace estexport {
@@ -77,7 +78,9 @@ private:
     bool applyStroke(print::Colour colour, double width, const std::vector<std::uint16_t>& dash);
     // Bytes of one character, counting those without a code page 932 form.
     std::string encode(std::string_view utf8);
-    double advance(const std::string& bytes) const;
+    double advance(const std::string& bytes);
+    // Width of the bytes in the applied font in its units (1/1000 of the size), before scaling.
+    HPDF_UINT fontWidth(const std::string& bytes);
     double ascent() const;
     void showText(double x, double y, const std::string& bytes);
     void decorate(double x0, double x1, double baseline);
@@ -94,6 +97,22 @@ private:
     State m_applied;
     State m_savedState;
     bool m_clipped = false;
+
+    struct WidthKey
+    {
+        HPDF_Font font;
+        std::uint32_t code; // a byte, or 0x10000 | the two bytes of a double-byte character
+        bool operator==(const WidthKey&) const = default;
+    };
+    struct WidthHash
+    {
+        std::size_t operator()(const WidthKey& k) const
+        {
+            return std::hash<const void*>()(k.font) ^
+                   (static_cast<std::size_t>(k.code) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<WidthKey, HPDF_UINT, WidthHash> m_widths;
 };
 
 } // namespace estexport
