@@ -2,10 +2,10 @@
 
 namespace testsupport {
 
-std::string LargeEstimateText()
+std::string LargeEstimateText(int times)
 {
     std::string text;
-    for (int t = 0; t < 9; ++t) {
+    for (int t = 0; t < 9 * times; ++t) {
         text += "W T" + std::to_string(t) + "\n";
         for (int i = 0; i < 2000; ++i)
             text += "  L t" + std::to_string(t) + "_" + std::to_string(i) +
@@ -17,7 +17,7 @@ std::string LargeEstimateText()
         text += indent + "W L" + std::to_string(level) + "\n";
         indent += "  ";
     }
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000 * times; ++i)
         text += indent + "L d" + std::to_string(i) + " q=" + std::to_string(1 + i % 5) +
                 " p=" + std::to_string(50 + i) + "\n";
     return text;
