@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -69,10 +70,15 @@ struct Bench
     testsupport::BuiltEstimate built;
 };
 
+// Made by the first benchmark that needs it, gone before the application object (a window must not
+// outlive it).
+std::unique_ptr<Bench> made;
+
 Bench& bench()
 {
-    static Bench b;
-    return b;
+    if (!made)
+        made = std::make_unique<Bench>();
+    return *made;
 }
 
 void OpenWorkTypeOf2000LinesToFirstPaint(benchmark::State& state)
@@ -162,6 +168,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (made)
+        made->closeAll();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }
