@@ -21,12 +21,7 @@ namespace exportbench {
 // large: the estimate of the engine benchmarks (about 20,000 lines in 17 work types, 8 levels);
 // building: a building estimate's shape (2,000 work types, about 20,000 lines) with a cover of 120
 // items; building100k: the same five times over (10,000 work types, about 100,000 lines).
-enum class Shape
-{
-    Large,
-    Building,
-    Building100k
-};
+enum class Shape { Large, Building, Building100k };
 
 inline Shape ShapeNamed(const std::string& name)
 {

@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         const std::filesystem::path folder = argv[2];
         if (command == "make") {
             std::filesystem::create_directories(folder);
-            exportbench::EstimateFolder(folder, exportbench::ShapeNamed(argc > 3 ? argv[3] : "building"), true);
+            exportbench::EstimateFolder(folder, exportbench::ShapeNamed(argc > 3 ? argv[3] : "building"),
+                                        true);
             return 0;
         }
         exportbench::EstimateFolder estimate(folder, exportbench::Shape::Building, false);
@@ -38,7 +39,8 @@ int main(int argc, char** argv)
             return 2;
         }
         const auto kind = command == "pdf" ? estexport::ExportKind::Pdf : estexport::ExportKind::Csv;
-        const estexport::ExportResult result = estexport::ExportEstimate(estimate.host(), estimate.request(kind, argv[3]));
+        const estexport::ExportResult result =
+            estexport::ExportEstimate(estimate.host(), estimate.request(kind, argv[3]));
         return result.status == estexport::ExportResult::Status::Written ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "export_probe: %s\n", e.what());
