@@ -115,11 +115,13 @@ void HaruCanvas::beginPage(int width, int height)
     m_page = page;
     m_applied = State{};
     m_clipped = false;
+    m_clipPending = false;
     ++m_pages;
 }
 
 void HaruCanvas::endPage()
 {
+    m_clipPending = false;
     if (m_page && m_clipped)
         endClip();
     if (m_page)
@@ -163,6 +165,7 @@ bool HaruCanvas::applyPen()
 
 void HaruCanvas::drawLine(print::Point from, print::Point to)
 {
+    applyClip();
     if (!live() || m_pen.style == Pen::Style::Null || !applyPen())
         return;
     m_doc.Check(HPDF_Page_MoveTo(m_page, real(u(from.x)), real(u(from.y)))) &&
@@ -172,6 +175,7 @@ void HaruCanvas::drawLine(print::Point from, print::Point to)
 
 void HaruCanvas::drawRect(const print::Rect& rect)
 {
+    applyClip();
     if (!live() || m_pen.style == Pen::Style::Null || !applyPen())
         return;
     const double left = u(std::min(rect.left, rect.right));
@@ -183,6 +187,7 @@ void HaruCanvas::drawRect(const print::Rect& rect)
 
 void HaruCanvas::fillRect(const print::Rect& rect, Colour colour)
 {
+    applyClip();
     if (!live() || !applyFill(colour))
         return;
     const double left = u(std::min(rect.left, rect.right));
@@ -247,15 +252,33 @@ void HaruCanvas::setClip(const print::Rect& rect)
         return;
     if (m_clipped)
         endClip();
+    m_clip = rect;
+    m_clipPending = true;
+}
+
+void HaruCanvas::applyClip()
+{
+    if (!m_clipPending || !live())
+        return;
+    m_clipPending = false;
     if (!m_doc.Check(HPDF_Page_GSave(m_page)))
         return;
     m_savedState = m_applied;
     m_clipped = true;
-    const double left = u(std::min(rect.left, rect.right));
-    const double bottom = u(std::min(rect.top, rect.bottom));
-    m_doc.Check(HPDF_Page_Rectangle(m_page, real(left), real(bottom), real(u(std::abs(rect.width()))),
-                                    real(u(std::abs(rect.height()))))) &&
+    const double left = u(std::min(m_clip.left, m_clip.right));
+    const double bottom = u(std::min(m_clip.top, m_clip.bottom));
+    m_doc.Check(HPDF_Page_Rectangle(m_page, real(left), real(bottom), real(u(std::abs(m_clip.width()))),
+                                    real(u(std::abs(m_clip.height()))))) &&
         m_doc.Check(HPDF_Page_Clip(m_page)) && m_doc.Check(HPDF_Page_EndPath(m_page));
+}
+
+bool HaruCanvas::insideClip(double x0, double x1, double bottom, double top) const
+{
+    constexpr double kSlack = 0.001;
+    return x0 >= u(std::min(m_clip.left, m_clip.right)) - kSlack &&
+           x1 <= u(std::max(m_clip.left, m_clip.right)) + kSlack &&
+           bottom >= u(std::min(m_clip.top, m_clip.bottom)) - kSlack &&
+           top <= u(std::max(m_clip.top, m_clip.bottom)) + kSlack;
 }
 
 void HaruCanvas::endClip()
@@ -267,6 +290,7 @@ void HaruCanvas::endClip()
 
 void HaruCanvas::clearClip()
 {
+    m_clipPending = false;
     if (live() && m_clipped)
         endClip();
 }
@@ -356,6 +380,19 @@ void HaruCanvas::drawGlyphs(std::span<const print::Glyph> glyphs)
             runs.push_back({x, baseline, x + width, bytes});
         }
     }
+    // A clip that would cut nothing is left out: the runs' em boxes lie inside it.
+    if (m_clipPending) {
+        const double descent = HPDF_Font_GetDescent(m_applied.font) / 1000.0 * m_applied.size;
+        const bool inside = !m_font.underline && !m_font.strikeOut &&
+                            std::all_of(runs.begin(), runs.end(), [&](const Run& r) {
+                                return insideClip(r.x, r.end, r.baseline + descent, r.baseline + rise);
+                            });
+        if (!inside) {
+            applyClip();
+            if (!live() || !applyFont() || !applyFill(m_textColour))
+                return;
+        }
+    }
     if (!m_doc.Check(HPDF_Page_BeginText(m_page)))
         return;
     for (const Run& r : runs)
@@ -429,6 +466,7 @@ void HaruCanvas::drawTextBox(const print::Rect& box, std::string_view text, unsi
     const bool clip = !(flags & kDtNoClip);
     if (clip)
         setClip(box);
+    applyClip();
     if (!m_doc.Check(HPDF_Page_BeginText(m_page)))
         return;
     const double rise = ascent();

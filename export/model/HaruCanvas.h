@@ -85,6 +85,10 @@ private:
     void showText(double x, double y, const std::string& bytes);
     void decorate(double x0, double x1, double baseline);
     void endClip();
+    // Sets the clip that setClip asked for on the page (a drawing that might cross it comes next).
+    void applyClip();
+    // Whether a box in page units lies inside the clip asked for.
+    bool insideClip(double x0, double x1, double bottom, double top) const;
 
     PdfDocument& m_doc;
     HPDF_Page m_page = nullptr;
@@ -97,6 +101,10 @@ private:
     State m_applied;
     State m_savedState;
     bool m_clipped = false;
+    // The clip setClip asked for, set on the page only before a drawing that might cross it: grid text
+    // inside its cell, most of a form's text, is drawn without one.
+    print::Rect m_clip{};
+    bool m_clipPending = false;
 
     struct WidthKey
     {

@@ -249,3 +249,44 @@ TEST_F(HaruCanvasTest, AFinishedPageIsHeldCompressedAndReadsBackAsDrawn)
     const std::string info = RunCommand("pdfinfo " + ShellQuote(m_pdf.string())).output;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
 }
+
+// A clip is set on the page only where the text would cross it: grid text inside its cell is drawn
+// without one (most of a form's text), a glyph wider than its cell, underlined text or a line drawn
+// while the clip is asked for gets it. What is drawn is the same either way.
+TEST_F(HaruCanvasTest, AClipIsSetOnlyWhereTheDrawingMightCrossIt)
+{
+    struct Case
+    {
+        const char* name;
+        int width; // of the font (0: half its height)
+        bool underline;
+        bool line;
+        bool clipped;
+    } cases[] = {
+        {"text inside its cell", 0, false, false, false},
+        {"a glyph wider than its cell", 480, false, false, true},
+        {"underlined text", 0, true, false, true},
+        {"a line", 0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        PdfDocument doc;
+        HaruCanvas canvas(doc);
+        canvas.beginPage(11906, 16838);
+        print::Font f = font("IPAGothic", 240, c.width);
+        f.underline = c.underline;
+        canvas.setFont(f);
+        canvas.setClip({1000, -1000, 1600, -1300});
+        canvas.drawGlyphs(
+            std::vector<print::Glyph>{{"字", {1000, -1000, 1240, -1240}}, {"1", {1240, -1000, 1360, -1240}}});
+        if (c.line)
+            canvas.drawLine({1000, -1290}, {1600, -1290});
+        canvas.clearClip();
+        canvas.endPage();
+        ASSERT_TRUE(doc.ok()) << c.name << ": " << doc.error();
+        const std::string content = save(doc);
+        EXPECT_EQ(content.find("W\nn\n") != std::string::npos, c.clipped) << c.name << "\n" << content;
+        const std::string t = text();
+        EXPECT_NE(t.find("字"), std::string::npos) << c.name << ": " << t;
+        EXPECT_NE(t.find("1"), std::string::npos) << c.name << ": " << t;
+    }
+}
