@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
 #include "app/MainFrameFactory.h"
+#include "app/MainFrameTables.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
 #include "files/model/FileOpener.h"
@@ -13,6 +14,7 @@
 #include "framework/Document.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
@@ -142,10 +144,15 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)
             return;
-        if (m_wndTreePane->isAncestorOf(now))
+        if (m_wndTreePane->isAncestorOf(now)) {
             m_bPaneFocused = true;
-        else if (m_workspace.area()->isAncestorOf(now))
+            m_bMstPaneFocused = false;
+        } else if (m_wndMstPane->isAncestorOf(now) || now == m_wndMstPane) {
+            m_bMstPaneFocused = true;
+        } else if (m_workspace.area()->isAncestorOf(now)) {
             m_bPaneFocused = false;
+            m_bMstPaneFocused = false;
+        }
     });
     restoreBarState();
     if (!openUndoStore())
@@ -306,7 +313,13 @@ void CMainFrame::createDockingWindows()
 {
     m_wndTreePane = new CTreeViewPane(*this, m_services.prompter, this);
     m_wndTreePane->onHostChanged = [this] { updateCaption(); };
-    m_wndMstPane = makeLedgerPane("原本台帳", "MstPane", 133, this);
+    m_wndMstPane = new master::CMstViewPane(*this, this);
+    for (const int id : {ID_OPEN_MASTER, ID_EDIT_COPY, ID_LINECOPY, ID_OPEN_SELECTED, IDM_LOWERWINDOW,
+                         IDM_UPPERWINDOW, ID_PANE_SHOW_TREE}) {
+        const MainCommand* c = FindMainCommand(id);
+        if (QAction* action = m_wndMstPane->actions().action(id); action && c && c->icon)
+            action->setIcon(MakeCommandIcon(c->icon));
+    }
     m_wndTaniPane = makeLedgerPane("単位台帳", "TaniPane", 365, this);
     m_wndStrPane = makeLedgerPane("単語台帳", "StrPane", 366, this);
     const QStyle* style = QApplication::style();
@@ -363,8 +376,8 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
             for (QToolBar* bar : m_wndToolBar)
                 menu->addAction(bar->toggleViewAction());
             menu->addSeparator();
-            for (QDockWidget* pane :
-                 {static_cast<QDockWidget*>(m_wndTreePane), m_wndMstPane, m_wndTaniPane, m_wndStrPane})
+            for (QDockWidget* pane : {static_cast<QDockWidget*>(m_wndTreePane),
+                                      static_cast<QDockWidget*>(m_wndMstPane), m_wndTaniPane, m_wndStrPane})
                 menu->addAction(pane->toggleViewAction());
             menu->setProperty("filled", true);
         }
@@ -403,6 +416,13 @@ framework::View* CMainFrame::activeTreeView() const
 
 framework::ChildFrame* CMainFrame::commandFrame() const
 {
+    // The master ledger's lines while the user works in that pane: find and the level commands of the
+    // menus reach them.
+    if (m_bMstPaneFocused && m_wndMstPane && m_wndMstPane->isVisible()) {
+        framework::View* lines = m_wndMstPane->shownView();
+        if (lines && lines == m_wndMstPane->detailView() && lines->GetParentFrame())
+            return lines->GetParentFrame();
+    }
     framework::ChildFrame* child = m_workspace.activeFrame();
     framework::View* shown = m_wndTreePane && m_wndTreePane->mode() == CTreeViewPane::DetailShown
                                  ? m_wndTreePane->detailView()

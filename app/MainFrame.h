@@ -32,6 +32,10 @@ namespace framework {
 class ChildFrame;
 }
 
+namespace master {
+class CMstViewPane;
+}
+
 namespace services {
 struct WindowServices;
 }
@@ -101,7 +105,20 @@ public:
     framework::MdiWorkspace& workspace() { return m_workspace; }
     framework::CommandActions& actions() { return m_actions; }
     CTreeViewPane& treePane() const { return *m_wndTreePane; }
-    QDockWidget* masterPane() const { return m_wndMstPane; }
+    QDockWidget* masterPane() const;
+    // The master ledger pane "原本台帳".
+    master::CMstViewPane& masterLedgerPane() const { return *m_wndMstPane; }
+    // Shows the master of path ("" the last master, "EstMstDefName") in the master ledger pane: nothing
+    // when the pane already shows a master or no name is known; "ﾌｧｲﾙ [%s]が見つかりませんでした。" when
+    // the file is missing. False when nothing was opened.
+    bool OpenMasterInLedger(const std::string& path);
+    // Closes the master shown in the ledger pane (its views go back to their frames, its tree window
+    // closes with its documents); false when none was shown.
+    bool CloseLedgerMaster();
+    // Opens a master in the ledger pane through the file commands (the pane's and the tree pane's
+    // command 32873): shownNow is the master shown, given as OpenMasterFile of files::FileCommands.
+    // Unset: nothing opens.
+    std::function<bool(const std::string& shownNow, bool given)> OpenMasterFile;
     QDockWidget* unitPane() const { return m_wndTaniPane; }
     QDockWidget* wordPane() const { return m_wndStrPane; }
     CEstRibbonBar* ribbonBar() const { return m_wndRibbonBar; }
@@ -112,7 +129,8 @@ public:
     // The estimate tree view hosted in the tree pane, or null.
     framework::View* activeTreeView() const;
     // The frame whose view leads the command route of the menus, toolbars and ribbon: the frame of
-    // the detail view the tree pane shows (and the screen with it) while the pane has the focus (or
+    // the master ledger's line view while that pane shows it and has the focus; the frame of the
+    // detail view the tree pane shows (and the screen with it) while the pane has the focus (or
     // had it last, after any MDI child) or while no MDI child is active; else the active MDI child.
     // So the pane's view gets every command a detail window in an MDI child gets.
     framework::ChildFrame* commandFrame() const;
@@ -165,6 +183,9 @@ public:
     // the help target; returns 0, so the caller shows its ordinary context menu.
     int ShowControlHelpMenu(QWidget* dialog, int controlId, QMenu* menu);
     QWidget* helpDialog() const { return m_pHelpDlg; }
+    // The help document the help commands open: name in the data folder, else in the program folder
+    // (where the package installs the documents).
+    std::filesystem::path helpFilePath(const char* name) const;
     QWidget* helpControl() const { return m_pHelpCtrl; }
     int helpControlId() const { return m_nHelpCtrlId; }
     // The status bar's context menu ("ツールバーカスタマイズ" and the toolbar items), or null elsewhere.
@@ -186,6 +207,8 @@ public:
     std::function<bool(bool& saveState)> ConfirmExit;
     // Saves (1) or clears (0) the window state for the next start.
     std::function<void(int save)> SaveSessionState;
+    // The word ledger's windows end edit mode and keep their state at the close (once the close goes on).
+    std::function<void()> SaveWordLedgerState;
     // Opens the estimates and masters dropped on the window through the open command's checks;
     // unset: the window takes no drops.
     std::function<void(const std::vector<std::string>& paths)> OpenDroppedFiles;
@@ -284,7 +307,8 @@ private:
     estdata::CopyBuffer m_copyBuffer;
     bool m_bCreated = false;
     bool m_bClosing = false;
-    bool m_bPaneFocused = false; // the focus went into the tree pane after it was last in the MDI area
+    bool m_bPaneFocused = false;    // the focus went into the tree pane after it was last in the MDI area
+    bool m_bMstPaneFocused = false; // the focus is in the master ledger pane (it was there last)
     framework::MdiWorkspace m_workspace;
     framework::CommandActions m_actions;
     framework::WindowTimers m_timers;
@@ -296,7 +320,7 @@ private:
     CEstRibbonBar* m_wndRibbonBar = nullptr;
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;
-    QDockWidget* m_wndMstPane = nullptr;
+    master::CMstViewPane* m_wndMstPane = nullptr;
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
     QPointer<QWidget> m_pHelpDlg;

@@ -10,11 +10,13 @@
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
+#include "master/MstViewPane.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
 #include "services/PaneHostedView.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/SystemSettings.h"
 #include "tools/CopySetDlg.h"
 #include "tools/PastSetDlg.h"
 
@@ -70,7 +72,6 @@ void CMainFrame::buildCommandMap()
     provided(ID_TOGGLE_WORD_LEDGER);
     // Rows 19-22.
     map.on(ID_SHOW_MASTER_LEDGER, [this] { ActivateMasterLedger(); });
-    map.onUpdate(ID_SHOW_MASTER_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
     map.on(ID_SHOW_UNIT_LEDGER, [this] { ActivateUnitLedger(); });
     map.onUpdate(ID_SHOW_UNIT_LEDGER, [this](framework::CommandUi& ui) { updateProvided(ui); });
     map.on(ID_SHOW_WORD_LEDGER, [this] { ActivateWordLedger(); });
@@ -245,14 +246,55 @@ void CMainFrame::ToggleMasterPane()
 
 void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
 {
-    QDockWidget* pane = masterLedger ? m_wndMstPane : static_cast<QDockWidget*>(m_wndTreePane);
+    QDockWidget* pane =
+        masterLedger ? static_cast<QDockWidget*>(m_wndMstPane) : static_cast<QDockWidget*>(m_wndTreePane);
     pane->show();
     pane->raise();
 }
 
 void CMainFrame::ActivateMasterLedger()
 {
-    runProvided(ID_SHOW_MASTER_LEDGER);
+    // Alt+G: the pane comes forward with the focus; it opens the last master only while it shows none.
+    if (!m_wndMstPane->treeView())
+        OpenMasterInLedger({});
+    m_wndMstPane->show();
+    m_wndMstPane->raise();
+    m_wndMstPane->setFocus();
+}
+
+QDockWidget* CMainFrame::masterPane() const
+{
+    return m_wndMstPane;
+}
+
+bool CMainFrame::OpenMasterInLedger(const std::string& path)
+{
+    const std::string name = path.empty() ? m_services.settings.Globals().EstMstDefName.str() : path;
+    // The pane shows one master: while it shows one, it keeps it (another master goes through the
+    // master choice, which closes the one shown first).
+    if (m_wndMstPane->treeView() || name.empty())
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) {
+        m_services.prompter.MessageBox(platform::Format("ﾌｧｲﾙ [%s]が見つかりませんでした。", name.c_str()),
+                                       "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    return OpenMasterFile && OpenMasterFile(name, true);
+}
+
+bool CMainFrame::CloseLedgerMaster()
+{
+    framework::View* tree = m_wndMstPane->treeView();
+    framework::ChildFrame* frame = tree ? tree->GetParentFrame() : nullptr;
+    // The views go back to their frames first, so that they close with them and not with the pane;
+    // the tree's window closes the master's other windows (its lines) with its document.
+    m_wndMstPane->ReleaseViews();
+    m_wndMstPane->SetCaption({});
+    if (!frame)
+        return false;
+    frame->close();
+    return true;
 }
 
 void CMainFrame::ActivateUnitLedger()
@@ -302,15 +344,20 @@ void CMainFrame::arrangeTiled(bool horizontal)
     }
 }
 
-void CMainFrame::openHelpFile(const char* name)
+std::filesystem::path CMainFrame::helpFilePath(const char* name) const
 {
-    // The help files live in the data folder; an installation may also ship them in the program folder.
     std::filesystem::path path = m_services.paths.dataFolder / name;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !m_services.paths.programFolder.empty() &&
         std::filesystem::exists(m_services.paths.programFolder / name, ec))
         path = m_services.paths.programFolder / name;
-    OpenWithDesktopViewer(m_services.prompter, path.string()); // a missing file is reported there
+    return path;
+}
+
+void CMainFrame::openHelpFile(const char* name)
+{
+    OpenWithDesktopViewer(m_services.prompter,
+                          helpFilePath(name).string()); // a missing file is reported there
 }
 
 void CMainFrame::ShowContextHelpAt(int topic, int x, int y)

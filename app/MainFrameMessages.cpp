@@ -14,6 +14,7 @@
 #include "framework/Document.h"
 #include "framework/MessageEvent.h"
 #include "framework/View.h"
+#include "master/MstViewPane.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
 #include "services/PaneHostedView.h"
@@ -346,8 +347,11 @@ bool CMainFrame::OnClose()
         return false;
     }
 
+    if (SaveWordLedgerState)
+        SaveWordLedgerState(); // edit mode ends with its question while the windows still show
     m_bClosing = true;
     m_wndTreePane->setClosing(true);
+    m_wndMstPane->setClosing(true);
     m_actions.stopIdleUpdates();
     // The layout for the next start is the one the user saw: saved before the tree pane is hidden.
     saveBarState();
@@ -359,6 +363,8 @@ bool CMainFrame::OnClose()
     if (SaveSessionState)
         SaveSessionState(saveState ? 1 : 0);
     m_wndTreePane->DetachViews();
+    // The master ledger's views go back to their frames before the documents close with them.
+    m_wndMstPane->ReleaseViews();
 
     m_services.settings.Modify([this](settings::SysSetData& s, settings::ProgramWideSettings&) {
         const QRect normal = normalGeometry();

@@ -24,6 +24,9 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/SettingsCommands.h"
+#include "ledgers/WordLedgerWindows.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "master/MstViewPane.h"
 #include "platform/db/DbException.h"
 #include "platform/files/PrivateFolder.h"
 #include "platform/text/Format.h"
@@ -31,6 +34,8 @@
 #include "print/model/FormDatabase.h"
 #include "res/Resources.h"
 #include "services/CoverWindow.h"
+#include "services/InsertionTarget.h"
+#include "services/LedgerLineView.h"
 #include "settings/CrashLeftovers.h"
 #include "settings/WorkCopyName.h"
 #include "tools/ToolCommands.h"
@@ -59,7 +64,8 @@ constexpr const char* kSystemData = "SYSTEMDATA";
 // The shared databases of the data folder the program ships, and the seeds they are made from. The
 // first start makes them all; every start checks those it needs from the start on and whose opens do
 // not make them (FormMst.mdb, Koumoku.mdb); CorpName.mdb and Printer.mdb are made when the start opens
-// them, Cnvfrm.mdb at the first CSV export.
+// them, Cnvfrm.mdb at the first CSV export, the ledgers' TaniE1.mdb and StrE1.mdb when their windows
+// are made.
 struct SharedDatabase
 {
     const char* name;
@@ -72,6 +78,8 @@ constexpr SharedDatabase kSharedDatabases[] = {
     {print::kFormDatabaseName, print::kFormDatabaseSeed, true},
     {print::kCaptionDatabaseName, print::kCaptionDatabaseSeed, true},
     {estexport::kItemGroupDatabaseName, estexport::kItemGroupDatabaseSeed, false},
+    {ledgers::kUnitLedgerDatabaseName, ledgers::kUnitLedgerDatabaseSeed, false},
+    {ledgers::kWordLedgerDatabaseName, ledgers::kWordLedgerDatabaseSeed, false},
 };
 
 // Where users keep their documents ($XDG_DOCUMENTS_DIR, else ~/Documents): the default estimate and
@@ -583,11 +591,55 @@ void CQvxm4WApp::ActivateChildDelayed(framework::ChildFrame* child)
         m_pMainFrame->ActivateChildDelayed(child);
 }
 
+void CQvxm4WApp::AttachToMasterPane(framework::View* view)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterLedgerPane().AttachView(view);
+}
+
+bool CQvxm4WApp::IsMasterPaneVisible() const
+{
+    return m_pMainFrame && m_pMainFrame->masterPane()->isVisible();
+}
+
+void CQvxm4WApp::SetMasterPaneCaption(const std::string& caption)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterLedgerPane().SetCaption(caption);
+}
+
+void CQvxm4WApp::ShowMasterPaneTree(long listId)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterLedgerPane().ShowTree(listId);
+}
+
+void CQvxm4WApp::HideMasterPane()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->masterPane()->hide();
+}
+
+services::LedgerLineView* CQvxm4WApp::MasterPaneLineView() const
+{
+    return m_pMainFrame
+               ? dynamic_cast<services::LedgerLineView*>(m_pMainFrame->masterLedgerPane().detailView())
+               : nullptr;
+}
+
+services::InsertionTarget* CQvxm4WApp::ActiveInsertionTarget() const
+{
+    framework::ChildFrame* child = m_pMainFrame ? m_pMainFrame->commandFrame() : nullptr;
+    return child ? dynamic_cast<services::InsertionTarget*>(child->GetActiveView()) : nullptr;
+}
+
 void CQvxm4WApp::OnSettingsChanged()
 {
     const settings::SysOptionData& option = m_settings.Sys().Option;
     CIMECont::SetSettings(option.ImeAutoCtrl == 1, option.ImeInpMode == 1);
     m_appFont = fontOf(m_settings.Sys().AppFont);
+    if (m_wordLedger)
+        m_wordLedger->RefreshColours(); // the screen colours are confirmed with the sheet
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

@@ -43,7 +43,8 @@ class CEstTreeDoc;
 
 namespace files {
 class FileCommands;
-}
+struct SessionLedger;
+} // namespace files
 
 namespace framework {
 class ChildFrame;
@@ -52,6 +53,10 @@ class Document;
 class ProgressService;
 class Prompter;
 } // namespace framework
+
+namespace ledgers {
+class WordLedgerWindows;
+}
 
 namespace app {
 
@@ -135,6 +140,13 @@ public:
     void ShowStatusProgress(bool show, const std::string& caption) override;
     void ShowContextHelpAt(int topic, int x, int y) override;
     void ActivateChildDelayed(framework::ChildFrame* child) override;
+    void AttachToMasterPane(framework::View* view) override;
+    bool IsMasterPaneVisible() const override;
+    void SetMasterPaneCaption(const std::string& caption) override;
+    void ShowMasterPaneTree(long listId) override;
+    void HideMasterPane() override;
+    services::LedgerLineView* MasterPaneLineView() const override;
+    services::InsertionTarget* ActiveInsertionTarget() const override;
 
     // --- services::SettingsObserver: applies the input-method settings ("IME_AUTOCTRL",
     // "IME_INPMODE") to the input fields and makes the application font from the settings; also run
@@ -192,7 +204,8 @@ private:
     void RegisterTemplates();
     bool ProcessCommandLine(const StartupCommandLine& cmd);
     void OnInstanceMessage(platform::InstanceMessage message);
-    // The estimate this instance shows (one per instance), or null.
+    // The estimate this instance shows (one per instance), or null; a master the ledger pane shows for
+    // reference is not one.
     CEstTreeDoc* OpenEstimate() const;
     // The application's own commands (about, recent-file delete, exit) and the start-up password.
     void ConnectWindows();
@@ -200,6 +213,8 @@ private:
     // exit and reopening its windows at start.
     bool ConfirmExit(bool& saveState);
     void SaveSessionState(int save);
+    // What the master ledger pane shows, for the state file (nothing while it is hidden).
+    files::SessionLedger ledgerState() const;
     void RestoreSessionWindows();
     CEstTreeDoc* TreeDocumentOfWorkPath(const std::string& workPath) const;
     CEstTreeDoc* TreeDocumentOfFile(const std::string& path) const;
@@ -208,6 +223,11 @@ private:
     void OpenCoverMaster(const std::string& formDb, const std::string& name);
     // Binds the dialogs and the file commands that exist so far to the new main window.
     void ConnectMainFrame(CMainFrame& frame);
+    // The word ledger's windows and commands (Qvxm4WAppWordLedger.cpp).
+    void ConnectWordLedger(CMainFrame& frame);
+    // The insertion target of a ledger: the active detail view's cell editor on a left-aligned text
+    // column, writable. doInsert false only asks; true replaces the editor's selection with text.
+    bool InsertIntoActiveField(const std::string& text, bool doInsert);
     // The settings sheet's choice of the menu bar or the ribbon, applied to the main window.
     void ApplyBarChoice();
 
@@ -249,7 +269,8 @@ private:
     std::unique_ptr<framework::ProgressService> m_progress;
     QPointer<CMainFrame> m_pMainFrame; // deleted when closed, else with the application
     std::unique_ptr<services::WindowServices> m_services;
-    std::unique_ptr<files::FileCommands> m_fileCommands; // before the documents, which save through it
+    std::unique_ptr<files::FileCommands> m_fileCommands;      // before the documents, which save through it
+    std::unique_ptr<ledgers::WordLedgerWindows> m_wordLedger; // the word ledger's model and windows
     // Declared last so that documents still open go before the services their destructors use.
     framework::DocTemplateRegistry m_templates;
     services::DetailOpenQueue m_detailRequests;

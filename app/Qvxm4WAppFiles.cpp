@@ -11,8 +11,9 @@ CEstTreeDoc* CQvxm4WApp::OpenEstimate() const
 {
     if (!m_pTreeTemplate)
         return nullptr;
+    // A master the ledger pane shows for reference is not the file this instance works on.
     for (framework::Document* d : m_pTreeTemplate->documents())
-        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d))
+        if (auto* doc = dynamic_cast<CEstTreeDoc*>(d); doc && doc->openContext().forEdit)
             return doc;
     return nullptr;
 }

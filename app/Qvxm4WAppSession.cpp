@@ -14,8 +14,11 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/WordLedgerWindows.h"
+#include "master/MstViewPane.h"
 #include "platform/text/Format.h"
 #include "services/CoverWindow.h"
+#include "services/LedgerLineView.h"
 #include "settings/HelperFunctions.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -104,6 +107,27 @@ void CQvxm4WApp::OpenCoverMaster(const std::string& formDb, const std::string& n
 }
 
 // --- Exit ---
+
+files::SessionLedger CQvxm4WApp::ledgerState() const
+{
+    // The master the ledger pane shows while it is visible, with the work type of its lines when they
+    // are shown; a master made in this run and never saved has nothing to come back to.
+    files::SessionLedger ledger;
+    if (!m_pMainFrame || !IsMasterPaneVisible())
+        return ledger;
+    master::CMstViewPane& pane = m_pMainFrame->masterLedgerPane();
+    auto* tree = dynamic_cast<CEstTreeView*>(pane.treeView());
+    CEstTreeDoc* doc = tree ? tree->estDoc() : nullptr;
+    if (!doc || doc->savedPath().empty())
+        return ledger;
+    ledger.visible = true;
+    ledger.masterPath = doc->savedPath();
+    ledger.masterReadOnly = doc->openContext().readOnly;
+    if (pane.mode() == master::CMstViewPane::DetailShown)
+        if (auto* lines = dynamic_cast<services::LedgerLineView*>(pane.detailView()))
+            ledger.detailWorkTypeId = lines->shownListId();
+    return ledger;
+}
 
 bool CQvxm4WApp::ConfirmExit(bool& saveState)
 {
@@ -250,7 +274,8 @@ void CQvxm4WApp::SaveSessionState(int save)
             windows.insert(windows.end(), pane.begin(), pane.end());
         }
     }
-    const std::vector<files::SessionRow> rows = files::SessionRows(windows, files::SessionLedger{});
+    const std::vector<files::SessionRow> rows =
+        files::SessionRows(windows, save == 1 && frame ? ledgerState() : files::SessionLedger{});
     bool written = false;
     try {
         written = files::WriteSessionState(file, save == 1, rows, files::SystemUserName());
@@ -327,10 +352,22 @@ void CQvxm4WApp::RestoreSessionWindows()
         showWaitWindow();
         OpenCoverMaster(path, name);
     };
-    // The master ledger has no window in this program yet: its rows are passed over.
-    opener.openLedgerMaster = [](const std::string&) {};
-    opener.showLedgerFrame = [] {};
-    opener.toggleLedgers = [] {};
+    // The master ledger pane: its master opens for reference and its lines come back through the
+    // master's tree (opener.openDetail), which shows them in the pane.
+    opener.openLedgerMaster = [this, showWaitWindow](const std::string& path) {
+        if (!m_pMainFrame)
+            return;
+        showWaitWindow();
+        m_pMainFrame->OpenMasterInLedger(path);
+    };
+    opener.showLedgerFrame = [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->masterPane()->show();
+    };
+    opener.toggleLedgers = [this] {
+        if (m_wordLedger)
+            m_wordLedger->ShowAtStart();
+    };
     opener.activate = [this, treeView](const files::SessionRow& row) {
         CMainFrame* frame = m_pMainFrame.data();
         if (!frame)
@@ -346,6 +383,19 @@ void CQvxm4WApp::RestoreSessionWindows()
             if (!child || !child->isVisible() || !child->mdiArea())
                 return false;
             child->mdiArea()->setActiveSubWindow(child);
+            return true;
+        }
+        if (row.wndType == files::kSessionLedgerMaster || row.wndType == files::kSessionLedgerDetail) {
+            // The ledger pane comes forward with the view it showed.
+            master::CMstViewPane& pane = frame->masterLedgerPane();
+            framework::View* shown = row.wndType == files::kSessionLedgerDetail && pane.detailView()
+                                         ? pane.detailView()
+                                         : pane.treeView();
+            if (!shown)
+                return false;
+            pane.AttachView(shown);
+            frame->ShowPaneOfOpenedFile(true);
+            shown->setFocus();
             return true;
         }
         CEstTreeView* tree = treeView(row.path);

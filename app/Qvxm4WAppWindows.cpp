@@ -2,6 +2,7 @@
 #include "app/CommandIds.h"
 #include "app/DialogHelpFilter.h"
 #include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/MRUDelDlg.h"
 #include "app/dialogs/PasswordDlg.h"
@@ -14,6 +15,7 @@
 #include "framework/ChildFrame.h"
 #include "ledgers/SettingsCommands.h"
 #include "ledgers/ToolBarCustomDlg.h"
+#include "master/MstViewPane.h"
 #include "services/WindowMap.h"
 #include "settings/FileKinds.h"
 #include "tree/EstTreeDoc.h"
@@ -98,8 +100,26 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     files::FileCommands::Host host;
     host.activeEstimate = [this]() -> files::EstimateDocument* { return OpenEstimate(); };
     host.mainWindow = [this]() -> QWidget* { return m_pMainFrame.data(); };
+    // The master ledger pane: the master it shows, closing it, and whether the pane is in sight.
+    host.ledgerMaster = [this] {
+        return m_pMainFrame ? m_pMainFrame->masterLedgerPane().masterShownPath() : std::string();
+    };
+    host.closeLedgerMaster = [this] { return m_pMainFrame && m_pMainFrame->CloseLedgerMaster(); };
+    host.ledgerVisible = [this] { return IsMasterPaneVisible(); };
     m_fileCommands = std::make_unique<files::FileCommands>(*m_services, std::move(host));
     files::FileCommands& commands = *m_fileCommands;
+    // 原本選択 (32873) of both panes, Alt+G and the restore open masters for the ledger through it.
+    frame.OpenMasterFile = [&commands](const std::string& shownNow, bool given) {
+        return commands.OpenMasterFile(shownNow, given);
+    };
+    const auto chooseMaster = [&frame](const std::string& shownNow) {
+        return frame.OpenMasterFile(shownNow, false);
+    };
+    frame.masterLedgerPane().OpenMasterFile = chooseMaster;
+    // The tree pane names its estimate, never a master of the ledger: the choice always opens.
+    frame.treePane().OpenMasterFile = [&frame](const std::string&) {
+        return frame.OpenMasterFile(frame.masterLedgerPane().masterShownPath(), false);
+    };
     frame.ProvideCommand(ID_FILE_OPEN, [&commands] { commands.OnFileOpen(); });
     frame.ProvideCommand(ID_FILE_OPEN_MENU, [&commands] { commands.OnFileOpen(); });
     frame.ProvideCommand(ID_ESTEDIT, [&commands] { commands.OnEstEdit(); });
@@ -167,6 +187,7 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
     };
     frame.ProvideCommand(ID_TOOLBAR_SETTINGS, toolbars);
     frame.ProvideCommand(ID_TOOLBAR_CUSTOM, toolbars);
+    ConnectWordLedger(frame);
 
     // Message 0x40D with wParam 1: the kept cover master of the form database in a cover window (an
     // open one comes forward).

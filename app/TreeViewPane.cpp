@@ -9,11 +9,11 @@
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
 #include "services/PaneHostedView.h"
+#include "widgets/PaneViewHosting.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -172,18 +172,12 @@ void CTreeViewPane::buildToolBar()
 
 void CTreeViewPane::offer(framework::View* view, int id)
 {
-    if (view)
-        view->onCommand(id);
+    widgets::OfferCommand(view, id);
 }
 
 void CTreeViewPane::offerUpdate(framework::View* view, framework::CommandUi& ui)
 {
-    if (!view) {
-        ui.enable(false);
-        return;
-    }
-    if (!view->onUpdateCommand(ui))
-        ui.enable(view->hasCommandHandler(ui.id()));
+    widgets::OfferCommandUpdate(view, ui);
 }
 
 services::PaneHostedView* CTreeViewPane::hostedTree() const
@@ -203,24 +197,7 @@ int CTreeViewPane::mode() const
 
 void CTreeViewPane::reparentIntoPane(framework::View* view)
 {
-    framework::ChildFrame* frame = view->GetParentFrame();
-    if (frame && frame->widget() == view)
-        frame->setWidget(nullptr);
-    if (frame && frame->mdiArea()) {
-        // The frame that gave its view is left empty: it leaves the MDI area (no tab, no window that
-        // would close the view under the pane) once the template has finished activating it.
-        const QPointer<framework::ChildFrame> emptied(frame);
-        const QPointer<framework::View> moved(view);
-        QMetaObject::invokeMethod(
-            this,
-            [emptied, moved] {
-                if (emptied && moved && moved->parentWidget() != emptied && emptied->mdiArea())
-                    emptied->mdiArea()->removeSubWindow(emptied.data());
-            },
-            Qt::QueuedConnection);
-    }
-    view->setParent(m_content);
-    static_cast<QVBoxLayout*>(m_content->layout())->addWidget(view, 1);
+    widgets::MoveViewIntoPane(this, view, static_cast<QVBoxLayout*>(m_content->layout()));
     if (services::PaneHostedView* hosted = hostedOf(view))
         hosted->setInPane(true);
 }
@@ -231,11 +208,7 @@ void CTreeViewPane::giveBack(framework::View* view)
         return;
     if (services::PaneHostedView* hosted = hostedOf(view))
         hosted->setInPane(false);
-    framework::ChildFrame* frame = view->GetParentFrame();
-    if (!frame || view->parentWidget() == frame)
-        return;
-    m_content->layout()->removeWidget(view);
-    frame->setWidget(view);
+    widgets::GiveViewBack(view, static_cast<QVBoxLayout*>(m_content->layout()));
 }
 
 int CTreeViewPane::AttachView(framework::View* view)

@@ -4,6 +4,7 @@
 #include "app/GlobalHelpers.h"
 #include "app/MainRoadWalk.h"
 #include "app/Qvxm4WApp.h"
+#include "res/icons/Icons.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
+    QApplication::setWindowIcon(icons::icon(icons::kApplication));
     const std::unique_ptr<QTranslator> qtTexts = app::InstallQtTranslations();
 
     // Unattended runs (the start-up smoke test) answer the boxes and quit by themselves.

@@ -12,6 +12,8 @@ namespace cover {
 CHyosiEdit::CHyosiEdit(CoverEditorHost& view, QWidget* parent) : CEditCtrl(parent), m_view(view)
 {
     setObjectName(QStringLiteral("coverEditor"));
+    // A text inserted from a ledger pane replaces what was selected before the pane took the focus.
+    SetKeepSelection(true);
 }
 
 void CHyosiEdit::OnEditKillFocus(QWidget* newWnd)

@@ -581,6 +581,25 @@ int CHyosiInpView::EditorMode(int mode) const
     return mode;
 }
 
+bool CHyosiInpView::canInsert() const
+{
+    return m_editor && m_currentItem && !m_destroyed && !m_editorBusy && !m_editor->isHidden() &&
+           !m_editor->IsReadOnly();
+}
+
+bool CHyosiInpView::insertText(const std::string& text)
+{
+    return canInsert() && m_editor->ReplaceSelection(services::InsertedText(text));
+}
+
+void CHyosiInpView::focusEditor()
+{
+    if (!canInsert())
+        return;
+    m_editor->activateWindow();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void CHyosiInpView::CommitEditor()
 {
     if (!m_currentItem || !m_editor)

@@ -8,6 +8,7 @@
 #include "cover/CoverEditorHost.h"
 #include "framework/View.h"
 #include "platform/currency/Currency.h"
+#include "services/InsertionTarget.h"
 
 #include <QPointer>
 #include <memory>
@@ -38,7 +39,7 @@ class CoverPrintCommands;
 class CHyosiNebikiEdit;
 struct HCtrlData;
 
-class CHyosiInpView : public framework::View, public CoverEditorHost
+class CHyosiInpView : public framework::View, public CoverEditorHost, public services::InsertionTarget
 {
 public:
     // Commands of the view.
@@ -133,6 +134,14 @@ public:
 
     // 32921: the settings of the current item.
     void OnItemSettings();
+
+    // --- The field the unit and word ledgers insert into (services::InsertionTarget) ---
+    // A target while the editor stands over a row's value and is writable (not a read-only item or
+    // file). The text reaches the item and its row as typed text does (the row left, the focus lost
+    // within the window, the window closing or printing).
+    bool canInsert() const override;
+    bool insertText(const std::string& text) override;
+    void focusEditor() override;
 
     // Save (57603) stores the print block when the file is modified and goes on to the main window.
     bool onCommand(int id) override;

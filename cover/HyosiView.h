@@ -13,6 +13,7 @@
 #include "cover/HyosiEdit.h"
 #include "cover/model/CoverDesign.h"
 #include "framework/View.h"
+#include "services/InsertionTarget.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -47,7 +48,10 @@ class CoverPrintCommands;
 // keys, mode and menu going to the page.
 using CEstEdit = CHyosiEdit;
 
-class CHyosiView : public framework::View, public CoverDesignHost, public CoverEditorHost
+class CHyosiView : public framework::View,
+                   public CoverDesignHost,
+                   public CoverEditorHost,
+                   public services::InsertionTarget
 {
 public:
     enum Mode { InputMode = 0, DesignMode = 1 };
@@ -159,6 +163,13 @@ public:
     // Input mode: the editor again on the item it left (else on the first in tab order).
     void ResumeInPlaceEdit();
     CEstEdit* editor() const { return m_editor; }
+
+    // --- The field the unit and word ledgers insert into (services::InsertionTarget) ---
+    // In input mode, a target while the editor stands over an input item and is writable. The text
+    // reaches the item as typed text does (editing moving on, the window closing).
+    bool canInsert() const override;
+    bool insertText(const std::string& text) override;
+    void focusEditor() override;
     int editedItemNo() const { return m_editedItemNo; }
     bool OnEditorKey(unsigned virtualKey, unsigned modifiers) override;
     int EditorMode(int mode) const override;

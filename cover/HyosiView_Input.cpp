@@ -169,6 +169,25 @@ bool CHyosiView::OnEditorKey(unsigned virtualKey, unsigned modifiers)
     return false;
 }
 
+bool CHyosiView::canInsert() const
+{
+    return m_doc && m_mode == InputMode && m_editedItemNo >= 0 && m_editor && !m_editor->isHidden() &&
+           !m_editor->IsReadOnly();
+}
+
+bool CHyosiView::insertText(const std::string& text)
+{
+    return canInsert() && m_editor->ReplaceSelection(services::InsertedText(text));
+}
+
+void CHyosiView::focusEditor()
+{
+    if (!canInsert())
+        return;
+    m_editor->activateWindow();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 int CHyosiView::EditorMode(int mode) const
 {
     const HCtrlData* item =

@@ -17,6 +17,9 @@
 EditCtrl::EditCtrl(detail::GridHost& view, QWidget* parent) : CEstEditCtrl(parent), m_view(view)
 {
     setObjectName(QStringLiteral("detailEditor"));
+    // A text inserted from a ledger pane replaces what was selected in the cell before the pane took
+    // the focus.
+    SetKeepSelection(true);
 }
 
 void EditCtrl::SetHelpText(const std::string& text, bool showTips)

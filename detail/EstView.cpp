@@ -4,6 +4,7 @@
 
 #include "data/CopyBuffer.h"
 #include "data/EstDoc.h"
+#include "data/EstDoc_pane.h"
 #include "data/EstItemSet.h"
 #include "detail/DetailCommands.h"
 #include "detail/DetailDocument.h"
@@ -169,6 +170,10 @@ void CEstView::buildCommandMap()
     map.on(IDM_UPPERWINDOW, [this] { GoUpperLevel(); });
     map.on(IDM_LOWERWINDOW, [this] { GoLowerLevel(); });
     map.on(ID_LOWER_DETAIL, [this] { OpenLowerLevel(0); });
+    if (m_masterLedger) {
+        buildLedgerCommands();
+        return;
+    }
     buildLineCommands();
     buildPrintCommands();
     map.on(ID_SAVE_SPLIT_POS, [this] {
@@ -217,7 +222,8 @@ void CEstView::OnInitialUpdate()
     m_colorSet = m_masterLedger ? 7 : master ? 5 : 2;
     m_colors = DetailColors::Load(m_services.colors, m_colorSet);
 
-    if (CEstFrame* owner = frame()) {
+    // The ledger form has no frame of its own to show: the pane gives it its toolbars and caption.
+    if (CEstFrame* owner = frame(); owner && !m_masterLedger) {
         auto* layout = static_cast<QVBoxLayout*>(this->layout());
         layout->insertWidget(0, owner->toolBar());
         layout->addWidget(owner->totalsBar(copyBuffer));
@@ -251,7 +257,10 @@ void CEstView::OnInitialUpdate()
     if (document->request().inPane || m_masterLedger) {
         if (CEstFrame* owner = frame())
             owner->setNeverShown(true);
-        m_services.panes.AttachToTreePane(this);
+        if (m_masterLedger)
+            m_services.panes.AttachToMasterPane(this);
+        else
+            m_services.panes.AttachToTreePane(this);
     }
     m_initialized = true;
     m_cursorPlaced = true;
@@ -267,17 +276,26 @@ void CEstView::LoadLineList(long listId)
     CEstDoc* doc = estDoc();
     if (!doc)
         return;
+    const bool switching = listId != doc->GetListID();
+    if (switching && !m_masterLedger) {
+        // A detail document shows one work type: another one opens in (or activates) its own window.
+        if (m_initialized)
+            SaveTreeState();
+        openNodeWindow(listId);
+        return;
+    }
+    // The ledger shows another work type of its master only when the master has it.
+    if (switching && !doc->GetFileItemSet()->FindFirst("[ListID] = " + std::to_string(listId)))
+        return;
     if (m_initialized)
         SaveTreeState();
     m_initialized = false;
     m_cursorPlaced = false;
     ClearSelection();
-    if (listId != doc->GetListID()) {
-        // A detail document shows one work type: another one opens in (or activates) its own window.
-        openNodeWindow(listId);
-        return;
-    }
-    doc->OpenItemSet();
+    if (switching)
+        static_cast<CEstDoc_pane*>(doc)->SwitchList(listId);
+    else
+        doc->OpenItemSet();
     // The editor still holds the text of the cell shown before the lines were read again (after an
     // undo, say): nothing of it may be stored over them.
     m_editorCell.reset();
@@ -303,6 +321,9 @@ void CEstView::LoadLineList(long listId)
     applyLevelTotals();
     UpdateTitle();
     m_initialized = true;
+    // The pane shows the lines again (it may have been showing the master's tree).
+    if (m_masterLedger && switching)
+        m_services.panes.AttachToMasterPane(this);
     // The cursor cell is placed (and the editor loaded) only when it is wholly visible; otherwise
     // the editor waits, hidden, for the next move or scroll.
     m_cursorPlaced = false;
@@ -348,7 +369,9 @@ void CEstView::LoadTreeState()
 void CEstView::SaveTreeState()
 {
     CEstDoc* doc = estDoc();
-    if (!doc || m_registeredPath.empty() || IsReadOnly())
+    // A file opened read-only keeps no display state; the ledger's master does (it is only shown, and
+    // the display state raises no modified flag).
+    if (!doc || m_registeredPath.empty() || (IsReadOnly() && !m_masterLedger))
         return;
     ViewTreeState state = m_state;
     state.topLine = m_geo.vPos();
@@ -358,7 +381,11 @@ void CEstView::SaveTreeState()
     state.cursorLine = onMarks ? m_cursor.lastLine : m_cursor.line;
     state.cursorSub = onMarks ? m_cursor.lastSub : m_cursor.sub;
     state.frozenColumns = m_geo.frozenCount();
-    state.Save(m_services.records, doc->GetPath(), m_listId);
+    try {
+        state.Save(m_services.records, doc->GetPath(), m_listId);
+    } catch (const platform::db::DbException&) {
+        return; // a file that cannot be written keeps the state it had
+    }
     m_state = state;
 }
 

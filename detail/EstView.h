@@ -23,6 +23,8 @@
 #include "detail/model/PageLines.h"
 #include "detail/model/ViewTreeState.h"
 #include "framework/View.h"
+#include "services/InsertionTarget.h"
+#include "services/LedgerLineView.h"
 #include "services/PaneHostedView.h"
 
 #include <QPoint>
@@ -66,11 +68,15 @@ class CEstView : public framework::View,
                  public estdata::EngineView,
                  public estdata::LineQuestions,
                  public services::PaneHostedView,
+                 public services::LedgerLineView,
+                 public services::InsertionTarget,
                  public detail::CommitQuestions,
                  public detail::GridHost
 {
 public:
-    // masterLedger: the view of the master-ledger pane (read-only, its frame never shown).
+    // masterLedger: the view of the master-ledger pane (read-only, its frame never shown): the ledger
+    // form. It moves itself into that pane, writes its title as the pane's caption, and shows one work
+    // type after another of its master in place (LoadLineList).
     CEstView(services::WindowServices& services, bool masterLedger);
     // Saves the view state into the work type's TreeData row and leaves the window map.
     ~CEstView() override;
@@ -100,7 +106,8 @@ public:
     const detail::GridGeometry& geometry() const override { return m_geo; }
     const detail::CursorPosData& cursor() const override { return m_cursor; }
     long lineCount() const { return m_lineCount; }
-    long shownListId() const { return m_listId; }
+    long shownListId() const override { return m_listId; }
+    bool isMasterLedger() const { return m_masterLedger; }
     int GetLevel() const { return m_level; }
     bool IsReadOnly() const;
     int selectionMode() const { return m_sel.mode(); }
@@ -111,6 +118,14 @@ public:
     EditCtrl* editor() const override { return m_editor; }
     detail::EstGridArea* gridArea() const override { return m_area; }
     CEstViewHeader* scrollingHeader() const override { return m_header; }
+
+    // --- The field the unit and word ledgers insert into (services::InsertionTarget) ---
+    // A target while the editor stands, writable, over a left-aligned text cell (No, 名称, 摘要, 単位,
+    // 備考) whose text it holds (detail::CellTakesInsertion); never in the master ledger's view or a
+    // read-only file. The inserted text reaches the line with the cell's commit (leaving it, Enter).
+    bool canInsert() const override;
+    bool insertText(const std::string& text) override;
+    void focusEditor() override;
 
     // --- The cursor ---
     void MoveCursor(int column, long line, int sub, bool noCheck) override;
@@ -149,10 +164,15 @@ private:
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
     void OnActivateView(bool activate, framework::View* activateView, framework::View* deactiveView) override;
 
-    // Switches the view to another work type of the same file.
-    void LoadLineList(long listId);
     void RebuildView();
 
+public:
+    // Shows the lines of work type listId (the shown one: read again). The ledger form switches this
+    // same view and document (window map entry, columns, key table, display state); nothing typed is
+    // stored. An ordinary detail window opens (or brings forward) the window of another work type.
+    void LoadLineList(long listId) override;
+
+private:
     // --- Columns and geometry ---
     long shownLineCount() const { return m_shownLines; }
     int GetLinesPerPage() const { return m_geo.linesPerPage(); }
@@ -312,6 +332,7 @@ private:
     bool isPriceQuestionOpen() const { return m_priceQuestionOpen; }
 
     void buildCommandMap();
+    void buildLedgerCommands();
     void buildLineCommands();
     void buildClipboardCommands();
     void buildPrintCommands();
@@ -353,6 +374,8 @@ private:
     void scheduleCursorCheck();
     int measureColumn(const detail::EstColumnData& column) const;
     void openNodeWindow(long listId);
+    // Shows work type listId: the ledger switches this view, a detail window opens the work type's.
+    void showWorkType(long listId);
     void registerWindow(long listId);
     void applyLevelTotals();
 

@@ -124,6 +124,8 @@ void CEstView::CopyLines()
     if (!doc || !buffer || !s)
         return;
     ShowEditor(false, true);
+    if (m_masterLedger)
+        SaveTreeState(); // the ledger's display state goes to the master before every copy
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);
@@ -143,6 +145,8 @@ bool CEstView::CutLines()
     if (!doc || !buffer || !s || m_busy)
         return false;
     ShowEditor(false, true);
+    if (m_masterLedger)
+        SaveTreeState(); // the ledger's display state goes to the master before every copy
     long first = 0;
     long last = 0;
     selectedRange(&first, &last);

@@ -8,6 +8,7 @@
 #include "detail/ItemTankaCalcDlg.h"
 #include "detail/model/CellCommit.h"
 #include "detail/model/CellText.h"
+#include "detail/model/InsertionRule.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "widgets/edit/IMECont.h"
@@ -137,6 +138,37 @@ void CEstView::ResetEditor()
     RepositionEditor(false);
     if (!wasShown)
         ShowEditor(false, true);
+}
+
+bool CEstView::canInsert() const
+{
+    CellInsertionState state;
+    state.ledgerForm = m_masterLedger;
+    state.readOnlyFile = IsReadOnly();
+    state.leftAligned = m_cursor.col >= 0 && m_cursor.col < m_columns.count() &&
+                        IsLeftAlignedTextColumn(m_columns.at(m_cursor.col));
+    state.editorShown = m_cursorPlaced && m_editorShown && !m_editor->isHidden();
+    state.editorOnCell = editorHoldsCursorCell();
+    state.editorReadOnly = m_editor->IsReadOnly();
+    state.linesSelected = m_sel.mode() != LineSelection::kNone;
+    state.moving = m_moving;
+    state.busy = m_busy || m_storing;
+    return CellTakesInsertion(state);
+}
+
+bool CEstView::insertText(const std::string& text)
+{
+    return canInsert() && m_editor->ReplaceSelection(services::InsertedText(text));
+}
+
+void CEstView::focusEditor()
+{
+    if (!m_editorShown || m_editor->isHidden())
+        return;
+    // The main window takes the activation back from a ledger window of its own; inside it, the
+    // focus in the editor makes the editor's window the active one.
+    m_editor->activateWindow();
+    m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 bool CEstView::askUnitPriceFromAmount()

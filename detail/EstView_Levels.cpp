@@ -16,6 +16,7 @@
 #include "platform/text/Format.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EstimateWindow.h"
+#include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
@@ -75,6 +76,7 @@ void CEstView::UpdateTitle()
         title = m_level <= 0 ? platform::Format("[%s]:%s", s->Est.Code.c_str(), s->Est.Name.c_str())
                              : platform::Format(" %s %s", m_name1.c_str(), m_name2.c_str());
         setWindowTitle(QString::fromStdString(title));
+        m_services.panes.SetMasterPaneCaption(title);
         return;
     }
     title = WorkTypeLevels::Title(document->isReadOnly(), m_level, s->Est.Name, m_name1, m_name2);
@@ -132,6 +134,15 @@ void CEstView::openNodeWindow(long listId)
     });
 }
 
+void CEstView::showWorkType(long listId)
+{
+    // The ledger shows the other level in this same view; a detail window opens its window.
+    if (m_masterLedger)
+        LoadLineList(listId);
+    else
+        openNodeWindow(listId);
+}
+
 void CEstView::GoUpperLevel()
 {
     CEstDoc* doc = estDoc();
@@ -142,7 +153,7 @@ void CEstView::GoUpperLevel()
     CEstItemSet* set = doc->GetFileItemSet();
     if (!set->FindFirst("[ListID]=" + std::to_string(m_listId)))
         return;
-    openNodeWindow(set->m_UpperID);
+    showWorkType(set->m_UpperID);
 }
 
 void CEstView::GoLowerLevel()
@@ -154,7 +165,7 @@ void CEstView::GoLowerLevel()
     StoreViewState();
     doc->FetchLine(&m_lineBuffer, m_cursor.line, true);
     if (m_lineBuffer.m_LowerCode == "Yes")
-        openNodeWindow(m_lineBuffer.m_ListID);
+        showWorkType(m_lineBuffer.m_ListID);
 }
 
 void CEstView::OpenLowerLevel(int mode)
@@ -202,5 +213,5 @@ void CEstView::OpenLowerLevel(int mode)
         if (s->Est.AllPrint == 1)
             m_area->viewport()->update();
     }
-    openNodeWindow(m_lineBuffer.m_ListID);
+    showWorkType(m_lineBuffer.m_ListID);
 }

@@ -14,8 +14,10 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "platform/db/DbException.h"
+#include "services/PaneHost.h"
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
+#include "tools/ToolCommands.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +29,9 @@ DetailViewState CEstView::viewState() const
     DetailViewState s;
     s.moving = m_moving;
     s.ledger = m_masterLedger;
+    // The ledger's reference commands work while its pane is shown.
+    s.ledgerVisible = !m_masterLedger || m_services.panes.IsMasterPaneVisible();
+    s.findDone = tools::ToolCommands::FindState().searched == 1;
     s.readOnly = IsReadOnly();
     s.selMode = m_sel.mode();
     s.selFirst = m_sel.first();
@@ -56,6 +61,29 @@ DetailViewState CEstView::viewState() const
     s.printNeededLinesOnly = (m_state.printFlag & 4) != 0;
     s.masterFile = m_colorSet != 2; // the colour sets of masters: 5 and 7
     return s;
+}
+
+void CEstView::buildLedgerCommands()
+{
+    // The ledger form only shows, moves about, finds and copies: no editing, print, settings or tool
+    // command has a handler here (find is bound with the tools, AttachToolCommands).
+    framework::CommandMap& map = commandMap();
+    const int ruled[] = {cmd::UpperWindow, cmd::LowerWindow, cmd::LowerDetail, cmd::ShowTreeWindow,
+                         cmd::SelectAll,   cmd::LineCopy,    cmd::EditCopy,    cmd::Find,
+                         cmd::FindNext,    cmd::FindPrev};
+    for (const int id : ruled)
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            const auto rule = DetailCommandRule(id, viewState());
+            ui.enable(rule && rule->enabled && estDoc() != nullptr);
+        });
+    map.on(cmd::ShowTreeWindow, [this] { m_services.panes.ShowMasterPaneTree(m_listId); });
+    map.on(cmd::SelectAll, [this] { OnSelectAll(); });
+    map.on(cmd::LineCopy, [this] { CopyLines(); });
+    map.on(cmd::EditCopy, [this] {
+        if (m_editorShown)
+            m_editor->copy();
+    });
+    map.on(cmd::FileClose, [this] { m_services.panes.HideMasterPane(); });
 }
 
 void CEstView::buildLineCommands()

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -191,7 +192,9 @@ void CEstView::OnGridPress(int x, int y, unsigned keyFlags, bool right)
         connect(m_longPress, &QTimer::timeout, this, [this] {
             const int x = m_pointer.lastX();
             const int y = m_pointer.lastY();
-            runPointerOutcome(m_pointer.LongPress(pointerHitAt(x, y), m_sel), x, y, 0);
+            // The button must still be down: the grid may have missed its release.
+            const bool held = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+            runPointerOutcome(m_pointer.LongPress(pointerHitAt(x, y), m_sel, held), x, y, 0);
         });
     }
     m_longPress->stop();
@@ -253,15 +256,13 @@ void CEstView::OnGridDoubleClick(int x, int y)
     int sub = 0;
     if (!m_geo.cellAt(x, y, &column, &line, &sub) || m_columns.at(column).id != kColClick)
         return;
-    if (m_level >= 8) {
+    if (m_level >= 8 && !m_masterLedger) {
+        // The ledger opens existing levels only: it never asks to make one.
         m_services.prompter.MessageBox("これ以上下に階層を作る事は出来ません。", "新規階層作成",
                                        framework::MB_OK | framework::MB_ICONERROR);
         return;
     }
-    try {
-        SaveTreeState();
-    } catch (const platform::db::DbException&) {
-    }
+    SaveTreeState();
     MoveCursor(column, line, 0, true);
     OpenLowerLevel(0);
 }
@@ -697,7 +698,8 @@ QMenu* CEstView::BuildContextMenu(int popup)
         const int id = e.id;
         framework::CommandUi ui(id);
         const bool handled = onUpdateCommand(ui);
-        if (handled || hasCommandHandler(id)) {
+        if (handled || hasCommandHandler(id) || m_masterLedger) {
+            // The ledger's menus serve only its own commands: nothing goes on to another window.
             action->setEnabled(handled && ui.enabled().value_or(hasCommandHandler(id)));
             connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
         } else {

@@ -120,7 +120,11 @@ private:
 void AttachToolCommands(CEstView& view, services::WindowServices& services)
 {
     auto* holder = new ToolHolder(view, services);
-    holder->commands().Register(view.toolCommandMap());
+    // The ledger's lines are only looked at: of the tools, it finds.
+    if (view.isMasterLedger())
+        holder->commands().RegisterFind(view.toolCommandMap());
+    else
+        holder->commands().Register(view.toolCommandMap());
 }
 
 } // namespace detail

@@ -10,8 +10,8 @@ struct WindowServices;
 
 namespace detail {
 
-// Binds the rate, rounding, quantity-rate and recalculation commands to the view; what they need
-// lives as long as the view.
+// Binds the rate, rounding, quantity-rate, recalculation and find commands to the view (the ledger
+// form: find only); what they need lives as long as the view.
 void AttachToolCommands(CEstView& view, services::WindowServices& services);
 
 } // namespace detail

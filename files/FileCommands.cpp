@@ -25,6 +25,7 @@
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/BoundedText.h"
 #include "settings/FileKinds.h"
 #include "settings/HelperFunctions.h"
 #include "settings/NewFileDefaults.h"
@@ -249,11 +250,16 @@ int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, LedgerCopy
     if (!ledger.empty() && settings::PathIdentity(ledger) == settings::PathIdentity(shownPath)) {
         if (ledgerCopy == LedgerCopy::Keep)
             return 0;
-        const int answer = m_services.prompter.MessageBox(
-            platform::Format(
-                "現在原本ﾌｧｲﾙ[%s]は,原本台帳ｳｲﾝﾄﾞｳで開かれています。原本台帳ｳｲﾝﾄﾞｳを閉じてもよいですか？",
-                title.c_str()),
-            "原本登録", framework::MB_YESNO | framework::MB_ICONQUESTION);
+        // A hidden pane is not in the user's way: its copy goes without a question.
+        const bool visible = !m_host.ledgerVisible || m_host.ledgerVisible();
+        const int answer =
+            !visible
+                ? framework::IDYES
+                : m_services.prompter.MessageBox(
+                      platform::Format("現在原本ﾌｧｲﾙ[%s]は,"
+                                       "原本台帳ｳｲﾝﾄﾞｳで開かれています。原本台帳ｳｲﾝﾄﾞｳを閉じてもよいですか？",
+                                       title.c_str()),
+                      "原本登録", framework::MB_YESNO | framework::MB_ICONQUESTION);
         if (answer != framework::IDYES)
             return 0;
         if (m_host.closeLedgerMaster)
@@ -267,6 +273,55 @@ int FileCommands::ConfirmMasterNotInUse(const std::string& shownPath, LedgerCopy
         return 0;
     }
     return 1;
+}
+
+bool FileCommands::OpenMasterFile(const std::string& shownNow, bool given)
+{
+    std::string chosen;
+    std::string previous;
+    if (given) {
+        chosen = shownNow;
+    } else {
+        previous = shownNow;
+        CEstFileDlg dlg(m_services.prompter, m_services.openFiles, CEstFileDlg::kModeOpen,
+                        framework::FileKind::Master, parent());
+        dlg.setWindowTitle(QString::fromUtf8("開く"));
+        dlg.setNameFilters({kindFilter(framework::FileKind::Master)});
+        std::string folder = lastFolder(framework::FileKind::Master);
+        settings::AppPaths::MakeFolderForDialog(folder);
+        dlg.setDirectory(QString::fromStdString(folder));
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        chosen = dlg.m_strPath;
+    }
+    if (chosen.empty())
+        return false;
+    rememberFolder(framework::FileKind::Master, chosen);
+    if (settings::GetEstFileType(chosen) != framework::FileKind::Master ||
+        ConfirmMasterNotInUse(chosen, LedgerCopy::Keep) != 1)
+        return false;
+    std::string chosenUpper = chosen;
+    settings::MakeUpperMbcs(chosenUpper);
+    settings::MakeUpperMbcs(previous);
+    if (chosenUpper == previous)
+        return false;
+    if (!given && m_host.closeLedgerMaster)
+        m_host.closeLedgerMaster();
+    // The last master is kept only whole: a path cut to the setting's length would name no file, and
+    // Alt+G would then report the master as missing.
+    const bool fits =
+        settings::CutToCp932Bytes(
+            chosen, decltype(settings::ProgramWideSettings::EstMstDefName)::kMaxBytes) == chosen;
+    m_services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+        g.EstMstDefName = fits ? chosen : std::string();
+    });
+    if (!CheckFileExists(chosen))
+        return false;
+    framework::OpenContext context;
+    context.normal = false;
+    context.forEdit = false;
+    context.inPane = true;
+    return m_services.opener.Open(chosen, context) == OpenOutcome::Opened;
 }
 
 bool FileCommands::CheckFileExists(const std::string& shownPath)

@@ -37,6 +37,8 @@ public:
         // has no master ledger.
         std::function<std::string()> ledgerMaster;
         std::function<bool()> closeLedgerMaster;
+        // Whether the master ledger's pane is shown; unset counts as shown.
+        std::function<bool()> ledgerVisible;
     };
 
     FileCommands(services::WindowServices& services, Host host);
@@ -58,8 +60,16 @@ public:
     // What to do with a master the master ledger's pane shows: ask to close that copy, or keep it.
     enum class LedgerCopy { Keep = 0, AskToClose = 1 };
     // 1 lets an open go on; 0 when the master is shown elsewhere and stays there (its window was
-    // brought forward, or the ledger's copy is kept).
+    // brought forward, or the ledger's copy is kept). The ledger's copy is closed without a question
+    // while its pane is hidden.
     int ConfirmMasterNotInUse(const std::string& shownPath, LedgerCopy ledgerCopy);
+    // Opens a master for reference in the master ledger's pane. shownNow is the master the pane shows
+    // ("" none). given false: the user chooses the master in the master open dialog; given true:
+    // shownNow itself is opened without a dialog. The master the pane shows already (the same path,
+    // letters compared without case) opens nothing. Otherwise the pane's master is closed (when
+    // chosen), the choice becomes the last master ("EstMstDefName") and opens through the open road
+    // for reference. True when a master was opened.
+    bool OpenMasterFile(const std::string& shownNow, bool given);
     bool CheckFileExists(const std::string& shownPath);
     // Estimates and masters dropped on the main window: each opens as if chosen in the open dialog of
     // its kind, through the same checks (the window limit, a file that is gone, a master this

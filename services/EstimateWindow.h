@@ -24,6 +24,13 @@ public:
     // Opens the window of work type listId as the tree opens a node; an open one comes forward. False when
     // the tree has no such work type.
     virtual bool openWorkTypeWindow(long listId, framework::WindowOpen mode) = 0;
+    // Selects the node of work type listId (the caret moves there, nothing opens). False when the tree
+    // has no such work type.
+    virtual bool selectWorkType(long listId)
+    {
+        (void)listId;
+        return false;
+    }
     // Builds the tree from the file again (a work type made a moment ago is then found).
     virtual bool rebuildTree() = 0;
 

@@ -2,6 +2,7 @@
 #include "testsupport/TestServices.h"
 
 #include "data/SeedFiles.h"
+#include "framework/View.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
@@ -27,6 +28,13 @@ platform::OpenFileTable::RegisterResult FakeFileServices::RegisterOpenFile(const
     else if (registerResult == platform::OpenFileTable::RegisterResult::HeldElsewhere)
         takenElsewhere.push_back(path);
     return registerResult;
+}
+
+void FakeFileServices::AttachToMasterPane(framework::View* view)
+{
+    masterAttached.push_back(view);
+    if (auto* lines = dynamic_cast<services::LedgerLineView*>(view))
+        lineView = lines;
 }
 
 void FakeFileServices::UnregisterOpenFile(const std::string& path)

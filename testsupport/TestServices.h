@@ -23,6 +23,8 @@
 #include "services/CoverDialogs.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
+#include "services/InsertionTarget.h"
+#include "services/LedgerLineView.h"
 #include "services/PaneHost.h"
 #include "services/SettingsObserver.h"
 #include "services/WindowMap.h"
@@ -103,6 +105,27 @@ public:
     std::vector<HelpRequest> helpRequests; // every context-help request, in order
     void ActivateChildDelayed(framework::ChildFrame* child) override { delayedActivations.push_back(child); }
     std::vector<framework::ChildFrame*> delayedActivations; // every delayed activation asked for, in order
+
+    // The master ledger pane: views attached in order; a line view attached becomes the pane's line view.
+    void AttachToMasterPane(framework::View* view) override;
+    bool IsMasterPaneVisible() const override { return masterPaneVisible; }
+    void SetMasterPaneCaption(const std::string& caption) override { masterCaptions.push_back(caption); }
+    void ShowMasterPaneTree(long listId) override { masterTreeShown.push_back(listId); }
+    void HideMasterPane() override
+    {
+        masterPaneVisible = false;
+        ++masterPaneHides;
+    }
+    services::LedgerLineView* MasterPaneLineView() const override { return lineView; }
+    std::vector<framework::View*> masterAttached;
+    bool masterPaneVisible = true;
+    std::vector<std::string> masterCaptions; // every caption written, in order
+    std::vector<long> masterTreeShown;       // every switch back to the tree, with its work type
+    int masterPaneHides = 0;
+    services::LedgerLineView* lineView = nullptr; // a test may set its own
+
+    services::InsertionTarget* ActiveInsertionTarget() const override { return insertionTarget; }
+    services::InsertionTarget* insertionTarget = nullptr; // a test sets the active child's field
 };
 
 // The cover-master dialog as a test scripts it: each call takes the next queued answer (none left:

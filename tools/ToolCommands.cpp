@@ -116,6 +116,13 @@ void ToolCommands::Register(framework::CommandMap& map)
                  [this](framework::CommandUi& ui) { ui.enable(m_window.engine() && !m_window.readOnly()); });
 }
 
+void ToolCommands::RegisterFind(framework::CommandMap& map)
+{
+    map.on(ID_FIND_STR, [this] { Find(0); });
+    map.on(ID_FIND_STR_NEXT, [this] { Find(1); });
+    map.on(ID_FIND_STR_PREV, [this] { Find(2); });
+}
+
 int ToolCommands::OpenRateDialog(RateKind kind)
 {
     if (!canRun())

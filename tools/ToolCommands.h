@@ -42,6 +42,9 @@ public:
     // Binds the commands and their update handlers in the window's command map (a detail view also
     // gets the quantity rate).
     void Register(framework::CommandMap& map);
+    // Binds only 検索, 次を検索 and 前を検索, without their update handlers: a view that shows a file
+    // for reference (the master ledger's lines) finds in it and enables the commands by its own rules.
+    void RegisterFind(framework::CommandMap& map);
 
     // Opens the dialog of the kind with the window as owner; returns the dialog's result.
     int OpenRateDialog(RateKind kind);

@@ -24,6 +24,7 @@
 #include "print/PrintCommands.h"
 #include "services/DetailOpenQueue.h"
 #include "services/EditBuffers.h"
+#include "services/LedgerLineView.h"
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -83,7 +84,7 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     };
     host.sourcePath = [this] { return m_filePath; };
     host.newWindowSetting = [this] { return estDoc() && estDoc()->settings().NewWindow == 1; };
-    host.masterInPane = [this] { return m_model.isMaster() && isInPane(); };
+    host.masterInPane = [this] { return m_model.isMaster() && (isInPane() || referenceMode()); };
     host.showToolTips = [this] { return m_services.settings.Sys().Option.ShowToolTip == 1; };
     host.openForEdit = [this] { return !estDoc() || estDoc()->openContext().forEdit; };
     host.resized = [this] { RecalcLayout(); };
@@ -124,6 +125,22 @@ CEstTreeDoc* CEstTreeView::estDoc() const
     return dynamic_cast<CEstTreeDoc*>(GetDocument());
 }
 
+bool CEstTreeView::referenceMode() const
+{
+    const CEstTreeDoc* doc = estDoc();
+    return doc && doc->openContext().inPane && !doc->openContext().forEdit;
+}
+
+tree::PaneUseState CEstTreeView::paneUse() const
+{
+    tree::PaneUseState s;
+    s.inLedgerPane = referenceMode();
+    if (const tree::TreeNode* caret = m_tree->caretNode())
+        s.selected = caret->kind;
+    s.ledgerPaneVisible = s.inLedgerPane && m_services.panes.IsMasterPaneVisible();
+    return s;
+}
+
 std::uintptr_t CEstTreeView::frameId() const
 {
     return reinterpret_cast<std::uintptr_t>(GetParentFrame());
@@ -142,17 +159,13 @@ void CEstTreeView::buildCommands()
     map.onUpdate(ID_LINE_UNDO, writable);
     map.on(ID_UNDO_ALL, [this] { UndoAll(); });
     map.onUpdate(ID_UNDO_ALL, writable);
-    map.on(ID_OPEN_SELECTED, [this] {
-        if (tree::TreeNode* node = m_tree->caretNode())
-            OpenNode(m_model.indexOf(node), false);
-    });
+    map.on(ID_OPEN_SELECTED, [this] { OpenSelectedItem(); });
     map.on(ID_EDIT_COPY, [this] { OnEditCopy(); });
     for (const int id : {ID_EDIT_COPY, 33227})
-        map.onUpdate(id, [this](framework::CommandUi& ui) {
-            const tree::TreeNode* node = m_tree->caretNode();
-            ui.enable(node &&
-                      (node->kind == tree::NodeKind::WorkType || node->kind == tree::NodeKind::Cover));
-        });
+        map.onUpdate(id, [this](framework::CommandUi& ui) { ui.enable(tree::TreeCopyEnabled(paneUse())); });
+    // The main window's window arrangement, asked while this view has the focus.
+    for (const int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT})
+        map.onUpdate(id, [this](framework::CommandUi& ui) { ui.enable(tree::CanUseInPane(paneUse())); });
     buildWorkTypeCommands();
     buildCoverCommands();
     const auto idle = [this](framework::CommandUi& ui) { ui.enable(!m_print->busy()); };
@@ -341,7 +354,9 @@ void CEstTreeView::OnInitialUpdate()
     View::OnInitialUpdate();
     m_initialised = true;
     RecalcLayout();
-    if (inPane)
+    if (referenceMode())
+        m_services.panes.AttachToMasterPane(this); // its caption was written with the title
+    else if (inPane)
         m_services.panes.AttachToTreePane(this);
     if (doc && doc->openContext().forEdit)
         RestartAutoBackup(m_services.settings.Sys().Option.AutoBackupCnt);
@@ -555,6 +570,8 @@ void CEstTreeView::UpdateTitle(bool setMain)
     std::string title = doc->openContext().recovered ? "【復元ファイル】" : "";
     title += doc->IsReadOnly() ? "*" : " ";
     title += "[" + snap.code + "]:" + snap.name;
+    if (referenceMode())
+        m_services.panes.SetMasterPaneCaption("[" + snap.code + "]:" + snap.name);
     doc->SetTitle(title);
     if (framework::ChildFrame* frame = GetParentFrame())
         frame->OnUpdateFrameTitle();
@@ -621,6 +638,21 @@ void CEstTreeView::UndoAll()
 
 // --- Opening windows ---
 
+bool CEstTreeView::OpenSelectedItem()
+{
+    tree::TreeNode* node = m_tree->caretNode();
+    return node && OpenNode(m_model.indexOf(node), false);
+}
+
+bool CEstTreeView::selectWorkType(long listId)
+{
+    const tree::TreeNode* node = m_model.FindTreeMap(listId);
+    if (!node)
+        return false;
+    m_tree->selectNode(node);
+    return true;
+}
+
 bool CEstTreeView::OpenNode(const QModelIndex& index, bool altHeld)
 {
     tree::TreeNode* node = m_model.nodeAt(index);
@@ -679,15 +711,27 @@ bool CEstTreeView::OpenDetailWindow(long id, framework::WindowOpen mode, bool* a
     const services::CWindowMap* existing =
         m_services.windowMap.FindWindowEntry(m_filePath, services::WindowKey::Detail(id));
     framework::ChildFrame* frame = GetParentFrame();
+    const bool reference = referenceMode();
+    services::LedgerLineView* lineView = reference ? m_services.panes.MasterPaneLineView() : nullptr;
     tree::DetailOpenState state;
+    state.ledgerReference = reference;
+    state.ledgerLineView = lineView != nullptr;
     state.mode = mode;
     state.newWindowSetting = doc && doc->settings().NewWindow == 1;
-    state.inPane = isInPane();
+    state.inPane = isInPane() || reference;
     state.existingWindow = existing && existing->frame;
     state.registeredWindows = m_services.windowMap.count();
     state.minimizeSetting = doc && doc->settings().TreeWndMinimize == 1;
     state.treeFrameMaximized = frame && frame->isMaximized();
     const tree::DetailOpenDecision decision = tree::DecideDetailOpen(state);
+    if (decision.action == tree::DetailOpenAction::ReusePaneView && lineView) {
+        // The master ledger pane's line view shows the work type in place: no document, no window.
+        // The pane then shows it and gives it the focus.
+        lineView->LoadLineList(id);
+        if (auto* shown = dynamic_cast<framework::View*>(lineView))
+            m_services.panes.AttachToMasterPane(shown);
+        return true;
+    }
     switch (decision.action) {
     case tree::DetailOpenAction::ActivateExisting:
         m_toActivate = existing->frame;
@@ -701,7 +745,7 @@ bool CEstTreeView::OpenDetailWindow(long id, framework::WindowOpen mode, bool* a
         services::DetailOpenRequest request;
         request.filePath = m_filePath;
         request.nodeId = id;
-        request.inPane = decision.action != tree::DetailOpenAction::CreateWindow && isInPane();
+        request.inPane = decision.action != tree::DetailOpenAction::CreateWindow && state.inPane;
         request.forEdit = !doc || doc->openContext().forEdit;
         m_services.detailRequests.push(std::move(request));
         m_timers.setSingleShot(CreateDetailTimer, 10);

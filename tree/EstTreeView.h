@@ -14,6 +14,7 @@
 #include "services/EstimateWindow.h"
 #include "services/PaneHostedView.h"
 #include "tree/model/EstTreeModel.h"
+#include "tree/model/PaneRules.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -90,6 +91,10 @@ public:
     static constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
     static constexpr int ID_FILE_PDF = 33273;
     static constexpr int IDM_ESTTREESYSTEMSET = 32842;
+    // The main window's window arrangement: the view only rules their enabling.
+    static constexpr int ID_WINDOW_CASCADE = 57650;
+    static constexpr int ID_WINDOW_TILE_HORZ = 57651;
+    static constexpr int ID_WINDOW_TILE_VERT = 57652;
     // The cover commands.
     static constexpr int ID_EDIT_CLEAR = 57632;
     static constexpr int ID_EDIT_CUT = 57635;
@@ -135,6 +140,8 @@ public:
     {
         return OpenDetailWindow(listId, mode);
     }
+    // The node of work type listId becomes the caret (its branch expanded); nothing opens.
+    bool selectWorkType(long listId) override;
     bool rebuildTree() override { return RefreshTree(); }
     bool printBusy() const override;
     void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;
@@ -179,6 +186,9 @@ public:
     // Opens the window of node id: mode 1 a new window, 0 reuse, -1 the file's setting. An open
     // window is brought forward (activated set). False when id names no node.
     bool OpenDetailWindow(long id, framework::WindowOpen mode, bool* activated = nullptr);
+    // Command 32815 for the panes: opens the window of the caret's node (a work type of a master shown
+    // for reference: its lines in the master ledger pane).
+    bool OpenSelectedItem();
     // The node under a double-click: a work type opens with the new-window setting, inverted with Alt.
     bool OpenNode(const QModelIndex& index, bool altHeld);
     // "概要" edits the header (EditSummary); a cover opens its window (an open one comes forward);
@@ -247,6 +257,8 @@ public:
     void RecalcLayout();
 
     CEstTreeDoc* estDoc() const;
+    // A master shown for reference in the master ledger pane: opened for the pane, not for editing.
+    bool referenceMode() const;
     const std::string& filePath() const { return m_filePath; }
     tree::EstTreeModel& model() { return m_model; }
     CEstTreeCtrl* treeCtrl() const { return m_tree; }
@@ -268,6 +280,9 @@ protected:
 
 private:
     void buildCommands();
+    // What the pane rules (tree/model/PaneRules.h) need of the view: the caret's kind and, for a
+    // master shown for reference, whether the master ledger pane is shown.
+    tree::PaneUseState paneUse() const;
     void buildWorkTypeCommands();
     // A window-free document on list listId of the file, on the tree's engine.
     std::unique_ptr<CEstDoc> openListDocument(long listId);

@@ -65,7 +65,7 @@ bool CEstTreeView::EditSummary()
     dlg.m_era = settings.Nengo;
     dlg.m_nFileKind = doc->fileKind();
     // A master shown for reference in the ledger pane is only looked at.
-    dlg.m_bReadOnly = doc->IsReadOnly() || (isInPane() && !doc->openContext().forEdit) ? 1 : 0;
+    dlg.m_bReadOnly = doc->IsReadOnly() || referenceMode() ? 1 : 0;
     if (dlg.exec() != QDialog::Accepted)
         return true;
 
@@ -173,7 +173,7 @@ ledgers::EstSettingsTarget CEstTreeView::estSettingsTarget()
     target.host = std::make_unique<TreeSettingsHost>(*this, *doc, m_services);
     target.master = doc->fileKind() == framework::FileKind::Master;
     // A master shown for reference in the master pane: the sheet has no pages.
-    target.referenceOnly = isInPane() && !doc->openContext().forEdit;
+    target.referenceOnly = referenceMode();
     return target;
 }
 

@@ -40,10 +40,11 @@ bool InTopBranch(const tree::TreeNode* node)
     return node && node->kind == tree::NodeKind::WorkType;
 }
 
+// The top work type has depth 1 (the model's hidden root above it counts for nothing).
 int DepthOf(const tree::TreeNode* node)
 {
     int depth = 0;
-    for (; node && node->kind == tree::NodeKind::WorkType; node = node->parent)
+    for (; node && node->parent && node->kind == tree::NodeKind::WorkType; node = node->parent)
         ++depth;
     return depth;
 }
@@ -136,7 +137,7 @@ void CEstTreeView::reloadFileWindows()
 void CEstTreeView::CreateWorkType(int where)
 {
     const tree::TreeNode* caret = m_tree->caretNode();
-    if (!InTopBranch(caret) || (where != 2 && !InTopBranch(caret->parent)))
+    if (!InTopBranch(caret) || (where != 2 && !InTopBranch(tree::UpperNode(caret))))
         return;
     CNewKoushuName_Dlg dialog(m_services.prompter, m_services.settings.Sys().Option.ShowToolTip == 1, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -148,7 +149,8 @@ bool CEstTreeView::CreateWorkTypeNamed(int where, const std::string& name1, cons
 {
     const tree::TreeNode* caret = m_tree->caretNode();
     CEstTreeDoc* doc = estDoc();
-    if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || (where != 2 && !InTopBranch(caret->parent)))
+    if (!doc || doc->IsReadOnly() || !InTopBranch(caret) ||
+        (where != 2 && !InTopBranch(tree::UpperNode(caret))))
         return false;
     const long caretId = caret->id;
     const long listId = where == 2 ? caretId : caret->parent->id;
@@ -184,7 +186,7 @@ bool CEstTreeView::DeleteWorkType()
     if (caret && caret->kind == tree::NodeKind::Cover)
         return DeleteCover(caret->text, false);
     CEstTreeDoc* doc = estDoc();
-    if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || !InTopBranch(caret->parent))
+    if (!doc || doc->IsReadOnly() || !InTopBranch(caret) || !InTopBranch(tree::UpperNode(caret)))
         return false;
     // A work type without a name is still named in the question, so that the user sees what goes.
     std::string name = TrimmedText(caret->text);
@@ -227,9 +229,9 @@ QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
     const tree::TreeNode* caret = m_tree->caretNode();
     CEstTreeDoc* doc = estDoc();
     const bool forEdit = !doc || doc->openContext().forEdit;
-    const bool reference = isInPane() && !forEdit;
+    const bool reference = referenceMode();
     const tree::TreeMenuChoice choice = tree::ChooseTreeMenu(
-        reference, hit ? std::optional(hit->kind) : std::nullopt, caret && caret->parent);
+        reference, hit ? std::optional(hit->kind) : std::nullopt, tree::UpperNode(caret) != nullptr);
     const std::vector<MenuEntry> entries = MenuEntries(choice.resource, choice.position);
     if (entries.empty())
         return nullptr;
@@ -237,7 +239,7 @@ QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
 
     tree::TreeMenuState state;
     state.workTypeMenu = choice.kind == tree::kMenuKindWorkType;
-    state.caretHasParent = caret && caret->parent;
+    state.caretHasParent = tree::UpperNode(caret) != nullptr;
     state.caretHasChild = caret && !caret->children.empty();
     state.caretDepth = DepthOf(caret);
     state.multiMark = m_model.multiMark();
@@ -294,13 +296,14 @@ void CEstTreeView::buildWorkTypeCommands()
     map.on(33218, [this] { CreateWorkType(1); });
     map.on(33221, [this] { CreateWorkType(2); });
     map.on(33223, [this] { DeleteWorkType(); });
+    // The caret moves to the parent or the first child; a master in the ledger pane only while the
+    // pane is shown and the caret is not on "概要" (CanUseInPane).
     map.on(156, [this] {
-        if (const tree::TreeNode* node = m_tree->caretNode(); node && node->parent)
-            m_tree->selectNode(node->parent);
+        if (const tree::TreeNode* upper = tree::UpperNode(m_tree->caretNode()))
+            m_tree->selectNode(upper);
     });
     map.onUpdate(156, [this](framework::CommandUi& ui) {
-        const tree::TreeNode* node = m_tree->caretNode();
-        ui.enable(node && node->parent);
+        ui.enable(tree::UpperNode(m_tree->caretNode()) && tree::CanUseInPane(paneUse()));
     });
     map.on(153, [this] {
         if (const tree::TreeNode* node = m_tree->caretNode(); node && !node->children.empty())
@@ -308,6 +311,6 @@ void CEstTreeView::buildWorkTypeCommands()
     });
     map.onUpdate(153, [this](framework::CommandUi& ui) {
         const tree::TreeNode* node = m_tree->caretNode();
-        ui.enable(node && !node->children.empty());
+        ui.enable(node && !node->children.empty() && tree::CanUseInPane(paneUse()));
     });
 }

@@ -1,5 +1,6 @@
 // Context help: the main window's help for a topic at a point, and the control-help menu that a right
 // click in any dialog offers before the dialog's own context menu.
+#include "app/CommandIds.h"
 #include "app/DialogHelpFilter.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,7 +105,11 @@ protected:
 
     app::CMainFrame& start()
     {
-        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        // The program folder of the test, not the build's, which holds the real help documents.
+        env.paths.programFolder = m_dir.file("program");
+        std::filesystem::create_directories(env.paths.programFolder);
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         InstallFormDatabase(m_dir.file("data"));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1);
@@ -130,6 +136,22 @@ TEST_F(ContextHelpTest, TheHelpOfATopicOpensTheProgramsHelpFile)
     const std::string& text = m_prompter.shown().back().text;
     EXPECT_NE(text.find("qvx5_help.pdf"), std::string::npos) << text;
     EXPECT_NE(text.find("が見つかりませんでした"), std::string::npos) << text;
+}
+
+TEST_F(ContextHelpTest, TheHelpCommandsOpenTheDocumentsOfTheProgramFolder)
+{
+    app::CMainFrame& frame = start();
+    for (const char* name : {"qvx5_help.pdf", "ガイドブック-ライト.pdf"})
+        std::ofstream(m_dir.file("program") / name) << "%PDF-1.4\n";
+    EXPECT_EQ(frame.helpFilePath("qvx5_help.pdf"), m_dir.file("program") / "qvx5_help.pdf");
+    EXPECT_EQ(frame.helpFilePath("ガイドブック-ライト.pdf"),
+              m_dir.file("program") / "ガイドブック-ライト.pdf");
+    // Both commands find their document: no "not found" box.
+    const std::size_t before = m_prompter.shown().size();
+    frame.ShowContextHelpAt(344, 120, 80);
+    ASSERT_TRUE(frame.actions().action(app::ID_HELP_INDEX));
+    frame.actions().action(app::ID_HELP_INDEX)->trigger(); // ヘルプ - ガイドブック
+    EXPECT_EQ(m_prompter.shown().size(), before);
 }
 
 TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdinaryMenuFollows)

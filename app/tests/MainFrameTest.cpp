@@ -173,8 +173,7 @@ const int kMapCommands[] = {
     app::ID_APP_ABOUT, app::ID_MRU_DELETE, app::ID_APP_EXIT};
 
 // Rows whose handlers come with later subsystems: disabled until one is provided.
-const int kAwaitingProvider[] = {app::ID_TOGGLE_UNIT_LEDGER, app::ID_SHOW_MASTER_LEDGER,
-                                 app::ID_SHOW_WORD_LEDGER, app::ID_EDIT_COVER_MASTER};
+const int kAwaitingProvider[] = {app::ID_TOGGLE_UNIT_LEDGER, app::ID_EDIT_COVER_MASTER};
 
 // Commands on the hosted estimate: disabled while none is hosted.
 const int kNeedTreeView[] = {app::ID_EST_FILE_PRINT, app::ID_EST_FILE_PRINT_PREVIEW,
@@ -223,6 +222,7 @@ TEST_F(MainFrameTest, TheFrameBuildsInBothModesWithEveryCommandBound)
         }
         for (const int id : kAwaitingProvider)
             EXPECT_FALSE(enabled(frame, id)) << id;
+        EXPECT_TRUE(enabled(frame, app::ID_SHOW_MASTER_LEDGER)); // Alt+G: the master ledger pane
         for (const int id : kNeedTreeView)
             EXPECT_FALSE(enabled(frame, id)) << id;
         // Commands of windows not built yet have no handler anywhere: disabled too.

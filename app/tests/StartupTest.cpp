@@ -152,7 +152,8 @@ TEST_F(StartupTest, TheFirstStartMakesEverySharedDatabaseSoNoneIsReportedLostLat
         auto app = makeApp();
         answerFirstStart();
         ASSERT_TRUE(app->InitInstance({}));
-        for (const char* name : {"CorpName.mdb", "Printer.mdb", "FormMst.mdb", "Koumoku.mdb", "Cnvfrm.mdb"})
+        for (const char* name : {"CorpName.mdb", "Printer.mdb", "FormMst.mdb", "Koumoku.mdb", "Cnvfrm.mdb",
+                                 "TaniE1.mdb", "StrE1.mdb"})
             EXPECT_TRUE(std::filesystem::is_regular_file(data / name)) << name;
         closeMainFrame(*app);
     }

@@ -13,6 +13,7 @@ inline constexpr int LowerWindow = 153;
 inline constexpr int WorkTypeCombo = 32835;
 inline constexpr int ShowTreeWindow = 32834;
 inline constexpr int FileSave = 57603;
+inline constexpr int FileClose = 57602;
 inline constexpr int FreeLine = 32781;
 inline constexpr int CalcStart = 32782;
 inline constexpr int CalcEnd = 32783;
@@ -71,7 +72,7 @@ struct DetailViewState
     bool moving = false;       // a line move runs
     bool ledger = false;       // master-ledger mode
     bool readOnly = false;     // the estimate was opened read-only
-    bool ledgerVisible = true; // the master window is shown (always true outside ledger mode)
+    bool ledgerVisible = true; // the master ledger pane is shown (always true outside ledger mode)
     int selMode = 0;           // 0 none, 1 being dragged, 2 made
     long selFirst = -1;
     long selLast = -1;

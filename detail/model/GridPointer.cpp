@@ -93,9 +93,11 @@ ClickOutcome GridPointer::Click(unsigned keys, const PointerHit& hit, const Line
     }
 }
 
-PointerOutcome GridPointer::LongPress(const PointerHit& hit, const LineSelection& selection)
+PointerOutcome GridPointer::LongPress(const PointerHit& hit, const LineSelection& selection, bool buttonDown)
 {
     // Acts only while the left button is still held near where it went down.
+    if (!buttonDown)
+        m_leftDown = false; // its release was lost
     if (!m_leftDown || std::abs(m_lastX - m_pressX) >= kLongPressSlop ||
         std::abs(m_lastY - m_pressY) >= kLongPressSlop || !hit.onCell)
         return {};

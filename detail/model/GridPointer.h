@@ -72,8 +72,10 @@ public:
                          bool moving, int longPressMs);
     // The click action over hit (a left press, a long press, a release into a made selection).
     ClickOutcome Click(unsigned keys, const PointerHit& hit, const LineSelection& selection, bool moving);
-    // The long-press timer ran out; hit is the cell under the pointer now.
-    PointerOutcome LongPress(const PointerHit& hit, const LineSelection& selection);
+    // The long-press timer ran out; hit is the cell under the pointer now, buttonDown whether the
+    // system still reports the left button held (a release that never reached the grid, say during a
+    // modal window or outside it, leaves the press recorded here).
+    PointerOutcome LongPress(const PointerHit& hit, const LineSelection& selection, bool buttonDown);
     // The pointer moved to (x, y). dragDistance: the platform's drag distance; headerBottom and
     // gridHeight: the grid's rows; hit: the cell at (max(x, 0), y); cursorLine: the cursor's line.
     PointerOutcome Move(int x, int y, unsigned keys, int dragDistance, int headerBottom, int gridHeight,

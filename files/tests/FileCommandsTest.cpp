@@ -13,6 +13,8 @@
 #include "testsupport/TestServices.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QWizard>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,93 @@ TEST_F(FileCommandsTest, AMasterThisInstanceShowsIsBroughtForwardNotOpenedTwice)
     EXPECT_TRUE(closed);
     // Estimates are never in question.
     EXPECT_EQ(withLedger.ConfirmMasterNotInUse(s.folder.file("a.QV1").string(), LedgerCopy::AskToClose), 1);
+}
+
+// The master ledger: a master chosen in the dialog opens for reference in the pane and becomes the
+// last master; choosing the master the pane shows again opens nothing. A master the pane shows is
+// asked for only while the pane is visible; a hidden pane gives its copy up without a question.
+TEST_F(FileCommandsTest, AMasterOpensInTheLedgerOnceAndItsCopyIsAskedForOnlyWhileShown)
+{
+    const std::string master = s.folder.file("基本.QM2").string();
+    testsupport::BuildEstimate(master, "W a\n");
+    std::string ledger;
+    int closes = 0;
+    bool visible = true;
+    files::FileCommands::Host host;
+    host.ledgerMaster = [&] { return ledger; };
+    host.closeLedgerMaster = [&] {
+        const bool shown = !ledger.empty();
+        closes += shown ? 1 : 0; // a master that was shown
+        ledger.clear();
+        return shown;
+    };
+    host.ledgerVisible = [&] { return visible; };
+    files::FileCommands withLedger(s.services(), host);
+    s.files.onOpen = [&](const std::string& path, const framework::OpenContext&) {
+        ledger = path;
+        return files::OpenOutcome::Opened;
+    };
+    const auto choose = [](const std::string& path) {
+        return [path](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(fs::path(path).parent_path().string()));
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setText(QString::fromStdString(fs::path(path).filename().string()));
+            static_cast<QDialog*>(dialog)->accept(); // the dialog's own check of the name runs
+        };
+    };
+
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>(choose(master));
+        EXPECT_TRUE(withLedger.OpenMasterFile("", false));
+    }
+    ASSERT_EQ(s.files.opened.size(), 1u);
+    EXPECT_EQ(s.files.opened[0].path, master);
+    EXPECT_FALSE(s.files.opened[0].context.normal);
+    EXPECT_FALSE(s.files.opened[0].context.forEdit);
+    EXPECT_TRUE(s.files.opened[0].context.inPane);
+    EXPECT_EQ(s.settings.Globals().EstMstDefName.str(), master);
+    EXPECT_EQ(s.settings.Sys().DefaultMatPath, s.folder.path().string());
+
+    // The same master again, named with other letter case: nothing opens and the pane keeps it.
+    std::string upper = master;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    for (const std::string& shown : {master, upper}) {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>(choose(master));
+        EXPECT_FALSE(withLedger.OpenMasterFile(shown, false));
+    }
+    EXPECT_EQ(s.files.opened.size(), 1u);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(ledger, master);
+
+    // Opening it for editing asks while the pane is visible; No keeps it in the pane.
+    const std::size_t asked = s.prompter.shown().size();
+    s.prompter.answer(framework::IDNO);
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, files::FileCommands::LedgerCopy::AskToClose), 0);
+    ASSERT_EQ(s.prompter.shown().size(), asked + 1);
+    EXPECT_EQ(s.prompter.shown().back().text,
+              "現在原本ﾌｧｲﾙ[基本]は,原本台帳ｳｲﾝﾄﾞｳで開かれています。原本台帳ｳｲﾝﾄﾞｳを閉じてもよいですか？");
+    EXPECT_EQ(closes, 0);
+    // Hidden: the pane's copy closes without a question.
+    visible = false;
+    EXPECT_EQ(withLedger.ConfirmMasterNotInUse(master, files::FileCommands::LedgerCopy::AskToClose), 1);
+    EXPECT_EQ(s.prompter.shown().size(), asked + 1);
+    EXPECT_EQ(closes, 1);
+
+    // A master whose path is longer than the last master's setting holds opens, but is not kept as
+    // the last master: a path cut short would name no file.
+    const fs::path deep = s.folder.file(std::string(90, 'd')) / std::string(90, 'e') / std::string(90, 'f');
+    fs::create_directories(deep);
+    const std::string longMaster = (deep / "長い原本.QM2").string();
+    testsupport::BuildEstimate(longMaster, "W a\n");
+    ASSERT_GT(longMaster.size(), 259u);
+    EXPECT_TRUE(withLedger.OpenMasterFile(longMaster, true));
+    EXPECT_EQ(s.files.opened.back().path, longMaster);
+    EXPECT_EQ(s.settings.Globals().EstMstDefName.str(), "");
 }
 
 // A drop takes the open command's road: the window limit, the existence check and the master this

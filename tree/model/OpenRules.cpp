@@ -8,6 +8,10 @@ DetailOpenDecision DecideDetailOpen(const DetailOpenState& s)
     const bool newWindow = s.mode == framework::WindowOpen::NewWindow ||
                            (s.mode == framework::WindowOpen::AsSetting && s.newWindowSetting);
     DetailOpenDecision d;
+    if (s.ledgerReference && s.ledgerLineView) {
+        d.action = DetailOpenAction::ReusePaneView; // the pane's line view; the tree is never minimised
+        return d;
+    }
     if (!s.inPane && (newWindow || s.existingWindow)) {
         if (s.existingWindow)
             d.action = DetailOpenAction::ActivateExisting;

@@ -24,12 +24,17 @@ struct DetailOpenState
     bool minimizeSetting = false;  // Set_TreeWndMinimize
     bool startingOrEnding = false; // the program restores its windows or ends
     bool treeFrameMaximized = false;
+    // A master shown for reference in the master ledger pane: once the pane holds its line view
+    // (ledgerLineView), every work type opens there, whatever the mode or the new-window setting, so
+    // that a restored window reuses it too.
+    bool ledgerReference = false;
+    bool ledgerLineView = false;
 };
 
 enum class DetailOpenAction {
     ActivateExisting, // bring the node's open window forward
     CreateWindow,     // a new detail window of its own
-    ReusePaneView,    // the detail view beside the tree shows the node
+    ReusePaneView,    // the detail view beside the tree (the master ledger pane's line view) shows the node
     CreateForPane,    // a new detail window opened the way the tree is shown
     LimitReached,     // nothing opens; the limit message follows
 };

@@ -47,6 +47,13 @@ struct TreeNode
     TreeNode* addChild(std::unique_ptr<TreeNode> child);
 };
 
+// The node above node as the tree shows it: null on the root level ("概要", "[表紙]" and the top work
+// type), whose parent is the model's hidden root.
+inline TreeNode* UpperNode(const TreeNode* node)
+{
+    return node && node->parent && node->parent->parent ? node->parent : nullptr;
+}
+
 // The node map's key of a node: "%ld\r" of a work type's id, the text of the others.
 std::string NodeKey(const TreeNode& node);
 std::string WorkTypeKey(long id);

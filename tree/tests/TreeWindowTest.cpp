@@ -728,6 +728,76 @@ TEST_F(TreeWindowTest, TheDeleteQuestionNamesTheWorkTypeEvenWithoutAName)
     view->estDoc()->ClearFileModified();
 }
 
+// The top work type sits on the root level beside "概要": nothing is above it. "上の階層" there used to
+// lose the caret, a work type could be made beside it, and "工種の削除" deleted it with every line of
+// the estimate. The menu counted its depth one too many, so "中に作成" refused one level too early.
+TEST_F(TreeWindowTest, TheTopWorkTypeHasNoUpperLevelToMoveToMakeBesideOrDelete)
+{
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(m_work, R"(
+W a1
+  W a2
+    W a3
+      W a4
+        W a5
+          W a6
+            W a7
+              L deep q=1 p=100 p2=80
+)");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->setInPane(true); // the menus are enabled by their own table in a pane
+    tree::EstTreeModel& model = view->model();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const tree::TreeNode* top = model.topWorkType();
+    auto db = view->estDoc()->database();
+    const auto lines = [&] { return db->queryValue("SELECT COUNT(*) FROM EstItem")->toInt64(); };
+    const auto before = lines();
+
+    ctrl->selectNode(top);
+    framework::CommandUi up(156);
+    ASSERT_TRUE(view->onUpdateCommand(up));
+    EXPECT_EQ(up.enabled(), false);
+    view->onCommand(156);
+    EXPECT_EQ(ctrl->caretNode(), top);
+
+    ctrl->selectNode(top);
+    EXPECT_FALSE(view->CreateWorkTypeNamed(0, "上", ""));
+    EXPECT_FALSE(view->CreateWorkTypeNamed(1, "下", ""));
+    const std::size_t asked = m_services.prompter.shown().size();
+    m_services.prompter.answer(framework::IDYES); // in case it asks
+    EXPECT_FALSE(view->DeleteWorkType());
+    EXPECT_EQ(m_services.prompter.shown().size(), asked); // not even asked
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(model.topWorkType(), top);
+
+    const auto entry = [](QMenu* menu, int id) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->data().toInt() == id)
+                return a;
+            if (a->menu())
+                for (QAction* b : a->menu()->actions())
+                    if (b->data().toInt() == id)
+                        return b;
+        }
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(const_cast<tree::TreeNode*>(top), view));
+    ASSERT_TRUE(menu);
+    for (const int id : {33217, 33218}) {
+        ASSERT_TRUE(entry(menu.get(), id)) << id;
+        EXPECT_FALSE(entry(menu.get(), id)->isEnabled()) << id;
+    }
+    // a7 is on the eighth level from the top work type: one more level fits inside it.
+    const tree::TreeNode* a7 = model.FindTreeMap(built.id("a7"));
+    ASSERT_TRUE(a7);
+    ctrl->selectNode(a7);
+    menu.reset(view->BuildContextMenu(const_cast<tree::TreeNode*>(a7), view));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(entry(menu.get(), 33221));
+    EXPECT_TRUE(entry(menu.get(), 33221)->isEnabled());
+    view->estDoc()->ClearFileModified();
+}
+
 TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
 {
     CEstTreeView* view = open();

@@ -385,6 +385,18 @@ void CEstEditCtrl::TypeText(const std::string& text, int insertMode)
     SyncFromModel();
 }
 
+bool CEstEditCtrl::ReplaceSelection(const std::string& text)
+{
+    if (m_model.IsReadOnly())
+        return false;
+    const int mode = m_model.InsertMode();
+    m_model.SaveUndoText();
+    m_model.TypeText(text, 1);
+    m_model.SetInsertMode(mode);
+    SyncFromModel();
+    return true;
+}
+
 void CEstEditCtrl::PasteText()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -749,9 +761,13 @@ void CEstEditCtrl::focusInEvent(QFocusEvent* e)
 
 void CEstEditCtrl::focusOutEvent(QFocusEvent* e)
 {
-    QLineEdit::focusOutEvent(e);
+    const int anchor = m_model.Anchor();
+    const int caret = m_model.Caret();
+    QLineEdit::focusOutEvent(e); // drops the selection unless another window took the activation
     if (e->reason() == Qt::PopupFocusReason)
         return;
+    if (m_keepSelection)
+        m_model.SetSelection(anchor, caret);
     m_model.FocusLost();
     SyncFromModel();
     OnEditKillFocus(QApplication::focusWidget());

@@ -64,6 +64,9 @@ public:
     void SetLineChars(short n);
     void SetWantEnter(bool on);
     void SetWantTab(bool on);
+    // Keeps the selection (shown inactive) while another widget has the focus, as the platform's field
+    // does, instead of the line edit's dropping it: a text inserted from another window replaces it.
+    void SetKeepSelection(bool on) { m_keepSelection = on; }
     EditInputType GetInputType() const { return m_model.GetInputType(); }
     void SetFontNoRedraw(const QFont& font);
     void SetColors(const QColor& text, const QColor& back);
@@ -85,6 +88,10 @@ public:
 
     // --- Typing, clipboard, undo ----------------------------------------------------------------
     void TypeText(const std::string& text, int insertMode);
+    // The replace-selection request of another window: text replaces the selection as one edit that
+    // the own undo takes back, typed through the field's rules in insert mode (the field's mode is
+    // kept). False, and nothing changes, for a read-only field.
+    bool ReplaceSelection(const std::string& text);
     void PasteText();
     void CopySelection();
     void ClearSelection();
@@ -165,6 +172,7 @@ private:
     int m_imeMode = 3;
     unsigned m_ctrlId = 0;
     bool m_syncing = false;
+    bool m_keepSelection = false;
     QColor m_textColor;
     QColor m_backColor;
     MenuChooser m_menuChooser;

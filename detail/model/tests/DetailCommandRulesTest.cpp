@@ -273,5 +273,73 @@ TEST(DetailCommandRules, TheMoveCommandIsCheckedWhileMovingAndOthersHaveNoRule)
     EXPECT_FALSE(DetailCommandRule(57601, s).has_value()); // open: no rule, stays enabled
 }
 
+// The ledger's reference commands: each follows the pane's visibility, the level, the cursor line's
+// lower level and the selection; no editing command is ever enabled there.
+TEST(DetailCommandRules, ReferenceRulesOfTheLedger)
+{
+    struct State
+    {
+        const char* what;
+        bool paneVisible;
+        int level;
+        bool lowerLevel;
+        int selMode;
+        long selLast;
+        // enabled: find, next, previous, up, down, tree, line copy
+        bool find, next, prev, up, down, tree, lineCopy;
+    };
+    const State states[] = {
+        {"shown, level 0, no selection", true, 0, false, 0, -1, true, true, true, false, false, true, true},
+        {"shown, level 2, on a work type", true, 2, true, 0, -1, true, true, true, true, true, true, true},
+        {"shown, three lines selected", true, 1, true, 2, 4, true, true, true, true, false, true, true},
+        {"shown, one line selected", true, 1, true, 2, 2, true, true, true, true, true, true, true},
+        {"hidden, level 2, on a work type", false, 2, true, 0, -1, false, false, false, false, false, false,
+         false},
+        {"hidden, three lines selected", false, 1, true, 2, 4, false, false, false, false, false, false,
+         false},
+    };
+    const int editing[] = {cmd::LineInsert,  cmd::LineDelete,    cmd::LineCut,     cmd::LineClear,
+                           cmd::LinePaste,   cmd::LinePasteEx,   cmd::LineMove,    cmd::LineUndo,
+                           cmd::LowerDetail, cmd::NewLowerList,  cmd::FreeLine,    cmd::PageBreak,
+                           cmd::EditCut,     cmd::EditPaste,     cmd::RepeatPaste, cmd::ListCheck,
+                           cmd::TreeRecalc,  cmd::DeleteUnneeded};
+    for (const State& st : states) {
+        DetailViewState s;
+        s.ledger = true;
+        s.readOnly = true;
+        s.masterFile = true;
+        s.ledgerVisible = st.paneVisible;
+        s.level = st.level;
+        s.levelBaseUpper = st.level > 0;
+        s.levelBaseLower = st.lowerLevel;
+        s.cursorLineExists = true;
+        s.selMode = st.selMode;
+        s.selFirst = st.selMode ? 2 : -1;
+        s.selLast = st.selLast;
+        s.findDone = true;
+        s.editorShown = true;
+        s.pasteAllowed = true;
+        s.clipboardHasText = true;
+        s.editorHasSelection = true;
+        s.editorCanUndo = true;
+        s.hasUndoStep = true;
+        s.printNeededLinesOnly = true;
+        const std::pair<int, bool> expected[] = {
+            {cmd::Find, st.find},         {cmd::FindNext, st.next},    {cmd::FindPrev, st.prev},
+            {cmd::UpperWindow, st.up},    {cmd::LowerWindow, st.down}, {cmd::ShowTreeWindow, st.tree},
+            {cmd::LineCopy, st.lineCopy}, {cmd::EditCopy, true},
+        };
+        for (const auto& [id, enabled] : expected)
+            EXPECT_EQ(DetailCommandRule(id, s)->enabled, enabled) << st.what << " / " << id;
+        for (const int id : editing)
+            EXPECT_FALSE(DetailCommandRule(id, s)->enabled) << st.what << " / editing " << id;
+    }
+    // Find next and previous wait for a first search.
+    DetailViewState s;
+    s.ledger = true;
+    EXPECT_FALSE(DetailCommandRule(cmd::FindNext, s)->enabled);
+    EXPECT_TRUE(DetailCommandRule(cmd::Find, s)->enabled);
+}
+
 } // namespace
 } // namespace detail

@@ -155,6 +155,7 @@ TEST(GridPointer, LongPresses)
         PointerHit hit;
         const LineSelection* selection;
         Out::Step step;
+        bool held = true; // the system still reports the left button down at the tick
     };
     const Case cases[] = {
         {"no selection: the line is selected", 4, 4, Cell(kName, 6), &none, Out::kClickInClickColumn},
@@ -164,19 +165,22 @@ TEST(GridPointer, LongPresses)
         {"outside the made selection", 0, 0, Cell(kName, 6), &made, Out::kClearAndClickInClickColumn},
         {"inside the made selection: a drag", 0, 0, Cell(kName, 3), &made, Out::kStartDrag},
         {"while a selection is dragged", 0, 0, Cell(kName, 3), &dragging, Out::kNone},
+        {"released where the grid never saw it: no drag", 0, 0, Cell(kName, 3), &made, Out::kNone, false},
+        {"released where the grid never saw it: no selection", 0, 0, Cell(kName, 6), &none, Out::kNone,
+         false},
     };
     for (const Case& c : cases) {
         GridPointer pointer;
         pointer.Press(100, 100, false, c.hit, *c.selection, false, 800);
         pointer.Move(100 + c.moveX, 100 + c.moveY, kLeft, 1000, 10, 500, c.hit, 0, *c.selection);
-        const Out out = pointer.LongPress(c.hit, *c.selection);
+        const Out out = pointer.LongPress(c.hit, *c.selection, c.held);
         EXPECT_EQ(out.step, c.step) << c.what;
         EXPECT_EQ(out.dragButton, c.step == Out::kStartDrag ? 1 : 0) << c.what;
     }
     GridPointer released;
     released.Press(100, 100, false, Cell(kName, 6), none, false, 800);
     released.Release(0, false, Cell(kName, 6), none);
-    EXPECT_EQ(released.LongPress(Cell(kName, 6), none).step, Out::kNone);
+    EXPECT_EQ(released.LongPress(Cell(kName, 6), none, true).step, Out::kNone);
 }
 
 TEST(GridPointer, DragStartsOnceThePointerMovesTheDragDistance)

@@ -3,6 +3,7 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "tree/model/ClosePrompt.h"
 #include "tree/model/OpenRules.h"
+#include "tree/model/PaneRules.h"
 #include "tree/model/TreeMenuRules.h"
 
 #include <functional>
@@ -120,6 +121,82 @@ TEST(DetailOpen, NewReuseAndPaneModesTheLimitAndTheMinimiseRule)
     EXPECT_EQ(tree::OpenModeFor(true, false), framework::WindowOpen::NewWindow);
     EXPECT_EQ(tree::OpenModeFor(true, true), framework::WindowOpen::Reuse);
     EXPECT_EQ(tree::OpenModeFor(false, true), framework::WindowOpen::NewWindow);
+}
+
+TEST(DetailOpen, AMasterInTheLedgerPaneShowsEveryWorkTypeInThePanesLineView)
+{
+    using A = tree::DetailOpenAction;
+    using W = framework::WindowOpen;
+    struct Case
+    {
+        framework::WindowOpen mode;
+        bool setting, existing, lineView;
+        A action;
+    };
+    const Case cases[] = {
+        // Once the pane holds its line view, no mode, setting or open window makes another one.
+        {W::AsSetting, false, false, true, A::ReusePaneView},
+        {W::AsSetting, true, false, true, A::ReusePaneView},
+        {W::NewWindow, false, false, true, A::ReusePaneView}, // Alt, or the restore's open
+        {W::Reuse, false, true, true, A::ReusePaneView},      // the line view is the node's window
+        // The first work type makes the pane's line view, the way the tree is shown.
+        {W::AsSetting, true, false, false, A::CreateForPane},
+        {W::NewWindow, false, false, false, A::CreateForPane},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << c.setting << c.existing << c.lineView);
+        tree::DetailOpenState s;
+        s.mode = c.mode;
+        s.newWindowSetting = c.setting;
+        s.inPane = true;
+        s.ledgerReference = true;
+        s.existingWindow = c.existing;
+        s.ledgerLineView = c.lineView;
+        s.registeredWindows = 30; // the pane is exempt from the limit
+        s.minimizeSetting = true;
+        const tree::DetailOpenDecision d = tree::DecideDetailOpen(s);
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_FALSE(d.minimizeTree);
+    }
+}
+
+TEST(PaneRules, TheLedgerPanesCommandsFollowTheSelectionAndThePanesVisibility)
+{
+    using K = tree::NodeKind;
+    struct Case
+    {
+        bool inLedgerPane;
+        std::optional<K> selected;
+        bool visible;
+        bool canUse, copy;
+    };
+    const Case cases[] = {
+        // Outside the pane nothing depends on the pane; copy takes work types and covers.
+        {false, std::nullopt, false, true, false},
+        {false, K::Summary, false, true, false},
+        {false, K::CoverRoot, true, true, false},
+        {false, K::Cover, false, true, true},
+        {false, K::WorkType, false, true, true},
+        // In the pane: a node other than "概要", the pane shown; copy only in the top work type's branch.
+        {true, std::nullopt, true, false, false},
+        {true, K::Summary, true, false, false},
+        {true, K::CoverRoot, true, true, false},
+        {true, K::Cover, true, true, false},
+        {true, K::WorkType, true, true, true},
+        {true, K::WorkType, false, false, false}, // the pane is hidden (another tab is in front)
+        {true, K::CoverRoot, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.inLedgerPane << ' ' << (c.selected ? static_cast<int>(*c.selected) : -1) << ' '
+                     << c.visible);
+        tree::PaneUseState s;
+        s.inLedgerPane = c.inLedgerPane;
+        s.selected = c.selected;
+        s.ledgerPaneVisible = c.visible;
+        EXPECT_EQ(tree::CanUseInPane(s), c.canUse);
+        EXPECT_EQ(tree::TreeCopyEnabled(s), c.copy);
+    }
 }
 
 TEST(TreeRules, AZeroBackupIntervalMeansNoTimerAndTheDividerFit)

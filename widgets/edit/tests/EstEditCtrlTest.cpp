@@ -164,6 +164,46 @@ TEST(EstEditCtrl, PasteTypesThroughTheRulesAndUndoSwapsTwice)
     EXPECT_EQ(number->Model().BeepCount(), 1);
 }
 
+// Another window's text replaces the selection the field had when it lost the focus to a widget of
+// the same window (the line edit alone would have dropped it), as one edit its undo takes back.
+TEST(EstEditCtrl, AReplacedSelectionOutlivesTheFocusAndIsOneUndoStep)
+{
+    Window w;
+    auto* field = w.add<HookedField>();
+    auto* other = w.add<CEstEditCtrl>();
+    field->SetMaxLength(6);
+    field->SetKeepSelection(true);
+    field->SetText("ab");
+    w.show();
+    focus(field);
+    field->Model().SelectAll();
+    typeText(field, "cd");
+    sendKey(field, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(field->Model().SelectedText(), "d");
+    focus(other);
+    EXPECT_EQ(field->Model().SelectedText(), "d");
+    field->SetEditMode(0); // overwrite: the replacement still inserts, and the mode stays
+
+    EXPECT_TRUE(field->ReplaceSelection("m2345678"));
+    EXPECT_EQ(shown(*field), "cm2345"); // cut to the field's six bytes
+    EXPECT_EQ(field->changes.back(), "cm2345");
+    EXPECT_EQ(field->GetEditMode(), 0);
+    EXPECT_TRUE(field->Undo());
+    EXPECT_EQ(shown(*field), "cd");
+
+    // Without keeping, the line edit's focus loss drops the selection: the text goes in at the caret.
+    auto* plain = w.add<CEstEditCtrl>();
+    plain->SetText("xy");
+    focus(plain);
+    plain->Model().SelectAll();
+    focus(other);
+    EXPECT_FALSE(plain->Model().HasSelection());
+
+    field->SetReadOnly(true);
+    EXPECT_FALSE(field->ReplaceSelection("z"));
+    EXPECT_EQ(shown(*field), "cd");
+}
+
 TEST(EstEditCtrl, CopyByInputType)
 {
     Window w;

@@ -1,0 +1,172 @@
+// The word ledger end to end, through the program's own windows: Alt+S's command shows the top-level
+// ledger; in edit mode a group is added in the groups dialog and a word typed into it, and leaving edit
+// mode with Yes stores them. The close keeps the window's state; the next start finds the group, its
+// word and the group in use, and the window is to be shown again (it was open with always-show on).
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/dialogs/AppEndDlg.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "data/FixedPrinterCatalog.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/StrDlg.h"
+#include "ledgers/StrMstGrpDlg.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Type(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+std::vector<std::string> Column(const std::filesystem::path& path, const std::string& sql)
+{
+    auto db = platform::db::Database::open(path);
+    platform::db::Statement s = db->prepare(sql);
+    std::vector<std::string> values;
+    while (s.step())
+        values.push_back(s.columnText(0));
+    s.reset();
+    return values;
+}
+
+class WordLedgerEndToEnd : public ::testing::Test
+{
+protected:
+    WordLedgerEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
+    ~WordLedgerEndToEnd() override { EndTestApp(m_app.get()); }
+
+    app::CMainFrame& start()
+    {
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.confirmExit = {};
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        if (m_first)
+            m_prompter.answer(framework::IDOK);
+        EXPECT_TRUE(m_app->InitInstance({}));
+        app::CMainFrame* frame = m_app->GetMainFrame();
+        EXPECT_TRUE(frame);
+        if (m_first) {
+            if (auto* sheet = frame->findChild<ledgers::CSysSetPropSheet*>())
+                sheet->reject();
+            m_app->settings().Modify(
+                [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });
+            m_first = false;
+        }
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::processEvents();
+        return *frame;
+    }
+
+    void exit()
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<app::CAppEndDlg>([](app::CAppEndDlg* dlg) {
+            if (!dlg->saveStateBox()->isChecked())
+                QTest::keyClick(dlg->saveStateBox(), Qt::Key_Space);
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(m_app->GetMainFrame()->close());
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    std::filesystem::path ledgerFile() const { return ledgers::WordLedgerPath(m_dir.file("data")); }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    bool m_first = true;
+};
+
+TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
+{
+    app::CMainFrame& frame = start();
+    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(ledger);
+    EXPECT_FALSE(ledger->isVisible());
+    ASSERT_TRUE(frame.IsCommandProvided(app::ID_SHOW_WORD_LEDGER));
+    frame.ActivateWordLedger();
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger->isVisible());
+    EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));
+    // The pane has its instance over the same words.
+    auto* pane =
+        dynamic_cast<ledgers::CStrDlg*>(frame.wordPane()->findChild<QWidget*>(QStringLiteral("StrDlgPane")));
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->list()->model()->rowCount(), ledger->list()->model()->rowCount());
+
+    ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger->controller().isEditing());
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<ledgers::CStrMstGrpDlg>([](ledgers::CStrMstGrpDlg* dlg) {
+            dlg->list()->setFocusRow(dlg->groupRows().rowCount() - 1); // the end marker: add at the end
+            QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
+            QTest::qWait(30);
+            QLineEdit* editor = dlg->list()->openEditor();
+            ASSERT_TRUE(editor);
+            editor->selectAll();
+            Type(editor, QStringLiteral("屋根工事"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_GROUPS);
+    }
+    ASSERT_EQ(ledger->groupSelector()->count(), 5);
+    EXPECT_EQ(ledger->groupSelector()->itemText(4), QStringLiteral("屋根工事"));
+    // Choose the new group with the keyboard and type a word into its (empty) list.
+    ledger->groupSelector()->setFocus();
+    QTest::keyClick(ledger->groupSelector(), Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_EQ(ledger->groupSelector()->currentIndex(), 4);
+    ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+    QApplication::processEvents();
+    QLineEdit* editor = ledger->list()->openEditor();
+    ASSERT_TRUE(editor);
+    Type(editor, QStringLiteral("瓦棒葺き"));
+    m_prompter.answer(framework::IDYES); // "単語台帳のﾃﾞｰﾀを保存しますか"
+    ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+    EXPECT_FALSE(ledger->controller().isEditing());
+    const std::vector<std::string> ids =
+        Column(ledgerFile(), "SELECT printf('%x', GrpID) FROM GRPDATA WHERE GrpName = '屋根工事'");
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(Column(ledgerFile(), "SELECT Str FROM \"" + ids[0] + "\""),
+              std::vector<std::string>{"瓦棒葺き"});
+    exit();
+
+    app::CMainFrame& again = start();
+    QApplication::processEvents();
+    auto* reopened = dynamic_cast<ledgers::CStrDlg*>(again.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(reopened);
+    // Open at the exit with always-show on: the restore of the last run's windows shows it.
+    EXPECT_TRUE(reopened->showAtStart());
+    EXPECT_EQ(reopened->groupSelector()->currentText(), QStringLiteral("屋根工事"));
+    EXPECT_EQ(reopened->list()->model()->index(0, 0).data().toString(), QStringLiteral("瓦棒葺き"));
+    exit();
+}
+
+} // namespace

@@ -1,0 +1,505 @@
+// The word ledger window.
+#include "ledgers/StrDlg.h"
+
+#include "framework/core/Prompter.h"
+#include "ledgers/StrMstGrpDlg.h"
+#include "ledgers/model/LedgerTransfer.h"
+#include "platform/registry/Profile.h"
+#include "services/WindowServices.h"
+#include "settings/ColorTable.h"
+#include "settings/SystemSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ledgers {
+
+CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::WindowServices& services,
+                 WordLedgerHooks hooks, QWidget* parent)
+    : QWidget(parent, instance == LedgerInstance::TopLevel ? Qt::Tool : Qt::Widget), m_model(model),
+      m_instance(instance), m_services(services), m_hooks(std::move(hooks))
+{
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setObjectName(instance == LedgerInstance::TopLevel ? QStringLiteral("StrDlg")
+                                                       : QStringLiteral("StrDlgPane"));
+    bool alwaysShow = true;
+    if (instance == LedgerInstance::TopLevel) {
+        resize(264, 300);
+        const QRect g = geometry();
+        platform::WindowPlacement current;
+        current.rcNormalPosition_left = g.left();
+        current.rcNormalPosition_top = g.top();
+        current.rcNormalPosition_right = g.right() + 1;
+        current.rcNormalPosition_bottom = g.bottom() + 1;
+        const LedgerWindowState state = ReadLedgerWindowState(services.profile, kWordLedgerKeys, current);
+        alwaysShow = state.alwaysShow;
+        m_showAtStart = ShowLedgerAtStart(state);
+        if (state.placement.length != 0) {
+            const platform::WindowPlacement& p = state.placement;
+            setGeometry(p.rcNormalPosition_left, p.rcNormalPosition_top,
+                        std::max(80, p.rcNormalPosition_right - p.rcNormalPosition_left),
+                        std::max(60, p.rcNormalPosition_bottom - p.rcNormalPosition_top));
+        }
+    }
+    m_controller = std::make_unique<WordLedgerController>(model, instance, services.prompter,
+                                                          static_cast<WordLedgerHost&>(*this), alwaysShow);
+
+    // No access key: Alt+G belongs to the master ledger everywhere (the pane sits in the main window).
+    m_groupLabel = new QLabel(QStringLiteral("ｸﾞﾙｰﾌﾟ"), this);
+    m_groups = new QComboBox(this);
+    m_groups->setObjectName(QStringLiteral("groupSelector"));
+    m_groups->setModel(&model.groups());
+    m_groupLabel->setBuddy(m_groups);
+    m_showButton = new QToolButton(this);
+    m_showButton->setObjectName(QStringLiteral("ShowBtn"));
+    m_showButton->setCheckable(true);
+    m_showButton->setChecked(alwaysShow);
+    m_showButton->setText(QStringLiteral("常"));
+    m_showButton->setToolTip(
+        QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します"));
+    m_list = new CStrDlgList(static_cast<WordListRows&>(*this), QStringLiteral("文字列(全角25文字)"), this);
+    m_list->setObjectName(QStringLiteral("wordList"));
+    m_list->setToolTip(
+        QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます"));
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(6, 6, 6, 0);
+    top->setSpacing(3);
+    top->addWidget(m_groupLabel);
+    top->addWidget(m_groups, 1);
+    top->addSpacing(3);
+    top->addWidget(m_showButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 0, 1, 1);
+    layout->setSpacing(6);
+    layout->addLayout(top);
+    layout->addWidget(m_list, 1);
+
+    CStrDlgList::Owner owner;
+    owner.editing = [this] { return m_controller->isEditing(); };
+    owner.doubleClickInserts = [this] { return (m_services.settings.Sys().StrDlgSet & 2) != 0; };
+    owner.insertFocused = [this] { return InsertWord(true); };
+    owner.dragActions = [this] { return m_controller->dragActions(); };
+    owner.dragStarted = [this] { m_controller->dragStarted(); };
+    owner.dragFinished = [this](Qt::DropAction result) {
+        m_controller->dragFinished(result);
+        if (result == Qt::IgnoreAction && isVisible())
+            m_list->setFocus();
+    };
+    owner.focusRowChanged = [this](int row) { m_controller->setFocusRow(row); };
+    owner.contextMenu = [this](const QPoint& global, int row) {
+        if (row >= 0)
+            showMenuAt(global);
+    };
+    m_list->setOwner(std::move(owner));
+    m_list->installEventFilter(this);
+
+    connect(m_groups, &QComboBox::activated, this, [this](int row) {
+        if (!m_controller->selectGroup(row))
+            syncGroupSelector();
+        if (m_controller->isEditing())
+            m_list->setFocus();
+    });
+    connect(m_showButton, &QToolButton::clicked, this, [this] {
+        ToggleAlwaysShow();
+        m_list->setFocus();
+    });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+        syncGroupSelector();
+        m_list->setFocusRow(m_controller->focusRow());
+    });
+    QObject::connect(&model.groups(), &QAbstractItemModel::modelReset, this, [this] { syncGroupSelector(); });
+
+    const auto shortcut = [this](const QKeySequence& keys, std::function<void()> run) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, std::move(run));
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { RunCommand(ID_COPY); });
+    // The tool window takes the main window's ledger keys itself; inside the pane the main window's own
+    // shortcuts apply (a second one there would make both ambiguous, and neither would run).
+    if (instance == LedgerInstance::TopLevel) {
+        shortcut(QKeySequence(Qt::ALT | Qt::Key_G), [this] {
+            if (m_hooks.activateMasterLedger)
+                m_hooks.activateMasterLedger();
+        });
+        shortcut(QKeySequence(Qt::ALT | Qt::Key_T), [this] {
+            if (m_hooks.activateUnitLedger)
+                m_hooks.activateUnitLedger();
+        });
+    }
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
+        const int row = m_list->focusRow();
+        const QRect rect = row >= 0 ? m_list->visualRect(m_list->model()->index(row, 0)) : QRect();
+        showMenuAt(row >= 0 ? m_list->viewport()->mapToGlobal(rect.bottomLeft()) : mapToGlobal(QPoint(5, 5)));
+    });
+
+    syncGroupSelector();
+    m_list->setFocusRow(m_controller->focusRow());
+    m_list->header()->resizeSection(0, m_list->wordColumnWidth());
+    RefreshColours();
+}
+
+CStrDlg::~CStrDlg()
+{
+    m_list->setOwner({});
+}
+
+// ---- The group selector
+
+void CStrDlg::syncGroupSelector()
+{
+    const QSignalBlocker block(m_groups);
+    m_groups->setCurrentIndex(m_model.currentGroupRow());
+}
+
+// ---- Showing and hiding
+
+void CStrDlg::ShowLedger(bool show)
+{
+    if (show) {
+        setVisible(true);
+        return;
+    }
+    m_controller->hidden();
+    m_hiding = true;
+    hide();
+    m_hiding = false;
+}
+
+bool CStrDlg::SaveLedgerState()
+{
+    return m_controller->saveLedgerState();
+}
+
+void CStrDlg::WriteWindowState()
+{
+    if (m_instance != LedgerInstance::TopLevel)
+        return;
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    platform::WindowPlacement placement;
+    placement.length = 44;
+    placement.showCmd = 1;
+    placement.rcNormalPosition_left = g.left();
+    placement.rcNormalPosition_top = g.top();
+    placement.rcNormalPosition_right = g.right() + 1;
+    placement.rcNormalPosition_bottom = g.bottom() + 1;
+    WriteLedgerWindowState(m_services.profile, kWordLedgerKeys, placement,
+                           isVisible() && m_controller->isOpen(), m_controller->alwaysShow());
+}
+
+void CStrDlg::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_controller->shown();
+}
+
+void CStrDlg::closeEvent(QCloseEvent* event)
+{
+    m_controller->closed();
+    event->accept();
+}
+
+void CStrDlg::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_instance == LedgerInstance::TopLevel && isVisible()) {
+        if (isActiveWindow())
+            m_controller->activated();
+        else
+            m_controller->deactivated();
+    }
+}
+
+bool CStrDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_controller->isEditing()) {
+            InsertWord(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Commands
+
+bool CStrDlg::InsertWord(bool doInsert)
+{
+    const std::optional<std::string> text = m_controller->insertionText();
+    if (!text || !m_hooks.insertText)
+        return false;
+    if (!m_hooks.insertText(*text, doInsert))
+        return false;
+    if (doInsert)
+        m_controller->inserted();
+    return true;
+}
+
+void CStrDlg::ToggleEditMode()
+{
+    m_controller->toggleEditMode();
+}
+
+void CStrDlg::ToggleAlwaysShow()
+{
+    m_controller->toggleAlwaysShow();
+    m_showButton->setChecked(m_controller->alwaysShow());
+}
+
+void CStrDlg::EditGroups()
+{
+    std::optional<std::vector<WordGroup>> groups = m_controller->editGroups();
+    if (!groups)
+        return;
+    CStrMstGrpDlg dlg(
+        *groups, m_model.currentGroupRow(), m_list->wordColumnWidth(), m_services.prompter,
+        [this](const std::vector<WordGroup>& edited, int chosenRow) {
+            return m_controller->applyGroupEdits(edited, chosenRow);
+        },
+        m_services.settings.Sys().Option.ShowToolTip == 1, this);
+    dlg.exec();
+}
+
+void CStrDlg::copyToClipboard(std::unique_ptr<QMimeData> data)
+{
+    if (data)
+        QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+void CStrDlg::RunCommand(int id)
+{
+    switch (id) {
+    case ID_INSERT:
+        InsertWord(true);
+        break;
+    case ID_COPY:
+        if (m_controller->commandState().copyEnabled)
+            copyToClipboard(m_controller->copySelection());
+        break;
+    case ID_CUT_ROW:
+        m_list->commitOpenEditor();
+        copyToClipboard(m_controller->cutSelection());
+        break;
+    case ID_DELETE_ROW:
+        m_list->commitOpenEditor();
+        m_controller->deleteSelection();
+        break;
+    case ID_INSERT_ROW:
+        m_list->commitOpenEditor();
+        m_controller->insertBlankRow();
+        break;
+    case ID_PASTE_ROWS:
+        m_list->commitOpenEditor();
+        m_controller->pasteLines(QGuiApplication::clipboard()->mimeData());
+        break;
+    case ID_EDIT_GROUPS:
+        if (m_controller->isEditing())
+            EditGroups();
+        break;
+    case ID_EDIT_MODE:
+        ToggleEditMode();
+        break;
+    case ID_ALWAYS_SHOW:
+        if (m_controller->commandState().alwaysShowEnabled)
+            ToggleAlwaysShow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CStrDlg::FillMenu(QMenu& menu)
+{
+    menu.clear();
+    const WordCommandState state = m_controller->commandState();
+    const auto add = [&](QMenu& into, int id, const QString& text, bool enabled, bool checked = false,
+                         bool checkable = false) {
+        QAction* action = into.addAction(text);
+        action->setData(id);
+        action->setEnabled(enabled);
+        if (checkable) {
+            action->setCheckable(true);
+            action->setChecked(checked);
+        }
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    };
+    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入\tEnter"),
+        state.insertEnabled && InsertWord(false));
+    add(menu, ID_COPY, QStringLiteral("コピー(&C)\tCtrl+C"), state.copyEnabled);
+    menu.addSeparator();
+    add(menu, ID_CUT_ROW, QStringLiteral("行切取り(&K)"), state.cutEnabled);
+    add(menu, ID_DELETE_ROW, QStringLiteral("行削除(&S)"), state.deleteEnabled);
+    add(menu, ID_INSERT_ROW, QStringLiteral("行挿入(&N)"), state.insertRowEnabled);
+    add(menu, ID_PASTE_ROWS, QStringLiteral("行貼り付け(&H)"), state.pasteEnabled);
+    menu.addSeparator();
+    add(menu, ID_EDIT_GROUPS, QStringLiteral("グループの編集(&G)"), state.editGroupsEnabled);
+    menu.addSeparator();
+    add(menu, ID_EDIT_MODE, QStringLiteral("編集モード開始(&E)"), state.editModeEnabled,
+        state.editModeChecked, true);
+    add(menu, ID_ALWAYS_SHOW, QStringLiteral("常に表示(&A)"), state.alwaysShowEnabled,
+        state.alwaysShowChecked, true);
+    menu.addSeparator();
+    QMenu* help = menu.addMenu(QStringLiteral("ヘルプ"));
+    add(*help, ID_HELP_CONTENTS, QStringLiteral("目次(&S)\tF1"), true);
+}
+
+void CStrDlg::showMenuAt(const QPoint& global)
+{
+    QMenu menu(this);
+    FillMenu(menu);
+    menu.exec(global);
+}
+
+void CStrDlg::setAlwaysShowButtonVisible(bool visible)
+{
+    m_showButton->setVisible(visible);
+}
+
+// ---- Colours
+
+QColor CStrDlg::colour(const char* name) const
+{
+    const std::uint32_t value = m_services.colors.Color(kColourGroup, name) & 0xFFFFFFu;
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+void CStrDlg::RefreshColours()
+{
+    QPalette window = palette();
+    window.setColor(QPalette::Window,
+                    colour(m_controller->isEditing() ? "ｳｲﾝﾄﾞｳﾊﾞｯｸ(編集時)" : "ｳｲﾝﾄﾞｳﾊﾞｯｸ"));
+    setPalette(window);
+    setAutoFillBackground(true);
+    QPalette list = m_list->palette();
+    list.setColor(QPalette::Base, colour("文字ﾊﾞｯｸ"));
+    list.setColor(QPalette::Text, colour("文字"));
+    m_list->setPalette(list);
+    update();
+    m_list->viewport()->update();
+}
+
+// ---- WordLedgerHost
+
+void CStrDlg::modeChanged(LedgerMode mode)
+{
+    const bool editing = mode == LedgerMode::Edit;
+    m_showButton->setEnabled(!editing);
+    m_list->setDropEnabled(editing);
+    m_list->setEditable(editing ? 1 : 0);
+    RefreshColours();
+    repaint();
+}
+
+void CStrDlg::alwaysShowChanged(bool on)
+{
+    m_showButton->setChecked(on);
+}
+
+void CStrDlg::hideWindow()
+{
+    if (m_instance == LedgerInstance::Pane) {
+        if (m_hooks.hidePane)
+            m_hooks.hidePane();
+        return;
+    }
+    if (!m_hiding)
+        hide();
+}
+
+void CStrDlg::startTimer(LedgerTimer timer, int milliseconds)
+{
+    QTimer*& t = m_timers[timer];
+    if (!t) {
+        t = new QTimer(this);
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, [this, timer] { m_controller->timerFired(timer); });
+    }
+    t->start(milliseconds);
+}
+
+void CStrDlg::stopTimer(LedgerTimer timer)
+{
+    if (auto it = m_timers.find(timer); it != m_timers.end())
+        it->second->stop();
+}
+
+void CStrDlg::commitEditor()
+{
+    m_list->commitOpenEditor();
+}
+
+void CStrDlg::editRow(int row)
+{
+    m_list->setFocusRow(row);
+    m_list->editRow(row);
+}
+
+void CStrDlg::openGroupsDialog()
+{
+    // Entering edit mode with no group at all: the groups dialog opens once the mode is set.
+    QTimer::singleShot(0, this, [this] {
+        if (m_controller->isEditing())
+            EditGroups();
+    });
+}
+
+void CStrDlg::focusRowChanged(int row)
+{
+    if (m_list->focusRow() != row)
+        m_list->setFocusRow(row);
+}
+
+// ---- WordListRows
+
+QAbstractItemModel& CStrDlg::itemModel()
+{
+    return m_model;
+}
+
+bool CStrDlg::isWord(int row) const
+{
+    return m_model.isWord(row);
+}
+
+bool CStrDlg::isJustInserted(int row) const
+{
+    return m_model.isJustInserted(row);
+}
+
+void CStrDlg::cancelRowEdit(int row)
+{
+    m_model.CancelRowEdit(row);
+}
+
+int CStrDlg::insertLines(const std::string& text, bool pairs, int row)
+{
+    return m_model.InsertLines(text, pairs, row);
+}
+
+void CStrDlg::removeRow(int row)
+{
+    m_model.RemoveRow(row);
+}
+
+std::unique_ptr<QMimeData> CStrDlg::rowData(int row) const
+{
+    return m_controller->dragData(row);
+}
+
+} // namespace ledgers

@@ -1,0 +1,151 @@
+// The word ledger's windows in the running program.
+#include "ledgers/WordLedgerWindows.h"
+
+#include "framework/core/Prompter.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "services/WindowServices.h"
+#include "settings/AppPaths.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace ledgers {
+
+CStrPaneContent::CStrPaneContent(WordLedgerModel& model, services::WindowServices& services,
+                                 WordLedgerHooks hooks, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StrPaneContent"));
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("StrPaneBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    m_menuButton = new QToolButton(bar);
+    m_menuButton->setObjectName(QStringLiteral("StrPaneMenu"));
+    m_menuButton->setText(QStringLiteral("メニュー"));
+    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_menuButton);
+    m_menuButton->setMenu(menu);
+    bar->addWidget(m_menuButton);
+    m_ledger = new CStrDlg(model, LedgerInstance::Pane, services, std::move(hooks), this);
+    // The menu's commands go to the pane's ledger window, enabled as it says now.
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_ledger->FillMenu(*menu); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_ledger, 1);
+    setFocusProxy(m_ledger->list());
+}
+
+WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget* mainWindow,
+                                     QDockWidget* pane, WordLedgerHooks hooks)
+    : m_services(services), m_dock(pane)
+{
+    const std::filesystem::path path = WordLedgerPath(services.paths.dataFolder);
+    std::error_code ec;
+    // The program makes the file at its start; without it the ledger has no windows, and asking for
+    // them shows kMissingFile (Activate, Toggle).
+    if (!std::filesystem::is_regular_file(path, ec))
+        return;
+    m_model = std::make_unique<WordLedgerModel>(path, services.prompter);
+    m_model->LoadGroups();
+
+    m_topLevel = new CStrDlg(*m_model, LedgerInstance::TopLevel, services, hooks, mainWindow);
+    m_topLevel->hide();
+    if (pane) {
+        WordLedgerHooks paneHooks = hooks;
+        paneHooks.hidePane = [this] {
+            if (m_dock)
+                m_dock->hide();
+        };
+        m_pane = new CStrPaneContent(*m_model, services, std::move(paneHooks), pane);
+        pane->setWidget(m_pane);
+        CStrDlg* ledger = m_pane->ledger();
+        ledger->controller().setFloating(pane->isFloating());
+        ledger->setAlwaysShowButtonVisible(pane->isFloating());
+        QObject::connect(pane, &QDockWidget::topLevelChanged, m_pane, [ledger](bool floating) {
+            ledger->controller().setFloating(floating);
+            ledger->setAlwaysShowButtonVisible(floating);
+        });
+        // Closing the pane (not a tab of it going behind another) ends edit mode with the question.
+        QObject::connect(pane, &QDockWidget::visibilityChanged, m_pane, [this, ledger](bool visible) {
+            if (visible) {
+                ledger->controller().shown();
+                return;
+            }
+            if (m_dock && m_dock->isHidden())
+                ledger->ShowLedger(false);
+        });
+    }
+}
+
+WordLedgerWindows::~WordLedgerWindows()
+{
+    delete m_topLevel.data();
+    if (m_dock && m_pane)
+        m_dock->setWidget(nullptr);
+    delete m_pane.data();
+}
+
+void WordLedgerWindows::Activate()
+{
+    if (!m_topLevel) {
+        m_services.prompter.MessageBox(kMissingFile, CStrDlg::kCaption,
+                                       framework::MB_OK | framework::MB_ICONERROR);
+        return;
+    }
+    m_topLevel->ShowLedger(true);
+    m_topLevel->raise();
+    m_topLevel->activateWindow();
+    m_topLevel->list()->setFocus();
+}
+
+void WordLedgerWindows::Toggle()
+{
+    if (!m_topLevel) {
+        Activate();
+        return;
+    }
+    if (m_topLevel->isVisible())
+        m_topLevel->ShowLedger(false);
+    else
+        Activate();
+}
+
+bool WordLedgerWindows::isTopLevelShown() const
+{
+    return m_topLevel && m_topLevel->isVisible();
+}
+
+void WordLedgerWindows::ShowAtStart()
+{
+    if (m_topLevel && m_topLevel->showAtStart())
+        m_topLevel->ShowLedger(true);
+}
+
+void WordLedgerWindows::SaveLedgerState()
+{
+    if (CStrDlg* pane = paneLedger())
+        pane->SaveLedgerState();
+    if (m_topLevel) {
+        m_topLevel->SaveLedgerState();
+        m_topLevel->WriteWindowState();
+    }
+}
+
+void WordLedgerWindows::RefreshColours()
+{
+    if (m_topLevel)
+        m_topLevel->RefreshColours();
+    if (CStrDlg* pane = paneLedger())
+        pane->RefreshColours();
+}
+
+} // namespace ledgers

@@ -1,0 +1,423 @@
+// One unit ledger window's state over the shared list.
+#include "ledgers/model/UnitLedgerController.h"
+
+#include "framework/core/Prompter.h"
+#include "ledgers/model/LedgerTransfer.h"
+
+#include <QMimeData>
+#include <algorithm>
+
+namespace ledgers {
+
+UnitLedgerController::UnitLedgerController(UnitLedgerModel& model, LedgerInstance instance,
+                                           framework::Prompter& prompter, UnitLedgerHost& host,
+                                           bool alwaysShow)
+    : m_model(model), m_instance(instance), m_prompter(prompter), m_host(host), m_alwaysShow(alwaysShow),
+      m_alwaysShowBeforeEdit(alwaysShow)
+{
+    // The other instance's edits and reloads reach this one through the shared list: keep the
+    // selection on the same entry, or in range.
+    QObject::connect(&m_model, &QAbstractItemModel::modelReset, &m_connections,
+                     [this] { followModelReset(); });
+    QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, &m_connections,
+                     [this](const QModelIndex&, int first, int last) {
+                         if (first <= m_row && !isEditing())
+                             setCurrentRow(m_row + last - first + 1);
+                     });
+    QObject::connect(&m_model, &QAbstractItemModel::rowsRemoved, &m_connections,
+                     [this](const QModelIndex&, int first, int last) {
+                         if (first <= m_row && !isEditing())
+                             setCurrentRow(m_row > last ? m_row - (last - first + 1) : first);
+                     });
+    QObject::connect(&m_model, &QAbstractItemModel::dataChanged, &m_connections,
+                     [this](const QModelIndex& first, const QModelIndex& last) {
+                         if (!isEditing() && first.row() <= m_row && m_row <= last.row())
+                             showEntry(m_row);
+                     });
+    showEntry(m_row);
+}
+
+UnitLedgerController::~UnitLedgerController()
+{
+    m_model.EndEdit(this);
+}
+
+// ---- Selection and fields
+
+void UnitLedgerController::setCurrentRow(int row)
+{
+    row = std::clamp(row, 0, m_model.entryCount());
+    const bool changed = row != m_row;
+    m_row = row;
+    showEntry(row);
+    if (changed)
+        m_host.currentRowChanged(row);
+}
+
+void UnitLedgerController::followModelReset()
+{
+    m_row = std::clamp(m_row, 0, m_model.entryCount());
+    showEntry(m_row);
+    m_host.currentRowChanged(m_row);
+}
+
+void UnitLedgerController::showEntry(int row)
+{
+    if (m_model.isEntry(row)) {
+        m_code = m_model.entry(row).code;
+        m_unit = m_model.entry(row).unit;
+    } else {
+        m_code = "   ";
+        m_unit.clear();
+    }
+    m_host.fieldsChanged();
+}
+
+bool UnitLedgerController::codeReadOnly() const
+{
+    return m_model.isEndMarker(m_row);
+}
+
+bool UnitLedgerController::unitReadOnly() const
+{
+    return m_model.isEndMarker(m_row) || !isEditing();
+}
+
+void UnitLedgerController::codeTyped(const std::string& text)
+{
+    if (codeReadOnly())
+        return;
+    m_code = text;
+    if (isEditing()) {
+        writeFieldsToEntry();
+        return;
+    }
+    const int found = m_model.FindCode(text);
+    if (found < 0) {
+        m_host.fieldsChanged();
+        return;
+    }
+    m_row = found;
+    m_unit = m_model.entry(found).unit;
+    m_host.currentRowChanged(found);
+    m_host.fieldsChanged();
+}
+
+void UnitLedgerController::unitTyped(const std::string& text)
+{
+    if (unitReadOnly())
+        return;
+    m_unit = text;
+    writeFieldsToEntry();
+}
+
+void UnitLedgerController::writeFieldsToEntry()
+{
+    m_model.SetEntry(m_row, NormalisedUnit(m_code, m_unit));
+    m_host.fieldsChanged();
+}
+
+void UnitLedgerController::showCellUnit(const std::string& cellText)
+{
+    if (TrimmedUnit(cellText).find_first_not_of(' ') == std::string::npos)
+        return;
+    m_unit = cellText;
+    m_code = "---";
+    m_host.fieldsChanged();
+}
+
+void UnitLedgerController::fieldFocused(UnitField field)
+{
+    if (field == UnitField::Unit && !isEditing()) {
+        m_host.focusField(UnitField::Code);
+        return;
+    }
+    m_lastField = field;
+}
+
+void UnitLedgerController::listFocused(bool buttonDown)
+{
+    if (!buttonDown && !m_dragging)
+        startTimer(LedgerTimer::RefocusField, kRefocusFieldMs);
+}
+
+void UnitLedgerController::tabPressed()
+{
+    if (isEditing())
+        startTimer(LedgerTimer::OtherField, kOtherFieldMs);
+}
+
+// ---- Commands
+
+UnitCommandState UnitLedgerController::commandState(bool clipboardHasText) const
+{
+    const bool unitSelected = m_model.isEntry(m_row);
+    UnitCommandState state;
+    state.insertEnabled = !isEditing() && unitSelected;
+    state.copyEnabled = unitSelected;
+    state.cutEnabled = isEditing() && unitSelected;
+    state.deleteEnabled = isEditing() && unitSelected;
+    state.insertRowEnabled = isEditing();
+    state.pasteEnabled = isEditing() && clipboardHasText;
+    state.editModeEnabled = m_model.editor() == nullptr || m_model.editor() == this;
+    state.editModeChecked = isEditing();
+    state.alwaysShowEnabled = !isEditing() && (m_instance == LedgerInstance::TopLevel || m_floating);
+    state.alwaysShowChecked = m_alwaysShow;
+    return state;
+}
+
+std::optional<std::string> UnitLedgerController::insertionText() const
+{
+    if (isEditing() || !m_model.isEntry(m_row))
+        return std::nullopt;
+    return UnitInsertionText(m_code, m_unit, m_model.entry(m_row));
+}
+
+void UnitLedgerController::inserted()
+{
+    if (m_instance == LedgerInstance::Pane && m_floating && !m_alwaysShow)
+        startTimer(LedgerTimer::HidePane, kHidePaneMs);
+}
+
+std::unique_ptr<QMimeData> UnitLedgerController::copyEntry() const
+{
+    if (!m_model.isEntry(m_row))
+        return nullptr;
+    return UnitMimeData(m_model.entry(m_row));
+}
+
+std::unique_ptr<QMimeData> UnitLedgerController::cutEntry()
+{
+    if (!isEditing())
+        return nullptr;
+    auto data = copyEntry();
+    if (data)
+        deleteEntry();
+    return data;
+}
+
+void UnitLedgerController::deleteEntry()
+{
+    if (!isEditing() || !m_model.isEntry(m_row))
+        return;
+    const int row = m_row;
+    m_model.RemoveEntry(row);
+    setCurrentRow(row);
+}
+
+void UnitLedgerController::insertBlankEntry()
+{
+    if (!isEditing())
+        return;
+    const int row = m_row;
+    m_model.InsertEntry(row, UnitEntry{"   ", " "});
+    m_row = row;
+    m_code = "   ";
+    m_unit.clear();
+    m_host.currentRowChanged(row);
+    m_host.fieldsChanged();
+}
+
+bool UnitLedgerController::pasteEntry(const QMimeData* clipboard)
+{
+    if (!isEditing())
+        return false;
+    if (!clipboard) {
+        m_prompter.MessageBox(kClipboardOpenFailed, UnitLedgerModel::kCaption,
+                              framework::MB_OK | framework::MB_ICONERROR);
+        return false;
+    }
+    const std::optional<UnitEntry> entry = UnitFromMimeData(*clipboard);
+    if (!entry)
+        return false;
+    const int row = m_row;
+    m_model.InsertEntry(row, *entry);
+    m_row = row;
+    showEntry(row);
+    m_host.currentRowChanged(row);
+    return true;
+}
+
+bool UnitLedgerController::toggleEditMode()
+{
+    if (isEditing())
+        return endEditMode();
+    if (!m_model.BeginEdit(this))
+        return false;
+    m_alwaysShowBeforeEdit = m_alwaysShow;
+    setAlwaysShow(false);
+    m_rowAtEditStart = m_row;
+    setMode(LedgerMode::Edit);
+    m_host.focusField(UnitField::Code);
+    return true;
+}
+
+bool UnitLedgerController::endEditMode()
+{
+    if (!isEditing())
+        return true;
+    const int answer =
+        m_prompter.MessageBox(kSaveQuestion, kSaveCaption, framework::MB_YESNO | framework::MB_ICONQUESTION);
+    if (answer == framework::IDYES) {
+        if (!m_model.SaveUnits())
+            return false;
+    } else {
+        m_model.LoadUnits();
+        setCurrentRow(m_rowAtEditStart);
+    }
+    m_model.EndEdit(this);
+    setAlwaysShow(m_alwaysShowBeforeEdit);
+    setMode(LedgerMode::View);
+    m_host.focusField(UnitField::Code);
+    return true;
+}
+
+void UnitLedgerController::toggleAlwaysShow()
+{
+    if (!isEditing())
+        setAlwaysShow(!m_alwaysShow);
+}
+
+void UnitLedgerController::setMode(LedgerMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    showEntry(m_row);
+    m_host.modeChanged(mode);
+}
+
+void UnitLedgerController::setAlwaysShow(bool on)
+{
+    if (on == m_alwaysShow)
+        return;
+    m_alwaysShow = on;
+    m_host.alwaysShowChanged(on);
+}
+
+// ---- Window events
+
+void UnitLedgerController::shown()
+{
+    m_open = true;
+}
+
+bool UnitLedgerController::autoHides() const
+{
+    if (m_alwaysShow || isEditing())
+        return false;
+    return m_instance == LedgerInstance::TopLevel || m_floating;
+}
+
+void UnitLedgerController::activated()
+{
+    stopTimer(LedgerTimer::HidePane);
+    if (!autoHides())
+        return;
+    m_autoHideArmed = true;
+    m_open = true;
+}
+
+void UnitLedgerController::deactivated()
+{
+    if (!m_autoHideArmed)
+        return;
+    m_autoHideArmed = false;
+    if (!autoHides())
+        return;
+    m_open = false;
+    if (m_dragging)
+        return; // the drag hides the window when it drops something
+    hideNow();
+}
+
+void UnitLedgerController::hideNow()
+{
+    if (m_instance == LedgerInstance::Pane)
+        startTimer(LedgerTimer::HidePane, kHidePaneMs);
+    else
+        m_host.hideWindow();
+}
+
+void UnitLedgerController::timerFired(LedgerTimer timer)
+{
+    if (!m_timers.erase(timer))
+        return;
+    switch (timer) {
+    case LedgerTimer::RefocusField:
+        m_host.focusField(m_lastField);
+        break;
+    case LedgerTimer::OtherField:
+        m_host.focusField(m_lastField == UnitField::Code ? UnitField::Unit : UnitField::Code);
+        break;
+    case LedgerTimer::HidePane:
+        if (!m_alwaysShow && m_floating)
+            m_host.hideWindow();
+        break;
+    }
+}
+
+std::unique_ptr<QMimeData> UnitLedgerController::dragData(int row) const
+{
+    if (!m_model.isEntry(row))
+        return nullptr;
+    return UnitMimeData(m_model.entry(row), isEditing());
+}
+
+Qt::DropActions UnitLedgerController::dragActions() const
+{
+    return isEditing() ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
+}
+
+void UnitLedgerController::dragStarted()
+{
+    m_dragging = true;
+}
+
+void UnitLedgerController::dragFinished(Qt::DropAction result)
+{
+    m_dragging = false;
+    stopTimer(LedgerTimer::RefocusField);
+    if (result != Qt::IgnoreAction && !m_open && autoHides())
+        hideNow();
+}
+
+void UnitLedgerController::setFloating(bool floating)
+{
+    m_floating = floating;
+    if (!floating)
+        stopTimer(LedgerTimer::HidePane);
+}
+
+void UnitLedgerController::paneHidden()
+{
+    endEditMode();
+}
+
+bool UnitLedgerController::saveLedgerState()
+{
+    if (!endEditMode())
+        return false;
+    return m_model.SaveLedgerState(m_row);
+}
+
+void UnitLedgerController::closed()
+{
+    saveLedgerState();
+    m_open = false;
+    m_host.hideWindow();
+}
+
+void UnitLedgerController::startTimer(LedgerTimer timer, int milliseconds)
+{
+    m_timers.insert(timer);
+    m_host.startTimer(timer, milliseconds);
+}
+
+void UnitLedgerController::stopTimer(LedgerTimer timer)
+{
+    if (m_timers.erase(timer))
+        m_host.stopTimer(timer);
+}
+
+} // namespace ledgers

@@ -1,0 +1,271 @@
+// The word ledger's windows over a ledger file made from the shipped seed: the list's in-place editor
+// (its keys, Esc on a new row, the word still open when edit mode ends), drops, the double-click, two
+// instances over one model, and the groups dialog's OK, cancel and Esc.
+#include "data/SeedFiles.h"
+#include "ledgers/StrDlg.h"
+#include "ledgers/StrMstGrpDlg.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "ledgers/model/LedgerTransfer.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TestServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ledgers;
+
+std::vector<std::string> Words(const std::filesystem::path& path, const std::string& table)
+{
+    auto db = platform::db::Database::open(path);
+    platform::db::Statement s = db->prepare("SELECT Str FROM \"" + table + "\" ORDER BY \"Order\"");
+    std::vector<std::string> words;
+    while (s.step())
+        words.push_back(s.columnText(0));
+    s.reset();
+    return words;
+}
+
+std::vector<std::string> GroupNames(const std::filesystem::path& path)
+{
+    auto db = platform::db::Database::open(path);
+    platform::db::Statement s = db->prepare("SELECT GrpName FROM GRPDATA ORDER BY \"Order\"");
+    std::vector<std::string> names;
+    while (s.step())
+        names.push_back(s.columnText(0));
+    s.reset();
+    return names;
+}
+
+// Types text as an input method commits it (QTest types ASCII only).
+void Type(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+class WordLedgerWindowTest : public ::testing::Test
+{
+protected:
+    WordLedgerWindowTest()
+    {
+        std::filesystem::create_directories(t.paths.dataFolder);
+        estdata::CreateFromSeed(path(), kWordLedgerDatabaseSeed);
+        model = std::make_unique<WordLedgerModel>(path(), t.prompter);
+        model->LoadGroups();
+    }
+    std::filesystem::path path() const { return WordLedgerPath(t.paths.dataFolder); }
+    std::unique_ptr<CStrDlg> window(LedgerInstance instance = LedgerInstance::Pane,
+                                    WordLedgerHooks hooks = {})
+    {
+        auto w = std::make_unique<CStrDlg>(*model, instance, t.services(), std::move(hooks));
+        w->resize(300, 300);
+        w->show();
+        Settle();
+        return w;
+    }
+    QLineEdit* editor(CStrDlg& w) { return w.list()->openEditor(); }
+
+    testsupport::TestServices t;
+    std::unique_ptr<WordLedgerModel> model;
+};
+
+TEST_F(WordLedgerWindowTest, EditorKeysMoveFromRowToRowAndTheOpenWordIsStoredWhenEditModeEnds)
+{
+    auto w = window();
+    ASSERT_EQ(w->groupSelector()->currentText().toStdString(), "共通");
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    ASSERT_TRUE(editor(*w));
+    EXPECT_EQ(w->list()->focusRow(), 0);
+    // Up on row 0 stays with the editor; Down ends the edit and opens the next row.
+    QTest::keyClick(editor(*w), Qt::Key_Up);
+    EXPECT_EQ(w->list()->focusRow(), 0);
+    QTest::keyClick(editor(*w), Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(w->list()->focusRow(), 1);
+    ASSERT_TRUE(editor(*w));
+    // A text over 50 bytes is cut; the word is still open in the editor when edit mode ends.
+    editor(*w)->selectAll();
+    Type(editor(*w), QString(30, QChar(u'あ')));
+    EXPECT_EQ(editor(*w)->text(), QString(25, QChar(u'あ')));
+    t.prompter.answer(framework::IDYES); // "単語台帳のﾃﾞｰﾀを保存しますか"
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    EXPECT_FALSE(w->controller().isEditing());
+    EXPECT_EQ(Words(path(), "1").at(1), std::string(QString(25, QChar(u'あ')).toStdString()));
+}
+
+TEST_F(WordLedgerWindowTest, EscOnAnInsertedRowRemovesItAndKeepsAnExistingOne)
+{
+    auto w = window();
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    const int words = model->wordCount();
+    QTest::keyClick(editor(*w), Qt::Key_Escape);
+    EXPECT_EQ(model->wordCount(), words);
+    w->RunCommand(CStrDlg::ID_INSERT_ROW);
+    Settle();
+    EXPECT_EQ(model->wordCount(), words + 1);
+    w->list()->commitOpenEditor();
+    // A row made for editing at once (as the groups dialog's new group): Esc takes it away.
+    model->InsertRowAndEdit(0, "x");
+    w->list()->editRow(0);
+    ASSERT_TRUE(editor(*w));
+    QTest::keyClick(editor(*w), Qt::Key_Escape);
+    EXPECT_EQ(model->wordCount(), words + 1);
+    EXPECT_EQ(model->row(0).text, "");
+    t.prompter.answer(framework::IDNO);
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    EXPECT_EQ(model->wordCount(), words); // No dropped the edits
+}
+
+TEST_F(WordLedgerWindowTest, DropsInsertBeforeTheRowAndAreRefusedAboveTheFirst)
+{
+    auto w = window();
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    w->list()->commitOpenEditor();
+    QWidget* port = w->list()->viewport();
+    const QRect second = w->list()->visualRect(w->list()->model()->index(1, 0));
+    QMimeData text;
+    text.setText("足場\r\n\r\n養生");
+    const auto drop = [&](QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        if (!move.isAccepted())
+            return false;
+        EXPECT_GE(w->list()->insertionLineRow(), 0);
+        QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(drop(QPoint(5, -1)));
+    EXPECT_TRUE(drop(second.center()));
+    EXPECT_EQ(model->row(1).text, "足場");
+    EXPECT_EQ(model->row(2).text, "養生");
+    EXPECT_EQ(model->row(1).id, kNewRowId);
+    // View mode takes no drops.
+    t.prompter.answer(framework::IDNO);
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    EXPECT_FALSE(drop(second.center()));
+}
+
+TEST_F(WordLedgerWindowTest, DoubleClickCopiesOrInsertsByTheOption)
+{
+    std::vector<std::string> inserted;
+    WordLedgerHooks hooks;
+    hooks.insertText = [&](const std::string& text, bool doInsert) {
+        if (doInsert)
+            inserted.push_back(text);
+        return true;
+    };
+    auto w = window(LedgerInstance::Pane, hooks);
+    QWidget* port = w->list()->viewport();
+    const QPoint third = w->list()->visualRect(w->list()->model()->index(2, 0)).center();
+    QTest::mouseDClick(port, Qt::LeftButton, {}, third);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "諸経費");
+    EXPECT_TRUE(w->list()->showsCopyCursor());
+    EXPECT_TRUE(inserted.empty());
+    t.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.StrDlgSet = 2; });
+    QTest::mouseDClick(port, Qt::LeftButton, {}, third);
+    EXPECT_EQ(inserted, std::vector<std::string>{"諸経費"});
+}
+
+TEST_F(WordLedgerWindowTest, TheOtherInstanceRefusesEditModeAndShowsTheStoredChange)
+{
+    auto top = window(LedgerInstance::TopLevel);
+    auto pane = window(LedgerInstance::Pane);
+    top->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    pane->RunCommand(CStrDlg::ID_EDIT_MODE);
+    EXPECT_FALSE(pane->controller().isEditing());
+    top->RunCommand(CStrDlg::ID_DELETE_ROW);
+    t.prompter.answer(framework::IDYES);
+    top->RunCommand(CStrDlg::ID_EDIT_MODE);
+    EXPECT_EQ(pane->list()->model()->index(0, 0).data().toString().toStdString(), "別途");
+    EXPECT_EQ(Words(path(), "1").front(), "別途");
+}
+
+TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
+{
+    auto w = window();
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    testsupport::ModalDialogs dialogs;
+    // Add a group, name it, OK: the ledger gets it.
+    dialogs.then<CStrMstGrpDlg>([](CStrMstGrpDlg* dlg) {
+        QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
+        QTest::qWait(30);
+        QLineEdit* editor = dlg->list()->openEditor();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        Type(editor, QStringLiteral("足場工事"));
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+    });
+    w->RunCommand(CStrDlg::ID_EDIT_GROUPS);
+    EXPECT_EQ(GroupNames(path()),
+              (std::vector<std::string>{"足場工事", "共通", "仮設工事", "内装工事", "外構工事"}));
+    // Delete a group, then the visible cancel: it asks; OK there closes without writing.
+    dialogs.then<CStrMstGrpDlg>([this](CStrMstGrpDlg* dlg) {
+        t.prompter.answer({framework::IDYES, framework::IDOK});
+        QTest::mouseClick(dlg->deleteButton(), Qt::LeftButton);
+        EXPECT_EQ(dlg->groupRows().rows().size(), 4u);
+        QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton);
+    });
+    w->RunCommand(CStrDlg::ID_EDIT_GROUPS);
+    EXPECT_EQ(GroupNames(path()).size(), 5u);
+    // Move mode: the button reads "移動ｷｬﾝｾﾙ", Esc ends it, a second Esc closes without asking.
+    dialogs.then<CStrMstGrpDlg>([](CStrMstGrpDlg* dlg) {
+        QTest::mouseClick(dlg->moveButton(), Qt::LeftButton);
+        EXPECT_TRUE(dlg->isMoving());
+        EXPECT_EQ(dlg->moveButton()->text(), QStringLiteral("移動ｷｬﾝｾﾙ(&M)"));
+        EXPECT_EQ(dlg->messageLine()->text(), QStringLiteral("移動先を指定して下さい"));
+        EXPECT_FALSE(dlg->deleteButton()->isEnabled());
+        dlg->list()->setFocusRow(3);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isMoving());
+        dlg->groupRows().removeRow(0);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    w->RunCommand(CStrDlg::ID_EDIT_GROUPS);
+    EXPECT_EQ(GroupNames(path()).size(), 5u);
+    t.prompter.answer(framework::IDNO);
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+}
+
+TEST(GroupListModelTest, MoveAndTheEndMarker)
+{
+    GroupListModel rows({{1, "a"}, {2, "b"}, {3, "c"}});
+    EXPECT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.index(3).data().toString(), QStringLiteral("以上.."));
+    EXPECT_FALSE(rows.flags(rows.index(3)) & Qt::ItemIsEditable);
+    rows.insertRowAndEdit(1, CStrMstGrpDlg::kNewGroupName);
+    rows.cancelRowEdit(1);
+    EXPECT_EQ(rows.rowCount(), 4);
+    rows.insertRowAndEdit(3, "d");
+    rows.setData(rows.index(3), QStringLiteral("d"));
+    EXPECT_EQ(rows.groups(), (std::vector<WordGroup>{{1, "a"}, {2, "b"}, {3, "c"}, {kNewGroup, "d"}}));
+}
+
+} // namespace
