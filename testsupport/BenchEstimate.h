@@ -26,8 +26,15 @@ struct BenchRecordsetHost : estdata::RecordsetHost, framework::Prompter
 };
 
 // Nine top-level work types "T0".."T8" of 2,000 lines each, and a chain of eight nested work types
-// "L1".."L8" whose deepest holds 2,000 more lines (EstimateBuilder text).
-std::string LargeEstimateText();
+// "L1".."L8" whose deepest holds 2,000 more lines (EstimateBuilder text). `times` 5 makes five times as
+// many top-level work types and lines in the chain's deepest (about 100,000 lines).
+std::string LargeEstimateText(int times = 1);
+// The shape of a building estimate: 2,000 work types in up to 8 levels (8 trades of 5 parts of 5
+// sections, each of 8 work types, 38 of them heading a chain down to level 8), ten lines to a work type
+// (about 20,000 lines): Japanese names, quantities with decimals, estimate and cost prices, annotations,
+// sub-subtotal ranges, discounts and typed amounts as estimates have them. `trades` 40 makes five times
+// as much (10,000 work types, about 100,000 lines).
+std::string BuildingEstimateText(int trades = 8);
 // `count` lines "L <prefix><n>" with estimate and cost figures, each line starting with `indent`.
 std::string BenchLines(const std::string& indent, const std::string& prefix, int count);
 

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -118,10 +119,15 @@ struct Program
     PaintWatch watch;
 };
 
+// Made by the first benchmark that needs it, gone before the application object (its windows and
+// event filter must not outlive it).
+std::unique_ptr<Program> made;
+
 Program& program()
 {
-    static Program p;
-    return p;
+    if (!made)
+        made = std::make_unique<Program>();
+    return *made;
 }
 
 void OpenMasterInThePaneToThePaintedTree(benchmark::State& state, const std::string& path)
@@ -178,6 +184,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }

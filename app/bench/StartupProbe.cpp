@@ -1,6 +1,7 @@
 // qvx5's own start-up to its first painted main window (FirstPaint.h), as app/main.cpp starts it; the
 // message boxes of a start-up (the first run's note, a missing default printer) take their first
-// button, so that no start waits for a hand.
+// button, and the quit after the paint answers the exit question with yes (the window state not
+// saved, so every later start finds what the first one left), so that no run waits for a hand.
 #include "app/Qvxm4WApp.h"
 #include "app/bench/FirstPaint.h"
 #include "framework/core/Prompter.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv)
     app::CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
     env.prompter = &answers;
+    env.confirmExit = [](bool& saveState) {
+        saveState = false;
+        return true;
+    };
     app::CQvxm4WApp app(std::move(env));
     std::vector<std::string> args;
     const QStringList arguments = QCoreApplication::arguments();

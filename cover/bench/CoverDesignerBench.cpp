@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -66,10 +67,15 @@ struct Bench
     std::string formDb;
 };
 
+// Made by the first benchmark that needs it, gone before the application object (a window must not
+// outlive it).
+std::unique_ptr<Bench> made;
+
 Bench& bench()
 {
-    static Bench b;
-    return b;
+    if (!made)
+        made = std::make_unique<Bench>();
+    return *made;
 }
 
 void OpenMasterOf300ItemsToTheFirstPaint(benchmark::State& state)
@@ -143,6 +149,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (made)
+        made->closeAll();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -90,10 +91,15 @@ struct Bench
     std::string path, formDb;
 };
 
+// Made by the first benchmark that needs it, gone before the application object (a window must not
+// outlive it).
+std::unique_ptr<Bench> made;
+
 Bench& bench()
 {
-    static Bench b;
-    return b;
+    if (!made)
+        made = std::make_unique<Bench>();
+    return *made;
 }
 
 void OpenCoverOf120ItemsToThePaintedListForm(benchmark::State& state)
@@ -123,6 +129,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (made)
+        made->closeAll();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 // Speed of the whole-file recalculation (with its snapshot) beside its floor, and of one undo step saved
-// and restored, on the estimate of data_engine_bench: about 20,000 lines in 8 levels.
+// and restored, on the estimate of data_engine_bench: about 20,000 lines in 8 levels. The recalculation
+// is measured at 100,000 lines too, on that estimate five times over (`large100k`) and on a building
+// estimate's shape of 10,000 work types (`building100k`, testsupport::BuildingEstimateText).
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
@@ -12,16 +14,25 @@
 #include "testsupport/TempDir.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
+enum class Shape { Large, Large100k, Building100k };
+
 struct Estimate
 {
-    Estimate()
+    explicit Estimate(Shape shape)
     {
         path = dir.file("bench.qvl").string();
         settings.Est.WorkPath = path;
-        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
+        built =
+            testsupport::BuildEstimate(path,
+                                       shape == Shape::Large       ? testsupport::LargeEstimateText()
+                                       : shape == Shape::Large100k ? testsupport::LargeEstimateText(5)
+                                                                   : testsupport::BuildingEstimateText(40),
+                                       settings.Est);
         host.m_undo = &undo;
         set.SetDefaultDBName(path);
         set.Open();
@@ -37,10 +48,13 @@ struct Estimate
     CEstItemSet set{records};
 };
 
-Estimate& estimate()
+Estimate& estimate(Shape shape = Shape::Large)
 {
-    static Estimate e;
-    return e;
+    static std::map<Shape, std::unique_ptr<Estimate>> made;
+    std::unique_ptr<Estimate>& e = made[shape];
+    if (!e)
+        e = std::make_unique<Estimate>(shape);
+    return *e;
 }
 
 // The floor: the same figures of plain lines recomputed set-based in one transaction on a copy of the
@@ -114,9 +128,9 @@ private:
     platform::db::Statement m_plain, m_clearLevels, m_levels, m_deepest, m_level;
 };
 
-void RecalculateWholeFileWithSnapshot(benchmark::State& state)
+void RecalculateWholeFileWithSnapshot(benchmark::State& state, Shape shape)
 {
-    Estimate& e = estimate();
+    Estimate& e = estimate(shape);
     CEstLineEngine engine(e.host.services(e.records), nullptr, e.settings.Est);
     const std::string copyPath = e.dir.file("floor.qvl").string();
     e.set.database()->copyTo(copyPath);
@@ -128,7 +142,18 @@ void RecalculateWholeFileWithSnapshot(benchmark::State& state)
     const testsupport::TimedRun raw = [&] { return testsupport::TimeOf([&] { floor.run(); }); };
     testsupport::RunSideBySide(state, recalc, raw);
 }
-BENCHMARK(RecalculateWholeFileWithSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(RecalculateWholeFileWithSnapshot, large, Shape::Large)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(RecalculateWholeFileWithSnapshot, large100k, Shape::Large100k)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(RecalculateWholeFileWithSnapshot, building100k, Shape::Building100k)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 // The snapshot alone, the part of the recalculation that copies the file into the undo database.
 void SaveWholeFileSnapshot(benchmark::State& state)

@@ -1,7 +1,7 @@
 // Speed of the detail window on the ~20,000-line estimate (8 levels), offscreen: opening a 2,000-line
 // work type to its first painted screen, one typed quantity at level 8 committed through the editor
-// path (engine, climb, commit), and one full screen painted while scrolling. The commit of a
-// one-row transaction is measured beside it: the fsync every commit waits for.
+// path (engine, climb, commit) beside its floor, the commit of a one-row transaction of the same file
+// (the fsync every commit waits for), and one full screen painted while scrolling.
 #include "data/EstItemSet.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestServices.h"
 
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -69,10 +71,15 @@ struct Bench
     testsupport::BuiltEstimate built;
 };
 
+// Made by the first benchmark that needs it, gone before the application object (a window must not
+// outlive it).
+std::unique_ptr<Bench> made;
+
 Bench& bench()
 {
-    static Bench b;
-    return b;
+    if (!made)
+        made = std::make_unique<Bench>();
+    return *made;
 }
 
 void OpenWorkTypeOf2000LinesToFirstPaint(benchmark::State& state)
@@ -105,18 +112,28 @@ void TypedQuantityAtLevel8Committed(benchmark::State& state)
     const int unit = view->FindColumn(detail::kColUnit);
     long line = 1000;
     int value = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const testsupport::TimedRun typed = [&] {
         view->MoveCursor(quantity, line, 0, true);
         value = value % 9 + 1;
         view->editor()->SetText(std::to_string(value) + ".25");
-        state.ResumeTiming();
         // Leaving the cell commits it: the engine, the climb to "_Top", the transaction.
-        view->MoveCursor(unit, line, 0, true);
-    }
+        return testsupport::TimeOf([&] { view->MoveCursor(unit, line, 0, true); });
+    };
+    // The floor: the commit of a one-row change of the same file, the sync every commit waits for.
+    auto db = platform::db::Database::open(b.path);
+    long flags = 0;
+    const testsupport::TimedRun commit = [&] {
+        return testsupport::TimeOf([&] {
+            db->execute("BEGIN");
+            db->execute("UPDATE EstItem SET Flags = ?1 WHERE ListID = 2", {platform::db::Value(++flags % 2)});
+            db->execute("COMMIT");
+        });
+    };
+    testsupport::RunSideBySide(state, typed, commit);
+    db.reset();
     b.closeAll();
 }
-BENCHMARK(TypedQuantityAtLevel8Committed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypedQuantityAtLevel8Committed)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void CommitOfOneRowFsyncOnly(benchmark::State& state)
 {
@@ -162,6 +179,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (made)
+        made->closeAll();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,67 +1,36 @@
-// Speed, size and memory of exporting the estimate of the engine benchmarks (about 20,000 lines in 8
-// levels, every work type selected) as PDF and as CSV, each with its count pass. Reports the pages, the
-// file's size and the process's peak memory; run one benchmark per process (--benchmark_filter) for
-// the peak of that export alone.
-#include "data/SeedFiles.h"
-#include "export/model/CnvgrpSet.h"
-#include "export/model/ExportRun.h"
-#include "print/model/FormDatabase.h"
-#include "settings/SysSetData.h"
-#include "testsupport/BenchEstimate.h"
-#include "testsupport/EstimateBuilder.h"
+// Speed, size and memory of exporting an estimate (every work type selected) as PDF and as CSV, each
+// with its count pass, on the shapes of BenchExport.h: `large` (about 20,000 lines in 17 work types),
+// `building` (a building estimate's shape: 2,000 work types, about 20,000 lines, a cover) and
+// `building100k` (10,000 work types, about 100,000 lines). Reports the pages, the file's size and the
+// process's peak memory; run one benchmark per process (--benchmark_filter) for the peak of that export
+// alone. The whole process of one export, without the making of the estimate, is export_probe's.
+#include "export/bench/BenchExport.h"
 #include "testsupport/TempDir.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
 
+using exportbench::Shape;
+
 struct Estimate
 {
-    Estimate()
-    {
-        path = dir.file("bench.QV1").string();
-        estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
-        estdata::CreateFromSeed(dir.path() / estexport::kItemGroupDatabaseName,
-                                estexport::kItemGroupDatabaseSeed);
-        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
-        settings.Est.WorkPath = path;
-        settings.Est.PrintParam.PrtType = 1;
-        settings.Est.PrintParam.PrtPageNo = 1;
-        settings.Est.PrintParam.PageNo = 1;
-        settings.Est.PrintParam.PrintCnt = 1;
-        settings.Est.PrintParam.EdPage = 32767;
-        settings.Est.PrintParam.PrtTax = 1;
-        settings.Est.Caption = {"No.", "名称", "摘要", "数量", "単位", "単価", "金額", "備考"};
-    }
-
-    estexport::ExportRequest request(estexport::ExportKind kind)
-    {
-        estexport::ExportRequest r;
-        r.kind = kind;
-        r.target = dir.file(kind == estexport::ExportKind::Pdf ? "bench.pdf" : "bench.csv");
-        r.job.estimatePath = path;
-        r.job.formDatabasePath = (dir.path() / print::kFormDatabaseName).string();
-        r.job.settings = settings;
-        print::PrintSelection::Options options;
-        options.skipCovers = kind == estexport::ExportKind::Csv;
-        r.job.selection = print::PrintSelection::FromFile(host, path, options);
-        r.job.selection.markAll(true);
-        r.substitutions.emplace();
-        return r;
-    }
+    explicit Estimate(Shape shape) : estimate(dir.path(), shape, true) {}
 
     testsupport::TempDir dir{"qvx-export-bench"};
-    testsupport::BenchRecordsetHost host{dir.path()};
-    settings::SysSetData settings;
-    std::string path;
-    testsupport::BuiltEstimate built;
+    exportbench::EstimateFolder estimate;
 };
 
-Estimate& estimate()
+Estimate& estimate(Shape shape)
 {
-    static Estimate e;
-    return e;
+    static std::map<Shape, std::unique_ptr<Estimate>> made;
+    std::unique_ptr<Estimate>& e = made[shape];
+    if (!e)
+        e = std::make_unique<Estimate>(shape);
+    return *e;
 }
 
 double peakMegabytes()
@@ -71,13 +40,14 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Export(benchmark::State& state, estexport::ExportKind kind)
+void Export(benchmark::State& state, estexport::ExportKind kind, Shape shape)
 {
-    Estimate& e = estimate();
-    const estexport::ExportRequest r = e.request(kind);
+    Estimate& e = estimate(shape);
+    const estexport::ExportRequest r =
+        e.estimate.request(kind, e.dir.file(kind == estexport::ExportKind::Pdf ? "bench.pdf" : "bench.csv"));
     estexport::ExportResult result;
     for (auto _ : state) {
-        result = estexport::ExportEstimate(e.host, r);
+        result = estexport::ExportEstimate(e.estimate.host(), r);
         if (result.status != estexport::ExportResult::Status::Written)
             state.SkipWithError("the export failed");
     }
@@ -89,17 +59,20 @@ void Export(benchmark::State& state, estexport::ExportKind kind)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-void ExportPdf(benchmark::State& state)
+void ExportPdf(benchmark::State& state, Shape shape)
 {
-    Export(state, estexport::ExportKind::Pdf);
+    Export(state, estexport::ExportKind::Pdf, shape);
 }
-BENCHMARK(ExportPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportPdf, large, Shape::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportPdf, building, Shape::Building)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportPdf, building100k, Shape::Building100k)->Unit(benchmark::kMillisecond);
 
-void ExportCsv(benchmark::State& state)
+void ExportCsv(benchmark::State& state, Shape shape)
 {
-    Export(state, estexport::ExportKind::Csv);
+    Export(state, estexport::ExportKind::Csv, shape);
 }
-BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportCsv, large, Shape::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportCsv, building, Shape::Building)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

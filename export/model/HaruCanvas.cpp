@@ -115,13 +115,17 @@ void HaruCanvas::beginPage(int width, int height)
     m_page = page;
     m_applied = State{};
     m_clipped = false;
+    m_clipPending = false;
     ++m_pages;
 }
 
 void HaruCanvas::endPage()
 {
+    m_clipPending = false;
     if (m_page && m_clipped)
         endClip();
+    if (m_page)
+        m_doc.FinishPage(m_page);
     m_page = nullptr;
 }
 
@@ -161,6 +165,7 @@ bool HaruCanvas::applyPen()
 
 void HaruCanvas::drawLine(print::Point from, print::Point to)
 {
+    applyClip();
     if (!live() || m_pen.style == Pen::Style::Null || !applyPen())
         return;
     m_doc.Check(HPDF_Page_MoveTo(m_page, real(u(from.x)), real(u(from.y)))) &&
@@ -170,6 +175,7 @@ void HaruCanvas::drawLine(print::Point from, print::Point to)
 
 void HaruCanvas::drawRect(const print::Rect& rect)
 {
+    applyClip();
     if (!live() || m_pen.style == Pen::Style::Null || !applyPen())
         return;
     const double left = u(std::min(rect.left, rect.right));
@@ -181,6 +187,7 @@ void HaruCanvas::drawRect(const print::Rect& rect)
 
 void HaruCanvas::fillRect(const print::Rect& rect, Colour colour)
 {
+    applyClip();
     if (!live() || !applyFill(colour))
         return;
     const double left = u(std::min(rect.left, rect.right));
@@ -245,15 +252,33 @@ void HaruCanvas::setClip(const print::Rect& rect)
         return;
     if (m_clipped)
         endClip();
+    m_clip = rect;
+    m_clipPending = true;
+}
+
+void HaruCanvas::applyClip()
+{
+    if (!m_clipPending || !live())
+        return;
+    m_clipPending = false;
     if (!m_doc.Check(HPDF_Page_GSave(m_page)))
         return;
     m_savedState = m_applied;
     m_clipped = true;
-    const double left = u(std::min(rect.left, rect.right));
-    const double bottom = u(std::min(rect.top, rect.bottom));
-    m_doc.Check(HPDF_Page_Rectangle(m_page, real(left), real(bottom), real(u(std::abs(rect.width()))),
-                                    real(u(std::abs(rect.height()))))) &&
+    const double left = u(std::min(m_clip.left, m_clip.right));
+    const double bottom = u(std::min(m_clip.top, m_clip.bottom));
+    m_doc.Check(HPDF_Page_Rectangle(m_page, real(left), real(bottom), real(u(std::abs(m_clip.width()))),
+                                    real(u(std::abs(m_clip.height()))))) &&
         m_doc.Check(HPDF_Page_Clip(m_page)) && m_doc.Check(HPDF_Page_EndPath(m_page));
+}
+
+bool HaruCanvas::insideClip(double x0, double x1, double bottom, double top) const
+{
+    constexpr double kSlack = 0.001;
+    return x0 >= u(std::min(m_clip.left, m_clip.right)) - kSlack &&
+           x1 <= u(std::max(m_clip.left, m_clip.right)) + kSlack &&
+           bottom >= u(std::min(m_clip.top, m_clip.bottom)) - kSlack &&
+           top <= u(std::max(m_clip.top, m_clip.bottom)) + kSlack;
 }
 
 void HaruCanvas::endClip()
@@ -265,6 +290,7 @@ void HaruCanvas::endClip()
 
 void HaruCanvas::clearClip()
 {
+    m_clipPending = false;
     if (live() && m_clipped)
         endClip();
 }
@@ -278,12 +304,29 @@ std::string HaruCanvas::encode(std::string_view utf8)
     return bytes;
 }
 
-double HaruCanvas::advance(const std::string& bytes) const
+double HaruCanvas::advance(const std::string& bytes)
 {
-    const HPDF_TextWidth w =
-        HPDF_Font_TextWidth(m_applied.font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                            static_cast<HPDF_UINT>(bytes.size()));
-    return w.width / 1000.0 * m_applied.size * m_applied.scaling / 100.0;
+    return fontWidth(bytes) / 1000.0 * m_applied.size * m_applied.scaling / 100.0;
+}
+
+HPDF_UINT HaruCanvas::fontWidth(const std::string& bytes)
+{
+    const auto measure = [&] {
+        return HPDF_Font_TextWidth(m_applied.font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                   static_cast<HPDF_UINT>(bytes.size()))
+            .width;
+    };
+    // One character (one or two bytes) at a time, as the glyphs are measured, from the font's table:
+    // libharu searches its width list from the start for every character.
+    if (bytes.empty() || bytes.size() > 2)
+        return measure();
+    const std::uint32_t code = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0])
+                                                 : 0x10000u | static_cast<unsigned char>(bytes[0]) << 8 |
+                                                       static_cast<unsigned char>(bytes[1]);
+    auto [it, added] = m_widths.try_emplace({m_applied.font, code}, 0);
+    if (added)
+        it->second = measure();
+    return it->second;
 }
 
 double HaruCanvas::ascent() const
@@ -335,6 +378,19 @@ void HaruCanvas::drawGlyphs(std::span<const print::Glyph> glyphs)
             runs.back().end = x + width;
         } else {
             runs.push_back({x, baseline, x + width, bytes});
+        }
+    }
+    // A clip that would cut nothing is left out: the runs' em boxes lie inside it.
+    if (m_clipPending) {
+        const double descent = HPDF_Font_GetDescent(m_applied.font) / 1000.0 * m_applied.size;
+        const bool inside = !m_font.underline && !m_font.strikeOut &&
+                            std::all_of(runs.begin(), runs.end(), [&](const Run& r) {
+                                return insideClip(r.x, r.end, r.baseline + descent, r.baseline + rise);
+                            });
+        if (!inside) {
+            applyClip();
+            if (!live() || !applyFont() || !applyFill(m_textColour))
+                return;
         }
     }
     if (!m_doc.Check(HPDF_Page_BeginText(m_page)))
@@ -410,6 +466,7 @@ void HaruCanvas::drawTextBox(const print::Rect& box, std::string_view text, unsi
     const bool clip = !(flags & kDtNoClip);
     if (clip)
         setClip(box);
+    applyClip();
     if (!m_doc.Check(HPDF_Page_BeginText(m_page)))
         return;
     const double rise = ascent();

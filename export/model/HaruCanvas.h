@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace estexport {
@@ -77,11 +78,17 @@ private:
     bool applyStroke(print::Colour colour, double width, const std::vector<std::uint16_t>& dash);
     // Bytes of one character, counting those without a code page 932 form.
     std::string encode(std::string_view utf8);
-    double advance(const std::string& bytes) const;
+    double advance(const std::string& bytes);
+    // Width of the bytes in the applied font in its units (1/1000 of the size), before scaling.
+    HPDF_UINT fontWidth(const std::string& bytes);
     double ascent() const;
     void showText(double x, double y, const std::string& bytes);
     void decorate(double x0, double x1, double baseline);
     void endClip();
+    // Sets the clip that setClip asked for on the page (a drawing that might cross it comes next).
+    void applyClip();
+    // Whether a box in page units lies inside the clip asked for.
+    bool insideClip(double x0, double x1, double bottom, double top) const;
 
     PdfDocument& m_doc;
     HPDF_Page m_page = nullptr;
@@ -94,6 +101,26 @@ private:
     State m_applied;
     State m_savedState;
     bool m_clipped = false;
+    // The clip setClip asked for, set on the page only before a drawing that might cross it: grid text
+    // inside its cell, most of a form's text, is drawn without one.
+    print::Rect m_clip{};
+    bool m_clipPending = false;
+
+    struct WidthKey
+    {
+        HPDF_Font font;
+        std::uint32_t code; // a byte, or 0x10000 | the two bytes of a double-byte character
+        bool operator==(const WidthKey&) const = default;
+    };
+    struct WidthHash
+    {
+        std::size_t operator()(const WidthKey& k) const
+        {
+            return std::hash<const void*>()(k.font) ^
+                   (static_cast<std::size_t>(k.code) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<WidthKey, HPDF_UINT, WidthHash> m_widths;
 };
 
 } // namespace estexport

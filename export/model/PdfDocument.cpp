@@ -5,6 +5,11 @@
 #include "export/model/ReplacingFile.h"
 
 #include <cerrno>
+#include <hpdf_gstate.h>
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
+#include <zlib.h>
 
 namespace estexport {
 
@@ -16,6 +21,18 @@ void HPDF_STDCALL PdfDocument::onError(HPDF_STATUS error, HPDF_STATUS detail, vo
         doc->m_detail = detail;
     }
 }
+
+namespace {
+
+// The dictionary entry of a content stream compressed by FinishPage: libharu writes a stream whose
+// filter is "none" as it is and drops its Filter entry, so the entry is written here, inside the
+// dictionary after libharu's own entries.
+HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream stream)
+{
+    return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
+} // namespace
 
 PdfDocument::PdfDocument()
 {
@@ -31,8 +48,66 @@ PdfDocument::PdfDocument()
 
 PdfDocument::~PdfDocument()
 {
+    if (m_deflate)
+        deflateEnd(m_deflate.get());
     if (m_doc)
         HPDF_Free(m_doc);
+}
+
+bool PdfDocument::FinishPage(HPDF_Page page)
+{
+    if (!ok() || !page)
+        return ok();
+    auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+    HPDF_Dict contents = attr ? attr->contents : nullptr;
+    HPDF_Stream stream = contents ? contents->stream : nullptr;
+    if (!stream || stream != attr->stream || stream->type != HPDF_STREAM_MEMORY ||
+        contents->filter != HPDF_STREAM_FILTER_FLATE_DECODE || contents->write_fn ||
+        attr->gmode != HPDF_GMODE_PAGE_DESCRIPTION || (attr->gstate && attr->gstate->prev) ||
+        stream->size == 0)
+        return true; // libharu compresses it when saving, as it would have
+    // The page's bytes lie in the memory stream's blocks, every one full but the last.
+    std::vector<std::pair<const HPDF_BYTE*, HPDF_UINT>> blocks;
+    HPDF_UINT total = 0;
+    for (HPDF_UINT i = 0, n = HPDF_MemStream_GetBufCount(stream); i < n; ++i) {
+        HPDF_UINT length = 0;
+        const HPDF_BYTE* block = HPDF_MemStream_GetBufPtr(stream, i, &length);
+        if (!block)
+            return Check(HPDF_INVALID_STREAM);
+        blocks.emplace_back(block, length);
+        total += length;
+    }
+    if (total != stream->size)
+        return true;
+
+    if (!m_deflate) {
+        m_deflate = std::make_unique<z_stream_s>();
+        if (deflateInit(m_deflate.get(), Z_DEFAULT_COMPRESSION) != Z_OK) {
+            m_deflate.reset();
+            return Check(HPDF_ZLIB_ERROR);
+        }
+    } else if (deflateReset(m_deflate.get()) != Z_OK) {
+        return Check(HPDF_ZLIB_ERROR);
+    }
+    z_stream& z = *m_deflate;
+    m_deflated.resize(deflateBound(&z, total));
+    z.next_out = m_deflated.data();
+    z.avail_out = static_cast<uInt>(m_deflated.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        z.next_in = const_cast<HPDF_BYTE*>(blocks[i].first);
+        z.avail_in = blocks[i].second;
+        const bool last = i + 1 == blocks.size();
+        const int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        if (status != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
+            return Check(HPDF_ZLIB_ERROR);
+    }
+    const auto size = static_cast<HPDF_UINT>(m_deflated.size() - z.avail_out);
+    HPDF_MemStream_FreeData(stream);
+    if (!Check(HPDF_Stream_Write(stream, m_deflated.data(), size)))
+        return false;
+    contents->filter = HPDF_STREAM_FILTER_NONE;
+    contents->write_fn = &writeFlateFilter;
+    return true;
 }
 
 bool PdfDocument::Check(HPDF_STATUS status)

@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <hpdf.h>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+struct z_stream_s;
 
 namespace estexport {
 
@@ -41,6 +45,14 @@ public:
     // Records a failure of the program's own (a null handle from libharu).
     void Fail(unsigned long error);
 
+    // Compresses the content of a page nothing more is drawn on, so that the document holds its
+    // finished pages compressed (a page's drawing is several times its compressed size) and the save
+    // only copies them. One deflate stream serves every page of the document: libharu would set one up
+    // and tear it down (about 256 KB of buffers) for every page when saving. The content is what
+    // libharu's own compression would write. A page left inside a text or path object or with a saved
+    // graphics state is left to libharu, which closes those when it saves. False after an error.
+    bool FinishPage(HPDF_Page page);
+
     // The font of that libharu name ("MS-Mincho,Bold") in kEncoding, cached; null after an error.
     HPDF_Font Font(const std::string& name);
 
@@ -59,6 +71,8 @@ private:
     unsigned long m_detail = 0;
     int m_saveError = 0;
     std::map<std::string, HPDF_Font> m_fonts;
+    std::unique_ptr<z_stream_s> m_deflate; // made by the first FinishPage
+    std::vector<unsigned char> m_deflated;
 };
 
 } // namespace estexport

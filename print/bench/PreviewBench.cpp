@@ -1,6 +1,9 @@
-// Speed of the print preview of the estimate of the engine benchmarks (about 20,000 lines in 8 levels,
-// every work type selected), on the offscreen platform: from the command (the count pass included) to
-// the first page painted in the preview window, and paging forward one page at a time.
+// Speed of the print preview of an estimate of about 20,000 lines (every work type selected), on the
+// offscreen platform: from the command (the count pass included) to the first page painted in the
+// preview window, and paging forward one page at a time. Two shapes: `large`, the estimate of the
+// engine benchmarks (17 work types in 8 levels), and `building`, a building estimate's shape (2,000
+// work types in up to 8 levels, ten lines each) with a cover of 120 items.
+#include "cover/model/bench/BenchCover.h"
 #include "data/SeedFiles.h"
 #include "print/PrtPreview.h"
 #include "print/model/FormDatabase.h"
@@ -18,13 +21,20 @@
 
 namespace {
 
+enum class Shape { Large, Building };
+
 struct Estimate
 {
-    Estimate()
+    explicit Estimate(Shape shape)
     {
         path = dir.file("bench.QV1").string();
         estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
-        testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
+        testsupport::BuildEstimate(path,
+                                   shape == Shape::Large ? testsupport::LargeEstimateText()
+                                                         : testsupport::BuildingEstimateText(),
+                                   settings.Est);
+        if (shape == Shape::Building)
+            coverbench::MakeBenchCover(host, host, (dir.path() / print::kFormDatabaseName).string(), path);
         settings.Est.WorkPath = path;
         settings::PrtParamData& p = settings.Est.PrintParam;
         p.PrtType = 1;
@@ -56,10 +66,14 @@ struct Estimate
     print::PrintSelection selection;
 };
 
-Estimate& estimate()
+Estimate& estimate(Shape shape)
 {
-    static Estimate e;
-    return e;
+    if (shape == Shape::Large) {
+        static Estimate large(Shape::Large);
+        return large;
+    }
+    static Estimate building(Shape::Building);
+    return building;
 }
 
 // What the preview command does after its dialog: count, then open the preview on page 1.
@@ -82,9 +96,9 @@ std::unique_ptr<print::CPrtPreview> openPreview(Estimate& e, int* pages)
     return preview;
 }
 
-void FirstPageShown(benchmark::State& state)
+void FirstPageShown(benchmark::State& state, Shape shape)
 {
-    Estimate& e = estimate();
+    Estimate& e = estimate(shape);
     int pages = 0;
     for (auto _ : state) {
         auto preview = openPreview(e, &pages);
@@ -95,11 +109,12 @@ void FirstPageShown(benchmark::State& state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(FirstPageShown)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstPageShown, large, Shape::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstPageShown, building, Shape::Building)->Unit(benchmark::kMillisecond);
 
-void PagingForward(benchmark::State& state)
+void PagingForward(benchmark::State& state, Shape shape)
 {
-    Estimate& e = estimate();
+    Estimate& e = estimate(shape);
     int pages = 0;
     auto preview = openPreview(e, &pages);
     preview->grab();
@@ -114,7 +129,8 @@ void PagingForward(benchmark::State& state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(PagingForward)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PagingForward, large, Shape::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PagingForward, building, Shape::Building)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,9 @@
-// Speed and memory of printing the estimate of the engine benchmarks (about 20,000 lines in 8 levels)
-// with every work type selected: the page count, and composing and drawing every page on a
-// recording canvas. Reports the pages and the process's peak memory.
+// Speed and memory of printing an estimate of about 20,000 lines with every work type selected: the
+// page count, and composing and drawing every page on a recording canvas. Reports the pages and the
+// process's peak memory. Two shapes: `large`, the estimate of the engine benchmarks (17 work types in
+// 8 levels), and `building`, a building estimate's shape (2,000 work types in up to 8 levels, ten lines
+// each, marks, discounts, sub-subtotals) with a cover of 120 items.
+#include "cover/model/bench/BenchCover.h"
 #include "data/SeedFiles.h"
 #include "print/model/FormDatabase.h"
 #include "print/model/PageComposer.h"
@@ -16,13 +19,20 @@
 
 namespace {
 
+enum class Shape { Large, Building };
+
 struct Estimate
 {
-    Estimate()
+    explicit Estimate(Shape shape)
     {
         path = dir.file("bench.QV1").string();
         estdata::CreateFromSeed(dir.path() / print::kFormDatabaseName, print::kFormDatabaseSeed);
-        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
+        built = testsupport::BuildEstimate(path,
+                                           shape == Shape::Large ? testsupport::LargeEstimateText()
+                                                                 : testsupport::BuildingEstimateText(),
+                                           settings.Est);
+        if (shape == Shape::Building)
+            coverbench::MakeBenchCover(host, host, (dir.path() / print::kFormDatabaseName).string(), path);
         settings.Est.WorkPath = path;
         settings.Est.PrintParam.PrtType = 1;
         settings.Est.PrintParam.PrtPageNo = 1;
@@ -52,10 +62,14 @@ struct Estimate
     testsupport::BuiltEstimate built;
 };
 
-Estimate& estimate()
+Estimate& estimate(Shape shape)
 {
-    static Estimate e;
-    return e;
+    if (shape == Shape::Large) {
+        static Estimate large(Shape::Large);
+        return large;
+    }
+    static Estimate building(Shape::Building);
+    return building;
 }
 
 double peakMegabytes()
@@ -65,9 +79,9 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void CountPages(benchmark::State& state)
+void CountPages(benchmark::State& state, Shape shape)
 {
-    Estimate& e = estimate();
+    Estimate& e = estimate(shape);
     int pages = 0;
     for (auto _ : state) {
         print::PageComposer composer(e.host, e.input(print::RunMode::Count()));
@@ -79,11 +93,12 @@ void CountPages(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(CountPages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CountPages, large, Shape::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CountPages, building, Shape::Building)->Unit(benchmark::kMillisecond);
 
-void ComposeAndRecordEveryPage(benchmark::State& state)
+void ComposeAndRecordEveryPage(benchmark::State& state, Shape shape)
 {
-    Estimate& e = estimate();
+    Estimate& e = estimate(shape);
     int pages = 0;
     std::size_t operations = 0;
     for (auto _ : state) {
@@ -99,7 +114,8 @@ void ComposeAndRecordEveryPage(benchmark::State& state)
     state.counters["canvas_calls"] = static_cast<double>(operations);
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(ComposeAndRecordEveryPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComposeAndRecordEveryPage, large, Shape::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComposeAndRecordEveryPage, building, Shape::Building)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,16 +1,19 @@
 // DetailPageComposer: the detail lines of a page and the head lines of a work type.
 #include "print/model/DetailPageComposer.h"
 
+#include "data/BoundRecordset.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstItemSet.h"
 #include "data/LineMarkTable.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 #include "platform/text/Cp932.h"
 #include "print/model/FieldFiller.h"
 #include "print/model/LineNumbering.h"
 #include "settings/HelperFunctions.h"
 
 #include <algorithm>
+#include <array>
 
 using platform::Currency;
 
@@ -39,17 +42,46 @@ void DetailPageComposer::load(long kosyuId)
     m_all.clear();
     m_allView.clear();
     m_neededView.clear();
-    CEstItemSet& set = m_job.m_lineSet;
-    set.Close();
-    set.SetDefaultDBName(m_job.m_estimatePath);
-    set.SetReadOnly(true);
-    set.SetUpperIDFilter(kosyuId);
-    set.Open();
-    for (; !set.IsEOF(); set.MoveNext()) {
-        CEstItemData line;
-        line.LoadFromSet(&set);
-        m_all.push_back(std::move(line));
-    }
+    // The lines in the order of the work type's record set (Order1, Order2, then as stored), read as
+    // it reads them, through statements kept prepared for every work type of the job. The line index
+    // (UpperID, Order1) gives them by Order1 and then as stored without a sort; only a work type whose
+    // lines of one Order1 differ in Order2 (the program writes 0 into every Order2) is read again
+    // sorted by Order2 too.
+    static const auto select = [](const char* order) {
+        std::string fields;
+        for (const char* name : CEstItemData::FieldNames())
+            fields += (fields.empty() ? "" : ", ") + platform::db::quotedName(name);
+        return "SELECT " + fields + " FROM \"EstItem\" WHERE \"UpperID\" = ?1 ORDER BY " + order;
+    };
+    static const std::string byIndex = select("\"Order1\", rowid");
+    static const std::string sorted = select("\"Order1\", \"Order2\", rowid");
+    static const auto fieldIndex = [](std::string_view name) {
+        const auto& names = CEstItemData::FieldNames();
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    static const std::size_t order1 = fieldIndex("Order1"), order2 = fieldIndex("Order2");
+    if (!m_db)
+        m_db = estdata::BoundRecordset::openDatabase(m_job.m_estimatePath, true);
+    const auto read = [&](const std::string& sql) {
+        m_all.clear();
+        auto statement = m_db->cached(sql);
+        statement->bind(0, platform::db::Value(static_cast<std::int64_t>(kosyuId)));
+        std::array<platform::db::Value, CEstItemData::kFieldCount> values, previous;
+        bool ordered = true;
+        while (statement->step()) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = statement->column(static_cast<int>(i));
+            if (!m_all.empty() && platform::db::Value::compareAsSql(values[order1], previous[order1]) == 0 &&
+                platform::db::Value::compareAsSql(values[order2], previous[order2]) != 0)
+                ordered = false;
+            m_all.emplace_back().LoadFromValues(values);
+            previous[order1] = values[order1];
+            previous[order2] = values[order2];
+        }
+        return ordered;
+    };
+    if (!read(byIndex))
+        read(sorted);
     // A line's page break comes before the line: the page ends after the line printed before it.
     // A break on a line that is left out holds before the next line printed.
     m_allBreaks.clear();

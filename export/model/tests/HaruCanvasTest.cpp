@@ -7,6 +7,8 @@
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
 
 using estexport::HaruCanvas;
 using estexport::PdfDocument;
@@ -202,3 +204,89 @@ TEST_F(HaruCanvasTest, PdfPagesAreA4OrJisB5WithThePrintersMargins)
 }
 
 } // namespace
+
+// A finished page is held compressed until the save (a long document's drawing would otherwise stay
+// in memory whole), and the saved pages read back as drawn, in order. A page left inside a text object
+// is left to libharu, which closes the object when it saves.
+TEST_F(HaruCanvasTest, AFinishedPageIsHeldCompressedAndReadsBackAsDrawn)
+{
+    PdfDocument doc;
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    HPDF_Font mincho = doc.Font("MS-Mincho");
+    const auto page = [&](const std::string& word, bool closeText) {
+        HPDF_Page p = HPDF_AddPage(doc.handle());
+        HPDF_Page_SetFontAndSize(p, mincho, 10);
+        HPDF_Page_BeginText(p);
+        for (int i = 0; i < 60; ++i)
+            HPDF_Page_TextOut(p, 20, static_cast<HPDF_REAL>(800 - i * 12),
+                              (word + std::to_string(i)).c_str());
+        if (closeText)
+            HPDF_Page_EndText(p);
+        return p;
+    };
+    const auto heldBytes = [](HPDF_Page p) { return static_cast<HPDF_PageAttr>(p->attr)->stream->size; };
+
+    HPDF_Page first = page("first", true);
+    const HPDF_UINT drawn = heldBytes(first);
+    ASSERT_TRUE(doc.FinishPage(first));
+    EXPECT_LT(heldBytes(first) * 4, drawn) << "compressed when finished";
+    HPDF_Page open = page("open", false);
+    const HPDF_UINT openDrawn = heldBytes(open);
+    ASSERT_TRUE(doc.FinishPage(open));
+    EXPECT_EQ(heldBytes(open), openDrawn) << "a page inside a text object is left as it is";
+    HPDF_Page last = page("last", true);
+    ASSERT_TRUE(doc.FinishPage(last));
+    ASSERT_TRUE(doc.ok()) << doc.error();
+
+    save(doc);
+    const std::string t = text();
+    const auto at = [&t](const char* word) { return t.find(word); };
+    ASSERT_NE(at("first59"), std::string::npos) << t;
+    ASSERT_NE(at("open59"), std::string::npos) << t;
+    ASSERT_NE(at("last59"), std::string::npos) << t;
+    EXPECT_LT(at("first0"), at("open0"));
+    EXPECT_LT(at("open0"), at("last0"));
+    const std::string info = RunCommand("pdfinfo " + ShellQuote(m_pdf.string())).output;
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
+
+// A clip is set on the page only where the text would cross it: grid text inside its cell is drawn
+// without one (most of a form's text), a glyph wider than its cell, underlined text or a line drawn
+// while the clip is asked for gets it. What is drawn is the same either way.
+TEST_F(HaruCanvasTest, AClipIsSetOnlyWhereTheDrawingMightCrossIt)
+{
+    struct Case
+    {
+        const char* name;
+        int width; // of the font (0: half its height)
+        bool underline;
+        bool line;
+        bool clipped;
+    } cases[] = {
+        {"text inside its cell", 0, false, false, false},
+        {"a glyph wider than its cell", 480, false, false, true},
+        {"underlined text", 0, true, false, true},
+        {"a line", 0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        PdfDocument doc;
+        HaruCanvas canvas(doc);
+        canvas.beginPage(11906, 16838);
+        print::Font f = font("IPAGothic", 240, c.width);
+        f.underline = c.underline;
+        canvas.setFont(f);
+        canvas.setClip({1000, -1000, 1600, -1300});
+        canvas.drawGlyphs(
+            std::vector<print::Glyph>{{"字", {1000, -1000, 1240, -1240}}, {"1", {1240, -1000, 1360, -1240}}});
+        if (c.line)
+            canvas.drawLine({1000, -1290}, {1600, -1290});
+        canvas.clearClip();
+        canvas.endPage();
+        ASSERT_TRUE(doc.ok()) << c.name << ": " << doc.error();
+        const std::string content = save(doc);
+        EXPECT_EQ(content.find("W\nn\n") != std::string::npos, c.clipped) << c.name << "\n" << content;
+        const std::string t = text();
+        EXPECT_NE(t.find("字"), std::string::npos) << c.name << ": " << t;
+        EXPECT_NE(t.find("1"), std::string::npos) << c.name << ": " << t;
+    }
+}

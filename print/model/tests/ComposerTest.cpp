@@ -106,6 +106,37 @@ TEST_F(ComposerTest, DetailLinesFlowOntoTheRowsOfThePagesWithTheHeadLinesFirst)
     EXPECT_EQ(pages[4].formKey, "見積明細書_B5_横") << "a lowest-level work type";
 }
 
+// A work type's lines print in its record set's order: by Order1, then Order2, then as stored (the
+// lines are read by the line index, and again sorted where lines of one Order1 differ in Order2).
+TEST_F(ComposerTest, LinesPrintByOrder1ThenOrder2ThenAsStored)
+{
+    setFormLines(20);
+    auto built = build("W 並\n" + lines("  L a", 1, 4) + "W 逆\n" + lines("  L b", 1, 3));
+    const auto db = platform::db::Database::open(built.path);
+    const auto place = [&](const char* line, int order1, int order2) {
+        db->execute("UPDATE EstItem SET Order1 = ?1, Order2 = ?2 WHERE ListID = ?3",
+                    {order1, order2, static_cast<std::int64_t>(built.id(line))});
+    };
+    place("a1", 0, 5);
+    place("a2", 0, 1);
+    place("a3", 1, 0);
+    place("a4", 0, 1); // as a2: stored after it
+    place("b1", 2, 0);
+    place("b2", 1, 0);
+    place("b3", 0, 0);
+    const auto pages = run(input(built));
+    ASSERT_EQ(pages.size(), 3u);
+    const auto names = [](const print::ComposedPage& page) {
+        std::string out;
+        for (const std::string& row : rows(page))
+            if (row.starts_with("|a") || row.starts_with("|b"))
+                out += row.substr(1, 2) + " ";
+        return out;
+    };
+    EXPECT_EQ(names(pages[1]), "a2 a4 a1 a3 ");
+    EXPECT_EQ(names(pages[2]), "b3 b2 b1 ");
+}
+
 TEST_F(ComposerTest, GrandTotalBlock)
 {
     setFormLines(20);
