@@ -147,6 +147,10 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
         showMenuAt(row >= 0 ? m_list->viewport()->mapToGlobal(rect.bottomLeft()) : mapToGlobal(QPoint(5, 5)));
     });
 
+    if (instance == LedgerInstance::Pane)
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+
     syncGroupSelector();
     m_list->setFocusRow(m_controller->focusRow());
     m_list->header()->resizeSection(0, m_list->wordColumnWidth());
@@ -222,6 +226,20 @@ void CStrDlg::changeEvent(QEvent* event)
         else
             m_controller->deactivated();
     }
+}
+
+void CStrDlg::focusChanged(QWidget* old, QWidget* now)
+{
+    // The pane's instance: a floating pane (a window of its own) hides when the focus goes from its
+    // list (or the word open in it) to the main window. Docked, the pane is part of the main window.
+    if (m_instance != LedgerInstance::Pane || !old || !now || !isVisible())
+        return;
+    if (old != m_list && !m_list->isAncestorOf(old))
+        return;
+    QWidget* pane = window();
+    QWidget* main = pane->parentWidget() ? pane->parentWidget()->window() : nullptr;
+    if (pane != this && main && main != pane && now->window() == main)
+        m_controller->listFocusLeftToMainWindow();
 }
 
 bool CStrDlg::eventFilter(QObject* watched, QEvent* event)

@@ -111,6 +111,7 @@ private:
     std::unique_ptr<QMimeData> rowData(int row) const override;
 
     void syncGroupSelector();
+    void focusChanged(QWidget* old, QWidget* now);
     void showMenuAt(const QPoint& global);
     void copyToClipboard(std::unique_ptr<QMimeData> data);
     QColor colour(const char* name) const;

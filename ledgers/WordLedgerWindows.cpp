@@ -76,8 +76,9 @@ WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget
         });
         // Closing the pane (not a tab of it going behind another) ends edit mode with the question.
         QObject::connect(pane, &QDockWidget::visibilityChanged, m_pane, [this, ledger](bool visible) {
+            // Shown again: the ledger window too (hiding the pane hid it), or the pane would be empty.
             if (visible) {
-                ledger->controller().shown();
+                ledger->ShowLedger(true);
                 return;
             }
             if (m_dock && m_dock->isHidden())

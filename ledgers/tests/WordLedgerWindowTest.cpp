@@ -4,6 +4,7 @@
 #include "data/SeedFiles.h"
 #include "ledgers/StrDlg.h"
 #include "ledgers/StrMstGrpDlg.h"
+#include "ledgers/WordLedgerWindows.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "platform/db/Database.h"
@@ -14,10 +15,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -252,6 +255,52 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     EXPECT_EQ(GroupNames(path()).size(), 5u);
     t.prompter.answer(framework::IDNO);
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
+}
+
+TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMainWindow)
+{
+    QMainWindow main;
+    main.resize(600, 400);
+    auto* estimate = new QLineEdit(&main); // the field being typed in the main window
+    main.setCentralWidget(estimate);
+    auto* dock = new QDockWidget(QString::fromUtf8(CStrDlg::kCaption), &main);
+    main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    WordLedgerWindows windows(t.services(), &main, dock, {});
+    main.show();
+    dock->setFloating(true);
+    dock->show();
+    CStrDlg& ledger = *windows.paneLedger();
+    EXPECT_TRUE(ledger.list()->isVisible()); // floating hid the pane a moment: its content comes back
+    const auto focusListThenMainWindow = [&] {
+        dock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dock));
+        ledger.list()->setFocus();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QTest::qWait(3 * kHidePaneMs);
+    };
+
+    // Always-show on: the pane stays.
+    ASSERT_TRUE(ledger.controller().alwaysShow());
+    focusListThenMainWindow();
+    EXPECT_TRUE(dock->isVisible());
+
+    // Off: it hides.
+    ledger.RunCommand(CStrDlg::ID_ALWAYS_SHOW);
+    ASSERT_FALSE(ledger.controller().alwaysShow());
+    focusListThenMainWindow();
+    EXPECT_FALSE(dock->isVisible());
+    dock->show();
+    EXPECT_TRUE(ledger.list()->isVisible());
+
+    // Docked, it stays whatever always-show says.
+    dock->setFloating(false);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    ledger.list()->setFocus();
+    main.activateWindow();
+    QTest::qWait(3 * kHidePaneMs);
+    EXPECT_TRUE(dock->isVisible());
 }
 
 TEST(GroupListModelTest, MoveAndTheEndMarker)
