@@ -2,6 +2,8 @@
 #include "ledgers/StrDlg.h"
 
 #include "framework/core/Prompter.h"
+#include "ledgers/LedgerPictures.h"
+#include "ledgers/LedgerToolTips.h"
 #include "ledgers/StrMstGrpDlg.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "platform/registry/Profile.h"
@@ -67,13 +69,22 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     m_showButton->setObjectName(QStringLiteral("ShowBtn"));
     m_showButton->setCheckable(true);
     m_showButton->setChecked(alwaysShow);
-    m_showButton->setText(QStringLiteral("常"));
-    m_showButton->setToolTip(
-        QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します"));
+    m_showButton->setIcon(AlwaysShowIcon());
+    m_showButton->setAccessibleName(QStringLiteral("常に表示"));
     m_list = new CStrDlgList(static_cast<WordListRows&>(*this), QStringLiteral("文字列(全角25文字)"), this);
     m_list->setObjectName(QStringLiteral("wordList"));
-    m_list->setToolTip(
-        QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます"));
+    SetLedgerToolTips(
+        {{this, QString::fromUtf8(kToolTip)},
+         {m_groups, QStringLiteral("グループ分けした文字列のグループ名を表示します\n"
+                                   "グループ名を選択すると、そのグループの文字列一覧が表示されます")},
+         {m_showButton,
+          QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n"
+                         "常に表示状態とは､ユーザーが単語台帳を閉じるまで表示されたままになります。\n"
+                         "常に表示でない場合は自動的に単語台帳は非表示になります")},
+         {m_list,
+          QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます\n"
+                         "マウスの左ボタンダブルクリックでも入力できます")}},
+        [&settings = services.settings] { return settings.Sys().Option.ShowToolTip == 1; });
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(6, 6, 6, 0);

@@ -52,6 +52,9 @@ public:
     static constexpr int ID_DROP_CANCEL = 32903;
 
     static constexpr const char* kCaption = "単位台帳";
+    // The window's own tooltip, also the pane's.
+    static constexpr const char* kToolTip =
+        "単位一覧を表示します\n単位の登録(編集)は[メニュー]→[編集モード]をクリックして行います";
     static constexpr const char* kColourGroup = "単位台帳ｳｲﾝﾄﾞｳ";
     static constexpr int kCopyCursorMs = 1000;
     static constexpr int kDetailFocusMs = 200;

@@ -3,9 +3,11 @@
 
 #include "data/SeedFiles.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/SystemSettings.h"
 #include "widgets/edit/EstEditCtrl.h"
 
 #include <QDockWidget>
@@ -29,7 +31,6 @@ CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services,
     m_menuButton->setText(QString::fromUtf8(kMenuText));
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setToolTip(QString::fromUtf8(kToolTip));
     m_menu = new QMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
     bar->addWidget(m_menuButton);
@@ -38,6 +39,9 @@ CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services,
             [this](QAction* action) { m_ledger->RunCommand(action->data().toInt()); });
 
     m_ledger = new CTaniDlg(model, LedgerInstance::Pane, services, this);
+    // The pane's own tooltip, over its bar.
+    SetLedgerToolTips({{bar, QString::fromUtf8(kToolTip)}, {m_menuButton, QString::fromUtf8(kToolTip)}},
+                      [&settings = services.settings] { return settings.Sys().Option.ShowToolTip == 1; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -19,8 +19,7 @@ class CTaniPane : public QWidget
 {
 public:
     static constexpr const char* kMenuText = "メニュー";
-    static constexpr const char* kToolTip =
-        "単位一覧を表示します\n単位の登録(編集)は[メニュー]→[編集モード]をクリックして行います";
+    static constexpr const char* kToolTip = CTaniDlg::kToolTip;
 
     // Puts itself into dock as its content and follows the dock's floating, docking and hiding.
     CTaniPane(UnitLedgerModel& model, services::WindowServices& services, QDockWidget* dock);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,6 +192,10 @@ TEST_F(WordLedgerWindowTest, DoubleClickCopiesOrInsertsByTheOption)
     QTest::mouseDClick(port, Qt::LeftButton, {}, third);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "諸経費");
     EXPECT_TRUE(w->list()->showsCopyCursor());
+    // The ledger's own copy cursor, for a second.
+    EXPECT_EQ(port->cursor().shape(), Qt::BitmapCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(port->cursor().shape(), Qt::ArrowCursor, 3000);
+    EXPECT_FALSE(w->list()->showsCopyCursor());
     EXPECT_TRUE(inserted.empty());
     t.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.StrDlgSet = 2; });
     QTest::mouseDClick(port, Qt::LeftButton, {}, third);
@@ -255,6 +262,48 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     EXPECT_EQ(GroupNames(path()).size(), 5u);
     t.prompter.answer(framework::IDNO);
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
+}
+
+// The tooltip showing after the pointer rested on widget ("" when none shows). A tooltip once shown
+// stays a moment after it was hidden: the cases that show none come first.
+QString ShownToolTip(QWidget* widget)
+{
+    const QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(WordLedgerWindowTest, ToolTipsShowOnlyWhileTheSettingSaysSoAndTheButtonHasItsPicture)
+{
+    auto w = window();
+    const QString groupTip = QStringLiteral("グループ分けした文字列のグループ名を表示します\nグループ名を選択"
+                                            "すると、そのグループの文字列一覧が表示されます");
+    const QString buttonTip = QStringLiteral(
+        "単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n常に表示状態とは､ユーザ"
+        "ーが単語台帳を"
+        "閉じるまで表示されたままになります。\n常に表示でない場合は自動的に単語台帳は非表示になります");
+    const QString listTip =
+        QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます\n"
+                       "マウスの左ボタンダブルクリックでも入力できます");
+    const std::pair<QWidget*, QString> tips[] = {
+        {w.get(), QString::fromUtf8(CStrDlg::kToolTip)},
+        {w->groupSelector(), groupTip},
+        {w->alwaysShowButton(), buttonTip},
+        {w->list()->viewport(), listTip},
+    };
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        t.settings.Modify(
+            [on](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = on; });
+        for (const auto& [widget, text] : tips)
+            EXPECT_EQ(ShownToolTip(widget), on ? text : QString()) << widget->objectName().toStdString();
+    }
+    QToolTip::hideText();
+
+    // The always-show button shows a picture, not a stand-in letter.
+    EXPECT_TRUE(w->alwaysShowButton()->text().isEmpty());
+    EXPECT_FALSE(w->alwaysShowButton()->icon().isNull());
 }
 
 TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMainWindow)
