@@ -16,12 +16,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,38 @@ TEST_F(TaniDlgTest, DoubleClickInsertsOrCopiesByTheOption)
             EXPECT_EQ(entry->code, "3  "); // the private format keeps the code
         }
     }
+}
+
+TEST_F(TaniDlgTest, ToolTipsFollowTheSettingAndTheButtonAndCursorAreTheLedgersOwn)
+{
+    CTaniDlg& dlg = paneLedger();
+    QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+        QTest::qWait(20);
+    const auto shown = [](QWidget* widget) {
+        const QPoint at = widget->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString codeTip =
+        QStringLiteral("コードを表示します\nコードを入力するとそのコードの単位が選択されます");
+    for (const int on : {0, 1}) { // none shown first: a tooltip once shown stays a moment
+        SCOPED_TRACE(on);
+        ts.settings.Modify(
+            [on](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = on; });
+        EXPECT_EQ(shown(dlg.codeField()), on ? codeTip : QString());
+        EXPECT_EQ(shown(&dlg), on ? QString::fromUtf8(CTaniDlg::kToolTip) : QString());
+    }
+    QToolTip::hideText();
+
+    EXPECT_TRUE(dlg.alwaysShowButton()->text().isEmpty());
+    EXPECT_FALSE(dlg.alwaysShowButton()->icon().isNull());
+    doubleClick(dlg, 2); // copies (TaniDlgSet 0): the copy cursor for a second
+    EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::BitmapCursor);
+    for (int i = 0; i < 150 && dlg.list()->viewport()->cursor().shape() != Qt::ArrowCursor; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(TaniDlgTest, TypedCodeSelectsAndEnterInsertsItsUnit)

@@ -277,6 +277,9 @@ QString ShownToolTip(QWidget* widget)
 TEST_F(WordLedgerWindowTest, ToolTipsShowOnlyWhileTheSettingSaysSoAndTheButtonHasItsPicture)
 {
     auto w = window();
+    QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+        QTest::qWait(20);
     const QString groupTip = QStringLiteral("グループ分けした文字列のグループ名を表示します\nグループ名を選択"
                                             "すると、そのグループの文字列一覧が表示されます");
     const QString buttonTip = QStringLiteral(
