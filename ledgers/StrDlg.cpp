@@ -2,6 +2,7 @@
 #include "ledgers/StrDlg.h"
 
 #include "framework/core/Prompter.h"
+#include "ledgers/AltRelease.h"
 #include "ledgers/LedgerPictures.h"
 #include "ledgers/LedgerToolTips.h"
 #include "ledgers/StrMstGrpDlg.h"
@@ -117,6 +118,10 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     };
     m_list->setOwner(std::move(owner));
     m_list->installEventFilter(this);
+    WatchAltRelease({m_list}, [this](QWidget* from) {
+        if (m_hooks.altReleased)
+            m_hooks.altReleased(from);
+    });
 
     connect(m_groups, &QComboBox::activated, this, [this](int row) {
         if (!m_controller->selectGroup(row))

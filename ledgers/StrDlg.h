@@ -33,6 +33,8 @@ struct WordLedgerHooks
     std::function<void()> activateMasterLedger; // Alt+G
     std::function<void()> activateUnitLedger;   // Alt+T
     std::function<void()> hidePane;             // the pane instance hides its pane
+    // Alt pressed and released alone in the list: handed to the main window's bar (from: the list).
+    std::function<void(QWidget* from)> altReleased;
 };
 
 class CStrDlg : public QWidget, private WordLedgerHost, private WordListRows

@@ -2,6 +2,7 @@
 #include "ledgers/TaniDlg.h"
 
 #include "framework/core/Prompter.h"
+#include "ledgers/AltRelease.h"
 #include "ledgers/LedgerPictures.h"
 #include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerTransfer.h"
@@ -461,6 +462,11 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     connect(copy, &QShortcut::activated, this, [this] { CopyEntry(); });
     for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_unit, m_list, m_list->viewport()})
         w->installEventFilter(this);
+
+    WatchAltRelease({m_code, m_unit}, [this](QWidget* from) {
+        if (m_altReleased)
+            m_altReleased(from);
+    });
 
     m_copyCursorTimer.setSingleShot(true);
     connect(&m_copyCursorTimer, &QTimer::timeout, this, [this] { endCopyCursor(); });

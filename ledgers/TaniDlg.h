@@ -74,6 +74,8 @@ public:
     void setInsertion(UnitInsertion insertion) { m_insertion = std::move(insertion); }
     // Run after a successful insertion from the keyboard or a double-click: the estimate takes the focus.
     void setFocusEstimate(std::function<void()> focus) { m_focusEstimate = std::move(focus); }
+    // Alt pressed and released alone in a field: handed to the main window's bar (from: the field).
+    void setAltRelease(std::function<void(QWidget* from)> released) { m_altReleased = std::move(released); }
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
     // The top-level window's own keys for the main window's commands, which do not reach a window of
     // its own: Alt+G the master ledger, Alt+S the word ledger, Ctrl+F6 back to the estimate.
@@ -149,6 +151,7 @@ private:
     QToolButton* m_alwaysShowButton = nullptr;
     UnitInsertion m_insertion;
     std::function<void()> m_focusEstimate;
+    std::function<void(QWidget*)> m_altReleased;
     MenuChooser m_menuChooser;
     std::map<LedgerTimer, QTimer*> m_timers;
     QTimer m_copyCursorTimer;

@@ -108,6 +108,7 @@ bool UnitLedgerWindows::Create()
     m_topLevel->hide();
     m_pane = new CTaniPane(*m_model, m_services, m_dock);
     setInsertion(m_insertion, m_focusEstimate);
+    setAltRelease(m_altReleased);
     m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
     return true;
 }
@@ -131,6 +132,14 @@ void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion,
             dlg->setInsertion(insertion);
             dlg->setFocusEstimate(focusEstimate);
         }
+}
+
+void UnitLedgerWindows::setAltRelease(std::function<void(QWidget* from)> released)
+{
+    m_altReleased = std::move(released);
+    for (CTaniDlg* dlg : {m_topLevel, paneLedger()})
+        if (dlg)
+            dlg->setAltRelease(m_altReleased);
 }
 
 void UnitLedgerWindows::setWindowKeys(std::function<void()> masterLedger, std::function<void()> wordLedger,

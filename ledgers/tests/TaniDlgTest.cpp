@@ -191,6 +191,25 @@ TEST_F(TaniDlgTest, TheTopLevelWindowTakesTheMainWindowsLedgerKeys)
     EXPECT_EQ(ran, (std::vector<std::string>{"word", "master", "estimate"}));
 }
 
+TEST_F(TaniDlgTest, AltReleasedAloneInAFieldGoesToTheMainWindow)
+{
+    std::vector<QWidget*> from;
+    windows->setAltRelease([&](QWidget* field) { from.push_back(field); });
+    windows->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
+    QWidget* code = top().codeField();
+    QWidget* unit = top().unitField();
+    QTest::keyPress(code, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(code, Qt::Key_Alt);
+    // Alt with another key in between is that key's, not the bar's.
+    QTest::keyPress(unit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(unit, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(unit, Qt::Key_Alt);
+    QTest::keyPress(unit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(unit, Qt::Key_Alt);
+    EXPECT_EQ(from, (std::vector<QWidget*>{code, unit}));
+}
+
 TEST_F(TaniDlgTest, DropInEditModeLandsBeforeTheEntryUnderThePointer)
 {
     CTaniDlg& dlg = paneLedger();
