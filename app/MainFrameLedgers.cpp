@@ -15,6 +15,12 @@
 
 namespace app {
 
+void CMainFrame::RestoreActiveViewFocus()
+{
+    activateWindow();
+    focusEstimateEditor();
+}
+
 void CMainFrame::TakeAltFromLedger(QWidget* from)
 {
     if (m_bRibbonMode || !from || from->window() == this || !menuBar()->isVisible())
@@ -42,10 +48,7 @@ void CMainFrame::createUnitLedger()
         [this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
         [this] { focusEstimateEditor(); });
     m_unitLedger->setWindowKeys([this] { ActivateMasterLedger(); }, [this] { ActivateWordLedger(); },
-                                [this] {
-                                    activateWindow();
-                                    focusEstimateEditor();
-                                });
+                                [this] { RestoreActiveViewFocus(); });
     m_unitLedger->setAltRelease([this](QWidget* from) { TakeAltFromLedger(from); });
     // The program made the file at its start; a file lost since is made again (the user told) when
     // the ledger is next asked for.

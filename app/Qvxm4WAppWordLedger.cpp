@@ -36,6 +36,10 @@ void CQvxm4WApp::ConnectWordLedger(CMainFrame& frame)
         if (m_pMainFrame)
             m_pMainFrame->ActivateUnitLedger();
     };
+    hooks.focusEstimate = [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->RestoreActiveViewFocus();
+    };
     hooks.altReleased = [this](QWidget* from) {
         if (m_pMainFrame)
             m_pMainFrame->TakeAltFromLedger(from);

@@ -48,6 +48,7 @@ void SetLedgerToolTips(std::initializer_list<std::pair<QWidget*, QString>> tips,
     for (const auto& [widget, text] : tips) {
         widget->setToolTip(text);
         widget->setToolTipDuration(TripledDuration(text));
+        widget->setAttribute(Qt::WA_AlwaysShowToolTips); // also while the window is not active
         widget->installEventFilter(gate);
         // A list's tooltip events arrive at its viewport.
         if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))

@@ -156,6 +156,10 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
             if (m_hooks.activateUnitLedger)
                 m_hooks.activateUnitLedger();
         });
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] {
+            if (m_hooks.focusEstimate)
+                m_hooks.focusEstimate();
+        });
     }
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
         const int row = m_list->focusRow();

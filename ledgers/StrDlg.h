@@ -32,6 +32,7 @@ struct WordLedgerHooks
     std::function<bool(const std::string& text, bool doInsert)> insertText;
     std::function<void()> activateMasterLedger; // Alt+G
     std::function<void()> activateUnitLedger;   // Alt+T
+    std::function<void()> focusEstimate;        // Ctrl+F6: back to the field being typed
     std::function<void()> hidePane;             // the pane instance hides its pane
     // Alt pressed and released alone in the list: handed to the main window's bar (from: the list).
     std::function<void(QWidget* from)> altReleased;

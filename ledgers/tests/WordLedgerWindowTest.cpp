@@ -355,6 +355,23 @@ TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMa
     EXPECT_TRUE(dock->isVisible());
 }
 
+TEST_F(WordLedgerWindowTest, TheTopLevelWindowTakesTheLedgerKeysAndCtrlF6)
+{
+    std::vector<std::string> ran;
+    WordLedgerHooks hooks;
+    hooks.activateMasterLedger = [&] { ran.push_back("master"); };
+    hooks.activateUnitLedger = [&] { ran.push_back("unit"); };
+    hooks.focusEstimate = [&] { ran.push_back("estimate"); };
+    auto w = window(LedgerInstance::TopLevel, hooks);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->list()->setFocus();
+    QTest::keyClick(w->list(), Qt::Key_G, Qt::AltModifier);
+    QTest::keyClick(w->list(), Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(w->list(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<std::string>{"master", "unit", "estimate"}));
+}
+
 TEST(GroupListModelTest, MoveAndTheEndMarker)
 {
     GroupListModel rows({{1, "a"}, {2, "b"}, {3, "c"}});
