@@ -162,6 +162,12 @@ public:
     void ActivateMasterLedger();
     void ActivateUnitLedger();
     void ActivateWordLedger();
+    // Alt released alone in a ledger window of its own (the top-level window or a floating pane): the
+    // menu bar takes the keyboard as for Alt pressed here. A ledger docked in this window needs
+    // nothing (the bar saw the key); the ribbon has no keyboard mode, so ribbon mode does nothing.
+    void TakeAltFromLedger(QWidget* from);
+    // Ctrl+F6 in a ledger window: this window active, the focus in the estimate's field being typed.
+    void RestoreActiveViewFocus();
     void ShowSystemSettings();
     // The help next to the screen point (x, y) on topic, for the windows' context-help commands. There
     // is no viewer for single topics here: the program's help file opens as with the help command;

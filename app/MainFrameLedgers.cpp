@@ -8,9 +8,33 @@
 #include "services/PaneHost.h"
 #include "services/WindowServices.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QKeyEvent>
+#include <QMenuBar>
 
 namespace app {
+
+void CMainFrame::RestoreActiveViewFocus()
+{
+    activateWindow();
+    focusEstimateEditor();
+}
+
+void CMainFrame::TakeAltFromLedger(QWidget* from)
+{
+    if (m_bRibbonMode || !from || from->window() == this || !menuBar()->isVisible())
+        return;
+    activateWindow();
+    // The key as the bar sees it pressed and released alone in this window.
+    QWidget* target = focusWidget() ? focusWidget() : this;
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(target, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
 
 ledgers::UnitLedgerWindows* CMainFrame::unitLedger() const
 {
@@ -24,10 +48,8 @@ void CMainFrame::createUnitLedger()
         [this](const std::string& text, bool doInsert) { return insertUnit(text, doInsert); },
         [this] { focusEstimateEditor(); });
     m_unitLedger->setWindowKeys([this] { ActivateMasterLedger(); }, [this] { ActivateWordLedger(); },
-                                [this] {
-                                    activateWindow();
-                                    focusEstimateEditor();
-                                });
+                                [this] { RestoreActiveViewFocus(); });
+    m_unitLedger->setAltRelease([this](QWidget* from) { TakeAltFromLedger(from); });
     // The program made the file at its start; a file lost since is made again (the user told) when
     // the ledger is next asked for.
     if (m_unitLedger->FileExists())

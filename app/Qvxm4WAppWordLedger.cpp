@@ -36,6 +36,14 @@ void CQvxm4WApp::ConnectWordLedger(CMainFrame& frame)
         if (m_pMainFrame)
             m_pMainFrame->ActivateUnitLedger();
     };
+    hooks.focusEstimate = [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->RestoreActiveViewFocus();
+    };
+    hooks.altReleased = [this](QWidget* from) {
+        if (m_pMainFrame)
+            m_pMainFrame->TakeAltFromLedger(from);
+    };
     m_wordLedger = std::make_unique<ledgers::WordLedgerWindows>(*m_services, &frame, frame.wordPane(), hooks);
     ledgers::WordLedgerWindows& windows = *m_wordLedger;
     frame.ProvideCommand(ID_SHOW_WORD_LEDGER, [&windows] { windows.Activate(); });

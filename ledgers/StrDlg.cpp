@@ -2,6 +2,9 @@
 #include "ledgers/StrDlg.h"
 
 #include "framework/core/Prompter.h"
+#include "ledgers/AltRelease.h"
+#include "ledgers/LedgerPictures.h"
+#include "ledgers/LedgerToolTips.h"
 #include "ledgers/StrMstGrpDlg.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "platform/registry/Profile.h"
@@ -67,13 +70,22 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     m_showButton->setObjectName(QStringLiteral("ShowBtn"));
     m_showButton->setCheckable(true);
     m_showButton->setChecked(alwaysShow);
-    m_showButton->setText(QStringLiteral("常"));
-    m_showButton->setToolTip(
-        QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します"));
+    m_showButton->setIcon(AlwaysShowIcon());
+    m_showButton->setAccessibleName(QStringLiteral("常に表示"));
     m_list = new CStrDlgList(static_cast<WordListRows&>(*this), QStringLiteral("文字列(全角25文字)"), this);
     m_list->setObjectName(QStringLiteral("wordList"));
-    m_list->setToolTip(
-        QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます"));
+    SetLedgerToolTips(
+        {{this, QString::fromUtf8(kToolTip)},
+         {m_groups, QStringLiteral("グループ分けした文字列のグループ名を表示します\n"
+                                   "グループ名を選択すると、そのグループの文字列一覧が表示されます")},
+         {m_showButton,
+          QStringLiteral("単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n"
+                         "常に表示状態とは､ユーザーが単語台帳を閉じるまで表示されたままになります。\n"
+                         "常に表示でない場合は自動的に単語台帳は非表示になります")},
+         {m_list,
+          QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます\n"
+                         "マウスの左ボタンダブルクリックでも入力できます")}},
+        [&settings = services.settings] { return settings.Sys().Option.ShowToolTip == 1; });
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(6, 6, 6, 0);
@@ -106,6 +118,10 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     };
     m_list->setOwner(std::move(owner));
     m_list->installEventFilter(this);
+    WatchAltRelease({m_list}, [this](QWidget* from) {
+        if (m_hooks.altReleased)
+            m_hooks.altReleased(from);
+    });
 
     connect(m_groups, &QComboBox::activated, this, [this](int row) {
         if (!m_controller->selectGroup(row))
@@ -140,12 +156,20 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
             if (m_hooks.activateUnitLedger)
                 m_hooks.activateUnitLedger();
         });
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] {
+            if (m_hooks.focusEstimate)
+                m_hooks.focusEstimate();
+        });
     }
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
         const int row = m_list->focusRow();
         const QRect rect = row >= 0 ? m_list->visualRect(m_list->model()->index(row, 0)) : QRect();
         showMenuAt(row >= 0 ? m_list->viewport()->mapToGlobal(rect.bottomLeft()) : mapToGlobal(QPoint(5, 5)));
     });
+
+    if (instance == LedgerInstance::Pane)
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 
     syncGroupSelector();
     m_list->setFocusRow(m_controller->focusRow());
@@ -222,6 +246,20 @@ void CStrDlg::changeEvent(QEvent* event)
         else
             m_controller->deactivated();
     }
+}
+
+void CStrDlg::focusChanged(QWidget* old, QWidget* now)
+{
+    // The pane's instance: a floating pane (a window of its own) hides when the focus goes from its
+    // list (or the word open in it) to the main window. Docked, the pane is part of the main window.
+    if (m_instance != LedgerInstance::Pane || !old || !now || !isVisible())
+        return;
+    if (old != m_list && !m_list->isAncestorOf(old))
+        return;
+    QWidget* pane = window();
+    QWidget* main = pane->parentWidget() ? pane->parentWidget()->window() : nullptr;
+    if (pane != this && main && main != pane && now->window() == main)
+        m_controller->listFocusLeftToMainWindow();
 }
 
 bool CStrDlg::eventFilter(QObject* watched, QEvent* event)

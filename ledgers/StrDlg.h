@@ -32,13 +32,19 @@ struct WordLedgerHooks
     std::function<bool(const std::string& text, bool doInsert)> insertText;
     std::function<void()> activateMasterLedger; // Alt+G
     std::function<void()> activateUnitLedger;   // Alt+T
+    std::function<void()> focusEstimate;        // Ctrl+F6: back to the field being typed
     std::function<void()> hidePane;             // the pane instance hides its pane
+    // Alt pressed and released alone in the list: handed to the main window's bar (from: the list).
+    std::function<void(QWidget* from)> altReleased;
 };
 
 class CStrDlg : public QWidget, private WordLedgerHost, private WordListRows
 {
 public:
     static constexpr const char* kCaption = "単語台帳";
+    // The window's own tooltip, also the pane's.
+    static constexpr const char* kToolTip =
+        "文字列一覧を表示します\n文字列の登録(編集)は[メニュー]→[編集モード]をクリックして行います";
     static constexpr const char* kColourGroup = "文字列台帳ｳｲﾝﾄﾞｳ";
 
     // Menu 381's commands.
@@ -111,6 +117,7 @@ private:
     std::unique_ptr<QMimeData> rowData(int row) const override;
 
     void syncGroupSelector();
+    void focusChanged(QWidget* old, QWidget* now);
     void showMenuAt(const QPoint& global);
     void copyToClipboard(std::unique_ptr<QMimeData> data);
     QColor colour(const char* name) const;

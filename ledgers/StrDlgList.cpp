@@ -1,6 +1,7 @@
 // The word list: editing in place, the clipboard, drags and drops.
 #include "ledgers/StrDlgList.h"
 
+#include "ledgers/LedgerPictures.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "platform/text/Cp932.h"
 
@@ -359,7 +360,7 @@ void CStrDlgList::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     QGuiApplication::clipboard()->setMimeData(data.release());
     m_copyFeedback = true;
-    viewport()->setCursor(Qt::DragCopyCursor);
+    viewport()->setCursor(CopyCursor());
     m_copyTimer.start(kCopyCursorMs);
 }
 

@@ -2,6 +2,9 @@
 #include "ledgers/TaniDlg.h"
 
 #include "framework/core/Prompter.h"
+#include "ledgers/AltRelease.h"
+#include "ledgers/LedgerPictures.h"
+#include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "platform/registry/Profile.h"
 #include "services/WindowServices.h"
@@ -402,19 +405,12 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
 
     m_code = new TaniField(*this, UnitField::Code, this);
     m_unit = new TaniField(*this, UnitField::Unit, this);
-    m_code->setToolTip(
-        QStringLiteral("コードを表示します\nコードを入力するとそのコードの単位が選択されます"));
-    m_unit->setToolTip(
-        QStringLiteral("単位を表示します\n編集モード時は登録(編集)する単位を入力できるようになります"));
     m_alwaysShowButton = new QToolButton(this);
     m_alwaysShowButton->setObjectName(QStringLiteral("ShowBtn"));
     m_alwaysShowButton->setCheckable(true);
     m_alwaysShowButton->setChecked(alwaysShow);
-    m_alwaysShowButton->setText(QStringLiteral("常"));
-    m_alwaysShowButton->setToolTip(QStringLiteral(
-        "単位台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n常に表示状態とは､ユーザ"
-        "ーが単位台帳を"
-        "閉じるまで表示されたままになります。\n常に表示でない場合は自動的に単位台帳は非表示になります"));
+    m_alwaysShowButton->setIcon(AlwaysShowIcon());
+    m_alwaysShowButton->setAccessibleName(QStringLiteral("常に表示"));
     connect(m_alwaysShowButton, &QToolButton::clicked, this, [this] {
         ToggleAlwaysShow();
         m_list->setFocus();
@@ -424,9 +420,19 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     m_list->setModel(&model);
     m_list->setItemDelegate(new TaniDelegate(
         [this](const char* name, const QColor& standard) { return colour(name, standard); }, m_list));
-    m_list->setToolTip(
-        QStringLiteral("単位一覧を表示します\n単位を選択して[Enter]キーを押すとその単位が入力されます\n"
-                       "マウスの左ボタンダブルクリックでも入力できます"));
+    SetLedgerToolTips(
+        {{this, QString::fromUtf8(kToolTip)},
+         {m_code, QStringLiteral("コードを表示します\nコードを入力するとそのコードの単位が選択されます")},
+         {m_unit,
+          QStringLiteral("単位を表示します\n編集モード時は登録(編集)する単位を入力できるようになります")},
+         {m_alwaysShowButton,
+          QStringLiteral("単位台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n"
+                         "常に表示状態とは､ユーザーが単位台帳を閉じるまで表示されたままになります。\n"
+                         "常に表示でない場合は自動的に単位台帳は非表示になります")},
+         {m_list,
+          QStringLiteral("単位一覧を表示します\n単位を選択して[Enter]キーを押すとその単位が入力されます\n"
+                         "マウスの左ボタンダブルクリックでも入力できます")}},
+        [this] { return m_services.settings.Sys().Option.ShowToolTip == 1; });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!m_syncing && current.isValid())
@@ -456,6 +462,11 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     connect(copy, &QShortcut::activated, this, [this] { CopyEntry(); });
     for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_unit, m_list, m_list->viewport()})
         w->installEventFilter(this);
+
+    WatchAltRelease({m_code, m_unit}, [this](QWidget* from) {
+        if (m_altReleased)
+            m_altReleased(from);
+    });
 
     m_copyCursorTimer.setSingleShot(true);
     connect(&m_copyCursorTimer, &QTimer::timeout, this, [this] { endCopyCursor(); });
@@ -703,7 +714,7 @@ void CTaniDlg::endCopyCursor()
 
 void CTaniDlg::showCopyCursor()
 {
-    m_list->viewport()->setCursor(Qt::DragCopyCursor);
+    m_list->viewport()->setCursor(CopyCursor());
     m_copyCursorTimer.start(kCopyCursorMs);
 }
 

@@ -52,6 +52,9 @@ public:
     static constexpr int ID_DROP_CANCEL = 32903;
 
     static constexpr const char* kCaption = "単位台帳";
+    // The window's own tooltip, also the pane's.
+    static constexpr const char* kToolTip =
+        "単位一覧を表示します\n単位の登録(編集)は[メニュー]→[編集モード]をクリックして行います";
     static constexpr const char* kColourGroup = "単位台帳ｳｲﾝﾄﾞｳ";
     static constexpr int kCopyCursorMs = 1000;
     static constexpr int kDetailFocusMs = 200;
@@ -71,6 +74,8 @@ public:
     void setInsertion(UnitInsertion insertion) { m_insertion = std::move(insertion); }
     // Run after a successful insertion from the keyboard or a double-click: the estimate takes the focus.
     void setFocusEstimate(std::function<void()> focus) { m_focusEstimate = std::move(focus); }
+    // Alt pressed and released alone in a field: handed to the main window's bar (from: the field).
+    void setAltRelease(std::function<void(QWidget* from)> released) { m_altReleased = std::move(released); }
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
     // The top-level window's own keys for the main window's commands, which do not reach a window of
     // its own: Alt+G the master ledger, Alt+S the word ledger, Ctrl+F6 back to the estimate.
@@ -146,6 +151,7 @@ private:
     QToolButton* m_alwaysShowButton = nullptr;
     UnitInsertion m_insertion;
     std::function<void()> m_focusEstimate;
+    std::function<void(QWidget*)> m_altReleased;
     MenuChooser m_menuChooser;
     std::map<LedgerTimer, QTimer*> m_timers;
     QTimer m_copyCursorTimer;

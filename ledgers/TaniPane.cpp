@@ -3,9 +3,11 @@
 
 #include "data/SeedFiles.h"
 #include "framework/core/Prompter.h"
+#include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/SystemSettings.h"
 #include "widgets/edit/EstEditCtrl.h"
 
 #include <QDockWidget>
@@ -29,7 +31,6 @@ CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services,
     m_menuButton->setText(QString::fromUtf8(kMenuText));
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setToolTip(QString::fromUtf8(kToolTip));
     m_menu = new QMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
     bar->addWidget(m_menuButton);
@@ -38,6 +39,9 @@ CTaniPane::CTaniPane(UnitLedgerModel& model, services::WindowServices& services,
             [this](QAction* action) { m_ledger->RunCommand(action->data().toInt()); });
 
     m_ledger = new CTaniDlg(model, LedgerInstance::Pane, services, this);
+    // The pane's own tooltip, over its bar.
+    SetLedgerToolTips({{bar, QString::fromUtf8(kToolTip)}, {m_menuButton, QString::fromUtf8(kToolTip)}},
+                      [&settings = services.settings] { return settings.Sys().Option.ShowToolTip == 1; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -104,6 +108,7 @@ bool UnitLedgerWindows::Create()
     m_topLevel->hide();
     m_pane = new CTaniPane(*m_model, m_services, m_dock);
     setInsertion(m_insertion, m_focusEstimate);
+    setAltRelease(m_altReleased);
     m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
     return true;
 }
@@ -127,6 +132,14 @@ void UnitLedgerWindows::setInsertion(const UnitInsertion& insertion,
             dlg->setInsertion(insertion);
             dlg->setFocusEstimate(focusEstimate);
         }
+}
+
+void UnitLedgerWindows::setAltRelease(std::function<void(QWidget* from)> released)
+{
+    m_altReleased = std::move(released);
+    for (CTaniDlg* dlg : {m_topLevel, paneLedger()})
+        if (dlg)
+            dlg->setAltRelease(m_altReleased);
 }
 
 void UnitLedgerWindows::setWindowKeys(std::function<void()> masterLedger, std::function<void()> wordLedger,

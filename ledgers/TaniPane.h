@@ -19,8 +19,7 @@ class CTaniPane : public QWidget
 {
 public:
     static constexpr const char* kMenuText = "メニュー";
-    static constexpr const char* kToolTip =
-        "単位一覧を表示します\n単位の登録(編集)は[メニュー]→[編集モード]をクリックして行います";
+    static constexpr const char* kToolTip = CTaniDlg::kToolTip;
 
     // Puts itself into dock as its content and follows the dock's floating, docking and hiding.
     CTaniPane(UnitLedgerModel& model, services::WindowServices& services, QDockWidget* dock);
@@ -68,6 +67,8 @@ public:
     // made later.
     void setWindowKeys(std::function<void()> masterLedger, std::function<void()> wordLedger,
                        std::function<void()> estimate);
+    // Alt released alone in a field of either window (CTaniDlg::setAltRelease).
+    void setAltRelease(std::function<void(QWidget* from)> released);
     // Alt+T: the top-level window shown and focused.
     void Activate();
     // 33073: the top-level window shown, or hidden (as closed) when it is shown.
@@ -90,6 +91,7 @@ private:
     UnitInsertion m_insertion;
     std::function<void()> m_focusEstimate;
     std::function<void()> m_masterKey, m_wordKey, m_estimateKey;
+    std::function<void(QWidget*)> m_altReleased;
     CTaniDlg* m_topLevel = nullptr;
     CTaniPane* m_pane = nullptr;
     bool m_showAtStart = false;

@@ -2,9 +2,11 @@
 #include "ledgers/WordLedgerWindows.h"
 
 #include "framework/core/Prompter.h"
+#include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
+#include "settings/SystemSettings.h"
 
 #include <QDockWidget>
 #include <QLineEdit>
@@ -34,6 +36,10 @@ CStrPaneContent::CStrPaneContent(WordLedgerModel& model, services::WindowService
     m_menuButton->setMenu(menu);
     bar->addWidget(m_menuButton);
     m_ledger = new CStrDlg(model, LedgerInstance::Pane, services, std::move(hooks), this);
+    // The pane's own tooltip, over its bar.
+    SetLedgerToolTips(
+        {{bar, QString::fromUtf8(CStrDlg::kToolTip)}, {m_menuButton, QString::fromUtf8(CStrDlg::kToolTip)}},
+        [&settings = services.settings] { return settings.Sys().Option.ShowToolTip == 1; });
     // The menu's commands go to the pane's ledger window, enabled as it says now.
     QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_ledger->FillMenu(*menu); });
     auto* layout = new QVBoxLayout(this);
@@ -76,8 +82,9 @@ WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget
         });
         // Closing the pane (not a tab of it going behind another) ends edit mode with the question.
         QObject::connect(pane, &QDockWidget::visibilityChanged, m_pane, [this, ledger](bool visible) {
+            // Shown again: the ledger window too (hiding the pane hid it), or the pane would be empty.
             if (visible) {
-                ledger->controller().shown();
+                ledger->ShowLedger(true);
                 return;
             }
             if (m_dock && m_dock->isHidden())

@@ -24,6 +24,7 @@
 #include <QDockWidget>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -167,6 +168,38 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     EXPECT_TRUE(reopened->showAtStart());
     EXPECT_EQ(reopened->groupSelector()->currentText(), QStringLiteral("屋根工事"));
     EXPECT_EQ(reopened->list()->model()->index(0, 0).data().toString(), QStringLiteral("瓦棒葺き"));
+    exit();
+}
+
+// Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's
+// menu bar, as Alt does in the main window; the word pane closed and opened again shows its words.
+TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWords)
+{
+    app::CMainFrame& frame = start();
+    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(ledger);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ledger));
+    ledger->list()->setFocus();
+    ASSERT_FALSE(frame.menuBar()->hasFocus());
+    QTest::keyPress(ledger->list(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(ledger->list(), Qt::Key_Alt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.menuBar()->hasFocus(); }, 5000));
+    QTest::keyClick(frame.menuBar(), Qt::Key_Escape);
+
+    QDockWidget* pane = frame.wordPane();
+    auto* paneLedger =
+        dynamic_cast<ledgers::CStrDlg*>(pane->findChild<QWidget*>(QStringLiteral("StrDlgPane")));
+    ASSERT_TRUE(paneLedger);
+    for (int i = 0; i < 2 && pane->isVisible(); ++i) { // "単語台帳" hides a visible pane
+        frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(pane->isVisible());
+    frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_TRUE(paneLedger->list()->isVisible());
     exit();
 }
 

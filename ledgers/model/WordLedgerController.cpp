@@ -263,6 +263,12 @@ void WordLedgerController::deactivated()
         hideNow();
 }
 
+void WordLedgerController::listFocusLeftToMainWindow()
+{
+    if (m_instance == LedgerInstance::Pane && autoHides() && !m_dragging)
+        hideNow();
+}
+
 void WordLedgerController::hideNow()
 {
     if (m_instance == LedgerInstance::Pane)

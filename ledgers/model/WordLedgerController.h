@@ -126,6 +126,9 @@ public:
     void shown();
     void activated();
     void deactivated();
+    // The focus went from the list to the main window: a floating pane without always-show, in view
+    // mode, hides (kHidePaneMs later). Nothing for the top-level window or a docked pane.
+    void listFocusLeftToMainWindow();
     void timerFired(LedgerTimer timer);
     bool isTimerPending(LedgerTimer timer) const { return m_timers.contains(timer); }
     // A drag from this window's list: its data (null for the end marker) and actions (copy and move

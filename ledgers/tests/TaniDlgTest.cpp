@@ -16,12 +16,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +116,38 @@ TEST_F(TaniDlgTest, DoubleClickInsertsOrCopiesByTheOption)
     }
 }
 
+TEST_F(TaniDlgTest, ToolTipsFollowTheSettingAndTheButtonAndCursorAreTheLedgersOwn)
+{
+    CTaniDlg& dlg = paneLedger();
+    QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+        QTest::qWait(20);
+    const auto shown = [](QWidget* widget) {
+        const QPoint at = widget->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString codeTip =
+        QStringLiteral("コードを表示します\nコードを入力するとそのコードの単位が選択されます");
+    for (const int on : {0, 1}) { // none shown first: a tooltip once shown stays a moment
+        SCOPED_TRACE(on);
+        ts.settings.Modify(
+            [on](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = on; });
+        EXPECT_EQ(shown(dlg.codeField()), on ? codeTip : QString());
+        EXPECT_EQ(shown(&dlg), on ? QString::fromUtf8(CTaniDlg::kToolTip) : QString());
+    }
+    QToolTip::hideText();
+
+    EXPECT_TRUE(dlg.alwaysShowButton()->text().isEmpty());
+    EXPECT_FALSE(dlg.alwaysShowButton()->icon().isNull());
+    doubleClick(dlg, 2); // copies (TaniDlgSet 0): the copy cursor for a second
+    EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::BitmapCursor);
+    for (int i = 0; i < 150 && dlg.list()->viewport()->cursor().shape() != Qt::ArrowCursor; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(TaniDlgTest, TypedCodeSelectsAndEnterInsertsItsUnit)
 {
     CEstEditCtrl* code = paneLedger().codeField();
@@ -155,6 +189,25 @@ TEST_F(TaniDlgTest, TheTopLevelWindowTakesTheMainWindowsLedgerKeys)
     QTest::keyClick(top().codeField(), Qt::Key_G, Qt::AltModifier);
     QTest::keyClick(top().codeField(), Qt::Key_F6, Qt::ControlModifier);
     EXPECT_EQ(ran, (std::vector<std::string>{"word", "master", "estimate"}));
+}
+
+TEST_F(TaniDlgTest, AltReleasedAloneInAFieldGoesToTheMainWindow)
+{
+    std::vector<QWidget*> from;
+    windows->setAltRelease([&](QWidget* field) { from.push_back(field); });
+    windows->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
+    QWidget* code = top().codeField();
+    QWidget* unit = top().unitField();
+    QTest::keyPress(code, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(code, Qt::Key_Alt);
+    // Alt with another key in between is that key's, not the bar's.
+    QTest::keyPress(unit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(unit, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(unit, Qt::Key_Alt);
+    QTest::keyPress(unit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(unit, Qt::Key_Alt);
+    EXPECT_EQ(from, (std::vector<QWidget*>{code, unit}));
 }
 
 TEST_F(TaniDlgTest, DropInEditModeLandsBeforeTheEntryUnderThePointer)

@@ -4,6 +4,7 @@
 #include "data/SeedFiles.h"
 #include "ledgers/StrDlg.h"
 #include "ledgers/StrMstGrpDlg.h"
+#include "ledgers/WordLedgerWindows.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "ledgers/model/LedgerTransfer.h"
 #include "platform/db/Database.h"
@@ -14,13 +15,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +192,10 @@ TEST_F(WordLedgerWindowTest, DoubleClickCopiesOrInsertsByTheOption)
     QTest::mouseDClick(port, Qt::LeftButton, {}, third);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "諸経費");
     EXPECT_TRUE(w->list()->showsCopyCursor());
+    // The ledger's own copy cursor, for a second.
+    EXPECT_EQ(port->cursor().shape(), Qt::BitmapCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(port->cursor().shape(), Qt::ArrowCursor, 3000);
+    EXPECT_FALSE(w->list()->showsCopyCursor());
     EXPECT_TRUE(inserted.empty());
     t.settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) { s.StrDlgSet = 2; });
     QTest::mouseDClick(port, Qt::LeftButton, {}, third);
@@ -252,6 +262,114 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     EXPECT_EQ(GroupNames(path()).size(), 5u);
     t.prompter.answer(framework::IDNO);
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
+}
+
+// The tooltip showing after the pointer rested on widget ("" when none shows). A tooltip once shown
+// stays a moment after it was hidden: the cases that show none come first.
+QString ShownToolTip(QWidget* widget)
+{
+    const QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(WordLedgerWindowTest, ToolTipsShowOnlyWhileTheSettingSaysSoAndTheButtonHasItsPicture)
+{
+    auto w = window();
+    QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+        QTest::qWait(20);
+    const QString groupTip = QStringLiteral("グループ分けした文字列のグループ名を表示します\nグループ名を選択"
+                                            "すると、そのグループの文字列一覧が表示されます");
+    const QString buttonTip = QStringLiteral(
+        "単語台帳の表示方法を切り替えます。\n押し込まれているときには常に表示します\n常に表示状態とは､ユーザ"
+        "ーが単語台帳を"
+        "閉じるまで表示されたままになります。\n常に表示でない場合は自動的に単語台帳は非表示になります");
+    const QString listTip =
+        QStringLiteral("単語一覧を表示します\n単語を選択して[Enter]キーを押すとその単語が入力されます\n"
+                       "マウスの左ボタンダブルクリックでも入力できます");
+    const std::pair<QWidget*, QString> tips[] = {
+        {w.get(), QString::fromUtf8(CStrDlg::kToolTip)},
+        {w->groupSelector(), groupTip},
+        {w->alwaysShowButton(), buttonTip},
+        {w->list()->viewport(), listTip},
+    };
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        t.settings.Modify(
+            [on](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = on; });
+        for (const auto& [widget, text] : tips)
+            EXPECT_EQ(ShownToolTip(widget), on ? text : QString()) << widget->objectName().toStdString();
+    }
+    QToolTip::hideText();
+
+    // The always-show button shows a picture, not a stand-in letter.
+    EXPECT_TRUE(w->alwaysShowButton()->text().isEmpty());
+    EXPECT_FALSE(w->alwaysShowButton()->icon().isNull());
+}
+
+TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMainWindow)
+{
+    QMainWindow main;
+    main.resize(600, 400);
+    auto* estimate = new QLineEdit(&main); // the field being typed in the main window
+    main.setCentralWidget(estimate);
+    auto* dock = new QDockWidget(QString::fromUtf8(CStrDlg::kCaption), &main);
+    main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    WordLedgerWindows windows(t.services(), &main, dock, {});
+    main.show();
+    dock->setFloating(true);
+    dock->show();
+    CStrDlg& ledger = *windows.paneLedger();
+    EXPECT_TRUE(ledger.list()->isVisible()); // floating hid the pane a moment: its content comes back
+    const auto focusListThenMainWindow = [&] {
+        dock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dock));
+        ledger.list()->setFocus();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QTest::qWait(3 * kHidePaneMs);
+    };
+
+    // Always-show on: the pane stays.
+    ASSERT_TRUE(ledger.controller().alwaysShow());
+    focusListThenMainWindow();
+    EXPECT_TRUE(dock->isVisible());
+
+    // Off: it hides.
+    ledger.RunCommand(CStrDlg::ID_ALWAYS_SHOW);
+    ASSERT_FALSE(ledger.controller().alwaysShow());
+    focusListThenMainWindow();
+    EXPECT_FALSE(dock->isVisible());
+    dock->show();
+    EXPECT_TRUE(ledger.list()->isVisible());
+
+    // Docked, it stays whatever always-show says.
+    dock->setFloating(false);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    ledger.list()->setFocus();
+    main.activateWindow();
+    QTest::qWait(3 * kHidePaneMs);
+    EXPECT_TRUE(dock->isVisible());
+}
+
+TEST_F(WordLedgerWindowTest, TheTopLevelWindowTakesTheLedgerKeysAndCtrlF6)
+{
+    std::vector<std::string> ran;
+    WordLedgerHooks hooks;
+    hooks.activateMasterLedger = [&] { ran.push_back("master"); };
+    hooks.activateUnitLedger = [&] { ran.push_back("unit"); };
+    hooks.focusEstimate = [&] { ran.push_back("estimate"); };
+    auto w = window(LedgerInstance::TopLevel, hooks);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->list()->setFocus();
+    QTest::keyClick(w->list(), Qt::Key_G, Qt::AltModifier);
+    QTest::keyClick(w->list(), Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(w->list(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<std::string>{"master", "unit", "estimate"}));
 }
 
 TEST(GroupListModelTest, MoveAndTheEndMarker)
