@@ -146,7 +146,7 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     // Alt+S and Alt+T open the ledgers although the menu bar's 特殊(&S) and ツール(&T) use the same keys.
     qApp->installEventFilter(new AcceleratorPrecedence(*this));
     // Which of the tree pane and the MDI area the user works in: the command route follows it.
-    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)
             return;
         if (m_wndTreePane->isAncestorOf(now)) {
@@ -169,6 +169,8 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
 
 CMainFrame::~CMainFrame()
 {
+    // The focus moves while the panes go: no notice may reach this half-destroyed window.
+    QObject::disconnect(m_focusWatch);
     m_services.editBuffers.detach(m_undoBuf);
     if (EditModeIndicator::MainFrame() == this)
         EditModeIndicator::SetMainFrame(nullptr);

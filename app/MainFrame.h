@@ -344,6 +344,7 @@ private:
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;
     master::CMstViewPane* m_wndMstPane = nullptr;
+    QMetaObject::Connection m_focusWatch; // which pane the user works in
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
     std::unique_ptr<ledgers::UnitLedgerWindows> m_unitLedger;

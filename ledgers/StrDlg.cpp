@@ -168,8 +168,8 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     });
 
     if (instance == LedgerInstance::Pane)
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+        m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 
     syncGroupSelector();
     m_list->setFocusRow(m_controller->focusRow());
@@ -179,6 +179,8 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
 
 CStrDlg::~CStrDlg()
 {
+    // The focus moves while the widgets below go: no notice may reach this half-destroyed window.
+    disconnect(m_focusWatch);
     m_list->setOwner({});
 }
 

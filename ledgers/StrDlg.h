@@ -131,6 +131,7 @@ private:
     QComboBox* m_groups = nullptr;
     QToolButton* m_showButton = nullptr;
     CStrDlgList* m_list = nullptr;
+    QMetaObject::Connection m_focusWatch; // the pane instance's watch of the application's focus
     std::map<LedgerTimer, QTimer*> m_timers;
     bool m_showAtStart = false;
     bool m_hiding = false;
