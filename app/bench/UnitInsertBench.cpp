@@ -29,6 +29,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -150,10 +151,15 @@ struct Program
     int line = -1;
 };
 
+// Made by the first benchmark that needs it, gone before the application object (its windows and
+// event filters must not outlive it).
+std::unique_ptr<Program> made;
+
 Program& program()
 {
-    static Program p;
-    return p;
+    if (!made)
+        made = std::make_unique<Program>();
+    return *made;
 }
 
 int UnitRow(QListView* list, const QString& unit)
@@ -215,6 +221,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }
