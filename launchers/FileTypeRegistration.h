@@ -36,8 +36,8 @@ struct RegistrationResult
 // Exec line), and update-mime-database / update-desktop-database run on them when they are on PATH.
 RegistrationResult RegisterFileTypes(const DesktopFolders& folders, const std::string& launcherPath);
 
-// The desktop entry for a launcher at launcherPath (quoted for the Exec key as the desktop entry
-// specification asks).
+// The desktop entry for a launcher at launcherPath (quoted for the Exec key by freedesktop.org's
+// quoting rules for desktop entries).
 std::string UserDesktopEntry(const std::string& launcherPath);
 
 } // namespace launchers
