@@ -12,8 +12,7 @@ namespace ledgers {
 UnitLedgerController::UnitLedgerController(UnitLedgerModel& model, LedgerInstance instance,
                                            framework::Prompter& prompter, UnitLedgerHost& host,
                                            bool alwaysShow)
-    : m_model(model), m_instance(instance), m_prompter(prompter), m_host(host), m_alwaysShow(alwaysShow),
-      m_alwaysShowBeforeEdit(alwaysShow)
+    : LedgerWindowController(instance, host, alwaysShow), m_model(model), m_prompter(prompter), m_host(host)
 {
     // The other instance's edits and reloads reach this one through the shared list: keep the
     // selection on the same entry, or in range.
@@ -137,7 +136,7 @@ void UnitLedgerController::fieldFocused(UnitField field)
 
 void UnitLedgerController::listFocused(bool buttonDown)
 {
-    if (!buttonDown && !m_dragging)
+    if (!buttonDown && !isDragging())
         startTimer(LedgerTimer::RefocusField, kRefocusFieldMs);
 }
 
@@ -171,12 +170,6 @@ std::optional<std::string> UnitLedgerController::insertionText() const
     if (isEditing() || !m_model.isEntry(m_row))
         return std::nullopt;
     return UnitInsertionText(m_code, m_unit, m_model.entry(m_row));
-}
-
-void UnitLedgerController::inserted()
-{
-    if (m_instance == LedgerInstance::Pane && m_floating && !m_alwaysShow)
-        startTimer(LedgerTimer::HidePane, kHidePaneMs);
 }
 
 std::unique_ptr<QMimeData> UnitLedgerController::copyEntry() const
@@ -244,8 +237,7 @@ bool UnitLedgerController::toggleEditMode()
         return endEditMode();
     if (!m_model.BeginEdit(this))
         return false;
-    m_alwaysShowBeforeEdit = m_alwaysShow;
-    setAlwaysShow(false);
+    suspendAlwaysShow();
     m_rowAtEditStart = m_row;
     setMode(LedgerMode::Edit);
     m_host.focusField(UnitField::Code);
@@ -266,95 +258,25 @@ bool UnitLedgerController::endEditMode()
         setCurrentRow(m_rowAtEditStart);
     }
     m_model.EndEdit(this);
-    setAlwaysShow(m_alwaysShowBeforeEdit);
+    restoreAlwaysShow();
     setMode(LedgerMode::View);
     m_host.focusField(UnitField::Code);
     return true;
 }
 
-void UnitLedgerController::toggleAlwaysShow()
+void UnitLedgerController::modeEntered()
 {
-    if (!isEditing())
-        setAlwaysShow(!m_alwaysShow);
-}
-
-void UnitLedgerController::setMode(LedgerMode mode)
-{
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
     showEntry(m_row);
-    m_host.modeChanged(mode);
-}
-
-void UnitLedgerController::setAlwaysShow(bool on)
-{
-    if (on == m_alwaysShow)
-        return;
-    m_alwaysShow = on;
-    m_host.alwaysShowChanged(on);
 }
 
 // ---- Window events
 
-void UnitLedgerController::shown()
+void UnitLedgerController::fieldTimerFired(LedgerTimer timer)
 {
-    m_open = true;
-}
-
-bool UnitLedgerController::autoHides() const
-{
-    if (m_alwaysShow || isEditing())
-        return false;
-    return m_instance == LedgerInstance::TopLevel || m_floating;
-}
-
-void UnitLedgerController::activated()
-{
-    stopTimer(LedgerTimer::HidePane);
-    if (!autoHides())
-        return;
-    m_autoHideArmed = true;
-    m_open = true;
-}
-
-void UnitLedgerController::deactivated()
-{
-    if (!m_autoHideArmed)
-        return;
-    m_autoHideArmed = false;
-    if (!autoHides())
-        return;
-    m_open = false;
-    if (m_dragging)
-        return; // the drag hides the window when it drops something
-    hideNow();
-}
-
-void UnitLedgerController::hideNow()
-{
-    if (m_instance == LedgerInstance::Pane)
-        startTimer(LedgerTimer::HidePane, kHidePaneMs);
-    else
-        m_host.hideWindow();
-}
-
-void UnitLedgerController::timerFired(LedgerTimer timer)
-{
-    if (!m_timers.erase(timer))
-        return;
-    switch (timer) {
-    case LedgerTimer::RefocusField:
+    if (timer == LedgerTimer::RefocusField)
         m_host.focusField(m_lastField);
-        break;
-    case LedgerTimer::OtherField:
+    else if (timer == LedgerTimer::OtherField)
         m_host.focusField(m_lastField == UnitField::Code ? UnitField::Unit : UnitField::Code);
-        break;
-    case LedgerTimer::HidePane:
-        if (!m_alwaysShow && m_floating)
-            m_host.hideWindow();
-        break;
-    }
 }
 
 std::unique_ptr<QMimeData> UnitLedgerController::dragData(int row) const
@@ -364,29 +286,9 @@ std::unique_ptr<QMimeData> UnitLedgerController::dragData(int row) const
     return UnitMimeData(m_model.entry(row), isEditing());
 }
 
-Qt::DropActions UnitLedgerController::dragActions() const
+void UnitLedgerController::dragEnded()
 {
-    return isEditing() ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
-}
-
-void UnitLedgerController::dragStarted()
-{
-    m_dragging = true;
-}
-
-void UnitLedgerController::dragFinished(Qt::DropAction result)
-{
-    m_dragging = false;
     stopTimer(LedgerTimer::RefocusField);
-    if (result != Qt::IgnoreAction && !m_open && autoHides())
-        hideNow();
-}
-
-void UnitLedgerController::setFloating(bool floating)
-{
-    m_floating = floating;
-    if (!floating)
-        stopTimer(LedgerTimer::HidePane);
 }
 
 void UnitLedgerController::paneHidden()
@@ -399,25 +301,6 @@ bool UnitLedgerController::saveLedgerState()
     if (!endEditMode())
         return false;
     return m_model.SaveLedgerState(m_row);
-}
-
-void UnitLedgerController::closed()
-{
-    saveLedgerState();
-    m_open = false;
-    m_host.hideWindow();
-}
-
-void UnitLedgerController::startTimer(LedgerTimer timer, int milliseconds)
-{
-    m_timers.insert(timer);
-    m_host.startTimer(timer, milliseconds);
-}
-
-void UnitLedgerController::stopTimer(LedgerTimer timer)
-{
-    if (m_timers.erase(timer))
-        m_host.stopTimer(timer);
 }
 
 } // namespace ledgers

@@ -5,13 +5,12 @@
 // (UnitLedgerHost); tests drive it the same way with a recording host.
 #pragma once
 
-#include "ledgers/model/LedgerWindowState.h"
+#include "ledgers/model/LedgerWindowController.h"
 #include "ledgers/model/UnitLedgerModel.h"
 
 #include <QObject>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class QMimeData;
@@ -49,7 +48,7 @@ public:
     virtual void focusField(UnitField /*field*/) {}
 };
 
-class UnitLedgerController
+class UnitLedgerController : public LedgerWindowController
 {
 public:
     static constexpr const char* kSaveQuestion = "単位台帳の変更を保存しますか？";
@@ -59,20 +58,9 @@ public:
     // of the top-level window (a pane starts with it on).
     UnitLedgerController(UnitLedgerModel& model, LedgerInstance instance, framework::Prompter& prompter,
                          UnitLedgerHost& host, bool alwaysShow = true);
-    ~UnitLedgerController();
-    UnitLedgerController(const UnitLedgerController&) = delete;
-    UnitLedgerController& operator=(const UnitLedgerController&) = delete;
+    ~UnitLedgerController() override;
 
     UnitLedgerModel& model() const { return m_model; }
-    LedgerInstance instance() const { return m_instance; }
-    LedgerMode mode() const { return m_mode; }
-    bool isEditing() const { return m_mode == LedgerMode::Edit; }
-    bool alwaysShow() const { return m_alwaysShow; }
-    bool isDragging() const { return m_dragging; }
-    // The open flag: the user has the window open (set when shown and activated, cleared when it hid
-    // itself or was closed). The top-level window stores it as its show command.
-    bool isOpen() const { return m_open; }
-    bool isFloating() const { return m_floating; }
 
     // ---- Selection and fields
     int currentRow() const { return m_row; }
@@ -104,8 +92,6 @@ public:
     // The text to insert into the field being typed (UnitInsertionText), nothing in edit mode or with
     // the end marker selected.
     std::optional<std::string> insertionText() const;
-    // After the window inserted the text: a floating pane without always-show hides 100 ms later.
-    void inserted();
     // The clipboard data of the selected unit; null with the end marker selected.
     std::unique_ptr<QMimeData> copyEntry() const;
     // Edit mode: copy, then delete the selected unit.
@@ -126,63 +112,34 @@ public:
     // store is shown and edit mode goes on: false), No reloads it and reselects the row of the start of
     // edit mode. Always-show gets back its value of before. True when view mode was reached.
     bool endEditMode();
-    // 32895, in view mode.
-    void toggleAlwaysShow();
 
-    // ---- Window events
-    void shown();
-    // Activation and its loss. A window in view mode without always-show hides when it loses the
-    // activation (a floating pane 100 ms later), unless a drag from its list runs: then it hides after
-    // the drag when something was dropped.
-    void activated();
-    void deactivated();
-    void timerFired(LedgerTimer timer);
-    bool isTimerPending(LedgerTimer timer) const { return m_timers.contains(timer); }
+    // ---- Window events (the shared ones are LedgerWindowController's)
     // A drag from this window's list: its data (the private entry only in edit mode; null for the
-    // end marker) and actions (copy and move in edit mode, copy in view mode). The window starts its
-    // drags with these, not with the shared model's, which cannot tell which instance drags.
+    // end marker). The window starts its drags with this and dragActions(), not with the shared
+    // model's, which cannot tell which instance drags.
     std::unique_ptr<QMimeData> dragData(int row) const;
-    Qt::DropActions dragActions() const;
-    void dragStarted();
-    void dragFinished(Qt::DropAction result);
-    // The pane floats or docks (a docked pane has no always-show).
-    void setFloating(bool floating);
     // The pane was hidden: edit mode ends with the question.
     void paneHidden();
     // The window closes, or the main window does: edit mode ends with the question, then the selected
     // entry is marked in the table. False when edit mode could not end (the store failed).
-    bool saveLedgerState();
-    // The top-level window's close button: saveLedgerState, then the window hides as closed.
-    void closed();
+    bool saveLedgerState() override;
 
 private:
-    void setMode(LedgerMode mode);
-    void setAlwaysShow(bool on);
+    void modeEntered() override;
+    void fieldTimerFired(LedgerTimer timer) override;
+    void dragEnded() override;
     void showEntry(int row);
     void writeFieldsToEntry();
-    void startTimer(LedgerTimer timer, int milliseconds);
-    void stopTimer(LedgerTimer timer);
-    bool autoHides() const;
-    void hideNow();
     void followModelReset();
 
     UnitLedgerModel& m_model;
-    LedgerInstance m_instance;
     framework::Prompter& m_prompter;
     UnitLedgerHost& m_host;
-    LedgerMode m_mode = LedgerMode::View;
-    bool m_alwaysShow = true;
-    bool m_alwaysShowBeforeEdit = true;
     int m_row = 0;
     int m_rowAtEditStart = 0;
     std::string m_code = "   ";
     std::string m_unit;
     UnitField m_lastField = UnitField::Code;
-    bool m_dragging = false;
-    bool m_open = false;
-    bool m_autoHideArmed = false;
-    bool m_floating = true;
-    std::set<LedgerTimer> m_timers;
     QObject m_connections; // the context of the connections to the shared model (ends them first)
 };
 

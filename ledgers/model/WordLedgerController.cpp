@@ -11,8 +11,7 @@ namespace ledgers {
 WordLedgerController::WordLedgerController(WordLedgerModel& model, LedgerInstance instance,
                                            framework::Prompter& prompter, WordLedgerHost& host,
                                            bool alwaysShow)
-    : m_model(model), m_instance(instance), m_prompter(prompter), m_host(host), m_alwaysShow(alwaysShow),
-      m_alwaysShowBeforeEdit(alwaysShow)
+    : LedgerWindowController(instance, host, alwaysShow), m_model(model), m_prompter(prompter), m_host(host)
 {
     // A load (by either instance) puts the focus where the table marked it; the other instance's
     // edits keep this one's focus in range.
@@ -63,12 +62,6 @@ std::optional<std::string> WordLedgerController::insertionText() const
     if (isEditing() || !m_model.isWord(m_focusRow))
         return std::nullopt;
     return m_model.row(m_focusRow).text;
-}
-
-void WordLedgerController::inserted()
-{
-    if (m_instance == LedgerInstance::Pane && m_floating && !m_alwaysShow)
-        startTimer(LedgerTimer::HidePane, kHidePaneMs);
 }
 
 // ---- Row commands
@@ -145,8 +138,7 @@ bool WordLedgerController::toggleEditMode()
         return endEditMode();
     if (!m_model.BeginEdit(this))
         return false;
-    m_alwaysShowBeforeEdit = m_alwaysShow;
-    setAlwaysShow(false);
+    suspendAlwaysShow();
     setMode(LedgerMode::Edit);
     if (m_model.groups().rowCount() == 0)
         m_host.openGroupsDialog();
@@ -178,15 +170,9 @@ bool WordLedgerController::endEditMode()
             setFocusRow(focus);
     }
     m_model.EndEdit(this);
-    setAlwaysShow(m_alwaysShowBeforeEdit);
+    restoreAlwaysShow();
     setMode(LedgerMode::View);
     return true;
-}
-
-void WordLedgerController::toggleAlwaysShow()
-{
-    if (!isEditing())
-        setAlwaysShow(!m_alwaysShow);
 }
 
 bool WordLedgerController::selectGroup(int row, bool force)
@@ -212,77 +198,12 @@ bool WordLedgerController::applyGroupEdits(const std::vector<WordGroup>& edited,
     return m_model.ApplyGroupEdits(edited, chosenRow);
 }
 
-void WordLedgerController::setMode(LedgerMode mode)
-{
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    m_host.modeChanged(mode);
-}
-
-void WordLedgerController::setAlwaysShow(bool on)
-{
-    if (on == m_alwaysShow)
-        return;
-    m_alwaysShow = on;
-    m_host.alwaysShowChanged(on);
-}
-
 // ---- Window events
-
-void WordLedgerController::shown()
-{
-    m_open = true;
-}
-
-bool WordLedgerController::autoHides() const
-{
-    if (m_alwaysShow || isEditing())
-        return false;
-    return m_instance == LedgerInstance::TopLevel || m_floating;
-}
-
-void WordLedgerController::activated()
-{
-    stopTimer(LedgerTimer::HidePane);
-    if (!autoHides())
-        return;
-    m_autoHideArmed = true;
-    m_open = true;
-}
-
-void WordLedgerController::deactivated()
-{
-    if (!m_autoHideArmed)
-        return;
-    m_autoHideArmed = false;
-    if (!autoHides())
-        return;
-    m_open = false;
-    if (!m_dragging)
-        hideNow();
-}
 
 void WordLedgerController::listFocusLeftToMainWindow()
 {
-    if (m_instance == LedgerInstance::Pane && autoHides() && !m_dragging)
+    if (m_instance == LedgerInstance::Pane && autoHides() && !isDragging())
         hideNow();
-}
-
-void WordLedgerController::hideNow()
-{
-    if (m_instance == LedgerInstance::Pane)
-        startTimer(LedgerTimer::HidePane, kHidePaneMs);
-    else
-        m_host.hideWindow();
-}
-
-void WordLedgerController::timerFired(LedgerTimer timer)
-{
-    if (!m_timers.erase(timer))
-        return;
-    if (timer == LedgerTimer::HidePane && !m_alwaysShow && m_floating)
-        m_host.hideWindow();
 }
 
 std::unique_ptr<QMimeData> WordLedgerController::dragData(int row) const
@@ -290,30 +211,6 @@ std::unique_ptr<QMimeData> WordLedgerController::dragData(int row) const
     if (!m_model.isWord(row))
         return nullptr;
     return WordMimeData({m_model.row(row)});
-}
-
-Qt::DropActions WordLedgerController::dragActions() const
-{
-    return isEditing() ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
-}
-
-void WordLedgerController::dragStarted()
-{
-    m_dragging = true;
-}
-
-void WordLedgerController::dragFinished(Qt::DropAction result)
-{
-    m_dragging = false;
-    if (result != Qt::IgnoreAction && !m_open && autoHides())
-        hideNow();
-}
-
-void WordLedgerController::setFloating(bool floating)
-{
-    m_floating = floating;
-    if (!floating)
-        stopTimer(LedgerTimer::HidePane);
 }
 
 bool WordLedgerController::saveLedgerState()
@@ -326,25 +223,6 @@ bool WordLedgerController::saveLedgerState()
 void WordLedgerController::hidden()
 {
     saveLedgerState();
-}
-
-void WordLedgerController::closed()
-{
-    saveLedgerState();
-    m_open = false;
-    m_host.hideWindow();
-}
-
-void WordLedgerController::startTimer(LedgerTimer timer, int milliseconds)
-{
-    m_timers.insert(timer);
-    m_host.startTimer(timer, milliseconds);
-}
-
-void WordLedgerController::stopTimer(LedgerTimer timer)
-{
-    if (m_timers.erase(timer))
-        m_host.stopTimer(timer);
 }
 
 } // namespace ledgers

@@ -8,13 +8,12 @@
 // last is stored with the others.
 #pragma once
 
-#include "ledgers/model/LedgerWindowState.h"
+#include "ledgers/model/LedgerWindowController.h"
 #include "ledgers/model/WordLedgerModel.h"
 
 #include <QObject>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +57,7 @@ public:
     virtual void focusRowChanged(int /*row*/) {}
 };
 
-class WordLedgerController
+class WordLedgerController : public LedgerWindowController
 {
 public:
     static constexpr const char* kSaveQuestion = "単語台帳のﾃﾞｰﾀを保存しますか";
@@ -66,22 +65,13 @@ public:
 
     WordLedgerController(WordLedgerModel& model, LedgerInstance instance, framework::Prompter& prompter,
                          WordLedgerHost& host, bool alwaysShow = true);
-    ~WordLedgerController();
-    WordLedgerController(const WordLedgerController&) = delete;
-    WordLedgerController& operator=(const WordLedgerController&) = delete;
+    ~WordLedgerController() override;
 
     WordLedgerModel& model() const { return m_model; }
-    LedgerInstance instance() const { return m_instance; }
-    LedgerMode mode() const { return m_mode; }
-    bool isEditing() const { return m_mode == LedgerMode::Edit; }
     WordListEditing listEditing() const
     {
         return isEditing() ? WordListEditing::FocusedRow : WordListEditing::Off;
     }
-    bool alwaysShow() const { return m_alwaysShow; }
-    bool isOpen() const { return m_open; }
-    bool isDragging() const { return m_dragging; }
-    bool isFloating() const { return m_floating; }
 
     // The row with the focus mark (the list's current row); -1 when the list has no rows.
     int focusRow() const { return m_focusRow; }
@@ -90,7 +80,6 @@ public:
     WordCommandState commandState() const;
     // The focused word, to insert into the field being typed; nothing in edit mode or on the marker.
     std::optional<std::string> insertionText() const;
-    void inserted();
 
     // ---- Row commands (edit mode, except copy)
     std::unique_ptr<QMimeData> copySelection() const;
@@ -112,7 +101,6 @@ public:
     // Yes stores them (a failed store is shown and edit mode goes on: false); No, or nothing modified,
     // loads the group's words again. Always-show gets back its value of before.
     bool endEditMode();
-    void toggleAlwaysShow();
     // The group selector chose row: in edit mode the pending words are asked about and stored first
     // (a failed store keeps the old group: false); then the group's words are loaded.
     bool selectGroup(int row, bool force = false);
@@ -122,52 +110,27 @@ public:
     // The groups dialog's OK.
     bool applyGroupEdits(const std::vector<WordGroup>& edited, int chosenRow);
 
-    // ---- Window events
-    void shown();
-    void activated();
-    void deactivated();
+    // ---- Window events (the shared ones are LedgerWindowController's)
     // The focus went from the list to the main window: a floating pane without always-show, in view
     // mode, hides (kHidePaneMs later). Nothing for the top-level window or a docked pane.
     void listFocusLeftToMainWindow();
-    void timerFired(LedgerTimer timer);
-    bool isTimerPending(LedgerTimer timer) const { return m_timers.contains(timer); }
-    // A drag from this window's list: its data (null for the end marker) and actions (copy and move
-    // in edit mode, copy in view mode). The window starts its drags with these, not with the shared
-    // model's, which cannot tell which instance drags.
+    // A drag from this window's list: its data (null for the end marker). The window starts its
+    // drags with this and dragActions(), not with the shared model's, which cannot tell which
+    // instance drags.
     std::unique_ptr<QMimeData> dragData(int row) const;
-    Qt::DropActions dragActions() const;
-    void dragStarted();
-    void dragFinished(Qt::DropAction result);
-    void setFloating(bool floating);
     // Ends edit mode (with the question) and marks the current group to reopen next time: on hiding,
     // on closing and when the main window closes. False when edit mode could not end.
-    bool saveLedgerState();
-    // The window hides (ShowLedger with SW_HIDE) or the top-level window is closed.
+    bool saveLedgerState() override;
+    // The window hides (ShowLedger with SW_HIDE).
     void hidden();
-    void closed();
 
 private:
     bool storePendingWords();
-    void setMode(LedgerMode mode);
-    void setAlwaysShow(bool on);
-    bool autoHides() const;
-    void hideNow();
-    void startTimer(LedgerTimer timer, int milliseconds);
-    void stopTimer(LedgerTimer timer);
 
     WordLedgerModel& m_model;
-    LedgerInstance m_instance;
     framework::Prompter& m_prompter;
     WordLedgerHost& m_host;
-    LedgerMode m_mode = LedgerMode::View;
-    bool m_alwaysShow = true;
-    bool m_alwaysShowBeforeEdit = true;
     int m_focusRow = -1;
-    bool m_dragging = false;
-    bool m_open = false;
-    bool m_autoHideArmed = false;
-    bool m_floating = true;
-    std::set<LedgerTimer> m_timers;
     QObject m_connections; // the context of the connections to the shared model (ends them first)
 };
 
