@@ -12,6 +12,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,15 +120,9 @@ struct Program
     PaintWatch watch;
 };
 
-// Made by the first benchmark that needs it, gone before the application object (its windows and
-// event filter must not outlive it).
-std::unique_ptr<Program> made;
-
 Program& program()
 {
-    if (!made)
-        made = std::make_unique<Program>();
-    return *made;
+    return testsupport::WindowBench<Program>::fixture();
 }
 
 void OpenMasterInThePaneToThePaintedTree(benchmark::State& state, const std::string& path)
@@ -179,12 +174,5 @@ BENCHMARK(TwoThousandWorkTypesMaster)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    testsupport::TestEnvironment environment;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    made.reset();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::WindowBench<Program>::run(argc, argv);
 }

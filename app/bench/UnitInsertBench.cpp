@@ -18,6 +18,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowBench.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -151,15 +152,9 @@ struct Program
     int line = -1;
 };
 
-// Made by the first benchmark that needs it, gone before the application object (its windows and
-// event filters must not outlive it).
-std::unique_ptr<Program> made;
-
 Program& program()
 {
-    if (!made)
-        made = std::make_unique<Program>();
-    return *made;
+    return testsupport::WindowBench<Program>::fixture();
 }
 
 int UnitRow(QListView* list, const QString& unit)
@@ -216,12 +211,5 @@ BENCHMARK(InsertUnitIntoDetailCellToStoredTotals)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    testsupport::TestEnvironment environment;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    made.reset();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::WindowBench<Program>::run(argc, argv);
 }

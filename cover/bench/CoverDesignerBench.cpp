@@ -13,6 +13,7 @@
 #include "services/CoverWindow.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/WindowBench.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -54,6 +55,8 @@ struct Bench
         return window->layoutView();
     }
 
+    ~Bench() { closeAll(); }
+
     void closeAll()
     {
         services.templates.CloseAllDocuments();
@@ -67,15 +70,9 @@ struct Bench
     std::string formDb;
 };
 
-// Made by the first benchmark that needs it, gone before the application object (a window must not
-// outlive it).
-std::unique_ptr<Bench> made;
-
 Bench& bench()
 {
-    if (!made)
-        made = std::make_unique<Bench>();
-    return *made;
+    return testsupport::WindowBench<Bench>::fixture();
 }
 
 void OpenMasterOf300ItemsToTheFirstPaint(benchmark::State& state)
@@ -144,14 +141,5 @@ BENCHMARK(DragAGroupOneStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    testsupport::TestEnvironment environment;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (made)
-        made->closeAll();
-    made.reset();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::WindowBench<Bench>::run(argc, argv);
 }

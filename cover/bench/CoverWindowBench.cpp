@@ -18,6 +18,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/WindowBench.h"
 #include "widgets/MSFlexGrid.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ struct Bench
         return window->inputView();
     }
 
+    ~Bench() { closeAll(); }
+
     void closeAll()
     {
         services.templates.CloseAllDocuments();
@@ -91,15 +94,9 @@ struct Bench
     std::string path, formDb;
 };
 
-// Made by the first benchmark that needs it, gone before the application object (a window must not
-// outlive it).
-std::unique_ptr<Bench> made;
-
 Bench& bench()
 {
-    if (!made)
-        made = std::make_unique<Bench>();
-    return *made;
+    return testsupport::WindowBench<Bench>::fixture();
 }
 
 void OpenCoverOf120ItemsToThePaintedListForm(benchmark::State& state)
@@ -124,14 +121,5 @@ BENCHMARK(OpenCoverOf120ItemsToThePaintedListForm)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    testsupport::TestEnvironment environment;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (made)
-        made->closeAll();
-    made.reset();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::WindowBench<Bench>::run(argc, argv);
 }

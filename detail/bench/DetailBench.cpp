@@ -18,6 +18,7 @@
 #include "testsupport/SideBySide.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/WindowBench.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -57,6 +58,8 @@ struct Bench
         return view;
     }
 
+    ~Bench() { closeAll(); }
+
     void closeAll()
     {
         services.templates.CloseAllDocuments();
@@ -71,15 +74,9 @@ struct Bench
     testsupport::BuiltEstimate built;
 };
 
-// Made by the first benchmark that needs it, gone before the application object (a window must not
-// outlive it).
-std::unique_ptr<Bench> made;
-
 Bench& bench()
 {
-    if (!made)
-        made = std::make_unique<Bench>();
-    return *made;
+    return testsupport::WindowBench<Bench>::fixture();
 }
 
 void OpenWorkTypeOf2000LinesToFirstPaint(benchmark::State& state)
@@ -174,14 +171,5 @@ BENCHMARK(FullScreenPaintWhileScrolling)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    testsupport::TestEnvironment environment;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (made)
-        made->closeAll();
-    made.reset();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::WindowBench<Bench>::run(argc, argv);
 }
