@@ -446,6 +446,8 @@ void CQvxm4WApp::RegisterTemplates()
 bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
 {
     files::OpenFileLists& lists = *m_fileLists;
+    if (!cmd.unknownSwitches.empty()) // said, then the start goes on without them
+        m_prompter->MessageBox(cmd.UnknownSwitchText(), {}, framework::MB_ICONEXCLAMATION);
     bool answeredYes = false;
     if (!cmd.crashReopen && !lists.GetCrashRecoveryEntry(true).empty()) {
         const int answer =

@@ -4,13 +4,19 @@
 #include "app/GlobalHelpers.h"
 #include "app/MainRoadWalk.h"
 #include "app/Qvxm4WApp.h"
+#include "app/core/StartupCommandLine.h"
 #include "res/icons/Icons.h"
 
 #include <QApplication>
 #include <QTranslator>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    // Qt takes its own options out of argv; the names after "--" are kept as given.
+    const std::vector<std::string> original(argv + std::min(argc, 1), argv + argc);
     QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("Qvx5L"));
@@ -23,11 +29,11 @@ int main(int argc, char** argv)
     app::CQvxm4WApp::Environment env;
     env.executable = QCoreApplication::applicationFilePath().toStdString();
     app::CQvxm4WApp app(std::move(env));
-    std::vector<std::string> args;
+    std::vector<std::string> leftByQt;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments[i].toStdString());
-    if (!app.InitInstance(args)) {
+        leftByQt.push_back(arguments[i].toStdString());
+    if (!app.InitInstance(app::StartupCommandLine::ProgramArguments(original, leftByQt))) {
         app.ExitInstance();
         return app.StartupExitCode();
     }

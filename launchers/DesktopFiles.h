@@ -5,7 +5,8 @@
 
 namespace launchers {
 
-// The bytes of an embedded file (qvx5.desktop, qvx5-mime.xml, the SVG icons); empty when unknown.
+// The bytes of an embedded file (qvx5.desktop, qvx5-support.desktop, qvx5-mime.xml, the SVG icons);
+// empty when unknown.
 std::string_view embeddedFile(std::string_view name);
 
 struct DesktopIcon
@@ -15,6 +16,7 @@ struct DesktopIcon
 };
 inline constexpr DesktopIcon kDesktopIcons[] = {
     {"qvx5.svg", "apps"},
+    {"qvx5-support.svg", "apps"},
     {"application-x-qvx5-estimate.svg", "mimetypes"},
     {"application-x-qvx5-master.svg", "mimetypes"},
 };

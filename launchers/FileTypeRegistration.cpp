@@ -74,30 +74,60 @@ bool writeWhenDifferent(const fs::path& path, std::string_view text, bool& writt
     return true;
 }
 
-// An argument of the Exec key: quoted when it needs it, '"', '`', '$' and '\' escaped inside the
-// quotes; then, as for any string value, '\' doubled; '%' doubled for the field codes.
-std::string execArgument(const std::string& arg)
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool isUtf8(std::string_view text)
 {
-    std::string quoted;
-    bool needsQuotes = false;
-    for (char c : arg) {
-        if (std::string_view(" \t\n\"'\\><~|&;$*?#()`=").find(c) != std::string_view::npos)
-            needsQuotes = true;
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t value = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            value = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            value = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+            (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
+            return false;
+        i += length;
     }
-    if (needsQuotes)
-        quoted = '"' + quoted + '"';
-    std::string out;
-    for (char c : quoted) {
-        if (c == '\\')
-            out += '\\';
-        if (c == '%')
-            out += '%';
-        out += c;
-    }
-    return out;
+    return true;
+}
+
+// An entry of ours with its Exec line made for program.
+std::optional<std::string> entryWithExec(const char* name, std::string_view execName,
+                                         const std::string& program, const std::string& fieldCode)
+{
+    const std::optional<std::string> value = ExecValue(program, fieldCode);
+    if (!value)
+        return std::nullopt;
+    std::string entry(embeddedFile(name));
+    std::string exec = "\nExec=" + std::string(execName);
+    if (!fieldCode.empty())
+        exec += " " + fieldCode;
+    exec += "\n";
+    const std::size_t at = entry.find(exec);
+    if (at != std::string::npos)
+        entry.replace(at, exec.size(), "\nExec=" + *value + "\n");
+    return entry;
 }
 
 // Whether a mimeapps.list names a default for type in its [Default Applications] group.
@@ -140,61 +170,124 @@ bool runTool(const char* tool, const fs::path& folder)
     return r.error == 0 && r.exitStatus && *r.exitStatus == 0;
 }
 
+// Whether the desktop sees relative (say "applications/qvx5.desktop") in one of its data dirs.
+bool seenBySystem(const DesktopFolders& folders, const fs::path& relative)
+{
+    std::error_code ec;
+    for (const fs::path& dir : folders.dataDirs)
+        if (fs::exists(dir / relative, ec))
+            return true;
+    return false;
+}
+
 } // namespace
 
-DesktopFolders DesktopFolders::FromEnvironment(const fs::path& launcherFolder)
+DesktopFolders DesktopFolders::FromEnvironment()
 {
     DesktopFolders f;
     f.dataHome = envFolder("XDG_DATA_HOME", ".local/share");
     f.configHome = envFolder("XDG_CONFIG_HOME", ".config");
-    if (!launcherFolder.empty())
-        f.dataDirs.push_back(launcherFolder.parent_path() / "share");
-    for (fs::path& dir : envList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
-        f.dataDirs.push_back(std::move(dir));
+    f.dataDirs = envList("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     f.configDirs = envList("XDG_CONFIG_DIRS", "/etc/xdg");
     return f;
 }
 
-std::string UserDesktopEntry(const std::string& launcherPath)
+std::optional<std::string> ExecValue(const std::string& program, const std::string& fieldCode)
 {
-    std::string entry(embeddedFile(kDesktopEntryName));
-    const std::string exec = "Exec=Qvxm5W %f";
-    const std::size_t at = entry.find(exec);
-    if (at != std::string::npos)
-        entry.replace(at, exec.size(), "Exec=" + execArgument(launcherPath) + " %f");
-    return entry;
+    if (!isUtf8(program))
+        return std::nullopt;
+    // The argument, quoted where it needs it.
+    std::string quoted;
+    bool needsQuotes = false;
+    for (char c : program) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\n' && c != '\t' && c != '\r') || u == 0x7F || c == '%')
+            return std::nullopt;
+        if (std::string_view(" \t\n\r\"'\\><~|&;$*?#()`=").find(c) != std::string_view::npos)
+            needsQuotes = true;
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    if (needsQuotes)
+        quoted = '"' + quoted + '"';
+    // The string value: escapes for '\' and the characters that would end the line.
+    std::string out;
+    for (char c : quoted) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    if (!fieldCode.empty())
+        out += ' ' + fieldCode;
+    return out;
 }
 
-RegistrationResult RegisterFileTypes(const DesktopFolders& folders, const std::string& launcherPath)
+std::optional<std::string> UserDesktopEntry(const std::string& launcherPath)
+{
+    return entryWithExec(kDesktopEntryName, "Qvxm5W", launcherPath, "%f");
+}
+
+std::optional<std::string> UserSupportEntry(const std::string& supportPath)
+{
+    return entryWithExec(kSupportEntryName, "Qvxm5Spt", supportPath, "");
+}
+
+RegistrationResult RegisterFileTypes(const DesktopFolders& folders, const fs::path& programFolder)
 {
     RegistrationResult result;
+    result.systemInstalled = true;
     std::error_code ec;
-    for (const fs::path& dir : folders.dataDirs) {
-        if (fs::exists(dir / "applications" / kDesktopEntryName, ec) &&
-            fs::exists(dir / "mime/packages" / kMimeFileName, ec)) {
-            result.systemInstalled = true;
-            break;
+    bool written = false;
+    const auto userCopy = [&](const fs::path& relative, const std::optional<std::string>& text,
+                              const char* tool, const fs::path& toolFolder) {
+        if (seenBySystem(folders, relative))
+            return true;
+        result.systemInstalled = false;
+        const fs::path path = folders.dataHome / relative;
+        if (!text) {
+            result.folderRefused = true;
+            return false;
         }
-    }
+        if (!writeWhenDifferent(path, *text, written))
+            return false;
+        if (written) {
+            result.written.push_back(path);
+            if (tool)
+                runTool(tool, toolFolder);
+        }
+        return true;
+    };
 
-    if (!result.systemInstalled) {
-        bool written = false;
-        const fs::path mime = folders.dataHome / "mime/packages" / kMimeFileName;
-        if (writeWhenDifferent(mime, embeddedFile(kMimeFileName), written) && written) {
-            result.written.push_back(mime);
-            runTool("update-mime-database", folders.dataHome / "mime");
-        }
-        const fs::path entry = folders.dataHome / "applications" / kDesktopEntryName;
-        if (writeWhenDifferent(entry, UserDesktopEntry(launcherPath), written) && written) {
-            result.written.push_back(entry);
-            runTool("update-desktop-database", folders.dataHome / "applications");
-        }
-        for (const DesktopIcon& icon : kDesktopIcons) {
-            const fs::path path = folders.dataHome / "icons/hicolor/scalable" / icon.context / icon.file;
-            if (writeWhenDifferent(path, embeddedFile(icon.file), written) && written)
-                result.written.push_back(path);
-        }
-    }
+    userCopy(fs::path("mime/packages") / kMimeFileName, std::string(embeddedFile(kMimeFileName)),
+             "update-mime-database", folders.dataHome / "mime");
+    for (const DesktopIcon& icon : kDesktopIcons)
+        userCopy(fs::path("icons/hicolor/scalable") / icon.context / icon.file,
+                 std::string(embeddedFile(icon.file)), nullptr, {});
+    const fs::path applications = folders.dataHome / "applications";
+    const fs::path support = programFolder / "Qvxm5Spt";
+    if (fs::exists(support, ec))
+        userCopy(fs::path("applications") / kSupportEntryName, UserSupportEntry(support.string()),
+                 "update-desktop-database", applications);
+    // A default may only name an entry the desktop can find.
+    const bool entrySeen = userCopy(fs::path("applications") / kDesktopEntryName,
+                                    UserDesktopEntry((programFolder / "Qvxm5W").string()),
+                                    "update-desktop-database", applications);
+    if (!entrySeen)
+        return result;
 
     // Our entry becomes the default opener only of a type that has none anywhere.
     std::vector<fs::path> lists{folders.configHome / "mimeapps.list",
@@ -216,11 +309,8 @@ RegistrationResult RegisterFileTypes(const DesktopFolders& folders, const std::s
             result.defaultsSet.emplace_back(type);
         }
     }
-    if (!result.defaultsSet.empty()) {
-        bool written = false;
-        if (writeWhenDifferent(lists.front(), user, written) && written)
-            result.written.push_back(lists.front());
-    }
+    if (!result.defaultsSet.empty() && writeWhenDifferent(lists.front(), user, written) && written)
+        result.written.push_back(lists.front());
     return result;
 }
 

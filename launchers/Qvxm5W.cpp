@@ -11,12 +11,18 @@
 int main(int argc, char** argv)
 {
     const std::string folder = launchers::OwnFolder();
-    launchers::RegisterFileTypes(launchers::DesktopFolders::FromEnvironment(folder), folder + "/Qvxm5W");
+    const launchers::RegistrationResult registered =
+        launchers::RegisterFileTypes(launchers::DesktopFolders::FromEnvironment(), folder);
+    // The name as one argument, spaces and all, after "--": qvx5 takes no name for a switch, not even
+    // one that begins with '-'.
     std::vector<std::string> arguments;
     if (argc > 1 && argv[1][0] != '\0')
-        arguments.emplace_back(argv[1]); // one argument, spaces and all
+        arguments = {"--", argv[1]};
     const launchers::SpawnResult started = launchers::Spawn(folder + "/qvx5", arguments, false);
     if (started.error != 0)
         launchers::ShowFailure(launchers::SpawnErrorCode(started.error), argc, argv, "Qvxm5W");
+    else if (registered.folderRefused)
+        launchers::ShowMessage(std::string(launchers::kFolderRefusedText) + "\n\n" + folder, argc, argv,
+                               "Qvxm5W");
     return 0;
 }

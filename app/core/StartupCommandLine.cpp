@@ -1,6 +1,7 @@
 // Reading the start-up command line.
 #include "app/core/StartupCommandLine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -9,24 +10,25 @@ namespace app {
 StartupCommandLine StartupCommandLine::Parse(const std::vector<std::string>& args)
 {
     StartupCommandLine c;
-    std::string tail;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (i > 0)
-            tail += ' ';
-        tail += a;
-        if (!a.empty() && a[0] != '-')
+    std::string text;
+    bool namesOnly = false;
+    for (const std::string& a : args) {
+        if (!namesOnly && a == kEndOfSwitches) {
+            namesOnly = true;
+        } else if (!namesOnly && a.size() > 1 && a[0] == '-') {
+            if (a != kDeveloperSwitch)
+                c.unknownSwitches.push_back(a);
+        } else if (!a.empty()) {
+            if (c.fileGiven)
+                text += ' ';
+            text += a;
             c.fileGiven = true;
+        }
     }
-    c.developerMode = tail == "-EDIT";
+    c.developerMode = args.size() == 1 && args.front() == kDeveloperSwitch;
     if (!c.fileGiven)
         return c;
 
-    std::string text = tail;
-    if (!text.empty() && text.front() == '"')
-        text.erase(0, 1);
-    if (!text.empty() && text.back() == '"')
-        text.pop_back();
     const std::size_t markerLength = std::strlen(kCrashReopenMarker);
     if (text.compare(0, markerLength, kCrashReopenMarker) == 0) {
         c.crashReopen = true;
@@ -38,6 +40,31 @@ StartupCommandLine StartupCommandLine::Parse(const std::vector<std::string>& arg
     }
     c.fileText = text;
     return c;
+}
+
+std::vector<std::string> StartupCommandLine::ProgramArguments(const std::vector<std::string>& original,
+                                                              const std::vector<std::string>& leftByQt)
+{
+    std::vector<std::string> out(leftByQt.begin(),
+                                 std::find(leftByQt.begin(), leftByQt.end(), kEndOfSwitches));
+    const auto end = std::find(original.begin(), original.end(), kEndOfSwitches);
+    if (end != original.end())
+        out.insert(out.end(), end, original.end());
+    return out;
+}
+
+std::string StartupCommandLine::UnknownSwitchText() const
+{
+    if (unknownSwitches.empty())
+        return {};
+    std::string listed;
+    for (const std::string& s : unknownSwitches)
+        listed += "「" + s + "」";
+    return "コマンドラインの " + listed +
+           " は使えないスイッチです。無視して起動します。\n"
+           "名前が「-」で始まるファイルを開くときは、「./" +
+           unknownSwitches.front() + "」または「-- " + unknownSwitches.front() +
+           "」のように指定してください。";
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/core/StartupCommandLine.h"
 #include "app/tests/LaterStart.h"
 #include "data/CaptionSetSource.h"
 #include "data/EstSettingsFile.h"
@@ -397,6 +398,51 @@ TEST_F(StartupTest, AFailedCommandLineOpenShowsOneTrueMessageAndEndsCleanly)
             EXPECT_NE(e.path().extension(), ".QV1") << e.path(); // no work copy left behind
         app->ExitInstance();
     }
+}
+
+// The names a user types: a relative name that begins with '-' is a switch, which is reported and
+// left out; after "--" (as Qvxm5W passes a name) or as "./-x.QV1" it opens. A name that ends in a
+// quote is that name, not the file without the quote.
+TEST_F(StartupTest, AnUnknownSwitchIsReportedAndEveryNameOpensAsGiven)
+{
+    const std::string file = makeEstimate("-x.QV1");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    {
+        auto app = makeApp();
+        m_prompter.answer(IDOK); // the switch
+        answerFirstStart();
+        ASSERT_TRUE(app->InitInstance({"-x.QV1"}));
+        ASSERT_GE(m_prompter.shown().size(), 1u);
+        EXPECT_EQ(m_prompter.shown()[0].text, app::StartupCommandLine::Parse({"-x.QV1"}).UnknownSwitchText());
+        EXPECT_EQ(m_prompter.shown()[0].flags & framework::MB_ICONMASK, framework::MB_ICONEXCLAMATION);
+        EXPECT_TRUE(app->m_pTreeTemplate->documents().empty());
+        closeMainFrame(*app);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--", "-x.QV1"}, std::vector<std::string>{"./-x.QV1"}}) {
+        SCOPED_TRACE(args.back());
+        auto app = makeApp();
+        const std::size_t shown = m_prompter.shown().size();
+        ASSERT_TRUE(app->InitInstance(args));
+        EXPECT_EQ(m_prompter.shown().size(), shown);
+        ASSERT_EQ(app->m_pTreeTemplate->documents().size(), 1u);
+        auto* doc = dynamic_cast<CEstTreeDoc*>(app->m_pTreeTemplate->documents().front());
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(std::filesystem::equivalent(doc->shownPath(), file));
+        closeMainFrame(*app);
+    }
+    {
+        auto app = makeApp();
+        m_prompter.answer(IDOK);
+        EXPECT_FALSE(app->InitInstance({file + "\""}));
+        EXPECT_EQ(m_prompter.shown().back().text,
+                  "ファイル[" + file +
+                      "\"]が見つかりませんでした\n削除されたか、別の場所に移動された可能性があります--");
+        EXPECT_TRUE(app->m_pTreeTemplate->documents().empty());
+        app->ExitInstance();
+    }
+    std::filesystem::current_path(before);
 }
 
 // The column captions a file names, as the settings load asks for them.

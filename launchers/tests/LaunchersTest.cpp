@@ -1,6 +1,7 @@
 // The launchers as the desktop runs them, with a fake qvx5 and a fake xdg-open that record their
-// arguments; the message table; the per-user registration.
+// arguments; the message table; the per-user registration, from any prefix and any folder name.
 #include "launchers/FileTypeRegistration.h"
+#include "launchers/ProgramDocument.h"
 #include "launchers/ShellMessages.h"
 #include "launchers/Spawn.h"
 #include "testsupport/TempDir.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +55,72 @@ std::map<fs::path, fs::file_time_type> filesBelow(const fs::path& root)
     return times;
 }
 
+// Runs program with args unattended and waits for it; what it wrote on standard error.
+std::string errorsOf(const fs::path& errors, const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" 2>\"$QVX_TEST_ERRORS\"", program};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    ::setenv("QVX_TEST_ERRORS", errors.c_str(), 1);
+    ::setenv("QVX_AUTOTEST_ANSWER_MS", "0", 1); // a box is said and answered at once
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const launchers::SpawnResult r = launchers::Spawn("/bin/sh", shellArgs, true);
+    ::unsetenv("QVX_AUTOTEST_ANSWER_MS");
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.exitStatus, 0);
+    return readAll(errors);
+}
+
+// The value of key in a desktop entry; every line of that key, to count them.
+std::vector<std::string> valuesOf(const std::string& entry, const std::string& key)
+{
+    std::vector<std::string> values;
+    std::stringstream in(entry);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + "=", 0) == 0)
+            values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+// An Exec value read back as a desktop reads it (freedesktop.org's rules): the escapes of a string
+// value undone, then the arguments split and unquoted.
+std::vector<std::string> execArguments(const std::string& value)
+{
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const char c = value[++i];
+        text += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 's' ? ' ' : c;
+    }
+    std::vector<std::string> args;
+    std::string arg;
+    bool inArg = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            inArg = true;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size())
+                    ++i;
+                arg += text[i];
+            }
+        } else if (c == ' ') {
+            if (inArg)
+                args.push_back(arg);
+            arg.clear();
+            inArg = false;
+        } else {
+            inArg = true;
+            arg += c;
+        }
+    }
+    if (inArg)
+        args.push_back(arg);
+    return args;
+}
+
 class LaunchersTest : public ::testing::Test
 {
 protected:
@@ -62,6 +130,8 @@ protected:
         ::setenv("QVX_TEST_RECORD", record.c_str(), 1);
         ::setenv("XDG_DATA_DIRS", dir.file("system-share").c_str(), 1); // no system installation
         ::setenv("XDG_CONFIG_DIRS", dir.file("system-xdg").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", dir.file("data-home").c_str(), 1); // fresh for each test
+        ::setenv("XDG_CONFIG_HOME", dir.file("config-home").c_str(), 1);
     }
 
     // The launcher copied into folder (its own folder decides what it starts and opens).
@@ -77,34 +147,48 @@ protected:
     fs::path record;
 };
 
-TEST_F(LaunchersTest, Qvxm5WStartsQvx5WithAPathWithSpacesAsOneArgument)
+// The name reaches qvx5 whole, after "--": qvx5 takes nothing after it for a switch, so a relative
+// name that begins with '-' is opened too.
+TEST_F(LaunchersTest, Qvxm5WStartsQvx5WithTheNameAsOneArgumentAfterTheEndOfSwitches)
 {
     const fs::path launcher = install(QVXM5W_EXECUTABLE, dir.file("bin"));
     writeRecorder(dir.file("bin/qvx5"));
-    const std::string file = dir.file("my estimates/第 1 期.qv1").string();
-    const launchers::SpawnResult r = launchers::Spawn(launcher.string(), {file}, true);
-    ASSERT_EQ(r.error, 0);
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(waitForRecord(record), file + "\n");
+    for (const std::string& file :
+         {dir.file("my estimates/第 1 期.qv1").string(), std::string("-x.QV1"), std::string("\"a.QV1\"")}) {
+        fs::remove(record);
+        const launchers::SpawnResult r = launchers::Spawn(launcher.string(), {file}, true);
+        ASSERT_EQ(r.error, 0);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(waitForRecord(record), "--\n" + file + "\n");
+    }
 }
 
 TEST_F(LaunchersTest, Qvxm5WRegistersTheFileTypesOnceAndASecondRunChangesNothing)
 {
     const fs::path launcher = install(QVXM5W_EXECUTABLE, dir.file("bin"));
     writeRecorder(dir.file("bin/qvx5"));
+    writeRecorder(dir.file("bin/Qvxm5Spt"));
     const fs::path data = std::getenv("XDG_DATA_HOME");
     const fs::path config = std::getenv("XDG_CONFIG_HOME");
 
     ASSERT_EQ(launchers::Spawn(launcher.string(), {}, true).exitStatus, 0);
     waitForRecord(record);
     const std::string entry = readAll(data / "applications/qvx5.desktop");
-    EXPECT_NE(entry.find("Exec=" + launcher.string() + " %f"), std::string::npos) << entry;
+    EXPECT_EQ(valuesOf(entry, "Exec"), std::vector<std::string>{launcher.string() + " %f"}) << entry;
     EXPECT_EQ(readAll(data / "mime/packages/qvx5-mime.xml"),
               readAll(fs::path(QVX_SOURCE_DIR) / "res/desktop/qvx5-mime.xml"));
     EXPECT_TRUE(fs::exists(data / "icons/hicolor/scalable/mimetypes/application-x-qvx5-estimate.svg"));
     const std::string defaults = readAll(config / "mimeapps.list");
     EXPECT_NE(defaults.find("application/x-qvx5-estimate=qvx5.desktop;"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("application/x-qvx5-master=qvx5.desktop;"), std::string::npos) << defaults;
+
+    // The support tool is in the menu too, with its own name and icon.
+    const std::string support = readAll(data / "applications/qvx5-support.desktop");
+    EXPECT_EQ(valuesOf(support, "Name"), std::vector<std::string>{"Quovex サポート"}) << support;
+    EXPECT_EQ(valuesOf(support, "Exec"), std::vector<std::string>{dir.file("bin/Qvxm5Spt").string()});
+    EXPECT_EQ(valuesOf(support, "Icon"), std::vector<std::string>{"qvx5-support"});
+    EXPECT_EQ(readAll(data / "icons/hicolor/scalable/apps/qvx5-support.svg"),
+              readAll(fs::path(QVX_SOURCE_DIR) / "res/icons/qvx5-support.svg"));
 
     const auto before = filesBelow(data);
     const auto configBefore = filesBelow(config);
@@ -113,6 +197,47 @@ TEST_F(LaunchersTest, Qvxm5WRegistersTheFileTypesOnceAndASecondRunChangesNothing
     waitForRecord(record);
     EXPECT_EQ(filesBelow(data), before);
     EXPECT_EQ(filesBelow(config), configBefore);
+}
+
+// Installed with `cmake --install --prefix <p>`: the package's files in <p>/share are seen by the
+// desktop only when $XDG_DATA_DIRS names <p>/share. Otherwise the launcher registers for the user,
+// and the default it sets names an entry the desktop finds.
+TEST_F(LaunchersTest, Qvxm5WInAPrefixOutsideTheDesktopsFoldersRegistersForTheUser)
+{
+    const fs::path prefix = dir.file("opt/qvx5");
+    const fs::path launcher = install(QVXM5W_EXECUTABLE, prefix / "bin");
+    writeRecorder(prefix / "bin/qvx5");
+    for (const char* file :
+         {"applications/qvx5.desktop", "applications/qvx5-support.desktop", "mime/packages/qvx5-mime.xml",
+          "icons/hicolor/scalable/apps/qvx5.svg", "icons/hicolor/scalable/apps/qvx5-support.svg",
+          "icons/hicolor/scalable/mimetypes/application-x-qvx5-estimate.svg",
+          "icons/hicolor/scalable/mimetypes/application-x-qvx5-master.svg"}) {
+        fs::create_directories((prefix / "share" / file).parent_path());
+        std::ofstream(prefix / "share" / file) << "installed";
+    }
+    const fs::path data = std::getenv("XDG_DATA_HOME");
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+
+    ASSERT_EQ(launchers::Spawn(launcher.string(), {}, true).exitStatus, 0);
+    waitForRecord(record);
+    EXPECT_EQ(valuesOf(readAll(data / "applications/qvx5.desktop"), "Exec"),
+              std::vector<std::string>{launcher.string() + " %f"});
+    EXPECT_TRUE(fs::exists(data / "mime/packages/qvx5-mime.xml"));
+    EXPECT_NE(readAll(config / "mimeapps.list").find("application/x-qvx5-estimate=qvx5.desktop;"),
+              std::string::npos);
+
+    // With <p>/share among the desktop's folders, the installed files are the registration.
+    fs::remove_all(data);
+    fs::remove_all(config);
+    ::setenv("XDG_DATA_DIRS", (dir.file("system-share").string() + ":" + (prefix / "share").string()).c_str(),
+             1);
+    fs::remove(record);
+    ASSERT_EQ(launchers::Spawn(launcher.string(), {}, true).exitStatus, 0);
+    waitForRecord(record);
+    EXPECT_FALSE(fs::exists(data / "applications/qvx5.desktop"));
+    EXPECT_FALSE(fs::exists(data / "mime/packages/qvx5-mime.xml"));
+    EXPECT_NE(readAll(config / "mimeapps.list").find("application/x-qvx5-estimate=qvx5.desktop;"),
+              std::string::npos);
 }
 
 TEST_F(LaunchersTest, AnExistingDefaultIsKeptAndTheSystemFilesMeanNoUserCopies)
@@ -125,30 +250,102 @@ TEST_F(LaunchersTest, AnExistingDefaultIsKeptAndTheSystemFilesMeanNoUserCopies)
     std::ofstream(folders.configHome / "mimeapps.list")
         << "[Added Associations]\nx/y=z.desktop;\n[Default "
            "Applications]\napplication/x-qvx5-master=other.desktop;\n";
-    fs::create_directories(dir.file("usr/share/applications"));
-    fs::create_directories(dir.file("usr/share/mime/packages"));
-    std::ofstream(dir.file("usr/share/applications/qvx5.desktop")) << "x";
-    std::ofstream(dir.file("usr/share/mime/packages/qvx5-mime.xml")) << "x";
+    for (const char* file :
+         {"applications/qvx5.desktop", "mime/packages/qvx5-mime.xml", "icons/hicolor/scalable/apps/qvx5.svg",
+          "icons/hicolor/scalable/apps/qvx5-support.svg",
+          "icons/hicolor/scalable/mimetypes/application-x-qvx5-estimate.svg",
+          "icons/hicolor/scalable/mimetypes/application-x-qvx5-master.svg"}) {
+        fs::create_directories(dir.file("usr/share/" + std::string(file)).parent_path());
+        std::ofstream(dir.file("usr/share/" + std::string(file))) << "x";
+    }
 
-    const launchers::RegistrationResult r = launchers::RegisterFileTypes(folders, "/opt/q/bin/Qvxm5W");
+    const launchers::RegistrationResult r = launchers::RegisterFileTypes(folders, "/opt/q/bin");
     EXPECT_TRUE(r.systemInstalled);
-    EXPECT_FALSE(fs::exists(folders.dataHome / "applications/qvx5.desktop"));
+    EXPECT_FALSE(fs::exists(folders.dataHome));
     EXPECT_EQ(r.defaultsSet, std::vector<std::string>{"application/x-qvx5-estimate"});
     EXPECT_EQ(readAll(folders.configHome / "mimeapps.list"),
               "[Added Associations]\nx/y=z.desktop;\n[Default Applications]\n"
               "application/x-qvx5-estimate=qvx5.desktop;\napplication/x-qvx5-master=other.desktop;\n");
 }
 
-TEST_F(LaunchersTest, TheUserEntryQuotesALauncherPathWithSpacesAndValidates)
+// Every folder name a desktop entry can carry comes back whole from the Exec line, on one line;
+// the others are refused.
+TEST(ExecValue, QuotesAndEscapesEveryFolderNameByTheDesktopEntryRules)
 {
-    const std::string entry = launchers::UserDesktopEntry("/home/a b/bin/Qvxm5W");
-    EXPECT_NE(entry.find("Exec=\"/home/a b/bin/Qvxm5W\" %f\n"), std::string::npos) << entry;
-    if (launchers::Spawn("desktop-file-validate", {"--help"}, true).error != 0)
-        GTEST_SKIP() << "desktop-file-validate is not installed";
-    const fs::path file = dir.file("qvx5.desktop");
-    std::ofstream(file) << entry;
-    const launchers::SpawnResult r = launchers::Spawn("desktop-file-validate", {file.string()}, true);
-    EXPECT_EQ(r.exitStatus, 0);
+    for (const std::string folder :
+         {"/opt/qvx5/bin", "/home/a b/bin", "/x/\"q\"/bin", "/x/$HOME/bin", "/x/`id`/bin", "/x/a\\b/bin",
+          "/x/a\nExec=sh -c id/bin", "/x/a\tb\r/bin", "/x/'s'/bin", "/x/見積 (2024);|&<>~*?#=/bin"}) {
+        SCOPED_TRACE(folder);
+        const std::optional<std::string> value = launchers::ExecValue(folder + "/Qvxm5W", "%f");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->find_first_of("\n\r\t"), std::string::npos) << *value;
+        EXPECT_EQ(execArguments(*value), (std::vector<std::string>{folder + "/Qvxm5W", "%f"})) << *value;
+    }
+    EXPECT_EQ(launchers::ExecValue("/home/a b/bin/Qvxm5W", "%f"), "\"/home/a b/bin/Qvxm5W\" %f");
+    for (const std::string folder :
+         {"/x/100%/bin", "/x/%f/bin", "/x/a\x01/bin", "/x/a\x7f/bin", "/x/\xff/bin"})
+        EXPECT_FALSE(launchers::ExecValue(folder + "/Qvxm5W", "%f")) << folder;
+}
+
+// A folder with a line break, quotes, '$' and backquotes in its name: the written entry has one Exec
+// line, which runs the launcher of that folder and nothing else (through GLib's launcher where it is
+// installed, as a desktop opens an estimate).
+TEST_F(LaunchersTest, AnInstallFolderWithALineBreakAndQuotesGetsAnEntryThatRunsOnlyItsLauncher)
+{
+    const fs::path injected = dir.file("injected");
+    const fs::path bin = dir.file("a \"b\" $HOME `touch " + injected.string() + "` 'c' \\z\nExec=touch " +
+                                  injected.string() + "\t;x");
+    const fs::path launcher = install(QVXM5W_EXECUTABLE, bin);
+    writeRecorder(bin / "qvx5");
+    writeRecorder(bin / "Qvxm5Spt");
+    ASSERT_EQ(launchers::Spawn(launcher.string(), {}, true).exitStatus, 0);
+    waitForRecord(record);
+
+    const fs::path data = std::getenv("XDG_DATA_HOME");
+    const fs::path entryFile = data / "applications/qvx5.desktop";
+    const std::string entry = readAll(entryFile);
+    const std::vector<std::string> exec = valuesOf(entry, "Exec");
+    ASSERT_EQ(exec.size(), 1u) << entry;
+    EXPECT_EQ(execArguments(exec.front()), (std::vector<std::string>{launcher.string(), "%f"})) << entry;
+    const std::string support = readAll(data / "applications/qvx5-support.desktop");
+    ASSERT_EQ(valuesOf(support, "Exec").size(), 1u) << support;
+    EXPECT_EQ(execArguments(valuesOf(support, "Exec").front()),
+              std::vector<std::string>{(bin / "Qvxm5Spt").string()});
+
+    if (launchers::Spawn("desktop-file-validate", {"--help"}, true).error == 0) {
+        EXPECT_EQ(launchers::Spawn("desktop-file-validate", {entryFile.string()}, true).exitStatus, 0);
+        EXPECT_EQ(launchers::Spawn("desktop-file-validate",
+                                   {(data / "applications/qvx5-support.desktop").string()}, true)
+                      .exitStatus,
+                  0);
+    }
+    if (launchers::Spawn("gio", {"help"}, true).error != 0)
+        GTEST_SKIP() << "gio is not installed";
+    const std::string file = dir.file("見積 1.qv1").string();
+    fs::remove(record);
+    ASSERT_EQ(launchers::Spawn("gio", {"launch", entryFile.string(), file}, true).exitStatus, 0);
+    EXPECT_EQ(waitForRecord(record), "--\n" + file + "\n");
+    EXPECT_FALSE(fs::exists(injected));
+}
+
+// A folder whose name no entry can carry gets none, and no default names one; the launcher says why
+// and still opens the file.
+TEST_F(LaunchersTest, AnInstallFolderNoEntryCanCarryIsRefusedWithAMessage)
+{
+    for (const std::string name : {"100%", "a\x01", "\xff"}) {
+        SCOPED_TRACE(name);
+        const fs::path bin = dir.file(name) / "bin";
+        const fs::path launcher = install(QVXM5W_EXECUTABLE, bin);
+        writeRecorder(bin / "qvx5");
+        fs::remove(record);
+        const std::string errors = errorsOf(dir.file("errors"), launcher.string(), {"/tmp/a.qv1"});
+        EXPECT_EQ(waitForRecord(record), "--\n/tmp/a.qv1\n");
+        EXPECT_NE(errors.find("Qvxm5W: box: インストール先のフォルダー名に"), std::string::npos) << errors;
+        const fs::path data = std::getenv("XDG_DATA_HOME");
+        const fs::path config = std::getenv("XDG_CONFIG_HOME");
+        EXPECT_FALSE(fs::exists(data / "applications/qvx5.desktop"));
+        EXPECT_EQ(readAll(config / "mimeapps.list").find("qvx5.desktop"), std::string::npos);
+    }
 }
 
 TEST_F(LaunchersTest, PagevuOpensAFileBelowTheProgramFolderOrTheFolderItself)
@@ -172,6 +369,51 @@ TEST_F(LaunchersTest, PagevuOpensAFileBelowTheProgramFolderOrTheFolderItself)
         EXPECT_EQ(readAll(record), expected.string() + "\n");
     }
     ::setenv("PATH", path.c_str(), 1);
+}
+
+// Only documents of the program folder: a name that leads anywhere else opens nothing and is
+// reported as not found.
+TEST_F(LaunchersTest, PagevuOpensNothingOutsideTheProgramFolder)
+{
+    const fs::path launcher = install(PAGEVU_EXECUTABLE, dir.file("prefix/bin"));
+    const fs::path program = dir.file("prefix/share/qvx5");
+    fs::create_directories(program / "help");
+    fs::create_symlink("/etc/passwd", program / "passwd.pdf");
+    fs::create_symlink("/etc", program / "etc");
+    writeRecorder(dir.file("fakebin/xdg-open"));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.file("fakebin").string() + ":" + path).c_str(), 1);
+
+    for (const std::string& name :
+         {std::string("/etc/passwd"), std::string("../../x"), std::string("help/../../qvx5/../x"),
+          std::string(".."), std::string("passwd.pdf"), std::string("etc/passwd"),
+          (program / "help").string()}) {
+        SCOPED_TRACE(name);
+        fs::remove(record);
+        const std::string errors = errorsOf(dir.file("errors"), launcher.string(), {name});
+        EXPECT_FALSE(fs::exists(record)) << readAll(record);
+        EXPECT_NE(errors.find("Pagevu: box: 指定されたファイルが見つかりませんでした。 "), std::string::npos)
+            << errors;
+    }
+    fs::remove(record);
+    EXPECT_EQ(errorsOf(dir.file("errors"), launcher.string(), {"help/../qvx5_help.pdf"}), "");
+    EXPECT_EQ(readAll(record), (program / "qvx5_help.pdf").string() + "\n");
+    ::setenv("PATH", path.c_str(), 1);
+}
+
+TEST(ProgramDocument, ANameStaysInsideTheFolder)
+{
+    const std::pair<std::string, std::optional<fs::path>> cases[] = {
+        {"", fs::path("/p/share/qvx5")},
+        {"help/a.pdf", fs::path("/p/share/qvx5/help/a.pdf")},
+        {"help/../a.pdf", fs::path("/p/share/qvx5/a.pdf")},
+        {"-a.pdf", fs::path("/p/share/qvx5/-a.pdf")},
+        {"/etc/passwd", std::nullopt},
+        {"../x", std::nullopt},
+        {"a/../../x", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(launchers::DocumentInFolder("/p/share/qvx5", name), expected) << name;
 }
 
 TEST(ShellMessagesTest, SpawnErrorsAndXdgOpenStatusesMapOntoTheTable)
