@@ -43,8 +43,8 @@ SupportTool::SupportTool(const QStringList& arguments)
     if (!m_missing.empty())
         QTimer::singleShot(0, m_dialog.get(), [this] {
             for (const std::string& name : m_missing)
-                m_prompter.MessageBox(platform::Format(kNoSuchFolderText, name.c_str()), CQvxm5SptDlg::kCaption,
-                                      framework::MB_ICONEXCLAMATION);
+                m_prompter.MessageBox(platform::Format(kNoSuchFolderText, name.c_str()),
+                                      CQvxm5SptDlg::kCaption, framework::MB_ICONEXCLAMATION);
         });
 }
 
