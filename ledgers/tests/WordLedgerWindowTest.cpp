@@ -318,6 +318,7 @@ TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMa
     auto* dock = new QDockWidget(QString::fromUtf8(CStrDlg::kCaption), &main);
     main.addDockWidget(Qt::LeftDockWidgetArea, dock);
     WordLedgerWindows windows(t.services(), &main, dock, {});
+    ASSERT_TRUE(windows.Create());
     main.show();
     dock->setFloating(true);
     dock->show();
