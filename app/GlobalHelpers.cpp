@@ -4,6 +4,7 @@
 #include "data/PrinterCatalog.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
+#include "framework/QtTranslations.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
@@ -16,7 +17,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QLibraryInfo>
 #include <QMimeData>
 #include <QTranslator>
 #include <QUrl>
@@ -200,11 +200,7 @@ void PumpMessages()
 
 std::unique_ptr<QTranslator> InstallQtTranslations()
 {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return nullptr;
-    QCoreApplication::installTranslator(translator.get());
-    return translator;
+    return framework::InstallQtTranslations();
 }
 
 } // namespace app

@@ -224,8 +224,13 @@ public:
     std::function<bool(bool& saveState)> ConfirmExit;
     // Saves (1) or clears (0) the window state for the next start.
     std::function<void(int save)> SaveSessionState;
-    // The word ledger's windows end edit mode and keep their state at the close (once the close goes on).
-    std::function<void()> SaveWordLedgerState;
+    // The word ledger's windows end edit mode (asking) and keep their state at the close, with the unit
+    // ledger's and before the estimate's questions; false when a store failed: the program stays
+    // open with the edits.
+    std::function<bool()> SaveWordLedgerState;
+    // Makes the word ledger's windows (and its file, when it was lost since the start, the user told)
+    // before the word pane shows; false when the file could not be made.
+    std::function<bool()> CreateWordLedger;
     // Opens the estimates and masters dropped on the window through the open command's checks;
     // unset: the window takes no drops.
     std::function<void(const std::vector<std::string>& paths)> OpenDroppedFiles;
@@ -290,6 +295,7 @@ private:
     void focusEstimateEditor();
     bool SaveLedgerStates();
     void ToggleUnitLedgerPane();
+    void ToggleWordLedgerPane();
     void applyMdiTabs();
     void restoreBarState();
     // MainFrameToolbars.cpp

@@ -87,7 +87,7 @@ void CMainFrame::buildCommandMap()
     provided(ID_REPAIR_MST);
     // Rows 32-35: toolbar settings and the word pane.
     provided(ID_TOOLBAR_SETTINGS);
-    map.on(ID_MF_STRDLGSHOW, [this] { togglePane(m_wndStrPane, false); });
+    map.on(ID_MF_STRDLGSHOW, [this] { ToggleWordLedgerPane(); });
     // The ledger panes' rows act only while their embedded ledger drives the item; until the ledgers
     // exist the items keep their state (enabled: the toggle works on the pane).
     map.onUpdate(ID_MF_STRDLGSHOW, [](framework::CommandUi&) {});

@@ -1,5 +1,6 @@
 // The main window's side of the unit ledger: its windows made with the frame, its commands, the
-// insertion into the cell being typed, the state kept at the close and the windows of the last run.
+// insertion into the cell being typed, the state kept at the close (the word ledger's with it) and
+// the windows of the last run; the word pane's toggle.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "framework/core/CommandUi.h"
@@ -74,6 +75,14 @@ void CMainFrame::ToggleUnitLedgerPane()
     togglePane(m_wndTaniPane, false);
 }
 
+void CMainFrame::ToggleWordLedgerPane()
+{
+    // A file lost since the start is made again (the user told) before the pane shows.
+    if (!m_wndStrPane->isVisible() && CreateWordLedger)
+        CreateWordLedger();
+    togglePane(m_wndStrPane, false);
+}
+
 bool CMainFrame::insertUnit(const std::string& text, bool doInsert)
 {
     services::InsertionTarget* target = m_services.panes.ActiveInsertionTarget();
@@ -103,7 +112,9 @@ void CMainFrame::ShowLedgersAtStart()
 bool CMainFrame::SaveLedgerStates()
 {
     ledgers::UnitLedgerWindows* ledger = unitLedger();
-    return !ledger || ledger->SaveLedgerState();
+    if (ledger && !ledger->SaveLedgerState())
+        return false;
+    return !SaveWordLedgerState || SaveWordLedgerState();
 }
 
 } // namespace app

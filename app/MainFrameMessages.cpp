@@ -327,8 +327,8 @@ bool CMainFrame::OnClose()
 {
     if (m_services.opener.IsOpening() || (CloseRefused && CloseRefused()))
         return false; // ignored, not queued
-    // The ledger windows end their edit mode (asking) and keep their state; a failed store keeps
-    // the program open with the edits.
+    // The ledger windows (unit, then word) end their edit mode (asking) and keep their state while
+    // they still show; a failed store keeps the program open with the edits.
     if (!SaveLedgerStates())
         return false;
     framework::View* tree = activeTreeView();
@@ -351,8 +351,6 @@ bool CMainFrame::OnClose()
         return false;
     }
 
-    if (SaveWordLedgerState)
-        SaveWordLedgerState(); // edit mode ends with its question while the windows still show
     m_bClosing = true;
     m_wndTreePane->setClosing(true);
     m_wndMstPane->setClosing(true);

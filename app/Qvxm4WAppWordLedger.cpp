@@ -1,5 +1,6 @@
-// The word ledger's windows in the program: made with the main window, its commands, the insertion
-// target of the field being typed, the show at start and the save at the main window's close.
+// The word ledger's windows in the program: made with the main window (or once asked for, when its
+// file was lost), its commands, the insertion target of the field being typed, the show at start and
+// the save at the main window's close.
 #include "app/CommandIds.h"
 #include "app/Qvxm4WApp.h"
 #include "ledgers/WordLedgerWindows.h"
@@ -46,12 +47,16 @@ void CQvxm4WApp::ConnectWordLedger(CMainFrame& frame)
     };
     m_wordLedger = std::make_unique<ledgers::WordLedgerWindows>(*m_services, &frame, frame.wordPane(), hooks);
     ledgers::WordLedgerWindows& windows = *m_wordLedger;
+    // The program made the file at its start; a file lost since is made again (the user told) when
+    // the ledger is next asked for.
+    if (windows.FileExists())
+        windows.Create();
     frame.ProvideCommand(ID_SHOW_WORD_LEDGER, [&windows] { windows.Activate(); });
     frame.ProvideCommand(
         ID_TOGGLE_WORD_LEDGER, [&windows] { windows.Toggle(); },
         [&windows](framework::CommandUi& ui) { ui.setCheck(windows.isTopLevelShown()); });
-    if (windows.available())
-        frame.SaveWordLedgerState = [&windows] { windows.SaveLedgerState(); };
+    frame.SaveWordLedgerState = [&windows] { return windows.SaveLedgerState(); };
+    frame.CreateWordLedger = [&windows] { return windows.Create(); };
 }
 
 } // namespace app

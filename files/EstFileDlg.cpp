@@ -134,10 +134,13 @@ void CEstFileDlg::ReadFileHeader(const std::string& path)
         try {
             info = files::ReadEstimateHeader(path);
         } catch (const platform::db::DbException& e) {
-            // A file that is no database of ours opens (and is reported) where it is opened.
+            // A file that is no database of ours opens (and is reported) where it is opened; so does one
+            // with a journal a killed writer left beside it, which a reader cannot roll back (3027):
+            // the open copies the journal along.
             if (e.number() != platform::db::DbError::NotADatabase &&
                 e.number() != platform::db::DbError::CannotOpen &&
-                e.number() != platform::db::DbError::FileInUse)
+                e.number() != platform::db::DbError::FileInUse &&
+                e.number() != platform::db::DbError::ReadOnly)
                 m_prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
         }
     } else if (settings::SameExtension(ext, entry.oldExtension1) ||

@@ -116,6 +116,7 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
         if (row >= 0)
             showMenuAt(global);
     };
+    owner.autoScrollMs = [this] { return m_services.settings.Globals().AutoScrollTimer_y; };
     m_list->setOwner(std::move(owner));
     m_list->installEventFilter(this);
     WatchAltRelease({m_list}, [this](QWidget* from) {
@@ -311,7 +312,8 @@ void CStrDlg::EditGroups()
         [this](const std::vector<WordGroup>& edited, int chosenRow) {
             return m_controller->applyGroupEdits(edited, chosenRow);
         },
-        m_services.settings.Sys().Option.ShowToolTip == 1, this);
+        m_services.settings.Sys().Option.ShowToolTip == 1, m_services.settings.Globals().AutoScrollTimer_y,
+        this);
     dlg.exec();
 }
 

@@ -92,7 +92,6 @@ CStrDlgList::CStrDlgList(WordListRows& rows, QString columnTitle, QWidget* paren
     static_cast<TitledRows*>(model())->setSourceModel(&m_rows.itemModel());
     header()->resizeSection(0, wordColumnWidth());
 
-    m_scrollTimer.setInterval(200);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { autoScroll(); });
     m_copyTimer.setSingleShot(true);
     connect(&m_copyTimer, &QTimer::timeout, this, [this] {
@@ -452,7 +451,7 @@ void CStrDlgList::dragMoveEvent(QDragMoveEvent* event)
     else
         m_scrollDirection = 0;
     if (m_scrollDirection != 0 && !m_scrollTimer.isActive())
-        m_scrollTimer.start();
+        m_scrollTimer.start(std::max(10, m_owner.autoScrollMs ? m_owner.autoScrollMs() : 200));
     else if (m_scrollDirection == 0)
         m_scrollTimer.stop();
     if (!row || action == Qt::IgnoreAction) {

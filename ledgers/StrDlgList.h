@@ -51,6 +51,7 @@ public:
         std::function<void(Qt::DropAction)> dragFinished;
         std::function<void(int row)> focusRowChanged;
         std::function<void(const QPoint& global, int row)> contextMenu;
+        std::function<int()> autoScrollMs; // the setting "AutoScrollTimer_y" (200 ms when empty)
     };
 
     CStrDlgList(WordListRows& rows, QString columnTitle, QWidget* parent = nullptr);
@@ -82,6 +83,9 @@ public:
     bool showsCopyCursor() const { return m_copyFeedback; }
     // The row the insertion line is drawn above (-1: none).
     int insertionLineRow() const { return m_lineRow; }
+    // The auto-scroll of a drag held at the top or bottom row: whether it runs, and its tick.
+    bool autoScrolling() const { return m_scrollTimer.isActive(); }
+    int autoScrollInterval() const { return m_scrollTimer.interval(); }
     static QString dropMenuCopyText() { return QStringLiteral("この行へコピー"); }
     static QString dropMenuMoveText() { return QStringLiteral("この行へ移動"); }
 

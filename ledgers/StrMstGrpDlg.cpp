@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 namespace ledgers {
 
@@ -21,8 +22,10 @@ namespace ledgers {
 GroupListModel::GroupListModel(const std::vector<WordGroup>& groups, QObject* parent)
     : QAbstractListModel(parent)
 {
-    for (const WordGroup& group : groups)
+    for (const WordGroup& group : groups) {
         m_rows.push_back({group.name, group.id});
+        m_loadedIds.insert(group.id);
+    }
 }
 
 int GroupListModel::rowCount(const QModelIndex& parent) const
@@ -67,9 +70,14 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex& index) const
 
 std::vector<WordGroup> GroupListModel::groups() const
 {
+    // A row keeps the id of a group it was loaded as (whatever its sign: a damaged or hand-edited
+    // file may hold any), once; every other row is a new group.
     std::vector<WordGroup> result;
-    for (const WordRow& row : m_rows)
-        result.push_back({row.id > 0 ? row.id : kNewGroup, row.text});
+    std::set<std::int64_t> kept;
+    for (const WordRow& row : m_rows) {
+        const bool loaded = m_loadedIds.count(row.id) && kept.insert(row.id).second;
+        result.push_back({loaded ? row.id : kNewGroup, row.text});
+    }
     return result;
 }
 
@@ -131,7 +139,8 @@ std::unique_ptr<QMimeData> GroupListModel::rowData(int row) const
 // ---- CStrMstGrpDlg
 
 CStrMstGrpDlg::CStrMstGrpDlg(const std::vector<WordGroup>& groups, int selectedRow, int columnWidth,
-                             framework::Prompter& prompter, Apply apply, bool showToolTips, QWidget* parent)
+                             framework::Prompter& prompter, Apply apply, bool showToolTips, int autoScrollMs,
+                             QWidget* parent)
     : CDialogX(IDD, parent), m_prompter(prompter), m_apply(std::move(apply)), m_rows(groups)
 {
     setWindowTitle(QStringLiteral("単語ｸﾞﾙｰﾌﾟ編集"));
@@ -185,6 +194,7 @@ CStrMstGrpDlg::CStrMstGrpDlg(const std::vector<WordGroup>& groups, int selectedR
             UpdateButtons(row);
     };
     owner.contextMenu = [this](const QPoint& global, int row) { contextMenu(global, row); };
+    owner.autoScrollMs = [autoScrollMs] { return autoScrollMs; };
     m_list->setOwner(std::move(owner));
     m_list->setEditable(2);
     m_list->setDropEnabled(true);

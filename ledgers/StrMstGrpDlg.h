@@ -10,6 +10,7 @@
 
 #include <QAbstractListModel>
 #include <functional>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -51,6 +52,7 @@ public:
 
 private:
     std::vector<WordRow> m_rows;
+    std::set<std::int64_t> m_loadedIds; // the groups as the ledger holds them
     int m_justInserted = -1;
     bool m_modified = false;
 };
@@ -63,8 +65,10 @@ public:
 
     // apply writes the edited list (OK); false when it failed (the error was shown): the dialog stays.
     using Apply = std::function<bool(const std::vector<WordGroup>& edited, int chosenRow)>;
+    // autoScrollMs: the setting "AutoScrollTimer_y", the list's auto-scroll while a row is dragged.
     CStrMstGrpDlg(const std::vector<WordGroup>& groups, int selectedRow, int columnWidth,
-                  framework::Prompter& prompter, Apply apply, bool showToolTips, QWidget* parent = nullptr);
+                  framework::Prompter& prompter, Apply apply, bool showToolTips, int autoScrollMs,
+                  QWidget* parent = nullptr);
     ~CStrMstGrpDlg() override;
 
     GroupListModel& groupRows() { return m_rows; }

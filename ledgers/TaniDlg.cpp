@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QDrag>
 #include <QHBoxLayout>
@@ -87,9 +88,20 @@ protected:
         }
         return CEstEditCtrl::event(e);
     }
+    // The ledger's menu, not the field's own edit menu: at the pointer for a right click, below the
+    // selected entry for the menu key (and Shift+F10).
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        m_dlg.runMenuAt(e->reason() == QContextMenuEvent::Mouse ? e->globalPos() : m_dlg.keyboardMenuPoint());
+        e->accept();
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+        if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+            m_dlg.runMenuAt(m_dlg.keyboardMenuPoint());
+            return;
+        }
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -212,10 +224,7 @@ protected:
             e->reason() == QContextMenuEvent::Keyboard ? visualRect(currentIndex()).bottomLeft() : e->pos();
         if (!indexAt(at).isValid())
             return;
-        QMenu menu(this);
-        m_dlg.FillMenu(menu);
-        if (const int id = m_dlg.chooseFromMenu(menu, viewport()->mapToGlobal(at)))
-            m_dlg.RunCommand(id);
+        m_dlg.runMenuAt(viewport()->mapToGlobal(at));
         e->accept();
     }
 
@@ -619,7 +628,7 @@ void CTaniDlg::FillMenu(QMenu& menu)
     menu.addSeparator();
     add(ID_TANI_CUT, "行切取り(&K)", state.cutEnabled);
     add(ID_TANI_DELETE, "行削除(&S)", state.deleteEnabled);
-    add(ID_TANI_INSERT_ROW, "行挿入(&S)", state.insertRowEnabled);
+    add(ID_TANI_INSERT_ROW, "行挿入(&N)", state.insertRowEnabled); // S is 行削除's
     add(ID_TANI_PASTE, "行貼り付け(&H)", state.pasteEnabled);
     menu.addSeparator();
     QAction* edit = add(ID_TANI_EDIT_MODE, "編集モード(&E)", state.editModeEnabled);
@@ -663,6 +672,21 @@ void CTaniDlg::RunCommand(int id)
     default:
         break;
     }
+}
+
+void CTaniDlg::runMenuAt(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    FillMenu(menu);
+    if (const int id = chooseFromMenu(menu, globalPos))
+        RunCommand(id);
+}
+
+QPoint CTaniDlg::keyboardMenuPoint() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    const QPoint at = current.isValid() ? m_list->visualRect(current).bottomLeft() : QPoint(5, 5);
+    return m_list->viewport()->mapToGlobal(at);
 }
 
 int CTaniDlg::chooseFromMenu(QMenu& menu, const QPoint& globalPos)

@@ -139,6 +139,11 @@ private:
     void fieldEnter();
     void listDoubleClicked(const QPoint& pos);
     int chooseFromMenu(QMenu& menu, const QPoint& globalPos);
+    // The ledger's menu at a screen point, its choice run.
+    void runMenuAt(const QPoint& globalPos);
+    // Where the menu opens from the keyboard: below the selected entry's lower left corner (the
+    // list's top left + (5, 5) without one), on the screen.
+    QPoint keyboardMenuPoint() const;
     QColor colour(const char* name, const QColor& standard) const;
 
     UnitLedgerModel& m_model;

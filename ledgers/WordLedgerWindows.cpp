@@ -1,6 +1,7 @@
 // The word ledger's windows in the running program.
 #include "ledgers/WordLedgerWindows.h"
 
+#include "data/SeedFiles.h"
 #include "framework/core/Prompter.h"
 #include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerFiles.h"
@@ -52,26 +53,35 @@ CStrPaneContent::CStrPaneContent(WordLedgerModel& model, services::WindowService
 
 WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget* mainWindow,
                                      QDockWidget* pane, WordLedgerHooks hooks)
-    : m_services(services), m_dock(pane)
+    : m_services(services), m_mainWindow(mainWindow), m_hooks(std::move(hooks)), m_dock(pane)
 {
-    const std::filesystem::path path = WordLedgerPath(services.paths.dataFolder);
+}
+
+bool WordLedgerWindows::FileExists() const
+{
     std::error_code ec;
-    // The program makes the file at its start; without it the ledger has no windows, and asking for
-    // them shows kMissingFile (Activate, Toggle).
-    if (!std::filesystem::is_regular_file(path, ec))
-        return;
-    m_model = std::make_unique<WordLedgerModel>(path, services.prompter);
+    return std::filesystem::is_regular_file(WordLedgerPath(m_services.paths.dataFolder), ec);
+}
+
+bool WordLedgerWindows::Create()
+{
+    if (m_model)
+        return true;
+    const std::filesystem::path path = WordLedgerPath(m_services.paths.dataFolder);
+    if (!estdata::EnsureSharedDatabase(m_services.records, path, kWordLedgerDatabaseSeed))
+        return false;
+    m_model = std::make_unique<WordLedgerModel>(path, m_services.prompter);
     m_model->LoadGroups();
 
-    m_topLevel = new CStrDlg(*m_model, LedgerInstance::TopLevel, services, hooks, mainWindow);
+    m_topLevel = new CStrDlg(*m_model, LedgerInstance::TopLevel, m_services, m_hooks, m_mainWindow);
     m_topLevel->hide();
-    if (pane) {
-        WordLedgerHooks paneHooks = hooks;
+    if (QDockWidget* pane = m_dock) {
+        WordLedgerHooks paneHooks = m_hooks;
         paneHooks.hidePane = [this] {
             if (m_dock)
                 m_dock->hide();
         };
-        m_pane = new CStrPaneContent(*m_model, services, std::move(paneHooks), pane);
+        m_pane = new CStrPaneContent(*m_model, m_services, std::move(paneHooks), pane);
         pane->setWidget(m_pane);
         CStrDlg* ledger = m_pane->ledger();
         ledger->controller().setFloating(pane->isFloating());
@@ -90,7 +100,11 @@ WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget
             if (m_dock && m_dock->isHidden())
                 ledger->ShowLedger(false);
         });
+        // Made while the pane shows (its file was made again): the ledger shows at once.
+        if (pane->isVisible())
+            ledger->ShowLedger(true);
     }
+    return true;
 }
 
 WordLedgerWindows::~WordLedgerWindows()
@@ -103,11 +117,8 @@ WordLedgerWindows::~WordLedgerWindows()
 
 void WordLedgerWindows::Activate()
 {
-    if (!m_topLevel) {
-        m_services.prompter.MessageBox(kMissingFile, CStrDlg::kCaption,
-                                       framework::MB_OK | framework::MB_ICONERROR);
-        return;
-    }
+    if (!Create() || !m_topLevel)
+        return; // the file could not be made: the user was told
     m_topLevel->ShowLedger(true);
     m_topLevel->raise();
     m_topLevel->activateWindow();
@@ -116,11 +127,7 @@ void WordLedgerWindows::Activate()
 
 void WordLedgerWindows::Toggle()
 {
-    if (!m_topLevel) {
-        Activate();
-        return;
-    }
-    if (m_topLevel->isVisible())
+    if (m_topLevel && m_topLevel->isVisible())
         m_topLevel->ShowLedger(false);
     else
         Activate();
@@ -137,14 +144,16 @@ void WordLedgerWindows::ShowAtStart()
         m_topLevel->ShowLedger(true);
 }
 
-void WordLedgerWindows::SaveLedgerState()
+bool WordLedgerWindows::SaveLedgerState()
 {
+    bool ok = true;
     if (CStrDlg* pane = paneLedger())
-        pane->SaveLedgerState();
+        ok = pane->SaveLedgerState() && ok;
     if (m_topLevel) {
-        m_topLevel->SaveLedgerState();
+        ok = m_topLevel->SaveLedgerState() && ok;
         m_topLevel->WriteWindowState();
     }
+    return ok;
 }
 
 void WordLedgerWindows::RefreshColours()

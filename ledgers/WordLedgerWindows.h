@@ -32,15 +32,21 @@ private:
 class WordLedgerWindows
 {
 public:
-    static constexpr const char* kMissingFile =
-        "単語台帳用のﾌｧｲﾙが見つかりません。\n単語台帳は使用できません。";
-
     // mainWindow parents the top-level window; pane (the dock "単語台帳", id 366) gets the pane's
-    // content. Without the ledger file (the program makes it at its start) the ledger has no windows
-    // (available() false) and asking for them shows the message above.
+    // content. Nothing is made until Create.
     WordLedgerWindows(services::WindowServices& services, QWidget* mainWindow, QDockWidget* pane,
                       WordLedgerHooks hooks);
     ~WordLedgerWindows();
+    WordLedgerWindows(const WordLedgerWindows&) = delete;
+    WordLedgerWindows& operator=(const WordLedgerWindows&) = delete;
+
+    // Whether the ledger file is there (the program makes it at its start).
+    bool FileExists() const;
+    // Makes the ledger file when it is missing (estdata::EnsureSharedDatabase: the user is told it was
+    // made again), then the model, the top-level window (hidden) and the pane's content. False when
+    // the file could not be made: no windows then (available() false) and the pane stays empty. True
+    // when made before.
+    bool Create();
 
     bool available() const { return m_model != nullptr; }
     WordLedgerModel* model() const { return m_model.get(); }
@@ -48,21 +54,24 @@ public:
     CStrDlg* paneLedger() const { return m_pane ? m_pane->ledger() : nullptr; }
     CStrPaneContent* paneContent() const { return m_pane.data(); }
 
-    // Alt+S: shows the top-level window and gives it the activation.
+    // Alt+S: shows the top-level window and gives it the activation (made first, Create).
     void Activate();
-    // The show/hide toggle of the top-level window.
+    // The show/hide toggle of the top-level window (made first, Create).
     void Toggle();
     bool isTopLevelShown() const;
     // The restore of the last run's windows: shows the top-level window when it was open at the last
     // exit with always-show on.
     void ShowAtStart();
     // The main window closes: both windows end edit mode (asking) and mark their group; the
-    // top-level window writes its placement and always-show.
-    void SaveLedgerState();
+    // top-level window writes its placement and always-show. False when a window could not end edit
+    // mode (its store failed: the edits are kept) or its group could not be marked.
+    bool SaveLedgerState();
     void RefreshColours();
 
 private:
     services::WindowServices& m_services;
+    QWidget* m_mainWindow;
+    WordLedgerHooks m_hooks;
     std::unique_ptr<WordLedgerModel> m_model;
     QPointer<CStrDlg> m_topLevel;
     QPointer<CStrPaneContent> m_pane;

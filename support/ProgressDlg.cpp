@@ -14,13 +14,12 @@
 namespace support {
 
 CProgressDlg::CProgressDlg(QWidget* owner, const std::string& caption, int lower, int upper)
-    : QDialog(owner), m_owner(owner), m_bar(new QProgressBar(this)),
-      m_percent(new QLabel(QStringLiteral(" 0 %"), this)), m_status(new QLabel(this)),
-      m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)), m_lower(lower), m_upper(upper),
-      m_position(lower)
+    : QDialog(owner), m_bar(new QProgressBar(this)), m_percent(new QLabel(QStringLiteral(" 0 %"), this)),
+      m_status(new QLabel(this)), m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)),
+      m_lower(lower), m_upper(upper), m_position(lower)
 {
     setWindowTitle(QString::fromStdString(caption));
-    setModal(false);
+    setWindowModality(Qt::WindowModal);
     dialogs::setControlId(m_bar, 1003);
     dialogs::setControlId(m_percent, 1004);
     dialogs::setControlId(m_status, 1005);
@@ -43,10 +42,6 @@ CProgressDlg::CProgressDlg(QWidget* owner, const std::string& caption, int lower
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
 
-    if (m_owner && m_owner->isEnabled()) {
-        m_owner->setEnabled(false);
-        m_ownerDisabled = true;
-    }
     show();
     pump();
 }
@@ -105,10 +100,7 @@ bool CProgressDlg::isCancelled()
 
 void CProgressDlg::finish()
 {
-    if (m_ownerDisabled && m_owner)
-        m_owner->setEnabled(true);
-    m_ownerDisabled = false;
-    hide();
+    hide(); // the owner takes input again
 }
 
 QString CProgressDlg::percentText() const

@@ -5,7 +5,6 @@
 #include "framework/core/ProgressSink.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <string>
 
 class QLabel;
@@ -14,8 +13,10 @@ class QPushButton;
 
 namespace support {
 
-// Modeless; while it exists its owner is disabled (and enabled again when it goes). Each call of the
-// sink handles the window's pending events, so the window paints and its Cancel button works.
+// Shown without a loop of its own, modal to its owner's window while it is shown: the owner takes no
+// input (the window itself does; a disabled owner would disable it too, Cancel and Esc included).
+// Each call of the sink handles the window's pending events, so the window paints and its Cancel
+// button and Esc work.
 class CProgressDlg : public QDialog, public framework::ProgressSink
 {
 public:
@@ -40,8 +41,6 @@ protected:
 private:
     void pump();
 
-    QPointer<QWidget> m_owner;
-    bool m_ownerDisabled = false;
     QProgressBar* m_bar;
     QLabel* m_percent;
     QLabel* m_status;

@@ -54,8 +54,12 @@ private:
 } // namespace
 
 CQvxm5SptDlg::CQvxm5SptDlg(SupportEnvironment env, QWidget* parent)
-    : QDialog(parent), m_env(std::move(env)), m_restartTest(new QAction(QStringLiteral("再起動テスト"), this))
+    : QDialog(parent), m_env(std::move(env)),
+      m_discs(m_env.volumes, [this](const std::string& title) { return chooseDiscFolder(title); }),
+      m_restartTest(new QAction(QStringLiteral("再起動テスト"), this))
 {
+    for (const std::filesystem::path& folder : m_env.discFolders)
+        m_discs.add(folder);
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowIcon(icons::icon(icons::kSupport));
 
@@ -99,8 +103,22 @@ std::unique_ptr<framework::ProgressSink> CQvxm5SptDlg::openProgress(const std::s
 
 void CQvxm5SptDlg::runInstall(const InstallKind& kind, const std::filesystem::path& destination)
 {
-    InstallRun run(kind, destination, m_env.volumes, m_env.files, m_env.prompter, *this);
+    InstallRun run(kind, destination, m_discs, m_env.files, m_env.prompter, *this);
     run.Run();
+}
+
+std::filesystem::path CQvxm5SptDlg::chooseDiscFolder(const std::string& title)
+{
+    if (m_env.chooseFolder)
+        return m_env.chooseFolder(this, title);
+    QFileDialog dialog(this, QString::fromStdString(title),
+                       QString::fromStdString(m_env.documentsFolder.string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // Qt's own, in the program's translations
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
 }
 
 void CQvxm5SptDlg::OnInstallMasters()
@@ -115,8 +133,13 @@ void CQvxm5SptDlg::OnCopySamples()
 
 void CQvxm5SptDlg::OnInstallEudcFont()
 {
-    EudcInstall install(m_env.toolFolder, m_env.fontFolder, m_env.fontConfigFile, m_env.fontTools,
-                        m_env.prompter);
+    // The font is on the disc: looked for first, asked for only when no disc or folder has it.
+    const DiscPrompt prompt{kEudcInstallCaption, kMasterKind.insertText, kChooseDiscTitle, kEudcFontShown};
+    const std::optional<std::filesystem::path> source =
+        FindOnDisc(m_discs, m_env.prompter, prompt, false, EudcSourceOn);
+    if (!source)
+        return;
+    EudcInstall install(*source, m_env.fontFolder, m_env.fontConfigFile, m_env.fontTools, m_env.prompter);
     install.InstallEudcFont(m_bNeedRestart);
 }
 
@@ -131,9 +154,13 @@ void CQvxm5SptDlg::OnConvertLiteFile()
     if (m_env.chooseLiteFile) {
         source = m_env.chooseLiteFile(this);
     } else {
-        source = QFileDialog::getOpenFileName(this, QString::fromUtf8(kLiteOpenTitle), QString(),
-                                              QString::fromUtf8(kLiteOpenFilter))
-                     .toStdString();
+        QFileDialog dialog(this, QString::fromUtf8(kLiteOpenTitle),
+                           QString::fromStdString(m_env.documentsFolder.string()),
+                           QString::fromUtf8(kLiteOpenFilter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog); // Qt's own, in the program's translations
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            source = dialog.selectedFiles().front().toStdString();
     }
     if (source.empty())
         return;
@@ -142,9 +169,11 @@ void CQvxm5SptDlg::OnConvertLiteFile()
     if (m_env.chooseTarget) {
         target = m_env.chooseTarget(this, suggested);
     } else {
+        // Beside the file converted.
         QFileDialog dialog(this, QString::fromUtf8(kLiteSaveTitle),
                            QFileInfo(QString::fromStdString(source)).path(),
                            QString::fromUtf8(kLiteSaveFilter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("QV1"));
         dialog.selectFile(QString::fromStdString(suggested));

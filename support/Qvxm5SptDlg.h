@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QPushButton;
@@ -22,17 +23,21 @@ class CProgressDlg;
 struct SupportEnvironment
 {
     framework::Prompter& prompter;
-    VolumeSource& volumes;
+    VolumeSource& volumes; // the removable volumes
     InstallFiles& files;
     FontTools& fontTools;
-    std::filesystem::path masterFolder;   // where the masters go
-    std::filesystem::path estimateFolder; // where the sample estimates go
-    std::filesystem::path toolFolder;     // holds Eudc.euf and Eudc.tte
-    std::filesystem::path fontFolder;     // UserFontFolder()
-    std::filesystem::path fontConfigFile; // FontConfigFile()
-    // The two file dialogs of the conversion; an empty answer cancels. Empty: the usual dialogs.
+    std::filesystem::path masterFolder;    // where the masters go
+    std::filesystem::path estimateFolder;  // where the sample estimates go
+    std::filesystem::path fontFolder;      // UserFontFolder()
+    std::filesystem::path fontConfigFile;  // FontConfigFile()
+    std::filesystem::path documentsFolder; // where the file dialogs start
+    // Folders that stand for the disc (named on the command line), looked in before the volumes.
+    std::vector<std::filesystem::path> discFolders;
+    // The file dialogs (the conversion's two, and the folder that stands for the disc when none is
+    // found); an empty answer cancels. Empty: the usual dialogs.
     std::function<std::string(QWidget*)> chooseLiteFile;
     std::function<std::string(QWidget*, const std::string& suggestedName)> chooseTarget;
+    std::function<std::string(QWidget*, const std::string& title)> chooseFolder;
 };
 
 class CQvxm5SptDlg : public QDialog, private InstallProgressHost
@@ -51,6 +56,8 @@ public:
     void ShowAbout();
 
     bool needRestart() const { return m_bNeedRestart; }
+    // Where the disc is looked for: the folders standing for it, then the volumes.
+    DiscFolders& discs() { return m_discs; }
     // The progress window of the run under way (null between runs).
     CProgressDlg* progressWindow() const { return m_progress; }
     QAction* restartTestAction() const { return m_restartTest; }
@@ -62,8 +69,10 @@ protected:
 private:
     std::unique_ptr<framework::ProgressSink> openProgress(const std::string& caption, int count) override;
     void runInstall(const InstallKind& kind, const std::filesystem::path& destination);
+    std::filesystem::path chooseDiscFolder(const std::string& title);
 
     SupportEnvironment m_env;
+    DiscFolders m_discs;
     bool m_bNeedRestart = false;
     CProgressDlg* m_progress = nullptr;
     QAction* m_restartTest;

@@ -297,6 +297,59 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
+// A file whose writer (another program) was killed in the middle of a transaction: the journal it left
+// beside the file holds what the file had at its last commit. File Open copies the journal with the
+// file and the copy opens with that content; the user's file and its journal are not written.
+TEST_F(FilesEndToEndTest, AFileLeftWithTheJournalOfAKilledWriterOpensWithItsLastCommittedContent)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path staging = m_dir.file("staging/改修.QV1");
+    fs::create_directories(staging.parent_path());
+    testsupport::BuildEstimate(staging, "L 養生 q=1 p=500\n");
+    const fs::path file = m_dir.file("改修.QV1");
+    const std::string journal = file.string() + "-journal";
+    {
+        auto writer = Database::open(staging);
+        writer->execute("UPDATE EstData SET Name = '改修工事'");
+        // The writer's transaction has reached the file (its cache spilled) when it is killed.
+        writer->execute("PRAGMA cache_size = 10");
+        writer->BeginTrans();
+        writer->execute("DELETE FROM EstData");
+        writer->execute("UPDATE EstItem SET Name1 = '未確定'");
+        writer->execute("CREATE TABLE Filler (b BLOB)");
+        for (int i = 0; i < 200; ++i)
+            writer->execute("INSERT INTO Filler VALUES (randomblob(4000))");
+        fs::copy_file(staging, file);
+        fs::copy_file(staging.string() + "-journal", journal);
+        writer->Rollback();
+    }
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string fileBefore = bytes(file);
+    const std::string journalBefore = bytes(journal);
+
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, m_dir.file("改修")); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_EQ(tree()->model().snapshot().name, "改修工事");
+    EXPECT_EQ(topAmount(), "¥500");
+    const std::string work = tree()->estDoc()->workPath();
+    EXPECT_FALSE(fs::exists(work + "-journal"));
+    {
+        auto copy = Database::open(work, platform::db::OpenMode::ReadOnly);
+        EXPECT_EQ(copy->queryValue("SELECT count(*) FROM EstItem WHERE Name1 = '養生'")->toInt64(), 1);
+        EXPECT_FALSE(copy->tableExists("Filler"));
+    }
+    EXPECT_EQ(bytes(file), fileBefore);
+    EXPECT_EQ(bytes(journal), journalBefore);
+}
+
 TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
 {
     InstallFormDatabase(m_dir.file("data"));

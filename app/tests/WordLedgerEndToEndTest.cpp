@@ -171,6 +171,90 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     exit();
 }
 
+// A word typed in edit mode whose store fails when the program closes: the ledger asks before the
+// exit's own question, the close stops, and the edits stay in edit mode; a store that works lets the
+// close go on.
+TEST_F(WordLedgerEndToEnd, AWordLedgerStoreThatFailsAtTheCloseKeepsTheProgramOpenWithTheEdits)
+{
+    app::CMainFrame& frame = start();
+    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(ledger);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger->isVisible());
+    ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+    ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+    QApplication::processEvents();
+    QLineEdit* editor = ledger->list()->openEditor();
+    ASSERT_TRUE(editor);
+    Type(editor, QStringLiteral("仮囲い"));
+    const std::vector<std::string> before = Column(ledgerFile(), "SELECT Str FROM \"1\"");
+    platform::db::Database::open(ledgerFile())
+        ->executeScript(
+            "CREATE TRIGGER fail BEFORE INSERT ON \"1\" BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+    {
+        testsupport::ModalDialogs dialogs;
+        // The exit's question comes only once the ledger's store has worked.
+        dialogs.then<app::CAppEndDlg>(
+            [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
+        m_prompter.answer({framework::IDYES, framework::IDOK}); // "単語台帳のﾃﾞｰﾀを保存しますか"; the error
+        EXPECT_FALSE(frame.close());
+        EXPECT_FALSE(dialogs.done());
+        EXPECT_EQ(m_prompter.shown().at(m_prompter.shown().size() - 2).text, "単語台帳のﾃﾞｰﾀを保存しますか");
+        ASSERT_EQ(m_app->GetMainFrame(), &frame);
+        EXPECT_TRUE(ledger->controller().isEditing());
+        EXPECT_EQ(Column(ledgerFile(), "SELECT Str FROM \"1\""), before);
+
+        platform::db::Database::open(ledgerFile())->executeScript("DROP TRIGGER fail;");
+        m_prompter.answer(framework::IDYES);
+        EXPECT_TRUE(frame.close());
+        EXPECT_TRUE(dialogs.done());
+    }
+    QApplication::processEvents();
+    m_app->ExitInstance();
+    m_app.reset();
+    const std::vector<std::string> words = Column(ledgerFile(), "SELECT Str FROM \"1\"");
+    EXPECT_NE(std::find(words.begin(), words.end(), "仮囲い"), words.end());
+}
+
+// The ledger file lost after the first start is made again when the ledger is asked for (Alt+S, or
+// the word pane shown), and the user is told, as for the unit ledger.
+TEST_F(WordLedgerEndToEnd, ALostLedgerFileIsMadeAgainWhenTheLedgerIsAskedFor)
+{
+    const std::string madeAgain = "StrE1.mdbが見つからなかったため、初期状態のStrE1.mdbを作成しました。\n"
+                                  "以前の設定は引き継がれていません。";
+    start();
+    exit();
+    for (const bool byPane : {false, true}) {
+        std::filesystem::remove(ledgerFile());
+        app::CMainFrame& frame = start();
+        QDockWidget* pane = frame.wordPane();
+        if (byPane) {
+            for (int i = 0; i < 2 && pane->isVisible(); ++i) {
+                frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
+                QApplication::processEvents();
+            }
+            ASSERT_FALSE(pane->isVisible());
+            m_prompter.answer(framework::IDOK);
+            frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
+        } else {
+            m_prompter.answer(framework::IDOK);
+            QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(m_prompter.shown().back().text, madeAgain) << byPane;
+        EXPECT_TRUE(std::filesystem::exists(ledgerFile()));
+        auto* shown =
+            dynamic_cast<ledgers::CStrDlg*>(byPane ? pane->findChild<QWidget*>(QStringLiteral("StrDlgPane"))
+                                                   : frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+        ASSERT_TRUE(shown) << byPane;
+        EXPECT_TRUE(shown->isVisible()) << byPane;
+        EXPECT_EQ(shown->groupSelector()->currentText(), QStringLiteral("共通"));
+        EXPECT_GT(shown->list()->model()->rowCount(), 1);
+        exit();
+    }
+}
+
 // Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's
 // menu bar, as Alt does in the main window; the word pane closed and opened again shows its words.
 TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWords)

@@ -6,6 +6,7 @@
 #include "files/model/OpenFileRegistry.h"
 #include "files/model/RecentFiles.h"
 #include "framework/core/Prompter.h"
+#include "platform/db/Database.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "settings/FileErrorCause.h"
@@ -83,8 +84,10 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
     }
     const auto dropWorkCopy = [&] {
         std::error_code ec;
-        if (!context.direct)
+        if (!context.direct) {
             std::filesystem::remove(workPath, ec); // an unused copy of the user's file
+            std::filesystem::remove(workPath + "-journal", ec);
+        }
     };
 
     if (context.forEdit) {
@@ -175,9 +178,27 @@ std::string OpenRoad::makeWorkCopy(const std::string& shownPath, framework::File
             kOpenErrorCaption, framework::MB_ICONWARNING);
         return {};
     }
-    const platform::shell::CopyResult result = platform::shell::copyFileChecked(shownPath, work, false);
-    if (result == platform::shell::CopyResult::Copied)
+    // The copy is made under a reader's lock of the file, so no writer changes it meanwhile. A journal
+    // that a writer who ended mid-transaction left beside the file goes along, beside the copy, and the
+    // copy is rolled back with it at once: the copy holds the file's last committed content, and the
+    // user's file is not written (another program may still hold it; it may be read-only).
+    platform::shell::CopyResult result = platform::shell::CopyResult::Copied;
+    std::filesystem::path workJournal;
+    {
+        const platform::db::ReadLock lock(shownPath);
+        if (const std::optional<std::filesystem::path> journal = lock.leftJournal()) {
+            workJournal = work.string() + "-journal";
+            result = platform::shell::copyFileChecked(*journal, workJournal, false);
+        }
+        // Last: closing the file after its last byte ends the lock.
+        if (result == platform::shell::CopyResult::Copied)
+            result = platform::shell::copyFileChecked(shownPath, work, false);
+    }
+    if (result == platform::shell::CopyResult::Copied) {
+        if (!workJournal.empty())
+            platform::db::Database::rollBackLeftJournal(work);
         return work.string();
+    }
     switch (result) {
     case platform::shell::CopyResult::NoSpace:
         m_prompter.MessageBox(platform::Format("ドライブ %s の残量不足のためファイルを開けませんでした",
@@ -195,6 +216,8 @@ std::string OpenRoad::makeWorkCopy(const std::string& shownPath, framework::File
             framework::MB_ICONERROR);
     }
     std::filesystem::remove(work, ec);
+    if (!workJournal.empty())
+        std::filesystem::remove(workJournal, ec);
     return {};
 }
 

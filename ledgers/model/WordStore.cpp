@@ -113,9 +113,14 @@ std::vector<std::int64_t> WordStore::ApplyGroupEdits(const std::vector<WordGroup
 {
     db::Database& database = db();
     db::Transaction transaction(database);
+    // Groups are known by their GrpID, whatever its sign (a damaged or hand-edited file may hold a
+    // negative one); a new group (kNewGroup) is none of the loaded ones.
+    const auto isLoaded = [&](std::int64_t id) {
+        return std::ranges::any_of(loaded, [&](const WordGroup& g) { return g.id == id; });
+    };
     for (const WordGroup& group : loaded) {
         const bool kept = std::ranges::any_of(edited, [&](const WordGroup& g) { return g.id == group.id; });
-        if (kept || group.id < 0)
+        if (kept)
             continue;
         database.execute("DROP TABLE IF EXISTS " + quotedTable(group.id));
         database.execute("DELETE FROM GRPDATA WHERE GrpID = ?1", {group.id});
@@ -127,8 +132,9 @@ std::vector<std::int64_t> WordStore::ApplyGroupEdits(const std::vector<WordGroup
         const auto order = static_cast<std::int64_t>(i);
         std::int64_t id = group.id;
         const bool existed =
-            id >= 0 && database.execute(R"(UPDATE GRPDATA SET GrpName = ?1, "Order" = ?2 WHERE GrpID = ?3)",
-                                        {group.name, order, id}) > 0;
+            isLoaded(id) &&
+            database.execute(R"(UPDATE GRPDATA SET GrpName = ?1, "Order" = ?2 WHERE GrpID = ?3)",
+                             {group.name, order, id}) > 0;
         if (!existed) {
             database.execute(R"(INSERT INTO GRPDATA (GrpName, Focus, "Order") VALUES (?1, 0, ?2))",
                              {group.name, order});

@@ -67,10 +67,11 @@ public:
 
     // Writes the groups dialog's result, in one transaction: the groups of loaded that edited no longer
     // holds are deleted with their tables; every group of edited is renamed and renumbered (Order =
-    // index), a group with id kNewGroup (or one whose row has gone) is added with a new empty table;
-    // the group at chosenRow is marked for the next load when it existed before (every other mark
-    // is cleared). Returns the ids of
-    // edited in order, new groups with the id they were given.
+    // index), a group whose id is none of loaded's (kNewGroup), or whose row has gone, is added with a
+    // new empty table; the group at chosenRow is marked for the next load when it existed before
+    // (every other mark is cleared). Groups are known by GrpID whatever its sign: a damaged or
+    // hand-edited file may hold a negative one. Returns the ids of edited in order, new groups with
+    // the id they were given.
     std::vector<std::int64_t> ApplyGroupEdits(const std::vector<WordGroup>& loaded,
                                               const std::vector<WordGroup>& edited, int chosenRow);
 

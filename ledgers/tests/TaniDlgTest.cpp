@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QHelpEvent>
 #include <QListView>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -316,6 +318,60 @@ TEST_F(TaniDlgTest, OnlyTheTopLevelWindowWritesItsPlacement)
 } // namespace
 
 namespace {
+
+// The ledger's menu opens from both fields as from the list (a right click at the pointer, the menu key
+// below the selected entry), not the fields' own edit menu; no two of its entries share an access key.
+TEST_F(TaniDlgTest, TheFieldsOpenTheLedgersMenuWhoseAccessKeysDiffer)
+{
+    CTaniDlg& dlg = paneLedger();
+    QApplication::processEvents();
+    std::vector<QStringList> menus;
+    std::vector<QPoint> points;
+    dlg.setMenuChooser([&](QMenu& menu, const QPoint& at) {
+        QStringList texts;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        menus.push_back(texts);
+        points.push_back(at);
+        return 0;
+    });
+    // Any other popup (the fields' own edit menu) is noted and closed.
+    QStringList otherMenus;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            otherMenus << popup->actions().value(0)->text();
+            popup->close();
+        }
+    });
+    guard.start(50);
+    const QPoint inCode(4, 4);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, inCode, dlg.codeField()->mapToGlobal(inCode));
+    QApplication::sendEvent(dlg.codeField(), &right);
+    QTest::keyClick(dlg.unitField(), Qt::Key_Menu);
+    QTest::keyClick(dlg.codeField(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(otherMenus.isEmpty()) << otherMenus.join(',').toStdString();
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(points[0], dlg.codeField()->mapToGlobal(inCode));
+    QListView* list = dlg.list();
+    const QPoint below = list->viewport()->mapToGlobal(list->visualRect(list->currentIndex()).bottomLeft());
+    EXPECT_EQ(points[1], below);
+    EXPECT_EQ(points[2], below);
+    for (const QStringList& texts : menus) {
+        EXPECT_TRUE(texts.contains(QStringLiteral("行削除(&S)")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("行挿入(&N)")));
+        QStringList keys;
+        for (const QString& text : texts) {
+            const qsizetype amp = text.indexOf('&');
+            if (amp >= 0 && amp + 1 < text.size()) {
+                const QString key = text.mid(amp + 1, 1).toUpper();
+                EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+                keys << key;
+            }
+        }
+    }
+}
 
 TEST_F(TaniDlgTest, AFailedStoreAtTheEndKeepsEditModeAndTheEdits)
 {

@@ -10,11 +10,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -264,6 +266,81 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
 }
 
+// A group with a negative GrpID (a damaged or hand-edited file): kept through the groups dialog's OK
+// it stays one group, and deleted there it goes with its table, as any group does. The dialog is
+// opened from the window's menu.
+TEST_F(WordLedgerWindowTest, AGroupWithANegativeIdIsKeptOnceAndDeletedWithItsTable)
+{
+    const std::string table = GroupTableName(-5);
+    {
+        auto db = platform::db::Database::open(path());
+        db->execute(R"(INSERT INTO GRPDATA (GrpID, GrpName, Focus, "Order") VALUES (-5, '手書き', 0, 9))");
+        db->execute("CREATE TABLE \"" + table + R"(" (Str TEXT, "Order" INTEGER, Focus INTEGER))");
+        db->execute("INSERT INTO \"" + table + R"(" VALUES ('手書きの語', 0, 0))");
+    }
+    model->LoadGroups();
+    auto w = window();
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    const auto editGroups = [&](std::function<void(CStrMstGrpDlg*)> act) {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CStrMstGrpDlg>(std::move(act));
+        testsupport::ChooseInNextPopup(QStringLiteral("グループの編集(&G)"));
+        const QPoint at = w->list()->visualRect(w->list()->model()->index(0, 0)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w->list()->viewport(), &menu);
+    };
+    const std::vector<std::string> before = GroupNames(path());
+    ASSERT_EQ(before.back(), "手書き");
+    // Renamed and OK: still one group of that id.
+    editGroups([](CStrMstGrpDlg* dlg) {
+        dlg->groupRows().setData(dlg->groupRows().index(4, 0), QStringLiteral("手書き帳"));
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+    });
+    std::vector<std::string> renamed = before;
+    renamed.back() = "手書き帳";
+    EXPECT_EQ(GroupNames(path()), renamed);
+    EXPECT_EQ(Words(path(), table), std::vector<std::string>{"手書きの語"});
+    // Deleted and OK: the row and the table go.
+    editGroups([this](CStrMstGrpDlg* dlg) {
+        dlg->list()->setFocusRow(4);
+        t.prompter.answer(framework::IDYES); // "｢手書き帳｣を削除してよいですか？"
+        QTest::mouseClick(dlg->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(GroupNames(path()), std::vector<std::string>(before.begin(), before.end() - 1));
+    EXPECT_FALSE(platform::db::Database::open(path())->tableExists(table));
+    t.prompter.answer(framework::IDNO);
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+}
+
+// A drag held at the list's bottom row scrolls it at the pace of the setting "AutoScrollTimer_y".
+TEST_F(WordLedgerWindowTest, TheAutoScrollOfADragFollowsItsSetting)
+{
+    t.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.AutoScrollTimer_y = 35; });
+    std::vector<std::string> words;
+    for (int i = 0; i < 40; ++i)
+        words.push_back("語" + std::to_string(i));
+    WordStore(path()).SaveWords(1, words, 0);
+    model->LoadGroups();
+    auto w = window();
+    w->resize(300, 150);
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    CStrDlgList* list = w->list();
+    QMimeData text;
+    text.setText(QStringLiteral("足場"));
+    const QPoint bottom(20, list->viewport()->height() - 2);
+    QDragEnterEvent enter(bottom, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(list->autoScrolling());
+    EXPECT_EQ(list->autoScrollInterval(), 35);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(list->viewport(), &leave);
+    EXPECT_FALSE(list->autoScrolling());
+}
+
 // The tooltip showing after the pointer rested on widget ("" when none shows). A tooltip once shown
 // stays a moment after it was hidden: the cases that show none come first.
 QString ShownToolTip(QWidget* widget)
@@ -318,6 +395,7 @@ TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMa
     auto* dock = new QDockWidget(QString::fromUtf8(CStrDlg::kCaption), &main);
     main.addDockWidget(Qt::LeftDockWidgetArea, dock);
     WordLedgerWindows windows(t.services(), &main, dock, {});
+    ASSERT_TRUE(windows.Create());
     main.show();
     dock->setFloating(true);
     dock->show();

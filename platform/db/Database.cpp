@@ -185,6 +185,67 @@ bool validAlias(std::string_view alias)
 
 } // namespace
 
+void Database::rollBackLeftJournal(const fs::path& path)
+{
+    std::error_code ec;
+    if (path.native().find('\0') != std::string::npos || !fs::exists(path.string() + "-journal", ec) ||
+        !fs::is_regular_file(path, ec))
+        return;
+    sqlite3* db = nullptr;
+    configureLibrary();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, Database::kDefaultBusyTimeoutMs);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    closeHandle(db);
+}
+
+ReadLock::ReadLock(const fs::path& path, int busyTimeoutMs) : m_path(path)
+{
+    configureLibrary();
+    if (path.native().find('\0') != std::string::npos ||
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file ||
+        !m_file->pMethods)
+        return;
+    // The lock is taken as a reader's is, below the connection (whose own read would roll a left
+    // journal back, and cannot on a read-only connection): a writer that is committing holds the file
+    // for a moment, and is waited for.
+    for (int waited = 0;; waited += 10) {
+        const int rc = m_file->pMethods->xLock(m_file, SQLITE_LOCK_SHARED);
+        if (rc == SQLITE_OK) {
+            m_held = true;
+            return;
+        }
+        if (rc != SQLITE_BUSY || waited >= busyTimeoutMs)
+            return;
+        sqlite3_sleep(10);
+    }
+}
+
+ReadLock::~ReadLock()
+{
+    if (m_held)
+        m_file->pMethods->xUnlock(m_file, SQLITE_LOCK_NONE);
+    closeHandle(m_db);
+}
+
+std::optional<fs::path> ReadLock::leftJournal() const
+{
+    if (!m_held)
+        return std::nullopt;
+    const fs::path journal = m_path.string() + "-journal";
+    std::error_code ec;
+    if (!fs::is_regular_file(journal, ec) || fs::file_size(journal, ec) == 0 || ec)
+        return std::nullopt;
+    int reserved = 0;
+    if (m_file->pMethods->xCheckReservedLock(m_file, &reserved) != SQLITE_OK || reserved)
+        return std::nullopt;
+    return journal;
+}
+
 bool Database::isOpenInProcess(const fs::path& path)
 {
     std::error_code ec;
@@ -528,6 +589,7 @@ void Database::copyTo(const fs::path& target)
         fs::remove(temp, ec);
         throw;
     }
+    rollBackLeftJournal(target);
     commitTemp(temp, target, true);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace platform::db {
 
@@ -64,6 +65,11 @@ public:
     // True when this process holds the file open (by canonical path): replacing it now would leave
     // the connection on the old file.
     static bool isOpenInProcess(const std::filesystem::path& path);
+
+    // A journal beside path ("<path>-journal") that a writer who ended mid-transaction left is rolled
+    // back into path, as SQLite's next open would (a journal a live writer holds is left to it, a
+    // writer that is committing waited for). Errors are left to the next open to report.
+    static void rollBackLeftJournal(const std::filesystem::path& path);
 
     ~Database();
     Database(const Database&) = delete;
@@ -134,7 +140,9 @@ public:
 
     // Copies the database (main schema) through the backup API to target: written to a temporary file
     // in target's folder, synced, renamed over target; never a half-written target. Refused (3251)
-    // inside a transaction, so the copy is always a committed state.
+    // inside a transaction, so the copy is always a committed state. A journal that a writer who ended
+    // mid-transaction left beside target is first rolled back into target through SQLite: renamed
+    // over, target would otherwise take that journal for its own at its next open.
     void copyTo(const std::filesystem::path& target);
 
     // PRAGMA integrity_check: true when "ok"; otherwise false and the report (one problem a line).
@@ -194,6 +202,37 @@ private:
     std::map<std::string, bool> m_triggerCache;                   // key: lower-case table name
     std::list<CacheEntry> m_statements;                           // most recently used first
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_statementIndex;
+};
+
+// A reader's lock on a database file, taken through SQLite's own locking as a connection that reads
+// takes it: while it is held, no SQLite connection of any process can write the file or roll back its
+// journal (a writer that is committing is waited for), so a copy of the file, and of the journal a
+// writer who ended mid-transaction left beside it, is one consistent state. The file itself is never
+// written. Locks of the system belong to the process: a descriptor of the file that this process
+// closes ends the lock, so the lock serves one copy, which reads through its own descriptor and closes
+// it after its last byte.
+class ReadLock
+{
+public:
+    // Waits up to busyTimeoutMs for a writer that holds the file; never throws (not held then).
+    explicit ReadLock(const std::filesystem::path& path, int busyTimeoutMs = Database::kDefaultBusyTimeoutMs);
+    ~ReadLock();
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+
+    bool held() const { return m_held; }
+    // The journal beside the file ("<file>-journal") when the lock is held and no connection of any
+    // process is writing the file: a writer ended in the middle of a transaction, and SQLite rolls the
+    // journal back into the file it belongs to (or into a copy of that file that has a copy of the
+    // journal beside it) at its next open. Nothing otherwise (a journal a live writer is filling is
+    // not the file's content: the file is).
+    std::optional<std::filesystem::path> leftJournal() const;
+
+private:
+    std::filesystem::path m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_file* m_file = nullptr;
+    bool m_held = false;
 };
 
 } // namespace platform::db

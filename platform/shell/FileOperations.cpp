@@ -4,9 +4,12 @@
 #include "platform/files/PrivateFolder.h"
 #include "platform/files/Temporaries.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
+#include <QUrl>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,11 +101,14 @@ CopyResult copyFile(const std::filesystem::path& src, const std::filesystem::pat
         // The source's permissions; only the owner's in a folder only its owner may reach.
         if (::stat(src.c_str(), &st) == 0)
             ::chmod(tmp.c_str(), st.st_mode & (files::isPrivateFolder(folder) ? 07700 : 07777));
-        if (existing == Existing::Trash) {
-            // Only now that the copy is complete; a file that cannot go there stays, and so does dst.
-            const std::filesystem::file_status old = std::filesystem::symlink_status(dst, ec);
-            if (std::filesystem::exists(old))
-                ok = !std::filesystem::is_directory(old) && moveToTrash(dst);
+    }
+    // Only now that the copy is complete does the old file go to the trash, as a second link (or a
+    // copy): dst keeps its name until the copy is renamed over it.
+    std::optional<std::filesystem::path> trashed;
+    if (ok && existing == Existing::Trash) {
+        const std::filesystem::file_status old = std::filesystem::symlink_status(dst, ec);
+        if (std::filesystem::exists(old)) {
+            ok = !std::filesystem::is_directory(old) && (trashed = copyToTrash(dst)).has_value();
         }
     }
     if (ok) {
@@ -110,6 +116,12 @@ CopyResult copyFile(const std::filesystem::path& src, const std::filesystem::pat
             ok = ::link(tmp.c_str(), dst.c_str()) == 0;
         else
             ok = ::rename(tmp.c_str(), dst.c_str()) == 0;
+    }
+    if (!ok && trashed) { // dst is still the old file: its trash entry goes again
+        std::filesystem::remove(*trashed, ec);
+        std::filesystem::remove(trashed->parent_path().parent_path() / "info" /
+                                    (trashed->filename().string() + ".trashinfo"),
+                                ec);
     }
     if (failIfExists || !ok)
         ::unlink(tmp.c_str());
@@ -127,6 +139,59 @@ CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesyst
 CopyResult copyFileReplacingIntoTrash(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
     return copyFile(src, dst, Existing::Trash);
+}
+
+std::optional<std::filesystem::path> copyToTrash(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (path.empty() || ec || !std::filesystem::is_regular_file(absolute, ec))
+        return std::nullopt;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return std::nullopt;
+    const std::filesystem::path trash = std::filesystem::path(data.toStdString()) / "Trash";
+    const std::filesystem::path filesFolder = trash / "files";
+    const std::filesystem::path infoFolder = trash / "info";
+    for (const std::filesystem::path& folder : {trash, filesFolder, infoFolder}) {
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::nullopt;
+        if (!std::filesystem::is_directory(folder, ec))
+            return std::nullopt;
+    }
+    const QByteArray info =
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QString::fromStdString(absolute.string()), "/") +
+        "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() + "\n";
+    // The entry's name: the file's own, or with " 2", " 3"... before its extension when taken. The
+    // info file is made first and exclusively: it claims the name.
+    const std::string stem = absolute.stem().string();
+    const std::string extension = absolute.extension().string();
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name =
+            n == 1 ? absolute.filename().string() : stem + " " + std::to_string(n) + extension;
+        const std::filesystem::path infoFile = infoFolder / (name + ".trashinfo");
+        const std::filesystem::path entry = filesFolder / name;
+        if (std::filesystem::exists(std::filesystem::symlink_status(entry, ec)))
+            continue;
+        const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        const bool written =
+            ::write(fd, info.constData(), static_cast<std::size_t>(info.size())) == info.size();
+        const bool closed = ::close(fd) == 0;
+        bool placed = written && closed;
+        if (placed && ::link(absolute.c_str(), entry.c_str()) != 0)
+            placed = copyFileChecked(absolute, entry, true) == CopyResult::Copied;
+        if (!placed) {
+            ::unlink(infoFile.c_str());
+            return std::nullopt;
+        }
+        return entry;
+    }
+    return std::nullopt;
 }
 
 bool moveToTrash(const std::filesystem::path& path)

@@ -24,10 +24,18 @@ enum class CopyResult {
 CopyResult copyFileChecked(const std::filesystem::path& src, const std::filesystem::path& dst,
                            bool failIfExists);
 
-// As copyFileChecked(src, dst, false), except that an existing dst is moved into the trash
-// (moveToTrash) once the copy is complete, just before the copy takes its place. When it cannot be
-// (or dst is a folder), the copy is discarded, dst stays as it was, and the result is Failed.
+// As copyFileChecked(src, dst, false), except that an existing dst goes into the trash once the copy
+// is complete: a second link to it (or a copy of it) is put there (copyToTrash), then the copy is
+// renamed over dst, so that a file is under dst's name at every instant, also when the process is
+// killed. When the trash cannot take it (or dst is a folder), the copy is discarded, dst stays as it
+// was, and the result is Failed.
 CopyResult copyFileReplacingIntoTrash(const std::filesystem::path& src, const std::filesystem::path& dst);
+
+// Puts path into the user's trash ($XDG_DATA_HOME/Trash, the freedesktop.org layout: the file under
+// files/, its original path and the time under info/) as a second link to the same file where the
+// trash is on path's file system, else as a copy; path itself stays where it is. Returns the trash's
+// entry (files/<name>) or nothing when it could not be made (nothing is left in the trash then).
+std::optional<std::filesystem::path> copyToTrash(const std::filesystem::path& path);
 
 // Bytes available to the user on the file system holding path (or its nearest existing parent);
 // nullopt when it cannot be asked.

@@ -3,6 +3,7 @@
 
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
+#include "support/model/InstallRun.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -55,13 +56,13 @@ std::string xmlEscaped(const std::string& text)
 
 struct EudcFile
 {
-    const char* name;    // in the tool folder and the font folder
-    const char* shown;   // in the messages
-    const char* caption; // of the copy failure
+    const char* name;  // on the disc (any case) and in the font folder
+    const char* shown; // in the messages
+    bool required;     // the font itself; the editor's file goes along only where the disc has it
 };
 constexpr EudcFile kEudcFiles[] = {
-    {"Eudc.euf", "EUDC.EUF", "エラー"},
-    {"Eudc.tte", "EUDC.TTE", "ｴﾗｰ"},
+    {kEudcEditorFile, "EUDC.EUF", false},
+    {kEudcFontFile, kEudcFontShown, true},
 };
 
 } // namespace
@@ -160,9 +161,17 @@ bool SystemFontTools::refreshCache(const fs::path& folder)
            cache.exitCode() == 0;
 }
 
-EudcInstall::EudcInstall(fs::path toolFolder, fs::path fontFolder, fs::path configFile, FontTools& tools,
+std::optional<fs::path> EudcSourceOn(const fs::path& volume)
+{
+    LocalFiles files;
+    if (files.isFile(FindNoCase(files, volume, kEudcFontFile)))
+        return volume;
+    return std::nullopt;
+}
+
+EudcInstall::EudcInstall(fs::path sourceFolder, fs::path fontFolder, fs::path configFile, FontTools& tools,
                          framework::Prompter& prompter)
-    : m_toolFolder(std::move(toolFolder)), m_fontFolder(std::move(fontFolder)),
+    : m_sourceFolder(std::move(sourceFolder)), m_fontFolder(std::move(fontFolder)),
       m_configFile(std::move(configFile)), m_tools(tools), m_prompter(prompter)
 {
 }
@@ -172,7 +181,11 @@ bool EudcInstall::CopyEudcFiles()
     bool ok = true;
     std::error_code ec;
     fs::create_directories(m_fontFolder, ec);
+    LocalFiles files;
     for (const EudcFile& file : kEudcFiles) {
+        const fs::path source = FindNoCase(files, m_sourceFolder, file.name);
+        if (!file.required && !files.isFile(source))
+            continue;
         const fs::path destination = m_fontFolder / file.name;
         if (fs::exists(fs::symlink_status(destination, ec))) {
             const std::string backup = MakeBackupName(destination.string(), [](const std::string& name) {
@@ -181,15 +194,14 @@ bool EudcInstall::CopyEudcFiles()
             });
             // Without its backup the existing copy is kept: it may be the only one left.
             if (platform::shell::copyFileChecked(destination, backup, false) != CopyResult::Copied) {
-                m_prompter.MessageBox(Format(kEudcBackupFailedText, file.shown), "エラー");
+                m_prompter.MessageBox(Format(kEudcBackupFailedText, file.shown), kEudcErrorCaption);
                 ok = false;
                 continue;
             }
         }
         // The new copy replaces the old in one rename, so no delete comes before it.
-        if (platform::shell::copyFileChecked(m_toolFolder / file.name, destination, false) !=
-            CopyResult::Copied) {
-            m_prompter.MessageBox(Format(kEudcCopyFailedText, file.shown), file.caption);
+        if (platform::shell::copyFileChecked(source, destination, false) != CopyResult::Copied) {
+            m_prompter.MessageBox(Format(kEudcCopyFailedText, file.shown), kEudcErrorCaption);
             ok = false;
         }
     }
@@ -201,13 +213,13 @@ bool EudcInstall::InstallEudcFont(bool& needRestart)
     if (!CopyEudcFiles())
         return false;
     needRestart = true;
-    const std::string family = m_tools.familyOf(m_fontFolder / "Eudc.tte").value_or("EUDC");
+    const std::string family = m_tools.familyOf(m_fontFolder / kEudcFontFile).value_or("EUDC");
     if (!WriteWhenDifferent(m_configFile, FontConfigText(family))) {
-        m_prompter.MessageBox(Format(kEudcConfigFailedText, m_configFile.c_str()), "エラー");
+        m_prompter.MessageBox(Format(kEudcConfigFailedText, m_configFile.c_str()), kEudcErrorCaption);
         return false;
     }
     if (!m_tools.refreshCache(m_fontFolder)) {
-        m_prompter.MessageBox(Format(kEudcCacheFailedText, m_fontFolder.c_str()), "エラー");
+        m_prompter.MessageBox(Format(kEudcCacheFailedText, m_fontFolder.c_str()), kEudcErrorCaption);
         return false;
     }
     m_prompter.MessageBox(kEudcDoneText, kEudcInstallCaption);

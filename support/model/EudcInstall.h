@@ -1,7 +1,7 @@
-// The external-character (EUDC) font: its two files copied from the tool's folder into the user's font
-// folder with backups of the copies they replace, and a fontconfig file that makes the font the
-// fallback of the Japanese faces, so that the private-use characters (CP932 F040- as U+E000-) show in
-// every program.
+// The external-character (EUDC) font: its files copied from the disc (or a folder standing for it) into
+// the user's font folder with backups of the copies they replace, and a fontconfig file that makes the
+// font the fallback of the Japanese faces, so that the private-use characters (CP932 F040- as U+E000-)
+// show in every program.
 #pragma once
 
 #include "framework/core/Prompter.h"
@@ -17,6 +17,13 @@ inline constexpr const char* kEudcInstallCaption = "外字ファイルのイン�
 inline constexpr const char* kEudcDoneText = "正常終了しました";
 inline constexpr const char* kEudcBackupFailedText = "ファイル[%s]のバックアップに失敗しました。";
 inline constexpr const char* kEudcCopyFailedText = "ファイル[%s]のコピーに失敗しました。";
+// Every failure of the command is told under this one caption.
+inline constexpr const char* kEudcErrorCaption = "エラー";
+// The font's files on the disc, at its root (any case), and the file the disc must hold: the TrueType
+// font. The .euf (the Windows editor's own file) is copied along only where the disc has it.
+inline constexpr const char* kEudcFontFile = "Eudc.tte";
+inline constexpr const char* kEudcEditorFile = "Eudc.euf";
+inline constexpr const char* kEudcFontShown = "EUDC.TTE";
 // Our own texts for what takes the place of the registry value: the fontconfig file and its cache.
 inline constexpr const char* kEudcConfigFailedText = "外字の設定ファイル[%s]を書き込めませんでした。";
 inline constexpr const char* kEudcCacheFailedText = "フォントキャッシュ[%s]を更新できませんでした。";
@@ -56,16 +63,22 @@ public:
     bool refreshCache(const std::filesystem::path& folder) override;
 };
 
+// The folder the font is read from when volume (a disc or a folder standing for it) holds Eudc.tte
+// (any case) at its root.
+std::optional<std::filesystem::path> EudcSourceOn(const std::filesystem::path& volume);
+
 class EudcInstall
 {
 public:
-    EudcInstall(std::filesystem::path toolFolder, std::filesystem::path fontFolder,
+    // sourceFolder: the disc's folder that holds the font (EudcSourceOn).
+    EudcInstall(std::filesystem::path sourceFolder, std::filesystem::path fontFolder,
                 std::filesystem::path configFile, FontTools& tools, framework::Prompter& prompter);
 
-    // Eudc.euf, then Eudc.tte, from the tool folder into the font folder. An existing copy is first
-    // copied to its backup name; when that fails the file is left as it is (the failure reported).
-    // Every failure is reported by its message; a failure of one file does not stop the other.
-    // True when both were copied.
+    // Eudc.euf (only when the source folder has it), then Eudc.tte, from the source folder (names in
+    // any case) into the font folder. An existing copy is first copied to its backup name; when that
+    // fails the file is left as it is (the failure reported). Every failure is reported by its message,
+    // caption kEudcErrorCaption; a failure of one file does not stop the other. True when every file
+    // there was copied.
     bool CopyEudcFiles();
     // The whole command: the files, then the fontconfig file (written only when its text differs),
     // then the cache; "正常終了しました" only when all of it succeeded. True then; needRestart is
@@ -73,7 +86,7 @@ public:
     bool InstallEudcFont(bool& needRestart);
 
 private:
-    std::filesystem::path m_toolFolder;
+    std::filesystem::path m_sourceFolder;
     std::filesystem::path m_fontFolder;
     std::filesystem::path m_configFile;
     FontTools& m_tools;

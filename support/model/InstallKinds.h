@@ -30,5 +30,11 @@ inline constexpr const char* kReplaceText = "コピー先に同一名の原本[%
 inline constexpr const char* kReplaceCaption = "上書き確認";
 // A copy that failed: OK goes on with the next file, Cancel stops the run.
 inline constexpr const char* kCopyFailedText = "ファイル[%s]のコピーに失敗しました。";
+// No disc found: the folder dialog for a folder that stands for the disc (%s of the second: the
+// label of the disc asked for), and what a chosen folder without the file needed is told
+// (the folder, the file looked for).
+inline constexpr const char* kChooseDiscTitle = "QuovexのＣＤ ＲＯＭの内容があるフォルダーを選択してください";
+inline constexpr const char* kChooseDiscChangeTitle = "%sの内容があるフォルダーを選択してください";
+inline constexpr const char* kNotInFolderText = "フォルダー[%s]に[%s]が見つかりませんでした。";
 
 } // namespace support

@@ -5,6 +5,7 @@
 
 #include <QStorageInfo>
 #include <QString>
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -131,9 +132,86 @@ CopyResult LocalFiles::copy(const fs::path& src, const fs::path& dst, CopyMode m
     return platform::shell::copyFileChecked(src, dst, mode == CopyMode::New);
 }
 
-bool LocalFiles::makeWritable(const fs::path& path)
+bool LocalFiles::giveNewFileMode(const fs::path& path)
 {
-    return ::chmod(path.c_str(), 0644) == 0;
+    return ::chmod(path.c_str(), 0666 & ~static_cast<mode_t>(CurrentUmask())) == 0;
+}
+
+unsigned CurrentUmask()
+{
+    // Read without changing it: another thread may be making a file at this moment.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            try {
+                return static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<unsigned>(mask) & 0777;
+}
+
+// --- the disc ---
+
+DiscFolders::DiscFolders(VolumeSource& source, Chooser choose) : m_source(source), m_choose(std::move(choose))
+{
+}
+
+void DiscFolders::add(const fs::path& folder)
+{
+    if (!folder.empty() && std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end())
+        m_folders.push_back(folder);
+}
+
+fs::path DiscFolders::choose(const std::string& title)
+{
+    return m_choose ? m_choose(title) : fs::path();
+}
+
+std::vector<fs::path> DiscFolders::volumes()
+{
+    std::vector<fs::path> all = m_folders;
+    for (fs::path& volume : m_source.volumes())
+        if (std::find(all.begin(), all.end(), volume) == all.end())
+            all.push_back(std::move(volume));
+    return all;
+}
+
+std::optional<fs::path>
+FindOnDisc(DiscFolders& discs, framework::Prompter& prompter, const DiscPrompt& prompt, bool askFirst,
+           const std::function<std::optional<fs::path>(const fs::path& volume)>& holds)
+{
+    const auto look = [&]() -> std::optional<fs::path> {
+        for (const fs::path& volume : discs.volumes())
+            if (std::optional<fs::path> found = holds(volume))
+                return found;
+        return std::nullopt;
+    };
+    if (!askFirst)
+        if (std::optional<fs::path> found = look())
+            return found;
+    for (;;) {
+        if (prompter.MessageBox(prompt.text, prompt.caption,
+                                framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) == IDCANCEL)
+            return std::nullopt;
+        if (std::optional<fs::path> found = look())
+            return found;
+        // No disc: a folder may stand for it.
+        const fs::path folder = discs.choose(prompt.chooseTitle);
+        if (folder.empty())
+            continue;
+        if (std::optional<fs::path> found = holds(folder)) {
+            discs.add(folder);
+            return found;
+        }
+        prompter.MessageBox(Format(kNotInFolderText, folder.c_str(), prompt.wanted.c_str()), prompt.caption,
+                            framework::MB_ICONEXCLAMATION);
+    }
 }
 
 // --- the run ---
@@ -173,32 +251,37 @@ fs::path FindNoCase(InstallFiles& files, const fs::path& folder, const std::stri
     return at;
 }
 
-InstallRun::InstallRun(const InstallKind& kind, fs::path destination, VolumeSource& volumes,
-                       InstallFiles& files, framework::Prompter& prompter, InstallProgressHost& progress)
-    : m_kind(kind), m_destination(std::move(destination)), m_volumes(volumes), m_files(files),
+InstallRun::InstallRun(const InstallKind& kind, fs::path destination, DiscFolders& discs, InstallFiles& files,
+                       framework::Prompter& prompter, InstallProgressHost& progress)
+    : m_kind(kind), m_destination(std::move(destination)), m_discs(discs), m_files(files),
       m_prompter(prompter), m_progress(progress)
 {
 }
 
+std::optional<fs::path> InstallRun::sourceOn(const fs::path& volume)
+{
+    const fs::path folder = FindNoCase(m_files, volume, m_kind.discFolder);
+    if (m_files.isFile(FindNoCase(m_files, folder, kListFileName)))
+        return folder;
+    return std::nullopt;
+}
+
 std::optional<fs::path> InstallRun::findSource()
 {
-    for (const fs::path& volume : m_volumes.volumes()) {
-        const fs::path folder = FindNoCase(m_files, volume, m_kind.discFolder);
-        if (m_files.isFile(FindNoCase(m_files, folder, kListFileName)))
+    for (const fs::path& volume : m_discs.volumes())
+        if (std::optional<fs::path> folder = sourceOn(volume))
             return folder;
-    }
     return std::nullopt;
 }
 
 bool InstallRun::Run()
 {
-    std::optional<fs::path> source;
-    do {
-        if (m_prompter.MessageBox(m_kind.insertText, m_kind.insertCaption,
-                                  framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) == IDCANCEL)
-            return false;
-        source = findSource();
-    } while (!source);
+    const DiscPrompt prompt{m_kind.insertCaption, m_kind.insertText, kChooseDiscTitle,
+                            std::string(m_kind.discFolder) + "/" + kListFileName};
+    const std::optional<fs::path> source = FindOnDisc(
+        m_discs, m_prompter, prompt, true, [this](const fs::path& volume) { return sourceOn(volume); });
+    if (!source)
+        return false;
     m_source = *source;
 
     std::optional<std::string> bytes;
@@ -245,22 +328,23 @@ bool InstallRun::Run()
 
 bool InstallRun::CheckDiskChange(const CopyListLine& line)
 {
-    for (;;) {
-        // A path outside the disc is never looked for: the line can only be cancelled.
-        if (line.safe) {
-            for (const fs::path& volume : m_volumes.volumes()) {
-                const fs::path path = FindNoCase(m_files, volume, line.path);
-                if (m_files.exists(path) && m_files.staysInside(volume, path)) {
-                    // The new disc may be mounted elsewhere than the one before.
-                    m_source = FindNoCase(m_files, volume, m_kind.discFolder);
-                    return true;
-                }
-            }
-        }
-        if (m_prompter.MessageBox(Format(kDiscChangeText, line.label.c_str()), m_kind.discChangeCaption,
-                                  framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION) == IDCANCEL)
-            return false;
-    }
+    const DiscPrompt prompt{m_kind.discChangeCaption, Format(kDiscChangeText, line.label.c_str()),
+                            Format(kChooseDiscChangeTitle, line.label.c_str()), line.path};
+    const std::optional<fs::path> source = FindOnDisc(
+        m_discs, m_prompter, prompt, false, [&](const fs::path& volume) -> std::optional<fs::path> {
+            // A path outside the disc is never looked for: the line can only be cancelled.
+            if (!line.safe)
+                return std::nullopt;
+            const fs::path path = FindNoCase(m_files, volume, line.path);
+            if (!m_files.exists(path) || !m_files.staysInside(volume, path))
+                return std::nullopt;
+            // The new disc may be mounted elsewhere than the one before.
+            return FindNoCase(m_files, volume, m_kind.discFolder);
+        });
+    if (!source)
+        return false;
+    m_source = *source;
+    return true;
 }
 
 CopyStep InstallRun::reportFailure(const std::string& name)
@@ -306,7 +390,7 @@ CopyStep InstallRun::CopyMasterFile(const CopyListLine& line)
     case CopyResult::Copied:
         ++m_copied;
         // Not checked: the copy is in place; at worst it keeps the disc's read-only mode.
-        m_files.makeWritable(dst);
+        m_files.giveNewFileMode(dst);
         return CopyStep::GoOn;
     case CopyResult::NoSpace:
         m_prompter.MessageBox(Format(m_kind.noSpaceText, m_files.volumeOf(m_destination).c_str()),

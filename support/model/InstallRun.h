@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,30 @@ class VolumeSource
 public:
     virtual ~VolumeSource() = default;
     virtual std::vector<std::filesystem::path> volumes() = 0;
+};
+
+// Where the disc is looked for: the folders that stand for it (named on the command line, or chosen
+// by the user when no disc was found: a copied disc, an unpacked image, a USB stick, a network share),
+// each taken as the disc's root, then the volumes of source. A folder stands for the disc for as long
+// as the tool runs, so the next command finds it without asking again.
+class DiscFolders : public VolumeSource
+{
+public:
+    // choose asks the user for a folder with title as the dialog's title; empty: cancelled.
+    using Chooser = std::function<std::filesystem::path(const std::string& title)>;
+    explicit DiscFolders(VolumeSource& source, Chooser choose = {});
+
+    // Kept before the volumes, once; not checked here (the command checks what it needs).
+    void add(const std::filesystem::path& folder);
+    // The user's choice; empty when cancelled or when there is nobody to ask.
+    std::filesystem::path choose(const std::string& title);
+    const std::vector<std::filesystem::path>& folders() const { return m_folders; }
+    std::vector<std::filesystem::path> volumes() override;
+
+private:
+    VolumeSource& m_source;
+    Chooser m_choose;
+    std::vector<std::filesystem::path> m_folders;
 };
 
 enum class CopyMode { New, Replace, ReplaceIntoTrash };
@@ -52,8 +77,9 @@ public:
     // copyFileReplacingIntoTrash.
     virtual platform::shell::CopyResult copy(const std::filesystem::path& src,
                                              const std::filesystem::path& dst, CopyMode mode) = 0;
-    // rw-r--r--: a file copied from a read-only disc must not stay read-only.
-    virtual bool makeWritable(const std::filesystem::path& path) = 0;
+    // The mode the user's umask gives a new file (0666 less the umask): a file copied from a
+    // read-only disc must not stay read-only, and the user's wish for new files holds.
+    virtual bool giveNewFileMode(const std::filesystem::path& path) = 0;
 };
 
 // The real file system through platform::shell.
@@ -71,8 +97,11 @@ public:
     bool staysInside(const std::filesystem::path& folder, const std::filesystem::path& path) override;
     platform::shell::CopyResult copy(const std::filesystem::path& src, const std::filesystem::path& dst,
                                      CopyMode mode) override;
-    bool makeWritable(const std::filesystem::path& path) override;
+    bool giveNewFileMode(const std::filesystem::path& path) override;
 };
+
+// The process's umask (read from /proc/self/status, else set and set back).
+unsigned CurrentUmask();
 
 // Opens the progress window of a run (caption, bar from 0 to count) and gives it as a sink; the run
 // sets the status line to each file's name, steps once per file line and polls isCancelled after each
@@ -94,6 +123,26 @@ std::string PercentText(int pos, int lower, int upper);
 std::filesystem::path FindNoCase(InstallFiles& files, const std::filesystem::path& folder,
                                  const std::string& relative);
 
+// What a command asks while it looks for its disc (captions and texts as the caller gives them).
+struct DiscPrompt
+{
+    std::string caption;
+    std::string text;        // the OK/Cancel prompt: insert the disc
+    std::string chooseTitle; // the folder dialog's title
+    std::string wanted;      // what the folder must hold, as the message names it ("Mst/CopyFile.Lst")
+};
+
+// Looks for the disc a command reads from: holds(volume) gives the folder to read from when that
+// volume (or a folder standing for the disc) has what the command needs. With askFirst the prompt
+// comes before the first look (the install runs), else only once nothing was found. After each OK
+// that finds nothing the user may choose a folder that stands for the disc: one that holds what is
+// needed is kept in discs and used; one that does not is said plainly (kNotInFolderText, caption
+// prompt.caption) and the prompt comes again, as it does when the choice was cancelled. Nothing when
+// the prompt is cancelled.
+std::optional<std::filesystem::path> FindOnDisc(
+    DiscFolders& discs, framework::Prompter& prompter, const DiscPrompt& prompt, bool askFirst,
+    const std::function<std::optional<std::filesystem::path>(const std::filesystem::path& volume)>& holds);
+
 enum class CopyStep {
     Stop = 2, // the run ends (with its final message)
     GoOn = 7, // on with the next line
@@ -103,17 +152,19 @@ class InstallRun
 {
 public:
     // destination: the folder the files go to; made when missing.
-    InstallRun(const InstallKind& kind, std::filesystem::path destination, VolumeSource& volumes,
+    InstallRun(const InstallKind& kind, std::filesystem::path destination, DiscFolders& discs,
                InstallFiles& files, framework::Prompter& prompter, InstallProgressHost& progress);
 
-    // The whole run: the insert-disc prompt until a disc with the list is found (Cancel ends the run
-    // with no further message), the list read (the first-disc prompt while it cannot be: OK tries again,
-    // Cancel ends), the progress window, the lines walked, the final message. Returns true when every
-    // file line was copied or answered (false when the run stopped early or was cancelled).
+    // The whole run: the insert-disc prompt until a disc (or a folder chosen for it) with the list is
+    // found (FindOnDisc; Cancel ends the run with no further message), the list read (the first-disc
+    // prompt while it cannot be: OK tries again, Cancel ends), the progress window, the lines walked,
+    // the final message. Returns true when every file line was copied or answered (false when the run
+    // stopped early or was cancelled).
     bool Run();
 
-    // The disc of a disc line: while its path is on no volume, asks kDiscChangeText with its label;
-    // false on Cancel. When found, the files are read from that volume from now on.
+    // The disc of a disc line: while its path is on no volume, asks kDiscChangeText with its label
+    // (and offers a folder for it, FindOnDisc); false on Cancel. When found, the files are read from
+    // that volume from now on.
     bool CheckDiskChange(const CopyListLine& line);
     // One file line from the current source folder into the destination.
     CopyStep CopyMasterFile(const CopyListLine& line);
@@ -127,11 +178,13 @@ public:
 private:
     // The disc folder with a list on the first volume that has one.
     std::optional<std::filesystem::path> findSource();
+    // The disc folder of volume when it holds the list.
+    std::optional<std::filesystem::path> sourceOn(const std::filesystem::path& volume);
     CopyStep reportFailure(const std::string& name);
 
     const InstallKind& m_kind;
     std::filesystem::path m_destination;
-    VolumeSource& m_volumes;
+    DiscFolders& m_discs;
     InstallFiles& m_files;
     framework::Prompter& m_prompter;
     InstallProgressHost& m_progress;

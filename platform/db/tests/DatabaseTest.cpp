@@ -175,6 +175,77 @@ TEST_F(DatabaseTest, CopyToGivesAnEqualIntactFileAndNeverAHalfOne)
     EXPECT_EQ(errorOf([&] { db->copyTo(dir.file("nofolder/x.QV1")); }), 3051);
 }
 
+// A writer that has begun to write its transaction into the file (its cache spilled) holds it: the
+// file alone is no committed state then, and its journal (copied now, as a writer killed at this point
+// leaves it) holds what rolls it back.
+void spillUncommittedWrites(Database& writer)
+{
+    writer.execute("PRAGMA cache_size = 10");
+    writer.BeginTrans();
+    writer.execute("UPDATE EstItem SET Name1 = 'uncommitted'");
+    writer.execute("CREATE TABLE Filler (b BLOB)");
+    for (int i = 0; i < 200; ++i)
+        writer.execute("INSERT INTO Filler VALUES (randomblob(4000))");
+}
+
+// The file and the journal of a writer that ended in the middle of its transaction: a reader's lock
+// finds the journal, a copy of the pair rolls back to the last committed content, and a file renamed
+// over the left one does not take that journal for its own.
+TEST_F(DatabaseTest, AJournalLeftByAWriterIsFoundUnderAReadersLockAndRolledBackIntoItsOwnFileOnly)
+{
+    const fs::path left = dir.file("left.QV1");
+    spillUncommittedWrites(*db);
+    {
+        const platform::db::ReadLock busy(path, 0); // the writer holds the file
+        EXPECT_FALSE(busy.held());
+    }
+    fs::copy_file(path, left);
+    fs::copy_file(path.string() + "-journal", left.string() + "-journal");
+    db->Rollback();
+    db->execute("PRAGMA cache_size = 2000");
+
+    // A live writer that has reserved the file: its journal is not the file's content.
+    db->BeginTrans();
+    db->execute("UPDATE EstItem SET Name1 = 'live'");
+    {
+        const platform::db::ReadLock live(path);
+        EXPECT_TRUE(live.held());
+        EXPECT_TRUE(fs::exists(path.string() + "-journal"));
+        EXPECT_EQ(live.leftJournal(), std::nullopt);
+    }
+    db->Rollback();
+
+    // The left pair: the journal is found; a copy of both opens with the committed content, the
+    // original untouched.
+    {
+        const platform::db::ReadLock lock(left);
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(lock.leftJournal(), fs::path(left.string() + "-journal"));
+    }
+    const fs::path copy = dir.file("copy.QV1");
+    fs::copy_file(left, copy);
+    fs::copy_file(left.string() + "-journal", copy.string() + "-journal");
+    Database::rollBackLeftJournal(copy);
+    EXPECT_FALSE(fs::exists(copy.string() + "-journal"));
+    EXPECT_TRUE(fs::exists(left.string() + "-journal"));
+    {
+        auto copied = Database::open(copy, OpenMode::ReadOnly);
+        EXPECT_TRUE(copied->integrityCheck());
+        EXPECT_EQ(copied->queryValue("SELECT count(*) FROM EstItem WHERE Name1 = 'uncommitted'")->toInt64(),
+                  0);
+        EXPECT_FALSE(copied->tableExists("Filler"));
+    }
+
+    // A copy renamed over the left file: its journal goes first, or the new file would be "rolled
+    // back" with the old file's pages.
+    db->execute("UPDATE EstItem SET Name1 = 'saved' WHERE Order1 = 0");
+    db->copyTo(left);
+    EXPECT_FALSE(fs::exists(left.string() + "-journal"));
+    auto saved = Database::open(left);
+    EXPECT_TRUE(saved->integrityCheck());
+    EXPECT_EQ(saved->queryValue("SELECT count(*) FROM EstItem WHERE Name1 = 'saved'")->toInt64(), 2);
+}
+
 TEST_F(DatabaseTest, CreateFromSeedIsAtomic)
 {
     const fs::path target = dir.file("new.QV1");

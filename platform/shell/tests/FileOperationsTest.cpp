@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,9 +95,27 @@ TEST(FileOperations, ACopyReplacingIntoTheTrashKeepsTheReplacedFile)
     EXPECT_FALSE(std::filesystem::exists(userTrash() / "files" / "a.QV1"));
 
     std::ofstream(dst, std::ios::trunc) << "old";
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(dst.c_str(), &before), 0);
     EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dst), CopyResult::Copied);
     EXPECT_EQ(contents(dst), "new");
     EXPECT_EQ(contents(userTrash() / "files" / "a.QV1"), "old");
+    // The trash holds the old file itself (a second link made before the copy took the name), and
+    // where it was.
+    struct stat trashed
+    {
+    };
+    ASSERT_EQ(::stat((userTrash() / "files" / "a.QV1").c_str(), &trashed), 0);
+    EXPECT_EQ(trashed.st_ino, before.st_ino);
+    EXPECT_NE(contents(userTrash() / "info" / "a.QV1.trashinfo").find("\nPath=" + dst.string() + "\n"),
+              std::string::npos);
+    // A second file of the name gets a name of its own there.
+    std::ofstream(dst, std::ios::trunc) << "older";
+    EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dst), CopyResult::Copied);
+    EXPECT_EQ(contents(userTrash() / "files" / "a 2.QV1"), "older");
+    EXPECT_TRUE(std::filesystem::exists(userTrash() / "info" / "a 2.QV1.trashinfo"));
 
     std::filesystem::remove_all(userTrash());
     std::ofstream(userTrash()) << "a file where the trash folder belongs";

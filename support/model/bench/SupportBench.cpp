@@ -93,10 +93,11 @@ void BM_InstallRun(benchmark::State& state)
     for (auto _ : state) {
         fs::remove_all(dir.file("dest"));
         OneVolume volume(disc);
+        support::DiscFolders discs(volume);
         support::LocalFiles files;
         YesPrompter prompter;
         NoProgress progress;
-        support::InstallRun run(support::kMasterKind, dir.file("dest"), volume, files, prompter, progress);
+        support::InstallRun run(support::kMasterKind, dir.file("dest"), discs, files, prompter, progress);
         run.Run();
         if (run.copiedCount() != kFiles)
             state.SkipWithError("not every file was copied");

@@ -99,6 +99,22 @@ TEST_F(EudcInstallTest, InstallsBothFilesWithABackupOfTheOldCopyAndSaysSo)
     EXPECT_EQ(prompter.shown()[0].caption, "外字ファイルのインストール");
 }
 
+// The Windows editor's file goes along only where the source has it; names match in any case.
+TEST_F(EudcInstallTest, WithoutTheEufOnlyTheFontIsInstalledAndNamesMatchInAnyCase)
+{
+    fs::remove(dir.file("tool/Eudc.euf"));
+    fs::rename(dir.file("tool/Eudc.tte"), dir.file("tool/EUDC.TTE"));
+    EXPECT_EQ(support::EudcSourceOn(dir.file("tool")), dir.file("tool"));
+    EXPECT_EQ(support::EudcSourceOn(dir.file("fonts")), std::nullopt);
+    prompter.answer(framework::IDOK);
+    bool restart = false;
+    EXPECT_TRUE(install.InstallEudcFont(restart));
+    EXPECT_EQ(readAll(dir.file("fonts/qvx5/Eudc.tte")), "tte new");
+    EXPECT_FALSE(fs::exists(dir.file("fonts/qvx5/Eudc.euf")));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, "正常終了しました");
+}
+
 TEST_F(EudcInstallTest, TheFontconfigFileIsRewrittenOnlyWhenItsTextDiffers)
 {
     const fs::path conf = dir.file("conf.d/60-qvx5-eudc.conf");
@@ -136,14 +152,14 @@ TEST_F(EudcInstallTest, AFailedBackupKeepsTheExistingCopyAndNoSuccessIsClaimed)
 
 TEST_F(EudcInstallTest, FailuresAfterTheCopiesAreReportedInsteadOfSuccess)
 {
-    // A missing source file: its copy fails, with the caption of its file.
+    // A missing font file: its copy fails, under the one caption of the command's errors.
     fs::remove(dir.file("tool/Eudc.tte"));
     prompter.answer(framework::IDOK);
     bool restart = false;
     EXPECT_FALSE(install.InstallEudcFont(restart));
     EXPECT_FALSE(restart);
     EXPECT_EQ(prompter.shown().back().text, "ファイル[EUDC.TTE]のコピーに失敗しました。");
-    EXPECT_EQ(prompter.shown().back().caption, "ｴﾗｰ");
+    EXPECT_EQ(prompter.shown().back().caption, "エラー");
 
     // The fontconfig file cannot be written (its folder is a file).
     writeFile(dir.file("tool/Eudc.tte"), "tte new");

@@ -97,7 +97,8 @@ public:
         copies.push_back(dst.string());
         return CopyResult::Copied;
     }
-    bool makeWritable(const fs::path& path) override
+    // The mode of a new file under the usual umask 022.
+    bool giveNewFileMode(const fs::path& path) override
     {
         modes[path.string()] = 0644;
         return true;

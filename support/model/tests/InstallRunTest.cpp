@@ -30,13 +30,24 @@ CopyListLine fileLine(const std::string& path)
 class InstallRunTest : public ::testing::Test
 {
 protected:
-    InstallRunTest() : run(support::kMasterKind, kDest, volumes, files, prompter, progress)
+    InstallRunTest() : run(support::kMasterKind, kDest, discs, files, prompter, progress)
     {
         run.setSourceFolder(kDisc / "Mst");
     }
 
     FakeFiles files;
     FakeVolumes volumes;
+    // The folder dialog: answers from chosen, in order (empty: cancelled), and notes its titles.
+    std::vector<fs::path> chosen;
+    std::vector<std::string> chooserTitles;
+    support::DiscFolders discs{volumes, [this](const std::string& title) {
+                                   chooserTitles.push_back(title);
+                                   if (chosen.empty())
+                                       return fs::path();
+                                   const fs::path folder = chosen.front();
+                                   chosen.erase(chosen.begin());
+                                   return folder;
+                               }};
     HookedPrompter prompter;
     FakeProgress progress;
     support::InstallRun run;
@@ -154,6 +165,57 @@ TEST_F(InstallRunWholeTest, CancelAtTheInsertPromptEndsWithoutTheFinalMessage)
     EXPECT_FALSE(run.Run());
     EXPECT_EQ(prompter.script.shown().size(), 2u);
     EXPECT_EQ(progress.count, -1);
+    // After the OK that found no disc the folder dialog was offered (and cancelled).
+    EXPECT_EQ(chooserTitles,
+              std::vector<std::string>{"QuovexのＣＤ ＲＯＭの内容があるフォルダーを選択してください"});
+}
+
+// No disc: a folder chosen for it is checked as a disc is (a folder without the list is said plainly
+// and the prompt comes again), used, and kept, so that the next run finds it without asking.
+TEST_F(InstallRunWholeTest, AFolderChosenWhenNoDiscIsFoundStandsForTheDisc)
+{
+    putList("A.QM2\r\n", "/home/u/copy of disc");
+    files.addFile("/home/u/copy of disc/MST/A.QM2", "a");
+    files.addFile("/home/u/Mst/CopyFile.Lst", "A.QM2\r\n"); // the disc's folder itself: not its root
+    chosen = {"/home/u/Mst", "/home/u/copy of disc"};
+    prompter.script.answer({IDOK, IDOK, IDOK, IDOK});
+    EXPECT_TRUE(run.Run());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{support::kMasterKind.insertText,
+                                        "フォルダー[/home/u/Mst]に[Mst/CopyFile.Lst]が見つかりませんでした。",
+                                        support::kMasterKind.insertText, "終了しました"}));
+    EXPECT_EQ(prompter.script.shown()[1].caption, "原本ｲﾝｽﾄｰﾙ");
+    EXPECT_EQ(files.files[(kDest / "A.QM2").string()], "a");
+    EXPECT_EQ(discs.folders(), std::vector<fs::path>{"/home/u/copy of disc"});
+
+    // The next run finds the folder at once.
+    files.files.erase((kDest / "A.QM2").string());
+    prompter.script.answer({IDOK, IDOK});
+    EXPECT_TRUE(run.Run());
+    EXPECT_EQ(chooserTitles.size(), 2u);
+    EXPECT_EQ(files.files[(kDest / "A.QM2").string()], "a");
+}
+
+// A folder named on the command line comes before the mounted volumes; a second disc may be a folder too.
+TEST_F(InstallRunWholeTest, AFolderNamedBeforehandComesFirstAndTheNextDiscMayBeAFolder)
+{
+    putList(platform::cp932::fromUtf8("#CD1,Mst\\CopyFile.Lst\nA.QM2\n#ディスク2,Mst\\B.QM2\nB.QM2\n"),
+            "/srv/cd1");
+    files.addFile("/srv/cd1/MST/A.QM2", "a from the folder");
+    putList("A.QM2\n"); // a mounted disc with a list of its own
+    files.addFile((kDisc / "MST/A.QM2").string(), "a from the disc");
+    files.addFile("/srv/cd2/Mst/B.QM2", "b");
+    volumes.mounted = {kDisc};
+    discs.add("/srv/cd1");
+    chosen = {"/srv/cd2"};
+    prompter.script.answer({IDOK, IDOK, IDOK});
+    EXPECT_TRUE(run.Run());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{support::kMasterKind.insertText, "ディスク2と入れ替えてください。",
+                                        "終了しました"}));
+    EXPECT_EQ(chooserTitles, std::vector<std::string>{"ディスク2の内容があるフォルダーを選択してください"});
+    EXPECT_EQ(files.files[(kDest / "A.QM2").string()], "a from the folder");
+    EXPECT_EQ(files.files[(kDest / "B.QM2").string()], "b");
 }
 
 TEST_F(InstallRunWholeTest, ASecondDiscIsWaitedForWhereverItIsMounted)
