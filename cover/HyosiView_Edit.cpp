@@ -219,7 +219,7 @@ void CHyosiView::SnapAllItems()
     if (!m_doc)
         return;
     CoverLayout& layout = m_doc->layout();
-    cover::SnapAllItems(layout.items, layout.gridX, layout.gridY);
+    cover::SnapAllItems(layout.items, layout.gridX, layout.gridY, pageFrame());
     scheduleRepaint();
 }
 
