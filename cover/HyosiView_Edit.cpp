@@ -85,9 +85,11 @@ int CHyosiView::itemAt(const QPoint& p) const
     const int tolerance = static_cast<int>(std::lround(CTracker::kHandleSize / scaleX()));
     const std::vector<HCtrlData>& items = m_doc->layout().items;
     const LayoutRect frame = pageFrame();
-    for (const HCtrlData& item : items)
-        if (HitsItem(item.m_Type, ResolveRect(item, items, frame), page, tolerance))
-            return item.m_ItemNo;
+    const PlacementIndex index(items);
+    const PlacementLookup find = index.lookup();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (HitsItem(items[i].m_Type, ResolveRect(index.placements()[i], frame, find), page, tolerance))
+            return items[i].m_ItemNo;
     return -1;
 }
 
@@ -219,7 +221,7 @@ void CHyosiView::SnapAllItems()
     if (!m_doc)
         return;
     CoverLayout& layout = m_doc->layout();
-    cover::SnapAllItems(layout.items, layout.gridX, layout.gridY);
+    cover::SnapAllItems(layout.items, layout.gridX, layout.gridY, pageFrame());
     scheduleRepaint();
 }
 

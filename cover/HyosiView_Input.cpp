@@ -19,9 +19,13 @@ HCtrlData* CHyosiView::inputItemAt(const QPoint& p)
     if (!m_doc)
         return nullptr;
     const LayoutPoint page = toPage(p);
-    for (HCtrlData& item : m_doc->layout().items)
-        if (item.m_Type == kItemInput && itemRect(item).contains(page))
-            return &item;
+    std::vector<HCtrlData>& items = m_doc->layout().items;
+    const PlacementIndex index(items);
+    const PlacementLookup find = index.lookup();
+    const LayoutRect frame = pageFrame();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].m_Type == kItemInput && ResolveRect(index.placements()[i], frame, find).contains(page))
+            return &items[i];
     return nullptr;
 }
 

@@ -224,6 +224,11 @@ void BoundRecordset::BindLong(const char* name, long* member, bool readOnly)
     bind(name, Kind::Long, member, false, readOnly);
 }
 
+void BoundRecordset::BindOptionalLong(const char* name, long* member)
+{
+    bind(name, Kind::Long, member, true, false);
+}
+
 void BoundRecordset::BindShort(const char* name, short* member)
 {
     bind(name, Kind::Short, member, false, false);

@@ -99,6 +99,8 @@ protected:
     // Binding, in the field order of the table; pointers stay valid for the set's life.
     void BindText(const char* name, std::string* member, bool optional = false);
     void BindLong(const char* name, long* member, bool readOnly = false);
+    // A number column an older file may lack: the member keeps its value when the open table has none.
+    void BindOptionalLong(const char* name, long* member);
     void BindShort(const char* name, short* member);
     void BindByte(const char* name, std::uint8_t* member);
     void BindBool(const char* name, int* member);

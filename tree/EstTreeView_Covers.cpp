@@ -466,11 +466,14 @@ bool CEstTreeView::PasteCover(const cover::CoverClipText& source)
     // the cover does nothing.
     if (!writable() || !cover::IsCoverSource(source))
         return false;
+    // A cover's name has no "_": a master of the form database ("<master>_<paper>_<orientation>")
+    // proposes the name of its master.
+    const std::string proposal = source.name.substr(0, source.name.find('_'));
     std::string name;
     try {
         for (;;) {
             CHyosiNewNameDlg dialog(1, this, m_services.settings.Sys().Option.ShowToolTip == 1);
-            dialog.setName(source.name);
+            dialog.setName(proposal);
             if (dialog.exec() != QDialog::Accepted)
                 return false;
             name = dialog.name();

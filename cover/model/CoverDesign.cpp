@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace cover {
 
@@ -141,12 +142,55 @@ bool DeleteItem(std::vector<HCtrlData>& items, int itemNo, const LayoutRect& fra
     return true;
 }
 
-void SnapAllItems(std::vector<HCtrlData>& items, int gridX, int gridY)
+void SnapAllItems(std::vector<HCtrlData>& items, int gridX, int gridY, const LayoutRect& frame)
 {
-    for (HCtrlData& item : items) {
-        const LayoutPoint a = SnapToGrid({item.m_Pos_x, item.m_Pos_y}, gridX, gridY);
-        const LayoutPoint b = SnapToGrid({item.m_Pos_x1, item.m_Pos_y1}, gridX, gridY);
-        store(item, {a.x, a.y, b.x, b.y});
+    // Where every item goes: the corners of its place on the page, on the grid.
+    PlacementIndex live(items);
+    const PlacementLookup find = live.lookup();
+    const std::size_t n = items.size();
+    std::vector<LayoutRect> targets(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const LayoutRect r = ResolveRect(live.placements()[i], frame, find);
+        const LayoutPoint a = SnapToGrid({r.left, r.top}, gridX, gridY);
+        const LayoutPoint b = SnapToGrid({r.right, r.bottom}, gridX, gridY);
+        targets[i] = {a.x, a.y, b.x, b.y};
+    }
+    // A base is stored before the items placed on it, so that each is stored against the place its base
+    // ends up at: by the length of the chain under each item (a cycle counts as the longest).
+    const auto baseIndex = [&](std::size_t i) -> std::optional<std::size_t> {
+        const ItemPlacement& p = live.placements()[i];
+        if (p.posMode != 2 || p.baseItemNo < 0)
+            return std::nullopt;
+        const ItemPlacement* base = live.find(p.baseItemNo);
+        if (!base || base == &p)
+            return std::nullopt;
+        return static_cast<std::size_t>(base - live.placements().data());
+    };
+    std::vector<int> depth(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = i;
+        while (depth[i] < kMaxRelativeDepth) {
+            const std::optional<std::size_t> base = baseIndex(at);
+            if (!base)
+                break;
+            at = *base;
+            ++depth[i];
+        }
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+    for (const std::size_t i : order) {
+        const ItemPlacement& p = live.placements()[i];
+        LayoutRect stored = targets[i];
+        if (p.posMode == 1)
+            stored = AbsoluteToFrameRelative(targets[i], p.posBase, frame);
+        else if (const std::optional<std::size_t> base = baseIndex(i))
+            stored = AbsoluteToItemRelative(targets[i], ResolveRect(live.placements()[*base], frame, find));
+        live.setStored(i, stored);
+        store(items[i], stored);
     }
 }
 

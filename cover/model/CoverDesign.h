@@ -38,9 +38,11 @@ HCtrlData TemplateCopy(const HCtrlData& t, int listCount);
 // Returns false when no item has the number.
 bool DeleteItem(std::vector<HCtrlData>& items, int itemNo, const LayoutRect& frame);
 
-// Every item's stored corners go to the nearest grid point of the paper (SnapToGrid, no scroll),
-// whatever the item's mode.
-void SnapAllItems(std::vector<HCtrlData>& items, int gridX, int gridY);
+// Every item's corners go to the nearest grid point of the paper (SnapToGrid, no scroll), each item
+// kept in its own position mode as a Ctrl+double-click keeps it: its place on the page is snapped and
+// stored back in its mode (per mille of the frame, or from its base item where the base itself ends
+// up), so that a centred or attached item stays centred or attached.
+void SnapAllItems(std::vector<HCtrlData>& items, int gridX, int gridY, const LayoutRect& frame);
 
 // The copies of the series paste: count copies of t, the k-th (from 1) gridOffset * gridY * k twips
 // lower than t's place (kept in t's own mode) with EstLineY raised by lineOffset * k. Numbers and

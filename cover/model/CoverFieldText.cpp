@@ -7,7 +7,10 @@
 #include "data/CurrencyHelpers.h"
 #include "data/EstDataSet_s.h"
 #include "data/FileTotals.h"
+#include "platform/currency/Decimal6.h"
+#include "platform/currency/NumberText.h"
 #include "platform/text/Cp932.h"
+#include "settings/RoundingMode.h"
 #include "widgets/edit/model/EstEditModel.h"
 
 #include <chrono>
@@ -68,20 +71,56 @@ void fillAmount(HCtrlData& item, const CoverFieldSnapshot& s, const estdata::Col
     if (code == 20 || code == 21)
         item.m_Mask = taxCaption(code, s);
     item.m_Str.clear();
-    const CoverAmounts amounts =
-        computeCoverAmounts(s.mkin, s.discountPrint, s.discountText, s.taxPrint, rounding);
-    if (code == 18) {
-        item.m_Str =
-            ApplyMask(item.m_Mask, platform::cp932::toFullWidth(fieldAmount(amounts.total, s.settings)));
-        return;
-    }
-    const std::string tax = CoverAmountText(amounts.tax, s.settings);
-    if (item.m_Mask.empty())
-        return;
-    item.m_Str = code == 19 ? ApplyMask(item.m_Mask, tax) : ApplyTaxCaption(item.m_Mask, tax);
+    item.m_Str =
+        AmountFieldText(code, item.m_Mask, s.mkin, s.discountPrint, s.discountText, s.taxPrint, rounding);
+}
+
+Currency figureOf(std::string_view text)
+{
+    Currency c;
+    TextToCurrency(c, RemoveSeparators(text));
+    return c;
 }
 
 } // namespace
+
+std::string TotalFieldText(int code, const Currency& value, const settings::EstSetData& settings,
+                           bool coverPage)
+{
+    const std::string amount = fieldAmount(value, settings);
+    if (amount.empty() || code != 1 || !coverPage)
+        return amount;
+    return "￥" + platform::cp932::toFullWidth(amount) + "-";
+}
+
+std::string AmountFieldText(int code, const std::string& mask, const Currency& estimate, bool discountPrint,
+                            std::string_view discountText, bool taxPrint,
+                            const estdata::ColumnRounding& rounding)
+{
+    const settings::EstSetData& settings = rounding.settings();
+    const Currency base = discountPrint
+                              ? rounding.difference(estimate, figureOf(discountText), estdata::Column::Amount)
+                              : estimate;
+    const auto taxText = [&] {
+        const Currency rate = Currency::fromUnits(static_cast<std::int64_t>(settings.Tax) * 100);
+        const platform::Decimal6 tax = platform::Decimal6::product(base, rate, platform::Decimal6::Decimals,
+                                                                   platform::Rounding::HalfAwayFromZero);
+        std::string text =
+            FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, settings.Kingaku.MKeta,
+                         settings::RoundingThreshold(settings.TaxMarume), kFormatSeparators);
+        rounding.checkText(text, estdata::Column::Amount);
+        return text;
+    };
+    if (code == 18) {
+        const Currency total =
+            taxPrint ? rounding.sum(base, figureOf(taxText()), estdata::Column::Amount) : base;
+        return ApplyMask(mask, platform::cp932::toFullWidth(fieldAmount(total, settings)));
+    }
+    if (mask.empty())
+        return {};
+    const std::string tax = taxText();
+    return code == 19 ? ApplyMask(mask, tax) : ApplyTaxCaption(mask, tax);
+}
 
 std::string ApplyMask(std::string_view mask, std::string_view value)
 {
@@ -152,13 +191,9 @@ bool FillCoverField(HCtrlData& item, const CoverFieldSnapshot& s, const estdata:
     const auto company = [&](int field) { return s.company[static_cast<std::size_t>(field)]; };
     switch (code) {
     case 1:
-        set(platform::cp932::toFullWidth(fieldAmount(s.mkin, s.settings)));
+    case 2:
+        set(TotalFieldText(code, code == 1 ? s.mkin : s.gkin, s.settings, true));
         break;
-    case 2: {
-        const std::string amount = fieldAmount(s.gkin, s.settings);
-        set(amount.empty() ? std::string() : "￥" + platform::cp932::toFullWidth(amount) + "-");
-        break;
-    }
     case 3:
         set(s.code);
         break;

@@ -52,6 +52,25 @@ bool FillCoverField(HCtrlData& item, const CoverFieldSnapshot& snapshot,
                     const estdata::ColumnRounding& rounding,
                     const std::function<void(const std::string&)>& overflowMessage = {});
 
+// The estimate (code 1) or cost (code 2) total of a linked item, before its mask: the amount format,
+// empty for zero. On a cover page the estimate total is in full width between "￥" and "-" and the
+// cost total in half width; on a form page both are in half width. The cover window and the printed
+// cover both take their texts from here.
+std::string TotalFieldText(int code, const platform::Currency& value, const settings::EstSetData& settings,
+                           bool coverPage);
+
+// The text of an amount item (codes 18 to 21) of the cover window and of paper, its mask applied (for
+// codes 20 and 21 the mask is already the tax caption). The base is the estimate total, less the
+// discount when discountPrint (the discount text read as a figure, separators removed; the difference
+// rounded as an amount). The tax is base x rate, exact, written with the amount decimals by the tax
+// rounding mode (TaxMarume) and with separators. 18: base, plus the tax only when taxPrint, in full
+// width (empty for zero), into the mask. 19: the tax alone, whether it is printed or not, into the mask;
+// 20 and 21: the tax into the caption (ApplyTaxCaption); an empty mask gives an empty text. Only the
+// figures a code uses are checked: an overflow throws CCalcException (after the rounding's report).
+std::string AmountFieldText(int code, const std::string& mask, const platform::Currency& estimate,
+                            bool discountPrint, std::string_view discountText, bool taxPrint,
+                            const estdata::ColumnRounding& rounding);
+
 // The one mask rule of covers and printed forms: an empty mask gives the value; otherwise the value
 // replaces the first "?" of the mask that does not start a "??" (a mask without one gives the mask),
 // and every run of "?" left in the result becomes one "?" ("??印 ?" with "A" gives "?印 A").

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cover {
 
@@ -124,6 +125,35 @@ PlacementLookup lookupIn(const std::vector<HCtrlData>& items, std::vector<ItemPl
 
 } // namespace
 
+PlacementIndex::PlacementIndex(std::vector<ItemPlacement> placements) : m_placements(std::move(placements))
+{
+    m_byNumber.reserve(m_placements.size());
+    for (std::size_t i = 0; i < m_placements.size(); ++i)
+        m_byNumber.emplace(m_placements[i].itemNo, i); // the first of a number stays
+}
+
+PlacementIndex::PlacementIndex(const std::vector<HCtrlData>& items)
+    : PlacementIndex([&items] {
+          std::vector<ItemPlacement> placements;
+          placements.reserve(items.size());
+          for (const HCtrlData& item : items)
+              placements.push_back(ItemPlacement::Of(item));
+          return placements;
+      }())
+{
+}
+
+const ItemPlacement* PlacementIndex::find(int itemNo) const
+{
+    const auto it = m_byNumber.find(itemNo);
+    return it == m_byNumber.end() ? nullptr : &m_placements[it->second];
+}
+
+PlacementLookup PlacementIndex::lookup() const
+{
+    return [this](int itemNo) { return find(itemNo); };
+}
+
 LayoutRect ResolveRect(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find)
 {
     return resolve(item, frame, find, 0);
@@ -230,8 +260,10 @@ std::vector<int> ItemsInBand(const std::vector<HCtrlData>& items, const LayoutRe
 {
     std::vector<int> inside;
     const LayoutRect b = band.normalized();
+    const PlacementIndex index(items);
+    const PlacementLookup find = index.lookup();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const LayoutRect r = ResolveRect(items[i], items, frame).normalized();
+        const LayoutRect r = ResolveRect(index.placements()[i], frame, find).normalized();
         if (b.contains({r.left, r.top}) && b.contains({r.right, r.bottom}))
             inside.push_back(static_cast<int>(i));
     }

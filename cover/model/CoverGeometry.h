@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace cover {
@@ -72,6 +73,26 @@ struct ItemPlacement
 // Finds the placement of the item with that ItemNo (null when none).
 using PlacementLookup = std::function<const ItemPlacement*(int itemNo)>;
 
+// The placements of a layout's items, found by ItemNo (the first item of a number) through a map made
+// once: resolving every item of a layout is then linear in its items, however its chains run.
+class PlacementIndex
+{
+public:
+    explicit PlacementIndex(std::vector<ItemPlacement> placements);
+    explicit PlacementIndex(const std::vector<HCtrlData>& items);
+
+    const std::vector<ItemPlacement>& placements() const { return m_placements; }
+    const ItemPlacement* find(int itemNo) const;
+    // Gives the placement at index (in the order given) new stored numbers; lookups see them at once.
+    void setStored(std::size_t index, const LayoutRect& stored) { m_placements[index].stored = stored; }
+    // A lookup over this index; it refers to the index, which must outlive it.
+    PlacementLookup lookup() const;
+
+private:
+    std::vector<ItemPlacement> m_placements;
+    std::unordered_map<int, std::size_t> m_byNumber;
+};
+
 // The stored numbers of a mode-1 item (per mille of the frame, anchored by base) as an absolute
 // rectangle. Each per-mille value is the frame edge plus the scaled product, cut toward zero.
 LayoutRect FrameRelativeToAbsolute(const LayoutRect& stored, int base, const LayoutRect& frame);
@@ -88,7 +109,8 @@ constexpr int kMaxRelativeDepth = 16;
 // The item's absolute rectangle: mode 1 by the frame, mode 2 by its base item resolved in turn (a
 // negative or unknown base number leaves the stored numbers, as absolute).
 LayoutRect ResolveRect(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find);
-// The same over a layout's items (looked up by ItemNo, the first of a number).
+// The same over a layout's items (looked up by ItemNo, the first of a number). For one item: it
+// searches the items at every step of a chain; to place many items, resolve through a PlacementIndex.
 LayoutRect ResolveRect(const HCtrlData& item, const std::vector<HCtrlData>& items, const LayoutRect& frame);
 
 // The stored numbers that put the item at the absolute rectangle in its own mode (mode 1 with its

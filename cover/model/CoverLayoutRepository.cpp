@@ -14,8 +14,6 @@ namespace cover {
 
 namespace {
 
-constexpr const char* kContinuousFormGroup = "専用連続用紙ﾌｫｰﾑ";
-
 // Names compare as the tables compare them (ASCII letters without regard to case).
 std::string foldName(std::string name)
 {
@@ -61,14 +59,25 @@ struct StoredRow
 
 std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings)
 {
-    if (settings.DefFormGrpName == kContinuousFormGroup)
-        return masterName + "_B5_横";
+    return MasterRowName(masterName, settings.FormSize, settings.FormOrient);
+}
+
+std::string MasterRowName(const std::string& masterName, int paperSize, int orientation)
+{
     std::string size, orient;
-    if (!settings::GetPaperSizeName(settings.FormSize, settings.FormOrient, size, orient)) {
+    if (!settings::GetPaperSizeName(paperSize, orientation, size, orient)) {
         size = "B5";
         orient = "横";
     }
     return masterName + "_" + size + "_" + orient;
+}
+
+std::string StoredRowCriteria(const std::string& name, int type, int itemNo)
+{
+    if (name.empty())
+        return "([Name]='' OR [Name] Is Null) AND [Type]=" + std::to_string(type) +
+               " AND [ItemNo]=" + std::to_string(itemNo);
+    return "[Name]=" + estdata::JetQuote(name) + " AND [Type]=" + std::to_string(type);
 }
 
 CoverLayoutRepository::CoverLayoutRepository(estdata::RecordsetHost& host, framework::Prompter& prompter,
@@ -131,9 +140,14 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
 
     // The estimate's own rows: what was typed into the input items, and where filled texts go.
     std::vector<StoredRow> stored;
-    std::unordered_map<std::string, std::size_t> index; // the first row of each name and type
-    const auto key = [](const std::string& name, int type) {
-        return foldName(name) + '\x1f' + std::to_string(type);
+    // The first row of each key: name and type, and for an unnamed row its item number too (as
+    // StoredRowCriteria finds rows).
+    std::unordered_map<std::string, std::size_t> index;
+    const auto key = [](const std::string& name, int type, int itemNo) {
+        std::string k = foldName(name) + '\x1f' + std::to_string(type);
+        if (name.empty())
+            k += '\x1f' + std::to_string(itemNo);
+        return k;
     };
     std::shared_ptr<platform::db::Database> db;
     {
@@ -144,11 +158,11 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
         for (; !rows.IsEOF(); rows.MoveNext()) {
             stored.push_back({rows.m_CtrlID, rows.m_Str, rows.m_Mask, rows.m_InputType, rows.m_LinkItemNo,
                               rows.m_LinkMode});
-            index.emplace(key(rows.m_Name, rows.m_Type), stored.size() - 1);
+            index.emplace(key(rows.m_Name, rows.m_Type, rows.m_ItemNo), stored.size() - 1);
         }
     }
     const auto find = [&](const HCtrlData& item) -> StoredRow* {
-        auto it = index.find(key(item.m_Name, item.m_Type));
+        auto it = index.find(key(item.m_Name, item.m_Type, item.m_ItemNo));
         return it == index.end() ? nullptr : &stored[it->second];
     };
 
@@ -176,9 +190,9 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
                         m_prompter.MessageBox(text, {}, framework::MB_ICONERROR);
                     overflowShown = true;
                 })) {
-                // An item without a name has no row of its own: writing it would overwrite whichever
-                // unnamed row of its type came first.
-                if (row && !item.m_Name.empty() && row->str != item.m_Str) {
+                // An input item has a row of its own (by its number when it has no name); other items
+                // only by their names: an unnamed text keeps its stored copy as it was made.
+                if (row && (item.m_Type == 1 || !item.m_Name.empty()) && row->str != item.m_Str) {
                     row->str = item.m_Str;
                     writes.emplace_back(row->ctrlId, item.m_Str);
                 }
@@ -263,8 +277,8 @@ bool CoverLayoutRepository::SaveItem(const std::string& file, long tableId, cons
     if (item.m_Type != 1)
         return false;
     CHyosiDataSet row(m_host);
-    row.m_strFilter = "[TableID]=" + std::to_string(tableId) +
-                      " AND [Name]=" + estdata::JetQuote(item.m_Name) + " AND [Type]=1";
+    row.m_strFilter =
+        "[TableID]=" + std::to_string(tableId) + " AND " + StoredRowCriteria(item.m_Name, 1, item.m_ItemNo);
     row.OpenFile(file);
     if (row.IsEOF()) {
         row.AddNew();
@@ -308,6 +322,8 @@ int CoverLayoutRepository::ApplyInputTextToMasters(const std::string& masterName
                                                    const std::optional<std::string>& linkText, bool readOnly,
                                                    int linkMode)
 {
+    if (itemName.empty())
+        return 0;
     const std::vector<MasterRow> masters = siblingMasters(masterName);
     if (masters.empty())
         return 0;

@@ -24,12 +24,12 @@ public:
                           std::string formDatabasePath);
 
     // An estimate's cover: the layout of its master in the form database, for the paper and
-    // orientation of the settings (FormSize, FormOrient; the continuous-form group always "_B5_横"),
-    // with the values the estimate stores for its input items (found by Name, Type 1) laid over it.
-    // The layout takes the grid, type, paper and master name of the estimate's own row. With fill,
-    // every item is run through FillCoverField and a filled text that differs from the estimate's row
-    // of the same Name and Type is written back (one transaction; an item without a name has no row
-    // of its own and writes nothing; a file that cannot be written is left alone). A missing cover
+    // orientation of the settings (MasterRowName), with the values the estimate stores for its input
+    // items (their rows found as StoredRowCriteria finds them) laid over it. The layout takes the grid,
+    // type, paper and master name of the estimate's own row. With fill, every item is run through
+    // FillCoverField and a filled text that differs from the estimate's own row of the item is written
+    // back (one transaction; an unnamed item that is no input item writes nothing; a file that cannot
+    // be written is left alone). A missing cover
     // row or master row is told through the prompter, and the layout the estimate stores is loaded
     // instead (without field texts).
     CoverLayout LoadEstimateCover(const std::string& file, const std::string& cover,
@@ -43,8 +43,8 @@ public:
     // a failure leaves the stored layout and the items as they were and throws. A layout whose row is
     // gone writes nothing.
     void SaveLayout(const std::string& file, CoverLayout& layout);
-    // Stores an input item's values (Str, InputType, Mask, LinkItemNo, LinkMode) in the row of the same
-    // Name and Type 1 within tableId, the key the loader finds it by; a missing row is added as a copy
+    // Stores an input item's values (Str, InputType, Mask, LinkItemNo, LinkMode) in its own row within
+    // tableId (StoredRowCriteria, the key the loader finds it by); a missing row is added as a copy
     // of the item. Returns true when a row was written, false when the row held the values already (or
     // the item is no input item). A failed write throws DbException.
     bool SaveItem(const std::string& file, long tableId, const HCtrlData& item);
@@ -53,7 +53,8 @@ public:
     bool SaveFormValues(const std::string& file, const CoverLayout& layout);
     // Makes the choices the standard of every master of the form database whose name up to its first
     // "_" is masterName (types 0 and 1): the input item named itemName takes linkText as its Mask (when
-    // given), the read-only bit and linkMode (when 0 or more). One transaction. Returns the rows changed.
+    // given), the read-only bit and linkMode (when 0 or more). One transaction. Returns the rows changed;
+    // an item without a name changes nothing (it has no row of its own in the other masters).
     int ApplyInputTextToMasters(const std::string& masterName, const std::string& itemName,
                                 const std::optional<std::string>& linkText, bool readOnly, int linkMode);
     // Writes the item's Str, Type, StrLength, Color, Order, Mask, InputType, LineDouble, LineStyle,
@@ -81,9 +82,16 @@ private:
     std::string m_formDb;
 };
 
-// The HyosiName of the master row an estimate's cover made from masterName uses: "<master>_<paper>_<
-// orientation>" by the paper table (unknown paper: "B5", "横"), or "<master>_B5_横" when the estimate's
-// form group is the continuous form.
+// The HyosiName of the master row an estimate's cover made from masterName uses, on screen and on
+// paper alike: "<master>_<paper>_<orientation>" of the estimate's form paper (FormSize, FormOrient) by
+// the paper table (a paper it does not name: "B5", "横"), in every form group.
 std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings);
+std::string MasterRowName(const std::string& masterName, int paperSize, int orientation);
+
+// The criteria (to be joined with the cover's TableID) that find an item's own row among the rows a
+// cover stores: its Name and Type. An item without a name (the designer allows them) is found by its
+// ItemNo as well, so that two unnamed items never share one row; named items are found as they always
+// were. The window's load and save and the print all find values by it.
+std::string StoredRowCriteria(const std::string& name, int type, int itemNo);
 
 } // namespace cover

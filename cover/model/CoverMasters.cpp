@@ -136,25 +136,37 @@ std::optional<long> CopyLayout(estdata::RecordsetHost& host, const std::string& 
                                const std::string& srcName, const std::string& dstPath,
                                const std::string& newName, CopyLayoutOptions options)
 {
-    CHyosiTablSet source(host);
-    source.OpenFile(srcPath);
-    if (!source.FindName(srcName))
-        return std::nullopt;
     CHyosiTablSet target(host);
     target.OpenFile(dstPath);
     if (target.FindName(newName))
         return std::nullopt;
-    CHyosiDataSet sourceCells(host);
-    sourceCells.SetTableFilter(source.m_TableID);
-    sourceCells.OpenFile(srcPath);
     CHyosiDataSet targetCells(host);
     targetCells.SetTableFilter(-1);
     targetCells.OpenFile(dstPath);
+    // The source is only read: it may be another estimate, the copy buffer or the form database.
+    // Opened after the destination, a copy within one file reads through the destination's connection.
+    CHyosiTablSet source(host);
+    source.SetReadOnly(true);
+    source.OpenFile(srcPath);
+    if (!source.FindName(srcName))
+        return std::nullopt;
+    CHyosiDataSet sourceCells(host);
+    sourceCells.SetReadOnly(true);
+    sourceCells.SetTableFilter(source.m_TableID);
+    sourceCells.OpenFile(srcPath);
 
     platform::db::Transaction transaction(*target.database());
     target.AddNew();
     target.m_HyosiName = newName;
-    target.m_MstPath = options.keepMstPath ? source.m_MstPath : std::string();
+    if (options.keepMstPath) {
+        // A master of the form database names no master: it is one, the part of its name before "_".
+        const auto underscore = source.m_HyosiName.find('_');
+        target.m_MstPath = !source.m_MstPath.empty() || underscore == std::string::npos
+                               ? source.m_MstPath
+                               : source.m_HyosiName.substr(0, underscore);
+    } else {
+        target.m_MstPath.clear();
+    }
     target.m_Order = source.m_Order;
     target.m_Type = source.m_Type;
     target.m_PaperSize = source.m_PaperSize;
@@ -188,6 +200,7 @@ bool CopyCoverCells(estdata::RecordsetHost& host, const std::string& srcPath, lo
     if (!target.IsEOF())
         return false;
     CHyosiDataSet source(host);
+    source.SetReadOnly(true);
     source.SetTableFilter(srcTableId);
     source.OpenFile(srcPath);
     platform::db::Transaction transaction(*target.database());

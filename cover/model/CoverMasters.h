@@ -53,19 +53,22 @@ bool RenameMaster(estdata::RecordsetHost& host, const std::string& formDb, const
 
 struct CopyLayoutOptions
 {
-    bool keepMstPath = true;      // false: the copy's MstPath is empty
+    // true: the copy's MstPath is the source's, and a source without one (a master of the form
+    // database) gives the part of its name before its first "_"; false: the copy's MstPath is empty.
+    bool keepMstPath = true;
     bool clearFormFlag80 = false; // clear FormFlag 0x80 on the copy
 };
 // Copies the layout srcName of srcPath under newName into dstPath, in one transaction: a row with the
-// source row's MstPath (or an empty one), Order, Type, PaperSize, Orientation, CopNameID, ItemLine,
+// MstPath of the options, the source row's Order, Type, PaperSize, Orientation, CopNameID, ItemLine,
 // FormFlag (without 0x80 when asked), Grid_X, Grid_Y, PrtOffset_X and PrtOffset_Y, and a copy of every
-// item (CHyosiDataSet::CopyRecord). The new TableID; nullopt, and nothing written, when the source is
-// missing or dstPath has a layout named newName.
+// item (CHyosiDataSet::CopyRecord). The source is opened read-only and never changed. The new
+// TableID; nullopt, and nothing written, when the source is missing or dstPath has a layout named
+// newName.
 std::optional<long> CopyLayout(estdata::RecordsetHost& host, const std::string& srcPath,
                                const std::string& srcName, const std::string& dstPath,
                                const std::string& newName, CopyLayoutOptions options = {});
 // Copies the items of srcTableId into dstTableId (CHyosiDataSet::CopyRecord), only when the
-// destination has no items (true then), in one transaction.
+// destination has no items (true then), in one transaction. The source is only read.
 bool CopyCoverCells(estdata::RecordsetHost& host, const std::string& srcPath, long srcTableId,
                     const std::string& dstPath, long dstTableId);
 

@@ -3,17 +3,30 @@
 #include "cover/model/HyosiDataSet.h"
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
+
 namespace cover {
+
+platform::LogFont SaneFont(long height, long width, long escapement, long orientation, long weight)
+{
+    const auto within = [](long value, long limit) {
+        return static_cast<std::int32_t>(std::clamp(value, -limit, limit));
+    };
+    platform::LogFont font;
+    font.height = within(height, kMaxFontExtent);
+    font.width = within(width, kMaxFontExtent);
+    font.escapement = within(escapement, 3600);
+    font.orientation = within(orientation, 3600);
+    font.weight = static_cast<std::int32_t>(std::clamp(weight, 0L, 1000L));
+    return font;
+}
 
 HCtrlData HCtrlData::FromRow(const CHyosiDataSet& row)
 {
     HCtrlData d;
     d.m_CtrlID = row.m_CtrlID;
-    d.m_font.height = row.m_lfHeight;
-    d.m_font.width = row.m_lfWidth;
-    d.m_font.escapement = row.m_lfEscapement;
-    d.m_font.orientation = row.m_lfOrientation;
-    d.m_font.weight = row.m_lfWeight;
+    d.m_font =
+        SaneFont(row.m_lfHeight, row.m_lfWidth, row.m_lfEscapement, row.m_lfOrientation, row.m_lfWeight);
     d.m_font.italic = row.m_lfItalic;
     d.m_font.underline = row.m_lfUnderline;
     d.m_font.strikeOut = row.m_lfStrikeOut;

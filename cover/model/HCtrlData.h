@@ -49,7 +49,7 @@ struct HCtrlData
     static constexpr int kReadOnlyBit = 0x100;
 
     // The item of the set's current row: a non-input item gets Order -1; m_new is false; the face
-    // name is cut to 31 CP932 bytes.
+    // name is cut to 31 CP932 bytes; the font figures are kept to SaneFont's ranges.
     static HCtrlData FromRow(const CHyosiDataSet& row);
     // Writes every column but CtrlID, TableID and DelFlag into the set's edit buffer (the caller has
     // called AddNew or Edit and sets the TableID).
@@ -60,5 +60,13 @@ struct HCtrlData
 
     bool operator==(const HCtrlData&) const = default;
 };
+
+// The largest font height or width (twips) an item keeps: as far as a page's coordinates reach.
+inline constexpr int kMaxFontExtent = 32767;
+
+// An item's font as a page can use it, whatever a row holds (an older or damaged file, another
+// program): height and width within -kMaxFontExtent..kMaxFontExtent, weight 0..1000, escapement and
+// orientation within -3600..3600 tenths of a degree. Every reader of item rows applies it.
+platform::LogFont SaneFont(long height, long width, long escapement, long orientation, long weight);
 
 } // namespace cover

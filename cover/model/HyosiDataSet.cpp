@@ -47,9 +47,10 @@ CHyosiDataSet::CHyosiDataSet(estdata::RecordsetHost& host) : BoundRecordset(host
     BindByte("DelFlag", &m_DelFlag);
     BindShort("EstLinePos", &m_EstLinePos);
     BindShort("EstLineY", &m_EstLineY);
-    BindText("ToolTipText", &m_ToolTipText);
-    BindLong("StrCol", &m_StrCol);
-    BindLong("FillCol", &m_FillCol);
+    // The three columns the upgrade adds: a set opened read-only on an older file reads without them.
+    BindText("ToolTipText", &m_ToolTipText, true);
+    BindOptionalLong("StrCol", &m_StrCol);
+    BindOptionalLong("FillCol", &m_FillCol);
     RememberDefaults();
     CountsAsEdit(true);
     m_strSort = "[Order]";

@@ -19,8 +19,9 @@ public:
     std::string GetDefaultSQL() const override { return "[HyosiData]"; }
     // "[TableID]=<id>": the items of one layout; call before OpenFile.
     void SetTableFilter(long tableId);
-    // AddMissingFields on path (unless the file cannot be written: it then opens as it is, and a file
-    // that lacks the three columns gives DbException 3265), then opens the set sorted by [Order].
+    // AddMissingFields on path (unless the set was made read-only or the file cannot be written: it then
+    // opens as it is, never changed, and reads a missing column as its default: no help text, StrCol 0,
+    // FillCol white), then opens the set sorted by [Order].
     void OpenFile(const std::string& path);
     // Adds the columns ToolTipText (text), StrCol and FillCol (integers) to HyosiData of the file when
     // missing; a column that exists stays as it is, whatever its type. Returns how many were added.

@@ -5,6 +5,8 @@
 #include "cover/tests/CoverWindowFixture.h"
 #include "framework/CommandRouter.h"
 #include "framework/MessageEvent.h"
+#include "print/model/CoverJob.h"
+#include "print/model/PageComposer.h"
 #include "testsupport/ModalDialogs.h"
 #include "widgets/MSFlexGrid.h"
 #include "widgets/edit/EditModeIndicator.h"
@@ -72,6 +74,44 @@ TEST_F(CoverInputViewTest, ClosingTheWindowWhileTypingWritesTheValue)
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
     EXPECT_EQ(stored("表紙A", "期限"), "30日");
     EXPECT_EQ(m_ts.windowMap.FindWindowEntry(m_path, services::WindowKey::Cover("表紙A")), nullptr);
+}
+
+// Input items the designer left without a name each keep their own value: typed, stored (each in its
+// own row, found by its number), and shown again when the cover opens anew.
+TEST_F(CoverInputViewTest, UnnamedInputItemsKeepTheirOwnValues)
+{
+    platform::db::Database::open(m_formDb)->execute(
+        "UPDATE HyosiData SET Name = '' WHERE Type = 1 AND TableID = "
+        "(SELECT TableID FROM HyosiTable WHERE HyosiName = ?1)",
+        {std::string(covertest::kMasterRow)});
+    const long table = makeCover("表紙A");
+    cover::CHyosiInpView* view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    activateMain();
+    ASSERT_EQ(view->inputRows(), 2);
+    testsupport::CommitInto(view->editor(), QStringLiteral("山田建設"));
+    key(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentRow(), 2);
+    testsupport::CommitInto(view->editor(), QStringLiteral("30日"));
+    key(view, Qt::Key_Up);
+    QPointer<cover::CHyosiFrame> frame = frameOf(view);
+    ASSERT_TRUE(frame);
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+
+    std::vector<std::string> rows;
+    auto st = platform::db::Database::open(m_path)->prepare(
+        "SELECT Str FROM HyosiData WHERE TableID = ?1 AND Type = 1 ORDER BY \"Order\", ItemNo");
+    st.bindAll({static_cast<std::int64_t>(table)});
+    while (st.step())
+        rows.push_back(st.columnText(0));
+    st.reset();
+    EXPECT_EQ(rows, (std::vector<std::string>{"山田建設", "30日"}));
+
+    view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->grid()->item(0, 1)->text(), QStringLiteral("山田建設"));
+    EXPECT_EQ(view->grid()->item(1, 1)->text(), QStringLiteral("30日"));
 }
 
 TEST_F(CoverInputViewTest, KeysMoveTheEditorAsTheTableSays)
@@ -240,6 +280,45 @@ TEST_F(CoverInputViewTest, RowsExplainTheirItemsAndNumbersAndMasksFollowTheirRul
     EXPECT_EQ(view->editor()->GetText(), "12345");
     key(view, Qt::Key_Up);
     EXPECT_EQ(stored("表紙A", "期限"), "12345");
+}
+
+// Items linked to the estimate and cost totals show them as the printed cover prints them: the
+// estimate total in full width as "￥…-", the cost total plain.
+TEST_F(CoverInputViewTest, LinkedTotalsShowAsThePaperPrintsThem)
+{
+    {
+        auto db = platform::db::Database::open(m_formDb);
+        db->execute("UPDATE HyosiData SET LinkItemNo = 1, LinkMode = 3, StrLength = 40 WHERE Name = '宛先'");
+        db->execute("UPDATE HyosiData SET LinkItemNo = 2, LinkMode = 3, StrLength = 40 WHERE Name = '期限'");
+    }
+    makeCover("表紙A");
+    cover::CHyosiInpView* view = open("表紙A");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->grid()->item(0, 1)->text(), QStringLiteral("￥１００，０００-"));
+    EXPECT_EQ(view->grid()->item(1, 1)->text(), QStringLiteral("50,000"));
+
+    print::JobInput input;
+    input.estimatePath = m_path;
+    input.formDatabasePath = m_formDb;
+    input.settings.Est = m_settings;
+    print::CoverJobRequest request;
+    request.coverName = "表紙A";
+    request.params = m_settings.PrintParam;
+    print::PageComposer composer(
+        m_ts.records,
+        print::MakeCoverJob(input, print::CoverSelection(m_ts.records, m_path, "表紙A"), request));
+    struct Pages : print::PageSink
+    {
+        void outputPage(const print::ComposedPage& page) override { pages.push_back(page); }
+        std::vector<print::ComposedPage> pages;
+    } sink;
+    print::RunJob(composer, sink);
+    ASSERT_EQ(sink.pages.size(), 1u) << composer.Error().text;
+    std::vector<std::string> paper;
+    for (const CtrlData& cell : sink.pages[0].form.m_cells)
+        if (cell.m_Type == kCtrlInput)
+            paper.push_back(cell.m_Str);
+    EXPECT_EQ(paper, (std::vector<std::string>{"￥１００，０００-", "50,000"}));
 }
 
 TEST_F(CoverInputViewTest, ANewEraSettingRenamesTheDateRowsAndRefillsTheLinkedTexts)

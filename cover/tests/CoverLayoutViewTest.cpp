@@ -8,6 +8,7 @@
 #include "cover/tests/CoverWindowFixture.h"
 #include "print/PrintDevices.h"
 #include "settings/SystemSettings.h"
+#include "widgets/DialogControls.h"
 #include "widgets/MSFlexGrid.h"
 
 #include <QDragEnterEvent>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -172,6 +174,70 @@ TEST_F(CoverLayoutViewTest, AMasterIsDesignedWithTheMouseAndWrittenBackAsLeft)
     EXPECT_EQ(found->m_Pos_x, kept.m_Pos_x);
     EXPECT_EQ(found->m_Pos_y, kept.m_Pos_y);
     EXPECT_EQ(found->m_Str, "文字");
+}
+
+// The item list's "全てのｱｲﾃﾑをｸﾞﾘｯﾄﾞに合わせる" snaps every item in its own position mode: a centred item
+// stays centred near its 500 per mille, an item placed on it stays on it with its corners on the grid,
+// and an absolute item's numbers go to the grid; the master keeps them when the window closes.
+TEST_F(CoverLayoutViewTest, SnappingAllItemsKeepsEachInItsOwnMode)
+{
+    cover::CoverLayoutRepository repository(m_ts.records, m_ts.prompter, m_formDb);
+    cover::CoverLayout master = repository.LoadStoredLayout(m_formDb, covertest::kMasterRow);
+    ASSERT_GE(master.items.size(), 3u);
+    HCtrlData& centred = master.items[0];
+    centred.m_PosMode = 1;
+    centred.m_Pos_Base = 1;
+    centred.m_Pos_x = 500;
+    centred.m_Pos_y = 100;
+    centred.m_Pos_x1 = 2000;
+    centred.m_Pos_y1 = -300;
+    HCtrlData& attached = master.items[1];
+    attached.m_PosMode = 2;
+    attached.m_Pos_BaseCtrlNo = centred.m_ItemNo;
+    attached.m_Pos_x = 130;
+    attached.m_Pos_y = -250;
+    attached.m_Pos_x1 = 700;
+    attached.m_Pos_y1 = -110;
+    HCtrlData& loose = master.items[2];
+    loose.m_PosMode = 0;
+    loose.m_Pos_x = 1001;
+    loose.m_Pos_y = -1001;
+    loose.m_Pos_x1 = 2005;
+    loose.m_Pos_y1 = -1250;
+    repository.SaveLayout(m_formDb, master);
+    const int centredNo = centred.m_ItemNo, attachedNo = attached.m_ItemNo, looseNo = loose.m_ItemNo;
+
+    cover::CHyosiView* view = openMaster();
+    ASSERT_NE(view, nullptr);
+    auto* snap = dialogs::findControl<QPushButton>(view->itemList(), cover::CItemListDlg::IDC_SNAP_ALL);
+    ASSERT_NE(snap, nullptr);
+    QTest::mouseClick(snap, Qt::LeftButton);
+    settle();
+    const LayoutRect onPage = view->itemRect(*item(view, attachedNo));
+    QPointer<cover::CHyosiFrame> frame = frameOf(view);
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+
+    const cover::CoverLayout stored = repository.LoadStoredLayout(m_formDb, covertest::kMasterRow);
+    const auto find = [&](int number) {
+        return *std::find_if(stored.items.begin(), stored.items.end(),
+                             [number](const HCtrlData& i) { return i.m_ItemNo == number; });
+    };
+    const HCtrlData c = find(centredNo);
+    EXPECT_EQ(c.m_PosMode, 1);
+    EXPECT_NEAR(c.m_Pos_x, 500, 10) << "still centred where it was";
+    EXPECT_EQ(c.m_Pos_x1 % 144, 0);
+    EXPECT_EQ(c.m_Pos_y1 % 120, 0);
+    const HCtrlData a = find(attachedNo);
+    EXPECT_EQ(a.m_PosMode, 2);
+    EXPECT_EQ(a.m_Pos_BaseCtrlNo, centredNo);
+    for (const int x : {onPage.left, onPage.right})
+        EXPECT_EQ(x % 144, 0) << x;
+    for (const int y : {onPage.top, onPage.bottom})
+        EXPECT_EQ(y % 120, 0) << y;
+    const HCtrlData l = find(looseNo);
+    EXPECT_EQ((LayoutRect{l.m_Pos_x, l.m_Pos_y, l.m_Pos_x1, l.m_Pos_y1}),
+              (LayoutRect{1008, -960, 2016, -1200}));
 }
 
 TEST_F(CoverLayoutViewTest, AnEstimatesCoverIsFilledInPlaceAndEveryValueIsWrittenAsEditingMovesOn)

@@ -2,9 +2,12 @@
 // page count, and composing and drawing every page on a recording canvas. Reports the pages and the
 // process's peak memory. Two shapes: `large`, the estimate of the engine benchmarks (17 work types in
 // 8 levels), and `building`, a building estimate's shape (2,000 work types in up to 8 levels, ten lines
-// each, marks, discounts, sub-subtotals) with a cover of 120 items.
+// each, marks, discounts, sub-subtotals) with a cover of 120 items. Also a cover page of a long chain of
+// items placed on each other, beside its floor.
+#include "cover/model/CoverGeometry.h"
 #include "cover/model/bench/BenchCover.h"
 #include "data/SeedFiles.h"
+#include "print/model/CoverLayoutPage.h"
 #include "print/model/FormDatabase.h"
 #include "print/model/PageComposer.h"
 #include "print/model/PageRenderer.h"
@@ -12,6 +15,7 @@
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -116,6 +120,81 @@ void ComposeAndRecordEveryPage(benchmark::State& state, Shape shape)
 }
 BENCHMARK_CAPTURE(ComposeAndRecordEveryPage, large, Shape::Large)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ComposeAndRecordEveryPage, building, Shape::Building)->Unit(benchmark::kMillisecond);
+
+// A canvas that takes every call and keeps nothing: the drawing's own work alone is timed.
+class NullCanvas : public print::Canvas
+{
+public:
+    void beginPage(int, int) override {}
+    void endPage() override {}
+    void setPen(const print::Pen&) override {}
+    void drawLine(print::Point, print::Point) override { ++calls; }
+    void drawRect(const print::Rect&) override { ++calls; }
+    void fillRect(const print::Rect&, print::Colour) override { ++calls; }
+    void setFont(const print::Font&) override {}
+    void setTextColour(print::Colour) override {}
+    void setClip(const print::Rect&) override {}
+    void clearClip() override {}
+    void drawGlyphs(std::span<const print::Glyph> glyphs) override { calls += glyphs.size(); }
+    void drawTextBox(const print::Rect&, std::string_view, unsigned) override { ++calls; }
+    std::size_t calls = 0;
+};
+
+// A cover page of state.range(0) items, each placed on the item before it (a long chain of relative
+// items), drawn as print and the layout view draw it; beside it, its floor: the same items stored
+// absolute at the places the chain gives them, drawn the same way. The ratio stays flat as the chain
+// grows: each item's base is found through a map, not by a search of the items.
+void CoverOfChainedItems(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<cover::HCtrlData> chained;
+    chained.reserve(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        cover::HCtrlData item;
+        item.m_Type = n % 2 == 0 ? 0 : 3;
+        item.m_ItemNo = n + 1;
+        item.m_Str = "見積";
+        item.m_font.height = -200;
+        item.m_font.faceName = "ＭＳ 明朝";
+        item.m_PosMode = n == 0 ? 0 : 2;
+        item.m_Pos_BaseCtrlNo = n;
+        item.m_Pos_x = n == 0 ? 1000 : 10;
+        item.m_Pos_y = n == 0 ? -1000 : -10;
+        item.m_Pos_x1 = 400;
+        item.m_Pos_y1 = -200;
+        chained.push_back(item);
+    }
+    const cover::LayoutRect frame = cover::PageFrame({});
+    const cover::PlacementIndex index(chained);
+    std::vector<cover::HCtrlData> absolute = chained;
+    for (std::size_t i = 0; i < absolute.size(); ++i) {
+        const cover::LayoutRect r = cover::ResolveRect(index.placements()[i], frame, index.lookup());
+        absolute[i].m_PosMode = 0;
+        absolute[i].m_Pos_x = r.left;
+        absolute[i].m_Pos_y = r.top;
+        absolute[i].m_Pos_x1 = r.right;
+        absolute[i].m_Pos_y1 = r.bottom;
+    }
+    const print::ComposedPage chainPage = print::CoverLayoutPage(chained, 9, 1);
+    const print::ComposedPage floorPage = print::CoverLayoutPage(absolute, 9, 1);
+    const print::PageRenderer renderer(print::RunMode::Paper(), print::PageMetrics::ForPaper(9, 1));
+    const auto drawn = [&](const print::ComposedPage& page) {
+        return [&renderer, &page] {
+            NullCanvas canvas;
+            const double seconds = testsupport::TimeOf([&] { renderer.Draw(page, canvas); });
+            benchmark::DoNotOptimize(canvas.calls);
+            return seconds;
+        };
+    };
+    testsupport::RunSideBySide(state, drawn(chainPage), drawn(floorPage));
+    state.counters["items"] = count;
+}
+BENCHMARK(CoverOfChainedItems)
+    ->Arg(24000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 } // namespace
 

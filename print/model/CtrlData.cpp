@@ -23,11 +23,8 @@ void normaliseColours(CtrlData& c, CtrlData::ColorRule rule)
 CtrlData CtrlData::FromRow(const cover::CHyosiDataSet& r, ColorRule rule)
 {
     CtrlData c;
-    c.m_font.height = static_cast<std::int32_t>(r.m_lfHeight);
-    c.m_font.width = static_cast<std::int32_t>(r.m_lfWidth);
-    c.m_font.escapement = static_cast<std::int32_t>(r.m_lfEscapement);
-    c.m_font.orientation = static_cast<std::int32_t>(r.m_lfOrientation);
-    c.m_font.weight = static_cast<std::int32_t>(r.m_lfWeight);
+    // The figures a page can use, whatever the row holds (as the cover window reads them).
+    c.m_font = cover::SaneFont(r.m_lfHeight, r.m_lfWidth, r.m_lfEscapement, r.m_lfOrientation, r.m_lfWeight);
     c.m_font.italic = r.m_lfItalic;
     c.m_font.underline = r.m_lfUnderline;
     c.m_font.strikeOut = r.m_lfStrikeOut;
@@ -69,6 +66,14 @@ CtrlData CtrlData::FromItem(const cover::HCtrlData& item, ColorRule rule)
 {
     CtrlData c;
     c.m_font = item.m_font;
+    const platform::LogFont sane =
+        cover::SaneFont(item.m_font.height, item.m_font.width, item.m_font.escapement,
+                        item.m_font.orientation, item.m_font.weight);
+    c.m_font.height = sane.height;
+    c.m_font.width = sane.width;
+    c.m_font.escapement = sane.escapement;
+    c.m_font.orientation = sane.orientation;
+    c.m_font.weight = sane.weight;
     c.m_Str = item.m_Str;
     c.m_Type = item.m_Type;
     c.m_rect = {item.m_Pos_x, item.m_Pos_y, item.m_Pos_x1, item.m_Pos_y1};

@@ -132,21 +132,7 @@ void FieldFiller::ComputeGrossProfit(const Currency& estimate, const Currency& c
     }
 }
 
-void FieldFiller::taxOf(Currency* base, std::string* taxText) const
-{
-    const settings::PrtParamData& p = m_job.m_params;
-    *base = m_job.m_MKin;
-    if (p.PrtDiscount == 1)
-        *base = m_rounding.difference(m_job.m_MKin, parsed(p.Discount), estdata::Column::Amount);
-    const Currency rate = Currency::fromUnits(static_cast<std::int64_t>(m_settings.Tax) * 100);
-    const platform::Decimal6 tax =
-        platform::Decimal6::product(*base, rate, 6, platform::Rounding::HalfAwayFromZero);
-    *taxText = FormatNumber(tax.isValid() ? tax.format() : std::string("0"), -1, m_settings.Kingaku.MKeta,
-                            settings::RoundingThreshold(m_settings.TaxMarume), 4);
-    m_rounding.checkText(*taxText, estdata::Column::Amount);
-}
-
-void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
+void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form)
 {
     const settings::PrtParamData& p = m_job.m_params;
     const int code = cell.m_LinkItemNo;
@@ -164,27 +150,8 @@ void FieldFiller::fillTax(CtrlData& cell, const FormCObList& form, bool)
     }
     cell.m_Str.clear();
     try {
-        Currency base;
-        std::string taxText;
-        if (code == 18) {
-            base = m_job.m_MKin;
-            if (p.PrtDiscount == 1)
-                base = m_rounding.difference(m_job.m_MKin, parsed(p.Discount), estdata::Column::Amount);
-            Currency total = base;
-            if (p.PrtTax == 1) {
-                taxOf(&base, &taxText);
-                total = m_rounding.sum(base, parsed(taxText), estdata::Column::Amount);
-            }
-            std::string value;
-            if (nonZero(total))
-                settings::ToFullWidth(formatAmount(total, 4), value);
-            cell.m_Str = MergeMaskText(cell.m_Mask, value);
-        } else {
-            taxOf(&base, &taxText);
-            if (!cell.m_Mask.empty())
-                cell.m_Str = code == 19 ? MergeMaskText(cell.m_Mask, taxText)
-                                        : cover::ApplyTaxCaption(cell.m_Mask, taxText);
-        }
+        cell.m_Str = cover::AmountFieldText(code, cell.m_Mask, m_job.m_MKin, p.PrtDiscount == 1, p.Discount,
+                                            p.PrtTax == 1, m_rounding);
     } catch (const CCalcException&) {
         cell.m_Str.clear();
     }
@@ -248,20 +215,10 @@ void FieldFiller::FillCellValue(CtrlData& cell, const FormCObList& form, bool co
         return;
     switch (code) {
     case 1:
-    case 2: {
-        const Currency& total = code == 1 ? m_job.m_MKin : m_job.m_GKin;
-        std::string value;
-        if (nonZero(total)) {
-            value = formatAmount(total, 4);
-            if (code == 1 && coverPage) {
-                std::string wide;
-                settings::ToFullWidth(value, wide);
-                value = "￥" + wide + "-";
-            }
-        }
-        set(value, true);
+    case 2:
+        set(cover::TotalFieldText(code, code == 1 ? m_job.m_MKin : m_job.m_GKin, m_settings, coverPage),
+            true);
         break;
-    }
     case 3:
         set(m_job.m_Code, true);
         break;
@@ -308,7 +265,7 @@ void FieldFiller::FillCellValue(CtrlData& cell, const FormCObList& form, bool co
     case 19:
     case 20:
     case 21:
-        fillTax(cell, form, coverPage);
+        fillTax(cell, form);
         break;
     case 69:
         set(company(0), true);

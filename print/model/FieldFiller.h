@@ -58,9 +58,9 @@ private:
     std::string formatQuantity(const platform::Currency& value, unsigned flags) const;
     std::string formatUnitPrice(const platform::Currency& value, unsigned flags) const;
     static std::string formatRate(const platform::Currency& value, unsigned flags);
-    // Steps 1-3 of the tax fields: the base (total less the discount when printed) and the tax text.
-    void taxOf(platform::Currency* base, std::string* taxText) const;
-    void fillTax(CtrlData& cell, const FormCObList& form, bool coverPage);
+    // Codes 18-21: the tax caption of the form's type, then the cover's amount text (one rule with the
+    // cover window).
+    void fillTax(CtrlData& cell, const FormCObList& form);
     void formatDetailCell(CtrlData& cell, const FormCObList& form);
     std::string detailValue(CtrlData& cell, const PrtListData& line, const FormCObList& form);
     std::string totalsValue(int code);

@@ -1,7 +1,9 @@
 // FontTable: Windows faces to IPA families.
 #include "print/model/FontTable.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace print {
@@ -26,14 +28,24 @@ const FontFace& FontTable::Lookup(std::string_view windowsFace)
     return kFallback;
 }
 
+namespace {
+
+// |v|, the most negative figure included (it has no positive counterpart in 32 bits).
+int magnitude(std::int32_t v)
+{
+    return static_cast<int>(std::min<std::int64_t>(std::llabs(static_cast<std::int64_t>(v)), INT32_MAX));
+}
+
+} // namespace
+
 int FontTable::CharHeight(const platform::LogFont& font)
 {
-    return std::abs(font.height);
+    return magnitude(font.height);
 }
 
 int FontTable::AverageWidth(const platform::LogFont& font)
 {
-    return font.width != 0 ? std::abs(font.width) : CharHeight(font) / 2;
+    return font.width != 0 ? magnitude(font.width) : CharHeight(font) / 2;
 }
 
 Font FontTable::FromLogFont(const platform::LogFont& font, bool withUnderline)

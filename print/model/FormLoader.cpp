@@ -1,6 +1,7 @@
 // FormLoader: the form group of a job and the cells of its forms and covers.
 #include "print/model/FormLoader.h"
 
+#include "cover/model/CoverLayoutRepository.h"
 #include "cover/model/HyosiDataSet.h"
 #include "cover/model/HyosiTablSet.h"
 #include "data/JetText.h"
@@ -172,15 +173,13 @@ int FormLoader::LoadCoverForm(const std::string& file, const std::string& cover,
         m_job.m_formLines = m_job.m_loadedFormLines = it->second->m_ItemLine;
         return 1;
     }
-    std::string size, orient;
-    paperNames(paperSize, orientation, true, size, orient);
-
     cover::CHyosiTablSet own(m_host);
     own.SetReadOnly(true);
     own.OpenFile(file);
     if (!own.FindName(cover))
         return LoadPrintForm(file, cover, true);
-    const std::string masterName = own.m_MstPath + "_" + size + "_" + orient;
+    // The master row the cover window shows too.
+    const std::string masterName = cover::MasterRowName(own.m_MstPath, paperSize, orientation);
     cover::CHyosiTablSet master(m_host);
     master.SetReadOnly(true);
     master.OpenFile(m_job.m_formDatabasePath);
@@ -209,7 +208,8 @@ int FormLoader::LoadCoverForm(const std::string& file, const std::string& cover,
     for (; !cells.IsEOF(); cells.MoveNext()) {
         CtrlData cell = CtrlData::FromRow(cells, m_colorRule);
         // The master gives the layout; the cover gives what was typed into its input items.
-        if (cell.m_Type == kCtrlInput && values.FindFirst("[Name]=" + estdata::JetQuote(cell.m_Name))) {
+        if (cell.m_Type == kCtrlInput &&
+            values.FindFirst(cover::StoredRowCriteria(cell.m_Name, kCtrlInput, cell.m_ItemNo))) {
             cell.m_Str = values.m_Str;
             cell.m_Mask = values.m_Mask;
             cell.m_LinkItemNo = values.m_LinkItemNo;
@@ -228,8 +228,6 @@ int FormLoader::FindCoverMasterLines(const PrintSelection& selection, int paperS
     for (const SelectionNode& node : selection.nodes()) {
         if (node.kind != SelectionNode::Kind::Cover || !node.marked)
             continue;
-        std::string size, orient;
-        paperNames(paperSize, orientation, true, size, orient);
         cover::CHyosiTablSet own(m_host);
         own.SetReadOnly(true);
         own.OpenFile(m_job.m_estimatePath);
@@ -238,7 +236,9 @@ int FormLoader::FindCoverMasterLines(const PrintSelection& selection, int paperS
         cover::CHyosiTablSet master(m_host);
         master.SetReadOnly(true);
         master.OpenFile(m_job.m_formDatabasePath);
-        return master.FindName(own.m_MstPath + "_" + size + "_" + orient) ? master.m_ItemLine : 0;
+        return master.FindName(cover::MasterRowName(own.m_MstPath, paperSize, orientation))
+                   ? master.m_ItemLine
+                   : 0;
     }
     return 0;
 }

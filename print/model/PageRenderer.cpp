@@ -157,21 +157,17 @@ public:
                 int cellOffsetX, int cellOffsetY, double scaleX, double scaleY)
         : m_page(page), m_mode(mode),
           m_canvas(canvas), m_frame{frame.left, frame.top, frame.right, frame.bottom},
-          m_cellOffsetX(cellOffsetX), m_cellOffsetY(cellOffsetY), m_textBox(&canvas)
+          m_placements(placementsOf(page)), m_find(m_placements.lookup()), m_cellOffsetX(cellOffsetX),
+          m_cellOffsetY(cellOffsetY), m_textBox(&canvas)
     {
-        m_placements.reserve(page.form.m_cells.size());
-        for (const CtrlData& cell : page.form.m_cells)
-            m_placements.push_back(
-                {{cell.m_rect.left, cell.m_rect.top, cell.m_rect.right, cell.m_rect.bottom},
-                 cell.m_PosMode,
-                 cell.m_Pos_Base,
-                 cell.m_Pos_BaseCtrlNo,
-                 cell.m_ItemNo});
         // Print offsets are 0.1 mm; a positive vertical offset moves the print down. In a scaled page
         // they are converted to its logical units, so that on paper they keep their size.
         m_offsetX = static_cast<int>(std::lround(page.style.printOffsetX * 1440.0 / 254.0 / scaleX));
         m_offsetY = -static_cast<int>(std::lround(page.style.printOffsetY * 1440.0 / 254.0 / scaleY));
     }
+    // m_find refers to m_placements.
+    PageDrawing(const PageDrawing&) = delete;
+    PageDrawing& operator=(const PageDrawing&) = delete;
 
     void drawCells()
     {
@@ -196,6 +192,19 @@ public:
     }
 
 private:
+    static std::vector<cover::ItemPlacement> placementsOf(const ComposedPage& page)
+    {
+        std::vector<cover::ItemPlacement> placements;
+        placements.reserve(page.form.m_cells.size());
+        for (const CtrlData& cell : page.form.m_cells)
+            placements.push_back({{cell.m_rect.left, cell.m_rect.top, cell.m_rect.right, cell.m_rect.bottom},
+                                  cell.m_PosMode,
+                                  cell.m_Pos_Base,
+                                  cell.m_Pos_BaseCtrlNo,
+                                  cell.m_ItemNo});
+        return placements;
+    }
+
     bool hidden(int paperBit) const
     {
         const int bit = m_mode.preview ? paperBit << 8 : paperBit;
@@ -204,18 +213,12 @@ private:
 
     // Steps 1 and 2 of the cell position: page- and cell-relative placement, by the same rules as the
     // cover layout view places its items. A cell placed on another cell follows a chain of them (to a
-    // depth limit, so that a cycle ends); an unknown base leaves the stored rectangle. cell is one
-    // of the page's cells (its placement is found by its index).
+    // depth limit, so that a cycle ends), each base found through the index; an unknown base leaves
+    // the stored rectangle. cell is one of the page's cells (its placement is found by its index).
     Rect placed(const CtrlData& cell) const
     {
         const auto index = static_cast<std::size_t>(&cell - m_page.form.m_cells.data());
-        const cover::PlacementLookup find = [this](int itemNo) -> const cover::ItemPlacement* {
-            for (const cover::ItemPlacement& p : m_placements)
-                if (p.itemNo == itemNo)
-                    return &p;
-            return nullptr;
-        };
-        const cover::LayoutRect r = cover::ResolveRect(m_placements[index], m_frame, find);
+        const cover::LayoutRect r = cover::ResolveRect(m_placements.placements()[index], m_frame, m_find);
         return {r.left, r.top, r.right, r.bottom};
     }
 
@@ -473,7 +476,8 @@ private:
     const RunMode& m_mode;
     Canvas& m_canvas;
     cover::LayoutRect m_frame;
-    std::vector<cover::ItemPlacement> m_placements; // of the cells, in their order
+    cover::PlacementIndex m_placements; // of the cells, in their order, by number
+    cover::PlacementLookup m_find;
     int m_cellOffsetX;
     int m_cellOffsetY;
     int m_offsetX = 0;

@@ -4,6 +4,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace print {
@@ -72,44 +73,59 @@ int CTextBoxDraw::GetCharAt(std::string_view text, std::size_t index, std::strin
     return -2;
 }
 
+namespace {
+
+// Page coordinates far beyond any paper (twips): a position past them is drawn there. Laying out is
+// done in 64 bits, so that any text, font and spacing a row may hold lays out without overflow.
+constexpr long long kFarCoordinate = 1LL << 28;
+
+int coordinate(long long v)
+{
+    return static_cast<int>(std::clamp(v, -kFarCoordinate, kFarCoordinate));
+}
+
+} // namespace
+
 void CTextBoxDraw::layoutLine(std::string_view line, const Rect& box, unsigned flags, const TextMetrics& m,
                               int space, const TextBoxUnderline* underline, TextBoxLayout& out)
 {
-    constexpr int s = -1; // y grows upward: moving down by d adds d * s
-    const int pitch = m.averageWidth + space;
-    const int width = pitch * static_cast<int>(platform::cp932::byteLength(line));
-    const int boxWidth = box.right - box.left;
-    const int boxHeight = std::abs(box.bottom - box.top);
-    int x = box.left;
+    constexpr long long s = -1; // y grows upward: moving down by d adds d * s
+    const long long pitch = static_cast<long long>(m.averageWidth) + space;
+    const long long width = pitch * static_cast<long long>(platform::cp932::byteLength(line));
+    const long long boxWidth = static_cast<long long>(box.right) - box.left;
+    const long long boxHeight = std::llabs(static_cast<long long>(box.bottom) - box.top);
+    long long x = box.left;
     if (flags & kDtRight)
         x = box.right - width;
     else if (flags & kDtCenter)
         x = box.left + boxWidth / 2 - width / 2;
-    int y = box.top;
+    long long y = box.top;
     if (flags & kDtSingleLine) {
         if (flags & kDtVCenter)
             y = box.top + ((boxHeight - m.height) / 2) * s;
         else if (flags & kDtBottom)
             y = box.bottom - m.height * s;
     }
-    Rect c{x, y, x + boxWidth, y + boxHeight * s};
-    const int startX = x;
-    std::string ch;
+    long long left = x;
+    const long long top = y;
+    const long long bottom = y + boxHeight * s;
     for (std::size_t i = 0; i < line.size();) {
         std::size_t length = 1;
+        std::string ch;
         const int kind = GetCharAt(line, i, ch, &length);
         i += std::max<std::size_t>(length, 1);
         const int bytes = kind > 0 ? kind : 1;
         // Blanks take their cells but leave no ink: no glyph for them.
         if (kind > 0 && ch != " " && ch != "\u3000")
-            out.glyphs.push_back({ch, c});
-        c.left += pitch * bytes;
-        c.right += pitch * bytes;
+            out.glyphs.push_back(
+                {std::move(ch),
+                 {coordinate(left), coordinate(top), coordinate(left + boxWidth), coordinate(bottom)}});
+        left += pitch * bytes;
     }
     if (underline && underline->count > 0) {
-        int uy = c.bottom;
+        long long uy = bottom;
         for (int k = 0; k < underline->count; ++k, uy -= 5 * s)
-            out.underlines.push_back({startX, c.left, uy});
+            out.underlines.push_back({coordinate(x), coordinate(left), coordinate(uy)});
     }
 }
 
@@ -129,17 +145,17 @@ TextBoxLayout CTextBoxDraw::Layout(std::string_view text, const Rect& box, unsig
         layoutLine(text, box, flags, m, charSpace, underline, out);
         return out;
     }
-    Rect lineBox{box.left, box.top, box.right, box.top - m.height};
+    long long top = box.top;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
+        const Rect lineBox{box.left, coordinate(top), box.right, coordinate(top - m.height)};
         layoutLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
                    lineBox, flags, m, charSpace, underline, out);
         if (end == std::string_view::npos)
             break;
         start = end + 1;
-        lineBox.top -= m.height;
-        lineBox.bottom -= m.height;
+        top -= m.height;
     }
     return out;
 }

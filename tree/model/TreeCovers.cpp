@@ -1,6 +1,7 @@
 // The estimate tree's cover commands as they reach the file.
 #include "tree/model/TreeCovers.h"
 
+#include "cover/model/CoverLayoutRepository.h"
 #include "cover/model/CoverMasters.h"
 #include "cover/model/HyosiTablSet.h"
 #include "data/EstItemSet.h"
@@ -30,15 +31,7 @@ std::string CoverPrintRowName(const std::string& cover)
 
 std::string CoverMasterForm(const settings::EstSetData& settings, const std::string& master)
 {
-    if (settings.DefFormGrpName == kContinuousFormGroup)
-        return platform::Format("%s_B5_横", master.c_str());
-    std::string paper;
-    std::string orientation;
-    if (!settings::GetPaperSizeName(settings.FormSize, settings.FormOrient, paper, orientation)) {
-        paper = "B5";
-        orientation = "横";
-    }
-    return platform::Format("%s_%s_%s", master.c_str(), paper.c_str(), orientation.c_str());
+    return cover::MasterRowName(master, settings);
 }
 
 bool HasCoverMasters(estdata::RecordsetHost& host, const std::string& formDb)

@@ -34,15 +34,13 @@ inline constexpr int kUndoCoverRename = 19;
 // The print row that every cover of a file shares (printer and print parameters) and the prefix of
 // the profile's cover print parameters.
 inline constexpr const char* kCoverPrintName = "表紙";
-// The continuous-stationery form group: its covers are always made from the B5 landscape master.
-inline constexpr const char* kContinuousFormGroup = "専用連続用紙ﾌｫｰﾑ";
 
 // The print row of one cover: "表紙_<name>".
 std::string CoverPrintRowName(const std::string& cover);
 
-// The layout of the form database a new cover is made from: "<master>_B5_横" for the continuous form
-// group, otherwise "<master>_<paper>_<orientation>" of the file's print form (B5 横 when the paper has
-// no name).
+// The layout of the form database a new cover is made from: the one its window shows and its print
+// prints, "<master>_<paper>_<orientation>" of the file's print form in every form group (B5 横 when the
+// paper has no name; cover::MasterRowName).
 std::string CoverMasterForm(const settings::EstSetData& settings, const std::string& master);
 
 // Whether the form database holds an estimate-cover master (a layout of Type 0).

@@ -2,6 +2,7 @@
 // standard print cover of each kind, delete, copy, cut, paste (also of a master) and rename, each one
 // undo step; the cover windows they open, activate, re-key and close; what a failure leaves behind.
 #include "cover/model/CoverClipText.h"
+#include "cover/model/CoverLayoutRepository.h"
 #include "data/CopyBuffer.h"
 #include "data/EstUndoBuf.h"
 #include "data/PrtParamSet.h"
@@ -308,7 +309,7 @@ TEST_F(TreeCoversWindowTest, ANewCoverIsMadeFromTheMasterOfTheFilesPaperAndOpene
     const Case cases[] = {
         {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦", 9},
         {70, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_横", 13},
-        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_B5_横", 13},
+        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_A4_縦", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout + std::string(" ") + c.group);
@@ -804,6 +805,92 @@ TEST_F(TreeCoversWindowTest, TheContextMenuRenamesACover)
 } // namespace
 
 namespace {
+
+// A cover reference dropped on "[表紙]" as a drag from another window arrives: enter, move, drop.
+void dropOnCovers(CEstTreeView* view, const cover::CoverClipText& clip)
+{
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const QModelIndex index = view->model().indexOf(view->model().FindSpecialRoot(1));
+    ctrl->scrollTo(index);
+    const QPoint at = ctrl->visualRect(index).center();
+    const auto bytes = clip.Serialize();
+    ASSERT_TRUE(bytes);
+    QMimeData mime;
+    mime.setData(
+        QString::fromLatin1(cover::CoverClipText::kMimeType),
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ctrl->viewport(), &drop);
+}
+
+// A master of the form database dropped on "[表紙]" becomes a cover of that master: the name dialog
+// proposes the master's name (a cover's name has no "_"), the cover names its master, and it opens on
+// the master's layout without a word.
+TEST_F(TreeCoversWindowTest, ADroppedMasterBecomesACoverOfThatMaster)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
+    std::string proposed;
+    typeName("請求用", &proposed, 1);
+    dropOnCovers(view, {m_formDb.string(), "請求書表紙_B5_横"});
+    settle([&] { return m_dialogs.done(); });
+    EXPECT_EQ(proposed, "請求書表紙");
+    EXPECT_EQ(covers(), "請求用:0");
+    auto st = db()->prepare("SELECT MstPath FROM HyosiTable WHERE HyosiName = '請求用'");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnText(0), "請求書表紙");
+    st.reset();
+
+    cover::CoverLayoutRepository repository(m_services.records, m_services.prompter, m_formDb.string());
+    settings::EstSetData settings = view->estDoc()->settings();
+    settings.FormSize = 13;
+    settings.FormOrient = 2;
+    const cover::CoverLayout layout = repository.LoadEstimateCover(m_work, "請求用", settings, nullptr);
+    EXPECT_TRUE(layout.found);
+    EXPECT_EQ(layout.masterName, "請求書表紙");
+    EXPECT_TRUE(m_services.prompter.shown().empty()) << m_services.prompter.shown().front().text;
+}
+
+// A cover pasted from another file, an older one without the newer item columns, leaves that file as
+// it was: it is only read.
+TEST_F(TreeCoversWindowTest, APastedCoverLeavesTheFileItCameFromAsItWas)
+{
+    const std::string other = m_services.folder.file("他の見積.QV1").string();
+    testsupport::BuildEstimate(other, kEstimate);
+    {
+        auto source = platform::db::Database::open(other);
+        source->execute("INSERT INTO HyosiTable (HyosiName, MstPath, Type, ItemLine, FormFlag) "
+                        "VALUES ('旧表紙', '見積書表紙', 0, 0, 64)");
+        const auto id = source->lastInsertRowId();
+        source->execute("INSERT INTO HyosiData (Str, Type, Name, \"Order\", ItemNo, TableID) "
+                        "VALUES ('山田様', 1, '宛先', 1, 1, ?1)",
+                        {id});
+        for (const char* column : {"ToolTipText", "StrCol", "FillCol"})
+            source->execute(std::string("ALTER TABLE HyosiData DROP COLUMN ") + column);
+    }
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytesOf(other);
+
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
+    typeName("旧表紙");
+    dropOnCovers(view, {other, "旧表紙"});
+    settle([&] { return m_dialogs.done(); });
+    EXPECT_EQ(covers(), "旧表紙:64");
+    EXPECT_EQ(value("SELECT FillCol FROM HyosiData WHERE Name = '宛先'"), 0xFFFFFF) << "white, as new";
+    EXPECT_EQ(bytesOf(other), before);
+    EXPECT_FALSE(m_services.modifiedFlags.isModified(other));
+}
 
 // Through the window: a double-click on "[表紙]" makes a cover, and a cover dropped on "[表紙]" is pasted
 // under the name typed into the dialog.

@@ -41,7 +41,7 @@ void SnapAllItems(benchmark::State& state)
     Master& m = master();
     for (auto _ : state) {
         std::vector<cover::HCtrlData> items = m.layout.items;
-        cover::SnapAllItems(items, 144, 120);
+        cover::SnapAllItems(items, 144, 120, m.frame);
         benchmark::DoNotOptimize(items.data());
     }
     state.counters["items"] = static_cast<double>(m.layout.items.size());

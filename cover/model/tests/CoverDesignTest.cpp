@@ -159,13 +159,41 @@ TEST(CoverDesignTest, TheSeriesPasteStepsDownByTheGridAndTheDetailLine)
     EXPECT_EQ(cover::ResolveRect(relative[1], layout, kFrame), place.moved(0, -240));
 }
 
-TEST(CoverDesignTest, SnappingMovesEveryStoredCorner)
+// Snapping puts every item's corners on the grid in its own position mode, as Ctrl+double-click does:
+// an absolute item's numbers, a centred item's place (it stays centred, near its 500 per mille), and an
+// item placed on another one where that one ends up.
+TEST(CoverDesignTest, SnappingKeepsEveryItemInItsOwnMode)
 {
-    std::vector<HCtrlData> items = {item(1, 0, {215, -215, 217, -217}), item(2, 1, {500, 100, 2000, -300})};
-    items[1].m_PosMode = 1; // snapped as stored, whatever the mode
-    cover::SnapAllItems(items, 144, 120);
+    std::vector<HCtrlData> items = {item(1, 0, {215, -215, 217, -217}), item(2, 1, {500, 100, 2000, -300}),
+                                    item(3, 0, {100, -130, 300, -80})};
+    items[1].m_PosMode = 1;
+    items[1].m_Pos_Base = 1; // centred on its per-mille anchor
+    items[2].m_PosMode = 2;
+    items[2].m_Pos_BaseCtrlNo = 2;
+    // The same item snapped alone, as Ctrl+double-click places it.
+    const auto snappedAlone = [&](const HCtrlData& alone) {
+        HCtrlData copy = alone;
+        const LayoutRect r = cover::ResolveRect(alone, items, kFrame);
+        const cover::LayoutPoint a = cover::SnapToGrid({r.left, r.top}, 144, 120);
+        const cover::LayoutPoint b = cover::SnapToGrid({r.right, r.bottom}, 144, 120);
+        cover::PlaceItemAt(copy, {a.x, a.y, b.x, b.y}, items, kFrame);
+        return storedOf(copy);
+    };
+    const LayoutRect centred = snappedAlone(items[1]);
+
+    cover::SnapAllItems(items, 144, 120, kFrame);
     EXPECT_EQ(storedOf(items[0]), (LayoutRect{144, -240, 288, -240}));
-    EXPECT_EQ(storedOf(items[1]), (LayoutRect{432, 120, 2016, -240}));
+    EXPECT_EQ(storedOf(items[1]), centred);
+    EXPECT_NEAR(items[1].m_Pos_x, 500, 10) << "still centred where it was";
+    EXPECT_EQ(items[1].m_Pos_x1 % 144, 0) << "its width on the grid";
+    EXPECT_EQ(items[1].m_Pos_y1 % 120, 0);
+    EXPECT_EQ(items[1].m_PosMode, 1);
+    EXPECT_EQ(items[2].m_PosMode, 2);
+    const LayoutRect attached = cover::ResolveRect(items[2], items, kFrame);
+    for (const int x : {attached.left, attached.right})
+        EXPECT_EQ(x % 144, 0) << x;
+    for (const int y : {attached.top, attached.bottom})
+        EXPECT_EQ(y % 120, 0) << y;
 }
 
 TEST(CoverDesignTest, ListLinesShowTheLastFourDigitsThePaddedNameAndTheKind)

@@ -154,9 +154,10 @@ TEST_F(CoverFieldTextTest, SourcesByLinkCode)
         const char* text;
     };
     const Case cases[] = {
-        {1, "", "１００，０００"},
-        {1, "金額 ?", "金額 １００，０００"},
-        {2, "", "￥５０，０００-"},
+        // On a cover the estimate total shows as the printed cover prints it, the cost total plain.
+        {1, "", "￥１００，０００-"},
+        {1, "金額 ?", "金額 ￥１００，０００-"},
+        {2, "", "50,000"},
         {3, "No.?", "No.1,000"},
         {4, "", "新築工事"},
         {5, "?", "  12年 4月 1日"}, // the date takes no mask
@@ -215,9 +216,10 @@ TEST_F(CoverFieldTextTest, CostAmountIsEmptyWhenZero)
 TEST_F(CoverFieldTextTest, InputItemsAreCutToTheirWidthWithoutSplittingACharacter)
 {
     s.mkin = money("1234567");
-    EXPECT_EQ(fill(item(1, 3, "", 1, 10)), "１，２３４");
-    EXPECT_EQ(fill(item(1, 3, "", 1, 9)), "１，２３");
-    EXPECT_EQ(fill(item(1, 3, "", 0, 9)), "１，２３４，５６７") << "text items are not cut";
+    EXPECT_EQ(fill(item(18, 3, "", 1, 10)), "１，２３４");
+    EXPECT_EQ(fill(item(18, 3, "", 1, 9)), "１，２３");
+    EXPECT_EQ(fill(item(18, 3, "", 0, 9)), "１，２３４，５６７") << "text items are not cut";
+    EXPECT_EQ(fill(item(1, 3, "", 1, 9)), "￥１，２");
 }
 
 TEST_F(CoverFieldTextTest, AmountsTaxesAndCaptionsByCoverTypeAndTaxPrint)
@@ -279,18 +281,36 @@ TEST_F(CoverFieldTextTest, TaxCaptionsWithTheFullWidthPlaceholderShowTheTax)
 
 TEST_F(CoverFieldTextTest, AnOverflowLeavesTheTextEmptyAndTellsTheMessage)
 {
+    // The total with tax overflows; the tax alone does not, and without tax print the total is not
+    // taxed at all.
     s.mkin = money("9999999999999");
-    s.taxPrint = true;
-    for (int link : {18, 19, 20}) {
+    s.settings.TaxSetStr1 = "T1 ?";
+    struct Case
+    {
+        int link;
+        bool taxPrint;
+        const char* text;
+    };
+    const Case cases[] = {
+        {18, true, ""},
+        {18, false, "９，９９９，９９９，９９９，９９９"},
+        {19, true, "1,000,000,000,000"},
+        {20, true, "T1 1,000,000,000,000"},
+    };
+    for (const Case& c : cases) {
         messages.clear();
-        s.settings.TaxSetStr1 = "T1 ?";
-        HCtrlData d = item(link, 3, "?");
+        s.taxPrint = c.taxPrint;
+        HCtrlData d = item(c.link, 3, "?");
         d.m_Str = "前の値";
         bool computed = false;
-        EXPECT_EQ(fill(d, &computed), "") << link;
-        EXPECT_TRUE(computed) << link;
-        ASSERT_EQ(messages.size(), 1u) << link;
-        EXPECT_EQ(messages[0], "金額がｵｰﾊﾞｰﾌﾛｰしました。");
+        EXPECT_EQ(fill(d, &computed), c.text) << c.link << " " << c.taxPrint;
+        EXPECT_TRUE(computed) << c.link;
+        if (*c.text == 0) {
+            ASSERT_EQ(messages.size(), 1u) << c.link;
+            EXPECT_EQ(messages[0], "金額がｵｰﾊﾞｰﾌﾛｰしました。");
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.link;
+        }
     }
     s.mkin = money("100");
     s.discountPrint = true;
@@ -298,6 +318,19 @@ TEST_F(CoverFieldTextTest, AnOverflowLeavesTheTextEmptyAndTellsTheMessage)
     messages.clear();
     EXPECT_EQ(fill(item(19, 3, "?")), "");
     EXPECT_EQ(messages.size(), 1u) << "an overflowing discount";
+}
+
+// The discount is taken off as a figure and the difference rounded once, as an amount.
+TEST_F(CoverFieldTextTest, TheDiscountIsTakenOffBeforeTheTotalIsRounded)
+{
+    s.mkin = money("1000");
+    s.discountPrint = true;
+    s.discountText = "0.5";
+    s.settings.Kingaku.MKeta = 0;
+    s.settings.Kingaku.Marume = 1;
+    EXPECT_EQ(fill(item(18)), "１，０００");
+    s.settings.Kingaku.Marume = 0;
+    EXPECT_EQ(fill(item(18)), "９９９");
 }
 
 TEST(CoverDateCaption, DateRowsNameTheirCalendar)

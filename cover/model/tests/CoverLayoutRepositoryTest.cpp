@@ -95,6 +95,33 @@ TEST_F(CoverLayoutRepositoryTest, AFilledTextIsWrittenToTheEstimatesRowOfItsName
     EXPECT_EQ(layout.tableId, table);
 }
 
+// Input items without names: each value goes to the item's own row (found by its number) and comes
+// back to that item; the standard of the master's papers is never given to "every unnamed item".
+TEST_F(CoverLayoutRepositoryTest, UnnamedInputItemsEachHaveARowOfTheirOwn)
+{
+    addToMaster(input("", 3));
+    addToMaster(input("", 4));
+    const long table = makeCover("表紙1");
+    CoverLayout layout = m_repo.LoadEstimateCover(m_est, "表紙1", m_settings, nullptr);
+    std::vector<HCtrlData*> unnamed;
+    for (HCtrlData& item : layout.items)
+        if (item.m_Type == 1 && item.m_Name.empty())
+            unnamed.push_back(&item);
+    ASSERT_EQ(unnamed.size(), 2u);
+    unnamed[0]->m_Str = "一";
+    unnamed[1]->m_Str = "二";
+    EXPECT_TRUE(m_repo.SaveItem(m_est, table, *unnamed[0]));
+    EXPECT_TRUE(m_repo.SaveItem(m_est, table, *unnamed[1]));
+    EXPECT_FALSE(m_repo.SaveItem(m_est, table, *unnamed[0])) << "its own row holds it already";
+
+    std::vector<std::string> values;
+    for (const HCtrlData& item : m_repo.LoadEstimateCover(m_est, "表紙1", m_settings, nullptr).items)
+        if (item.m_Type == 1 && item.m_Name.empty())
+            values.push_back(std::to_string(item.m_ItemNo) + ":" + item.m_Str);
+    EXPECT_EQ(values, (std::vector<std::string>{"103:一", "104:二"}));
+    EXPECT_EQ(m_repo.ApplyInputTextToMasters("見積書表紙", "", std::string("?"), true, 3), 0);
+}
+
 TEST_F(CoverLayoutRepositoryTest, MasterEdgeCases)
 {
     // A master without items opens empty.
@@ -278,11 +305,13 @@ TEST_F(CoverLayoutRepositoryTest, MissingRowsAreToldAndTheStoredLayoutIsLoaded)
     EXPECT_EQ(fallback.items.size(), m_repo.LoadStoredLayout(m_formDb, kMasterRow).items.size());
     EXPECT_EQ(fallback.masterName, "社長's") << "still the master the cover was made from";
 
-    // The continuous form uses the B5 landscape master whatever the paper.
+    // The continuous form shows the master of the form's paper, the one its print prints: there is none.
     m_host.m_messages.clear();
     m_settings.DefFormGrpName = "専用連続用紙ﾌｫｰﾑ";
     EXPECT_TRUE(m_repo.LoadEstimateCover(m_est, "表紙1", m_settings, nullptr).found);
-    EXPECT_TRUE(m_host.m_messages.empty());
+    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    EXPECT_EQ(m_host.m_messages[0].text,
+              "表紙ﾌｫｰﾑ[[HyosiName]='社長''s_A4_縦']が見つかりませんでした。入力時の表紙形式を読込みます。");
 }
 
 TEST(CoverMasterRow, PaperAndOrientationName)
@@ -295,7 +324,7 @@ TEST(CoverMasterRow, PaperAndOrientationName)
     };
     const Case cases[] = {
         {9, 1, "標準ﾌｫｰﾑ", "M_A4_縦"},  {9, 2, "標準ﾌｫｰﾑ", "M_A4_横"}, {13, 1, "標準ﾌｫｰﾑ", "M_B5_縦"},
-        {13, 2, "標準ﾌｫｰﾑ", "M_B5_横"}, {8, 1, "標準ﾌｫｰﾑ", "M_B5_横"}, {9, 1, "専用連続用紙ﾌｫｰﾑ", "M_B5_横"},
+        {13, 2, "標準ﾌｫｰﾑ", "M_B5_横"}, {8, 1, "標準ﾌｫｰﾑ", "M_B5_横"}, {9, 1, "専用連続用紙ﾌｫｰﾑ", "M_A4_縦"},
     };
     for (const Case& c : cases) {
         settings::EstSetData settings;

@@ -1,7 +1,10 @@
 // Covers in the page walk and the selection built from a file: which covers print, with the layout of
 // their master and the values typed into them, and a cover that carries the estimate's top lines.
+#include "cover/model/CoverLayoutRepository.h"
+#include "cover/model/CoverMasters.h"
 #include "platform/db/Database.h"
 #include "print/model/CoverJob.h"
+#include "print/model/CoverLayoutPage.h"
 #include "print/model/PageRenderer.h"
 #include "print/model/tests/PrintFixture.h"
 
@@ -118,6 +121,35 @@ TEST_F(CoverPagesTest, TheStandardCoverOfTheChosenKindPrintsFirstWithItsMastersL
     EXPECT_EQ(run(input(built, settings)).size(), 2u) << "no covers";
 }
 
+// Input items the designer left without a name print the values typed into each of them (each has a
+// row of its own, found by its number), not the first unnamed row's value or nothing.
+TEST_F(CoverPagesTest, UnnamedInputItemsPrintTheirOwnValues)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000\n");
+    const std::string formDb = (m_dir.path() / print::kFormDatabaseName).string();
+    auto form = platform::db::Database::open(formDb);
+    const auto master =
+        form->queryValue("SELECT TableID FROM HyosiTable WHERE HyosiName = '見積書表紙_B5_横'")->toInt64();
+    form->execute("UPDATE HyosiData SET Name = '' WHERE Type = 1 AND TableID = ?1", {master});
+    // Made as the tree makes a cover: its row, then a copy of the master's items; then typed into.
+    addCover(built.path, "見積表紙", "見積書表紙", 0, 0xC0, 1);
+    auto db = platform::db::Database::open(built.path);
+    const auto id = db->queryValue("SELECT TableID FROM HyosiTable WHERE HyosiName = '見積表紙'")->toInt64();
+    ASSERT_TRUE(
+        cover::CopyCoverCells(m_host, formDb, static_cast<long>(master), built.path, static_cast<long>(id)));
+    db->execute("UPDATE HyosiData SET Str = '値' || ItemNo WHERE TableID = ?1 AND Type = 1", {id});
+
+    const auto pages = run(input(built));
+    ASSERT_FALSE(pages.empty());
+    int inputs = 0;
+    for (const CtrlData& cell : pages[0].form.m_cells)
+        if (cell.m_Type == kCtrlInput) {
+            ++inputs;
+            EXPECT_EQ(cell.m_Str, "値" + std::to_string(cell.m_ItemNo));
+        }
+    EXPECT_EQ(inputs, 2);
+}
+
 TEST_F(CoverPagesTest, ACoverWithoutAMasterForThePaperPrintsItsOwnItems)
 {
     auto built = build("W 基礎\n  L x q=1 p=1000\n");
@@ -132,6 +164,43 @@ TEST_F(CoverPagesTest, ACoverWithoutAMasterForThePaperPrintsItsOwnItems)
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].form.m_cells.size(), 1u);
     EXPECT_EQ(pages[0].form.m_cells[0].m_Str, "テスト見積");
+}
+
+// Figures no designer writes (a damaged or foreign file) are read within what a page can use: the
+// layout view and the print of the cover draw them without overflowing.
+TEST_F(CoverPagesTest, HostileFiguresOfACoversItemsDrawOnScreenAndPaper)
+{
+    auto built = build("W 基礎\n  L x q=1 p=1000\n");
+    addCover(built.path, "壊れた表紙", "無いマスター", 0, 0xC0, 1);
+    auto db = platform::db::Database::open(built.path);
+    const auto id =
+        db->queryValue("SELECT TableID FROM HyosiTable WHERE HyosiName = '壊れた表紙'")->toInt64();
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "見積";
+    for (const int type : {0, 1})
+        db->execute("INSERT INTO HyosiData (Str, Type, Pos_x, Pos_y, Pos_x1, Pos_y1, lfHeight, lfWidth, "
+                    "lfWeight, lfFaceName, FontSpace, Flag, StrLength, \"Order\", ItemNo, TableID) VALUES "
+                    "(?1, ?2, -32768, 32767, 32767, -32768, -2147483648, -2147483648, 99999999999, "
+                    "'ＭＳ 明朝', 32767, 1, 32767, ?2, ?3, ?4)",
+                    {text + "\n" + text, type, type + 1, id});
+
+    cover::CoverLayoutRepository repository(m_host, m_host,
+                                            (m_dir.path() / print::kFormDatabaseName).string());
+    const cover::CoverLayout layout = repository.LoadStoredLayout(built.path, "壊れた表紙");
+    ASSERT_EQ(layout.items.size(), 2u);
+    EXPECT_EQ(layout.items[0].m_font.width, -cover::kMaxFontExtent);
+    EXPECT_EQ(layout.items[0].m_font.height, -cover::kMaxFontExtent);
+    EXPECT_EQ(layout.items[0].m_font.weight, 1000);
+    for (const print::RunMode& mode : {print::RunMode::Design(), print::RunMode{}}) {
+        print::RecordingCanvas screen;
+        print::PageRenderer(mode, print::PageMetrics::ForPaper(13, 2))
+            .Draw(print::CoverLayoutPage(layout), screen);
+        EXPECT_EQ(screen.pages(), 1);
+    }
+
+    const print::RecordingCanvas paper = draw(input(built));
+    EXPECT_GE(paper.pages(), 2);
 }
 
 TEST_F(CoverPagesTest, CoversPrintInTheCostPassToo)

@@ -1,4 +1,5 @@
 // The texts of linked cells: masks, link modes, header fields, dates, taxes, detail cells, profit.
+#include "cover/model/CoverFieldText.h"
 #include "print/model/FieldFiller.h"
 #include "print/model/JobRounding.h"
 #include "print/model/tests/PrintFixture.h"
@@ -164,6 +165,68 @@ TEST_F(FieldValuesTest, AnOverflowingTaxLeavesItsCellEmptyAfterTheMessage)
     EXPECT_EQ(fill(cell(19, 3, "?")), "");
     ASSERT_FALSE(m_host.m_messages.empty());
     EXPECT_EQ(m_host.m_messages.back().text, "金額がｵｰﾊﾞｰﾌﾛｰしました。");
+}
+
+// The cover window fills its linked items as the printed cover does, for every figure the two show:
+// the totals, the total with discount and tax, the tax, the tax captions, with and without discount
+// and tax print, rounding the discounted figure once and an overflowing total with tax.
+TEST_F(FieldValuesTest, TheCoverWindowShowsWhatThePaperPrints)
+{
+    struct Case
+    {
+        const char* mkin;
+        bool discountPrint;
+        const char* discount;
+        bool taxPrint;
+        int marume;
+        int link;
+        const char* mask;
+        const char* paper;
+    };
+    const Case cases[] = {
+        {"1234567", false, "0", false, 1, 1, "", "￥１，２３４，５６７-"},
+        {"1234567", false, "0", false, 1, 2, "", "50,000"},
+        {"1000", true, "0.5", false, 1, 18, "", "１，０００"},
+        {"1000", true, "0.5", false, 0, 18, "", "９９９"},
+        {"100000", true, "5000", true, 1, 18, "", "１０４，５００"},
+        {"100000", false, "0", false, 1, 19, "税 ?", "税 10,000"},
+        {"100000", false, "0", true, 1, 20, "", "税込 10,000"},
+        {"100000", false, "0", false, 1, 20, "", "税抜 10,000"},
+        {"9999999999999", false, "0", true, 1, 18, "", ""},
+        {"9999999999999", false, "0", false, 1, 18, "", "９，９９９，９９９，９９９，９９９"},
+        {"9999999999999", false, "0", true, 1, 19, "?", "1,000,000,000,000"},
+        {"9999999999999", false, "0", true, 1, 21, "", "税 1,000,000,000,000"},
+    };
+    m_settings.Est.Tax = 10;
+    m_settings.Est.Kingaku.MKeta = 0;
+    m_settings.Est.TaxSetStr1 = "税込 ?";
+    m_settings.Est.TaxRSetStr1 = "税抜 ?";
+    m_settings.Est.TaxSetStr2 = "税 ?";
+    m_form.m_Type = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.link) + " " + c.mkin + " discount " + c.discount);
+        m_settings.Est.Kingaku.Marume = c.marume;
+        m_job.m_MKin = money(c.mkin);
+        m_job.m_GKin = money("50000");
+        m_job.m_params.PrtDiscount = c.discountPrint ? 1 : 0;
+        m_job.m_params.Discount = c.discount;
+        m_job.m_params.PrtTax = c.taxPrint ? 1 : 0;
+        EXPECT_EQ(fill(cell(c.link, 3, c.mask), true), c.paper);
+
+        cover::CoverFieldSnapshot window;
+        window.settings = m_settings.Est;
+        window.mkin = m_job.m_MKin;
+        window.gkin = m_job.m_GKin;
+        window.discountPrint = c.discountPrint;
+        window.discountText = c.discount;
+        window.taxPrint = c.taxPrint;
+        cover::HCtrlData item;
+        item.m_LinkItemNo = c.link;
+        item.m_LinkMode = 3;
+        item.m_Mask = c.mask;
+        cover::FillCoverField(item, window, estdata::ColumnRounding(window.settings));
+        EXPECT_EQ(item.m_Str, c.paper) << "the window";
+    }
 }
 
 TEST_F(FieldValuesTest, PageNumbers)

@@ -3,6 +3,9 @@
 #include "print/model/RecordingCanvas.h"
 #include "print/model/TextBoxDraw.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace print;
@@ -156,6 +159,27 @@ TEST(TextBox, CharacterClasses)
     EXPECT_EQ(CTextBoxDraw::GetCharAt("\x1B", 0, out), -1);
     EXPECT_EQ(CTextBoxDraw::GetCharAt("\t", 0, out), -2);
     EXPECT_EQ(out, "\t");
+}
+
+// However wide the font, the spacing and the text, the layout keeps to coordinates a canvas can take:
+// a glyph beyond them is drawn at their edge.
+TEST(TextBox, AnyFiguresLayOutWithinTheCanvasRange)
+{
+    const std::string text(40000, 'A');
+    const TextMetrics huge{INT32_MAX, INT32_MAX, true};
+    for (const unsigned flags : {unsigned(kDtSingleLine), unsigned(kDtRight | kDtSingleLine),
+                                 unsigned(kDtCenter | kDtVCenter | kDtSingleLine), 0u}) {
+        const TextBoxUnderline underline{0, 0, 1, -1, 2};
+        const TextBoxLayout layout = CTextBoxDraw::Layout(text + "\n" + text, {-32768, 32767, 32767, -32768},
+                                                          flags, huge, INT32_MAX, &underline);
+        ASSERT_FALSE(layout.glyphs.empty());
+        for (const Glyph& g : {layout.glyphs.front(), layout.glyphs.back()})
+            for (const int v : {g.box.left, g.box.top, g.box.right, g.box.bottom})
+                EXPECT_LE(std::abs(static_cast<long long>(v)), 1LL << 28) << flags;
+    }
+    const platform::LogFont lowest{INT32_MIN, INT32_MIN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+    EXPECT_EQ(FontTable::CharHeight(lowest), INT32_MAX);
+    EXPECT_EQ(FontTable::AverageWidth(lowest), INT32_MAX);
 }
 
 TEST(TextBox, SpacingIsSetAndReturned)

@@ -71,7 +71,7 @@ protected:
     const std::string m_path = m_dir.file("見積.QV1").string();
 };
 
-TEST(CoverMasterForm, ThePaperOfTheFileOrB5LandscapeForUnnamedPaperAndTheContinuousGroup)
+TEST(CoverMasterForm, ThePaperOfTheFileOrB5LandscapeForUnnamedPaperInEveryGroup)
 {
     struct Case
     {
@@ -81,10 +81,13 @@ TEST(CoverMasterForm, ThePaperOfTheFileOrB5LandscapeForUnnamedPaperAndTheContinu
         const char* form;
     };
     const Case cases[] = {
-        {13, 2, "標準ﾌｫｰﾑ", "見積書表紙_B5_横"},        {13, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_縦"},
-        {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦"},         {9, 2, "標準ﾌｫｰﾑ", "見積書表紙_A4_横"},
+        {13, 2, "標準ﾌｫｰﾑ", "見積書表紙_B5_横"},
+        {13, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_縦"},
+        {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦"},
+        {9, 2, "標準ﾌｫｰﾑ", "見積書表紙_A4_横"},
         {70, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_横"}, // a paper without a name
-        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_B5_横"},
+        // The continuous stationery prints the form's paper, and the cover's window shows that too.
+        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_A4_縦"},
     };
     for (const Case& c : cases) {
         settings::EstSetData s;
@@ -199,7 +202,9 @@ TEST_F(TreeCoversTest, PasteCopiesRowAndItemsAndNeverMakesASecondStandardCover)
         tree::PasteCoverRows(m_host, m_formDb.string(), "請求書表紙_B5_横", m_path, "請求X");
     ASSERT_TRUE(fromMaster);
     EXPECT_EQ(coverItems("請求X"), masterItems("請求書表紙_B5_横"));
-    EXPECT_EQ(db()->queryValue("SELECT MstPath FROM HyosiTable WHERE HyosiName = '請求X'")->toText(), "");
+    EXPECT_EQ(db()->queryValue("SELECT MstPath FROM HyosiTable WHERE HyosiName = '請求X'")->toText(),
+              "請求書表紙")
+        << "a master names itself: the cover finds its layout again";
     EXPECT_EQ(count("SELECT Type FROM HyosiTable WHERE HyosiName = '請求X'"), 1);
 
     add("見積A");
