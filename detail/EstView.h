@@ -160,7 +160,8 @@ private:
     // --- Life (framework::View) ---
     void OnInitialUpdate() override;
     // Hints: 0x10 reread the lines and switch to the document's list again; 1 the totals of the
-    // level; 2 reread the lines; 4 reload the cursor cell; 0x20 rebuild the columns.
+    // level; 2 reread the lines; 4 reload the cursor cell; 0x20 the estimate's settings changed: they
+    // are read again from the file with the lines, the totals shown and the columns rebuilt.
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
     void OnActivateView(bool activate, framework::View* activateView, framework::View* deactiveView) override;
 
@@ -451,6 +452,9 @@ private:
         bool operator==(const EditorCell&) const = default;
     };
     std::optional<EditorCell> m_editorCell;
+    // The editor's text as it was loaded from the cell (or last stored): a text the user left as it is
+    // is nothing typed, and leaving the cell stores and asks nothing.
+    std::string m_editorLoadedText;
     int m_editorColumn = -1; // the column the editor's input rules were last set up for
     bool editorHoldsCursorCell() const
     {

@@ -219,9 +219,15 @@ void CEstTreeView::ApplyEstSettings(const settings::EstSetData& before, const se
             settings = kept;
     }
     RefreshTree();
+    // The file holds the settings in force before any window is told: a list reads them from there.
+    // (The settings run stores them once more and reports a file that cannot be written.)
+    try {
+        estdata::SaveEstSettings(m_services.records, m_filePath, settings);
+    } catch (const platform::db::DbException&) {
+    }
 
-    // Every other window of every open file takes the amounts again (hint 0x20); cover windows also the
-    // captions and the era.
+    // Every other window of every open file takes the settings and amounts again (hint 0x20); cover
+    // windows also the captions and the era.
     framework::ChildFrame* own = GetParentFrame();
     std::vector<QPointer<framework::ChildFrame>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.AllWindows()) {
