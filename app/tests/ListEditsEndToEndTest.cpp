@@ -289,4 +289,32 @@ TEST_F(ListEditsTest, AListOpenDuringARoundingChangeTakesTheNewRoundingAndAClick
     EXPECT_ESTIMATE_CONSISTENT(m_work, fileSettings());
 }
 
+// A work type renamed in its parent's list: the tree, TreeData and the work type's own list take the
+// new name, and keep it when the list is opened again.
+TEST_F(ListEditsTest, AWorkTypeRenamedInItsParentsListIsRenamedInTheTreeAndTreeData)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* top = openList(m_built.topId);
+    ASSERT_TRUE(top);
+    click(top, detail::kColName, 0); // 仮設工事
+    ASSERT_EQ(top->editor()->GetText(), "仮設工事");
+    top->editor()->selectAll();
+    QTest::keyClicks(top->editor(), QStringLiteral("Kasetsu"));
+    click(top, detail::kColName, 1);
+    const long list = id("仮設工事");
+    auto db = Database::open(m_work);
+    EXPECT_EQ(
+        db->queryValue("SELECT Name1 FROM EstItem WHERE ListID = ?1", {Value(std::int64_t{list})})->toText(),
+        "Kasetsu");
+    EXPECT_EQ(db->queryValue("SELECT Name1 FROM TreeData WHERE KosyuID = ?1", {Value(std::int64_t{list})})
+                  ->toText(),
+              "Kasetsu");
+    tree::EstTreeModel& model = m_tree->model();
+    EXPECT_EQ(model.indexOf(model.FindTreeMap(list)).data().toString().trimmed().toStdString(), "Kasetsu");
+    // Built again from the file (as at the next opening), the tree keeps the name.
+    m_tree->RefreshTree();
+    EXPECT_EQ(model.indexOf(model.FindTreeMap(list)).data().toString().trimmed().toStdString(), "Kasetsu");
+}
+
 } // namespace
