@@ -317,4 +317,54 @@ TEST_F(ListEditsTest, AWorkTypeRenamedInItsParentsListIsRenamedInTheTreeAndTreeD
     EXPECT_EQ(model.indexOf(model.FindTreeMap(list)).data().toString().trimmed().toStdString(), "Kasetsu");
 }
 
+// An empty name cell clicked into twice (the second click puts the caret into the editor) takes the
+// typed name as typed, in an empty line of the list and in the first line of a list reached by 上の階層
+// and 下の階層; a name the user clears is stored empty.
+TEST_F(ListEditsTest, TheBlankOfAnEmptyNameCellNeverBecomesPartOfATypedName)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    CEstView* view = openList(list);
+    ASSERT_TRUE(view);
+    const auto names = [&](long upper) {
+        return Database::open(m_work)
+            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
+                         " ORDER BY Order1)",
+                         {Value(std::int64_t{upper})})
+            ->toText();
+    };
+    // The empty line after the last.
+    click(view, detail::kColName, 2);
+    EXPECT_EQ(view->editor()->GetText(), "");
+    QTest::mouseClick(view->editor(), Qt::LeftButton, {}, QPoint(view->editor()->width() - 4, 5));
+    QTest::keyClicks(view->editor(), QStringLiteral("Post"));
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(names(list), "足場,養生,Post");
+
+    // 上の階層 and 下の階層 again, then the first empty line of the list typed into with the keys.
+    paneCommand(app::IDM_UPPERWINDOW);
+    settle([&] {
+        return windowOf(m_built.topId) != nullptr &&
+               m_frame->treePane().detailView() == windowOf(m_built.topId);
+    });
+    click(windowOf(m_built.topId), detail::kColName, 0);
+    paneCommand(app::IDM_LOWERWINDOW);
+    settle([&] { return m_frame->treePane().detailView() == windowOf(list); });
+    view = windowOf(list);
+    ASSERT_TRUE(view);
+    click(view, detail::kColName, 3);
+    QTest::mouseClick(view->editor(), Qt::LeftButton, {}, QPoint(4, 5));
+    QTest::keyClicks(view->editor(), QStringLiteral("Rail"));
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    EXPECT_EQ(names(list), "足場,養生,Post,Rail");
+
+    // A name cleared by the user is stored empty.
+    click(view, detail::kColName, 2);
+    view->editor()->selectAll();
+    QTest::keyClick(view->editor(), Qt::Key_Delete);
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(names(list), "足場,養生,,Rail");
+}
+
 } // namespace

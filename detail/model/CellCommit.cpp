@@ -182,6 +182,9 @@ CellCommitter::Result CellCommitter::storeText(int columnId, int sub, long line,
     const std::string value = field && limit >= 0 ? CutToBytes(text, limit) : std::string(text);
     if (field && *field == value)
         return {};
+    // Left empty, a cell that holds only its placeholder blank is the same empty cell.
+    if (field && value.empty() && field->find_first_not_of(' ') == std::string::npos)
+        return {};
 
     const bool ok = runStore(true, [&](AmountDelta*) {
         m_doc.AppendEmptyLines(line);
