@@ -239,6 +239,10 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_FALSE(date.starts_with("1899")) << date;
     EXPECT_EQ(Said(first.said, QStringLiteral("header date stored ")), QString::fromStdString(date));
     EXPECT_EQ(Said(first.said, QStringLiteral("header date shown ")), EraDateText(date));
+    EXPECT_EQ(platform::db::Database::open(saved, platform::db::OpenMode::ReadOnly)
+                  ->queryValue("SELECT Place FROM EstData")
+                  ->toText(),
+              "本社ビル");
 
     // CSV and PDF carry the grand total and each work type's subtotal.
     const std::string csv = ReadText(out / "walk.csv");
