@@ -16,14 +16,20 @@
 #include "data/EstDoc.h"
 #include "data/EstItemData.h"
 #include "detail/EditCtrl.h"
+#include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
+#include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
+#include "detail/model/CellStyle.h"
 #include "detail/model/EstColumnData.h"
+#include "files/DateField.h"
+#include "files/EstDataDlg.h"
 #include "files/NewMakeWz.h"
 #include "files/NewMakeWzPPage1.h"
 #include "framework/CommandActions.h"
 #include "ledgers/MyPropertyPage1.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/PrintCommands.h"
@@ -772,6 +778,7 @@ void MainRoadWalk::planWalk()
                 logLines(QStringLiteral("after rounding ") + QString::number(view->shownListId()));
             logTree();
         });
+    planListAfterRounding();
     add(
         "open 内装工事 after the rounding change",
         [w] { return w->idle() && w->node(QStringLiteral("内装工事")); },
@@ -835,6 +842,9 @@ void MainRoadWalk::planWalk()
             view->GetParentFrame()->close();
         });
 
+    planSummaryDialog();
+    planRenameInParentList();
+
     // Save: a new file asks where.
     add(
         "save", [w] { return w->idle(); }, [w, must] { must(w->command(ID_FILE_SAVE)); });
@@ -877,6 +887,114 @@ void MainRoadWalk::planWalk()
         [] {
             say(QStringLiteral("done"));
             clickButton(modal<CAppEndDlg>(), QStringLiteral("OK"));
+        });
+}
+
+void MainRoadWalk::planListAfterRounding()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    // What the list shown during the change shows now: each work type's amount as its cell draws it,
+    // and the list's total in the totals bar ("walk: shown <list id>/<line>: <amount>").
+    add(
+        "the open list after the rounding change", [w] { return w->idle() && w->detail(); },
+        [w] {
+            CEstView* view = w->detail();
+            CEstDoc* doc = view->estDoc();
+            const settings::SysSetData* shown = view->settings();
+            if (!doc || !shown)
+                return;
+            CEstItemData line;
+            for (long i = 0; i < view->lineCount(); ++i) {
+                if (!doc->FetchLine(&line, i, true))
+                    break;
+                const detail::CellContent cell =
+                    detail::CellContentOf(line, detail::kColAmount, detail::CellState::Normal, shown->Est,
+                                          detail::DetailColors{}, 0);
+                say(QStringLiteral("shown %1/%2: ").arg(view->shownListId()).arg(i) +
+                    QString::fromStdString(cell.upper));
+            }
+            say(QStringLiteral("shown total ") +
+                QString::fromStdString(view->frame()->totalsBar()->text(EstTotalsBar::EstimateSubtotal)));
+        });
+    // 再計算 from the main window's menu while the list has the keyboard: the list's recalculation.
+    add(
+        "再計算 from the open list", [w] { return w->idle() && w->detail(); },
+        [this, w] {
+            w->detail()->focusEditor();
+            const QString failure = w->command(ID_TREERECALC);
+            if (!failure.isEmpty())
+                fail(failure);
+        });
+    add(
+        "after 再計算 from the list", [w] { return w->idle() && w->tree(); },
+        [w] {
+            const auto total = w->tree()->estDoc()->database()->queryValue(
+                "SELECT Kingaku1 FROM EstItem WHERE Code = '_Top'");
+            say(QStringLiteral("recalculated total %1").arg(total ? total->toInt64() : -1));
+        });
+}
+
+void MainRoadWalk::planSummaryDialog()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    add(
+        "open 概要", [w] { return w->idle() && w->tree(); },
+        [w] {
+            CEstTreeView* view = w->tree();
+            tree::EstTreeModel& model = view->model();
+            CEstTreeCtrl* ctrl = view->treeCtrl();
+            ctrl->setFocus();
+            ctrl->setCurrentIndex(model.indexOf(model.FindSpecialRoot(2)));
+            sendKey(ctrl, Qt::Key_Return);
+        });
+    add(
+        "概要: the construction place, OK", [] { return modal<CEstDataDlg>() != nullptr; },
+        [] {
+            CEstDataDlg* dialog = modal<CEstDataDlg>();
+            say(QStringLiteral("header date shown ") + dialog->dateField()->edit()->displayText());
+            dialog->placeEdit()->setFocus();
+            dialog->placeEdit()->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("本社ビル"));
+            QApplication::sendEvent(dialog->placeEdit(), &commit);
+            clickButton(dialog, QStringLiteral("OK"));
+        });
+    add(
+        "after 概要", [w] { return w->idle() && w->tree(); },
+        [w] {
+            const auto date = w->tree()->estDoc()->database()->queryValue("SELECT Date FROM EstData");
+            say(QStringLiteral("header date stored ") +
+                QString::fromStdString(date && !date->isNull() ? date->toText() : std::string("-")));
+        });
+}
+
+void MainRoadWalk::planRenameInParentList()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    add(
+        "open the top list to rename",
+        [w] { return w->idle() && w->tree() && w->tree()->model().topWorkType(); },
+        [w] { w->openFromTree(w->tree()->model().topWorkType(), false); });
+    add(
+        "rename 内装工事 in the top list", [w] { return w->showing(0); },
+        [this, w] {
+            CEstView* view = w->detail();
+            if (!goToCell(view, 2, 0, detail::kColName))
+                fail(QStringLiteral("the cursor does not reach 内装工事's name"));
+            view->editor()->selectAll();
+            typeText(view, QStringLiteral("内装仕上工事"));
+            sendKey(gridTarget(view), Qt::Key_Tab); // leaves the cell: it is stored
+        });
+    add(
+        "after the rename", [w] { return w->idle() && w->node(QStringLiteral("内装仕上工事")); },
+        [w] {
+            const tree::TreeNode* node = w->node(QStringLiteral("内装仕上工事"));
+            const auto names = w->tree()->estDoc()->database()->queryValue(
+                "SELECT Name1 FROM TreeData WHERE KosyuID = ?1",
+                {platform::db::Value(static_cast<std::int64_t>(node->id))});
+            say(QStringLiteral("renamed tree %1 TreeData %2")
+                    .arg(QString::fromStdString(node->name1).trimmed(),
+                         QString::fromStdString(names ? names->toText() : std::string())));
         });
 }
 

@@ -5,8 +5,9 @@
 //
 // QVX_AUTOTEST_WALK=<folder>: on a first start, a new estimate through the wizard, work types (one made
 // from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
-// mark chosen from a line's menu, a rounding change in the estimate's settings, a save into the
-// folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
+// mark chosen from a line's menu, a rounding change in the estimate's settings with a list open and
+// 再計算 from that list, the header dialog confirmed, a work type renamed in its parent's list, a save
+// into the folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -53,6 +54,13 @@ private:
 
     void planWalk();
     void planReview();
+    // Steps of the walk, each a part of the road of its own:
+    // the figures the list open during the rounding change shows, and 再計算 from that list;
+    void planListAfterRounding();
+    // the header dialog "概要" opened and left with OK after typing the construction place;
+    void planSummaryDialog();
+    // a work type renamed in its parent's list, and the tree and TreeData after it.
+    void planRenameInParentList();
 
     CQvxm4WApp& m_app;
     QString m_folder;

@@ -52,6 +52,11 @@ BoundRecordset::BoundRecordset(RecordsetHost& host) : m_host(host)
 {
 }
 
+std::chrono::sys_seconds BoundRecordset::DateOf(const Value& value)
+{
+    return value.isNull() ? kZero : parseDate(value.toText());
+}
+
 BoundRecordset::~BoundRecordset()
 {
     Close();
@@ -323,7 +328,7 @@ void BoundRecordset::assign(const Binding& b, const Value& v)
         field::read(v, *static_cast<Currency*>(b.member));
         break;
     case Kind::Date:
-        *static_cast<std::chrono::sys_seconds*>(b.member) = v.isNull() ? kZero : parseDate(v.toText());
+        *static_cast<std::chrono::sys_seconds*>(b.member) = DateOf(v);
         break;
     case Kind::Blob:
         *static_cast<std::vector<std::uint8_t>*>(b.member) = v.toBlob();

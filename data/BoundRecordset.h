@@ -91,6 +91,9 @@ public:
     // written.
     static std::shared_ptr<platform::db::Database> openDatabase(const std::string& path,
                                                                 bool readOnly = false);
+    // A date column's value as a bound date member takes it: the stored ISO 8601 text, the zero date
+    // (1899-12-30) for NULL or a text that is no date.
+    static std::chrono::sys_seconds DateOf(const platform::db::Value& value);
 
     std::string m_strFilter;
     std::string m_strSort;

@@ -623,6 +623,18 @@ void CEstView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateH
     }
     if (hint & 4)
         LoadEditText(true);
+    if (doc && (hint & 0x20)) {
+        // The estimate's settings changed (digits, rounding): the file holds the new ones and the
+        // figures recalculated with them. The view computes, shows and totals with them from now on;
+        // the cursor line is read again, so that what the editor holds is compared with the figures
+        // the file has now.
+        if (DetailDocument* document = detailDocument())
+            document->ReloadSettings();
+        doc->RequeryAll();
+        doc->FetchLine(&m_lineBuffer, m_cursor.line, true);
+        GetLevelInfo();
+        applyLevelTotals();
+    }
     if (hint & 0x20)
         RebuildView();
     m_area->viewport()->update();
@@ -671,6 +683,13 @@ void CEstView::RebuildView()
         m_keepCursorVisible = true;
     }
     EnsureCellVisible(m_cursor.col, m_cursor.line);
+    if (m_cursorPlaced && m_columns.idAt(m_cursor.col) == id) {
+        // The same column, built again: the editor takes its input rules (digits, rounding) anew before
+        // it shows the cell.
+        const bool focused = m_editor->hasFocus();
+        const GridRect cell = m_geo.cellRect(m_cursor.col, m_cursor.line, m_cursor.sub);
+        PlaceEditor(m_cursor.col, cell.left, cell.top, false, focused);
+    }
     ShowEditor(true, true);
 }
 

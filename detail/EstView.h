@@ -150,6 +150,8 @@ public:
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
     // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
     int dropOutcome() const { return m_dropOutcome; }
+    // The line the drop marker stands before while lines are dragged over the list (-1: none).
+    long dropMarkerLine() const { return m_dropLine; }
     // The popup index of the last context menu.
     int contextPopup() const { return m_contextPopup; }
 
@@ -160,7 +162,8 @@ private:
     // --- Life (framework::View) ---
     void OnInitialUpdate() override;
     // Hints: 0x10 reread the lines and switch to the document's list again; 1 the totals of the
-    // level; 2 reread the lines; 4 reload the cursor cell; 0x20 rebuild the columns.
+    // level; 2 reread the lines; 4 reload the cursor cell; 0x20 the estimate's settings changed: they
+    // are read again from the file with the lines, the totals shown and the columns rebuilt.
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
     void OnActivateView(bool activate, framework::View* activateView, framework::View* deactiveView) override;
 
@@ -296,7 +299,6 @@ private:
     void OnDragLeave() override;
     Qt::DropAction DropLines(const QMimeData* data, const QPoint& pos, const QPoint& global,
                              Qt::KeyboardModifiers modifiers) override;
-    long dropMarkerLine() const { return m_dropLine; }
     std::string CellTipAt(const QPoint& pos) const override;
     // The context menu of a popup index, built for showing.
     QMenu* BuildContextMenu(int popup);
@@ -451,6 +453,9 @@ private:
         bool operator==(const EditorCell&) const = default;
     };
     std::optional<EditorCell> m_editorCell;
+    // The editor's text as it was loaded from the cell (or last stored): a text the user left as it is
+    // is nothing typed, and leaving the cell stores and asks nothing.
+    std::string m_editorLoadedText;
     int m_editorColumn = -1; // the column the editor's input rules were last set up for
     bool editorHoldsCursorCell() const
     {

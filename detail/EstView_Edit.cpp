@@ -31,19 +31,25 @@ void CEstView::StoreEditText()
         return;
     const long line = m_cursor.line;
     const std::string text = m_editor->GetText(0, -1);
+    // Nothing typed: the cell keeps what it has, whatever its figure reads as in the editor's text
+    // (shown with other digits than it holds, read before a recalculation changed it).
+    if (text == m_editorLoadedText)
+        return;
     CellCommitter committer(*doc, m_lineBuffer, *this);
     // The unit-price question runs an event loop: a cursor check or a close arriving meanwhile must
     // not commit the same text (and ask) a second time.
     const QScopedValueRollback<bool> storing(m_storing, true);
     const CellCommitter::Result result =
         committer.Store(id, m_cursor.sub, line, text, m_levelRecord, m_level);
-    if (result.outcome == CellCommitter::Outcome::Unchanged)
-        return;
     if (result.outcome == CellCommitter::Outcome::Failed) {
         // The stored value comes back into the cell being left.
         m_editor->SetText(CellEditTextOf(m_lineBuffer, id, m_cursor.sub).text);
+        m_editorLoadedText = m_editor->GetText(0, -1);
         return;
     }
+    m_editorLoadedText = text;
+    if (result.outcome == CellCommitter::Outcome::Unchanged)
+        return;
     if (line >= m_lineCount) {
         // Typing beyond the last line appended lines up to it.
         const long count = doc->CountItems();
@@ -64,6 +70,7 @@ void CEstView::LoadEditText(bool reload)
     const int id = m_columns.idAt(m_cursor.col);
     const CellEditText cell = CellEditTextOf(m_lineBuffer, id, m_cursor.sub);
     m_editor->SetText(cell.text);
+    m_editorLoadedText = m_editor->GetText(0, -1);
     // The text belongs to the cell only when the editor's input rules are the cursor column's (a load
     // into an editor still set up for another column, a click column's mask say, is not the cell's).
     if (m_editorColumn == m_cursor.col)

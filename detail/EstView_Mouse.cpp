@@ -454,7 +454,7 @@ void CEstView::OnDragOver(const QPoint& pos, const QMimeData* data)
     int sub = 0;
     const bool onCell = m_geo.cellAt(pos.x(), pos.y(), &column, &line, &sub);
     if (AcceptsDrag(data)) {
-        m_dropLine = onCell ? (sub == 1 ? line + 1 : line) : -1;
+        m_dropLine = onCell ? DropTargetLine(line, sub, m_lineCount) : -1;
         m_area->viewport()->update();
         return;
     }
@@ -500,7 +500,7 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
     int sub = 0;
     if (!m_geo.cellAt(pos.x(), pos.y(), &column, &line, &sub))
         return Qt::IgnoreAction;
-    const long target = sub == 1 ? line + 1 : line;
+    const long target = DropTargetLine(line, sub, m_lineCount);
 
     DropInput in;
     in.estimateBlock = !master;

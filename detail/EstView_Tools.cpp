@@ -39,6 +39,11 @@ public:
         const settings::SysSetData* s = m_view.settings();
         return s ? s->Est : m_noSettings;
     }
+    void refreshSettings() override
+    {
+        if (DetailDocument* document = m_view.detailDocument())
+            document->ReloadSettings();
+    }
     bool isMaster() const override
     {
         const DetailDocument* document = m_view.detailDocument();

@@ -30,6 +30,9 @@ public:
     virtual CEstLineEngine* engine() = 0;
     virtual std::string workPath() const = 0;
     virtual const settings::EstSetData& settings() = 0;
+    // The settings read again from where the file keeps them, before a recalculation computes with
+    // them (a detail view holds a copy of the file's settings; the tree's record is the file's own).
+    virtual void refreshSettings() {}
     virtual bool isMaster() const = 0;
     virtual bool readOnly() const = 0;
     // The ListID of the work type at the caret (the tree) or shown (a detail view) and the title for

@@ -324,6 +324,7 @@ bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool
 
 bool ToolCommands::RecalcTree()
 {
+    m_window.refreshSettings();
     CEstLineEngine* engine = m_window.engine();
     if (!engine || m_window.readOnly())
         return false;

@@ -1,6 +1,7 @@
 // The estimate document's open, save and close.
 #include "tree/EstTreeDoc.h"
 
+#include "data/BoundRecordset.h"
 #include "data/EstSettingsFile.h"
 #include "data/EstUpdateData.h"
 #include "data/KosyuWinDt.h"
@@ -105,11 +106,14 @@ bool CEstTreeDoc::loadSettings(const std::string& shownPath)
         return false;
     }
     try {
-        auto st = m_db->prepare("SELECT Code, Name FROM EstData LIMIT 1");
+        // The header's own fields: code, name and creation date (the header dialog shows them and
+        // writes them back).
+        auto st = m_db->prepare("SELECT Code, Name, Date FROM EstData LIMIT 1");
         if (st.step()) {
             m_settings.Code = st.columnText(0);
             settings::TrimString(m_settings.Code);
             m_settings.Name = st.columnText(1);
+            m_settings.Date = estdata::BoundRecordset::DateOf(st.column(2));
         }
     } catch (const platform::db::DbException&) {
     }

@@ -70,6 +70,7 @@ bool CEstTreeView::EditSummary()
         return true;
 
     settings.Nengo = dlg.m_era;
+    std::chrono::sys_seconds storedDate = settings.Date;
     try {
         estdata::WriteEstSummaryTexts(m_services.records, m_filePath,
                                       {dlg.m_strPlace, dlg.m_strOutline, dlg.m_strRemark});
@@ -82,15 +83,18 @@ bool CEstTreeView::EditSummary()
         settings::TrimString(code);
         set.m_Code = code.empty() ? std::string(" ") : dlg.m_strCode; // an empty code is stored as one blank
         set.m_Name = dlg.m_strName;
-        set.m_Date = files::ToFileDate(dlg.m_date);
+        // The date goes back as the dialog shows it; one left as it was keeps its stored value.
+        if (!(dlg.m_date == files::FromFileDate(settings.Date)))
+            set.m_Date = files::ToFileDate(dlg.m_date);
         set.Update();
+        storedDate = set.m_Date;
     } catch (const platform::db::DbException& e) {
         m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
         return false;
     }
     settings.Name = dlg.m_strName;
     settings.Code = dlg.m_strCode;
-    settings.Date = files::ToFileDate(dlg.m_date);
+    settings.Date = storedDate;
     RefreshTree();
     UpdateTitle(false);
     for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
@@ -215,9 +219,15 @@ void CEstTreeView::ApplyEstSettings(const settings::EstSetData& before, const se
             settings = kept;
     }
     RefreshTree();
+    // The file holds the settings in force before any window is told: a list reads them from there.
+    // (The settings run stores them once more and reports a file that cannot be written.)
+    try {
+        estdata::SaveEstSettings(m_services.records, m_filePath, settings);
+    } catch (const platform::db::DbException&) {
+    }
 
-    // Every other window of every open file takes the amounts again (hint 0x20); cover windows also the
-    // captions and the era.
+    // Every other window of every open file takes the settings and amounts again (hint 0x20); cover
+    // windows also the captions and the era.
     framework::ChildFrame* own = GetParentFrame();
     std::vector<QPointer<framework::ChildFrame>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.AllWindows()) {

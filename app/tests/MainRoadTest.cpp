@@ -1,9 +1,11 @@
 // A new user's main road, unattended, on the real program (the one scripts/run builds when
 // QVX_PROGRAM_UNDER_TEST names it): a first start on fresh folders, a new estimate through the wizard,
 // work types made from a typed line and in the tree, typed lines, each list left and opened again, a
-// discount mark, the print preview, a rounding change, save, CSV and PDF, exit; then a start with the
-// saved file on the command line that opens every list. Nothing typed may be lost by opening a list,
-// every total must equal its lines, and the outputs carry the totals.
+// discount mark, the print preview, a rounding change with a list open and 再計算 from it, the header
+// dialog confirmed, a work type renamed in its parent's list, save, CSV and PDF, exit; then a start with
+// the saved file on the command line that opens every list. Nothing typed may be lost by opening a list
+// or a dialog, every total must equal its lines, and the outputs carry the totals, the date and the
+// names.
 #include "app/tests/ProgramRun.h"
 #include "platform/db/Database.h"
 #include "platform/text/Cp932.h"
@@ -45,13 +47,36 @@ const std::map<QString, QStringList> kTyped = {
       QStringLiteral("2: 内装工事||1|  式|561653|561653|0")}},
 };
 
-// What changes with one decimal cut off: クロス張り keeps its half yen, and every total above it.
+// What changes with one decimal cut off: クロス張り keeps its half yen, and every total above it; and
+// 内装工事, renamed 内装仕上工事 in the top list.
 std::map<QString, QStringList> Rounded()
 {
     std::map<QString, QStringList> lines = kTyped;
-    lines[QStringLiteral("内装工事")][1] = QStringLiteral("1: クロス張り||120.75|m2|1350|163012.5|0");
-    lines[QStringLiteral("top")][2] = QStringLiteral("2: 内装工事||1|  式|561652.5|561652.5|0");
+    lines[QStringLiteral("内装仕上工事")] = lines[QStringLiteral("内装工事")];
+    lines.erase(QStringLiteral("内装工事"));
+    lines[QStringLiteral("内装仕上工事")][1] = QStringLiteral("1: クロス張り||120.75|m2|1350|163012.5|0");
+    lines[QStringLiteral("top")][2] = QStringLiteral("2: 内装仕上工事||1|  式|561652.5|561652.5|0");
     return lines;
+}
+
+// "%4d年%2d月%2d日" of a stored date ("YYYY-MM-DDT..."), the year in 令和 years as the walk's settings
+// show it.
+QString EraDateText(const std::string& stored)
+{
+    const int year = std::stoi(stored.substr(0, 4));
+    const int month = std::stoi(stored.substr(5, 2));
+    const int day = std::stoi(stored.substr(8, 2));
+    return QStringLiteral("%1年%2月%3日").arg(year - 2018, 4).arg(month, 2).arg(day, 2);
+}
+
+// The value a line "walk: <prefix><value>" said last, empty when none did.
+QString Said(const QStringList& said, const QString& prefix)
+{
+    QString value;
+    for (const QString& line : said)
+        if (line.startsWith(QStringLiteral("walk: ") + prefix))
+            value = line.mid(6 + prefix.size());
+    return value;
 }
 
 // The lines said for each list, the last saying of a list standing.
@@ -155,6 +180,7 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
         EXPECT_TRUE(box.contains(QStringLiteral("通常使うﾌﾟﾘﾝﾀｰ")) ||
                     box.contains(QStringLiteral("システム設定を行って")) ||
                     box.contains(QStringLiteral("細目入力画面作成の確認")) ||
+                    box.contains(QStringLiteral("再計算が終了しました")) ||
                     box.contains(QStringLiteral("正常終了しました")))
             << box.toStdString() << "\n"
             << walkText.toStdString();
@@ -173,6 +199,15 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_EQ(reopened.count(QStringLiteral("top")) ? reopened.at(QStringLiteral("top")) : QStringList(),
               kTyped.at(QStringLiteral("top")));
 
+    // The list open during the rounding change shows and totals with the new rounding, and 再計算 from
+    // it computes with the file's rounding.
+    EXPECT_TRUE(walkText.contains(QStringLiteral(": 561,652.5\n"))) << walkText.toStdString();
+    EXPECT_EQ(Said(first.said, QStringLiteral("shown total ")), QStringLiteral("1,604,152.5"));
+    EXPECT_EQ(Said(first.said, QStringLiteral("recalculated total ")), QStringLiteral("16041525000"));
+    // A work type renamed in its parent's list is renamed in the tree and in TreeData.
+    EXPECT_EQ(Said(first.said, QStringLiteral("renamed tree ")),
+              QStringLiteral("内装仕上工事 TreeData 内装仕上工事"));
+
     // The saved estimate: every figure equals a recomputation from its lines, with the file's rounding.
     const fs::path saved = out / "walk.QV1";
     ASSERT_TRUE(fs::exists(saved));
@@ -187,7 +222,7 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
         EXPECT_EQ(db->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT t.Name1 FROM TreeData t"
                                  " WHERE t.UpperID <> 0 ORDER BY t.Order1)")
                       ->toText(),
-                  "仮設工事,解体工事,内装工事");
+                  "仮設工事,解体工事,内装仕上工事");
         // The cover made from "[表紙]" keeps the addressee typed in its window, and is the standard one.
         EXPECT_EQ(db->queryValue("SELECT count(*) FROM HyosiData d JOIN HyosiTable t ON d.TableID = t.TableID"
                                  " WHERE t.HyosiName = '本社表紙' AND t.FormFlag = 192 AND d.Type = 1"
@@ -196,6 +231,18 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
                   1);
     }
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: cover row 2 "))) << walkText.toStdString();
+
+    // The header dialog showed the file's date (the wizard's, today's) and its OK kept it.
+    const std::string date = platform::db::Database::open(saved, platform::db::OpenMode::ReadOnly)
+                                 ->queryValue("SELECT Date FROM EstData")
+                                 ->toText();
+    EXPECT_FALSE(date.starts_with("1899")) << date;
+    EXPECT_EQ(Said(first.said, QStringLiteral("header date stored ")), QString::fromStdString(date));
+    EXPECT_EQ(Said(first.said, QStringLiteral("header date shown ")), EraDateText(date));
+    EXPECT_EQ(platform::db::Database::open(saved, platform::db::OpenMode::ReadOnly)
+                  ->queryValue("SELECT Place FROM EstData")
+                  ->toText(),
+              "本社ビル");
 
     // CSV and PDF carry the grand total and each work type's subtotal.
     const std::string csv = ReadText(out / "walk.csv");
@@ -208,6 +255,14 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_TRUE(pdf.contains(QStringLiteral("1,604,152.5"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("令和"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("561,652.5"))) << pdf.toStdString();
+    // The header's date, and the renamed work type on every page that names it.
+    QString datePrinted = EraDateText(date);
+    datePrinted.remove(QLatin1Char(' '));
+    EXPECT_TRUE(QString(pdf).remove(QLatin1Char(' ')).contains(datePrinted))
+        << datePrinted.toStdString() << "\n"
+        << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("内装仕上工事"))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("内装工事"))) << pdf.toStdString();
 
     // The saved file on the command line: every list opens as it was saved, and nothing changes.
     const QByteArray before = Digest(saved);
@@ -232,7 +287,7 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_EQ(TreeSaid(second.said), (QStringList{QStringLiteral("[W-35] 本社改修工事|¥1,604,152.5|¥0.0"),
                                                   QStringLiteral("仮設工事|¥432,500.0|¥0.0"),
                                                   QStringLiteral("解体工事|¥610,000.0|¥0.0"),
-                                                  QStringLiteral("内装工事|¥561,652.5|¥0.0")}));
+                                                  QStringLiteral("内装仕上工事|¥561,652.5|¥0.0")}));
     EXPECT_EQ(Digest(saved), before) << "opening the lists changed the saved file";
 }
 

@@ -11,6 +11,7 @@
 #include "detail/model/EstColumnData.h"
 #include "platform/currency/Decimal6.h"
 #include "platform/currency/NumberText.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Cp932.h"
 
@@ -181,6 +182,9 @@ CellCommitter::Result CellCommitter::storeText(int columnId, int sub, long line,
     const std::string value = field && limit >= 0 ? CutToBytes(text, limit) : std::string(text);
     if (field && *field == value)
         return {};
+    // Left empty, a cell that holds only its placeholder blank is the same empty cell.
+    if (field && value.empty() && field->find_first_not_of(' ') == std::string::npos)
+        return {};
 
     const bool ok = runStore(true, [&](AmountDelta*) {
         m_doc.AppendEmptyLines(line);
@@ -190,6 +194,13 @@ CellCommitter::Result CellCommitter::storeText(int columnId, int sub, long line,
         else
             *field = value;
         m_doc.StoreLine(&m_buffer, line);
+        // A work type's names are its tree node's too: the tree, the print and the work type's own
+        // window read them from TreeData.
+        if (columnId == kColName && m_buffer.m_LowerCode == "Yes")
+            if (const auto& db = m_doc.GetFileItemSet()->database())
+                db->execute("UPDATE TreeData SET Name1 = ?1, Name2 = ?2 WHERE KosyuID = ?3",
+                            {platform::db::Value(m_buffer.m_Name1), platform::db::Value(m_buffer.m_Name2),
+                             platform::db::Value(static_cast<std::int64_t>(m_buffer.m_ListID))});
     });
     if (!ok) {
         reload(line);

@@ -20,6 +20,13 @@ std::string category(std::uint8_t flag)
     return flag >= 0x20 && flag < 0x7F ? std::string(1, static_cast<char>(flag)) : std::string();
 }
 
+// A text cell with nothing in it but blanks (a new line's name is one blank) shows empty: the
+// placeholder never becomes part of what is typed.
+std::string text(const std::string& stored)
+{
+    return stored.find_first_not_of(' ') == std::string::npos ? std::string() : stored;
+}
+
 constexpr const char* kMoveKeys = "[Enter].[↑].[↓].[Tab]キー／[Ctrl]+[↑].[↓].[←].[→].[Tab]キーで移動できます";
 
 } // namespace
@@ -33,21 +40,21 @@ CellEditText CellEditTextOf(const CEstItemData& line, int columnId, int sub)
         return {bytes > 6 ? platform::cp932::mid(line.m_Code, bytes - 6) : line.m_Code, kImeCode};
     }
     case kColNo:
-        return {LeftMbcs(line.m_Kigou, 6), kImeText};
+        return {text(LeftMbcs(line.m_Kigou, 6)), kImeText};
     case kColName:
-        return {lower ? line.m_Name2 : line.m_Name1, kImeText};
+        return {text(lower ? line.m_Name2 : line.m_Name1), kImeText};
     case kColSpec:
-        return {lower ? line.m_Type2 : line.m_Type1, kImeText};
+        return {text(lower ? line.m_Type2 : line.m_Type1), kImeText};
     case kColQuantity:
         return {figure(lower ? line.m_Suryo2 : line.m_Suryo1), kImeNumber};
     case kColUnit:
-        return {lower ? line.m_Tani2 : line.m_Tani1, kImeText};
+        return {text(lower ? line.m_Tani2 : line.m_Tani1), kImeText};
     case kColUnitPrice:
         return {figure(lower ? line.m_Tanka2 : line.m_Tanka1), kImeNumber};
     case kColAmount:
         return {figure(lower ? line.m_Kingaku2 : line.m_Kingaku1), kImeNumber};
     case kColRemarks:
-        return {lower ? line.m_Bikou2 : line.m_Bikou1, kImeUnchanged};
+        return {text(lower ? line.m_Bikou2 : line.m_Bikou1), kImeUnchanged};
     case kColCalcClass:
         return {category(lower ? line.m_KakeFlag2 : line.m_KakeFlag1), kImeText};
     default:

@@ -23,7 +23,8 @@ struct CellEditText
 
 // The editor's text for column id and sub-row of the line: code its last 6 CP932 bytes, No the first
 // 6; figures as CurrencyToText gives them (empty when Null or Invalid); the calculation class as one
-// character; the click and flag columns nothing.
+// character; the click and flag columns nothing. A text cell holding only blanks (the one blank of a
+// new line's name) gives an empty text.
 CellEditText CellEditTextOf(const CEstItemData& line, int columnId, int sub);
 
 // The help text of a cell ("" for ids without one).

@@ -43,4 +43,9 @@ DropDecision DecideDrop(const DropInput& in)
     return d;
 }
 
+long DropTargetLine(long line, int sub, long lineCount)
+{
+    return sub == 1 && line < lineCount ? line + 1 : line;
+}
+
 } // namespace detail

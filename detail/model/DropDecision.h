@@ -49,4 +49,9 @@ struct DropDecision
 
 DropDecision DecideDrop(const DropInput& in);
 
+// The line dropped lines go before, for a drop on sub-row sub of line: that line over its upper
+// sub-row, the next over its lower one. At or beyond the end of the list (lineCount lines) a row is
+// an empty row of its own, and the lines go on that row whichever half takes them.
+long DropTargetLine(long line, int sub, long lineCount);
+
 } // namespace detail

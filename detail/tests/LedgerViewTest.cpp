@@ -498,4 +498,46 @@ TEST_F(LedgerViewTest, ARightDropWithTheExtendedPasteFromTheLedgerIsOneUndoStep)
     EXPECT_TRUE(m_ts.prompter.shown().empty());
 }
 
+// Master lines dragged onto the first empty row of an estimate's list land there, on either half of the
+// row, with no empty line before them; onto a later empty row they land on that row.
+TEST_F(LedgerViewTest, MasterLinesDroppedOnAnEmptyRowGoWhereTheyAreDropped)
+{
+    struct Case
+    {
+        const char* name;
+        long row;       // the row dropped on (the list E has one line)
+        bool lowerHalf; // on the row's cost sub-row
+        Texts names;
+    };
+    const Case cases[] = {
+        {"the first empty row", 1, false, {"e1", "a1", "a2"}},
+        {"the lower half of the first empty row", 1, true, {"e1", "a1", "a2"}},
+        {"the third empty row", 3, true, {"e1", " ", " ", "a1", "a2"}},
+        {"the lower half of the last line", 0, true, {"e1", "a1", "a2"}},
+    };
+    CEstView* ledger = openLedger("A");
+    CEstView* estimate = open("E");
+    ASSERT_TRUE(ledger && estimate);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectLines(ledger, 0, 1);
+        long marker = -2;
+        ledger->setDragRunner([&](QMimeData* data, Qt::DropActions) {
+            QPoint p = at(estimate, detail::kColName, c.row);
+            if (c.lowerHalf)
+                p.ry() += estimate->geometry().rowHeight();
+            host(estimate).OnDragOver(p, data);
+            marker = estimate->dropMarkerLine();
+            return host(estimate).DropLines(data, p, grid(estimate)->mapToGlobal(p), Qt::NoModifier);
+        });
+        EXPECT_EQ(ledger->StartLineDrag(1), 1);
+        settle();
+        EXPECT_EQ(names("E"), c.names);
+        EXPECT_EQ(marker, static_cast<long>(c.names.size()) - 2) << "the marker shows where the lines go";
+        EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+        undoLast(estimate);
+        ASSERT_EQ(names("E"), (Texts{"e1"}));
+    }
+}
+
 } // namespace

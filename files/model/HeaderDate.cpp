@@ -109,6 +109,8 @@ std::chrono::sys_seconds ToFileDate(const HeaderDate& date)
 
 HeaderDate FromFileDate(std::chrono::sys_seconds date)
 {
+    if (date == settings::kZeroDate)
+        return kNoDate; // a header that never had a date
     const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(date)};
     return HeaderDate{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
                       static_cast<int>(static_cast<unsigned>(ymd.day()))};

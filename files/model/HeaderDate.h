@@ -47,7 +47,8 @@ std::optional<HeaderDate> ParseDateField(const std::string& utf8, const settings
 // The message of an invalid date in the mode the settings show.
 const char* InvalidDateText(const settings::NengoInfo& era);
 
-// Conversions of the header's Date field (midnight of that day).
+// Conversions of the header's Date field (midnight of that day). The zero date of a header that never
+// had a date (1899-12-30) reads as kNoDate, as print shows it.
 std::chrono::sys_seconds ToFileDate(const HeaderDate& date);
 HeaderDate FromFileDate(std::chrono::sys_seconds date);
 

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,73 @@ TEST_F(TreeFilesTest, TheSummaryNodeEditsTheHeader)
     EXPECT_EQ(view->model().indexOf(view->model().topWorkType(), 0).data().toString(),
               QString::fromUtf8("[] 本社改修"));
     EXPECT_TRUE(view->estDoc()->IsFileModified());
+}
+
+// The header dialog opened on a dated estimate shows the file's date, in either year form and in any
+// language the program runs in; OK after changing another field writes the same date back (a header
+// without a date shows an empty field and stays without one).
+TEST_F(TreeFilesTest, TheSummaryDialogShowsTheStoredDateAndWritesBackWhatItShows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* storedDate; // EstData.Date
+        bool dated;
+        int eraType;       // 0 era years, 1 Western years
+        const char* shown; // the date field's text
+    };
+    const Case cases[] = {
+        {"era years", "2026-12-15T00:00:00", true, 0, "   8年12月15日"},
+        {"Western years", "2026-12-15T00:00:00", true, 1, "2026年12月15日"},
+        // A header made without a date, and one that never had one (the zero date).
+        {"no date, era years", "0100-01-01T00:00:00", false, 0, "    年  月  日"},
+        {"the zero date, Western years", "1899-12-30T00:00:00", false, 1, "    年  月  日"},
+    };
+    const QLocale kept;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Japanese, QLocale::Japan),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + locale.name().toStdString());
+            QLocale::setDefault(locale);
+            testsupport::BuildEstimate(m_work, kEstimate);
+            Database::open(m_work)->execute(
+                "UPDATE EstData SET Date = ?1, Nehgo = '令和', NenOffset = 2018, NenType = ?2",
+                {platform::db::Value(std::string(c.storedDate)),
+                 platform::db::Value(std::int64_t{c.eraType})});
+            CEstTreeView* view = open();
+            ASSERT_TRUE(view);
+            QString shown;
+            QDate picked;
+            {
+                testsupport::ModalDialogs dialogs;
+                dialogs.then<CEstDataDlg>([&](CEstDataDlg* dlg) {
+                    shown = dlg->dateField()->edit()->displayText();
+                    picked = dlg->dateField()->picker()->date();
+                    dlg->placeEdit()->setFocus();
+                    QTest::keyClicks(dlg->placeEdit(), QStringLiteral("Tokyo"));
+                    QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                      Qt::LeftButton);
+                });
+                CEstTreeCtrl* ctrl = view->treeCtrl();
+                const QRect rect = ctrl->visualRect(view->model().indexOf(view->model().FindSpecialRoot(2)));
+                QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                EXPECT_TRUE(dialogs.done());
+            }
+            EXPECT_EQ(shown.toStdString(), c.shown);
+            if (c.dated) {
+                EXPECT_EQ(picked.toString(Qt::ISODate).toStdString(), "2026-12-15");
+            }
+            auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
+            EXPECT_EQ(db->queryValue("SELECT Date || '|' || Place FROM EstData")->toText(),
+                      std::string(c.storedDate) + "|Tokyo");
+            const files::HeaderDate expected = c.dated ? files::HeaderDate{2026, 12, 15} : files::kNoDate;
+            EXPECT_EQ(files::DateDigits(files::FromFileDate(view->estDoc()->settings().Date)),
+                      files::DateDigits(expected));
+            view->estDoc()->ClearFileModified();
+            m_tree->CloseAllDocuments();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    QLocale::setDefault(kept);
 }
 
 TEST_F(TreeFilesTest, ChangedSettingsRecalculateOnlyWhenAFigureSettingAsksForIt)

@@ -1,0 +1,370 @@
+// What the user types into a list, end to end through the program's windows with the list in the tree
+// pane as a fresh installation shows it: a list open while the estimate's rounding changes shows,
+// totals, recalculates and stores with the new rounding, and a cell clicked into and left without typing
+// changes nothing and asks nothing; a work type renamed in its parent's list is renamed in the tree and
+// in TreeData; the blank an empty name cell holds never becomes part of a typed name.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
+#include "app/tests/AppTestEnvironment.h"
+#include "data/FixedPrinterCatalog.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstFrame.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstTotalsBar.h"
+#include "detail/EstView.h"
+#include "detail/ItemTankaCalcDlg.h"
+#include "detail/model/EstColumnData.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandActions.h"
+#include "framework/core/ScriptedPrompter.h"
+#include "ledgers/MyPropertyPage1.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "platform/db/Database.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/EstimateChecker.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::db::Database;
+using platform::db::Value;
+
+// 足場 1.25 x 22,221 = 27,776.25 and 養生 2.5 x 570,663 = 1,426,657.5: whole yen rounded they are
+// 27,776 and 1,426,658 (1,454,434), to one decimal cut off 27,776.2 and 1,426,657.5 (1,454,433.7).
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  L 足場 q=1.25 p=22221 p2=20000
+  L 養生 q=2.5 p=570663 p2=500000
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)";
+
+void settle(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 5000 && !done(); waited += 10)
+        QTest::qWait(10);
+}
+
+// The unit-price question of the amount column, whenever it comes: counted and answered いいえ.
+class PriceQuestions
+{
+public:
+    PriceQuestions()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dialog = dynamic_cast<CItemTankaCalcDlg*>(QApplication::activeModalWidget())) {
+                ++asked;
+                dialog->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+    int asked = 0;
+
+private:
+    QTimer m_timer;
+};
+
+class ListEditsTest : public ::testing::Test
+{
+protected:
+    ListEditsTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
+    {
+        m_file = m_dir.file("本社.QV1").string();
+        m_built = testsupport::BuildEstimate(m_file, kEstimate);
+    }
+    ~ListEditsTest() override
+    {
+        if (m_tree)
+            m_tree->estDoc()->ClearFileModified();
+        EndTestApp(m_app.get());
+    }
+
+    void start()
+    {
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        m_prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(m_app->InitInstance({m_file}));
+        m_frame = m_app->GetMainFrame();
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1600, 900));
+        m_tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView());
+        ASSERT_TRUE(m_tree);
+        m_work = m_tree->estDoc()->workPath();
+    }
+
+    long id(const std::string& name) const { return m_built.id(name); }
+
+    CEstView* windowOf(long listId) const
+    {
+        const services::CWindowMap* entry =
+            m_app->windowMap().FindWindowEntry(m_work, services::WindowKey::Detail(listId));
+        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+    }
+    // The list of a work type opened with Enter in the tree, in the pane.
+    CEstView* openList(long listId)
+    {
+        EXPECT_TRUE(m_frame->treePane().router().execute(app::ID_PANE_SHOW_TREE));
+        tree::EstTreeModel& model = m_tree->model();
+        m_tree->treeCtrl()->expand(model.indexOf(model.topWorkType()));
+        m_tree->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
+        m_tree->treeCtrl()->setFocus();
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        settle([&] { return windowOf(listId) != nullptr; });
+        QTest::qWait(20);
+        CEstView* view = windowOf(listId);
+        EXPECT_EQ(m_frame->treePane().detailView(), view);
+        return view;
+    }
+    // A click on a cell of the upper row of a line, as the view lays it out now.
+    static void click(CEstView* view, int columnId, long line)
+    {
+        const int column = view->FindColumn(columnId);
+        view->EnsureCellVisible(column, line);
+        const detail::GridRect band = view->geometry().lineRect(line);
+        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {},
+                          QPoint(view->geometry().columnX(column) + 5, band.top + 4));
+        QTest::qWait(10);
+    }
+    // A command of the main window's menus, as a user picks it.
+    void command(int commandId)
+    {
+        framework::CommandActions& actions = m_frame->actions();
+        QAction* action = actions.action(commandId);
+        ASSERT_TRUE(action) << commandId;
+        actions.updateAll();
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+        QTest::qWait(20);
+    }
+    // A command of the pane's own toolbar.
+    void paneCommand(int commandId)
+    {
+        framework::CommandActions& actions = m_frame->treePane().actions();
+        QAction* action = actions.action(commandId);
+        ASSERT_TRUE(action) << commandId;
+        actions.updateAll();
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+        QTest::qWait(20);
+    }
+    // The estimate's own settings: the amount column's decimals and rounding (0 切り捨て, 1 四捨五入).
+    void setAmountRounding(int decimals, int rounding)
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<ledgers::CSysSetPropSheet>([&](ledgers::CSysSetPropSheet* sheet) {
+            QSpinBox* spin = sheet->basicPage()->amountDecimals();
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(decimals));
+            QComboBox* mode = sheet->basicPage()->rounding(2);
+            mode->setFocus();
+            mode->setCurrentIndex(rounding);
+            QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        command(app::IDM_ESTTREESYSTEMSET);
+        settle([&] { return dialogs.done(); });
+        QTest::qWait(20);
+    }
+
+    std::string row(const std::string& name) const
+    {
+        return Database::open(m_work)
+            ->queryValue("SELECT Tanka1 || '|' || Kingaku1 || '|' || LineFlag3 FROM EstItem WHERE Name1 = ?1",
+                         {Value(name)})
+            ->toText();
+    }
+    std::int64_t amount(long listId) const
+    {
+        return Database::open(m_work)
+            ->queryValue("SELECT Kingaku1 FROM EstItem WHERE ListID = ?1", {Value(std::int64_t{listId})})
+            ->toInt64();
+    }
+    settings::EstSetData fileSettings() const { return m_tree->estDoc()->settings(); }
+
+    testsupport::TempDir m_dir;
+    framework::ScriptedPrompter m_prompter;
+    estdata::FixedPrinterCatalog m_printers;
+    std::string m_file;
+    testsupport::BuiltEstimate m_built;
+    std::unique_ptr<app::CQvxm4WApp> m_app;
+    app::CMainFrame* m_frame = nullptr;
+    CEstTreeView* m_tree = nullptr;
+    std::string m_work;
+};
+
+// Currency units: 10,000 to the yen.
+constexpr std::int64_t kYen = 10000;
+
+TEST_F(ListEditsTest, AListOpenDuringARoundingChangeTakesTheNewRoundingAndAClickChangesNothing)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    CEstView* view = openList(list);
+    ASSERT_TRUE(view);
+    EstTotalsBar* totals = view->frame()->totalsBar();
+    ASSERT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,454,434");
+    const std::string scaffold = row("足場");
+    ASSERT_EQ(scaffold.substr(0, scaffold.find('|')), "222210000");
+    const std::string scaffoldMarks = scaffold.substr(scaffold.rfind('|') + 1);
+    const std::string sheet = row("養生");
+    const std::string sheetMarks = sheet.substr(sheet.rfind('|') + 1);
+
+    struct Step
+    {
+        const char* name;
+        int decimals;
+        int rounding;
+        const char* cell;           // the editor on 足場's amount
+        const char* subtotal;       // the totals bar
+        std::int64_t scaffoldUnits; // 足場's amount in the file
+        std::int64_t sheetUnits;    // 養生's
+        std::int64_t units;         // 仮設工事's amount in the file
+    };
+    const Step steps[] = {
+        {"one decimal cut off", 1, 0, "27776.2", "1,454,433.7", 277762000, 14266575000, 14544337000},
+        {"back to whole yen rounded", 0, 1, "27776", "1,454,434", 277760000, 14266580000, 14544340000},
+    };
+    PriceQuestions questions;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The cursor on 足場's amount, as after looking at it.
+        click(view, detail::kColAmount, 0);
+        ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColAmount);
+        setAmountRounding(step.decimals, step.rounding);
+        ASSERT_EQ(fileSettings().Kingaku.MKeta, step.decimals);
+        EXPECT_EQ(questions.asked, 0) << "the settings' OK asked about the amount";
+        // The open list shows and totals with the new rounding.
+        EXPECT_EQ(view->settings()->Est.Kingaku.MKeta, step.decimals);
+        EXPECT_EQ(view->settings()->Est.Kingaku.Marume, step.rounding);
+        EXPECT_EQ(view->editor()->GetText(), step.cell);
+        EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), step.subtotal);
+        EXPECT_EQ(amount(list), step.units);
+        // Into an amount and out again without typing: nothing asked, nothing changed.
+        click(view, detail::kColAmount, 1);
+        click(view, detail::kColName, 0);
+        EXPECT_EQ(questions.asked, 0);
+        EXPECT_EQ(row("養生"), "5706630000|" + std::to_string(step.sheetUnits) + "|" + sheetMarks)
+            << "the unit price and the line's marks stay";
+        EXPECT_EQ(row("足場"), "222210000|" + std::to_string(step.scaffoldUnits) + "|" + scaffoldMarks);
+        // 再計算 from the list: the file's rounding, the same figures.
+        m_prompter.answer(framework::IDOK); // "再計算が終了しました。"
+        command(app::ID_TREERECALC);
+        EXPECT_EQ(m_prompter.shown().back().text, "再計算が終了しました。");
+        EXPECT_EQ(amount(list), step.units);
+        EXPECT_ESTIMATE_CONSISTENT(m_work, fileSettings());
+    }
+
+    // A unit price typed into the list is rounded the file's way: 1.25 x 22,223 = 27,778.75.
+    setAmountRounding(1, 0);
+    click(view, detail::kColUnitPrice, 0);
+    QTest::keyClicks(view->editor(), QStringLiteral("22223"));
+    click(view, detail::kColName, 1);
+    EXPECT_EQ(
+        Database::open(m_work)->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")->toInt64(),
+        277787000);
+    EXPECT_EQ(questions.asked, 0);
+    EXPECT_ESTIMATE_CONSISTENT(m_work, fileSettings());
+}
+
+// A work type renamed in its parent's list: the tree, TreeData and the work type's own list take the
+// new name, and keep it when the list is opened again.
+TEST_F(ListEditsTest, AWorkTypeRenamedInItsParentsListIsRenamedInTheTreeAndTreeData)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* top = openList(m_built.topId);
+    ASSERT_TRUE(top);
+    click(top, detail::kColName, 0); // 仮設工事
+    ASSERT_EQ(top->editor()->GetText(), "仮設工事");
+    top->editor()->selectAll();
+    QTest::keyClicks(top->editor(), QStringLiteral("Kasetsu"));
+    click(top, detail::kColName, 1);
+    const long list = id("仮設工事");
+    auto db = Database::open(m_work);
+    EXPECT_EQ(
+        db->queryValue("SELECT Name1 FROM EstItem WHERE ListID = ?1", {Value(std::int64_t{list})})->toText(),
+        "Kasetsu");
+    EXPECT_EQ(db->queryValue("SELECT Name1 FROM TreeData WHERE KosyuID = ?1", {Value(std::int64_t{list})})
+                  ->toText(),
+              "Kasetsu");
+    tree::EstTreeModel& model = m_tree->model();
+    EXPECT_EQ(model.indexOf(model.FindTreeMap(list)).data().toString().trimmed().toStdString(), "Kasetsu");
+    // Built again from the file (as at the next opening), the tree keeps the name.
+    m_tree->RefreshTree();
+    EXPECT_EQ(model.indexOf(model.FindTreeMap(list)).data().toString().trimmed().toStdString(), "Kasetsu");
+}
+
+// An empty name cell clicked into twice (the second click puts the caret into the editor) takes the
+// typed name as typed, in an empty line of the list and in the first line of a list reached by 上の階層
+// and 下の階層; a name the user clears is stored empty.
+TEST_F(ListEditsTest, TheBlankOfAnEmptyNameCellNeverBecomesPartOfATypedName)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    CEstView* view = openList(list);
+    ASSERT_TRUE(view);
+    const auto names = [&](long upper) {
+        return Database::open(m_work)
+            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
+                         " ORDER BY Order1)",
+                         {Value(std::int64_t{upper})})
+            ->toText();
+    };
+    // The empty line after the last.
+    click(view, detail::kColName, 2);
+    EXPECT_EQ(view->editor()->GetText(), "");
+    QTest::mouseClick(view->editor(), Qt::LeftButton, {}, QPoint(view->editor()->width() - 4, 5));
+    QTest::keyClicks(view->editor(), QStringLiteral("Post"));
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(names(list), "足場,養生,Post");
+
+    // 上の階層 and 下の階層 again, then the first empty line of the list typed into with the keys.
+    paneCommand(app::IDM_UPPERWINDOW);
+    settle([&] {
+        return windowOf(m_built.topId) != nullptr &&
+               m_frame->treePane().detailView() == windowOf(m_built.topId);
+    });
+    click(windowOf(m_built.topId), detail::kColName, 0);
+    paneCommand(app::IDM_LOWERWINDOW);
+    settle([&] { return m_frame->treePane().detailView() == windowOf(list); });
+    view = windowOf(list);
+    ASSERT_TRUE(view);
+    click(view, detail::kColName, 3);
+    QTest::mouseClick(view->editor(), Qt::LeftButton, {}, QPoint(4, 5));
+    QTest::keyClicks(view->editor(), QStringLiteral("Rail"));
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    EXPECT_EQ(names(list), "足場,養生,Post,Rail");
+
+    // A name cleared by the user is stored empty.
+    click(view, detail::kColName, 2);
+    view->editor()->selectAll();
+    QTest::keyClick(view->editor(), Qt::Key_Delete);
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(names(list), "足場,養生,,Rail");
+}
+
+} // namespace
