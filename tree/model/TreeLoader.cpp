@@ -182,7 +182,8 @@ private:
     std::vector<char> m_reached; // by the place of the id in m_ids
 };
 
-// The loop check of the tree rows, all of which the load read: exactly the answer of tableLoops.
+// The loop check of the tree rows, all of which the load read: the answer of tableLoops (a row without
+// a KosyuID, which no row can name as its parent, is left out of the walk).
 bool treeRowsLoop(std::vector<Link> rows)
 {
     LinkWalk walk(std::move(rows));
