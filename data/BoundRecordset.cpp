@@ -121,6 +121,16 @@ void BoundRecordset::Requery()
     loadIfCurrent();
 }
 
+void BoundRecordset::RequeryPart(const char* column, long value)
+{
+    if (!m_rs.IsOpen() || m_strFilter != m_openFilter || m_strSort != m_openSort) {
+        Requery();
+        return;
+    }
+    m_rs.RequeryPart(column, Value(static_cast<std::int64_t>(value)));
+    loadIfCurrent();
+}
+
 void BoundRecordset::MoveFirst()
 {
     m_rs.MoveFirst();

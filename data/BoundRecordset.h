@@ -55,6 +55,10 @@ public:
     bool IsOpen() const { return m_rs.IsOpen(); }
     // Takes the keyset again, with the current m_strFilter and m_strSort.
     void Requery();
+    // As Requery, for a set whose rows changed only where the field `column` holds `value`: only those
+    // rows' keys are taken again (platform::db::Recordset::RequeryPart), unless m_strFilter or
+    // m_strSort changed since the set was opened or last requeried.
+    void RequeryPart(const char* column, long value);
 
     bool IsBOF() const { return m_rs.IsBOF(); }
     bool IsEOF() const { return m_rs.IsEOF(); }

@@ -168,7 +168,7 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
     AmountDelta marks;
     ClearRowMarks(set, upperId, first, last, &marks, RangeLines::Keep);
     set->m_strFilter.clear();
-    set->Requery();
+    set->RequeryPart("UpperID", upperId); // only the node's lines changed
 
     int answer = 0; // the first line with lower levels fixes it for the whole call
     for (long order1 = first; order1 <= last; ++order1) {

@@ -77,7 +77,7 @@ void CEstLineEngine::preparePasteRows(CEstItemSet* set, long upperId, long posit
 {
     if (options & PasteInsert) {
         InsertRows(set, upperId, position, count);
-        set->Requery();
+        set->RequeryPart("UpperID", upperId); // only the node's lines moved and were made
         return;
     }
     // Only lines that exist need erasing (and the question); the rest are appended empty.
@@ -135,8 +135,10 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
             stepProgress(false);
     }
     startPasteProgress(static_cast<int>(n));
+    // Only the node's lines were made, moved or erased since the set was read: their keys are taken
+    // again, not the file's.
     set->m_strFilter.clear();
-    set->Requery();
+    set->RequeryPart("UpperID", upperId);
 
     const PasteColumnTable table =
         m_pPasteSettings ? PasteColumnTable(m_pPasteSettings->PasteList) : PasteColumnTable();
@@ -405,8 +407,10 @@ int CEstLineEngine::PasteCopiedNodes(CEstItemSet* target, long upperId, const es
         return entries[static_cast<std::size_t>(index)];
     };
     startPasteProgress(block.Count());
+    // Only the node's lines were made since the caller read the set (the empty lines before the
+    // position): their keys are taken again, not the file's.
     target->m_strFilter.clear();
-    target->Requery();
+    target->RequeryPart("UpperID", upperId);
     LineTotals row, sum;
     std::vector<CLineFlagData> marks;
 
@@ -500,8 +504,9 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
     const long n = static_cast<long>(lines.size());
     preparePasteRows(target, upperId, position, n, options);
     startPasteProgress(static_cast<int>(n));
+    // Only the node's lines were made, moved or erased since the caller read the set.
     target->m_strFilter.clear();
-    target->Requery();
+    target->RequeryPart("UpperID", upperId);
 
     LineTotals row, sum;
     std::vector<CLineFlagData> marks;

@@ -154,7 +154,22 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
             return fail(files::NotOurFileText(m_fileKind));
         if (m_db->queryValue("SELECT COUNT(*) FROM EstData")->toInt64() == 0)
             return fail("ファイルが壊れています。"); // no header row: nothing of the file can be shown
-        if (tree::HasLoopedRows(*m_db))
+        // The tree is read here, once, for the window; the walk of its rows finds rows in a circle,
+        // which neither the tree nor a recalculation reaches.
+        bool looped = false;
+        try {
+            tree::TreeSnapshot read = tree::LoadTree(*m_db, m_fileKind, tree::LoopCheck::Check);
+            looped = read.looped;
+            if (!looped) {
+                m_openedTree = std::move(read);
+                m_openedTreeAt = m_db->changeCounter();
+            }
+        } catch (const platform::db::DbException&) {
+            // A tree that cannot be read is reported by the window that reads it; the links are
+            // checked all the same.
+            looped = tree::HasLoopedRows(*m_db);
+        }
+        if (looped)
             return fail("ファイルが壊れています。"); // rows the tree and a recalculation cannot reach
     } catch (const platform::db::DbException& e) {
         m_db.reset();
@@ -184,6 +199,15 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
     if (context.recovered || m_services.modifiedFlags.isModified(m_workPath))
         SetModifiedFlag(true); // a recovered work copy holds changes nobody saved
     return true;
+}
+
+std::optional<tree::TreeSnapshot> CEstTreeDoc::takeOpenedTree()
+{
+    std::optional<tree::TreeSnapshot> taken = std::move(m_openedTree);
+    m_openedTree.reset();
+    if (taken && (!m_db || m_db->changeCounter() != m_openedTreeAt))
+        taken.reset();
+    return taken;
 }
 
 void CEstTreeDoc::unregister()

@@ -8,9 +8,12 @@
 #include "files/EstimateDocument.h"
 #include "framework/Document.h"
 #include "settings/SysSetData.h"
+#include "tree/model/TreeLoader.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::db {
@@ -90,6 +93,9 @@ public:
     const std::string& shownPath() const { return m_shownPath; }
     bool openedDirectly() const { return m_direct; }
     std::shared_ptr<platform::db::Database> database() const { return m_db; }
+    // The tree the open read (its walk found no rows in a circle), for the first view that builds its
+    // tree; nothing once taken, or when the file changed through its connection since.
+    std::optional<tree::TreeSnapshot> takeOpenedTree();
     bool holdsUserFileLock() const { return m_lockFd >= 0; }
 
     // The second line of the open-failure message: why workPath (a file of kind, as the open took
@@ -132,4 +138,6 @@ private:
     bool m_inCrashList = false;
     int m_lockFd = -1;
     std::function<bool(CEstTreeDoc&)> m_saveCommand;
+    std::optional<tree::TreeSnapshot> m_openedTree;
+    std::uint64_t m_openedTreeAt = 0; // the connection's change counter when the open read the tree
 };

@@ -474,7 +474,8 @@ bool CEstTreeView::RefreshTree()
     const std::string caretKey = caret ? tree::NodeKey(*caret) : std::string();
     m_building = true;
     try {
-        m_model.reset(tree::LoadTree(*doc->database(), doc->fileKind()));
+        std::optional<tree::TreeSnapshot> opened = doc->takeOpenedTree();
+        m_model.reset(opened ? std::move(*opened) : tree::LoadTree(*doc->database(), doc->fileKind()));
     } catch (const platform::db::DbException& e) {
         m_building = false;
         m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);

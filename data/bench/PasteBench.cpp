@@ -1,6 +1,7 @@
-// Speed of pasting: 5,000 tab-separated text rows into an empty work type of a ~20,000-line estimate
-// beside its floor (a raw INSERT of the same rows by one prepared statement), and a copied 2,000-line
-// work type with three levels into another file. Each run is rolled back.
+// Speed of pasting: 5,000 tab-separated text rows into an empty work type of a ~20,000-line estimate,
+// and 1,000 into one of a building estimate of about 20,000 and of about 100,000 lines, each beside its
+// floor (a raw INSERT of the same rows by one prepared statement); a copied 2,000-line work type with
+// three levels into another file. Each run is rolled back.
 #include "data/CopyReference.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -39,11 +40,13 @@ struct Target
     CEstLineEngine engine{host.services(records), nullptr, settings.Est};
 };
 
-void PasteFiveThousandTextRows(benchmark::State& state)
+// Pastes `count` text rows into the empty work type "Empty" of the estimate `description` beside the
+// raw INSERT of the same rows.
+void PasteTextRowsBesideRawInsert(benchmark::State& state, const std::string& description, int count)
 {
-    Target t(testsupport::LargeEstimateText() + "W Empty\n");
+    Target t(description);
     std::string text;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < count; ++i)
         text += "名称" + std::to_string(i) + "\t摘要\t" + std::to_string(1 + i % 9) + "\t式\t1,2" +
                 std::to_string(i % 10) + "0\t\r\n";
     const long node = t.built.id("Empty");
@@ -108,7 +111,27 @@ void PasteFiveThousandTextRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows.size());
     testsupport::RunSideBySide(state, paste, raw);
 }
+void PasteFiveThousandTextRows(benchmark::State& state)
+{
+    PasteTextRowsBesideRawInsert(state, testsupport::LargeEstimateText() + "W Empty\n", 5000);
+}
 BENCHMARK(PasteFiveThousandTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A thousand rows into a building estimate of about 20,000 lines and of about 100,000: the paste costs
+// what its rows cost, whatever the size of the file. The empty work type comes first, so that nearly
+// every line of the file follows its lines in the record set's order.
+void PasteThousandTextRows(benchmark::State& state, int trades)
+{
+    PasteTextRowsBesideRawInsert(state, "W Empty\n" + testsupport::BuildingEstimateText(trades), 1000);
+}
+BENCHMARK_CAPTURE(PasteThousandTextRows, building, 8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK_CAPTURE(PasteThousandTextRows, building100k, 40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 void CopyWorkTypeOfTwoThousandLinesInThreeLevels(benchmark::State& state)
 {

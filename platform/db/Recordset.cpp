@@ -10,6 +10,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <list>
 #include <map>
 #include <optional>
@@ -49,6 +51,92 @@ struct FindStatement
     std::vector<Value> params;
 };
 
+// Where each key stands in a keyset. While the keys are dense, as rowids mostly are, a table by key:
+// one store per key to build and one load to look up; otherwise a hash map.
+class KeyPlaces
+{
+public:
+    void build(const std::vector<std::int64_t>& keys)
+    {
+        clear();
+        if (keys.empty())
+            return;
+        const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+        const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
+        m_dense = keys.size() < kNone && span < denseLimit(keys.size());
+        if (m_dense) {
+            m_base = *low;
+            m_table.assign(static_cast<std::size_t>(span) + 1, kNone);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                std::uint32_t& place = m_table[static_cast<std::size_t>(keys[i] - m_base)];
+                if (place == kNone)
+                    place = static_cast<std::uint32_t>(i);
+            }
+        } else {
+            m_map.reserve(keys.size());
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                m_map.emplace(keys[i], i);
+        }
+    }
+
+    void clear()
+    {
+        m_dense = false;
+        m_table.clear();
+        m_map.clear();
+    }
+
+    // A key added at the end of the keyset, at `place`. False when the places must be built again.
+    bool add(std::int64_t key, std::size_t place)
+    {
+        if (!m_dense) {
+            m_map.emplace(key, place);
+            return true;
+        }
+        if (key < m_base || place >= kNone)
+            return false;
+        const std::uint64_t offset = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base);
+        if (offset >= m_table.size()) {
+            if (offset >= denseLimit(place + 1))
+                return false;
+            m_table.resize(static_cast<std::size_t>(offset) + 1, kNone);
+        }
+        std::uint32_t& at = m_table[static_cast<std::size_t>(offset)];
+        if (at == kNone)
+            at = static_cast<std::uint32_t>(place);
+        return true;
+    }
+
+    std::optional<std::size_t> find(std::int64_t key) const
+    {
+        if (!m_dense) {
+            const auto it = m_map.find(key);
+            if (it == m_map.end())
+                return std::nullopt;
+            return it->second;
+        }
+        if (key < m_base)
+            return std::nullopt;
+        const std::uint64_t offset = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base);
+        if (offset >= m_table.size() || m_table[static_cast<std::size_t>(offset)] == kNone)
+            return std::nullopt;
+        return m_table[static_cast<std::size_t>(offset)];
+    }
+
+private:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    // The table may span this many keys for a keyset of `count`: a few places for each key.
+    static std::uint64_t denseLimit(std::size_t count)
+    {
+        return 4 * static_cast<std::uint64_t>(count) + 1024;
+    }
+
+    bool m_dense = false;
+    std::int64_t m_base = 0;
+    std::vector<std::uint32_t> m_table; // place by key - m_base; kNone where no key
+    std::unordered_map<std::int64_t, std::size_t> m_map;
+};
+
 } // namespace
 
 struct Recordset::Impl
@@ -73,7 +161,7 @@ struct Recordset::Impl
     std::vector<std::int64_t> keys;
     std::vector<char> gone; // the row is known to be deleted
     std::size_t goneCount = 0;
-    std::unordered_map<std::int64_t, std::size_t> keyIndex;
+    KeyPlaces keyIndex;
     bool keyIndexBuilt = false;
     std::ptrdiff_t pos = -1;
     std::uint64_t validatedAt = 0; // Database::changeCounter() when `gone` was last known right
@@ -98,6 +186,9 @@ struct Recordset::Impl
     std::size_t readAheadSize = ReadAhead; // shrinks while writes between moves waste the rows read ahead
     Statement deleteRow;
     Statement validateStatement;
+    Statement partStatement;                          // RequeryPart: the part's keys in the set's order
+    Statement afterPartStatement;                     // RequeryPart: the first row after the part
+    int partColumn = -1;                              // the column both were made for
     std::map<std::string, Statement> writeStatements; // by kind and changed-field mask
     std::list<FindStatement> findStatements;          // most recently used first
 
@@ -136,10 +227,7 @@ struct Recordset::Impl
     {
         if (keyIndexBuilt)
             return;
-        keyIndex.clear();
-        keyIndex.reserve(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            keyIndex.emplace(keys[i], i);
+        keyIndex.build(keys);
         keyIndexBuilt = true;
     }
 
@@ -151,10 +239,7 @@ struct Recordset::Impl
             return std::nullopt;
         }
         buildKeyIndex();
-        auto it = keyIndex.find(key);
-        if (it == keyIndex.end())
-            return std::nullopt;
-        return it->second;
+        return keyIndex.find(key);
     }
 
     // Reads row i into `row` straight from the table; false when it no longer exists (then it is
@@ -371,6 +456,72 @@ struct Recordset::Impl
         seek(0, +1);
     }
 
+    // Requery for a set whose rows changed only where `column` equals `value` (Recordset::RequeryPart).
+    void loadKeysetPart(std::string_view column, const Value& value)
+    {
+        const int c = index(column);
+        const std::string name = quotedName(columns[static_cast<std::size_t>(c)].name);
+        const std::string order = CriteriaTranslator(columns).orderBy(sort);
+        const std::string first = name + " ASC";
+        if (snapshot || !filter.empty() || value.isNull() ||
+            !(order == first || order.starts_with(first + ","))) {
+            loadKeyset();
+            return;
+        }
+        const std::string head = "SELECT rowid FROM " + quotedName(table) + " WHERE " + name;
+        if (!partStatement.isValid() || partColumn != c) {
+            partStatement = db->prepare(head + " = ?1 ORDER BY " + order + ", rowid");
+            afterPartStatement = db->prepare(head + " > ?1 ORDER BY " + order + ", rowid LIMIT 1");
+            partColumn = c;
+        }
+        std::vector<std::int64_t> part;
+        partStatement.bind(0, value);
+        while (partStatement.step())
+            part.push_back(partStatement.columnInt64(0));
+        partStatement.reset();
+        std::optional<std::int64_t> after; // the first row after the part in the set's order
+        afterPartStatement.bind(0, value);
+        if (afterPartStatement.step())
+            after = afterPartStatement.columnInt64(0);
+        afterPartStatement.reset();
+
+        // One pass: the part's keys leave wherever they stand (their old place, or the end where this
+        // set added them); the part goes before the row that follows it, else at the end.
+        std::vector<std::int64_t> sortedPart = part;
+        std::sort(sortedPart.begin(), sortedPart.end());
+        const std::int64_t low = sortedPart.empty() ? 0 : sortedPart.front();
+        const std::int64_t high = sortedPart.empty() ? -1 : sortedPart.back();
+        std::vector<std::int64_t> kept;
+        std::vector<char> keptGone;
+        kept.reserve(keys.size() + part.size());
+        keptGone.reserve(keys.size() + part.size());
+        std::optional<std::size_t> place;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::int64_t key = keys[i];
+            if (key >= low && key <= high && std::binary_search(sortedPart.begin(), sortedPart.end(), key))
+                continue;
+            if (after && key == *after)
+                place = kept.size();
+            kept.push_back(key);
+            keptGone.push_back(gone[i]);
+        }
+        if (after && !place) {
+            loadKeyset(); // a row this set never took lies after the part
+            return;
+        }
+        const std::size_t at = place.value_or(kept.size());
+        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), part.begin(), part.end());
+        keptGone.insert(keptGone.begin() + static_cast<std::ptrdiff_t>(at), part.size(), 0);
+        keys = std::move(kept);
+        gone = std::move(keptGone);
+        goneCount = static_cast<std::size_t>(std::count(gone.begin(), gone.end(), 1));
+        keyIndex.clear();
+        keyIndexBuilt = false;
+        cancelEdit();
+        positionOff(-1);
+        seek(0, +1);
+    }
+
     const std::vector<Value>& current() const
     {
         requireOpen();
@@ -552,8 +703,8 @@ struct Recordset::Impl
             const bool atEof = pos == size();
             keys.push_back(rowid);
             gone.push_back(0);
-            if (keyIndexBuilt)
-                keyIndex.emplace(rowid, keys.size() - 1);
+            if (keyIndexBuilt && !keyIndex.add(rowid, keys.size() - 1))
+                keyIndexBuilt = false;
             if (atEof)
                 pos = size();
             lastModified = rowid;
@@ -597,6 +748,9 @@ struct Recordset::Impl
         findStatements.clear();
         writeStatements.clear();
         validateStatement = Statement();
+        partStatement = Statement();
+        afterPartStatement = Statement();
+        partColumn = -1;
         deleteRow = Statement();
         selectRow = Statement();
         selectBlock = Statement();
@@ -736,6 +890,13 @@ void Recordset::Requery()
     Impl& m = state();
     m.requireOpen();
     m.loadKeyset();
+}
+
+void Recordset::RequeryPart(std::string_view column, const Value& value)
+{
+    Impl& m = state();
+    m.requireOpen();
+    m.loadKeysetPart(column, value);
 }
 
 const std::shared_ptr<Database>& Recordset::database() const

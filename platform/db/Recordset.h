@@ -58,6 +58,12 @@ public:
     bool IsOpen() const;
     // Takes the keyset again with the same filter and sort (snapshot: reruns the SQL); first row.
     void Requery();
+    // As Requery, for a set whose rows changed only where `column` equals `value` (rows added, deleted
+    // or moved there; rows deleted elsewhere): takes again the keys of those rows alone and puts them
+    // where Requery would, among the others as they stand; first row. For a set without a filter
+    // whose sort begins with `column`, ascending; for any other set, or a NULL value, or when the row
+    // that follows the part is not in the keyset, it is a Requery.
+    void RequeryPart(std::string_view column, const Value& value);
 
     const std::shared_ptr<Database>& database() const;
     const std::string& table() const; // canonical table name; empty for a snapshot

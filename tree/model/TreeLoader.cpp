@@ -5,8 +5,11 @@
 #include "platform/db/Statement.h"
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace tree {
@@ -103,22 +106,126 @@ private:
     std::set<long> m_seen;
 };
 
+// From every row whose parent is no row of the table ("_Top", whose UpperID is 0, and the rows left
+// behind by a lost parent) the rows below are reached; true when a row stays unreached: it hangs on a
+// circle. One recursive query over the whole table.
+bool tableLoops(platform::db::Database& db, std::string_view table, std::string_view id)
+{
+    const std::string t(table);
+    const std::string i(id);
+    const std::string sql = "WITH RECURSIVE reached(id) AS (SELECT " + i + " FROM " + t +
+                            " WHERE UpperID IS NULL OR UpperID NOT IN (SELECT " + i + " FROM " + t +
+                            " WHERE " + i + " IS NOT NULL) UNION SELECT t." + i + " FROM " + t +
+                            " t JOIN reached r ON t.UpperID = r.id) SELECT EXISTS (SELECT 1 FROM " + t +
+                            " WHERE " + i + " NOT IN (SELECT id FROM reached))";
+    const auto found = db.queryValue(sql);
+    return found && found->toInt64() != 0;
+}
+
+// A row's id and its UpperID (none: NULL).
+struct Link
+{
+    long id = 0;
+    std::optional<long> upper;
+};
+
+// The walk from the roots of a set of links, as the query of tableLoops walks a table: a link whose
+// parent is NULL or no row (isRow false) is a root, and every link below a reached id is reached. On
+// sorted vectors: a work type's links cost no allocation of their own.
+class LinkWalk
+{
+public:
+    explicit LinkWalk(std::vector<Link> links) : m_links(std::move(links))
+    {
+        m_ids.reserve(m_links.size());
+        for (const Link& link : m_links)
+            m_ids.push_back(link.id);
+        std::ranges::sort(m_ids);
+        m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
+        std::ranges::sort(m_links, {}, &Link::upper); // the links below one parent side by side
+        m_reached.assign(m_ids.size(), 0);
+    }
+
+    // Whether a link has the id.
+    bool has(long id) const { return std::ranges::binary_search(m_ids, id); }
+
+    template <class IsRow> void walk(IsRow isRow)
+    {
+        std::vector<long> pending;
+        for (const Link& link : m_links)
+            if (!link.upper || !isRow(*link.upper))
+                pending.push_back(link.id);
+        while (!pending.empty()) {
+            const long id = pending.back();
+            pending.pop_back();
+            char& reached = m_reached[place(id)];
+            if (reached)
+                continue;
+            reached = 1;
+            for (const Link& below :
+                 std::ranges::equal_range(m_links, std::optional<long>(id), {}, &Link::upper))
+                pending.push_back(below.id);
+        }
+    }
+
+    bool reached(long id) const { return has(id) && m_reached[place(id)]; }
+    bool allReached() const { return std::ranges::find(m_reached, 0) == m_reached.end(); }
+
+private:
+    std::size_t place(long id) const
+    {
+        return static_cast<std::size_t>(std::ranges::lower_bound(m_ids, id) - m_ids.begin());
+    }
+
+    std::vector<Link> m_links;
+    std::vector<long> m_ids;     // sorted, each once
+    std::vector<char> m_reached; // by the place of the id in m_ids
+};
+
+// The loop check of the tree rows, all of which the load read: the answer of tableLoops (a row without
+// a KosyuID, which no row can name as its parent, is left out of the walk).
+bool treeRowsLoop(std::vector<Link> rows)
+{
+    LinkWalk walk(std::move(rows));
+    walk.walk([&](long id) { return walk.has(id); });
+    return !walk.allReached();
+}
+
+// The loop check of the lines. The load knows the links of "_Top" and of the work types' lines
+// (`lines`): which of them are reached from a root is found in memory. When every parent a line names
+// (the distinct UpperIDs, read from the UpperID index alone) is one of those reached, or NULL, or no
+// row, every line is reached and none loops; otherwise (a line below a plain line, a circle)
+// tableLoops decides.
+bool linesLoop(platform::db::Database& db, std::vector<Link> lines)
+{
+    LinkWalk walk(std::move(lines));
+    auto exists = db.prepare("SELECT 1 FROM EstItem WHERE ListID = ?1");
+    const auto isRow = [&](long id) {
+        if (walk.has(id))
+            return true;
+        exists.bindAll({platform::db::Value(static_cast<std::int64_t>(id))});
+        const bool row = exists.step();
+        exists.reset();
+        return row;
+    };
+    walk.walk(isRow);
+    bool allReached = true;
+    auto parents = db.prepare("SELECT DISTINCT UpperID FROM EstItem");
+    while (allReached && parents.step()) {
+        if (parents.isNull(0))
+            continue;
+        const long parent = static_cast<long>(parents.columnInt64(0));
+        allReached = walk.reached(parent) || !isRow(parent);
+    }
+    parents.reset();
+    return !allReached && tableLoops(db, "EstItem", "ListID");
+}
+
 } // namespace
 
 bool HasLoopedRows(platform::db::Database& db)
 {
-    // From every row whose parent is no row of the table ("_Top", whose UpperID is 0, and the rows
-    // left behind by a lost parent) the rows below are reached; what stays unreached hangs on a circle.
-    const auto looped = [&](const std::string& table, const std::string& id) {
-        const std::string sql = "WITH RECURSIVE reached(id) AS (SELECT " + id + " FROM " + table +
-                                " WHERE UpperID IS NULL OR UpperID NOT IN (SELECT " + id + " FROM " + table +
-                                " WHERE " + id + " IS NOT NULL) UNION SELECT t." + id + " FROM " + table +
-                                " t JOIN reached r ON t.UpperID = r.id) SELECT EXISTS (SELECT 1 FROM " +
-                                table + " WHERE " + id + " NOT IN (SELECT id FROM reached))";
-        const auto found = db.queryValue(sql);
-        return found && found->toInt64() != 0;
-    };
-    return looped("EstItem", "ListID") || looped("TreeData", "KosyuID");
+    return tableLoops(db, "EstItem", "ListID") || tableLoops(db, "TreeData", "KosyuID");
 }
 
 std::string WorkTypeText(const std::string& name1, const std::string& name2)
@@ -135,7 +242,7 @@ std::string TopWorkTypeText(const std::string& code, const std::string& name)
     return rightTrimmed("[" + code + "] " + name);
 }
 
-TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind)
+TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind, LoopCheck check)
 {
     TreeSnapshot snap;
     snap.fileKind = fileKind;
@@ -153,13 +260,21 @@ TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind)
             topAmount2 = money(st, 4);
         }
     }
+    // The links the loop check walks: of every tree row, and of "_Top" and the work types' lines.
+    std::vector<Link> treeLinks;
+    std::vector<Link> lineLinks;
+    const auto link = [](const platform::db::Statement& st, int id, int upper) {
+        return Link{static_cast<long>(st.columnInt64(id)),
+                    st.isNull(upper) ? std::nullopt : std::optional<long>(st.columnInt64(upper))};
+    };
     {
-        auto st = db.prepare("SELECT ListID, Kingaku1, Kingaku2 FROM EstItem WHERE Code = '_Top' "
+        auto st = db.prepare("SELECT ListID, Kingaku1, Kingaku2, UpperID FROM EstItem WHERE Code = '_Top' "
                              "ORDER BY ListID LIMIT 1");
         if (st.step()) {
             snap.topId = static_cast<long>(st.columnInt64(0));
             topAmount1 = money(st, 1);
             topAmount2 = money(st, 2);
+            lineLinks.push_back(link(st, 0, 3));
         } else {
             snap.topId = 1;
         }
@@ -171,10 +286,16 @@ TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind)
     {
         auto st = db.prepare(
             "SELECT t.KosyuID, t.Name1, t.Name2, t.UpperID, t.Flags, t.PrintFlag, t.LineFlag1, e.ListID,"
-            " e.Tanka1, e.Tanka2, e.LineFlag1, t.Kingaku1, t.Kingaku2"
+            " e.Tanka1, e.Tanka2, e.LineFlag1, t.Kingaku1, t.Kingaku2, e.UpperID"
             " FROM TreeData t LEFT JOIN EstItem e ON e.ListID = t.KosyuID"
             " ORDER BY t.UpperID, t.Order1, t.Order2, t.ListID");
         while (st.step()) {
+            if (check == LoopCheck::Check) {
+                if (!st.isNull(0)) // a row without a KosyuID is no row's parent
+                    treeLinks.push_back(link(st, 0, 3));
+                if (!st.isNull(7))
+                    lineLinks.push_back(link(st, 7, 13));
+            }
             Row row;
             row.id = static_cast<long>(st.columnInt64(0));
             const long upper = static_cast<long>(st.columnInt64(3));
@@ -244,6 +365,8 @@ TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind)
     Builder builder(rows, amounts);
     builder.markSeen(snap.topId);
     builder.addChildren(*topNode, snap.topId, 1);
+    if (check == LoopCheck::Check)
+        snap.looped = treeRowsLoop(std::move(treeLinks)) || linesLoop(db, std::move(lineLinks));
     return snap;
 }
 

@@ -15,6 +15,10 @@ class Database;
 
 namespace tree {
 
+// Whether LoadTree also checks that the UpperID links of the file's work types and lines run in no
+// circle (the check of an open; a refresh of the tree skips it).
+enum class LoopCheck { Skip, Check };
+
 // What the tree window shows of a file, read in one go.
 struct TreeSnapshot
 {
@@ -26,14 +30,22 @@ struct TreeSnapshot
     std::string code; // EstData Code, trimmed
     std::string name; // EstData Name
     long mode = 0;    // EstData Mode as found
+    // With LoopCheck::Check: the file's rows loop, as HasLoopedRows tells (false when not checked).
+    bool looped = false;
 };
 
 // Reads the tree of the file open as db. A master leaves out the cover node and the
 // amounts. The amounts of a work type are the sums its line holds (the unit prices of the
 // "_Top" line's descendants, negated back for a discount work type), so the tree always agrees with
 // the figures the engine keeps; the top work type shows the "_Top" line's amounts. A row reached
-// twice (a damaged file whose rows loop) is shown once. Database errors propagate as DbException.
-TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind);
+// twice (a damaged file whose rows loop) is shown once. With LoopCheck::Check the load also tells
+// whether the rows loop (`looped`, what HasLoopedRows answers) from what it reads anyway: the links
+// of every tree row, and of "_Top" and the work types' lines, beside the parents the lines name (one
+// pass over the UpperID index). Only a file with lines below something other than a work type (a
+// line under a plain line, a circle) has its lines walked whole, by HasLoopedRows' query. Database
+// errors propagate as DbException.
+TreeSnapshot LoadTree(platform::db::Database& db, framework::FileKind fileKind,
+                      LoopCheck check = LoopCheck::Skip);
 
 // True when the UpperID links of EstItem or TreeData run in a circle (a work type whose UpperID names
 // one of its own lower levels, or a row naming itself): such rows and everything below them lie

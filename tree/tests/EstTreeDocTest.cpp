@@ -246,23 +246,35 @@ TEST_F(EstTreeDocTest, AFileWhoseSettingsCannotBeReadOpensNothingAndLeavesNoTrac
 
 TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculated)
 {
-    // K0 holds S0 and S0 holds x; each case gives a row another UpperID in the lines (EstItem), the
+    // K0 holds S0 and S0 holds x; each case gives rows another UpperID in the lines (EstItem), the
     // tree rows (TreeData) or both. The file asks for a recalculation, which over a circle would drop
-    // K0's 10 from the total of 15 (K0 is no longer in the top list).
+    // K0's 10 from the total of 15 (K0 is no longer in the top list). The open finds the circles in its
+    // read of the tree, wherever they are: apart from the tree, through "_Top", among plain lines.
+    struct Edit
+    {
+        const char* row;   // "_Top": the root row
+        const char* upper; // nullptr: the row is deleted
+        bool lines, treeRows;
+    };
     struct Case
     {
         const char* what;
-        const char* row;
-        const char* upper; // nullptr: the row is deleted
-        bool lines, treeRows;
+        std::vector<Edit> edits;
         bool opens;
     };
     const Case cases[] = {
-        {"K0 under its own lower level S0", "K0", "S0", true, true, false},
-        {"the circle in the lines only", "K0", "S0", true, false, false},
-        {"the circle in the tree rows only", "K0", "S0", false, true, false},
-        {"a line under itself", "x", "x", true, false, false},
-        {"a lost parent is no circle", "K0", nullptr, true, true, true},
+        {"K0 under its own lower level S0", {{"K0", "S0", true, true}}, false},
+        {"the circle in the lines only", {{"K0", "S0", true, false}}, false},
+        {"the circle in the tree rows only", {{"K0", "S0", false, true}}, false},
+        {"a line under itself", {{"x", "x", true, false}}, false},
+        {"a work type's line under itself", {{"S0", "S0", true, false}}, false},
+        {"a work type's tree row under itself", {{"S0", "S0", false, true}}, false},
+        {"two plain lines under each other", {{"x", "y", true, false}, {"y", "x", true, false}}, false},
+        {"the root line under a work type", {{"_Top", "K0", true, false}}, false},
+        {"the root tree row under a work type", {{"_Top", "K0", false, true}}, false},
+        {"a lost parent is no circle", {{"K0", nullptr, true, true}}, true},
+        {"a work type's line lost, its tree row kept", {{"K0", nullptr, true, false}}, true},
+        {"a line under a plain line is no circle", {{"x", "y", true, false}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,19 +285,25 @@ TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculat
             return std::to_string(db->queryValue("SELECT Mode FROM EstData")->toInt64()) + " " +
                    db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Code = '_Top'")->toText();
         };
+        const auto id = [&](const char* name) {
+            return std::string(name) == "_Top" ? built.topId : built.id(name);
+        };
         {
             auto db = platform::db::Database::open(m_work);
             db->execute("UPDATE EstData SET Mode = 1");
-            const long row = built.id(c.row);
-            for (const auto& [on, table, key] :
-                 {std::tuple{c.lines, "EstItem", "ListID"}, std::tuple{c.treeRows, "TreeData", "KosyuID"}}) {
-                if (!on)
-                    continue;
-                if (c.upper)
-                    db->execute(std::string("UPDATE ") + table + " SET UpperID = ?1 WHERE " + key + " = ?2",
-                                {built.id(c.upper), row});
-                else
-                    db->execute(std::string("DELETE FROM ") + table + " WHERE " + key + " = ?1", {row});
+            for (const Edit& edit : c.edits) {
+                const long row = id(edit.row);
+                for (const auto& [on, table, key] : {std::tuple{edit.lines, "EstItem", "ListID"},
+                                                     std::tuple{edit.treeRows, "TreeData", "KosyuID"}}) {
+                    if (!on)
+                        continue;
+                    if (edit.upper)
+                        db->execute(std::string("UPDATE ") + table + " SET UpperID = ?1 WHERE " + key +
+                                        " = ?2",
+                                    {id(edit.upper), row});
+                    else
+                        db->execute(std::string("DELETE FROM ") + table + " WHERE " + key + " = ?1", {row});
+                }
             }
         }
         const std::string before = figures();
@@ -354,6 +372,13 @@ TEST_F(EstTreeDocTest, AnEmptyLineTableGetsItsRootRowAndTheFileIsModified)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->database()->queryValue("SELECT COUNT(*) FROM EstItem WHERE Code = '_Top'")->toInt64(), 1);
     EXPECT_TRUE(doc->IsFileModified());
+    // The tree shows the file as it is after the root row was added, not as the open first read it.
+    const long top = doc->database()->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top'")->toInt64();
+    auto* view = dynamic_cast<CEstTreeView*>(doc->views().front());
+    ASSERT_TRUE(view);
+    const tree::TreeNode* node = view->model().FindTreeMap(top);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->kind, tree::NodeKind::WorkType);
     doc->ClearFileModified();
 }
 

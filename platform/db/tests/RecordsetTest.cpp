@@ -433,6 +433,133 @@ TEST_F(RecordsetTest, RollbackUndoesAddsEditsAndDeletesOfTheTransaction)
     EXPECT_EQ(walk(rs), "alpha,it's,Beta,50%_off");
 }
 
+// RequeryPart takes again only the keys of the rows of one value of the sort's first field and puts
+// them where Requery would: the set then walks, counts, finds and jumps as one requeried whole. A set
+// it cannot serve that way (a filter, another sort, a NULL value, a row after the part it never took)
+// is requeried whole; the change outside the part those cases make shows that it was.
+TEST_F(RecordsetTest, RequeryPartPutsThePartWhereRequeryWould)
+{
+    struct Case
+    {
+        const char* what;
+        const char* filter;
+        const char* sort;
+        long part; // 0: NULL
+        std::function<void(Recordset&)> change;
+        const char* expected; // the walk after RequeryPart, from the first row
+    };
+    const auto add = [](Recordset& rs, long upper, long order1, const char* name) {
+        rs.AddNew();
+        rs.setLong("UpperID", upper);
+        rs.setLong("Order1", order1);
+        rs.setText("Name1", name);
+        rs.Update();
+    };
+    const Case cases[] = {
+        {"rows added through the set into the first part, its rows moved", "", "[UpperID],[Order1]", 1,
+         [&](Recordset& rs) {
+             db->execute("UPDATE EstItem SET Order1 = Order1 + 2 WHERE UpperID = 1 AND Order1 >= 1");
+             add(rs, 1, 1, "new1");
+             add(rs, 1, 2, "new2");
+         },
+         "alpha,new1,new2,it's,Beta,50%_off,gamma,delta,omega"},
+        {"a row written into the middle part by SQL, one deleted there and one elsewhere", "",
+         "[UpperID],[Order1],[Order2]", 2,
+         [&](Recordset&) {
+             db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (2, 2, 'eps')");
+             db->execute("DELETE FROM EstItem WHERE Name1 IN ('gamma', 'alpha')");
+         },
+         "it's,Beta,50%_off,delta,eps,omega"},
+        {"a new part between two", "", "[UpperID],[Order1]", 3, [&](Recordset& rs) { add(rs, 3, 0, "zeta"); },
+         "alpha,it's,Beta,50%_off,gamma,delta,zeta,omega"},
+        {"a new part at the end", "", "[UpperID],[Order1]", 9, [&](Recordset& rs) { add(rs, 9, 0, "last"); },
+         "alpha,it's,Beta,50%_off,gamma,delta,omega,last"},
+        {"a row that follows the part and was never taken", "", "[UpperID],[Order1]", 1,
+         [&](Recordset&) {
+             db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (2, -1, 'pre')");
+         },
+         "alpha,it's,Beta,50%_off,pre,gamma,delta,omega"},
+        {"a filter", "[UpperID] <= 2", "[UpperID],[Order1]", 1,
+         [&](Recordset&) {
+             db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (2, 5, 'late')");
+         },
+         "alpha,it's,Beta,50%_off,gamma,delta,late"},
+        {"a sort that does not begin with the field", "", "[Order1],[UpperID]", 2,
+         [&](Recordset&) {
+             db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (1, 9, 'late')");
+         },
+         "alpha,gamma,omega,it's,delta,Beta,50%_off,late"},
+        {"a descending sort", "", "[UpperID] DESC,[Order1]", 2,
+         [&](Recordset&) {
+             db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (1, 9, 'late')");
+         },
+         "omega,gamma,delta,alpha,it's,Beta,50%_off,late"},
+        {"a NULL value", "", "[UpperID],[Order1]", 0,
+         [&](Recordset&) {
+             db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (1, 9, 'late')");
+         },
+         "alpha,it's,Beta,50%_off,late,gamma,delta,omega"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->execute("DELETE FROM EstItem");
+        db->executeScript(dbtest::Rows);
+        db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (5, 0, 'omega')");
+        Recordset rs;
+        rs.open(db, "EstItem", c.filter, c.sort);
+        rs.FindFirst("Name1 = 'delta'"); // the places of the keys are known before the change
+        c.change(rs);
+        rs.RequeryPart("UpperID", c.part ? Value(static_cast<std::int64_t>(c.part)) : Value());
+        Recordset whole;
+        whole.open(db, "EstItem", c.filter, c.sort);
+        EXPECT_EQ(walk(rs), c.expected);
+        rs.MoveFirst();
+        EXPECT_EQ(walk(whole), c.expected);
+        EXPECT_EQ(rs.GetRecordCount(), whole.GetRecordCount());
+        whole.MoveFirst();
+        for (; !whole.IsEOF(); whole.MoveNext()) {
+            rs.SetBookmark(whole.GetBookmark());
+            EXPECT_EQ(rs.GetAbsolutePosition(), whole.GetAbsolutePosition());
+            std::string name = whole.getText("Name1");
+            for (std::size_t quote = name.find('\''); quote != std::string::npos;
+                 quote = name.find('\'', quote + 2))
+                name.insert(quote, 1, '\'');
+            EXPECT_TRUE(rs.FindFirst("[Name1] = '" + name + "'"));
+            EXPECT_EQ(rs.GetBookmark(), whole.GetBookmark());
+        }
+    }
+}
+
+// Finds and bookmarks know where each key stands whether the keys are close together, as rowids
+// mostly are, or far apart, and when a key added through the set lies far beyond the others.
+TEST_F(RecordsetTest, FindsAndBookmarksServeCloseAndFarKeys)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "", "[ListID]");
+    EXPECT_TRUE(rs.FindFirst("Name1 = 'gamma'"));
+    rs.AddNew();
+    rs.setLong("ListID", 40000000000LL);
+    rs.setText("Name1", "far");
+    rs.Update();
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ(rs.getText("Name1"), "far");
+    EXPECT_TRUE(rs.FindFirst("Name1 = 'Beta'"));
+    EXPECT_EQ(rs.GetBookmark(), 3);
+    EXPECT_TRUE(rs.FindFirst("Name1 = 'far'"));
+    rs.AddNew();
+    rs.setText("Name1", "next");
+    rs.Update();
+    rs.SetBookmark(40000000001LL);
+    EXPECT_EQ(rs.getText("Name1"), "next");
+    rs.Requery(); // far apart from the start
+    rs.SetBookmark(40000000000LL);
+    EXPECT_EQ(rs.getText("Name1"), "far");
+    EXPECT_EQ(rs.GetAbsolutePosition(), 6);
+    EXPECT_TRUE(rs.FindFirst("Name1 = 'alpha'"));
+    EXPECT_EQ(rs.GetBookmark(), 1);
+    EXPECT_EQ(errorOf([&] { rs.SetBookmark(7); }), 3021);
+}
+
 TEST_F(RecordsetTest, CurrencyFieldsWithNull)
 {
     Recordset rs;
