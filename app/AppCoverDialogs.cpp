@@ -21,7 +21,7 @@ AppCoverDialogs::selectNewCover(const std::string& formDb, const std::string& es
 
 std::optional<std::string> AppCoverDialogs::selectMaster(const std::string& formDb, QWidget* parent)
 {
-    if (!m_services)
+    if (!m_services || !developer())
         return std::nullopt;
     cover::CHyosiSelectDlg dlg(*m_services, developer(), parent);
     dlg.setMode(cover::CHyosiSelectDlg::Masters);

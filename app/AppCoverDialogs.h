@@ -27,6 +27,7 @@ public:
     std::optional<NewCover> selectNewCover(const std::string& formDb, const std::string& estimatePath,
                                            QWidget* parent) override;
     std::optional<std::string> selectMaster(const std::string& formDb, QWidget* parent) override;
+    bool mastersEditable() const override { return developer(); }
 
 private:
     bool developer() const { return m_developer && m_developer(); }

@@ -121,6 +121,9 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     resize(1024, 720);
 
     AddMainCommands(m_actions);
+    // A cover window's print keeps its key where no menu shows it (QAction keys act for their widgets).
+    for (const MainCommand& c : CoverWindowCommands())
+        addAction(m_actions.action(c.id));
     for (int id = ID_VIEW_APPLOOK_FIRST; id <= ID_VIEW_APPLOOK_LAST; ++id)
         if (const char* text = ApplicationLookText(id))
             m_actions.add({id, text, nullptr, nullptr, nullptr});
@@ -158,7 +161,10 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
             m_bPaneFocused = false;
             m_bMstPaneFocused = false;
         }
+        applyWindowKeys();
     });
+    m_activationWatch = QObject::connect(m_workspace.area(), &QMdiArea::subWindowActivated, this,
+                                         [this] { applyWindowKeys(); });
     restoreBarState();
     if (!openUndoStore())
         return;
@@ -171,6 +177,7 @@ CMainFrame::~CMainFrame()
 {
     // The focus moves while the panes go: no notice may reach this half-destroyed window.
     QObject::disconnect(m_focusWatch);
+    QObject::disconnect(m_activationWatch);
     m_services.editBuffers.detach(m_undoBuf);
     if (EditModeIndicator::MainFrame() == this)
         EditModeIndicator::SetMainFrame(nullptr);

@@ -109,6 +109,8 @@ public:
     bool IsMdiTabbed() const { return m_bMdiTabs; }
     framework::MdiWorkspace& workspace() { return m_workspace; }
     framework::CommandActions& actions() { return m_actions; }
+    // The File menu (the menu bar's first menu, or the ribbon's application menu).
+    QMenu* fileMenu() const { return m_fileMenu; }
     CTreeViewPane& treePane() const { return *m_wndTreePane; }
     QDockWidget* masterPane() const;
     // The master ledger pane "原本台帳".
@@ -319,6 +321,11 @@ private:
     // MainFrameMessages.cpp
     void onTimer(unsigned id);
     void OnInitMenuPopup(QMenu* menu);
+    // A cover window leading the route: the File menu holds its print commands before 印刷, and
+    // Ctrl+P is its print; otherwise the estimate's.
+    bool coverWindowLeads() const;
+    void applyWindowKeys();
+    void adjustCoverEntries(QMenu* menu);
     bool OnClose();
     void OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message);
     static std::vector<std::string> droppedFiles(const QMimeData* data);
@@ -338,6 +345,7 @@ private:
     bool m_bClosing = false;
     bool m_bPaneFocused = false;    // the focus went into the tree pane after it was last in the MDI area
     bool m_bMstPaneFocused = false; // the focus is in the master ledger pane (it was there last)
+    bool m_bCoverKeys = false;      // Ctrl+P is the cover window's print (applyWindowKeys)
     framework::MdiWorkspace m_workspace;
     framework::CommandActions m_actions;
     framework::WindowTimers m_timers;
@@ -350,7 +358,8 @@ private:
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;
     master::CMstViewPane* m_wndMstPane = nullptr;
-    QMetaObject::Connection m_focusWatch; // which pane the user works in
+    QMetaObject::Connection m_focusWatch;      // which pane the user works in
+    QMetaObject::Connection m_activationWatch; // which MDI child is active (the cover window's keys)
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
     std::unique_ptr<ledgers::UnitLedgerWindows> m_unitLedger;

@@ -128,6 +128,12 @@ void AddMainCommands(framework::CommandActions& actions)
             action->setIconText(QString::fromUtf8(c.button));
         action->setStatusTip(action->toolTip());
     }
+    // A cover window's commands take their key while a cover window leads (CMainFrame::applyWindowKeys).
+    for (const MainCommand& c : CoverWindowCommands()) {
+        QAction* action = actions.add({c.id, c.text, nullptr, c.icon, c.button});
+        action->setIconText(QString::fromUtf8(c.button));
+        action->setStatusTip(action->toolTip());
+    }
 }
 
 void BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes, framework::CommandActions& actions,

@@ -2,6 +2,7 @@
 // instances (0x40B, 0x40D, 0x413), files dropped on it and the ordered close.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MainFrameTables.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
 #include "cover/CoverMasterCommand.h"
@@ -17,6 +18,7 @@
 #include "master/MstViewPane.h"
 #include "platform/registry/Profile.h"
 #include "platform/text/Format.h"
+#include "services/CoverWindow.h"
 #include "services/PaneHostedView.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -210,6 +212,7 @@ void CMainFrame::OnInitMenuPopup(QMenu* menu)
                                    : QString::fromStdString(
                                          platform::Format("[行]元に戻す→[%s](&U)\tCtrl+Z", text.c_str())));
     }
+    adjustCoverEntries(menu);
     if (m_bDeveloperMode) {
         QAction* close = findAction(menu, m_actions, ID_FILE_CLOSE);
         if (close && !findAction(menu, m_actions, ID_EDIT_COVER_MASTER)) {
@@ -221,6 +224,45 @@ void CMainFrame::OnInitMenuPopup(QMenu* menu)
         }
     }
     m_actions.updateMenu(menu);
+}
+
+bool CMainFrame::coverWindowLeads() const
+{
+    return dynamic_cast<services::CoverWindow*>(commandFrame()) != nullptr;
+}
+
+void CMainFrame::applyWindowKeys()
+{
+    QAction* estimate = m_actions.action(ID_EST_FILE_PRINT);
+    QAction* coverPrint = m_actions.action(ID_EST_FILE_PRINT_K);
+    if (!estimate || !coverPrint)
+        return;
+    const bool cover = coverWindowLeads();
+    if (cover != m_bCoverKeys) {
+        m_bCoverKeys = cover;
+        const QKeySequence print(QStringLiteral("Ctrl+P"));
+        estimate->setShortcut(cover ? QKeySequence() : print);
+        coverPrint->setShortcut(cover ? print : QKeySequence());
+    }
+    // The key acts at once, not only after the next idle update of the items.
+    m_actions.updateAction(cover ? coverPrint : estimate);
+}
+
+void CMainFrame::adjustCoverEntries(QMenu* menu)
+{
+    QAction* print = findAction(menu, m_actions, ID_EST_FILE_PRINT);
+    if (!print)
+        return;
+    applyWindowKeys();
+    const bool cover = coverWindowLeads();
+    for (const MainCommand& c : CoverWindowCommands()) {
+        QAction* entry = m_actions.action(c.id);
+        const bool there = findAction(menu, m_actions, c.id) != nullptr;
+        if (cover && !there)
+            menu->insertAction(print, entry);
+        else if (!cover && there)
+            menu->removeAction(entry);
+    }
 }
 
 // --- Messages ---

@@ -138,6 +138,11 @@ const std::vector<MainCommand> kCommands = {
     {ID_PANE_138, "", nullptr, nullptr, nullptr},
 };
 
+const std::vector<MainCommand> kCoverWindowCommands = {
+    {ID_EST_FILE_PRINT_K, "表紙の印刷(&K)...", "Ctrl+P", "表紙の印刷", "表"},
+    {ID_EST_FILE_PRINT_PREVIEW_K, "表紙の印刷プレビュー(&W)", nullptr, "表紙の印刷ﾌﾟﾚﾋﾞｭｰ", "表"},
+};
+
 MenuNode item(int id)
 {
     return MenuNode{id, nullptr, {}, nullptr};
@@ -320,11 +325,31 @@ const std::vector<MainCommand>& MainCommandTable()
     return kCommands;
 }
 
+const std::vector<MainCommand>& CoverWindowCommands()
+{
+    return kCoverWindowCommands;
+}
+
 const MainCommand* FindMainCommand(int id)
 {
     const auto it =
         std::find_if(kCommands.begin(), kCommands.end(), [id](const MainCommand& c) { return c.id == id; });
     return it == kCommands.end() ? nullptr : &*it;
+}
+
+bool IsDeveloperCommand(int id)
+{
+    switch (id) {
+    case ID_EDIT_COVER_MASTER:
+    case ID_DEV_SQL_STATEMENT:
+    case ID_DEV_PASTE_REPEAT:
+    case ID_DEV_COVER_TEST:
+    case ID_DEV_COVER_ITEM_DIALOG:
+    case ID_DEV_GRID_SETTINGS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::vector<framework::CommandSpec> MainCommandSpecs()

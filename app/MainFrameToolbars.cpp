@@ -19,7 +19,10 @@ void CMainFrame::initToolbarLayout()
     for (std::size_t i = 0; i < m_wndToolBar.size(); ++i)
         m_toolbarLayout.addStandard(m_wndToolBar[i]->objectName().toStdString(), specs[i].title,
                                     specs[i].ids);
-    m_toolbarLayout.load(m_services.profile, [this](int id) { return m_actions.action(id) != nullptr; });
+    // A layout kept from a start with the developer switch shows the developer's buttons with it only.
+    m_toolbarLayout.load(m_services.profile, [this](int id) {
+        return m_actions.action(id) != nullptr && (m_bDeveloperMode || !IsDeveloperCommand(id));
+    });
     for (QToolBar* bar : m_wndToolBar)
         attachCustomizeMenu(bar);
     syncToolBars();
@@ -85,7 +88,7 @@ void CMainFrame::OnViewCustomize(QToolBar* bar)
     if (m_bRibbonMode)
         return;
     const int index = bar ? m_toolbarLayout.indexOfKey(bar->objectName().toStdString()) : -1;
-    CToolbarCustomizeDlg dialog(m_toolbarLayout, index, this);
+    CToolbarCustomizeDlg dialog(m_toolbarLayout, index, m_bDeveloperMode, this);
     if (dialog.exec() == QDialog::Accepted)
         ApplyToolbarLayout(dialog.layout());
 }

@@ -10,6 +10,7 @@
 #include "cover/HyosiEdit.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
+#include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
 #include "data/CurrencyHelpers.h"
@@ -32,6 +33,7 @@
 #include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
+#include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrtPreview.h"
 #include "tree/EstTreeCtrl.h"
@@ -50,7 +52,9 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -839,8 +843,8 @@ void MainRoadWalk::planWalk()
             say(QStringLiteral("cover row %1 %2 / %3")
                     .arg(view->currentRow())
                     .arg(view->grid()->item(0, 0)->text(), view->grid()->item(0, 1)->text()));
-            view->GetParentFrame()->close();
         });
+    planCoverPrint();
 
     planSummaryDialog();
     planRenameInParentList();
@@ -995,6 +999,54 @@ void MainRoadWalk::planRenameInParentList()
             say(QStringLiteral("renamed tree %1 TreeData %2")
                     .arg(QString::fromStdString(node->name1).trimmed(),
                          QString::fromStdString(names ? names->toText() : std::string())));
+        });
+}
+
+void MainRoadWalk::planCoverPrint()
+{
+    // The cover just filled, printed from its window's File menu (表紙の印刷): its print dialog, the
+    // check before printing, and the PDF printer's file ("cover.pdf"); then the window is closed.
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const QString folder = m_folder;
+    const QString pdf = QDir(folder).filePath(QStringLiteral("cover.pdf"));
+    add(
+        "print the cover", [w] { return w->coverView(QStringLiteral("本社表紙")) != nullptr && w->idle(); },
+        [this, w] {
+            w->coverView(QStringLiteral("本社表紙"))->editor()->setFocus();
+            const QString failure = w->command(ID_EST_FILE_PRINT_K);
+            if (!failure.isEmpty())
+                fail(failure);
+        });
+    add(
+        "the cover's print dialog", [] { return modal<cover::CHyosiPrintDlg>() != nullptr; },
+        [this] {
+            cover::CHyosiPrintDlg* dialog = modal<cover::CHyosiPrintDlg>();
+            say(QStringLiteral("cover print dialog ") + dialog->windowTitle());
+            auto* print = dialogs::findControl<QPushButton>(dialog, cover::CHyosiPrintDlg::IDC_PRINT);
+            if (!print || !print->isEnabled())
+                fail(QStringLiteral("the cover's print button is disabled"));
+            else
+                print->click();
+        });
+    add(
+        "check before printing the cover", [] { return modal<print::CPrintChkDlg>() != nullptr; },
+        [] {
+            if (auto* ok = dialogs::findControl<QPushButton>(modal<print::CPrintChkDlg>(),
+                                                             print::CPrintChkDlg::IDC_OK))
+                ok->click();
+        });
+    add(
+        "name the cover's PDF", [] { return modal<QFileDialog>() != nullptr; },
+        [this, folder] {
+            if (!nameFile(modal<QFileDialog>(), folder, QStringLiteral("cover.pdf")))
+                fail(QStringLiteral("no name field in the file dialog"));
+        });
+    add(
+        "close the cover",
+        [w, pdf] { return w->idle() && QFileInfo::exists(pdf) && w->coverView(QStringLiteral("本社表紙")); },
+        [w, pdf] {
+            say(QStringLiteral("cover printed ") + QFileInfo(pdf).fileName());
+            w->coverView(QStringLiteral("本社表紙"))->GetParentFrame()->close();
         });
 }
 

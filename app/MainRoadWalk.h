@@ -6,7 +6,8 @@
 // QVX_AUTOTEST_WALK=<folder>: on a first start, a new estimate through the wizard, work types (one made
 // from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
 // mark chosen from a line's menu, a rounding change in the estimate's settings with a list open and
-// 再計算 from that list, the header dialog confirmed, a work type renamed in its parent's list, a save
+// 再計算 from that list, a cover made from "[表紙]" with the addressee typed in its list form and printed
+// from its window ("cover.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a save
 // into the folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
@@ -53,6 +54,8 @@ private:
     void add(QString name, std::function<bool()> ready, std::function<void()> act);
 
     void planWalk();
+    // The cover made on the walk, printed through its window's print command to a PDF.
+    void planCoverPrint();
     void planReview();
     // Steps of the walk, each a part of the road of its own:
     // the figures the list open during the rounding change shows, and 再計算 from that list;

@@ -577,6 +577,12 @@ void CQvxm4WApp::AttachToTreePane(framework::View* view)
         m_pMainFrame->treePane().AttachView(view);
 }
 
+void CQvxm4WApp::ShowTreePane()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowPaneOfOpenedFile(false);
+}
+
 void CQvxm4WApp::ShowStatusProgress(bool show, const std::string& caption)
 {
     if (m_pMainFrame)

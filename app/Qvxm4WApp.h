@@ -139,6 +139,7 @@ public:
 
     // --- The main window's tree pane (services::PaneHost) ---
     void AttachToTreePane(framework::View* view) override;
+    void ShowTreePane() override;
     void ShowStatusProgress(bool show, const std::string& caption) override;
     void ShowWaitMessage(bool show, const std::string& text) override;
     void ShowContextHelpAt(int topic, int x, int y) override;

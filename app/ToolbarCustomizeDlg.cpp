@@ -39,7 +39,8 @@ QString CToolbarCustomizeDlg::buttonText(int id)
     return QString::number(id);
 }
 
-CToolbarCustomizeDlg::CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar, QWidget* parent)
+CToolbarCustomizeDlg::CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar, bool developer,
+                                           QWidget* parent)
     : QDialog(parent), m_layout(std::move(layout))
 {
     const ToolbarEntry* first = m_layout.bar(initialBar);
@@ -55,6 +56,8 @@ CToolbarCustomizeDlg::CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar,
     m_buttons = new QListWidget(this);
     m_buttons->setProperty("controlId", 203);
     for (const MainCommand& c : MainCommandTable()) {
+        if (!developer && IsDeveloperCommand(c.id))
+            continue;
         auto* item = new QListWidgetItem(buttonText(c.id), m_commands);
         item->setData(Qt::UserRole, c.id);
     }

@@ -1,6 +1,7 @@
 // The toolbar customisation dialog of menu-bar mode (command 126, "ツールバーの変更"): picks a
-// toolbar, lists every command by its button name (list 201) and the toolbar's buttons (list 203),
-// and edits a copy of the layout; the caller applies layout() after OK.
+// toolbar, lists every command by its button name (list 201; the developer's commands with "-EDIT"
+// only) and the toolbar's buttons (list 203), and edits a copy of the layout; the caller applies
+// layout() after OK.
 #pragma once
 
 #include "app/ToolbarLayout.h"
@@ -18,8 +19,9 @@ class CToolbarCustomizeDlg : public QDialog
 {
 public:
     // initialBar: the bar shown first; the caption then carries its name ("ツールバーの変更(%s)").
-    // -1 shows the first bar under the plain caption.
-    CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar, QWidget* parent = nullptr);
+    // -1 shows the first bar under the plain caption. developer: the developer's commands are listed
+    // (the program runs with "-EDIT").
+    CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar, bool developer, QWidget* parent = nullptr);
 
     const ToolbarLayout& layout() const { return m_layout; }
     int currentBar() const;

@@ -22,7 +22,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -163,12 +166,44 @@ void CDesPropDlgBase::addRow(const char* caption, QWidget* field, int id)
 
 void CDesPropDlgBase::addButtons(QPushButton* extra)
 {
+    // The fields scroll where the screen is lower than the dialog; the buttons stay in sight.
+    auto* content = new QWidget;
+    content->setLayout(m_fields);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("propertyFields"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(content);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(m_fields);
+    layout->addWidget(m_scroll, 1);
     QHBoxLayout* row = dialogs::buttonRow({m_ok, m_update, m_cancel});
     if (extra)
         row->insertWidget(0, extra);
     layout->addLayout(row);
+}
+
+void CDesPropDlgBase::FitToScreen()
+{
+    if (!m_scroll || !m_scroll->widget())
+        return;
+    const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+    if (!shown)
+        return;
+    const QRect available = shown->availableGeometry();
+    // The title bar and the window's frame, which the window system adds around the dialog.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                      2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize fields = m_scroll->widget()->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = layout()->contentsMargins();
+    const int buttons = layout()->itemAt(1) ? layout()->itemAt(1)->sizeHint().height() : 0;
+    const int wanted = fields.height() + buttons + layout()->spacing() + margins.top() + margins.bottom();
+    const int height = std::max(std::min(wanted, available.height() - frame), buttons + 4 * scrollBar);
+    const int width = std::max(fields.width() + scrollBar + margins.left() + margins.right(),
+                               layout()->itemAt(1) ? layout()->itemAt(1)->sizeHint().width() : 0);
+    m_scroll->setMinimumHeight(std::min(fields.height(), 3 * scrollBar));
+    resize(width, height);
 }
 
 HCtrlData* CDesPropDlgBase::currentItem()
@@ -186,6 +221,8 @@ void CDesPropDlgBase::ShowItem(int itemNo)
     if (!item)
         return;
     Load(*item);
+    if (!isVisible())
+        FitToScreen();
     show();
     raise();
 }

@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace cover {
@@ -69,6 +70,8 @@ public:
 
     // Loads the item into the fields and shows the dialog (hides it when there is no such item).
     void ShowItem(int itemNo);
+    // As tall as its fields, but no taller than the screen: the fields then scroll, the buttons stay.
+    void FitToScreen();
     int itemNo() const { return m_itemNo; }
 
     // OK: write, refresh the item's list line (with the name check), repaint, hide.
@@ -109,6 +112,7 @@ private:
     void OnBaseItemEdited();
 
     QGridLayout* m_fields = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QComboBox* m_posMode = nullptr;
     QComboBox* m_posBase = nullptr;
     QSpinBox* m_baseItem = nullptr;

@@ -143,6 +143,8 @@ void CHyosiDoc::ApplyPaperToPrinter()
     if (!printer)
         printer = printers.catalog().defaultPrinter();
     if (!printer)
+        printer = printers.catalog().fallbackPrinter(); // the PDF printer standing in for none
+    if (!printer)
         return;
     printer->paperSize = m_layout.paperSize;
     printer->orientation = m_layout.orientation;

@@ -13,6 +13,7 @@
 #include "framework/core/CommandUi.h"
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
+#include "services/EstimateWindow.h"
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -41,10 +42,14 @@ struct ToolCommand
     int id;
     const char* text;
 };
-// The cover toolbar: the work-type window and the recalculation.
+// The cover toolbar: the input form, the work-type window, the print and preview of this cover and
+// the recalculation.
 constexpr ToolCommand kToolCommands[] = {
     {CHyosiFrame::ID_INPUT_FORM, "入力形式切替"},
     {CHyosiFrame::IDM_SHOWTREEWINDOW, "工種階層"},
+    {0, nullptr},
+    {CHyosiFrame::ID_COVER_PRINT, "印刷"},
+    {CHyosiFrame::ID_COVER_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ"},
     {0, nullptr},
     {CHyosiFrame::ID_TREERECALC, "再計算"},
 };
@@ -68,11 +73,21 @@ CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool(
         ui.setCheck(m_toolBar && !m_toolBar->isHidden() ? 1 : 0);
     });
     commandMap().on(ID_FRAME_NOTHING, [] {});
-    // MDI activation: the list form takes the print block's choices again and gets its editor back.
+    // 工種階層: the file's tree comes forward with this cover's node selected (not for a master).
+    commandMap().on(IDM_SHOWTREEWINDOW, [this] { ShowTreeWindow(); });
+    commandMap().onUpdate(IDM_SHOWTREEWINDOW,
+                          [this](framework::CommandUi& ui) { ui.enable(estimateWindow() != nullptr); });
+    // MDI activation: the list form takes the print block's choices again and gets its editor back;
+    // the page of an estimate's cover keeps what is being typed when the window loses it.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 const bool active = now.testFlag(Qt::WindowActive);
-                if (active == before.testFlag(Qt::WindowActive) || !m_inputView || !m_showsInputView)
+                if (active == before.testFlag(Qt::WindowActive))
+                    return;
+                if (!active && !m_showsInputView)
+                    if (CHyosiView* layout = estimateLayoutView())
+                        layout->CommitInPlaceEdit();
+                if (!m_inputView || !m_showsInputView)
                     return;
                 if (active)
                     m_inputView->OnPrintParamsChanged();
@@ -226,8 +241,9 @@ void CHyosiFrame::OpenCover(const std::string& file, const std::string& cover, i
         show();
         area->setActiveSubWindow(this);
     }
-    // The program's printer: without one the cover is filled in the list form only.
-    const bool noPrinter = !m_services.printers.catalog().defaultPrinter();
+    // The program's printer (the PDF printer standing in for none counts): without one the cover is
+    // filled in the list form only.
+    const bool noPrinter = !m_services.printers.catalog().hasPrinter();
     if (noPrinter) {
         m_services.printers.UpdatePrinterMetrics();
         if (!(mode == CHyosiDoc::EstimateCover && document->estimateSettings().HyosiInpMode == 1))
@@ -272,6 +288,9 @@ void CHyosiFrame::SwapView(int toInput)
         m_stack->setCurrentWidget(shown);
     SetActiveView(toInput == 1 ? static_cast<framework::View*>(m_inputView.data()) : view());
     m_showsInputView = toInput == 1;
+    // The band shows the print block's choices as the print dialogs may have left them meanwhile.
+    if (toInput == 1 && !made && m_inputView)
+        m_inputView->OnPrintParamsChanged();
     if (made) {
         m_inputView->InitInputView();
         // A window that has no placement of its own fits its list.
@@ -303,12 +322,36 @@ bool CHyosiFrame::CanToggleInputForm() const
     CHyosiDoc* document = hyosiDoc();
     // The layout needs a printer's page; a master is designed in the layout only.
     return document && document->mode() == CHyosiDoc::EstimateCover &&
-           m_services.printers.catalog().defaultPrinter().has_value();
+           m_services.printers.catalog().hasPrinter();
 }
 
 CHyosiView* CHyosiFrame::layoutView() const
 {
     return dynamic_cast<CHyosiView*>(view());
+}
+
+services::EstimateWindow* CHyosiFrame::estimateWindow() const
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (!document || document->mode() != CHyosiDoc::EstimateCover)
+        return nullptr;
+    return m_services.windowMap.estimateWindow(m_registeredFile.empty() ? document->filePath()
+                                                                        : m_registeredFile);
+}
+
+void CHyosiFrame::ShowTreeWindow()
+{
+    CHyosiDoc* document = hyosiDoc();
+    if (services::EstimateWindow* tree = estimateWindow())
+        tree->showCover(document->coverName());
+}
+
+CHyosiView* CHyosiFrame::estimateLayoutView() const
+{
+    CHyosiDoc* document = hyosiDoc();
+    CHyosiView* layout = layoutView();
+    return document && document->mode() == CHyosiDoc::EstimateCover && layout && layout->isOpened() ? layout
+                                                                                                    : nullptr;
 }
 
 void CHyosiFrame::CloseInputView()
@@ -431,12 +474,22 @@ std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
         m_showsInputView && m_inputView && document && document->mode() == CHyosiDoc::EstimateCover;
     if (message.id == services::WindowMap::kUpdateMessage) {
         const EstUpdateData* notice = message.payload.get<EstUpdateData>();
-        if (!notice || !inputShown)
+        if (!notice)
+            return 0;
+        // "Commit before save": the page's editor writes what is being typed as the list form does.
+        if ((notice->m_flags & EstUpdateData::KeepCursor) && !m_showsInputView)
+            if (CHyosiView* layout = estimateLayoutView())
+                layout->CommitInPlaceEdit();
+        if (!inputShown)
             return 0;
         if (notice->m_flags & EstUpdateData::TotalsChanged)
             m_inputView->OnAmountsChanged();
         if (notice->m_flags & EstUpdateData::KeepCursor)
             m_inputView->CommitEditor();
+        return 0;
+    }
+    if (message.id == kPrintChoicesMessage) {
+        applyPrintChoices();
         return 0;
     }
     if (message.id == kSettingsChangedMessage) {

@@ -18,8 +18,9 @@ class QStackedWidget;
 class QToolBar;
 
 namespace services {
+class EstimateWindow;
 struct WindowServices;
-}
+} // namespace services
 
 namespace cover {
 
@@ -36,10 +37,15 @@ public:
     static constexpr int ID_TREERECALC = 32822;
     // The toolbar's switch between the layout and the list form of an estimate's cover.
     static constexpr int ID_INPUT_FORM = 33311;
+    // The toolbar's print and preview of this cover.
+    static constexpr int ID_COVER_PRINT = 33320;
+    static constexpr int ID_COVER_PREVIEW = 33319;
     // Bit of the profile value "CWindToolBar" that shows the toolbars of the cover windows.
     static constexpr int kToolBarBit = 0x20;
     // The file's settings changed (the header, the era, the captions).
     static constexpr unsigned kSettingsChangedMessage = 0x40C;
+    // The print dialogs changed the discount or tax choices of the file's print block.
+    static constexpr unsigned kPrintChoicesMessage = 0x411;
     // The text shown when no printer is set up.
     static constexpr const char* kNoPrinterText =
         "通常使うﾌﾟﾘﾝﾀｰが設定されていないため一覧表示形式入力でしか入力出来ません。\n"
@@ -71,6 +77,10 @@ public:
     // 33311: an estimate's cover swaps between the layout and the list form (with a printer only).
     void ToggleInputForm();
     bool CanToggleInputForm() const;
+    // 32834 (工種階層): the file's tree forward with this cover's node selected; disabled for a master.
+    void ShowTreeWindow();
+    // The file's estimate window, for an estimate's cover; null for a master.
+    services::EstimateWindow* estimateWindow() const;
     // The frame's layout view.
     CHyosiView* layoutView() const;
     // Back to the layout page; the input view commits, stores the print block and goes.
@@ -113,6 +123,8 @@ private:
     // Builds the client area around the frame's own view: the toolbar over the stack of pages.
     void buildClientArea();
     void updateToolBarActions();
+    // The layout view of an estimate's cover once it is open; null for a master or before the open.
+    CHyosiView* estimateLayoutView() const;
     void registerWindow(const std::string& file, const std::string& cover);
     void unregisterWindow();
     std::string estimateTitle() const;

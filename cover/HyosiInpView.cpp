@@ -220,9 +220,14 @@ void CHyosiInpView::buildCommands()
                 ui.enable(field->hasCommandHandler(ui.id()));
         });
     }
-    // The whole estimate's print and preview belong to the tree window.
-    for (const int id : {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW}) {
-        map.on(id, [this, id] { runTreeCommand(id); });
+    // The whole estimate's print and preview belong to the tree window; this cover's own print and
+    // preview wait while the file prints or previews.
+    for (const int id :
+         {ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW, ID_EST_FILE_PRINT_K, ID_EST_FILE_PRINT_PREVIEW_K}) {
+        if (id == ID_EST_FILE_PRINT || id == ID_EST_FILE_PRINT_PREVIEW)
+            map.on(id, [this, id] { runTreeCommand(id); });
+        else
+            map.on(id, [this, id] { printCover(id == ID_EST_FILE_PRINT_PREVIEW_K); });
         map.onUpdate(id, [this](framework::CommandUi& ui) {
             ui.enable(m_services.windowMap.estimateWindow(m_doc.filePath()) && !treePrintBusy());
         });
@@ -233,8 +238,6 @@ void CHyosiInpView::buildCommands()
             ui.enable(m_services.windowMap.estimateWindow(m_doc.filePath()) && !treePrintBusy());
         });
     }
-    map.on(ID_EST_FILE_PRINT_K, [this] { printCover(false); });
-    map.on(ID_EST_FILE_PRINT_PREVIEW_K, [this] { printCover(true); });
     map.on(ID_ITEM_SETTINGS, [this] { OnItemSettings(); });
     map.onUpdate(ID_ITEM_SETTINGS, [this](framework::CommandUi& ui) {
         QWidget* focus = QApplication::focusWidget();

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -64,6 +65,7 @@ CHyosiSelectDlg::CHyosiSelectDlg(services::WindowServices& services, bool develo
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAllColumnsShowFocus(true);
     m_list->header()->setStretchLastSection(false);
+    m_list->installEventFilter(this); // the menu key opens the list's menu
     m_listLabel = new QLabel(QStringLiteral("表紙一覧(&S)"), this);
     m_listLabel->setBuddy(m_list);
     m_new = new QPushButton(QStringLiteral("新規作成"), this);
@@ -398,8 +400,37 @@ void CHyosiSelectDlg::showListMenu(const QPoint& globalPos)
         OnRenameMaster();
 }
 
+QPoint CHyosiSelectDlg::listMenuPoint() const
+{
+    // Under the current line, else 5 pixels into the list.
+    const QTreeWidgetItem* current = m_list->currentItem();
+    const QRect line = current ? m_list->visualItemRect(current) : QRect();
+    QWidget* viewport = m_list->viewport();
+    return line.isValid() && viewport->rect().intersects(line)
+               ? viewport->mapToGlobal(QPoint(line.left() + 5, line.bottom()))
+               : viewport->mapToGlobal(QPoint(5, 5));
+}
+
+bool CHyosiSelectDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress && m_mode == Masters) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+            (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            showListMenu(listMenuPoint());
+            return true;
+        }
+    }
+    return CDialogX::eventFilter(watched, event);
+}
+
 void CHyosiSelectDlg::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (m_mode == Masters && event->reason() == QContextMenuEvent::Keyboard && m_list->hasFocus()) {
+        showListMenu(listMenuPoint());
+        return;
+    }
     if (m_mode == Masters) {
         // From the keyboard: 5 pixels right of and below the dialog's top-left corner.
         const QPoint global =

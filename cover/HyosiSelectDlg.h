@@ -86,6 +86,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillList();
@@ -97,6 +98,8 @@ private:
     std::optional<std::string> selectedLine() const;
     // Shows menu 357 at the global point.
     void showListMenu(const QPoint& globalPos);
+    // Where the menu opens from the keyboard: at the list's current line.
+    QPoint listMenuPoint() const;
 
     services::WindowServices& m_services;
     bool m_developer;

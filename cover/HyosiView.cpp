@@ -17,9 +17,12 @@
 #include "platform/text/Format.h"
 #include "print/FormParaSetDlg.h"
 #include "print/PrintDevices.h"
+#include "print/PrtPreview.h"
 #include "print/QPainterCanvas.h"
 #include "print/model/CoverLayoutPage.h"
 #include "print/model/PageRenderer.h"
+#include "print/model/PreviewJob.h"
+#include "services/EstimateWindow.h"
 #include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -142,7 +145,14 @@ CHyosiView::CHyosiView(services::WindowServices& services, QWidget* parent)
     buildCommands();
 }
 
-CHyosiView::~CHyosiView() = default;
+CHyosiView::~CHyosiView()
+{
+    // The master's preview goes with its window.
+    if (m_preview) {
+        m_preview->Detach();
+        m_preview->close();
+    }
+}
 
 QWidget* CHyosiView::viewport() const
 {
@@ -440,41 +450,13 @@ void CHyosiView::buildCommands()
     map.on(ID_ITEM_SETTINGS, [] {});
     map.onUpdate(ID_ITEM_SETTINGS, [](framework::CommandUi& ui) { ui.enable(false); });
 
-    // Print and preview of an estimate's cover, through the file's estimate window.
-    for (const int id :
-         {CoverPrintCommands::ID_EST_FILE_PRINT_K, CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K}) {
-        map.on(id, [this, id] {
-            if (m_doc && m_doc->mode() == CHyosiDoc::CoverMaster &&
-                id == CoverPrintCommands::ID_EST_FILE_PRINT_K) {
-                PrintDesign();
-                return;
-            }
-            if (!m_doc || m_doc->mode() != CHyosiDoc::EstimateCover)
-                return;
-            CommitInPlaceEdit();
-            const settings::PrtParamData& block = m_doc->estimateSettings().PrintParam;
-            BandChoices choices;
-            choices.discountPrint = block.PrtDiscount != 0;
-            choices.discountText = block.Discount;
-            choices.taxPrint = block.PrtTax != 0;
-            if (!m_print)
-                m_print = std::make_unique<CoverPrintCommands>(m_services, m_doc->filePath(),
-                                                               m_doc->coverName(), this);
-            m_print->setCoverName(m_doc->coverName());
-            if (id == CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K)
-                m_print->OnCoverPreview(choices);
-            else
-                m_print->OnCoverPrint(choices);
-        });
-        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
-            if (m_doc && m_doc->mode() == CHyosiDoc::CoverMaster) {
-                ui.enable(id == CoverPrintCommands::ID_EST_FILE_PRINT_K &&
-                          m_services.printers.currentPrinter());
-                return;
-            }
-            ui.enable(m_doc && m_doc->mode() == CHyosiDoc::EstimateCover &&
-                      m_services.windowMap.estimateWindow(m_doc->filePath()));
-        });
+    // Print and preview of this cover: an estimate's cover through the file's estimate window, a
+    // master's page on the program's printer.
+    for (const bool preview : {false, true}) {
+        const int id = preview ? CoverPrintCommands::ID_EST_FILE_PRINT_PREVIEW_K
+                               : CoverPrintCommands::ID_EST_FILE_PRINT_K;
+        map.on(id, [this, preview] { printCover(preview); });
+        map.onUpdate(id, [this, preview](framework::CommandUi& ui) { ui.enable(canPrintCover(preview)); });
     }
 
     // The edit commands act on the editor.
@@ -542,7 +524,47 @@ void CHyosiView::DragLeft()
     m_dragScrollY->stop();
 }
 
-// --- Printing a master ---
+// --- Printing ---
+
+bool CHyosiView::canPrintCover(bool preview) const
+{
+    if (!m_doc)
+        return false;
+    // A master's page is previewed on the printer's page, else on its own paper.
+    if (m_doc->mode() == CHyosiDoc::CoverMaster)
+        return preview || m_services.printers.currentPrinter().has_value();
+    const services::EstimateWindow* tree = m_services.windowMap.estimateWindow(m_doc->filePath());
+    return tree && !tree->printBusy();
+}
+
+void CHyosiView::printCover(bool preview)
+{
+    if (!m_doc)
+        return;
+    if (m_doc->mode() == CHyosiDoc::CoverMaster) {
+        if (preview)
+            PreviewDesign();
+        else
+            PrintDesign();
+        return;
+    }
+    if (m_doc->mode() != CHyosiDoc::EstimateCover)
+        return;
+    CommitInPlaceEdit();
+    const settings::PrtParamData& block = m_doc->estimateSettings().PrintParam;
+    BandChoices choices;
+    choices.discountPrint = block.PrtDiscount != 0;
+    choices.discountText = block.Discount;
+    choices.taxPrint = block.PrtTax != 0;
+    if (!m_print)
+        m_print =
+            std::make_unique<CoverPrintCommands>(m_services, m_doc->filePath(), m_doc->coverName(), this);
+    m_print->setCoverName(m_doc->coverName());
+    if (preview)
+        m_print->OnCoverPreview(choices);
+    else
+        m_print->OnCoverPrint(choices);
+}
 
 bool CHyosiView::PrintDesign()
 {
@@ -570,6 +592,40 @@ bool CHyosiView::PrintDesign()
         .Draw(print::CoverLayoutPage(m_doc->layout()), canvas);
     painter.end();
     return true;
+}
+
+print::CPrtPreview* CHyosiView::designPreview() const
+{
+    return m_preview.data();
+}
+
+void CHyosiView::PreviewDesign()
+{
+    if (!m_doc)
+        return;
+    if (m_preview) {
+        m_preview->raise();
+        m_preview->activateWindow();
+        return;
+    }
+    CommitInPlaceEdit();
+    std::vector<print::ComposedPage> pages;
+    pages.push_back(print::CoverLayoutPage(m_doc->layout()));
+    print::CPrtPreview::Host host;
+    host.records = &m_services.records;
+    host.progress = &m_services.progress;
+    // The preview's print button: the master's page on the printer, from this view.
+    const QPointer<CHyosiView> self(this);
+    host.print = [self] {
+        if (self)
+            self->PrintDesign();
+    };
+    m_preview = new print::CPrtPreview(std::make_unique<print::PreviewJob>(std::move(pages)), pageMetrics(),
+                                       std::move(host), window());
+    m_preview->setWindowTitle(
+        QString::fromStdString(platform::Format("表紙ﾏｽﾀｰ[%s] - 印刷ﾌﾟﾚﾋﾞｭｰ", m_doc->coverName().c_str())));
+    m_preview->show();
+    m_preview->GoToPage(1);
 }
 
 // --- Design host ---

@@ -31,6 +31,7 @@ struct WindowServices;
 }
 
 namespace print {
+class CPrtPreview;
 struct PageMetrics;
 class PrintDevices;
 } // namespace print
@@ -183,6 +184,10 @@ public:
     // A master's page on the program's current printer (33320 in design mode). False when the printer
     // could not be used (told).
     bool PrintDesign();
+    // A master's page in the print preview (33319 in design mode), on the page the view shows; the
+    // preview's print button prints it. An open preview of the view comes forward instead.
+    void PreviewDesign();
+    print::CPrtPreview* designPreview() const;
     // Where the master's page is printed (tests give PDF devices); the system's printers by default.
     void setPrintDevices(print::PrintDevices* devices) { m_devices = devices; }
 
@@ -217,10 +222,18 @@ private:
     void applyContinuousSetting(HCtrlData& item);
     // Hides the property dialogs but except (null: all of them).
     void hidePropertyDialogs(const QWidget* except);
+    // Moves a property dialog beside the page the window shows (right of it, else left of it), on the
+    // screen.
+    void PlaceBesidePage(QWidget* dialog) const;
+    static constexpr const char* kPlacedProperty = "placedBesidePage";
     // The input item whose rectangle contains the device point.
     HCtrlData* inputItemAt(const QPoint& p);
     void placeEditor();
     void itemsChanged();
+    // Print (33320) and preview (33319): an estimate's cover through its estimate window, a master's
+    // page here.
+    bool canPrintCover(bool preview) const;
+    void printCover(bool preview);
 
     services::WindowServices& m_services;
     CHyosiDoc* m_doc = nullptr;
@@ -274,6 +287,7 @@ private:
     CDesLinePropDlg* m_lineDlg = nullptr;
     std::unique_ptr<CoverPrintCommands> m_print;
     print::PrintDevices* m_devices = nullptr;
+    QPointer<print::CPrtPreview> m_preview; // the master's preview while it is open
 };
 
 } // namespace cover

@@ -7,11 +7,14 @@
 #include "cover/HyosiView.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverItemProperties.h"
+#include "print/model/PageRenderer.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QScreen>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 namespace cover {
@@ -157,6 +160,35 @@ void CHyosiView::ShowItemProperties()
         break;
     }
     hidePropertyDialogs(show);
+    // A dialog's first showing puts it beside the page; afterwards it stays where it was left.
+    if (show && show->isVisible() && !show->property(kPlacedProperty).toBool()) {
+        PlaceBesidePage(show);
+        show->setProperty(kPlacedProperty, true);
+    }
+}
+
+void CHyosiView::PlaceBesidePage(QWidget* dialog) const
+{
+    const QScreen* screen = viewport()->screen();
+    if (!dialog || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The paper as far as the window shows it, on the screen.
+    const print::PageMetrics m = pageMetrics();
+    const QRect paper =
+        toDevice(LayoutRect{0, 0, m.pageWidth, -m.pageHeight}).intersected(viewport()->rect());
+    const QRect page(viewport()->mapToGlobal(paper.topLeft()), paper.size());
+    const QSize size = dialog->frameGeometry().size();
+    constexpr int kGap = 8;
+    int x = page.right() + 1 + kGap;
+    if (x + size.width() > available.right() + 1) {
+        x = page.left() - kGap - size.width();
+        if (x < available.left())
+            x = available.right() + 1 - size.width(); // no room on either side: at the screen's edge
+    }
+    const int y = std::clamp(page.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - size.height()));
+    dialog->move(std::max(x, available.left()), y);
 }
 
 void CHyosiView::hidePropertyDialogs(const QWidget* except)

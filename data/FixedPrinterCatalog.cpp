@@ -14,7 +14,7 @@ std::vector<std::string> FixedPrinterCatalog::printerNames() const
 
 std::optional<PrinterSettings> FixedPrinterCatalog::defaultPrinter() const
 {
-    if (!m_installed)
+    if (!m_installed || m_notDefault)
         return std::nullopt;
     PrinterSettings p;
     p.driver = "fixed";

@@ -25,6 +25,8 @@ public:
 
     // Test controls.
     bool m_installed = true;
+    // Installed but not the system's default printer (a system whose user chose no default).
+    bool m_notDefault = false;
     SetupResult m_setupAnswer = SetupResult::Ok;
     std::optional<PrinterSettings> m_setupChoice;
     int m_setupCalls = 0;

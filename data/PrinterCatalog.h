@@ -56,6 +56,9 @@ public:
     {
         return offersPdfPrinter() ? std::optional<PrinterSettings>(PdfPrinterSettings()) : std::nullopt;
     }
+    // Whether there is a printer to print on: the system's default printer, or the PDF printer that
+    // stands in on a system without printers. False only while printers exist but none is the default.
+    bool hasPrinter() const { return defaultPrinter().has_value() || fallbackPrinter().has_value(); }
 };
 
 } // namespace estdata

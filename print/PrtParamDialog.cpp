@@ -97,8 +97,8 @@ void PrtParamDialog::RefreshCoverViews()
 {
     for (const services::CWindowMap* entry :
          m_window.windowServices().windowMap.WindowsOfFile(m_window.workPath()))
-        if (entry->key.kind == services::WindowKind::Cover && entry->frame && entry->frame->view())
-            framework::postMessage(entry->frame->view(), kCoverRefreshMessage);
+        if (entry->key.kind == services::WindowKind::Cover && entry->frame)
+            framework::postMessage(entry->frame.data(), kCoverRefreshMessage); // the frame hands it on
 }
 
 const PrintSelection& PrtParamDialog::selection() const

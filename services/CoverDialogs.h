@@ -29,6 +29,8 @@ public:
                                                    QWidget* parent) = 0;
     // The dialog in its master mode: the layout chosen for editing; nullopt when cancelled.
     virtual std::optional<std::string> selectMaster(const std::string& formDb, QWidget* parent) = 0;
+    // Whether masters are edited at all: only the developer switch ("-EDIT") offers it.
+    virtual bool mastersEditable() const = 0;
 };
 
 } // namespace services

@@ -6,6 +6,8 @@
 
 #include "framework/core/WindowOpen.h"
 
+#include <string>
+
 namespace framework {
 class View;
 }
@@ -29,6 +31,13 @@ public:
     virtual bool selectWorkType(long listId)
     {
         (void)listId;
+        return false;
+    }
+    // Brings the file's tree forward (its pane shown, or its window restored and activated) with the
+    // node of the cover of that name selected and the focus. False when the tree has no such cover.
+    virtual bool showCover(const std::string& name)
+    {
+        (void)name;
         return false;
     }
     // Builds the tree from the file again (a work type made a moment ago is then found).

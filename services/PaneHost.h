@@ -24,6 +24,9 @@ public:
 
     // Moves view (a framework::View that is a PaneHostedView) into the tree pane and shows it there.
     virtual void AttachToTreePane(framework::View* view) = 0;
+    // Shows the tree pane in front of the panes it shares its place with, with the focus, where the
+    // user had hidden it. Nothing by default.
+    virtual void ShowTreePane() {}
     // Shows the status bar's progress with caption, or takes it away (show false).
     virtual void ShowStatusProgress(bool show, const std::string& caption) = 0;
     // Shows the main window's please-wait window with text, or removes it (show false): for work that

@@ -146,6 +146,7 @@ public:
     };
     std::vector<std::optional<NewCover>> newCovers;
     std::vector<std::optional<std::string>> masters;
+    bool developer = true; // the developer switch: masters are edited
     std::vector<Call> calls;
 
     std::optional<NewCover> selectNewCover(const std::string& formDb, const std::string& estimatePath,
@@ -167,6 +168,7 @@ public:
         masters.erase(masters.begin());
         return answer;
     }
+    bool mastersEditable() const override { return developer; }
 };
 
 // Counts the windows' notices that the live settings changed.

@@ -142,6 +142,8 @@ public:
     }
     // The node of work type listId becomes the caret (its branch expanded); nothing opens.
     bool selectWorkType(long listId) override;
+    // The tree comes forward (the pane, or the tree's own window) with the cover's node as the caret.
+    bool showCover(const std::string& name) override;
     bool rebuildTree() override { return RefreshTree(); }
     bool printBusy() const override;
     void printWorkType(long listId, framework::View* from, int printCommand, bool preview) override;

@@ -22,6 +22,7 @@
 #include "services/CoverDialogs.h"
 #include "services/CoverWindow.h"
 #include "services/EditBuffers.h"
+#include "services/PaneHost.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
@@ -92,6 +93,25 @@ tree::TreeNode* CEstTreeView::coverNode(const std::string& name) const
     return nullptr;
 }
 
+bool CEstTreeView::showCover(const std::string& name)
+{
+    const tree::TreeNode* node = coverNode(name);
+    if (!node)
+        return false;
+    if (isInPane()) {
+        m_services.panes.AttachToTreePane(this); // the tree again where the pane showed a list
+        m_services.panes.ShowTreePane();
+    } else if (framework::ChildFrame* frame = GetParentFrame()) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    }
+    m_tree->selectNode(node);
+    m_tree->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void CEstTreeView::buildCoverCommands()
 {
     framework::CommandMap& map = commandMap();
@@ -125,6 +145,12 @@ void CEstTreeView::buildCoverCommands()
             if (kind == tree::NodeKind::Cover || kind == tree::NodeKind::CoverRoot)
                 PasteCoverFromClipboard();
         });
+    map.onUpdate(ID_COVER_PASTE, [this, caretKind](framework::CommandUi& ui) {
+        const std::optional<tree::NodeKind> kind = caretKind();
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        ui.enable(writable() && (kind == tree::NodeKind::Cover || kind == tree::NodeKind::CoverRoot) &&
+                  mime && mime->hasFormat(CoverMimeType()));
+    });
     map.onUpdate(ID_EDIT_PASTE, [this, caretKind](framework::CommandUi& ui) {
         const std::optional<tree::NodeKind> kind = caretKind();
         const QMimeData* mime = QApplication::clipboard()->mimeData();
@@ -139,9 +165,13 @@ void CEstTreeView::buildCoverCommands()
     });
     map.on(ID_COVER_RENAME, [this, caretCover] { RenameCover(caretCover()); });
     map.onUpdate(ID_COVER_RENAME, onCover);
-    map.on(ID_COVER_MASTER_EDIT, [this] { CreateCover({}, 1); });
-    map.onUpdate(ID_COVER_MASTER_EDIT, [caretKind](framework::CommandUi& ui) {
-        ui.enable(caretKind() == tree::NodeKind::CoverRoot);
+    // Masters are edited with the developer switch only.
+    map.on(ID_COVER_MASTER_EDIT, [this] {
+        if (m_services.coverDialogs.mastersEditable())
+            CreateCover({}, 1);
+    });
+    map.onUpdate(ID_COVER_MASTER_EDIT, [this, caretKind](framework::CommandUi& ui) {
+        ui.enable(caretKind() == tree::NodeKind::CoverRoot && m_services.coverDialogs.mastersEditable());
     });
 }
 
@@ -191,6 +221,8 @@ bool CEstTreeView::CreateCover(const std::string& name, int mode)
 
 bool CEstTreeView::SelectCoverMaster()
 {
+    if (!m_services.coverDialogs.mastersEditable())
+        return false;
     const std::string formDb = print::FormDatabasePath(m_services.records).string();
     m_strCoverPath = formDb;
     const std::optional<std::string> master = m_services.coverDialogs.selectMaster(formDb, this);

@@ -286,7 +286,7 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
         {"splash", [] { RunModal(app::CSplashDlg()); }},
         {"preview wait", [] { RunModal(app::CPrevWaitDlg()); }},
         {"exit", [&] { RunModal(app::CAppEndDlg(profile, settings)); }},
-        {"toolbar buttons", [&] { RunModal(app::CToolbarCustomizeDlg(app::ToolbarLayout(), 0)); }},
+        {"toolbar buttons", [&] { RunModal(app::CToolbarCustomizeDlg(app::ToolbarLayout(), 0, false)); }},
         {"unit ledger options", [] { RunModal(ledgers::CTaniDlgSetDlg(true, true, true)); }},
         {"word ledger options", [] { RunModal(ledgers::CStrDlgSetDlg(0, true)); }},
         {"colours", [&] { RunModal(ledgers::CCrtColorDlg(m_app->colors())); }},

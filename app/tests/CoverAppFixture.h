@@ -11,6 +11,7 @@
 #include "cover/HyosiSelectDlg.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "platform/registry/Profile.h"
 #include "services/WindowMap.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -75,11 +77,15 @@ protected:
     CoverAppTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
     ~CoverAppTest() override { EndTestApp(m_app.get()); }
 
-    app::CMainFrame& start(const std::vector<std::string>& args, QSize size = {1200, 800})
+    // profile: what the user's profile holds besides a first start's (may be empty).
+    app::CMainFrame& start(const std::vector<std::string>& args, QSize size = {1200, 800},
+                           const std::function<void(platform::Profile&)>& profile = {})
     {
         m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
+        if (profile)
+            profile(m_app->profile());
         InstallFormDatabase(m_dir.file("data"));
         m_app->ShowSplash = [] {};
         m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds

@@ -10,7 +10,6 @@
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/CoverAppFixture.h"
 #include "app/tests/LaterStart.h"
-#include "cover/CoverPrintCommands.h"
 #include "cover/DesPropDlg.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiPrintDlg.h"
@@ -261,7 +260,10 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
         [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
     m_dialogs.then<print::CPrintChkDlg>(
         [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
-    ASSERT_TRUE(m_app->router().execute(cover::CoverPrintCommands::ID_EST_FILE_PRINT_K));
+    m_app->GetMainFrame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+    testsupport::FocusField(view->editor());
+    QTest::keyClick(view->editor(), Qt::Key_P, Qt::ControlModifier); // the cover window's print
     waitForDialogs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(devices.lastFile()); }, 20000));
     EXPECT_TRUE(PdfText(devices.lastFile()).contains(QStringLiteral("山田様邸新築工事")));

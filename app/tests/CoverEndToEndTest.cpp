@@ -8,11 +8,13 @@
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/CoverAppFixture.h"
 #include "app/tests/LaterStart.h"
+#include "cover/HyosiFrame.h"
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "data/FixedPrinterCatalog.h"
 #include "data/PrtParamSet.h"
 #include "framework/ChildFrame.h"
+#include "framework/CommandActions.h"
 #include "framework/MdiWorkspace.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
@@ -31,6 +33,7 @@
 #include "widgets/DialogControls.h"
 #include "widgets/HyosiNewNameDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -38,6 +41,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -46,7 +50,6 @@ namespace {
 using namespace covere2e;
 
 constexpr int ID_HYOSINEWMAKE = 32851;
-constexpr int ID_EST_FILE_PRINT_K = 33320;
 
 // A name entered through the input method, then OK.
 void EnterName(CHyosiNewNameDlg* dialog, const QString& name)
@@ -151,7 +154,16 @@ TEST_F(CoverEndToEndTest, ACoverMadeInTheTreePrintsFromItsWindowAndLeavesTheEsti
     });
     m_dialogs.then<print::CPrintChkDlg>(
         [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
-    ASSERT_TRUE(m_app->router().execute(ID_EST_FILE_PRINT_K));
+    // From the window's toolbar, as the user clicks 印刷.
+    auto* cover = dynamic_cast<cover::CHyosiFrame*>(coverFrame);
+    ASSERT_NE(cover, nullptr);
+    QWidget* printButton = nullptr;
+    for (QAction* a : cover->toolBar()->actions())
+        if (a->data().toInt() == cover::CHyosiFrame::ID_COVER_PRINT)
+            printButton = cover->toolBar()->widgetForAction(a);
+    ASSERT_NE(printButton, nullptr);
+    m_app->GetMainFrame()->actions().updateAll();
+    QTest::mouseClick(printButton, Qt::LeftButton);
     waitForDialogs();
     ASSERT_FALSE(devices.lastFile().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(devices.lastFile()); }, 10000));

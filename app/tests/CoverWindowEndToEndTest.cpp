@@ -143,7 +143,8 @@ TEST_F(CoverWindowEndToEnd, ACoverFilledInItsWindowKeepsItsValuesAndPrintsThem)
         [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
     m_dialogs.then<print::CPrintChkDlg>(
         [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
-    ASSERT_TRUE(m_app->router().execute(cover::CHyosiInpView::ID_EST_FILE_PRINT_K));
+    testsupport::FocusField(view->editor());
+    QTest::keyClick(view->editor(), Qt::Key_P, Qt::ControlModifier); // the cover window's print
     waitForDialogs();
     ASSERT_FALSE(devices.lastFile().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(devices.lastFile()); }, 10000));

@@ -243,6 +243,14 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
                   ->queryValue("SELECT Place FROM EstData")
                   ->toText(),
               "本社ビル");
+    // The cover printed from its window's own print command (the PDF printer standing in): one page with
+    // the addressee typed in its list form and the estimate's total.
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: cover print dialog 表紙印刷設定 ")))
+        << walkText.toStdString();
+    ASSERT_TRUE(fs::exists(out / "cover.pdf")) << walkText.toStdString();
+    const QString coverPage = PdfText(out / "cover.pdf");
+    EXPECT_TRUE(coverPage.contains(QStringLiteral("山田建設"))) << coverPage.toStdString();
+    EXPECT_TRUE(coverPage.contains(QStringLiteral("１，６０４，１５２．５"))) << coverPage.toStdString();
 
     // CSV and PDF carry the grand total and each work type's subtotal.
     const std::string csv = ReadText(out / "walk.csv");

@@ -105,12 +105,12 @@ TEST(ToolbarLayoutTest, TheStoredLayoutComesBackAndUnknownIdsAreSkipped)
 TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
 {
     app::ToolbarLayout layout = twoBars();
-    app::CToolbarCustomizeDlg dialog(layout, 1);
+    app::CToolbarCustomizeDlg dialog(layout, 1, true);
     EXPECT_EQ(dialog.windowTitle(), "ツールバーの変更(計算)");
-    EXPECT_EQ(app::CToolbarCustomizeDlg(layout, -1).windowTitle(), "ツールバーの変更");
+    EXPECT_EQ(app::CToolbarCustomizeDlg(layout, -1, true).windowTitle(), "ツールバーの変更");
     EXPECT_EQ(dialog.commandList()->property("controlId").toInt(), 201);
     EXPECT_EQ(dialog.buttonList()->property("controlId").toInt(), 203);
-    // Every command of the table, by its button name.
+    // Every command of the table, by its button name (with the developer switch, the developer's too).
     ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(app::MainCommandTable().size()));
     EXPECT_EQ(dialog.commandList()->item(0)->text(),
               QString::fromUtf8(app::MainCommandTable().front().button));

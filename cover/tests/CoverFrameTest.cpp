@@ -2,7 +2,8 @@
 // window keeps its placement only when the program closes and takes it back while the windows of the
 // last exit are reopened; a master opens on the layout page, is written back on close unless the tree
 // said otherwise; a renamed cover is found under its new name; a drag brings a window forward after
-// the delay; a system without a printer is told.
+// the delay; the PDF printer standing in for none is a printer, a system with no default printer is told.
+#include "cover/HyosiView.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/tests/CoverWindowFixture.h"
 #include "data/EstUpdateData.h"
@@ -14,6 +15,7 @@
 
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -204,26 +206,78 @@ TEST_F(CoverFrameTest, ADragBringsAWindowBehindForwardAfterTheDelayAndNothingIsD
     EXPECT_EQ(m_ts.files.delayedActivations.size(), 1u);
 }
 
-TEST_F(CoverFrameTest, WithoutAPrinterTheListFormIsToldOfUnlessItIsChosenAnyway)
+// The toolbar button of a command, clicked as a user does.
+void ClickToolButton(cover::CHyosiFrame* frame, int id)
+{
+    for (QAction* action : frame->toolBar()->actions())
+        if (action->data().toInt() == id) {
+            QWidget* button = frame->toolBar()->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no toolbar button " << id;
+}
+
+bool ToolButtonEnabled(cover::CHyosiFrame* frame, int id)
+{
+    for (QAction* action : frame->toolBar()->actions())
+        if (action->data().toInt() == id)
+            return action->isEnabled();
+    return false;
+}
+
+// The PDF printer that stands in on a system without printers is a printer for the cover too: the
+// page opens without the note and 入力形式切替 swaps between the page and the list form. Only a system
+// whose printers are none of them the default has no printer: the list form alone, told unless chosen.
+TEST_F(CoverFrameTest, ThePdfPrinterStandingInGivesThePageOnlyNoDefaultPrinterLeavesTheListForm)
 {
     makeCover("表紙A");
-    m_ts.printerCatalog.m_installed = false;
-    // The list form chosen in the settings: nothing to tell.
-    ASSERT_EQ(m_tree->settings.HyosiInpMode, 1);
-    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(m_ts.prompter.shown().empty());
-    EXPECT_TRUE(frame->showsInputView());
-    m_ts.templates.CloseAllDocuments();
-    settle();
-
-    m_tree->settings.HyosiInpMode = 0;
-    m_ts.prompter.answer(framework::IDOK);
-    frame = openWindow(m_path, "表紙A", 0);
-    ASSERT_TRUE(frame);
-    ASSERT_EQ(m_ts.prompter.shown().size(), 1u);
-    EXPECT_EQ(m_ts.prompter.shown()[0].text, cover::CHyosiFrame::kNoPrinterText);
-    EXPECT_TRUE(frame->showsInputView());
+    activateMain();
+    m_ts.router.setActiveFrameSource([this] { return m_workspace.activeFrame(); });
+    struct Case
+    {
+        const char* what;
+        bool installed;
+        bool notDefault;
+        int inputMode;
+        bool told;
+        bool listForm;
+        bool canSwap;
+    };
+    const Case cases[] = {
+        {"the system's printer, the page chosen", true, false, 0, false, false, true},
+        {"the PDF printer standing in, the page chosen", false, false, 0, false, false, true},
+        {"the PDF printer standing in, the list chosen", false, false, 1, false, true, true},
+        {"no default printer, the list chosen", true, true, 1, false, true, false},
+        {"no default printer, the page chosen", true, true, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ts.printerCatalog.m_installed = c.installed;
+        m_ts.printerCatalog.m_notDefault = c.notDefault;
+        m_ts.printers.SelectPrinter(std::nullopt);
+        m_tree->settings.HyosiInpMode = c.inputMode;
+        const std::size_t before = m_ts.prompter.shown().size();
+        if (c.told)
+            m_ts.prompter.answer(framework::IDOK);
+        cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(m_ts.prompter.shown().size(), before + (c.told ? 1 : 0));
+        if (c.told) {
+            EXPECT_EQ(m_ts.prompter.shown().back().text, cover::CHyosiFrame::kNoPrinterText);
+        }
+        EXPECT_EQ(frame->showsInputView(), c.listForm);
+        EXPECT_EQ(ToolButtonEnabled(frame, cover::CHyosiFrame::ID_INPUT_FORM), c.canSwap);
+        if (c.canSwap) {
+            ClickToolButton(frame, cover::CHyosiFrame::ID_INPUT_FORM);
+            EXPECT_EQ(frame->showsInputView(), !c.listForm);
+            EXPECT_EQ(frame->layoutView()->isVisible(), c.listForm);
+        }
+        m_ts.templates.CloseAllDocuments();
+        settle();
+    }
 }
 
 } // namespace

@@ -365,8 +365,8 @@ TEST_F(CoverInputViewTest, TheViewsCommandsGoWhereTheirTableSays)
     EXPECT_FALSE(m_ts.router.isEnabled(V::ID_SYSTEM_SETTINGS));
     // While the estimate prints, its print commands wait.
     m_tree->busy = true;
-    for (const int id :
-         {V::ID_EST_FILE_PRINT, V::ID_EST_FILE_PRINT_PREVIEW, V::ID_FILE_PRINT, V::ID_FILE_PRINT_PREVIEW})
+    for (const int id : {V::ID_EST_FILE_PRINT, V::ID_EST_FILE_PRINT_PREVIEW, V::ID_FILE_PRINT,
+                         V::ID_FILE_PRINT_PREVIEW, V::ID_EST_FILE_PRINT_K, V::ID_EST_FILE_PRINT_PREVIEW_K})
         EXPECT_FALSE(m_ts.router.isEnabled(id)) << id;
     m_tree->busy = false;
     // The edit commands act on the editor.

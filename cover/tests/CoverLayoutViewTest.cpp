@@ -1,12 +1,16 @@
 // The layout view of a cover: a master designed with the mouse (tools, the tracker snapping to the
 // grid, Shift to copy, the band's group, Delete) is written back as it was left; an estimate's cover
-// is filled in place, each value written as editing moves on, and the tab order walks the input items.
+// is filled in place, each value written as editing moves on (or the window loses the activation, or
+// the file is saved), and the tab order walks the input items; the property dialogs fit the screen.
 #include "cover/CoverPrintCommands.h"
+#include "cover/DesPropDlg.h"
 #include "cover/HyosiView.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/tests/CoverWindowFixture.h"
+#include "data/EstUpdateData.h"
 #include "print/PrintDevices.h"
+#include "print/model/PageRenderer.h"
 #include "settings/SystemSettings.h"
 #include "widgets/DialogControls.h"
 #include "widgets/MSFlexGrid.h"
@@ -17,11 +21,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 
 namespace {
 
+using cover::CDesPropDlgBase;
 using cover::HCtrlData;
 using cover::LayoutPoint;
 using cover::LayoutRect;
@@ -379,6 +385,108 @@ TEST_F(CoverLayoutViewTest, AMasterPrintsItsPageOnTheCurrentPrinter)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("設計の確認"))) << printed.toStdString();
     EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+// What is typed on the page but not yet left reaches the file when the window loses the activation
+// (another window is clicked) and when the file is saved (the save's "commit before save" notice).
+TEST_F(CoverLayoutViewTest, AValueTypedOnThePageIsKeptWhenTheWindowLosesActivationOrTheFileIsSaved)
+{
+    m_tree->settings.HyosiInpMode = 0;
+    makeCover("表紙A");
+    makeCover("表紙B");
+    cover::CHyosiFrame* a = openWindow(m_path, "表紙A", 0);
+    cover::CHyosiFrame* b = openWindow(m_path, "表紙B", 0);
+    ASSERT_TRUE(a && b);
+    activateMain();
+    m_area->setActiveSubWindow(a);
+    settle();
+    cover::CHyosiView* page = a->layoutView();
+    ASSERT_EQ(page->findItem(page->editedItemNo())->m_Name, "宛先");
+    testsupport::CommitInto(page->editor(), QStringLiteral("山田建設"));
+    EXPECT_EQ(stored("表紙A", "宛先"), "");
+    m_area->setActiveSubWindow(b); // the user clicks the other window
+    settle();
+    EXPECT_EQ(stored("表紙A", "宛先"), "山田建設");
+
+    page = b->layoutView();
+    ASSERT_EQ(page->findItem(page->editedItemNo())->m_Name, "宛先");
+    testsupport::CommitInto(page->editor(), QStringLiteral("鈴木工務店"));
+    EstUpdateData beforeSave; // as the save sends it to the file's windows
+    beforeSave.m_filePath = m_path;
+    beforeSave.m_flags = EstUpdateData::KeepCursor;
+    m_ts.windowMap.SendUpdateToWindows(beforeSave, 0);
+    EXPECT_EQ(stored("表紙B", "宛先"), "鈴木工務店");
+    EXPECT_EQ(page->editor()->GetText(), "鈴木工務店") << "editing goes on where it was";
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+// The property dialogs of the designer are no taller than the screen (their fields scroll, OK / 更新 /
+// ｷｬﾝｾﾙ stay on it) and come up beside the page, not over it; where the user moves one, it stays.
+TEST_F(CoverLayoutViewTest, ThePropertyDialogsFitTheScreenAndComeUpBesideThePage)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m_main.setGeometry(screen.left(), screen.top(), screen.width() / 2, screen.height() * 3 / 4);
+    cover::CHyosiFrame* frame = openWindow(m_formDb, covertest::kMasterRow, 1);
+    ASSERT_NE(frame, nullptr);
+    frame->setGeometry(0, 0, screen.width() / 3, screen.height() / 2);
+    settle();
+    cover::CHyosiView* view = frame->layoutView();
+    view->itemList()->hide();
+    view->setTool(cover::kToolSelect);
+    const auto firstOfKind = [&](int type) -> const HCtrlData* {
+        for (const HCtrlData& it : view->designLayout().items)
+            if (it.m_Type == type)
+                return &it;
+        return nullptr;
+    };
+    const auto pageOnScreen = [&] {
+        const print::PageMetrics m = view->pageMetrics();
+        const QRect paper = view->toDevice(LayoutRect{0, 0, m.pageWidth, -m.pageHeight})
+                                .intersected(view->viewport()->rect());
+        return QRect(view->viewport()->mapToGlobal(paper.topLeft()), paper.size());
+    };
+    const std::pair<int, QWidget*> kinds[] = {{cover::kItemInput, view->inputDialog()},
+                                              {cover::kItemText, view->textDialog()},
+                                              {cover::kItemLine, view->lineDialog()}};
+    for (const auto& [type, dialog] : kinds) {
+        SCOPED_TRACE(type);
+        const HCtrlData* it = firstOfKind(type);
+        ASSERT_NE(it, nullptr);
+        // A click on the item (lines and rectangles near their border) selects it and shows its dialog.
+        const LayoutRect r = view->itemRect(*it).normalized();
+        const QPoint p = type == cover::kItemLine || type == cover::kItemRect
+                             ? at(view, {r.left + 30, r.top})
+                             : at(view, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+        settle();
+        ASSERT_EQ(view->selectedItemNo(), it->m_ItemNo);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->frameGeometry().height();
+        for (const int id : {1, CDesPropDlgBase::IDC_UPDATE, 2}) {
+            auto* button = dialogs::findControl<QPushButton>(dialog, id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << id;
+        }
+        EXPECT_FALSE(dialog->frameGeometry().intersects(pageOnScreen()))
+            << "screen " << screen.width() << "x" << screen.height() << " dialog "
+            << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height() << " page "
+            << pageOnScreen().x() << "," << pageOnScreen().y() << " " << pageOnScreen().width() << "x"
+            << pageOnScreen().height();
+    }
+
+    // Moved by the user, a dialog comes back where it was left.
+    QWidget* input = view->inputDialog();
+    const QPoint left(screen.right() - input->frameGeometry().width(), screen.top());
+    input->move(left);
+    const HCtrlData* field = firstOfKind(cover::kItemInput);
+    const LayoutRect r = view->itemRect(*field).normalized();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      at(view, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    settle();
+    ASSERT_TRUE(input->isVisible());
+    EXPECT_EQ(input->frameGeometry().topLeft(), left);
 }
 
 TEST_F(CoverLayoutViewTest, TheListFormIsTheFilesChoice)

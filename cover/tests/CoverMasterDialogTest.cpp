@@ -1,6 +1,7 @@
 // The cover master dialog as its user meets it, on the shipped form database: the listing of each mode,
 // the column widths kept in the profile, the new cover's name loop, and the master management of
-// mode 1 (new, delete, rename, copy and paste through the clipboard) checked in the database.
+// mode 1 (new, delete, rename, copy and paste through the clipboard, its menu from the mouse or the
+// keyboard) checked in the database.
 #include "cover/HyosiSelectDlg.h"
 #include "cover/model/CoverClipText.h"
 #include "cover/model/CoverMasters.h"
@@ -21,9 +22,11 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -326,6 +329,39 @@ TEST_F(CoverMasterDialogTest, MastersAreCopiedPastedRenamedAndDeletedInOneDialog
     EXPECT_EQ(layouts("控え_B5_横"), 0);
     EXPECT_EQ(items("控え_B5_横"), 0);
     EXPECT_EQ(items("見積書表紙_B5_横"), sourceItems) << "the source is untouched";
+}
+
+// The list's menu from the keyboard (the menu key, Shift+F10): at the current line, with its entries
+// enabled as with the mouse; the copy chosen there puts the line's layout on the clipboard.
+TEST_F(CoverMasterDialogTest, TheListMenuOpensFromTheKeyboardAtTheCurrentLine)
+{
+    QApplication::clipboard()->clear();
+    const auto dlg = open(CHyosiSelectDlg::Masters);
+    clickLine(*dlg, "見積書表紙_B5_横");
+    const QRect line = dlg->list()->visualItemRect(dlg->list()->currentItem());
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            shown = true;
+            const QPoint at = dlg->list()->viewport()->mapFromGlobal(menu->pos());
+            EXPECT_GE(at.y(), line.top());
+            EXPECT_LE(at.y(), line.bottom() + 1);
+            QStringList enabled;
+            for (QAction* a : menu->actions())
+                if (a->isEnabled())
+                    enabled << a->text();
+            EXPECT_EQ(enabled, (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("マスター名変更")}));
+            menu->close();
+        });
+        QTest::keyClick(dlg->list(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(shown);
+    }
+    testsupport::ChooseInNextPopup(QStringLiteral("コピー(&C)"));
+    QTest::keyClick(dlg->list(), Qt::Key_Menu);
+    EXPECT_TRUE(CHyosiSelectDlg::ClipboardHoldsCover());
 }
 
 TEST_F(CoverMasterDialogTest, APasteOfAnythingButACoverChangesNothing)

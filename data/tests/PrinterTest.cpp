@@ -286,6 +286,28 @@ TEST(PrinterStateTest, WithoutAnyPrinterThePdfPrinterIsUsedUntilAPrinterExists)
     EXPECT_EQ(printers.currentPrinter(), catalog.defaultPrinter());
 }
 
+// "Is there a printer", the PDF printer standing in counting: only printers of which none is the
+// system's default leave none.
+TEST(PrinterStateTest, ThePdfPrinterStandingInIsAPrinter)
+{
+    struct Case
+    {
+        const char* what;
+        bool installed;
+        bool notDefault;
+        bool printer;
+    };
+    const Case cases[] = {{"the system's default printer", true, false, true},
+                          {"no printer: the PDF printer stands in", false, false, true},
+                          {"printers, none the default", true, true, false}};
+    for (const Case& c : cases) {
+        estdata::FixedPrinterCatalog catalog;
+        catalog.m_installed = c.installed;
+        catalog.m_notDefault = c.notDefault;
+        EXPECT_EQ(catalog.hasPrinter(), c.printer) << c.what;
+    }
+}
+
 TEST(PrintParamProfileTest, FreshProfileDefaultsAndBitsReadBackWhereWritten)
 {
     testsupport::TempDir dir;

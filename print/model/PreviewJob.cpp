@@ -33,6 +33,24 @@ PreviewJob::PreviewJob(std::unique_ptr<PageComposer> composer, int countedPages,
 {
 }
 
+PreviewJob::PreviewJob(std::vector<ComposedPage> pages)
+    : m_cacheLimit(std::max<std::size_t>(pages.size(), 1)), m_pageCount(static_cast<int>(pages.size())),
+      m_reached(m_pageCount), m_position(m_pageCount), m_loadState(LoadState::Complete)
+{
+    int number = 0;
+    for (ComposedPage& page : pages) {
+        page.sequence = ++number;
+        page.itemValue = nullptr;
+        m_pages.insert_or_assign(number, std::move(page));
+    }
+}
+
+const JobError& PreviewJob::Error() const
+{
+    static const JobError none;
+    return m_composer ? m_composer->Error() : none;
+}
+
 void PreviewJob::keep(const ComposedPage& page)
 {
     ComposedPage copy = page;
@@ -53,7 +71,7 @@ void PreviewJob::touch(int number)
 
 bool PreviewJob::composeNext()
 {
-    if (m_loadState == LoadState::Complete && m_position >= m_reached)
+    if (!m_composer || (m_loadState == LoadState::Complete && m_position >= m_reached))
         return false;
     Keeper keeper(*this);
     if (!m_composer->NextPage(keeper)) {
@@ -73,6 +91,8 @@ bool PreviewJob::composeNext()
 
 bool PreviewJob::recompose(int number)
 {
+    if (!m_composer)
+        return false;
     Keeper keeper(*this);
     if (!m_composer->ComposePage(number, keeper))
         return false;

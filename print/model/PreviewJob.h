@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace framework {
 class ProgressSink;
@@ -26,6 +27,9 @@ public:
     // composer: set up for a preview (RunMode::Preview()); countedPages: the pages the count pass found
     // (the page total until the end is reached); cacheLimit: the pages kept composed.
     PreviewJob(std::unique_ptr<PageComposer> composer, int countedPages, std::size_t cacheLimit = 64);
+    // The pages composed beforehand (a cover master's page, which has no estimate to compose from):
+    // every page is there, numbered from 1 in the order given, and nothing is composed.
+    explicit PreviewJob(std::vector<ComposedPage> pages);
 
     // The page of that number (from 1); null when the job has no such page or ended on an error
     // (Error() then says why; it is reported once by the caller). The page stays valid until the next
@@ -37,11 +41,10 @@ public:
 
     int PageCount() const { return m_pageCount; }
     LoadState loadState() const { return m_loadState; }
-    const JobError& Error() const { return m_composer->Error(); }
-    bool failed() const { return m_composer->Error().code != 0; }
+    const JobError& Error() const;
+    bool failed() const { return Error().code != 0; }
     // Pages composed so far by this preview, each composition counted (for tests and figures).
     int Compositions() const { return m_compositions; }
-    const PageComposer& composer() const { return *m_composer; }
 
 private:
     class Keeper;

@@ -55,8 +55,8 @@ std::optional<bool> TreeMenuEntryEnabled(int command, const TreeMenuState& s)
         return !s.multiMark;
     case 33231: // undo
         return s.openForEdit && !s.readOnly && s.canUndo;
-    case 33230: // paste a cover
-        return s.clipboardHasCover;
+    case 33230: // paste a cover: into a file open for writing
+        return s.clipboardHasCover && s.openForEdit && !s.readOnly;
     default:
         return std::nullopt;
     }

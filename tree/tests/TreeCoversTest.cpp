@@ -34,9 +34,11 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -931,6 +933,65 @@ TEST_F(TreeCoversWindowTest, ADoubleClickOnTheCoverNodeMakesACoverAndADropPastes
     EXPECT_EQ(covers(), "本社用:192 請求用:0");
     EXPECT_EQ(nodes(view), "本社用 請求用");
     EXPECT_EQ(lastUndoKind(), 16);
+}
+
+// The cover menus' 貼り付け (33230) is offered only with a cover on the clipboard and into a file open
+// for writing, as the paste itself refuses anything else.
+TEST_F(TreeCoversWindowTest, TheCoverMenusPasteWantsACoverOnTheClipboardAndAWritableFile)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    const tree::TreeNode* root = view->model().FindSpecialRoot(1);
+    const QModelIndex index = view->model().indexOf(root);
+    ctrl->scrollTo(index);
+    const QPoint at = ctrl->visualRect(index).center();
+    QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // The right click's menu on "[表紙]": whether its 貼り付け is enabled.
+    const auto pasteOffered = [&] {
+        std::optional<bool> offered;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (a->data().toInt() == CEstTreeView::ID_COVER_PASTE)
+                    offered = a->isEnabled();
+            menu->close();
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, ctrl->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(ctrl->viewport(), &request);
+        return offered;
+    };
+    QApplication::clipboard()->setText(QStringLiteral("文字"));
+    EXPECT_EQ(pasteOffered(), false) << "no cover on the clipboard";
+    putOnClipboard({m_formDb.string(), "請求書表紙_A4_縦"});
+    EXPECT_EQ(pasteOffered(), true);
+    view->estDoc()->SetReadOnly(true);
+    EXPECT_EQ(pasteOffered(), false) << "a read-only file";
+    view->estDoc()->SetReadOnly(false);
+}
+
+// 表紙ﾏｽﾀｰ編集 (341) edits a master with the developer switch only.
+TEST_F(TreeCoversWindowTest, TheMasterEditorIsTheDevelopersOnly)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->treeCtrl()->selectNode(view->model().FindSpecialRoot(1));
+    m_services.coverDialogs.masters.push_back("見積書表紙_B5_横");
+    m_services.coverDialogs.developer = false;
+    framework::CommandUi ui(CEstTreeView::ID_COVER_MASTER_EDIT);
+    ASSERT_TRUE(view->onUpdateCommand(ui));
+    EXPECT_EQ(ui.enabled(), false);
+    view->onCommand(CEstTreeView::ID_COVER_MASTER_EDIT);
+    settle();
+    EXPECT_TRUE(m_services.coverDialogs.calls.empty());
+    EXPECT_TRUE(m_covers.opened.empty());
+    m_services.coverDialogs.developer = true;
+    framework::CommandUi developer(CEstTreeView::ID_COVER_MASTER_EDIT);
+    ASSERT_TRUE(view->onUpdateCommand(developer));
+    EXPECT_EQ(developer.enabled(), true);
 }
 
 } // namespace

@@ -273,6 +273,18 @@ TEST(TreeMenuRules, EnablingOfTheEntriesInAPane)
         {"undo, nothing to undo", 33231, [](auto& s) { s.canUndo = false; }, false},
         {"paste without a cover", 33230, [](auto&) {}, false},
         {"paste with a cover", 33230, [](auto& s) { s.clipboardHasCover = true; }, true},
+        {"paste with a cover, read-only", 33230,
+         [](auto& s) {
+             s.clipboardHasCover = true;
+             s.readOnly = true;
+         },
+         false},
+        {"paste with a cover, not for editing", 33230,
+         [](auto& s) {
+             s.clipboardHasCover = true;
+             s.openForEdit = false;
+         },
+         false},
         {"copy: its own rule", 33229, [](auto&) {}, std::nullopt},
     };
     for (const Case& c : cases) {

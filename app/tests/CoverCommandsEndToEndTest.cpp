@@ -1,0 +1,430 @@
+// A cover window's own commands end to end, through the entries a user has: the cover's print and
+// preview from the File menu, Ctrl+P and the window's toolbar (the cover's print dialog, one page on
+// paper, its preview); the designer's master preview and print; 工種階層 bringing up the estimate's
+// tree on the cover's node; a value typed on the page kept by the save; the print dialog's discount
+// and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/Qvxm4WApp.h"
+#include "app/ToolbarCustomizeDlg.h"
+#include "app/TreeViewPane.h"
+#include "app/tests/CoverAppFixture.h"
+#include "cover/HyosiEdit.h"
+#include "cover/HyosiFrame.h"
+#include "cover/HyosiInpView.h"
+#include "cover/HyosiPrintDlg.h"
+#include "cover/HyosiSelectDlg.h"
+#include "cover/HyosiView.h"
+#include "framework/CommandActions.h"
+#include "framework/MdiWorkspace.h"
+#include "platform/db/Database.h"
+#include "platform/registry/Profile.h"
+#include "print/EstPrintDlg.h"
+#include "print/PrintChkDlg.h"
+#include "print/PrintCommands.h"
+#include "print/PrintDevices.h"
+#include "print/PrtParamPanel.h"
+#include "print/PrtPreview.h"
+#include "testsupport/EstimateBuilder.h"
+#include "testsupport/Typing.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
+#include "tree/EstTreeView.h"
+#include "widgets/HyosiNewNameDlg.h"
+#include "widgets/MSFlexGrid.h"
+#include "widgets/edit/EditEx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using namespace covere2e;
+
+constexpr const char* kMasterRow = "見積書表紙_B5_横";
+
+class CoverCommandsEndToEnd : public CoverAppTest
+{
+protected:
+    // "[表紙]" with the master 見積書表紙 and the name given: the new cover's window.
+    cover::CHyosiFrame* makeCover(const QString& name)
+    {
+        m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+            ChooseLine(dlg, QStringLiteral("見積書表紙"));
+            ClickLater(dlg, 1);
+        });
+        m_dialogs.then<CHyosiNewNameDlg>([name](CHyosiNewNameDlg* dlg) {
+            testsupport::CommitInto(dlg->nameField(), name);
+            QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
+        });
+        enterOnCoverNode("");
+        waitForDialogs();
+        return coverWindow(name.toStdString());
+    }
+
+    cover::CHyosiFrame* coverWindow(const std::string& name)
+    {
+        cover::CHyosiFrame* found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (const services::CWindowMap* e = CoverWindow(m_app->windowMap(), name))
+                    found = dynamic_cast<cover::CHyosiFrame*>(e->frame.data());
+                return found && found->isVisible();
+            },
+            10000));
+        return found;
+    }
+
+    // The main window active with the cover's window in front, as after a click on it.
+    void bringForward(cover::CHyosiFrame* frame)
+    {
+        m_app->GetMainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+        m_app->GetMainFrame()->workspace().activate(frame);
+        Settle();
+    }
+
+    // The commands of the File menu as it opens, in order.
+    std::vector<int> fileMenu()
+    {
+        QMenu* menu = m_app->GetMainFrame()->fileMenu();
+        menu->popup(QPoint(0, 0));
+        Settle();
+        std::vector<int> ids;
+        for (QAction* a : menu->actions())
+            if (const int id = m_app->GetMainFrame()->actions().idOf(a); id != 0 && a->isVisible())
+                ids.push_back(id);
+        menu->hide();
+        return ids;
+    }
+
+    // Picks the entry of the File menu as the user does (it must be there and enabled).
+    void chooseInFileMenu(int id)
+    {
+        QMenu* menu = m_app->GetMainFrame()->fileMenu();
+        menu->popup(QPoint(0, 0));
+        Settle();
+        QAction* entry = m_app->GetMainFrame()->actions().action(id);
+        ASSERT_TRUE(menu->actions().contains(entry)) << id;
+        ASSERT_TRUE(entry->isEnabled()) << id;
+        menu->setActiveAction(entry);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    static QWidget* toolButton(cover::CHyosiFrame* frame, int id)
+    {
+        for (QAction* a : frame->toolBar()->actions())
+            if (a->data().toInt() == id)
+                return frame->toolBar()->widgetForAction(a);
+        return nullptr;
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    std::string estimate(const char* lines = "W 仮設工事\n  L 足場 q=1 p=120000\n")
+    {
+        const std::string file = m_dir.file("本社 改修.QV1").string();
+        testsupport::BuildEstimate(file, lines);
+        platform::db::Database::open(file)->execute("UPDATE EstData SET Set_Tax = 10, Set_Tax_marume = 1");
+        return file;
+    }
+
+    static std::optional<std::string> storedValue(const std::string& file, const std::string& cover,
+                                                  const std::string& item)
+    {
+        auto db = platform::db::Database::open(file, platform::db::OpenMode::ReadOnly);
+        auto value =
+            db->queryValue("SELECT d.Str FROM HyosiData d JOIN HyosiTable t ON d.TableID = t.TableID "
+                           "WHERE t.HyosiName = ?1 AND d.Name = ?2 AND d.Type = 1",
+                           {cover, item});
+        return value ? std::optional<std::string>(value->toText()) : std::nullopt;
+    }
+};
+
+int PdfPages(const std::filesystem::path& file)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--show-npages"), QString::fromStdString(file.string())});
+    if (!qpdf.waitForFinished(20000))
+        return -1;
+    return qpdf.readAllStandardOutput().trimmed().toInt();
+}
+
+TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAndItsToolbar)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    cover::CHyosiInpView* view = frame->inputView();
+    ASSERT_NE(view, nullptr);
+    bringForward(frame);
+    testsupport::CommitInto(view->editor(), QStringLiteral("山田建設"));
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    std::filesystem::create_directories(m_dir.file("printed"));
+    print::PdfPrintDevices devices(m_dir.file("printed"));
+    tree()->printCommands().setDevices(&devices);
+    framework::CommandActions& actions = m_app->GetMainFrame()->actions();
+
+    // In the cover's window the File menu offers the cover's print and preview before the estimate's,
+    // and Ctrl+P is the cover's.
+    const std::vector<int> entries = fileMenu();
+    const auto at = [&](int id) { return std::find(entries.begin(), entries.end(), id) - entries.begin(); };
+    ASSERT_LT(at(app::ID_EST_FILE_PRINT_K), static_cast<long>(entries.size()));
+    EXPECT_EQ(at(app::ID_EST_FILE_PRINT_PREVIEW_K), at(app::ID_EST_FILE_PRINT_K) + 1);
+    EXPECT_EQ(at(app::ID_EST_FILE_PRINT), at(app::ID_EST_FILE_PRINT_K) + 2);
+    EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT_K)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_TRUE(actions.action(app::ID_EST_FILE_PRINT)->shortcut().isEmpty());
+
+    // Ctrl+P: the cover's print dialog, the check before printing, one page with what was typed.
+    std::string caption;
+    m_dialogs.then<cover::CHyosiPrintDlg>([&](cover::CHyosiPrintDlg* dlg) {
+        caption = dlg->windowTitle().toStdString();
+        ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT);
+    });
+    m_dialogs.then<print::CPrintChkDlg>(
+        [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
+    testsupport::FocusField(view->editor());
+    QTest::keyClick(view->editor(), Qt::Key_P, Qt::ControlModifier);
+    waitForDialogs();
+    EXPECT_EQ(caption.rfind("表紙印刷設定 ", 0), 0u) << caption;
+    ASSERT_FALSE(devices.lastFile().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(devices.lastFile()); }, 10000));
+    const std::filesystem::path printed = devices.lastFile();
+    EXPECT_EQ(PdfPages(printed), 1);
+    const QString page = PdfText(printed);
+    EXPECT_TRUE(page.contains(QStringLiteral("山田建設"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("１２０，０００"))) << page.toStdString();
+
+    // The File menu's 表紙の印刷プレビュー: the dialog in its preview mode, then the cover's one page.
+    m_dialogs.then<cover::CHyosiPrintDlg>([&](cover::CHyosiPrintDlg* dlg) {
+        caption = dlg->windowTitle().toStdString();
+        ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT);
+    });
+    chooseInFileMenu(app::ID_EST_FILE_PRINT_PREVIEW_K);
+    waitForDialogs();
+    EXPECT_EQ(caption.rfind("表紙印刷ﾌﾟﾚﾋﾞｭｰ設定 ", 0), 0u) << caption;
+    print::CPrtPreview* preview = tree()->printCommands().preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 1);
+    preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->printCommands().preview(); }, 5000));
+
+    // The window's toolbar: 印刷 opens the same dialog; its Cancel prints nothing.
+    bringForward(frame);
+    bool asked = false;
+    m_dialogs.then<cover::CHyosiPrintDlg>([&](cover::CHyosiPrintDlg* dlg) {
+        asked = true;
+        ClickLater(dlg, cover::CHyosiPrintDlg::IDC_CANCEL);
+    });
+    QWidget* print = toolButton(frame, cover::CHyosiFrame::ID_COVER_PRINT);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    waitForDialogs();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(devices.lastFile(), printed);
+    ASSERT_NE(toolButton(frame, cover::CHyosiFrame::ID_COVER_PREVIEW), nullptr);
+
+    // The cover's window gone, 印刷 and Ctrl+P are the estimate's again.
+    QPointer<framework::ChildFrame> gone = frame;
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    Settle();
+    const std::vector<int> after = fileMenu();
+    EXPECT_EQ(std::find(after.begin(), after.end(), app::ID_EST_FILE_PRINT_K), after.end());
+    EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_TRUE(actions.action(app::ID_EST_FILE_PRINT_K)->shortcut().isEmpty());
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+TEST_F(CoverCommandsEndToEnd, TheDesignerPreviewsAndPrintsAMasterFromItsWindow)
+{
+    start({"-EDIT"}, {1200, 800}, [](platform::Profile& profile) {
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar and its toolbars
+    });
+    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+        ChooseLine(dlg, QString::fromUtf8(kMasterRow));
+        ClickLater(dlg, 1);
+    });
+    chooseInFileMenu(app::ID_EDIT_COVER_MASTER);
+    waitForDialogs();
+    cover::CHyosiFrame* frame = coverWindow(kMasterRow);
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    bringForward(frame);
+    cover::CHyosiView* view = frame->layoutView();
+    ASSERT_EQ(view->mode(), cover::CHyosiView::DesignMode);
+    std::filesystem::create_directories(m_dir.file("printed"));
+    print::PdfPrintDevices devices(m_dir.file("printed"));
+    view->setPrintDevices(&devices);
+    // The master's longest text, as the paper shows it (the spacing of its characters aside).
+    QString text;
+    for (const cover::HCtrlData& item : view->designLayout().items)
+        if (item.m_Type == cover::kItemText && QString::fromStdString(item.m_Str).size() > text.size())
+            text = QString::fromStdString(item.m_Str);
+    ASSERT_FALSE(text.isEmpty());
+    const auto onPaper = [&text](const std::filesystem::path& pdf) {
+        static const QRegularExpression blanks(QStringLiteral("[ 　\\n]"));
+        return PdfText(pdf).remove(blanks).contains(QString(text).remove(blanks));
+    };
+
+    // 工種階層 has no estimate to show in the designer.
+    QWidget* treeButton = toolButton(frame, cover::CHyosiFrame::IDM_SHOWTREEWINDOW);
+    ASSERT_NE(treeButton, nullptr);
+    m_app->GetMainFrame()->actions().updateAll();
+    EXPECT_FALSE(m_app->router().isEnabled(cover::CHyosiFrame::IDM_SHOWTREEWINDOW));
+
+    // The File menu's preview: the master's page; the preview's print button puts it on paper.
+    chooseInFileMenu(app::ID_EST_FILE_PRINT_PREVIEW_K);
+    print::CPrtPreview* preview = view->designPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 1);
+    EXPECT_FALSE(preview->RenderPage(1, 50).isNull());
+    ASSERT_TRUE(preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !devices.lastFile().empty(); }, 10000));
+    const std::filesystem::path first = devices.lastFile();
+    EXPECT_TRUE(onPaper(first)) << text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->designPreview(); }, 5000));
+
+    // Ctrl+P in the designer prints the master's page.
+    bringForward(frame);
+    view->area()->setFocus();
+    QTest::keyClick(view->area(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices.lastFile() != first; }, 10000));
+    EXPECT_TRUE(onPaper(devices.lastFile())) << text.toStdString();
+
+    // With the developer switch the toolbar customisation offers the developer's commands.
+    bool listed = false;
+    m_dialogs.then<app::CToolbarCustomizeDlg>([&](app::CToolbarCustomizeDlg* dlg) {
+        for (int i = 0; i < dlg->commandList()->count(); ++i)
+            listed = listed ||
+                     dlg->commandList()->item(i)->data(Qt::UserRole).toInt() == app::ID_EDIT_COVER_MASTER;
+        QMetaObject::invokeMethod(dlg, "reject", Qt::QueuedConnection);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::ID_VIEW_CUSTOMIZE)->trigger();
+    waitForDialogs();
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(CoverCommandsEndToEnd, TheDevelopersCommandsAreNotOfferedWithoutTheDeveloperSwitch)
+{
+    // A layout kept from a start with the switch put 表紙ﾏｽﾀｰ編集 on the standard toolbar.
+    start({estimate()}, {1200, 800}, [](platform::Profile& profile) {
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1);
+        profile.WriteProfileString("MainFrameToolBars", "ToolBar128", "341,57600");
+    });
+    framework::CommandActions& actions = m_app->GetMainFrame()->actions();
+    auto* standard = m_app->GetMainFrame()->findChild<QToolBar*>(QStringLiteral("ToolBar128"));
+    ASSERT_NE(standard, nullptr);
+    EXPECT_FALSE(standard->actions().contains(actions.action(app::ID_EDIT_COVER_MASTER)));
+    EXPECT_TRUE(standard->actions().contains(actions.action(app::ID_FILE_NEW)));
+    std::vector<int> offered;
+    m_dialogs.then<app::CToolbarCustomizeDlg>([&](app::CToolbarCustomizeDlg* dlg) {
+        for (int i = 0; i < dlg->commandList()->count(); ++i)
+            offered.push_back(dlg->commandList()->item(i)->data(Qt::UserRole).toInt());
+        QMetaObject::invokeMethod(dlg, "reject", Qt::QueuedConnection);
+    });
+    actions.updateAll();
+    actions.action(app::ID_VIEW_CUSTOMIZE)->trigger();
+    waitForDialogs();
+    ASSERT_FALSE(offered.empty());
+    for (const int id : {app::ID_EDIT_COVER_MASTER, app::ID_DEV_SQL_STATEMENT, app::ID_DEV_PASTE_REPEAT,
+                         app::ID_DEV_COVER_TEST, app::ID_DEV_COVER_ITEM_DIALOG, app::ID_DEV_GRID_SETTINGS})
+        EXPECT_EQ(std::find(offered.begin(), offered.end(), id), offered.end()) << id;
+    m_prompter.answer(framework::IDNO);
+}
+
+TEST_F(CoverCommandsEndToEnd, TheTreeButtonBringsUpTheTreeOnTheCoversNode)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    app::CTreeViewPane& pane = m_app->GetMainFrame()->treePane();
+    // Where the tree pane shows and where the user hid it, the button brings it up on the cover.
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        tree()->treeCtrl()->selectNode(tree()->model().topWorkType());
+        if (hidden)
+            pane.hide();
+        bringForward(frame);
+        QWidget* button = toolButton(frame, cover::CHyosiFrame::IDM_SHOWTREEWINDOW);
+        ASSERT_NE(button, nullptr);
+        m_app->GetMainFrame()->actions().updateAll();
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+        EXPECT_TRUE(pane.isVisible());
+        EXPECT_EQ(pane.mode(), app::CTreeViewPane::TreeShown);
+        const tree::TreeNode* caret = tree()->treeCtrl()->caretNode();
+        ASSERT_NE(caret, nullptr);
+        EXPECT_EQ(caret->kind, tree::NodeKind::Cover);
+        EXPECT_EQ(caret->text, "本社表紙");
+        EXPECT_TRUE(tree()->treeCtrl()->hasFocus());
+    }
+    m_prompter.answer(framework::IDNO);
+}
+
+TEST_F(CoverCommandsEndToEnd, AValueTypedOnTheCoversPageIsInTheSavedFile)
+{
+    const std::string file = estimate();
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_HyosiInpMode = 0");
+    start({file});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->showsInputView());
+    cover::CHyosiView* page = frame->layoutView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->editor()->isVisible(); }, 5000));
+    ASSERT_EQ(page->findItem(page->editedItemNo())->m_Name, "宛先");
+    bringForward(frame);
+    testsupport::CommitInto(page->editor(), QStringLiteral("山田建設")); // typed, not yet left
+    chooseInFileMenu(app::ID_FILE_SAVE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->estDoc()->IsFileModified(); }, 10000));
+    EXPECT_EQ(storedValue(file, "本社表紙", "宛先"), "山田建設");
+    EXPECT_EQ(page->editor()->GetText(), "山田建設");
+}
+
+TEST_F(CoverCommandsEndToEnd, ThePrintDialogsDiscountAndTaxReachTheBandAtOnce)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    cover::CHyosiInpView* view = frame->inputView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->taxCheck()->isChecked());
+    bringForward(frame);
+    // The estimate's print dialog from the cover's window: its tax choice shows in the band while the
+    // dialog is open; Esc puts it back, and the band follows.
+    bool shownInBand = false;
+    QString total;
+    m_dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+        QCheckBox* tax = dlg->panel()->taxCheck();
+        ASSERT_NE(tax, nullptr);
+        QTest::mouseClick(tax, Qt::LeftButton, {}, QPoint(6, tax->height() / 2));
+        Settle();
+        shownInBand = view->taxCheck()->isChecked();
+        total = view->totalEdit()->text();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    chooseInFileMenu(app::ID_EST_FILE_PRINT);
+    waitForDialogs();
+    EXPECT_TRUE(shownInBand);
+    EXPECT_EQ(total, QStringLiteral("132,000"));
+    EXPECT_FALSE(view->taxCheck()->isChecked());
+    m_prompter.answer(framework::IDNO);
+}
+
+} // namespace
