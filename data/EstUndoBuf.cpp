@@ -4,6 +4,7 @@
 #include "data/BoundRecordset.h"
 #include "data/SeedFiles.h"
 #include "data/UndoDataSet.h"
+#include "data/UndoFingerprint.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
 #include "settings/AppPaths.h"
@@ -122,6 +123,8 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
         return 1;
     CloseWindowsMissingFromStep(path, kind, step);
     m_pSet->RestoreStep(*fileDatabase(target, path), path, key, kind, step);
+    m_edited.erase(step);
+    m_records.markModified(path);
     return 1;
 }
 
@@ -134,7 +137,36 @@ int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, i
 {
     if (!m_pSet || !m_pSet->IsOpen())
         return 0;
-    return m_pSet->DropStep(path, key, kind, step);
+    const int dropped = m_pSet->DropStep(path, key, kind, step);
+    if (dropped)
+        m_edited.erase(step);
+    return dropped;
+}
+
+void CEstUndoBuf::StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step)
+{
+    try {
+        m_edited[step] = estdata::UndoFingerprint(*fileDatabase(source, path), kind);
+    } catch (const DbException&) {
+        m_edited.erase(step);
+    }
+}
+
+bool CEstUndoBuf::ChangedSinceStep(estdata::BoundRecordset* target, const std::string& path,
+                                   const std::string& key)
+{
+    int kind = 0;
+    int step = 0;
+    if (!GetLastUndoStep(path, key, &kind, &step))
+        return false;
+    const auto edited = m_edited.find(step);
+    if (edited == m_edited.end())
+        return false;
+    try {
+        return estdata::UndoFingerprint(*fileDatabase(target, path), kind) != edited->second;
+    } catch (const DbException&) {
+        return false;
+    }
 }
 
 std::string CEstUndoBuf::SaveFileSnapshot(const std::string& path)

@@ -1,11 +1,13 @@
 // Speed of the whole-file recalculation (with its snapshot) beside its floor, and of one undo step saved
 // and restored, on the estimate of data_engine_bench: about 20,000 lines in 8 levels. The recalculation
 // is measured at 100,000 lines too, on that estimate five times over (`large100k`) and on a building
-// estimate's shape of 10,000 work types (`building100k`, testsupport::BuildingEstimateText).
+// estimate's shape of 10,000 work types (`building100k`, testsupport::BuildingEstimateText). And the
+// fingerprint by which the undo command tells later changes from a step, beside the step's own save.
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
 #include "data/LineMarkTable.h"
+#include "data/UndoFingerprint.h"
 #include "settings/SysSetData.h"
 #include "testsupport/BenchEstimate.h"
 #include "testsupport/EstimateBuilder.h"
@@ -174,6 +176,29 @@ void SaveAndRestoreUndoStepOfWorkType(benchmark::State& state)
     }
 }
 BENCHMARK(SaveAndRestoreUndoStepOfWorkType)->Unit(benchmark::kMillisecond);
+
+// What the undo command needs to tell changes made after a step: the fingerprint of the step's tables,
+// read once when the step's edit ends (and once more when the undo is asked for), beside its floor, the
+// saving of the step itself (the copy of the same tables into the undo database), on the 20,000 lines.
+void FingerprintOfAStepBesideItsSave(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    const long node = e.built.id("L8");
+    const testsupport::TimedRun fingerprint = [&] {
+        return testsupport::TimeOf(
+            [&] { benchmark::DoNotOptimize(estdata::UndoFingerprint(*e.set.database(), 0)); });
+    };
+    const testsupport::TimedRun save = [&] {
+        const double seconds = testsupport::TimeOf([&] { e.undo.SaveUndoStepById(&e.set, e.path, node, 0); });
+        int kind = 0;
+        int step = 0;
+        if (e.undo.GetLastUndoStepById(e.path, node, &kind, &step))
+            e.undo.DropUndoStep(e.path, std::to_string(node), kind, step);
+        return seconds;
+    };
+    testsupport::RunSideBySide(state, fingerprint, save);
+}
+BENCHMARK(FingerprintOfAStepBesideItsSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 
