@@ -235,6 +235,13 @@ public:
     int SetRibbonExpanded(bool expanded);
     void UpdateRibbonUndoLabel();
 
+    // --- Undo ---
+    // The name of the undo step [行]元に戻す would take back ("" when none): of the active child
+    // window's view, else of the estimate hosted in the tree pane.
+    std::string PendingUndoText() const;
+    // Names that step in the undo command's menu text, its tip and its status-bar prompt.
+    void ShowPendingUndo();
+
     // --- Status bar ---
     void SetEditModeIndicator(int mode) override;
     void ShowStatusProgress(bool show, const std::string& caption);

@@ -618,8 +618,36 @@ std::string CEstTreeView::GetUndoText() const
     return name ? name : "";
 }
 
+bool CEstTreeView::ConfirmUndo()
+{
+    CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
+    int kind = 0;
+    int step = 0;
+    if (!undo || m_filePath.empty() || undo->GetLastUndoStep(m_filePath, "_ALL", &kind, &step) != 1)
+        return true;
+    if (step == m_confirmedUndoStep)
+        return true;
+    // A cell being typed into is stored first: it is one of the changes the question is about.
+    EstUpdateData keep;
+    keep.m_filePath = m_filePath;
+    keep.m_flags = EstUpdateData::KeepCursor;
+    m_services.windowMap.SendUpdateToWindows(keep, 0);
+    if (!undo->ChangedSinceStep(nullptr, m_filePath, "_ALL"))
+        return true;
+    const char* name = estdata::UndoKindName(kind);
+    if (m_services.prompter.MessageBox(
+            platform::Format(kUndoLaterChangesQuestion, name ? name : ""), kUndoCaption,
+            framework::MB_YESNO | framework::MB_ICONQUESTION | framework::MB_DEFBUTTON2) != framework::IDYES)
+        return false;
+    m_confirmedUndoStep = step;
+    return true;
+}
+
 void CEstTreeView::UndoAll()
 {
+    if (!ConfirmUndo())
+        return;
+    m_confirmedUndoStep = 0;
     CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
     if (undo && !m_filePath.empty()) {
         CEstItemSet set(m_services.records);

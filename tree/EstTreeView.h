@@ -121,6 +121,8 @@ public:
     void setInPane(bool inPane) override;
     std::string GetUndoText() const override;
     bool CanUndo() const override;
+    // Asks kUndoLaterChangesQuestion when the file was changed after the pending step's edit.
+    bool ConfirmUndo() override;
     void RestorePanePlacement() override;
 
     // TreeDisplay (the engine's calls, by file)
@@ -156,8 +158,13 @@ public:
     void UpdateTitle(bool setMain);
     // Writes the print flags back (only changed rows; the modified flag then rises).
     bool SaveTreeState();
-    // Restores the newest undo step of the file and tells every window of it.
+    // Restores the newest undo step of the file and tells every window of it; the file is then
+    // modified. A step whose undo would also take back later changes is undone only after a yes to
+    // kUndoLaterChangesQuestion (ConfirmUndo).
     void UndoAll();
+    static constexpr const char* kUndoLaterChangesQuestion =
+        "[%s]を元に戻すと、その後に入力・変更した内容も元に戻ります。\n元に戻してよろしいですか？";
+    static constexpr const char* kUndoCaption = "元に戻す";
 
     // --- Work types (EstTreeView_WorkTypes.cpp) ---
     // where: 0 above the caret, 1 below it, 2 inside it (its first line). Asks for the names.
@@ -331,6 +338,7 @@ private:
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
     std::string m_filePath;
+    int m_confirmedUndoStep = 0; // the step ConfirmUndo was answered yes for, until UndoAll runs
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;
     bool m_applyingLayout = false;
