@@ -33,10 +33,12 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/TreePrintHost.h"
 #include "tree/model/OpenRules.h"
+#include "tree/model/TreeColours.h"
 #include "tree/model/TreeFileState.h"
 #include "tree/model/TreeMenuRules.h"
 
 #include <QAction>
+#include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -312,6 +314,28 @@ void CEstTreeView::applyToolBarSetting()
     m_toolBar->setVisible(shown && !isInPane());
 }
 
+void CEstTreeView::applyColours()
+{
+    const CEstTreeDoc* doc = estDoc();
+    const bool master = doc ? doc->fileKind() == framework::FileKind::Master : m_model.isMaster();
+    const tree::TreeColours colours = tree::LoadTreeColours(m_services.colors, master, referenceMode());
+    const auto colour = [](std::uint32_t rgb) {
+        return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                      static_cast<int>((rgb >> 16) & 0xFF));
+    };
+    QPalette palette = m_tree->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, colour(colours.background));
+        palette.setColor(group, QPalette::Window, colour(colours.background));
+        palette.setColor(group, QPalette::Text, colour(colours.text));
+        palette.setColor(group, QPalette::WindowText, colour(colours.text));
+        palette.setColor(group, QPalette::Highlight, colour(colours.selectedBackground));
+        palette.setColor(group, QPalette::HighlightedText, colour(colours.selectedText));
+    }
+    m_tree->setPalette(palette);
+    m_tree->viewport()->update();
+}
+
 void CEstTreeView::setInPane(bool inPane)
 {
     PaneHostedView::setInPane(inPane);
@@ -333,6 +357,7 @@ void CEstTreeView::OnInitialUpdate()
         m_engine = std::make_unique<CEstLineEngine>(m_roles.engineServices(*this), this, doc->settings());
     }
     setFont(m_services.appFont);
+    applyColours();
     if (doc)
         m_services.panes.ShowStatusProgress(true, doc->fileKind() == framework::FileKind::Estimate
                                                       ? "見積書を読込中です。"
@@ -429,9 +454,11 @@ void CEstTreeView::OnUpdate(framework::View*, std::intptr_t hint, framework::Upd
 {
     if (hint & 0x10)
         RefreshTree();
-    else if (hint & 0x8)
+    else if (hint & 0x8) {
+        // The font or the screen colours changed.
         setFont(m_services.appFont);
-    else
+        applyColours();
+    } else
         update();
 }
 

@@ -251,6 +251,9 @@ public:
     ledgers::EstSettingsTarget estSettingsTarget();
     // Shows or hides the window's toolbar by "CWindToolBar" (the toolbar settings changed it).
     void applyToolBarSetting();
+    // Paints the tree in its colour group of the screen colours (tree::TreeColourGroup): at the
+    // initial update and when the colours change (update hint 8).
+    void applyColours();
     // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
     // a never-saved file under "[新規]<name>_…" in the default estimate folder. Skipped for read-only
     // views, files on read-only media and while the setting is off.
