@@ -25,10 +25,12 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
+#include "tools/KakeSimDlg.h"
 #include "tools/LineCalcDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/MSFlexGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -786,6 +788,45 @@ TEST_F(DetailPaneTest, AnUndoThatWouldTakeBackLaterTypingAsksFirstAndLeavesTheFi
     ASSERT_EQ(m_prompter.shown().size(), beforeClose + 1);
     EXPECT_EQ(m_prompter.shown().back().caption, "保存の確認");
     EXPECT_EQ(userFileLines(), saved);
+}
+
+// The two rate simulations of the calculation menu, opened while a list in the pane has the focus,
+// name the estimate by its code and name in their title and their first row.
+TEST_F(DetailPaneTest, TheRateSimulationsOpenedFromAListNameTheEstimate)
+{
+    platform::db::Database::open(m_file)->execute("UPDATE EstData SET Code = '00000101', Name = 'WalkC'");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    view->MoveCursor(kNameColumn, 1, 0, true);
+    view->editor()->setFocus();
+    QTest::qWait(20);
+    struct Case
+    {
+        int id;
+        const char* title;
+    };
+    for (const Case& c : {Case{app::ID_SIM_TANKACALC, "単価掛率シミュレート[00000101]WalkC"},
+                          Case{app::ID_SIM_RIEKICALC, "利益率掛率シミュレート[00000101]WalkC"}}) {
+        SCOPED_TRACE(c.title);
+        QAction* command = menuEntry(QStringLiteral("計算(&C)"), c.id);
+        ASSERT_TRUE(command && command->isEnabled());
+        QString title;
+        QString firstRow;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle();
+            firstRow = dialog->grid()->item(0, 0)->text();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        command->trigger();
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(firstRow, QStringLiteral("･[00000101]WalkC"));
+    }
 }
 
 } // namespace
