@@ -351,7 +351,8 @@ private:
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;
     master::CMstViewPane* m_wndMstPane = nullptr;
-    QMetaObject::Connection m_focusWatch; // which pane the user works in
+    QMetaObject::Connection m_focusWatch;   // which pane the user works in
+    QMetaObject::Connection m_captionWatch; // the title of the estimate in the tree pane
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
     std::unique_ptr<ledgers::UnitLedgerWindows> m_unitLedger;
