@@ -6,7 +6,8 @@
 // QVX_AUTOTEST_WALK=<folder>: on a first start, a new estimate through the wizard, work types (one made
 // from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
 // mark chosen from a line's menu, a rounding change in the estimate's settings, a save into the
-// folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
+// folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the estimate
+// stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -52,6 +53,8 @@ private:
     void add(QString name, std::function<bool()> ready, std::function<void()> act);
 
     void planWalk();
+    // The walk's undo step: an undone step leaves the file to be saved (planned by planWalk).
+    void planUndo();
     void planReview();
 
     CQvxm4WApp& m_app;
