@@ -4,7 +4,6 @@
 #include "data/BoundRecordset.h"
 #include "data/SeedFiles.h"
 #include "data/UndoDataSet.h"
-#include "data/UndoFingerprint.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
 #include "settings/AppPaths.h"
@@ -145,10 +144,15 @@ int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, i
 
 void CEstUndoBuf::StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step)
 {
+    m_edited.erase(step);
+    if (!m_pSet || !m_pSet->IsOpen())
+        return;
     try {
-        m_edited[step] = estdata::UndoFingerprint(*fileDatabase(source, path), kind);
+        const std::shared_ptr<Database> file = fileDatabase(source, path);
+        m_pSet->KeepEditedImage(*file, kind, step);
+        m_edited[step] = Edited{file, file->changeCounter()};
     } catch (const DbException&) {
-        m_edited.erase(step);
+        // No image: the undo of this step asks nothing.
     }
 }
 
@@ -163,7 +167,10 @@ bool CEstUndoBuf::ChangedSinceStep(estdata::BoundRecordset* target, const std::s
     if (edited == m_edited.end())
         return false;
     try {
-        return estdata::UndoFingerprint(*fileDatabase(target, path), kind) != edited->second;
+        const std::shared_ptr<Database> file = fileDatabase(target, path);
+        if (edited->second.file.lock() == file && file->changeCounter() == edited->second.changes)
+            return false; // nothing written since the image
+        return m_pSet->ChangedSinceImage(*file, kind, step);
     } catch (const DbException&) {
         return false;
     }

@@ -65,8 +65,9 @@ public:
     int DropUndoStep(const std::string& path, const std::string& key, int kind, int step);
 
     // The edit step `step` (of the kind) was recorded for has reached the file: what the file holds
-    // now is what undoing the step takes back. Its fingerprint (UndoFingerprint) is kept for
-    // ChangedSinceStep. A database error leaves the step without one.
+    // now is what undoing the step takes back. The step's edited image is kept for ChangedSinceStep
+    // (CUndoDataSet::KeepEditedImage; called again, it is taken anew). Must be called outside the
+    // file's transactions; a database error leaves the step without one.
     void StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step);
     // True when the file was changed after the edit of its newest step for the key ended (cells typed,
     // a work type renamed, the header, settings or rounding rules changed): undoing the step would
@@ -97,6 +98,13 @@ private:
     estdata::FileWindows* m_pWindows;
     std::unique_ptr<CUndoDataSet> m_pSet;
     std::string m_strUndoPath;
-    // The fingerprint of each step's file right after the step's edit, by step number.
-    std::map<int, std::uint64_t> m_edited;
+    // Of each step with an edited image, by step number: the file's connection and its change counter
+    // right after the image was taken. The same connection with the same count has written nothing
+    // since, so the image need not be compared.
+    struct Edited
+    {
+        std::weak_ptr<platform::db::Database> file;
+        std::uint64_t changes = 0;
+    };
+    std::map<int, Edited> m_edited;
 };

@@ -239,6 +239,8 @@ TEST_F(UndoStepEditTest, ChangesAfterAStepsEditAreToldFromWhatWindowsAndSavesWri
         {"nothing", nullptr, false},
         {"a typed name", "UPDATE EstItem SET Name1 = 'typed' WHERE Name1 = 'y'", true},
         {"a typed quantity", "UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'x'", true},
+        {"a typed quantity cleared", "UPDATE EstItem SET Suryo1 = NULL WHERE Name1 = 'x'", true},
+        {"a line gone", "DELETE FROM EstItem WHERE Name1 = 'w'", true},
         {"a renamed work type", "UPDATE TreeData SET Name1 = '内装' WHERE UpperID <> 0", true},
         {"the header's name", "UPDATE EstData SET Name = '本社'", true},
         {"a rounding rule",
