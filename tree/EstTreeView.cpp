@@ -326,9 +326,7 @@ void CEstTreeView::applyColours()
     QPalette palette = m_tree->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, colour(colours.background));
-        palette.setColor(group, QPalette::Window, colour(colours.background));
         palette.setColor(group, QPalette::Text, colour(colours.text));
-        palette.setColor(group, QPalette::WindowText, colour(colours.text));
         palette.setColor(group, QPalette::Highlight, colour(colours.selectedBackground));
         palette.setColor(group, QPalette::HighlightedText, colour(colours.selectedText));
     }
