@@ -178,6 +178,7 @@ CMainFrame::~CMainFrame()
     // The focus moves while the panes go: no notice may reach this half-destroyed window.
     QObject::disconnect(m_focusWatch);
     QObject::disconnect(m_activationWatch);
+    QObject::disconnect(m_captionWatch);
     m_services.editBuffers.detach(m_undoBuf);
     if (EditModeIndicator::MainFrame() == this)
         EditModeIndicator::SetMainFrame(nullptr);
@@ -326,7 +327,15 @@ void CMainFrame::createMenuBarMode()
 void CMainFrame::createDockingWindows()
 {
     m_wndTreePane = new CTreeViewPane(*this, m_services.prompter, this);
-    m_wndTreePane->onHostChanged = [this] { updateCaption(); };
+    m_wndTreePane->onHostChanged = [this] {
+        // The caption follows the hosted estimate's title (saved under a new name, read-only, the
+        // recovered mark gone).
+        QObject::disconnect(m_captionWatch);
+        framework::View* tree = activeTreeView();
+        if (framework::ChildFrame* frame = tree ? tree->GetParentFrame() : nullptr)
+            m_captionWatch = connect(frame, &QWidget::windowTitleChanged, this, [this] { updateCaption(); });
+        updateCaption();
+    };
     m_wndMstPane = new master::CMstViewPane(*this, this);
     for (const int id : {ID_OPEN_MASTER, ID_EDIT_COPY, ID_LINECOPY, ID_OPEN_SELECTED, IDM_LOWERWINDOW,
                          IDM_UPPERWINDOW, ID_PANE_SHOW_TREE}) {

@@ -242,6 +242,13 @@ public:
     int SetRibbonExpanded(bool expanded);
     void UpdateRibbonUndoLabel();
 
+    // --- Undo ---
+    // The name of the undo step [行]元に戻す would take back ("" when none): of the active child
+    // window's view, else of the estimate hosted in the tree pane.
+    std::string PendingUndoText() const;
+    // Names that step in the undo command's menu text, its tip and its status-bar prompt.
+    void ShowPendingUndo();
+
     // --- Status bar ---
     void SetEditModeIndicator(int mode) override;
     void ShowStatusProgress(bool show, const std::string& caption);
@@ -360,6 +367,7 @@ private:
     master::CMstViewPane* m_wndMstPane = nullptr;
     QMetaObject::Connection m_focusWatch;      // which pane the user works in
     QMetaObject::Connection m_activationWatch; // which MDI child is active (the cover window's keys)
+    QMetaObject::Connection m_captionWatch;    // the title of the estimate in the tree pane
     QDockWidget* m_wndTaniPane = nullptr;
     QDockWidget* m_wndStrPane = nullptr;
     std::unique_ptr<ledgers::UnitLedgerWindows> m_unitLedger;

@@ -154,13 +154,18 @@ void CMainFrame::buildCommandMap()
     map.onUpdate(ID_LINE_UNDO, [this](framework::CommandUi& ui) {
         services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
         ui.enable(hosted && hosted->CanUndo() && activeTreeView()->hasCommandHandler(ID_LINE_UNDO));
+        ShowPendingUndo();
         if (m_bRibbonMode)
             UpdateRibbonUndoLabel();
     });
     map.on(ID_LINE_UNDO, [this] {
+        // A step whose undo would also take back later typing is undone only when the user agrees.
         // Restoring a step of many lines takes a while and cannot be stopped: the user is asked to
         // wait meanwhile.
         services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
+        if (auto* tree = dynamic_cast<services::PaneHostedView*>(activeTreeView());
+            tree && !tree->ConfirmUndo())
+            return;
         const std::string undone = hosted ? hosted->GetUndoText() : std::string();
         CEditMsgDlg wait(this);
         if (!undone.empty())

@@ -199,19 +199,8 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
 void CMainFrame::OnInitMenuPopup(QMenu* menu)
 {
     m_services.recentFiles.ReloadRecentFiles();
-    if (QAction* undo = findAction(menu, m_actions, ID_LINE_UNDO)) {
-        // The pending undo step of the active child window, else of the hosted estimate.
-        std::string text;
-        if (framework::ChildFrame* frame = commandFrame())
-            if (auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->GetActiveView()))
-                text = hosted->GetUndoText();
-        if (text.empty())
-            if (services::PaneHostedView* tree = m_wndTreePane->hostedTree())
-                text = tree->GetUndoText();
-        undo->setText(text.empty() ? QString::fromUtf8(kUndoMenuText)
-                                   : QString::fromStdString(
-                                         platform::Format("[行]元に戻す→[%s](&U)\tCtrl+Z", text.c_str())));
-    }
+    if (findAction(menu, m_actions, ID_LINE_UNDO))
+        ShowPendingUndo();
     adjustCoverEntries(menu);
     if (m_bDeveloperMode) {
         QAction* close = findAction(menu, m_actions, ID_FILE_CLOSE);
@@ -262,6 +251,41 @@ void CMainFrame::adjustCoverEntries(QMenu* menu)
             menu->insertAction(print, entry);
         else if (!cover && there)
             menu->removeAction(entry);
+    }
+}
+
+std::string CMainFrame::PendingUndoText() const
+{
+    // The pending undo step of the active child window, else of the hosted estimate.
+    std::string text;
+    if (framework::ChildFrame* frame = commandFrame())
+        if (auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->GetActiveView()))
+            text = hosted->GetUndoText();
+    if (text.empty())
+        if (services::PaneHostedView* tree = m_wndTreePane->hostedTree())
+            text = tree->GetUndoText();
+    return text;
+}
+
+void CMainFrame::ShowPendingUndo()
+{
+    QAction* undo = m_actions.action(ID_LINE_UNDO);
+    if (!undo)
+        return;
+    const std::string step = PendingUndoText();
+    const QString text =
+        step.empty()
+            ? QString::fromUtf8(kUndoMenuText)
+            : QString::fromStdString(platform::Format("[行]元に戻す→[%s](&U)\tCtrl+Z", step.c_str()));
+    // The status bar and the button's tip say it too: what a click would take back.
+    const QString tip = step.empty()
+                            ? QStringLiteral("[行]元に戻す")
+                            : QString::fromStdString(platform::Format("[行]元に戻す→[%s]", step.c_str()));
+    if (undo->text() != text)
+        undo->setText(text);
+    if (undo->statusTip() != tip) {
+        undo->setStatusTip(tip);
+        undo->setToolTip(tip);
     }
 }
 

@@ -859,6 +859,8 @@ void MainRoadWalk::planWalk()
                 fail(QStringLiteral("no name field in the file dialog"));
         });
 
+    planUndo();
+
     // CSV and PDF output.
     for (const bool pdf : {false, true}) {
         const QString kind = pdf ? QStringLiteral("PDF") : QStringLiteral("CSV");
@@ -1048,6 +1050,76 @@ void MainRoadWalk::planCoverPrint()
             say(QStringLiteral("cover printed ") + QFileInfo(pdf).fileName());
             w->coverView(QStringLiteral("本社表紙"))->GetParentFrame()->close();
         });
+}
+
+// After the save: 行挿入 in the shown list and 上書き保存, then [行]元に戻す from the Edit menu (its entry
+// names the step) and 閉じる: the undone file differs from the saved one, so the save question comes;
+// キャンセル keeps the estimate open, and 上書き保存 stores the undone state for the steps that follow.
+void MainRoadWalk::planUndo()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const auto must = [this](const QString& failure) {
+        if (!failure.isEmpty())
+            fail(failure);
+    };
+    add(
+        "undo: 行挿入 in the shown list",
+        [w] { return w->idle() && w->detail() && w->tree() && !w->tree()->estDoc()->IsFileModified(); },
+        [this, w] {
+            CEstView* view = w->detail();
+            say(QStringLiteral("undo: list %1 has %2 lines").arg(view->shownListId()).arg(view->lineCount()));
+            if (!goToCell(view, 0, 0, detail::kColName))
+                fail(QStringLiteral("the cursor does not reach the first line"));
+            rightClick(view, 0, detail::kColClick);
+        });
+    add(
+        "undo: choose 行挿入",
+        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+        [this] {
+            if (!chooseFromMenu(QStringLiteral("行挿入")))
+                fail(QStringLiteral("no 行挿入 in the click column's menu"));
+        });
+    add(
+        "undo: save the inserted line",
+        [w] { return w->idle() && w->tree() && w->tree()->estDoc()->IsFileModified(); },
+        [w, must] { must(w->command(ID_FILE_SAVE)); });
+    add(
+        "undo: [行]元に戻す",
+        [w] { return w->idle() && w->tree() && !w->tree()->estDoc()->IsFileModified(); },
+        [w, must] {
+            QAction* undo = w->frame()->actions().action(ID_LINE_UNDO);
+            w->frame()->actions().updateAll();
+            say(QStringLiteral("undo: the entry says ") + undo->statusTip());
+            must(w->command(ID_LINE_UNDO));
+        });
+    add(
+        "undo: close the undone estimate", [w] { return w->idle() && w->tree(); },
+        [w, must] {
+            say(QStringLiteral("undo: list %1 has %2 lines, modified %3")
+                    .arg(w->detail() ? w->detail()->shownListId() : 0)
+                    .arg(w->detail() ? w->detail()->lineCount() : -1)
+                    .arg(w->tree()->estDoc()->IsFileModified() ? 1 : 0));
+            must(w->command(ID_FILE_CLOSE));
+        });
+    add(
+        "undo: the save question",
+        [] {
+            auto* box = modal<QMessageBox>();
+            return box && box->windowTitle() == QStringLiteral("保存の確認");
+        },
+        [] {
+            say(QStringLiteral("undo: asked to save"));
+            QMessageBox* box = modal<QMessageBox>();
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::RejectRole) {
+                    button->click(); // キャンセル: the estimate stays open
+                    return;
+                }
+            box->reject();
+        });
+    add(
+        "undo: save again", [w] { return w->idle() && w->tree() && w->tree()->estDoc()->IsFileModified(); },
+        [w, must] { must(w->command(ID_FILE_SAVE)); });
 }
 
 void MainRoadWalk::planReview()

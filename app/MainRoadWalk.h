@@ -8,7 +8,8 @@
 // mark chosen from a line's menu, a rounding change in the estimate's settings with a list open and
 // 再計算 from that list, a cover made from "[表紙]" with the addressee typed in its list form and printed
 // from its window ("cover.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a save
-// into the folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
+// into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
+// estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -56,6 +57,8 @@ private:
     void planWalk();
     // The cover made on the walk, printed through its window's print command to a PDF.
     void planCoverPrint();
+    // The walk's undo step: an undone step leaves the file to be saved (planned by planWalk).
+    void planUndo();
     void planReview();
     // Steps of the walk, each a part of the road of its own:
     // the figures the list open during the rounding change shows, and 再計算 from that list;

@@ -62,6 +62,8 @@ EditRunner::Result EditRunner::run(const Edit& edit, const std::function<void(Am
         throw;
     }
 
+    if (undo && savedStep >= 0)
+        undo->StepEdited(&m_set, path, edit.undo->kind, savedStep);
     Result result;
     result.committed = !edit.trial;
     if (!edit.requery && !edit.trial)

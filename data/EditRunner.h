@@ -67,7 +67,8 @@ public:
     // 4. Calls `call` with a cleared AmountDelta; mark setters and the like leave in it the change the
     //    node line must still receive.
     // 5. With a node: PropagateToParent(set, node, the delta's changes).
-    // 6. Commits (a trial: rolls back) and requeries the set (unless the edit says it need not).
+    // 6. Commits (a trial: rolls back), tells the undo store the step's edit is done (so that it can
+    //    tell later changes from it), and requeries the set (unless the edit says it need not).
     // On CCalcException or DbException the transaction is rolled back (the windows of the file are told
     // to reload their current cell), the undo step is dropped, the set requeried and the error shown:
     // a calculation error by its own text, except an overflow the engine reported itself (message

@@ -122,6 +122,8 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
         return 1;
     CloseWindowsMissingFromStep(path, kind, step);
     m_pSet->RestoreStep(*fileDatabase(target, path), path, key, kind, step);
+    m_edited.erase(step);
+    m_records.markModified(path);
     return 1;
 }
 
@@ -134,7 +136,44 @@ int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, i
 {
     if (!m_pSet || !m_pSet->IsOpen())
         return 0;
-    return m_pSet->DropStep(path, key, kind, step);
+    const int dropped = m_pSet->DropStep(path, key, kind, step);
+    if (dropped)
+        m_edited.erase(step);
+    return dropped;
+}
+
+void CEstUndoBuf::StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step)
+{
+    m_edited.erase(step);
+    if (!m_pSet || !m_pSet->IsOpen())
+        return;
+    try {
+        const std::shared_ptr<Database> file = fileDatabase(source, path);
+        m_pSet->KeepEditedImage(*file, kind, step);
+        m_edited[step] = Edited{file, file->changeCounter()};
+    } catch (const DbException&) {
+        // No image: the undo of this step asks nothing.
+    }
+}
+
+bool CEstUndoBuf::ChangedSinceStep(estdata::BoundRecordset* target, const std::string& path,
+                                   const std::string& key)
+{
+    int kind = 0;
+    int step = 0;
+    if (!GetLastUndoStep(path, key, &kind, &step))
+        return false;
+    const auto edited = m_edited.find(step);
+    if (edited == m_edited.end())
+        return false;
+    try {
+        const std::shared_ptr<Database> file = fileDatabase(target, path);
+        if (edited->second.file.lock() == file && file->changeCounter() == edited->second.changes)
+            return false; // nothing written since the image
+        return m_pSet->ChangedSinceImage(*file, kind, step);
+    } catch (const DbException&) {
+        return false;
+    }
 }
 
 std::string CEstUndoBuf::SaveFileSnapshot(const std::string& path)

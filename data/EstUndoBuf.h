@@ -5,6 +5,8 @@
 #include "data/FileWindows.h"
 #include "data/RecordsetHost.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,13 +55,25 @@ public:
     int GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step);
     int GetLastUndoStepById(const std::string& path, long key, int* kind, int* step);
     // Undoes the newest step the key may undo: closes the windows the restored state has no place
-    // for, then restores and drops the step. Always 1 (nothing happens without a step).
+    // for, then restores and drops the step, and marks the file modified (the restored state is not
+    // the saved one). Always 1 (nothing happens without a step).
     int Undo(estdata::BoundRecordset* target, const std::string& path, const std::string& key);
     int UndoById(estdata::BoundRecordset* target, const std::string& path, long key);
     // Drops step `step` of the kind when it is the file's newest step for the key (an edit that was
     // rolled back leaves the state the step holds): 1; otherwise, or while the undo database is not
     // open, 0. A database error shows a warning and keeps the step (0).
     int DropUndoStep(const std::string& path, const std::string& key, int kind, int step);
+
+    // The edit step `step` (of the kind) was recorded for has reached the file: what the file holds
+    // now is what undoing the step takes back. The step's edited image is kept for ChangedSinceStep
+    // (CUndoDataSet::KeepEditedImage; called again, it is taken anew). Must be called outside the
+    // file's transactions; a database error leaves the step without one.
+    void StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step);
+    // True when the file was changed after the edit of its newest step for the key ended (cells typed,
+    // a work type renamed, the header, settings or rounding rules changed): undoing the step would
+    // take those changes back as well. False for a step whose edit was never marked ended, and when
+    // the file cannot be read.
+    bool ChangedSinceStep(estdata::BoundRecordset* target, const std::string& path, const std::string& key);
 
     // The whole-file snapshot (EstItem, TreeData, KoSyuWinDt, EstData, AtMarume; no cover sheets),
     // replacing the file's previous one. Returns the path.
@@ -84,4 +98,13 @@ private:
     estdata::FileWindows* m_pWindows;
     std::unique_ptr<CUndoDataSet> m_pSet;
     std::string m_strUndoPath;
+    // Of each step with an edited image, by step number: the file's connection and its change counter
+    // right after the image was taken. The same connection with the same count has written nothing
+    // since, so the image need not be compared.
+    struct Edited
+    {
+        std::weak_ptr<platform::db::Database> file;
+        std::uint64_t changes = 0;
+    };
+    std::map<int, Edited> m_edited;
 };

@@ -46,6 +46,23 @@ const char* UndoKindName(int kind)
     return kind >= 0 && kind < static_cast<int>(std::size(kNames)) ? kNames[kind] : "";
 }
 
+bool IsUndoViewColumn(std::string_view table, std::string_view column)
+{
+    static constexpr std::string_view kTreeData[] = {"Kingaku1",  "Kingaku2",    "Flags",
+                                                     "TopDispNo", "LeftDispPos", "CurPos_x",
+                                                     "CurPos_y",  "CurPos_pos",  "EstHSBarPos"};
+    static constexpr std::string_view kEstData[] = {"MKin", "GKin"};
+    const auto in = [&](const auto& names) {
+        return std::any_of(std::begin(names), std::end(names),
+                           [&](std::string_view name) { return platform::db::equalsNoCase(name, column); });
+    };
+    if (platform::db::equalsNoCase(table, "TreeData"))
+        return in(kTreeData);
+    if (platform::db::equalsNoCase(table, "EstData"))
+        return in(kEstData);
+    return false;
+}
+
 } // namespace estdata
 
 namespace {
@@ -55,6 +72,12 @@ constexpr const char* kAlias = "qvx_undo";
 std::string stepTable(const char* table, long step)
 {
     return std::string(table) + "_" + std::to_string(step);
+}
+
+// The table of a step's edited image.
+std::string imageTable(const char* table, long step)
+{
+    return stepTable(table, step) + "_e";
 }
 
 // Column names of a table in one schema of the connection, in declaration order.
@@ -104,6 +127,22 @@ std::string copyDefinition(Database& db, const std::string& table, const std::st
     if (!sameName)
         return {};
     return "CREATE TABLE " + quotedName(kAlias) + "." + quotedName(target) + " " + text.substr(open);
+}
+
+// The INTEGER PRIMARY KEY column of the file's table ("" when it has none or a key of several columns).
+std::string integerKeyOf(Database& db, const std::string& table)
+{
+    std::string key;
+    int keys = 0;
+    auto statement = db.prepare("PRAGMA main.table_info(" + quotedName(table) + ")");
+    while (statement.step())
+        if (statement.columnInt64(5) != 0) {
+            ++keys;
+            if (platform::db::equalsNoCase(statement.columnText(2), "INTEGER"))
+                key = statement.columnText(1);
+        }
+    statement.reset();
+    return keys == 1 ? key : std::string();
 }
 
 std::string columnList(const std::vector<std::string>& names)
@@ -225,6 +264,25 @@ int CUndoDataSet::FindStepByOrder(const std::string& path, long order, long* kin
     return 1;
 }
 
+namespace {
+
+// Copies the file's table into the attached undo database as `target`: whole records into a table of
+// the same definition where it can be taken over, else field by field.
+void copyTable(Database& file, const char* table, const std::string& target)
+{
+    const std::string copy = quotedName(kAlias) + "." + quotedName(target);
+    const std::string definition = copyDefinition(file, table, target);
+    if (!definition.empty()) {
+        file.execute(definition);
+        file.execute("INSERT INTO " + copy + " SELECT * FROM main." + quotedName(table));
+    } else {
+        file.execute("CREATE TABLE " + copy + " AS SELECT " + columnList(columnsOf(file, "main", table)) +
+                     " FROM main." + quotedName(table));
+    }
+}
+
+} // namespace
+
 int CUndoDataSet::SaveStep(Database& file, const std::string& path, const std::string& key, int kind)
 {
     const long step = AddStep(path, key, kind);
@@ -232,21 +290,9 @@ int CUndoDataSet::SaveStep(Database& file, const std::string& path, const std::s
     try {
         UndoAttachment attachment(file, GetDefaultDBName());
         inTransaction(file, [&] {
-            for (int i = 0; i < estdata::kUndoTableCount; ++i) {
-                if (!(mask & (1 << i)))
-                    continue;
-                const char* table = estdata::kUndoTables[i];
-                const std::string copy = quotedName(kAlias) + "." + quotedName(stepTable(table, step));
-                const std::string definition = copyDefinition(file, table, stepTable(table, step));
-                if (!definition.empty()) {
-                    file.execute(definition);
-                    file.execute("INSERT INTO " + copy + " SELECT * FROM main." + quotedName(table));
-                } else {
-                    file.execute("CREATE TABLE " + copy + " AS SELECT " +
-                                 columnList(columnsOf(file, "main", table)) + " FROM main." +
-                                 quotedName(table));
-                }
-            }
+            for (int i = 0; i < estdata::kUndoTableCount; ++i)
+                if (mask & (1 << i))
+                    copyTable(file, estdata::kUndoTables[i], stepTable(estdata::kUndoTables[i], step));
         });
     } catch (const DbException&) {
         requeryWith("");
@@ -327,9 +373,12 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
         const int mask = estdata::UndoTableMask(kind);
         inTransaction(undo, [&] {
             for (int i = 0; i < estdata::kUndoTableCount; ++i)
-                if (mask & (1 << i))
+                if (mask & (1 << i)) {
                     undo.execute("DROP TABLE IF EXISTS " +
                                  quotedName(stepTable(estdata::kUndoTables[i], step)));
+                    undo.execute("DROP TABLE IF EXISTS " +
+                                 quotedName(imageTable(estdata::kUndoTables[i], step)));
+                }
             Delete();
         });
         Requery();
@@ -339,4 +388,68 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
         host().messageBox(e.description(), "", framework::MB_ICONWARNING);
         return 0;
     }
+}
+
+void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step)
+{
+    const int mask = estdata::UndoTableMask(kind);
+    UndoAttachment attachment(file, GetDefaultDBName());
+    inTransaction(file, [&] {
+        for (int i = 0; i < estdata::kUndoTableCount; ++i) {
+            if (!(mask & (1 << i)))
+                continue;
+            const std::string image = imageTable(estdata::kUndoTables[i], step);
+            file.execute("DROP TABLE IF EXISTS " + quotedName(kAlias) + "." + quotedName(image));
+            copyTable(file, estdata::kUndoTables[i], image);
+        }
+    });
+}
+
+bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
+{
+    const int mask = estdata::UndoTableMask(kind);
+    UndoAttachment attachment(file, GetDefaultDBName());
+    for (int i = 0; i < estdata::kUndoTableCount; ++i) {
+        const std::string table = estdata::kUndoTables[i];
+        if (!(mask & (1 << i)) || table == "KoSyuWinDt")
+            continue;
+        const std::string image = imageTable(estdata::kUndoTables[i], step);
+        if (!file.queryValue("SELECT 1 FROM " + quotedName(kAlias) +
+                                 ".sqlite_master WHERE type = 'table' AND name = ?1",
+                             {platform::db::Value(image)}))
+            return false; // no image: nothing to tell
+        // The columns both have, but those windows and saves write on their own.
+        const std::vector<std::string> kept = columnsOf(file, kAlias, image);
+        std::vector<std::string> shared;
+        for (const std::string& name : columnsOf(file, "main", table))
+            if (!estdata::IsUndoViewColumn(table, name) &&
+                std::any_of(kept.begin(), kept.end(),
+                            [&](const std::string& k) { return platform::db::equalsNoCase(k, name); }))
+                shared.push_back(name);
+        const std::string mainTable = "main." + quotedName(table);
+        const std::string imageName = quotedName(kAlias) + "." + quotedName(image);
+        std::string sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " +
+                          imageName + ") OR EXISTS (";
+        const std::string key = integerKeyOf(file, table);
+        if (!key.empty() && std::find(shared.begin(), shared.end(), key) != shared.end()) {
+            // Row by row on the key (a seek into the image for each row): the same count, and every
+            // row found there with the same values.
+            const std::string k = quotedName(key);
+            sql += "SELECT 1 FROM " + mainTable + " a LEFT JOIN " + imageName + " b ON b." + k + " = a." + k +
+                   " WHERE b." + k + " IS NULL";
+            for (const std::string& name : shared)
+                sql += " OR a." + quotedName(name) + " IS NOT b." + quotedName(name);
+            sql += ")";
+        } else {
+            // As sets of rows, both ways.
+            const std::string columns = columnList(shared);
+            const std::string now = "SELECT " + columns + " FROM " + mainTable;
+            const std::string then = "SELECT " + columns + " FROM " + imageName;
+            sql += now + " EXCEPT " + then + ") OR EXISTS (" + then + " EXCEPT " + now + ")";
+        }
+        const auto differs = file.queryValue(sql);
+        if (differs && differs->toInt64() != 0)
+            return true;
+    }
+    return false;
 }

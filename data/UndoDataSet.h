@@ -28,6 +28,11 @@ inline constexpr int kUndoLineMask = 0x1F;
 int UndoTableMask(int kind);
 // The name the undo command shows ("行削除" ...); "" for the snapshot and unknown kinds.
 const char* UndoKindName(int kind);
+// A column that windows and saves write on their own, which an undo may take back without loss to the
+// user: a list's scroll and cursor position and its expanded branch (TreeData TopDispNo, LeftDispPos,
+// CurPos_x/_y/_pos, EstHSBarPos, Flags) and the totals' copies a save brings in step (TreeData
+// Kingaku1/2, EstData MKin/GKin).
+bool IsUndoViewColumn(std::string_view table, std::string_view column);
 
 } // namespace estdata
 
@@ -67,10 +72,20 @@ public:
     int RestoreStep(platform::db::Database& file, const std::string& path, const std::string& key, int kind,
                     long step);
     int RestoreStepById(platform::db::Database& file, const std::string& path, long key, int kind, long step);
-    // Drops the step's tables and row when the file's newest step for the key (the snapshot for kind
-    // 1000, any key for "_ALL") is step `step` of kind `kind`: 1. A database error shows a warning
-    // and keeps the step: 0.
+    // Drops the step's tables (its edited image too) and row when the file's newest step for the key
+    // (the snapshot for kind 1000, any key for "_ALL") is step `step` of kind `kind`: 1. A database
+    // error shows a warning and keeps the step: 0.
     int DropStep(const std::string& path, const std::string& key, int kind, long step);
+
+    // The edited image of a step: its tables as the step's edit left them ("T_n_e"), copied like the
+    // step itself in one transaction (an image kept before is replaced). What undoing the step would
+    // take back beyond its edit is what the file gained since: ChangedSinceImage.
+    void KeepEditedImage(platform::db::Database& file, int kind, long step);
+    // True when the file differs from the step's edited image in what a user changes; false when the
+    // step has no image. Every column but those windows and saves write on their own
+    // (IsUndoViewColumn) is compared: row by row on a table's INTEGER PRIMARY KEY, as sets of rows for
+    // a table without one; the window placements (KoSyuWinDt) not at all.
+    bool ChangedSinceImage(platform::db::Database& file, int kind, long step);
 
     long m_TableNameID = 0;
     std::string m_FilePath;

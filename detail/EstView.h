@@ -114,6 +114,8 @@ public:
     long selectionFirst() const { return m_sel.first(); }
     long selectionLast() const { return m_sel.last(); }
     bool isMoving() const { return m_moving; }
+    // The line before which the drop marker stands (a drag over the grid, a line move); -1: none.
+    long dropMarkerLine() const { return m_dropLine; }
     bool isEditorShown() const { return m_editorShown; }
     EditCtrl* editor() const override { return m_editor; }
     detail::EstGridArea* gridArea() const override { return m_area; }
@@ -231,10 +233,16 @@ private:
     void DeleteUnneededLines();
     void RecalcList();
     void OnSelectAll();
+    // 行移動: the selection (or the cursor's line) waits to be dropped; the drop marker
+    // (dropMarkerLine) shows before which line, following the cursor's line and the pointer. Enter
+    // drops the lines there, a click at the pointer, Escape cancels.
     void StartLineMove();
     void CancelLineMove();
     // Drops the moving lines before line target (< 0: nowhere; the move ends).
     void MoveLinesTo(long target);
+    // While lines are moved, the pointer (no button held) at (x, y) of the grid takes the cursor and
+    // the marker along.
+    void FollowPointerInLineMove(int x, int y);
     // A special-line mark or page break on the selected lines (or the cursor line).
     bool ApplyMark(detail::MarkCommand command);
     // Places the editor on the cursor cell again and ends the selection (not while moving).
@@ -287,6 +295,8 @@ private:
     void runPointerOutcome(const detail::PointerOutcome& out, int x, int y, unsigned keyFlags);
     void startSelectionScroll(int step);
     void stopSelectionScroll();
+    // The line move ended: its marker goes, the pointer is no longer followed.
+    void endMoveMarker();
     void ExtendSelection(unsigned keyFlags, long line);
     // The drag data of the selected lines (or the cursor line): the reference block naming this file,
     // the lines as text and the drag-source entry (button 1 left, 2 right); nullptr when there is no

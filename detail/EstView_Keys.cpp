@@ -46,7 +46,7 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
     if (m_moving && modifier == KeyMoveData::kModNone) {
         // A line move: Enter drops the lines before the cursor line, Escape cancels.
         if (key == vk::kReturn) {
-            MoveLinesTo(m_cursor.line);
+            MoveLinesTo(m_dropLine >= 0 ? m_dropLine : m_cursor.line); // where the marker shows
             return 0;
         }
         if (key == vk::kEscape) {
@@ -170,6 +170,11 @@ void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
         UpdateScrollBars(line + 1);
     m_cursor.MoveTo(column, line, sub);
     updateCursorStatus();
+    if (m_moving && m_dropLine != line) {
+        // A line move shows where Enter would put the lines: before the cursor's line.
+        m_dropLine = line;
+        m_area->viewport()->update();
+    }
     if (!noCheck && m_geo.countVisibleCorners(column, line, 1) != 2) {
         ShowEditor(false, false);
         m_cursorPlaced = false;

@@ -321,7 +321,40 @@ void CEstView::StartLineMove()
     if (m_sel.mode() != LineSelection::kMade)
         m_sel.SelectOne(m_cursor.line);
     m_moving = true;
+    // The marker shows where the lines would go: above the first of them to begin with; then it
+    // follows the cursor's line (keys) and the pointer (mouse, without a button held).
+    long first = 0;
+    long last = 0;
+    selectedRange(&first, &last);
+    m_dropLine = first;
+    m_area->viewport()->setMouseTracking(true);
     m_area->viewport()->update();
+}
+
+void CEstView::endMoveMarker()
+{
+    m_dropLine = -1;
+    m_area->viewport()->setMouseTracking(false);
+    m_area->viewport()->update();
+}
+
+void CEstView::FollowPointerInLineMove(int x, int y)
+{
+    int column = -1;
+    long line = -1;
+    int sub = 0;
+    if (!m_geo.cellAt(x, y, &column, &line, &sub) || line < 0)
+        return;
+    // The cursor goes to the pointer's line where the line is wholly in view (no scrolling); the lines
+    // would go before that line, or after it over its lower row, as a click there drops them.
+    const int click = std::max(FindColumn(kColClick), 0);
+    if (line != m_cursor.line && m_geo.countVisibleCorners(click, line, 1) == 2)
+        MoveCursor(click, line, 0, true);
+    const long target = sub == 1 ? line + 1 : line;
+    if (target != m_dropLine) {
+        m_dropLine = target;
+        m_area->viewport()->update();
+    }
 }
 
 void CEstView::CancelLineMove()
@@ -329,6 +362,7 @@ void CEstView::CancelLineMove()
     if (!m_moving)
         return;
     m_moving = false;
+    endMoveMarker();
     EndLineOperation();
     m_area->viewport()->update();
 }
@@ -341,6 +375,7 @@ void CEstView::MoveLinesTo(long target)
     long last = 0;
     selectedRange(&first, &last);
     m_moving = false;
+    endMoveMarker();
     if (target < 0) {
         EndLineOperation();
         return;

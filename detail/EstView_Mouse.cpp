@@ -215,6 +215,10 @@ void CEstView::OnGridRelease(int x, int y, unsigned keyFlags, bool right)
 
 void CEstView::OnGridMouseMove(int x, int y, unsigned keyFlags)
 {
+    if (m_moving && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) == 0) {
+        FollowPointerInLineMove(x, y);
+        return;
+    }
     const PointerOutcome out =
         m_pointer.Move(x, y, keyFlags, QApplication::startDragDistance(), m_geo.rowHeight(),
                        m_geo.gridHeight(), pointerHitAt(std::max(x, 0), y), m_cursor.line, m_sel);

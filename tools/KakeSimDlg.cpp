@@ -228,17 +228,19 @@ std::string CKakeSimDlg::amountText(const platform::Currency& value) const
 bool CKakeSimDlg::OnInitDialog()
 {
     CDialogX::OnInitDialog();
-    const std::string code = m_target.settings ? m_target.settings->Code : std::string();
-    const std::string name = m_target.settings ? m_target.settings->Name : std::string();
-    setWindowTitle(q(platform::Format(m_mode == SimulationMode::Profit ? "利益率掛率シミュレート[%s]%s"
-                                                                       : "単価掛率シミュレート[%s]%s",
-                                      code.c_str(), name.c_str())));
     if (m_target.records && m_target.engine) {
         m_set = std::make_unique<CEstItemSet>(*m_target.records);
         m_set->SetDefaultDBName(m_target.workPath);
         m_set->m_strSort = "[UpperID],[Order1],[Order2]";
         m_set->Open();
     }
+    if (m_set && m_set->database())
+        m_heading = LoadEstimateHeading(*m_set->database());
+    else if (m_target.settings)
+        m_heading = {m_target.settings->Code, m_target.settings->Name};
+    setWindowTitle(q(platform::Format(m_mode == SimulationMode::Profit ? "利益率掛率シミュレート[%s]%s"
+                                                                       : "単価掛率シミュレート[%s]%s",
+                                      m_heading.code.c_str(), m_heading.name.c_str())));
     buildRows();
 
     // The panel from the first row's setting.
@@ -285,8 +287,8 @@ void CKakeSimDlg::buildRows()
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
         const SimulationRow& row = m_rows[static_cast<std::size_t>(i)];
         std::string text = row.name;
-        if (row.level == 0 && m_target.settings)
-            text = "[" + m_target.settings->Code + "]" + m_target.settings->Name;
+        if (row.level == 0)
+            text = "[" + m_heading.code + "]" + m_heading.name;
         m_grid->setItem(
             i, 0,
             new QTableWidgetItem(q(std::string(static_cast<std::size_t>(row.level) * 2, ' ') + "･" + text)));

@@ -109,6 +109,7 @@ private:
     platform::Profile& m_profile;
     KakeSimTarget m_target;
     std::unique_ptr<CEstItemSet> m_set;
+    EstimateHeading m_heading; // the title's and the first row's code and name
     std::vector<SimulationRow> m_rows;
     int m_offset = 0;
 

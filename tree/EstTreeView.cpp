@@ -33,10 +33,12 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/TreePrintHost.h"
 #include "tree/model/OpenRules.h"
+#include "tree/model/TreeColours.h"
 #include "tree/model/TreeFileState.h"
 #include "tree/model/TreeMenuRules.h"
 
 #include <QAction>
+#include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -312,6 +314,26 @@ void CEstTreeView::applyToolBarSetting()
     m_toolBar->setVisible(shown && !isInPane());
 }
 
+void CEstTreeView::applyColours()
+{
+    const CEstTreeDoc* doc = estDoc();
+    const bool master = doc ? doc->fileKind() == framework::FileKind::Master : m_model.isMaster();
+    const tree::TreeColours colours = tree::LoadTreeColours(m_services.colors, master, referenceMode());
+    const auto colour = [](std::uint32_t rgb) {
+        return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                      static_cast<int>((rgb >> 16) & 0xFF));
+    };
+    QPalette palette = m_tree->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, colour(colours.background));
+        palette.setColor(group, QPalette::Text, colour(colours.text));
+        palette.setColor(group, QPalette::Highlight, colour(colours.selectedBackground));
+        palette.setColor(group, QPalette::HighlightedText, colour(colours.selectedText));
+    }
+    m_tree->setPalette(palette);
+    m_tree->viewport()->update();
+}
+
 void CEstTreeView::setInPane(bool inPane)
 {
     PaneHostedView::setInPane(inPane);
@@ -333,6 +355,7 @@ void CEstTreeView::OnInitialUpdate()
         m_engine = std::make_unique<CEstLineEngine>(m_roles.engineServices(*this), this, doc->settings());
     }
     setFont(m_services.appFont);
+    applyColours();
     if (doc)
         m_services.panes.ShowStatusProgress(true, doc->fileKind() == framework::FileKind::Estimate
                                                       ? "見積書を読込中です。"
@@ -429,9 +452,11 @@ void CEstTreeView::OnUpdate(framework::View*, std::intptr_t hint, framework::Upd
 {
     if (hint & 0x10)
         RefreshTree();
-    else if (hint & 0x8)
+    else if (hint & 0x8) {
+        // The font or the screen colours changed.
         setFont(m_services.appFont);
-    else
+        applyColours();
+    } else
         update();
 }
 
@@ -619,8 +644,36 @@ std::string CEstTreeView::GetUndoText() const
     return name ? name : "";
 }
 
+bool CEstTreeView::ConfirmUndo()
+{
+    CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
+    int kind = 0;
+    int step = 0;
+    if (!undo || m_filePath.empty() || undo->GetLastUndoStep(m_filePath, "_ALL", &kind, &step) != 1)
+        return true;
+    if (step == m_confirmedUndoStep)
+        return true;
+    // A cell being typed into is stored first: it is one of the changes the question is about.
+    EstUpdateData keep;
+    keep.m_filePath = m_filePath;
+    keep.m_flags = EstUpdateData::KeepCursor;
+    m_services.windowMap.SendUpdateToWindows(keep, 0);
+    if (!undo->ChangedSinceStep(nullptr, m_filePath, "_ALL"))
+        return true;
+    const char* name = estdata::UndoKindName(kind);
+    if (m_services.prompter.MessageBox(
+            platform::Format(kUndoLaterChangesQuestion, name ? name : ""), kUndoCaption,
+            framework::MB_YESNO | framework::MB_ICONQUESTION | framework::MB_DEFBUTTON2) != framework::IDYES)
+        return false;
+    m_confirmedUndoStep = step;
+    return true;
+}
+
 void CEstTreeView::UndoAll()
 {
+    if (!ConfirmUndo())
+        return;
+    m_confirmedUndoStep = 0;
     CEstUndoBuf* undo = m_services.editBuffers.undoBuf();
     if (undo && !m_filePath.empty()) {
         CEstItemSet set(m_services.records);

@@ -121,6 +121,8 @@ public:
     void setInPane(bool inPane) override;
     std::string GetUndoText() const override;
     bool CanUndo() const override;
+    // Asks kUndoLaterChangesQuestion when the file was changed after the pending step's edit.
+    bool ConfirmUndo() override;
     void RestorePanePlacement() override;
 
     // TreeDisplay (the engine's calls, by file)
@@ -158,8 +160,13 @@ public:
     void UpdateTitle(bool setMain);
     // Writes the print flags back (only changed rows; the modified flag then rises).
     bool SaveTreeState();
-    // Restores the newest undo step of the file and tells every window of it.
+    // Restores the newest undo step of the file and tells every window of it; the file is then
+    // modified. A step whose undo would also take back later changes is undone only after a yes to
+    // kUndoLaterChangesQuestion (ConfirmUndo).
     void UndoAll();
+    static constexpr const char* kUndoLaterChangesQuestion =
+        "[%s]を元に戻すと、その後に入力・変更した内容も元に戻ります。\n元に戻してよろしいですか？";
+    static constexpr const char* kUndoCaption = "元に戻す";
 
     // --- Work types (EstTreeView_WorkTypes.cpp) ---
     // where: 0 above the caret, 1 below it, 2 inside it (its first line). Asks for the names.
@@ -246,6 +253,9 @@ public:
     ledgers::EstSettingsTarget estSettingsTarget();
     // Shows or hides the window's toolbar by "CWindToolBar" (the toolbar settings changed it).
     void applyToolBarSetting();
+    // Paints the tree in its colour group of the screen colours (tree::TreeColourGroup): at the
+    // initial update and when the colours change (update hint 8).
+    void applyColours();
     // One automatic backup (timer 100): the work copy into "<file>.Bak1" with the generations shifted,
     // a never-saved file under "[新規]<name>_…" in the default estimate folder. Skipped for read-only
     // views, files on read-only media and while the setting is off.
@@ -333,6 +343,7 @@ private:
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
     std::string m_filePath;
+    int m_confirmedUndoStep = 0; // the step ConfirmUndo was answered yes for, until UndoAll runs
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;
     bool m_applyingLayout = false;

@@ -5,6 +5,7 @@
 #include "cover/model/CoverClipText.h"
 #include "cover/model/CoverMasters.h"
 #include "data/CopyBuffer.h"
+#include "data/EstUndoBuf.h"
 #include "data/ModifiedFlags.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandMap.h"
@@ -215,6 +216,14 @@ bool CEstTreeView::CreateCover(const std::string& name, int mode)
     flags = 3;
     if (SetStandardPrintCover(chosen->name, kind, true))
         RefreshTopDetailWindow();
+    // The standard print setting belongs to the new cover's undo step: the step's edit ends here.
+    if (CEstUndoBuf* undo = m_services.editBuffers.undoBuf()) {
+        int stepKind = 0;
+        int step = 0;
+        if (undo->GetLastUndoStep(m_filePath, tree::kCoverUndoKey, &stepKind, &step) == 1 &&
+            stepKind == tree::kUndoCoverCreate)
+            undo->StepEdited(nullptr, m_filePath, stepKind, step);
+    }
     postOpenCover(flags, false);
     return true;
 }

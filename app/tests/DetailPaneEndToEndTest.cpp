@@ -7,6 +7,7 @@
 // undo entry; the formula calculator from the calculation menu.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MainStatusBar.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "app/tests/AppTestEnvironment.h"
@@ -24,10 +25,12 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
+#include "tools/KakeSimDlg.h"
 #include "tools/LineCalcDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/MSFlexGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -706,6 +709,124 @@ TEST_F(DetailPaneTest, TheFormulaCalculatorOfTheCalculationMenuAnswersIntoTheCel
                   ->toInt64(),
               120000);
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+// [行]元に戻す names the step it takes back in the Edit menu and the status bar. Undoing a step after
+// which the user typed asks first (いいえ leaves everything), and an undone file is a changed file: the
+// close asks to save it, and the save writes the undone state.
+TEST_F(DetailPaneTest, AnUndoThatWouldTakeBackLaterTypingAsksFirstAndLeavesTheFileToBeSaved)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(m_built.topId);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(m_built.topId);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->lineCount(), 3);
+    const std::string before = lines();
+    const auto userFileLines = [&] {
+        return platform::db::Database::open(m_file, platform::db::OpenMode::ReadOnly)
+            ->queryValue(
+                "SELECT group_concat(Name1, ',') FROM (SELECT ifnull(Name1, '') AS Name1 FROM EstItem"
+                " WHERE UpperID = ?1 ORDER BY Order1)",
+                {m_built.topId})
+            ->toText();
+    };
+    const std::string saved = userFileLines();
+
+    // 行挿入 from the click column's menu: an empty line above 諸経費.
+    QWidget* grid = view->gridArea()->viewport();
+    ChooseInNextPopup(QStringLiteral("行挿入(&I)"));
+    QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 2));
+    ASSERT_EQ(view->lineCount(), 4);
+    QAction* undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
+    ASSERT_TRUE(undo && undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[行挿入](&U)\tCtrl+Z"));
+    undo->showStatusText(m_frame);
+    EXPECT_EQ(m_frame->statusPanes().pane(0)->text(), QStringLiteral("[行]元に戻す→[行挿入]"));
+
+    // A name typed into the new line afterwards.
+    view->MoveCursor(kNameColumn, 2, 0, true);
+    view->editor()->setFocus();
+    for (const QChar ch : QStringLiteral("運搬費")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(view->editor(), &press);
+    }
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    const std::string typed = lines();
+    ASSERT_NE(typed.find("運搬費"), std::string::npos);
+
+    // The undo would take the typed name too: asked, and いいえ keeps everything.
+    const std::size_t asked = m_prompter.shown().size();
+    m_prompter.answer(framework::IDNO);
+    undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
+    undo->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(m_prompter.shown().size(), asked + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "[行挿入]を元に戻すと、その後に入力・変更した内容も元に戻ります。\n元に戻してよろしいですか？");
+    EXPECT_EQ(m_prompter.shown().back().caption, "元に戻す");
+    EXPECT_EQ(lines(), typed);
+
+    // はい: the line and what was typed into it go; the file waits to be saved.
+    m_tree->estDoc()->ClearFileModified();
+    m_prompter.answer(framework::IDYES);
+    menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO)->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(lines(), before);
+    EXPECT_TRUE(m_tree->estDoc()->IsFileModified());
+    EXPECT_EQ(menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO)->text(),
+              QStringLiteral("[行]元に戻す(&U)"));
+
+    // 閉じる asks to save; はい writes the undone state into the user's file.
+    m_prompter.answer(framework::IDYES);
+    const std::size_t beforeClose = m_prompter.shown().size();
+    QAction* close = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_FILE_CLOSE);
+    ASSERT_TRUE(close && close->isEnabled());
+    close->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(m_prompter.shown().size(), beforeClose + 1);
+    EXPECT_EQ(m_prompter.shown().back().caption, "保存の確認");
+    EXPECT_EQ(userFileLines(), saved);
+}
+
+// The two rate simulations of the calculation menu, opened while a list in the pane has the focus,
+// name the estimate by its code and name in their title and their first row.
+TEST_F(DetailPaneTest, TheRateSimulationsOpenedFromAListNameTheEstimate)
+{
+    platform::db::Database::open(m_file)->execute("UPDATE EstData SET Code = '00000101', Name = 'WalkC'");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    view->MoveCursor(kNameColumn, 1, 0, true);
+    view->editor()->setFocus();
+    QTest::qWait(20);
+    struct Case
+    {
+        int id;
+        const char* title;
+    };
+    for (const Case& c : {Case{app::ID_SIM_TANKACALC, "単価掛率シミュレート[00000101]WalkC"},
+                          Case{app::ID_SIM_RIEKICALC, "利益率掛率シミュレート[00000101]WalkC"}}) {
+        SCOPED_TRACE(c.title);
+        QAction* command = menuEntry(QStringLiteral("計算(&C)"), c.id);
+        ASSERT_TRUE(command && command->isEnabled());
+        QString title;
+        QString firstRow;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle();
+            firstRow = dialog->grid()->item(0, 0)->text();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        command->trigger();
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(firstRow, QStringLiteral("･[00000101]WalkC"));
+    }
 }
 
 } // namespace

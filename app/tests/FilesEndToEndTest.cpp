@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/core/StartupCommandLine.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
 #include "data/EditRunner.h"
@@ -50,12 +51,12 @@ class FilesEndToEndTest : public ::testing::Test
 protected:
     FilesEndToEndTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
 
-    void start()
+    void start(const std::vector<std::string>& args = {})
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
-        ASSERT_TRUE(m_app->InitInstance({}));
+        ASSERT_TRUE(m_app->InitInstance(args));
         m_frame = m_app->GetMainFrame();
         m_frame->resize(900, 600);
         m_frame->show();
@@ -348,6 +349,33 @@ TEST_F(FilesEndToEndTest, AFileLeftWithTheJournalOfAKilledWriterOpensWithItsLast
     }
     EXPECT_EQ(bytes(file), fileBefore);
     EXPECT_EQ(bytes(journal), journalBefore);
+}
+
+// A work copy reopened after a crash is marked 【復元ファイル】 in the titles until it is saved under a
+// name of its own; then the estimate's window and the main window lose the mark.
+TEST_F(FilesEndToEndTest, ARecoveredEstimateSavedUnderItsNameLosesTheRecoveredMark)
+{
+    const fs::path workFolder = m_dir.file("data") / "TEMP" / "user";
+    fs::create_directories(workFolder);
+    const fs::path left = workFolder / "5f_1_0_WalkC.QV1";
+    testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    platform::db::Database::open(left)->execute("UPDATE EstData SET Code = '00000101', Name = 'WalkC'");
+    start({std::string(app::StartupCommandLine::kCrashReopenMarker) + left.string()});
+    ASSERT_TRUE(tree());
+    CEstTreeDoc* doc = tree()->estDoc();
+    EXPECT_EQ(doc->GetTitle(), "【復元ファイル】 [00000101]:WalkC");
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("【復元ファイル】 [00000101]:WalkC - Quovex ライト版"));
+
+    const fs::path folder = m_dir.file("mine");
+    fs::create_directories(folder);
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, folder / "WalkC"); });
+        run(app::ID_FILE_SAVE);
+    }
+    ASSERT_TRUE(fs::exists(folder / "WalkC.QV1"));
+    EXPECT_EQ(doc->GetTitle(), " [00000101]:WalkC");
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral(" [00000101]:WalkC - Quovex ライト版"));
 }
 
 TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)

@@ -1,8 +1,9 @@
 // A new user's main road, unattended, on the real program (the one scripts/run builds when
 // QVX_PROGRAM_UNDER_TEST names it): a first start on fresh folders, a new estimate through the wizard,
 // work types made from a typed line and in the tree, typed lines, each list left and opened again, a
-// discount mark, the print preview, a rounding change with a list open and 再計算 from it, the header
-// dialog confirmed, a work type renamed in its parent's list, save, CSV and PDF, exit; then a start with
+// discount mark, the print preview, a rounding change with a list open and 再計算 from it, a cover
+// printed from its window, the header dialog confirmed, a work type renamed in its parent's list, save,
+// a line inserted, saved and undone (the close then asks to save), CSV and PDF, exit; then a start with
 // the saved file on the command line that opens every list. Nothing typed may be lost by opening a list
 // or a dialog, every total must equal its lines, and the outputs carry the totals, the date and the
 // names.
@@ -181,11 +182,22 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
                     box.contains(QStringLiteral("システム設定を行って")) ||
                     box.contains(QStringLiteral("細目入力画面作成の確認")) ||
                     box.contains(QStringLiteral("再計算が終了しました")) ||
+                    box.contains(QStringLiteral("保存の確認")) ||
                     box.contains(QStringLiteral("正常終了しました")))
             << box.toStdString() << "\n"
             << walkText.toStdString();
     EXPECT_FALSE(walkText.contains(QStringLiteral("dialog: 金額入力")))
         << "opening a list asked about an amount";
+
+    // A line inserted and saved, then undone: the Edit menu names the step, the undone estimate is a
+    // changed one and its close asks to save it (once, and only there).
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: undo: the entry says [行]元に戻す→[行挿入]")))
+        << walkText.toStdString();
+    const qsizetype undone = walkText.indexOf(QStringLiteral("walk: step undo: close the undone estimate"));
+    ASSERT_GE(undone, 0) << walkText.toStdString();
+    EXPECT_TRUE(walkText.mid(undone).contains(QStringLiteral(", modified 1")));
+    EXPECT_EQ(programrun::BoxesOf(first).filter(QStringLiteral("保存の確認")).size(), 1);
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: undo: asked to save")));
 
     // Typed, then every list opened again from the tree: the same lines.
     const std::map<QString, QStringList> typed = LinesSaid(first.said, QStringLiteral("type "));

@@ -14,24 +14,30 @@
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/AutoRoundPage.h"
+#include "ledgers/CrtColorDlg.h"
 #include "ledgers/MyPropertyPage1.h"
 #include "ledgers/MyPropertyPage6.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "widgets/edit/EditCtrl.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +192,83 @@ TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
     EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_st0", "?"), "1500000");
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_ed0", "?"), "25000005");
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// The screen colours of 見積階層ｳｲﾝﾄﾞｳ chosen in the settings' colour dialog paint the open estimate's
+// tree at once, and again after a restart.
+TEST(SettingsEndToEnd, TheEstimateTreesScreenColoursReachTheTreeAtOnceAndAfterARestart)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("倉庫.QV1").string();
+    testsupport::BuildEstimate(file, "W 土工事\n  L 掘削 q=1.5 p=333 p2=200\n");
+    const QColor chosen(255, 240, 200);
+    const auto treeBackground = [](app::CMainFrame* frame) {
+        auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        EXPECT_TRUE(view);
+        if (!view)
+            return QColor();
+        QWidget* viewport = view->treeCtrl()->viewport();
+        return viewport->grab().toImage().pixelColor(2, viewport->height() - 2);
+    };
+    {
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+        auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        prompter.answer(framework::IDOK); // "システム設定を行ってください。"
+        ASSERT_TRUE(app->InitInstance({file}));
+        app::CMainFrame* frame = app->GetMainFrame();
+        frame->resize(900, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(treeBackground(frame), QColor(Qt::white));
+
+        // The first start's sheet: its operation page's colour button, the group and its background.
+        auto* sheet = ledgers::FindOpenSheet(*frame);
+        ASSERT_TRUE(sheet);
+        clickTab(sheet->tabBar(), 5);
+        QPushButton* colours = nullptr;
+        for (QPushButton* button : sheet->operationPage()->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("*画面色設定(&C)"))
+                colours = button;
+        ASSERT_TRUE(colours);
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<ledgers::CCrtColorDlg>([&](ledgers::CCrtColorDlg* dialog) {
+            dialog->groups()->setCurrentItem(
+                dialog->groups()->findItems(QStringLiteral("見積階層ｳｲﾝﾄﾞｳ"), Qt::MatchExactly).front());
+            dialog->items()->setCurrentItem(
+                dialog->items()->findItems(QStringLiteral("ﾊﾞｯｸ"), Qt::MatchExactly).front());
+            QTimer::singleShot(0, [&] {
+                auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(picker);
+                picker->setCurrentColor(chosen);
+                picker->accept();
+            });
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("色選択"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            clickOk(dialog);
+        });
+        QTest::mouseClick(colours, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(treeBackground(frame), chosen) << "at once";
+        sheet->reject();
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->close());
+        QApplication::processEvents();
+        app->ExitInstance();
+    }
+    // The next start paints the tree in the chosen colour from the first.
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    frame->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(treeBackground(frame), chosen) << "after a restart";
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
     app->ExitInstance();

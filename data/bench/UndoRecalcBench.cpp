@@ -1,7 +1,9 @@
 // Speed of the whole-file recalculation (with its snapshot) beside its floor, and of one undo step saved
 // and restored, on the estimate of data_engine_bench: about 20,000 lines in 8 levels. The recalculation
 // is measured at 100,000 lines too, on that estimate five times over (`large100k`) and on a building
-// estimate's shape of 10,000 work types (`building100k`, testsupport::BuildingEstimateText).
+// estimate's shape of 10,000 work types (`building100k`, testsupport::BuildingEstimateText). And what
+// telling later changes from a step costs: its edited image beside its save, the comparison beside the
+// undo it precedes.
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/EstUndoBuf.h"
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,65 @@ void SaveAndRestoreUndoStepOfWorkType(benchmark::State& state)
     }
 }
 BENCHMARK(SaveAndRestoreUndoStepOfWorkType)->Unit(benchmark::kMillisecond);
+
+// What the undo command needs to tell changes made after a step: the step's edited image, taken when
+// the step's edit ends, beside its floor, the saving of the step itself (the same tables copied into
+// the undo database), on the 20,000 lines.
+void EditedImageOfAStepBesideItsSave(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    const long node = e.built.id("L8");
+    const std::string key = std::to_string(node);
+    e.undo.SaveUndoStepById(&e.set, e.path, node, 0);
+    int kind = 0;
+    int step = 0;
+    e.undo.GetLastUndoStepById(e.path, node, &kind, &step);
+    const testsupport::TimedRun image = [&] {
+        return testsupport::TimeOf([&] { e.undo.StepEdited(&e.set, e.path, kind, step); });
+    };
+    const testsupport::TimedRun save = [&] {
+        const double seconds = testsupport::TimeOf([&] { e.undo.SaveUndoStepById(&e.set, e.path, node, 0); });
+        int k = 0;
+        int n = 0;
+        if (e.undo.GetLastUndoStepById(e.path, node, &k, &n))
+            e.undo.DropUndoStep(e.path, key, k, n);
+        return seconds;
+    };
+    testsupport::RunSideBySide(state, image, save);
+    e.undo.DropUndoStep(e.path, key, kind, step);
+}
+BENCHMARK(EditedImageOfAStepBesideItsSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The question before an undo when the file was written since the step (a list's cursor position
+// stored: nothing a user typed), so the image is compared row by row, beside the undo it precedes.
+void ComparisonBeforeAnUndoBesideTheUndo(benchmark::State& state)
+{
+    Estimate& e = estimate();
+    const long node = e.built.id("L8");
+    std::vector<double> compares;
+    std::vector<double> undos;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.undo.SaveUndoStepById(&e.set, e.path, node, 0);
+        int kind = 0;
+        int step = 0;
+        e.undo.GetLastUndoStepById(e.path, node, &kind, &step);
+        e.undo.StepEdited(&e.set, e.path, kind, step);
+        e.set.database()->execute("UPDATE TreeData SET CurPos_y = CurPos_y + 1 WHERE KosyuID = ?1", {node});
+        state.ResumeTiming();
+        bool changed = true;
+        compares.push_back(
+            testsupport::TimeOf([&] { changed = e.undo.ChangedSinceStep(&e.set, e.path, "_ALL"); }));
+        undos.push_back(testsupport::TimeOf([&] { e.undo.UndoById(&e.set, e.path, node); }));
+        if (changed)
+            state.SkipWithError("a cursor position was taken for a change");
+        state.SetIterationTime(compares.back());
+    }
+    state.counters["op_ms"] = testsupport::Median(compares) * 1000;
+    state.counters["floor_ms"] = testsupport::Median(undos) * 1000;
+    state.counters["ratio"] = testsupport::Median(compares) / testsupport::Median(undos);
+}
+BENCHMARK(ComparisonBeforeAnUndoBesideTheUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

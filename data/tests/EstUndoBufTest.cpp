@@ -208,4 +208,85 @@ TEST_F(UndoEngineTest, SaveThatFailsLeavesNoStep)
     EXPECT_TRUE(stepOrders(m_undo, m_path).empty());
 }
 
+// A fixture whose edits record undo steps as the detail view's commands do.
+class UndoStepEditTest : public UndoEngineTest
+{
+protected:
+    // 行挿入 of one empty line at the top of x's list, through the edit runner with its undo step.
+    void insertLine()
+    {
+        estdata::EditRunner::Edit edit;
+        edit.undo = estdata::EditRunner::UndoStep{std::to_string(node("x")), 1};
+        EXPECT_TRUE(
+            runner().run(edit, [&](AmountDelta*) { m_engine.InsertRows(m_set.get(), node("x"), 0, 1); }));
+    }
+    bool changedSinceStep(const std::string& key = "_ALL")
+    {
+        return m_undo.ChangedSinceStep(m_set.get(), m_path, key);
+    }
+};
+
+TEST_F(UndoStepEditTest, ChangesAfterAStepsEditAreToldFromWhatWindowsAndSavesWrite)
+{
+    build(kTwoLevels);
+    struct Case
+    {
+        const char* what;
+        const char* sql; // run on the file after the step's edit
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, false},
+        {"a typed name", "UPDATE EstItem SET Name1 = 'typed' WHERE Name1 = 'y'", true},
+        {"a typed quantity", "UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'x'", true},
+        {"a typed quantity cleared", "UPDATE EstItem SET Suryo1 = NULL WHERE Name1 = 'x'", true},
+        {"a line gone", "DELETE FROM EstItem WHERE Name1 = 'w'", true},
+        {"a renamed work type", "UPDATE TreeData SET Name1 = '内装' WHERE UpperID <> 0", true},
+        {"the header's name", "UPDATE EstData SET Name = '本社'", true},
+        {"a rounding rule",
+         "INSERT INTO AtMarume (st, ed, beam, target, round, type, cnt)"
+         " VALUES ('0', '100', 1, 1, 1, 1, 0)",
+         true},
+        {"a list's cursor and scroll position",
+         "UPDATE TreeData SET CurPos_y = 7, TopDispNo = 3, EstHSBarPos = 2", false},
+        {"an expanded branch", "UPDATE TreeData SET Flags = 1", false},
+        {"the totals' copies of a save", "UPDATE TreeData SET Kingaku1 = 1, Kingaku2 = 2", false},
+        {"the header's totals' copies", "UPDATE EstData SET MKin = 1, GKin = 2", false},
+        {"a window placement", "INSERT INTO KoSyuWinDt (KosyuID, w_showCmd) VALUES (0, 1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = DumpUndoTables(m_path);
+        insertLine();
+        EXPECT_FALSE(changedSinceStep());
+        if (c.sql)
+            execute(c.sql);
+        EXPECT_EQ(changedSinceStep(), c.changed);
+        EXPECT_EQ(changedSinceStep(std::to_string(node("x"))), c.changed);
+        m_undo.Undo(m_set.get(), m_path, "_ALL");
+        ASSERT_EQ(DumpUndoTables(m_path), before);
+    }
+}
+
+TEST_F(UndoStepEditTest, TypingBetweenTwoStepsIsToldWhenTheOlderComesToBeUndone)
+{
+    build(kTwoLevels);
+    insertLine();
+    edit("z", [&](CEstItemData& l) { l.m_Suryo1 = money("9"); }); // typed after the first step
+    insertLine();
+    EXPECT_FALSE(changedSinceStep()) << "nothing since the second";
+
+    // Undoing the second step brings back what the first left plus the typing after it.
+    m_records.m_flags.clear(m_path);
+    m_undo.Undo(m_set.get(), m_path, "_ALL");
+    EXPECT_TRUE(m_records.m_flags.isModified(m_path)) << "an undo leaves the file unsaved";
+    EXPECT_TRUE(changedSinceStep());
+
+    // Typed back as it was: nothing would be lost.
+    edit("z", [&](CEstItemData& l) { l.m_Suryo1 = money("1"); });
+    EXPECT_FALSE(changedSinceStep());
+    m_undo.Undo(m_set.get(), m_path, "_ALL");
+    EXPECT_FALSE(changedSinceStep()) << "no step left";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "data/EstUndoBuf.h"
 #include "detail/DetailDocument.h"
 #include "detail/DetailTemplates.h"
+#include "detail/EditCtrl.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/model/CellText.h"
@@ -28,6 +29,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -308,6 +311,75 @@ TEST_F(LineMouseTest, TheCellTipIsTheHelpTextOutsideTheSelectionAndTheDragHintIn
     m_ts.settings.Modify(
         [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.ShowToolTip = 0; });
     EXPECT_EQ(host(view).CellTipAt(quantityCost), "");
+}
+
+// 行移動 shows before which line the lines would go: a marker above the moving line at first, then on
+// the cursor's line as the keys move it and under the pointer as the mouse moves (before the line
+// below over a line's lower row); Enter drops them where the marker stands.
+TEST_F(LineMouseTest, TheLineMoveShowsWhereTheLinesWouldGo)
+{
+    CEstView* view = open("A");
+    ASSERT_NE(view, nullptr);
+    activateMain();
+    const auto focused = [&] {
+        return view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : grid(view);
+    };
+    // The black dots of the marker painted across the top edge of a line, counted in the name column
+    // (where nothing else is black there).
+    const auto markerDots = [&](long line) {
+        const detail::GridRect band = view->geometry().lineRect(line);
+        const int column = view->FindColumn(detail::kColName);
+        const int left = view->geometry().columnX(column) + 3;
+        const QImage image =
+            grid(view)
+                ->grab(QRect(left, band.top - 2, view->geometry().columnWidths()[column] - 6, 5))
+                .toImage();
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dots += image.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+        return dots;
+    };
+    EXPECT_EQ(view->dropMarkerLine(), -1);
+    EXPECT_EQ(markerDots(1), 0);
+
+    chooseInNextPopup(QStringLiteral("行移動(&M)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 1)); // a2
+    settle();
+    ASSERT_TRUE(view->isMoving());
+    EXPECT_EQ(view->dropMarkerLine(), 1);
+    EXPECT_GT(markerDots(1), 0) << "the marker is painted above a2";
+
+    QTest::keyClick(focused(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(view->cursor().line, 3);
+    EXPECT_EQ(view->dropMarkerLine(), 3);
+    EXPECT_GT(markerDots(3), 0);
+    EXPECT_EQ(markerDots(1), 0) << "gone from its first place";
+
+    QTest::mouseMove(grid(view), at(view, detail::kColName, 0));
+    EXPECT_EQ(view->dropMarkerLine(), 0);
+    EXPECT_EQ(view->cursor().line, 0);
+    const QPoint lowerRowOfA3 = at(view, detail::kColName, 2) + QPoint(0, view->geometry().rowHeight());
+    QTest::mouseMove(grid(view), lowerRowOfA3);
+    EXPECT_EQ(view->dropMarkerLine(), 3);
+
+    QTest::keyClick(focused(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(view->isMoving());
+    EXPECT_EQ(view->dropMarkerLine(), -1);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a1", "a3", "a2", "a4"}));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Escape ends a move and its marker.
+    chooseInNextPopup(QStringLiteral("行移動(&M)"));
+    QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 0));
+    settle();
+    ASSERT_TRUE(view->isMoving());
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isMoving());
+    EXPECT_EQ(view->dropMarkerLine(), -1);
+    EXPECT_EQ(names("A"), (std::vector<std::string>{"a1", "a3", "a2", "a4"}));
 }
 
 // A right click outside the made selection makes the clicked line the one its menu acts on, in the

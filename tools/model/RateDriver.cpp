@@ -33,11 +33,12 @@ private:
     RateProgressWindow* m_window;
 };
 
-void readAmounts(platform::db::Database& db, const std::string& where,
+// The two figures `columns` ("Tanka1, Tanka2" or "Kingaku1, Kingaku2") of the first row where.
+void readAmounts(platform::db::Database& db, const char* columns, const std::string& where,
                  std::initializer_list<platform::db::Value> params, Currency* amount1, Currency* amount2)
 {
-    auto statement =
-        db.prepare("SELECT Kingaku1, Kingaku2 FROM EstItem WHERE " + where + " ORDER BY ListID LIMIT 1");
+    auto statement = db.prepare(std::string("SELECT ") + columns + " FROM EstItem WHERE " + where +
+                                " ORDER BY ListID LIMIT 1");
     statement.bindAll(params);
     *amount1 = Currency::fromUnits(0);
     *amount2 = Currency::fromUnits(0);
@@ -131,8 +132,10 @@ bool RateDriver::Apply(const RateJob& job, bool apply, AmountDelta* amounts)
         run(job, delta);
         delta->Clear(); // the engine carried every change itself
         auto db = m_set.database();
-        readAmounts(*db, "ListID = ?1", {job.node}, &read.m_new1, &read.m_new2);
-        readAmounts(*db, "Code = '_Top'", {}, &read.m_old1, &read.m_old2);
+        // The work type's totals are its line's unit prices (the sums of its list); its amounts are
+        // those times its quantity. The estimate's totals are the amounts of "_Top".
+        readAmounts(*db, "Tanka1, Tanka2", "ListID = ?1", {job.node}, &read.m_new1, &read.m_new2);
+        readAmounts(*db, "Kingaku1, Kingaku2", "Code = '_Top'", {}, &read.m_old1, &read.m_old2);
     });
     if (!apply)
         m_engine.UpdateFileViews(); // a detail window may have reloaded its lines inside the trial

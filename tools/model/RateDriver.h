@@ -65,10 +65,10 @@ public:
     // run is committed.
     //
     // True when the job ran: amounts (when given) then holds in its third to sixth values (m_new1,
-    // m_new2, m_old1, m_old2) the node line's Kingaku1 and Kingaku2 and the "_Top" line's Kingaku1 and
-    // Kingaku2 after the run. False when it failed (overflow, cancel, a rate out of range, a database
-    // error): everything was rolled back, the undo step dropped, the cause reported by the edit runner;
-    // amounts is left as it was.
+    // m_new2, m_old1, m_old2) the node line's Tanka1 and Tanka2 (the sums of its list, whatever its
+    // quantity) and the "_Top" line's Kingaku1 and Kingaku2 after the run. False when it failed (overflow,
+    // cancel, a rate out of range, a database error): everything was rolled back, the undo step dropped, the
+    // cause reported by the edit runner; amounts is left as it was.
     bool Apply(const RateJob& job, bool apply, AmountDelta* amounts);
     // The edit runner's result of the last Apply.
     const estdata::EditRunner::Result& result() const { return m_result; }

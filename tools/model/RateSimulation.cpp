@@ -5,6 +5,7 @@
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
 #include "platform/db/Database.h"
+#include "settings/HelperFunctions.h"
 #include "tools/model/RateDriver.h"
 
 #include <set>
@@ -55,6 +56,19 @@ void walk(platform::db::Database& db, long node, int level, const KakeCalcParam&
 }
 
 } // namespace
+
+EstimateHeading LoadEstimateHeading(platform::db::Database& db)
+{
+    EstimateHeading heading;
+    auto statement = db.prepare("SELECT Code, Name FROM EstData LIMIT 1");
+    if (statement.step()) {
+        heading.code = statement.columnText(0);
+        settings::TrimString(heading.code);
+        heading.name = statement.columnText(1);
+    }
+    statement.reset();
+    return heading;
+}
 
 std::vector<SimulationRow> LoadSimulationRows(platform::db::Database& db, const KakeCalcParam& standard)
 {

@@ -47,6 +47,16 @@ struct SimulationRow
 // A line reached twice (a looping file) gives one row.
 std::vector<SimulationRow> LoadSimulationRows(platform::db::Database& db, const KakeCalcParam& standard);
 
+// The estimate's code (blanks trimmed, as the tree shows it) and name from the file's header row, which
+// the simulations' title and their first row name; both empty when the file has no header row. The
+// file is read whichever window opened the simulation (a list's settings carry no code and name).
+struct EstimateHeading
+{
+    std::string code;
+    std::string name;
+};
+EstimateHeading LoadEstimateHeading(platform::db::Database& db);
+
 // Attaches a setting to a row (SimState 6).
 void SetSimulationRow(SimulationRow& row, const KakeCalcParam& setting);
 

@@ -166,6 +166,36 @@ TEST_F(ToolWindowTest, ProfitRateTrialRunAndUndoThroughTheEstimateWindow)
     view->estDoc()->ClearFileModified();
 }
 
+// A work type counted twice: the trial shows its list's totals (its line's unit prices), the estimate's
+// total counts it twice.
+TEST_F(ToolWindowTest, ATrialOnAWorkTypeCountedTwiceShowsItsListsTotals)
+{
+    testsupport::BuildEstimate(m_work, R"(
+W 仮設工事 q=2
+  L 足場 q=10 p=1200 p2=1000
+  L 養生 q=1 p=500 p2=300
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* top = view->model().topWorkType();
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(top->children[0].get()));
+    ASSERT_EQ(text(view, top, 1), "¥25,200"); // 2 x 12,500 + 200
+    withDialog(view, tools::ToolCommands::ID_SP_RIEKICALC, [&](tools::CKakeCalcDlg& dialog) {
+        auto* rate = dialog.findChild<QLineEdit*>("rate");
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, "20");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("trial"), Qt::LeftButton);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("listEstimate")->text(), QStringLiteral("12,875"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("listCost")->text(), QStringLiteral("10,300"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("totalEstimate")->text(), QStringLiteral("25,950"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("totalCost")->text(), QStringLiteral("20,700"));
+    });
+    view->estDoc()->ClearFileModified();
+}
+
 TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
 {
     CEstTreeView* view = open();

@@ -195,6 +195,11 @@ CoverEditResult RunCoverEdit(CEstUndoBuf* undo, estdata::RecordsetHost& host, co
     } catch (const platform::db::DbException& e) {
         return undoAll(e.what());
     }
+    if (step != 0) { // the step's edit is done: later changes can be told from it
+        CEstItemSet source(host);
+        source.SetDefaultDBName(path);
+        undo->StepEdited(&source, path, undoKind, step);
+    }
     return {true, {}};
 }
 

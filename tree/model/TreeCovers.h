@@ -90,7 +90,8 @@ struct CoverEditResult
 // first (none when undo is null or undoKind is 0), then work inside one transaction of the file. A
 // database error, or work returning false (nothing to do), rolls the transaction back and drops the
 // undo step it had recorded, so that undo never offers a step that changed nothing; the error comes
-// back as its text ("<text> No.<n>"; empty for false). The file is then as it was.
+// back as its text ("<text> No.<n>"; empty for false). The file is then as it was. After a commit the
+// undo store is told that the step's edit is done (CEstUndoBuf::StepEdited).
 CoverEditResult RunCoverEdit(CEstUndoBuf* undo, estdata::RecordsetHost& host, const std::string& path,
                              int undoKind, const std::function<bool()>& work);
 

@@ -15,6 +15,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
+#include "settings/ColorTable.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/TestServices.h"
@@ -27,12 +28,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -168,6 +171,68 @@ TEST_F(TreeWindowTest, TheTreeShowsTheTotalsAndExpandingDoesNotMarkTheFileModifi
     EXPECT_TRUE(view->GetParentFrame()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_services.prompter.shown().empty());
+}
+
+// The tree is painted in the screen colours of its kind as it opens, and again when the colours change
+// (the colour settings tell every tree window with update hint 9).
+TEST_F(TreeWindowTest, TheTreeTakesTheScreenColoursOfItsKind)
+{
+    const char* groups[] = {"見積階層ｳｲﾝﾄﾞｳ", "原本階層ｳｲﾝﾄﾞｳ", "原本台帳工種階層ｳｲﾝﾄﾞｳ"};
+    // Each group colours of its own, as a user picks them (no default marker).
+    for (int i = 0; i < 3; ++i) {
+        m_services.colors.SetColor(groups[i], "ﾊﾞｯｸ", settings::ColorTable::Rgb(200, 100 + i, 10));
+        m_services.colors.SetColor(groups[i], "文字", settings::ColorTable::Rgb(1, 2 + i, 3));
+        m_services.colors.SetColor(groups[i], "ﾊﾞｯｸ(選択時)", settings::ColorTable::Rgb(20, 30 + i, 40));
+        m_services.colors.SetColor(groups[i], "文字(選択時)", settings::ColorTable::Rgb(250, 240 + i, 230));
+    }
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        bool inPane;
+        bool forEdit;
+        int group;
+    };
+    const Case cases[] = {
+        {"an estimate in its own window", "見積.QV1", false, true, 0},
+        {"an estimate in the tree pane", "見積.QV1", true, true, 0},
+        {"a master in its own window", "原本.QM2", false, true, 1},
+        {"a master for reference in the master-ledger pane", "原本.QM2", true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_services.folder.file(c.file).string();
+        testsupport::BuildEstimate(path, kEstimate);
+        framework::OpenContext context;
+        context.shownPath = path;
+        context.direct = true;
+        context.inPane = c.inPane;
+        context.forEdit = c.forEdit;
+        context.normal = c.forEdit;
+        context.kind = c.group == 0 ? framework::FileKind::Estimate : framework::FileKind::Master;
+        auto* doc = dynamic_cast<CEstTreeDoc*>(m_tree->OpenDocumentFile(path, context, true));
+        ASSERT_TRUE(doc);
+        auto* view = dynamic_cast<CEstTreeView*>(doc->views().front());
+        ASSERT_TRUE(view);
+        const QPalette palette = view->treeCtrl()->palette();
+        EXPECT_EQ(palette.color(QPalette::Base), QColor(200, 100 + c.group, 10));
+        EXPECT_EQ(palette.color(QPalette::Text), QColor(1, 2 + c.group, 3));
+        EXPECT_EQ(palette.color(QPalette::Highlight), QColor(20, 30 + c.group, 40));
+        EXPECT_EQ(palette.color(QPalette::HighlightedText), QColor(250, 240 + c.group, 230));
+
+        // A colour changed in the settings reaches the open tree.
+        m_services.colors.SetColor(groups[c.group], "ﾊﾞｯｸ", settings::ColorTable::Rgb(0, 64, 0));
+        doc->UpdateAllViews(nullptr, 9, nullptr);
+        EXPECT_EQ(view->treeCtrl()->palette().color(QPalette::Base), QColor(0, 64, 0));
+        EXPECT_EQ(view->treeCtrl()->viewport()->grab().toImage().pixelColor(
+                      2, view->treeCtrl()->viewport()->height() - 2),
+                  QColor(0, 64, 0));
+        m_services.colors.SetColor(groups[c.group], "ﾊﾞｯｸ",
+                                   settings::ColorTable::Rgb(200, 100 + c.group, 10));
+        doc->ClearFileModified();
+        m_tree->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindow)

@@ -116,6 +116,26 @@ TEST_F(RateDriverTest, ATrialLeavesNoTraceAndReadsTheFourAmounts)
     EXPECT_EQ(m_engine.GetViewUpdate(), 1);
 }
 
+TEST_F(RateDriverTest, ATrialReadsAWorkTypesListTotalWhateverItsQuantity)
+{
+    // A counted twice: its line's amounts are twice its list's sums.
+    execute("UPDATE EstItem SET Suryo1 = ?1 WHERE ListID = ?2", {2 * 10000, id("A")});
+    m_set->Requery();
+    ASSERT_TRUE(runner().recalcAll());
+    ASSERT_EQ(line("A").m_Kingaku2.format(), "6600");
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    AmountDelta amounts;
+    ASSERT_TRUE(apply(profitJob(RateRange::CaretWorkType, id("A")), false, &amounts));
+    EXPECT_EQ(amounts.m_new1.format(), "3626"); // the list's sums, as in the list's totals bar
+    EXPECT_EQ(amounts.m_new2.format(), "3300");
+    EXPECT_EQ(amounts.m_old1.format(), "7254"); // 2 x 3626 + B 1 + C 1
+    EXPECT_EQ(amounts.m_old2.format(), "8610"); // 2 x 3300 + B 2000 + C 10
+    ASSERT_TRUE(apply(profitJob(RateRange::ShownList, id("A")), false, &amounts));
+    EXPECT_EQ(amounts.m_new1.format(), "3626");
+    EXPECT_EQ(amounts.m_old1.format(), "7254");
+}
+
 TEST_F(RateDriverTest, ARunIsOneUndoStepThatRestoresTheFile)
 {
     const auto before = DumpUndoTables(m_path);
