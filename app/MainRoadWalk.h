@@ -7,8 +7,8 @@
 // from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
 // mark chosen from a line's menu, a rounding change in the estimate's settings with a list open and
 // 再計算 from that list, a cover made from "[表紙]" with the addressee typed in its list form and printed
-// from its window ("cover.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a save
-// into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
+// from its window ("cover.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a
+// save into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
 // estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
