@@ -152,8 +152,6 @@ public:
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
     // 0 drag entered, 1 dropped, 2 nothing done (cancelled, refused), 3 moved within the list.
     int dropOutcome() const { return m_dropOutcome; }
-    // The line the drop marker stands before while lines are dragged over the list (-1: none).
-    long dropMarkerLine() const { return m_dropLine; }
     // The popup index of the last context menu.
     int contextPopup() const { return m_contextPopup; }
 
