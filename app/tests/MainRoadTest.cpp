@@ -196,8 +196,10 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     const qsizetype undone = walkText.indexOf(QStringLiteral("walk: step undo: close the undone estimate"));
     ASSERT_GE(undone, 0) << walkText.toStdString();
     EXPECT_TRUE(walkText.mid(undone).contains(QStringLiteral(", modified 1")));
-    EXPECT_EQ(programrun::BoxesOf(first).filter(QStringLiteral("保存の確認")).size(), 1);
-    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: undo: asked to save")));
+    // The walk answers that question as soon as it shows, so the program's box watch may not see it:
+    // the walk's own saying counts it, and no other save question may have been seen.
+    EXPECT_EQ(walkText.count(QStringLiteral("walk: undo: asked to save")), 1) << walkText.toStdString();
+    EXPECT_LE(programrun::BoxesOf(first).filter(QStringLiteral("保存の確認")).size(), 1);
 
     // Typed, then every list opened again from the tree: the same lines.
     const std::map<QString, QStringList> typed = LinesSaid(first.said, QStringLiteral("type "));
