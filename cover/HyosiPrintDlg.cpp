@@ -7,7 +7,6 @@
 #include "platform/text/Format.h"
 #include "print/EstimateWindow.h"
 #include "print/PrintChkDlg.h"
-#include "print/model/FormTblSet.h"
 #include "print/model/PageComposer.h"
 #include "print/model/PrintDialogLogic.h"
 #include "services/WindowServices.h"
@@ -58,14 +57,11 @@ CHyosiPrintDlg::CHyosiPrintDlg(print::EstimateWindow& window, int mode, const se
     SetDialogValues(m_block);
     m_block.PrtOrigin = print::kPrintOriginCover;
 
+    // The paper the cover is laid out and printed on: the form's, in every form group (the layout row
+    // of cover::MasterRowName).
     const settings::EstSetData& est = m_window.settings();
-    if (est.DefFormGrpName == CFormTblSet::kContinuousGroup) {
-        m_formSize->setText(QStringLiteral("B5"));
-        m_formOrient->setText(QStringLiteral("横"));
-    } else {
-        m_formSize->setText(QString::fromStdString(print::FormSizeName(est.FormSize)));
-        m_formOrient->setText(QString::fromStdString(print::FormOrientationName(est.FormOrient)));
-    }
+    m_formSize->setText(QString::fromStdString(print::FormSizeName(est.FormSize)));
+    m_formOrient->setText(QString::fromStdString(print::FormOrientationName(est.FormOrient)));
     m_formName->setText(QString::fromStdString(est.DefFormGrpName));
 
     std::string caption = "表紙";

@@ -203,8 +203,9 @@ TEST_F(CoverPrintTest, TheDialogShowsTheFormAndItsCaptionByFileAndMode)
         {"標準ﾌｫｰﾑ", 13, 2, 1, framework::FileKind::Estimate, 1, "表紙印刷ﾌﾟﾚﾋﾞｭｰ設定 :簡易 [E-1]:事務所改修",
          "B5", "横"},
         {"標準ﾌｫｰﾑ", 13, 1, 1, framework::FileKind::Master, 0, "表紙印刷設定 [E-1]:事務所改修", "B5", "縦"},
-        {"専用連続用紙ﾌｫｰﾑ", 9, 1, 0, framework::FileKind::Estimate, 0, "表紙印刷設定 [E-1]:事務所改修", "B5",
-         "横"},
+        // The continuous form's cover is laid out and printed on the form's paper, and says so.
+        {"専用連続用紙ﾌｫｰﾑ", 9, 1, 0, framework::FileKind::Estimate, 0, "表紙印刷設定 [E-1]:事務所改修", "A4",
+         "縦"},
     };
     FakeWindow& window = m_tree->window;
     for (const Case& c : cases) {
