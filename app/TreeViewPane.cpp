@@ -280,7 +280,8 @@ void CTreeViewPane::AdjustLayout()
 {
     const int mode = this->mode();
     m_placeholder->setVisible(mode == NothingShown);
-    m_toolBar->setVisible(mode != DetailShown);
+    // The bar stays over a list too: its level, copy, work-type and close commands serve both views.
+    m_toolBar->setVisible(true);
     if (m_pTreeView)
         m_pTreeView->setVisible(mode == TreeShown && m_pTreeView->parentWidget() == m_content);
     if (m_pDetailView)

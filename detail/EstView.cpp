@@ -176,6 +176,11 @@ void CEstView::buildCommandMap()
     }
     buildLineCommands();
     buildPrintCommands();
+    map.on(cmd::ShowTreeWindow, [this] { ShowTreeInPane(); });
+    map.onUpdate(cmd::ShowTreeWindow, [](framework::CommandUi& ui) {
+        ui.enable(true);
+        ui.setCheck(1); // the pane is shown: it holds this view
+    });
     map.on(ID_SAVE_SPLIT_POS, [this] {
         const int count = m_geo.frozenCount();
         m_services.profile.WriteProfileInt("SYSTEMDATA", "EstHSBarPos", count);

@@ -153,6 +153,10 @@ public:
     // The popup index of the last context menu.
     int contextPopup() const { return m_contextPopup; }
 
+    bool onCommand(int id) override;
+    bool onUpdateCommand(framework::CommandUi& ui) override;
+    bool hasCommandHandler(int id) const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -207,6 +211,11 @@ private:
     void UpdateTitle();
     void GoUpperLevel();
     void GoLowerLevel();
+    // The tree command (32834) of a list shown in the main window's tree pane: the pane shows the
+    // estimate's tree again with this list's work type selected. Elsewhere the command is the main
+    // window's (showing or hiding the pane), so the view only takes it while it is in the pane.
+    void ShowTreeInPane();
+    bool takesTreeCommand(int id) const;
     // "下層明細": opens the lower level of the cursor line, creating it (after asking) when the line
     // has none. mode 2 creates without asking.
     void OpenLowerLevel(int mode);

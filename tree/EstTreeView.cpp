@@ -802,9 +802,16 @@ void CEstTreeView::onTimer(unsigned id)
     case ActivateTimer:
         m_timers.killTimer(ActivateTimer);
         if (framework::ChildFrame* frame = m_toActivate.data()) {
-            frame->showNormal();
-            if (QMdiArea* area = frame->mdiArea())
-                area->setActiveSubWindow(frame);
+            auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->view());
+            if (hosted && hosted->isInPane()) {
+                // A list the tree pane holds (hidden while the pane shows the tree) comes back there.
+                m_services.panes.AttachToTreePane(frame->view());
+                frame->view()->setFocus();
+            } else {
+                frame->showNormal();
+                if (QMdiArea* area = frame->mdiArea())
+                    area->setActiveSubWindow(frame);
+            }
         }
         m_toActivate.clear();
         break;

@@ -463,6 +463,53 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 
+TEST_F(DetailPaneTest, TheTreeCommandBringsTheTreeBackFromAnyListInThePane)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const long list : {m_built.topId, id("仮設工事"), id("足場")}) {
+        SCOPED_TRACE(list);
+        showTreeAt(list);
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        CEstView* view = waitForWindow(list);
+        ASSERT_TRUE(view);
+        ASSERT_EQ(pane().mode(), app::CTreeViewPane::DetailShown);
+        EXPECT_FALSE(pane().toolBar()->isHidden()); // the pane's own bar stays over the list
+        // The user moves the tree's caret away meanwhile; the list is what counts.
+        view->editor()->setFocus();
+        QTest::qWait(20);
+
+        // 表示 > 階層ウインドウ: the tree again, on the list's work type, the pane still shown.
+        QAction* treeCommand = menuEntry(QStringLiteral("表示(&V)"), app::IDM_SHOWTREEWINDOW);
+        ASSERT_TRUE(treeCommand && treeCommand->isEnabled());
+        treeCommand->trigger();
+        QTest::qWait(20);
+        EXPECT_TRUE(pane().isVisible());
+        EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+        EXPECT_FALSE(m_tree->isHidden());
+        EXPECT_FALSE(pane().toolBar()->isHidden());
+        const tree::TreeNode* caret = m_tree->treeCtrl()->caretNode();
+        ASSERT_TRUE(caret);
+        EXPECT_EQ(caret->id, list);
+
+        // Enter on it shows the list again in the pane.
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        settle([&] { return pane().mode() == app::CTreeViewPane::DetailShown; });
+        EXPECT_EQ(pane().mode(), app::CTreeViewPane::DetailShown);
+        ASSERT_TRUE(pane().detailView());
+        EXPECT_FALSE(pane().detailView()->isHidden());
+        EXPECT_EQ(dynamic_cast<CEstView*>(pane().detailView())->shownListId(), list);
+    }
+
+    // With the tree shown, the command is the main window's again: it hides the pane.
+    showTreeAt(m_built.topId);
+    QAction* treeCommand = menuEntry(QStringLiteral("表示(&V)"), app::IDM_SHOWTREEWINDOW);
+    ASSERT_TRUE(treeCommand);
+    treeCommand->trigger();
+    QTest::qWait(20);
+    EXPECT_FALSE(pane().isVisible());
+}
+
 TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWindowCloses)
 {
     start();
