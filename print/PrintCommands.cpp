@@ -4,6 +4,7 @@
 #include "data/PrinterState.h"
 #include "data/PrtParamSet.h"
 #include "export/model/ExportRun.h"
+#include "export/model/TestPdf.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/View.h"
@@ -236,9 +237,7 @@ std::optional<std::filesystem::path> PrintCommands::askPrintFile()
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
     if (name.empty())
         name = "見積書";
-    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
-    if (folder.empty())
-        folder = services.settings.Sys().DefaultPath;
+    const std::filesystem::path folder = exportFolder();
     const std::string title = estdata::kPdfPrinterName;
     const std::filesystem::path proposed = folder / (name + ".pdf");
     std::optional<std::filesystem::path> chosen;
@@ -368,6 +367,27 @@ void PrintCommands::exportFile(bool pdf, const Origin& origin)
 void PrintCommands::PrinterSetup()
 {
     m_window.windowServices().printers.PrinterSetup();
+}
+
+std::filesystem::path PrintCommands::exportFolder() const
+{
+    const services::WindowServices& services = m_window.windowServices();
+    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
+    if (folder.empty())
+        folder = services.settings.Sys().DefaultPath;
+    return folder;
+}
+
+std::optional<std::filesystem::path> PrintCommands::WriteTestPdf()
+{
+    const std::filesystem::path folder = exportFolder();
+    // The program's standard folder may not exist yet on a fresh profile.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path target = folder / estexport::kTestPdfName;
+    if (!estexport::WriteTestPdf(target))
+        return std::nullopt;
+    return target;
 }
 
 } // namespace print

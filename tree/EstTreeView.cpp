@@ -178,6 +178,7 @@ void CEstTreeView::buildCommands()
         ui.enable(estDoc() && estDoc()->fileKind() == framework::FileKind::Estimate);
     });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
+    map.on(ID_PDF_TEST, [this] { m_print->WriteTestPdf(); });
     // Context help: 32849 is always enabled; the other two have no rule of their own.
     for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
         map.on(id, [this, id] { OnContextHelp(id); });
