@@ -56,6 +56,16 @@ public:
     {
         return offersPdfPrinter() ? std::optional<PrinterSettings>(PdfPrinterSettings()) : std::nullopt;
     }
+    // The printer the program takes when none is chosen: the system's default printer, else the
+    // stand-in PDF printer. The stand-in counts as a printer wherever the program asks for one (print
+    // and preview, page views, the standard printer of the settings and its offsets); nullopt only
+    // where printers exist and none is the default.
+    std::optional<PrinterSettings> printerToUse() const
+    {
+        if (std::optional<PrinterSettings> printer = defaultPrinter())
+            return printer;
+        return fallbackPrinter();
+    }
 };
 
 } // namespace estdata

@@ -26,9 +26,7 @@ int PrinterState::UpdatePrinterMetrics()
     if (m_current && IsPdfPrinter(*m_current) && !m_catalog.offersPdfPrinter())
         m_current.reset();
     if (!m_current)
-        m_current = m_catalog.defaultPrinter();
-    if (!m_current)
-        m_current = m_catalog.fallbackPrinter();
+        m_current = m_catalog.printerToUse();
     if (!m_current)
         return 0;
     auto metrics = m_catalog.measure(*m_current);

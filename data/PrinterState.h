@@ -38,6 +38,12 @@ public:
     // Makes printer the current one (nullopt: none, so the next use takes the default).
     void SelectPrinter(const std::optional<PrinterSettings>& printer) { m_current = printer; }
     const std::optional<PrinterSettings>& currentPrinter() const { return m_current; }
+    // The printer printing takes: the current one, else the catalogue's printerToUse() (the stand-in
+    // PDF printer counts as a printer).
+    std::optional<PrinterSettings> usablePrinter() const
+    {
+        return m_current ? m_current : m_catalog.printerToUse();
+    }
 
     PrinterCatalog& catalog() const { return m_catalog; }
 
