@@ -111,6 +111,9 @@ int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelec
                                      framework::MB_OK | framework::MB_ICONWARNING);
         return DialogCancel;
     }
+    // The stand-in PDF printer prints on the form's paper: preview and print show the whole form.
+    const settings::EstSetData& est = m_window.settings();
+    services.printers.FitStandInToForm(est.FormSize, est.FormOrient);
     CEstPrintDlg::Request request;
     request.preview = preview;
     request.origin = origin.kind == 1 ? 1 : 0;
@@ -340,6 +343,8 @@ void PrintCommands::SaveAsPdf(const Origin& origin)
 void PrintCommands::exportFile(bool pdf, const Origin& origin)
 {
     services::WindowServices& services = m_window.windowServices();
+    const settings::EstSetData& est = m_window.settings();
+    services.printers.FitStandInToForm(est.FormSize, est.FormOrient);
     CEstCsvDlg::Options options = m_outputOptions;
     options.origin = origin.kind == 1 ? 1 : 0;
     options.kosyuId = origin.kosyuId;
