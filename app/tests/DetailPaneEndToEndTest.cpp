@@ -22,6 +22,7 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "tools/LineCalcDlg.h"
@@ -45,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -233,7 +235,7 @@ TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNot
          [&] {
              const QModelIndex index = showTreeAt(list);
              QWidget* viewport = m_tree->treeCtrl()->viewport();
-             QTest::mouseDClick(viewport, Qt::LeftButton, {}, m_tree->treeCtrl()->visualRect(index).center());
+             testsupport::DoubleClick(viewport, m_tree->treeCtrl()->visualRect(index).center());
              return waitForWindow(list);
          }},
         {"細目表示 on the pane's toolbar",
@@ -508,6 +510,65 @@ TEST_F(DetailPaneTest, TheTreeCommandBringsTheTreeBackFromAnyListInThePane)
     treeCommand->trigger();
     QTest::qWait(20);
     EXPECT_FALSE(pane().isVisible());
+}
+
+// Enter held down on a work type, and a double click, through the main window as the desktop delivers
+// them: the list opens once the key or the second click comes up, and nothing of the gesture (the
+// key repeating while held, the button) reaches it: the cursor stays on the cell the list remembers.
+TEST_F(DetailPaneTest, EnterOrADoubleClickInTheTreeLeavesNothingOfItselfInTheListItOpens)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    QWindow* window = m_frame->windowHandle();
+    ASSERT_TRUE(window);
+    const auto onRememberedCell = [&](CEstView* view) {
+        EXPECT_EQ(view->cursor().col, kNameColumn);
+        EXPECT_EQ(view->cursor().line, 1);
+        EXPECT_EQ(view->cursor().sub, 0);
+        EXPECT_EQ(view->editor()->GetText(), "養生");
+    };
+
+    // Enter, held long enough to repeat.
+    remember(list, kNameColumn, 1);
+    showTreeAt(list);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"));
+    QTest::qWait(50);
+    for (int i = 0; i < 3; ++i) {
+        qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"), true);
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"), true);
+        QTest::qWait(50);
+    }
+    EXPECT_FALSE(windowOf(list)) << "the list opens when the key comes up";
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"));
+    CEstView* view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(pane().detailView(), view);
+    onRememberedCell(view);
+    view->GetParentFrame()->close();
+    settle([&] { return windowOf(list) == nullptr; });
+
+    // A double click: the second click's button comes up a moment after it went down.
+    remember(list, kNameColumn, 1);
+    const QModelIndex index = showTreeAt(list);
+    const QPoint at =
+        m_tree->treeCtrl()->viewport()->mapTo(m_frame, m_tree->treeCtrl()->visualRect(index).center());
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    const int t = QTest::lastMouseTimestamp + 1000;
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButtons held, int when) {
+        qt_handleMouseEvent(window, at, global, held, Qt::LeftButton, type, {}, when);
+        QTest::qWait(30);
+    };
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, t);
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton, t + 60);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, t + 120); // the double click
+    EXPECT_FALSE(windowOf(list)) << "the list opens when the button comes up";
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton, t + 300);
+    QTest::lastMouseTimestamp = t + 2000; // QTest's next clicks are no double click with these
+    view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(pane().detailView(), view);
+    onRememberedCell(view);
 }
 
 TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWindowCloses)
