@@ -53,6 +53,9 @@ CTreeViewPane::CTreeViewPane(framework::CommandTarget& next, framework::Prompter
     m_placeholder->setTextFormat(Qt::PlainText);
     m_placeholder->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_placeholder->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The text asks for no width of its own: shown while no estimate is open (and at the start, while
+    // the bars and panes are restored), it would widen a narrower pane for good.
+    m_placeholder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_placeholder, 1);
     setWidget(m_content);
 

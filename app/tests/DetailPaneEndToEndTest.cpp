@@ -18,6 +18,7 @@
 #include "detail/EstViewHeader.h"
 #include "detail/model/EstColumnData.h"
 #include "detail/model/ViewTreeState.h"
+#include "files/model/OpenRoad.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
@@ -612,6 +613,47 @@ TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
         ASSERT_TRUE(waitForWindow(id(name)));
         EXPECT_EQ(pane().width(), width);
     }
+}
+
+// A narrow pane keeps its width when its file is closed (the pane then shows its placeholder) and
+// opened again, and at the next start, which brings the bars and panes back as they were.
+TEST_F(DetailPaneTest, ANarrowPaneKeepsItsWidthOverClosingTheFileAndTheNextStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Narrower than the placeholder's text, not narrower than the panes below it allow.
+    m_frame->resizeDocks({&pane()}, {190}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int width = pane().width();
+    ASSERT_EQ(width, 190);
+    ASSERT_GT(QFontMetrics(pane().placeholder()->font())
+                  .horizontalAdvance(QString::fromUtf8(app::CTreeViewPane::kPlaceholderText)),
+              width);
+
+    // ファイル > 閉じる, then the file opened again.
+    QAction* close = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_FILE_CLOSE);
+    ASSERT_TRUE(close && close->isEnabled());
+    close->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(pane().mode(), app::CTreeViewPane::NothingShown);
+    EXPECT_EQ(pane().width(), width);
+    ASSERT_EQ(m_app->openRoad().Open(m_file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+    QTest::qWait(20);
+    ASSERT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+    EXPECT_EQ(pane().width(), width);
+
+    // The next start.
+    EndTestApp(m_app.get());
+    m_app.reset();
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+    ASSERT_TRUE(m_app->InitInstance({m_file}));
+    m_frame = m_app->GetMainFrame();
+    ASSERT_TRUE(m_frame);
+    QTest::qWait(50);
+    EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+    EXPECT_EQ(pane().width(), width);
 }
 
 TEST_F(DetailPaneTest, TheHeaderRowIsPaintedRightOfTheLastColumn)
