@@ -45,6 +45,9 @@ class QMimeData;
 class QPainter;
 class QTimer;
 class QScrollBar;
+class QSplitter;
+class QVBoxLayout;
+class QSize;
 namespace settings {
 struct SysSetData;
 }
@@ -57,6 +60,7 @@ struct WindowServices;
 namespace detail {
 class DetailDocument;
 class EstGridArea;
+class EstSplitPane;
 class LineOperations;
 enum class MarkCommand;
 struct DetailViewState;
@@ -132,6 +136,19 @@ public:
     bool ShowEditor(bool show, bool transfer) override;
     // Scrolls so that the whole cell (column index, line) is shown; 1.
     int EnsureCellVisible(int column, long line);
+
+    // --- The split window ---
+    // The window's splitter: the grid and a second pane of the same list above it, shut (size 0) until
+    // its handle, the split box above the grid, is dragged down. The grid is the pane with the cursor.
+    QSplitter* splitter() const { return m_splitter; }
+    detail::EstSplitPane* splitPane() const { return m_splitPane; }
+    bool isSplit() const;
+    // The upper pane's share of the two (whichever of them is the grid), 0 while the window is not
+    // split; what the window stores with its placement.
+    double SplitRatio() const;
+    // Splits at ratio (0 or 1 and beyond: not split), the upper pane showing the grid's place.
+    void SetSplitRatio(double ratio);
+    void setInPane(bool inPane) override;
 
     // Print (33320) or preview (33319) of the shown work type through the estimate's print path.
     static constexpr int ID_EST_FILE_PRINT_K = 33320;
@@ -269,6 +286,23 @@ private:
 
     // --- Drawing (EstView_Draw.cpp) ---
     void DrawLines(QPainter& painter, const QRect& update) override;
+    // The lines as geo places them on a surface of that size; the drop marker only on the grid.
+    void DrawLinesWith(QPainter& painter, const QRect& update, const detail::GridGeometry& geo,
+                       const QSize& size, bool grid);
+
+    // --- The split window (EstView_Split.cpp) ---
+    void DrawSplitPane(QPainter& painter, const QRect& update, long topLine, const QSize& size) override;
+    long SplitPaneMaxTop(int height) const override;
+    int SplitPaneLinesPerPage(int height) const override;
+    void ActivateSplitPane() override;
+    void buildSplitter(QVBoxLayout* layout);
+    // The pane dragged open shows the grid's place; dragged shut it goes back above the grid, where
+    // its handle is the window's split box.
+    void onSplitterMoved();
+    // The split is offered in a window of its own only (never in the tree pane or the ledger form).
+    void applySplitAvailable();
+    // The window resized: the two panes keep their shares.
+    void keepSplitShare();
 
     CEstViewHeader* frozenHeader() const { return m_frozenHeader; }
     CEstViewHBarBtn* splitButton() const { return m_splitButton; }
@@ -392,6 +426,11 @@ private:
     bool m_masterLedger;
 
     detail::EstGridArea* m_area = nullptr;
+    QSplitter* m_splitter = nullptr;             // the grid and the second pane of a split window
+    detail::EstSplitPane* m_splitPane = nullptr; // collapsed (size 0) while the window is not split
+    double m_splitWanted = 0;                    // a stored ratio waiting for the splitter's height
+    bool m_splitShut = true;                     // the pane is shut (not dragged open since)
+    double m_splitShare = 0;                     // the upper pane's share, kept when the window resizes
     EditCtrl* m_editor = nullptr;
     QWidget* m_headerClip = nullptr;
     CEstViewHeader* m_header = nullptr;
