@@ -6,7 +6,9 @@
 // QVX_AUTOTEST_WALK=<folder>: on a first start, a new estimate through the wizard, work types (one made
 // from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
 // mark chosen from a line's menu, a rounding change in the estimate's settings, a save into the
-// folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
+// folder ("walk.QV1"), CSV and PDF output ("walk.csv", "walk.pdf"), the way back from a list to the
+// tree, the test page of the PDF output from a toolbar button the walk adds and moves with Alt held,
+// and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -52,6 +54,9 @@ private:
     void add(QString name, std::function<bool()> ready, std::function<void()> act);
 
     void planWalk();
+    // The way back from a list in the tree pane to the tree (表示 > 階層ウインドウ), the test page of the
+    // PDF output from a button added to a toolbar, and that button moved with Alt held.
+    void planTreeAndToolbarSteps();
     void planReview();
 
     CQvxm4WApp& m_app;

@@ -1,8 +1,9 @@
 // A new user's main road, unattended, on the real program (the one scripts/run builds when
 // QVX_PROGRAM_UNDER_TEST names it): a first start on fresh folders, a new estimate through the wizard,
 // work types made from a typed line and in the tree, typed lines, each list left and opened again, a
-// discount mark, the print preview, a rounding change, save, CSV and PDF, exit; then a start with the
-// saved file on the command line that opens every list. Nothing typed may be lost by opening a list,
+// discount mark, the print preview, a rounding change, save, CSV and PDF, the way back from a list to
+// the tree, the PDF test page from a toolbar button added and moved with Alt held, exit; then a start with
+// the saved file on the command line that opens every list. Nothing typed may be lost by opening a list,
 // every total must equal its lines, and the outputs carry the totals.
 #include "app/tests/ProgramRun.h"
 #include "platform/db/Database.h"
@@ -208,6 +209,13 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_TRUE(pdf.contains(QStringLiteral("1,604,152.5"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("令和"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("561,652.5"))) << pdf.toStdString();
+
+    // The way back from a list to the tree, the test page of the PDF output from a button added to a
+    // toolbar, and that button moved to the bar's front with Alt held.
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: tree back on 仮設工事"))) << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: test page "))) << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: 標準 starts with PDFテスト出力")))
+        << walkText.toStdString();
 
     // The saved file on the command line: every list opens as it was saved, and nothing changes.
     const QByteArray before = Digest(saved);
