@@ -105,7 +105,8 @@ void CEstView::keepSplitShare()
     if (m_splitShut || m_splitShare <= 0 || !m_splitPane->isVisibleTo(this))
         return;
     const int total = m_splitter->height() - m_splitter->handleWidth();
-    const int upper = std::max(static_cast<int>(std::lround(total * m_splitShare)), m_splitPane->minimumHeight());
+    const int upper =
+        std::max(static_cast<int>(std::lround(total * m_splitShare)), m_splitPane->minimumHeight());
     m_splitter->setSizes({upper, std::max(total - upper, 1)});
 }
 
