@@ -50,6 +50,7 @@ namespace app {
 class CEstRibbonBar;
 class CTreeViewPane;
 class MainStatusBar;
+class ToolbarAltDrag;
 
 class CMainFrame : public framework::MessageWindow<QMainWindow>,
                    public framework::CommandTarget,
@@ -189,6 +190,10 @@ public:
     // shared command actions) and stores it in the profile for the next start.
     void ApplyToolbarLayout(const ToolbarLayout& layout);
     const ToolbarLayout& toolbarLayout() const { return m_toolbarLayout; }
+    // Quick customisation: a button dragged with Alt held from place fromIndex of from goes before
+    // place toIndex of to (to null: dropped outside every toolbar, it is removed); the layout is
+    // applied and stored as the dialog's OK does. False when nothing changed.
+    bool MoveToolbarButton(QToolBar* from, int fromIndex, QToolBar* to, int toIndex);
 
     // --- Timers, messages, menus, closing ---
     // Activates child after "DropActWindowTimer" ms; a second request before then replaces the first.
@@ -361,6 +366,7 @@ private:
     std::vector<QToolBar*> m_wndToolBar;
     std::vector<QToolBar*> m_userToolBars;
     ToolbarLayout m_toolbarLayout;
+    ToolbarAltDrag* m_altDrag = nullptr; // quick customisation (menu-bar mode)
     CEstRibbonBar* m_wndRibbonBar = nullptr;
     MainStatusBar* m_wndStatusBar = nullptr;
     CTreeViewPane* m_wndTreePane = nullptr;

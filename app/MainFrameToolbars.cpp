@@ -2,6 +2,7 @@
 // customise entry of each toolbar's context menu, and applying a layout to the live toolbars.
 #include "app/MainFrame.h"
 #include "app/MainFrameFactory.h"
+#include "app/ToolbarAltDrag.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "platform/registry/Profile.h"
 #include "services/WindowServices.h"
@@ -69,6 +70,18 @@ void CMainFrame::syncToolBars()
 
 void CMainFrame::attachCustomizeMenu(QToolBar* bar)
 {
+    if (!m_altDrag)
+        m_altDrag = new ToolbarAltDrag(
+            [this] {
+                std::vector<QToolBar*> bars = m_wndToolBar;
+                bars.insert(bars.end(), m_userToolBars.begin(), m_userToolBars.end());
+                return bars;
+            },
+            [this](QToolBar* from, int fromIndex, QToolBar* to, int toIndex) {
+                MoveToolbarButton(from, fromIndex, to, toIndex);
+            },
+            this);
+    m_altDrag->watch(bar);
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& pos) {
         QMenu menu(this);
@@ -91,6 +104,38 @@ void CMainFrame::OnViewCustomize(QToolBar* bar)
     CToolbarCustomizeDlg dialog(m_toolbarLayout, index, m_bDeveloperMode, this);
     if (dialog.exec() == QDialog::Accepted)
         ApplyToolbarLayout(dialog.layout());
+}
+
+bool CMainFrame::MoveToolbarButton(QToolBar* from, int fromIndex, QToolBar* to, int toIndex)
+{
+    if (m_bRibbonMode || !from)
+        return false;
+    ToolbarLayout layout = m_toolbarLayout;
+    const int source = layout.indexOfKey(from->objectName().toStdString());
+    const ToolbarEntry* entry = layout.bar(source);
+    // The bar shows the layout's buttons one for one (each id has its action).
+    if (!entry || static_cast<int>(entry->ids.size()) != from->actions().size() || fromIndex < 0 ||
+        fromIndex >= static_cast<int>(entry->ids.size()))
+        return false;
+    const int id = entry->ids[static_cast<std::size_t>(fromIndex)];
+    if (!to) {
+        layout.removeButton(source, fromIndex);
+    } else {
+        const int target = layout.indexOfKey(to->objectName().toStdString());
+        if (target < 0)
+            return false;
+        int place = toIndex;
+        if (target == source) {
+            if (place == fromIndex || place == fromIndex + 1)
+                return false; // dropped where it was
+            if (place > fromIndex)
+                --place;
+        }
+        layout.removeButton(source, fromIndex);
+        layout.insertButton(target, place, id);
+    }
+    ApplyToolbarLayout(layout);
+    return true;
 }
 
 void CMainFrame::ApplyToolbarLayout(const ToolbarLayout& layout)

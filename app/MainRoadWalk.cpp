@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AppEndDlg.h"
 #include "cover/HyosiEdit.h"
@@ -65,10 +66,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWizard>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -880,6 +883,8 @@ void MainRoadWalk::planWalk()
             });
     }
 
+    planTreeAndToolbarSteps();
+
     // The exit: the exit question with OK.
     add(
         "exit", [w] { return w->idle(); },
@@ -1120,6 +1125,126 @@ void MainRoadWalk::planUndo()
     add(
         "undo: save again", [w] { return w->idle() && w->tree() && w->tree()->estDoc()->IsFileModified(); },
         [w, must] { must(w->command(ID_FILE_SAVE)); });
+}
+
+void MainRoadWalk::planTreeAndToolbarSteps()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const auto must = [this](const QString& failure) {
+        if (!failure.isEmpty())
+            fail(failure);
+    };
+    const QString scaffold = QStringLiteral("仮設工事");
+
+    // From a list in the pane back to the tree: 表示 > 階層ウインドウ, the tree on the list's work type.
+    add(
+        "open 仮設工事 for the way back", [w, scaffold] { return w->idle() && w->node(scaffold); },
+        [w, scaffold] { w->openFromTree(w->node(scaffold), false); });
+    add(
+        "表示 > 階層ウインドウ from the list",
+        [w, scaffold] {
+            const tree::TreeNode* node = w->node(scaffold);
+            return node && w->showing(node->id);
+        },
+        [w, must] {
+            gridTarget(w->detail())->setFocus();
+            must(w->command(IDM_SHOWTREEWINDOW));
+        });
+    add(
+        "the tree again",
+        [w] { return w->idle() && w->frame()->treePane().mode() == CTreeViewPane::TreeShown; },
+        [this, w, scaffold] {
+            const tree::TreeNode* caret = w->tree()->treeCtrl()->caretNode();
+            if (!caret || caret != w->node(scaffold))
+                fail(QStringLiteral("the tree's caret is not on 仮設工事"));
+            if (w->frame()->treePane().toolBar()->isHidden())
+                fail(QStringLiteral("the pane's toolbar is gone"));
+            say(QStringLiteral("tree back on ") + QString::fromStdString(caret->text).trimmed());
+        });
+
+    // The test page of the PDF output, from a button added to 標準 with ツールバーの変更.
+    const auto testButton = [w]() -> QAbstractButton* {
+        QToolBar* bar = w->frame()->toolBars().empty() ? nullptr : w->frame()->toolBars().front();
+        QAction* action = w->frame()->actions().action(ID_PDF_TEST_OUTPUT);
+        auto* button = bar && action ? qobject_cast<QAbstractButton*>(bar->widgetForAction(action)) : nullptr;
+        return button && button->isVisible() ? button : nullptr;
+    };
+    add(
+        "ツールバーの変更", [w] { return w->idle() && w->tree() && !w->frame()->IsRibbonMode(); },
+        [w, must] { must(w->command(ID_VIEW_CUSTOMIZE)); });
+    add(
+        "add PDFテスト出力 to 標準", [] { return modal<CToolbarCustomizeDlg>() != nullptr; },
+        [this] {
+            CToolbarCustomizeDlg* dialog = modal<CToolbarCustomizeDlg>();
+            dialog->selectBar(0);
+            dialog->buttonList()->setCurrentRow(-1);
+            const QList<QListWidgetItem*> found =
+                dialog->commandList()->findItems(QStringLiteral("PDFテスト出力"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                fail(QStringLiteral("no PDFテスト出力 among the commands"));
+                return;
+            }
+            dialog->commandList()->setCurrentItem(found.front());
+            dialog->addSelected();
+            dialog->accept();
+        });
+    add(
+        "PDFテスト出力 clicked",
+        [w, testButton] {
+            QAbstractButton* button = testButton();
+            return w->idle() && button && button->isEnabled();
+        },
+        [testButton] { testButton()->click(); });
+    add(
+        "the test page",
+        [this] {
+            std::filesystem::path folder = m_app.settings().Globals().CsvCnvFolder;
+            if (folder.empty())
+                folder = m_app.settings().Sys().DefaultPath;
+            return std::filesystem::exists(folder / "TEST.pdf");
+        },
+        [this] {
+            std::filesystem::path folder = m_app.settings().Globals().CsvCnvFolder;
+            if (folder.empty())
+                folder = m_app.settings().Sys().DefaultPath;
+            say(QStringLiteral("test page %1 bytes")
+                    .arg(static_cast<qulonglong>(std::filesystem::file_size(folder / "TEST.pdf"))));
+        });
+
+    // The button moved before 新規作成 with Alt held: the bar keeps it there.
+    add(
+        "Alt+drag PDFテスト出力 before 新規作成", [w, testButton] { return w->idle() && testButton(); },
+        [this, w, testButton] {
+            QAbstractButton* source = testButton();
+            QToolBar* bar = w->frame()->toolBars().front();
+            QWidget* first = bar->widgetForAction(bar->actions().front());
+            if (!first) {
+                fail(QStringLiteral("標準 has no first button"));
+                return;
+            }
+            const QPointF start = QPointF(source->rect().center());
+            const QPointF target =
+                QPointF(source->mapFromGlobal(first->mapToGlobal(QPoint(2, first->height() / 2))));
+            const QPointF startGlobal = source->mapToGlobal(start);
+            const QPointF targetGlobal = source->mapToGlobal(target);
+            QMouseEvent press(QEvent::MouseButtonPress, start, startGlobal, Qt::LeftButton, Qt::LeftButton,
+                              Qt::AltModifier);
+            QApplication::sendEvent(source, &press);
+            QMouseEvent move(QEvent::MouseMove, target, targetGlobal, Qt::NoButton, Qt::LeftButton,
+                             Qt::AltModifier);
+            QApplication::sendEvent(source, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, target, targetGlobal, Qt::LeftButton,
+                                Qt::NoButton, Qt::AltModifier);
+            QApplication::sendEvent(source, &release);
+        });
+    add(
+        "標準 starts with PDFテスト出力",
+        [w] {
+            QToolBar* bar = w->frame()->toolBars().front();
+            return w->idle() && !bar->actions().isEmpty() &&
+                   bar->actions().front() == w->frame()->actions().action(ID_PDF_TEST_OUTPUT);
+        },
+        [] { say(QStringLiteral("標準 starts with PDFテスト出力")); });
 }
 
 void MainRoadWalk::planReview()

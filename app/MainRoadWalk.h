@@ -9,7 +9,9 @@
 // 再計算 from that list, a cover made from "[表紙]" with the addressee typed in its list form and printed
 // from its window ("cover.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a
 // save into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
-// estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), and the exit.
+// estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), the way back
+// from a list to the tree, the test page of the PDF output from a toolbar button the walk adds and moves
+// with Alt held, and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -59,6 +61,9 @@ private:
     void planCoverPrint();
     // The walk's undo step: an undone step leaves the file to be saved (planned by planWalk).
     void planUndo();
+    // The way back from a list in the tree pane to the tree (表示 > 階層ウインドウ), the test page of the
+    // PDF output from a button added to a toolbar, and that button moved with Alt held.
+    void planTreeAndToolbarSteps();
     void planReview();
     // Steps of the walk, each a part of the road of its own:
     // the figures the list open during the rounding change shows, and 再計算 from that list;

@@ -53,6 +53,9 @@ CTreeViewPane::CTreeViewPane(framework::CommandTarget& next, framework::Prompter
     m_placeholder->setTextFormat(Qt::PlainText);
     m_placeholder->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_placeholder->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The text asks for no width of its own: shown while no estimate is open (and at the start, while
+    // the bars and panes are restored), it would widen a narrower pane for good.
+    m_placeholder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_placeholder, 1);
     setWidget(m_content);
 
@@ -280,7 +283,8 @@ void CTreeViewPane::AdjustLayout()
 {
     const int mode = this->mode();
     m_placeholder->setVisible(mode == NothingShown);
-    m_toolBar->setVisible(mode != DetailShown);
+    // The bar stays over a list too: its level, copy, work-type and close commands serve both views.
+    m_toolBar->setVisible(true);
     if (m_pTreeView)
         m_pTreeView->setVisible(mode == TreeShown && m_pTreeView->parentWidget() == m_content);
     if (m_pDetailView)

@@ -139,11 +139,8 @@ void CHyosiDoc::ApplyPaperToPrinter()
     if (m_layout.paperSize == 0 || m_layout.orientation == 0)
         return;
     estdata::PrinterState& printers = m_services.printers;
-    std::optional<estdata::PrinterSettings> printer = printers.currentPrinter();
-    if (!printer)
-        printer = printers.catalog().defaultPrinter();
-    if (!printer)
-        printer = printers.catalog().fallbackPrinter(); // the PDF printer standing in for none
+    // The printer in use, else the system's default, else the PDF printer standing in for none.
+    std::optional<estdata::PrinterSettings> printer = printers.usablePrinter();
     if (!printer)
         return;
     printer->paperSize = m_layout.paperSize;

@@ -243,7 +243,7 @@ void CHyosiFrame::OpenCover(const std::string& file, const std::string& cover, i
     }
     // The program's printer (the PDF printer standing in for none counts): without one the cover is
     // filled in the list form only.
-    const bool noPrinter = !m_services.printers.catalog().hasPrinter();
+    const bool noPrinter = !m_services.printers.usablePrinter();
     if (noPrinter) {
         m_services.printers.UpdatePrinterMetrics();
         if (!(mode == CHyosiDoc::EstimateCover && document->estimateSettings().HyosiInpMode == 1))
@@ -322,7 +322,7 @@ bool CHyosiFrame::CanToggleInputForm() const
     CHyosiDoc* document = hyosiDoc();
     // The layout needs a printer's page; a master is designed in the layout only.
     return document && document->mode() == CHyosiDoc::EstimateCover &&
-           m_services.printers.catalog().hasPrinter();
+           m_services.printers.usablePrinter().has_value();
 }
 
 CHyosiView* CHyosiFrame::layoutView() const

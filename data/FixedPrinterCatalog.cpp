@@ -51,7 +51,7 @@ PrinterCatalog::SetupResult FixedPrinterCatalog::printSetup(std::optional<Printe
         if (m_setupChoice)
             printer = m_setupChoice;
         else if (!printer)
-            printer = defaultPrinter() ? defaultPrinter() : fallbackPrinter();
+            printer = printerToUse();
     }
     return m_setupAnswer;
 }

@@ -105,13 +105,12 @@ std::optional<platform::WindowPlacement> LoadWindowPlacement(estdata::RecordsetH
 }
 
 bool StoreWindowPlacement(estdata::RecordsetHost& host, const std::string& file, long kosyuId,
-                          const platform::WindowPlacement& placement, const std::string& nameId)
+                          const platform::WindowPlacement& placement, const std::string& nameId, double ratio)
 {
     try {
         CKosyuWinDt set(host);
         set.SetDefaultDBName(file);
         set.Open();
-        const double ratio = 0;
         set.SavePlacement(kosyuId, &placement, &ratio, nameId);
         set.Close();
     } catch (const platform::db::DbException&) {

@@ -52,6 +52,8 @@ std::optional<platform::WindowPlacement> LoadWindowPlacement(estdata::RecordsetH
                                                              const std::string& file, long kosyuId,
                                                              const std::string& nameId,
                                                              double* ratio = nullptr);
-// Stores the placement with ratio 0 (SavePlacement). False when the file could not be written.
+// Stores the placement with ratio (SavePlacement; 0 for a window that is not split). False when the
+// file could not be written.
 bool StoreWindowPlacement(estdata::RecordsetHost& host, const std::string& file, long kosyuId,
-                          const platform::WindowPlacement& placement, const std::string& nameId);
+                          const platform::WindowPlacement& placement, const std::string& nameId,
+                          double ratio = 0);

@@ -56,9 +56,16 @@ public:
     {
         return offersPdfPrinter() ? std::optional<PrinterSettings>(PdfPrinterSettings()) : std::nullopt;
     }
-    // Whether there is a printer to print on: the system's default printer, or the PDF printer that
-    // stands in on a system without printers. False only while printers exist but none is the default.
-    bool hasPrinter() const { return defaultPrinter().has_value() || fallbackPrinter().has_value(); }
+    // The printer the program takes when none is chosen: the system's default printer, else the
+    // stand-in PDF printer. The stand-in counts as a printer wherever the program asks for one (print
+    // and preview, page views, the standard printer of the settings and its offsets); nullopt only
+    // where printers exist and none is the default.
+    std::optional<PrinterSettings> printerToUse() const
+    {
+        if (std::optional<PrinterSettings> printer = defaultPrinter())
+            return printer;
+        return fallbackPrinter();
+    }
 };
 
 } // namespace estdata

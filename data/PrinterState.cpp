@@ -1,6 +1,7 @@
 // The application's printer state and page measurements.
 #include "data/PrinterState.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace estdata {
@@ -26,9 +27,7 @@ int PrinterState::UpdatePrinterMetrics()
     if (m_current && IsPdfPrinter(*m_current) && !m_catalog.offersPdfPrinter())
         m_current.reset();
     if (!m_current)
-        m_current = m_catalog.defaultPrinter();
-    if (!m_current)
-        m_current = m_catalog.fallbackPrinter();
+        m_current = m_catalog.printerToUse();
     if (!m_current)
         return 0;
     auto metrics = m_catalog.measure(*m_current);
@@ -47,6 +46,24 @@ int PrinterState::UpdatePrinterMetrics()
     m_dPrintWidth = toLoMetric(widthPx, metrics->dpiX);
     m_dPrintHeight = toLoMetric(heightPx, metrics->dpiY);
     return 1;
+}
+
+bool PrinterState::FitStandInToForm(int formSize, int formOrient)
+{
+    std::optional<PrinterSettings> printer = usablePrinter();
+    if (!printer || !IsPdfPrinter(*printer) || !m_catalog.offersPdfPrinter())
+        return false;
+    const bool standard = std::any_of(kStandardPapers.begin(), kStandardPapers.end(),
+                                      [formSize](const StandardPaper& p) { return p.code == formSize; });
+    if (!standard || (formOrient != 1 && formOrient != 2))
+        return false;
+    if (m_current == printer && printer->paperSize == formSize && printer->orientation == formOrient)
+        return false;
+    printer->paperSize = formSize;
+    printer->orientation = formOrient;
+    m_current = printer;
+    UpdatePrinterMetrics();
+    return true;
 }
 
 void PrinterState::PrinterSetup()

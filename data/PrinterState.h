@@ -35,9 +35,21 @@ public:
     // dropped (falling back on the system's default); for a printer not found the dialog is shown
     // once more.
     void PrinterSetup();
+    // The stand-in PDF printer (the usable printer of a desktop without printers) takes the paper and
+    // orientation of the form about to be printed: formSize one of the standard paper codes,
+    // formOrient 1 portrait or 2 landscape. It becomes the current printer and is measured again. A
+    // real printer keeps its setup (the print warns when it does not fit the form). True when the
+    // current printer changed.
+    bool FitStandInToForm(int formSize, int formOrient);
     // Makes printer the current one (nullopt: none, so the next use takes the default).
     void SelectPrinter(const std::optional<PrinterSettings>& printer) { m_current = printer; }
     const std::optional<PrinterSettings>& currentPrinter() const { return m_current; }
+    // The printer printing takes: the current one, else the catalogue's printerToUse() (the stand-in
+    // PDF printer counts as a printer).
+    std::optional<PrinterSettings> usablePrinter() const
+    {
+        return m_current ? m_current : m_catalog.printerToUse();
+    }
 
     PrinterCatalog& catalog() const { return m_catalog; }
 

@@ -201,8 +201,10 @@ bool CEstFrame::StorePlacement(const std::string& file)
     if (!shown || shown->shownListId() == 0 || file.empty() || m_neverShown || isHidden() || !mdiArea() ||
         shown->parentWidget() != this)
         return false;
-    // A failure leaves the window to come back at its default place.
-    return StoreWindowPlacement(m_services.records, file, shown->shownListId(), CurrentPlacement(), "");
+    // A failure leaves the window to come back at its default place. The ratio is the split's (0: not
+    // split).
+    return StoreWindowPlacement(m_services.records, file, shown->shownListId(), CurrentPlacement(), "",
+                                shown->SplitRatio());
 }
 
 bool CEstFrame::ApplyStoredPlacement()
@@ -211,11 +213,13 @@ bool CEstFrame::ApplyStoredPlacement()
     const detail::DetailDocument* document = shown ? shown->detailDocument() : nullptr;
     if (!document || shown->shownListId() == 0 || !mdiArea())
         return false;
-    const std::optional<platform::WindowPlacement> placement =
-        LoadWindowPlacement(m_services.records, document->request().filePath, shown->shownListId(), "");
+    double ratio = 0;
+    const std::optional<platform::WindowPlacement> placement = LoadWindowPlacement(
+        m_services.records, document->request().filePath, shown->shownListId(), "", &ratio);
     if (!placement)
         return false;
     ApplyPlacement(*placement);
+    shown->SetSplitRatio(ratio);
     return true;
 }
 

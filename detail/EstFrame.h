@@ -54,11 +54,12 @@ public:
 
     // The window's size and place (maximised or minimised) for the next start that brings back the
     // windows: written to the KoSyuWinDt table of file under the work type the window shows, with
-    // no divider ratio and no name. False when the window is not shown in the MDI area or the file
-    // could not be written.
+    // the split's ratio (the upper pane's share, 0 when not split) and no name. False when the window
+    // is not shown in the MDI area or the file could not be written.
     bool StorePlacement(const std::string& file);
-    // The placement stored for the shown work type in the window's own file, applied; false when
-    // there is none. The first show does this while the windows of the last exit are being reopened.
+    // The placement stored for the shown work type in the window's own file, applied, the split too;
+    // false when there is none. The first show does this while the windows of the last exit are being
+    // reopened.
     bool ApplyStoredPlacement();
 
     // The frame's menu (a right-click on its totals bar) at the screen point: "ヘルプ(&H)", the

@@ -11,6 +11,7 @@
 #include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
+#include "detail/EstSplitPane.h"
 #include "detail/EstTotalsBar.h"
 #include "detail/EstViewHBarBtn.h"
 #include "detail/EstViewHeader.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -60,7 +62,7 @@ CEstView::CEstView(services::WindowServices& services, bool masterLedger)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_area = new EstGridArea(*this, this);
-    layout->addWidget(m_area, 1);
+    buildSplitter(layout);
 
     QWidget* viewport = m_area->viewport();
     m_editor = new EditCtrl(*this, viewport);
@@ -176,6 +178,11 @@ void CEstView::buildCommandMap()
     }
     buildLineCommands();
     buildPrintCommands();
+    map.on(cmd::ShowTreeWindow, [this] { ShowTreeInPane(); });
+    map.onUpdate(cmd::ShowTreeWindow, [](framework::CommandUi& ui) {
+        ui.enable(true);
+        ui.setCheck(1); // the pane is shown: it holds this view
+    });
     map.on(ID_SAVE_SPLIT_POS, [this] {
         const int count = m_geo.frozenCount();
         m_services.profile.WriteProfileInt("SYSTEMDATA", "EstHSBarPos", count);
@@ -507,6 +514,8 @@ void CEstView::UpdateScrollBars(long lines)
     m_geo.setScroll(std::min(m_geo.hPos(), hMax), std::min(m_geo.vPos(), vMax));
     horizontal->setValue(m_geo.hPos());
     vertical->setValue(static_cast<int>(m_geo.vPos()));
+    if (m_splitPane)
+        m_splitPane->updateRange();
 }
 
 void CEstView::updateScrollBars(long count)
@@ -725,6 +734,16 @@ void CEstView::ClearSelection()
 
 bool CEstView::eventFilter(QObject* watched, QEvent* event)
 {
+    // What the grid paints anew, the second pane shows too.
+    if (event->type() == QEvent::Paint && m_area && watched == m_area->viewport() && isSplit())
+        m_splitPane->update();
+    // A stored ratio waits for the splitter's own height.
+    if (event->type() == QEvent::Resize && watched == static_cast<QObject*>(m_splitter)) {
+        if (m_splitWanted > 0)
+            SetSplitRatio(m_splitWanted);
+        else
+            keepSplitShare();
+    }
     return framework::View::eventFilter(watched, event);
 }
 

@@ -45,6 +45,9 @@ class QMimeData;
 class QPainter;
 class QTimer;
 class QScrollBar;
+class QSplitter;
+class QVBoxLayout;
+class QSize;
 namespace settings {
 struct SysSetData;
 }
@@ -57,6 +60,7 @@ struct WindowServices;
 namespace detail {
 class DetailDocument;
 class EstGridArea;
+class EstSplitPane;
 class LineOperations;
 enum class MarkCommand;
 struct DetailViewState;
@@ -135,6 +139,19 @@ public:
     // Scrolls so that the whole cell (column index, line) is shown; 1.
     int EnsureCellVisible(int column, long line);
 
+    // --- The split window ---
+    // The window's splitter: the grid and a second pane of the same list above it, shut (size 0) until
+    // its handle, the split box above the grid, is dragged down. The grid is the pane with the cursor.
+    QSplitter* splitter() const { return m_splitter; }
+    detail::EstSplitPane* splitPane() const { return m_splitPane; }
+    bool isSplit() const;
+    // The upper pane's share of the two (whichever of them is the grid), 0 while the window is not
+    // split; what the window stores with its placement.
+    double SplitRatio() const;
+    // Splits at ratio (0 or 1 and beyond: not split), the upper pane showing the grid's place.
+    void SetSplitRatio(double ratio);
+    void setInPane(bool inPane) override;
+
     // Print (33320) or preview (33319) of the shown work type through the estimate's print path.
     static constexpr int ID_EST_FILE_PRINT_K = 33320;
     static constexpr int ID_EST_FILE_PRINT_PREVIEW_K = 33319;
@@ -154,6 +171,10 @@ public:
     int dropOutcome() const { return m_dropOutcome; }
     // The popup index of the last context menu.
     int contextPopup() const { return m_contextPopup; }
+
+    bool onCommand(int id) override;
+    bool onUpdateCommand(framework::CommandUi& ui) override;
+    bool hasCommandHandler(int id) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -210,6 +231,11 @@ private:
     void UpdateTitle();
     void GoUpperLevel();
     void GoLowerLevel();
+    // The tree command (32834) of a list shown in the main window's tree pane: the pane shows the
+    // estimate's tree again with this list's work type selected. Elsewhere the command is the main
+    // window's (showing or hiding the pane), so the view only takes it while it is in the pane.
+    void ShowTreeInPane();
+    bool takesTreeCommand(int id) const;
     // "下層明細": opens the lower level of the cursor line, creating it (after asking) when the line
     // has none. mode 2 creates without asking.
     void OpenLowerLevel(int mode);
@@ -269,6 +295,23 @@ private:
 
     // --- Drawing (EstView_Draw.cpp) ---
     void DrawLines(QPainter& painter, const QRect& update) override;
+    // The lines as geo places them on a surface of that size; the drop marker only on the grid.
+    void DrawLinesWith(QPainter& painter, const QRect& update, const detail::GridGeometry& geo,
+                       const QSize& size, bool grid);
+
+    // --- The split window (EstView_Split.cpp) ---
+    void DrawSplitPane(QPainter& painter, const QRect& update, long topLine, const QSize& size) override;
+    long SplitPaneMaxTop(int height) const override;
+    int SplitPaneLinesPerPage(int height) const override;
+    void ActivateSplitPane() override;
+    void buildSplitter(QVBoxLayout* layout);
+    // The pane dragged open shows the grid's place; dragged shut it goes back above the grid, where
+    // its handle is the window's split box.
+    void onSplitterMoved();
+    // The split is offered in a window of its own only (never in the tree pane or the ledger form).
+    void applySplitAvailable();
+    // The window resized: the two panes keep their shares.
+    void keepSplitShare();
 
     CEstViewHeader* frozenHeader() const { return m_frozenHeader; }
     CEstViewHBarBtn* splitButton() const { return m_splitButton; }
@@ -393,6 +436,11 @@ private:
     bool m_masterLedger;
 
     detail::EstGridArea* m_area = nullptr;
+    QSplitter* m_splitter = nullptr;             // the grid and the second pane of a split window
+    detail::EstSplitPane* m_splitPane = nullptr; // collapsed (size 0) while the window is not split
+    double m_splitWanted = 0;                    // a stored ratio waiting for the splitter's height
+    bool m_splitShut = true;                     // the pane is shut (not dragged open since)
+    double m_splitShare = 0;                     // the upper pane's share, kept when the window resizes
     EditCtrl* m_editor = nullptr;
     QWidget* m_headerClip = nullptr;
     CEstViewHeader* m_header = nullptr;

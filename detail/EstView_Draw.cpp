@@ -52,29 +52,34 @@ bool positionOn(CEstItemSet& set, long order1, bool onPrevious)
 
 void CEstView::DrawLines(QPainter& painter, const QRect& update)
 {
-    QWidget* viewport = m_area->viewport();
+    DrawLinesWith(painter, update, m_geo, m_area->viewport()->size(), true);
+}
+
+void CEstView::DrawLinesWith(QPainter& painter, const QRect& update, const GridGeometry& geo,
+                             const QSize& size, bool grid)
+{
     const settings::SysSetData* s = settings();
     CEstDoc* doc = estDoc();
     m_colors = DetailColors::Load(m_services.colors, m_colorSet);
     painter.setFont(font());
-    const int row = m_geo.rowHeight();
-    const int lineHeight = m_geo.lineHeight();
+    const int row = geo.rowHeight();
+    const int lineHeight = geo.lineHeight();
     const int count = m_columns.count();
-    const int boundary = m_geo.frozenBoundary();
+    const int boundary = geo.frozenBoundary();
     const QColor background = colorOf(m_colors.background);
-    const QColor grid = colorOf(m_colors.grid);
+    const QColor lineColor = colorOf(m_colors.grid);
 
     // Right of the last column: the margin colour.
-    const int rightEdge = count > 0 ? m_geo.columnX(count - 1) + m_geo.columnWidths().back() : 0;
-    if (rightEdge < viewport->width())
-        painter.fillRect(QRect(rightEdge + 1, row, viewport->width() - rightEdge, viewport->height() - row),
+    const int rightEdge = count > 0 ? geo.columnX(count - 1) + geo.columnWidths().back() : 0;
+    if (rightEdge < size.width())
+        painter.fillRect(QRect(rightEdge + 1, row, size.width() - rightEdge, size.height() - row),
                          colorOf(m_colors.margin));
     if (!doc || !s || count == 0)
         return;
 
     long first = 0;
     long last = 0;
-    m_geo.visibleLines(&first, &last, true);
+    geo.visibleLines(&first, &last, true);
     CEstItemSet* set = doc->GetItemSet();
     const long rows = set ? set->GetCachedCount() : 0;
     const auto bookmark = doc->GetBookmark();
@@ -82,8 +87,8 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
     bool positioned = false; // the set stands on line j - 1
 
     for (long j = first; j <= last + 1; ++j) {
-        const GridRect band = m_geo.lineRect(j);
-        const QRect bandRect(0, band.top, viewport->width(), lineHeight + 1);
+        const GridRect band = geo.lineRect(j);
+        const QRect bandRect(0, band.top, size.width(), lineHeight + 1);
         if (!bandRect.intersects(update))
             continue;
         bool exists = false;
@@ -97,19 +102,19 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
         }
         const bool selected = m_sel.Shows(j);
         for (int i = 0; i < count; ++i) {
-            const int x = m_geo.columnX(i);
-            const int width = m_geo.columnWidths()[static_cast<std::size_t>(i)];
+            const int x = geo.columnX(i);
+            const int width = geo.columnWidths()[static_cast<std::size_t>(i)];
             const QRect cell(x, band.top, width + 1, lineHeight + 1);
-            if (i >= m_geo.frozenCount())
-                painter.setClipRect(QRect(boundary, 0, viewport->width() - boundary, viewport->height()));
+            if (i >= geo.frozenCount())
+                painter.setClipRect(QRect(boundary, 0, size.width() - boundary, size.height()));
             else
                 painter.setClipping(false);
             if (!cell.intersects(update))
                 continue;
-            const QColor cellGrid = selected ? colorOf(m_colors.selGrid) : grid;
+            const QColor cellGrid = selected ? colorOf(m_colors.selGrid) : lineColor;
             painter.fillRect(cell, selected ? colorOf(m_colors.selBackground) : background);
             frameRect(painter, cell, cellGrid);
-            if (m_geo.hPos() != 0 && i == m_geo.frozenCount() - 1) {
+            if (geo.hPos() != 0 && i == geo.frozenCount() - 1) {
                 // The freeze line: a 3-pixel frame at the right edge of the last frozen column.
                 const QRect freeze(cell.right() - 4, cell.top(), 3, cell.height());
                 frameRect(painter, freeze, cellGrid);
@@ -147,13 +152,13 @@ void CEstView::DrawLines(QPainter& painter, const QRect& update)
         painter.setClipping(false);
         if (s->Est.AllPrint == 1 && m_pages.RuleBelow(j)) {
             const QRect rule(0, band.top + lineHeight - 3, rightEdge + 1, 4);
-            frameRect(painter, rule, grid);
+            frameRect(painter, rule, lineColor);
         }
     }
     painter.setClipping(false);
-    if (m_dropLine >= 0) {
+    if (grid && m_dropLine >= 0) {
         // The drop marker: a bar across the line's top edge.
-        const GridRect band = m_geo.lineRect(m_dropLine);
+        const GridRect band = geo.lineRect(m_dropLine);
         painter.fillRect(QRect(0, band.top - 3, rightEdge + 1, 6), QBrush(Qt::black, Qt::Dense4Pattern));
     }
     doc->SetBookmark(bookmark);

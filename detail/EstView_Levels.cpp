@@ -8,6 +8,7 @@
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/model/DetailCommandRules.h"
 #include "detail/model/WorkTypeLevels.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -166,6 +167,46 @@ void CEstView::GoLowerLevel()
     doc->FetchLine(&m_lineBuffer, m_cursor.line, true);
     if (m_lineBuffer.m_LowerCode == "Yes")
         showWorkType(m_lineBuffer.m_ListID);
+}
+
+bool CEstView::takesTreeCommand(int id) const
+{
+    return id != cmd::ShowTreeWindow || m_masterLedger || isInPane();
+}
+
+bool CEstView::onCommand(int id)
+{
+    return takesTreeCommand(id) && framework::View::onCommand(id);
+}
+
+bool CEstView::onUpdateCommand(framework::CommandUi& ui)
+{
+    return takesTreeCommand(ui.id()) && framework::View::onUpdateCommand(ui);
+}
+
+bool CEstView::hasCommandHandler(int id) const
+{
+    return takesTreeCommand(id) && framework::View::hasCommandHandler(id);
+}
+
+void CEstView::ShowTreeInPane()
+{
+    const DetailDocument* document = detailDocument();
+    if (!document || !isInPane())
+        return;
+    const std::string& path = document->request().filePath;
+    const services::CWindowMap* entry =
+        m_services.windowMap.FindWindowEntry(path, services::WindowKey::Tree());
+    framework::View* treeView = entry && entry->frame ? entry->frame->view() : nullptr;
+    if (!treeView)
+        return;
+    // What was typed into the cell is stored before the list leaves the screen.
+    ShowEditor(false, true);
+    StoreViewState();
+    if (services::EstimateWindow* estimate = m_services.windowMap.estimateWindow(path))
+        estimate->selectWorkType(m_listId);
+    m_services.panes.AttachToTreePane(treeView);
+    treeView->setFocus();
 }
 
 void CEstView::OpenLowerLevel(int mode)

@@ -12,6 +12,7 @@ class EditCtrl;
 class QMimeData;
 class QPainter;
 class QRect;
+class QSize;
 
 namespace detail {
 
@@ -85,6 +86,17 @@ public:
     virtual int MeasuredWidth(int column) const = 0;
     // The split button moved the frozen boundary to count columns.
     virtual void SetFrozenCount(int count) = 0;
+
+    // --- The second pane of the split window (EstSplitPane) ---
+    // Paints the lines from topLine on, as the grid would at that scroll position and size (the same
+    // columns and sideways position), with the column headers in the first row.
+    virtual void DrawSplitPane(QPainter& painter, const QRect& update, long topLine, const QSize& size) = 0;
+    // The last first line the pane can scroll to at its height, and its lines per page.
+    virtual long SplitPaneMaxTop(int height) const = 0;
+    virtual int SplitPaneLinesPerPage(int height) const = 0;
+    // A press (or double click) in the pane at the global point: the pane becomes the grid, showing
+    // what it showed, and the grid's place shows what the grid showed.
+    virtual void ActivateSplitPane() = 0;
 
 protected:
     ~GridHost() = default;

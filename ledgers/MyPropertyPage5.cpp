@@ -184,9 +184,7 @@ void CMyPropertyPage5::fillGroups(const std::string& selected)
 PrinterStatus CMyPropertyPage5::printerStatus(std::string* device) const
 {
     estdata::PrinterState& printers = services().printers;
-    std::optional<estdata::PrinterSettings> printer = printers.currentPrinter();
-    if (!printer)
-        printer = printers.catalog().defaultPrinter();
+    const std::optional<estdata::PrinterSettings> printer = printers.usablePrinter();
     if (!printer)
         return PrinterStatus::None;
     if (device)
@@ -211,9 +209,7 @@ void CMyPropertyPage5::showPrinter()
                     framework::MB_ICONEXCLAMATION);
         return;
     }
-    estdata::PrinterState& printers = services().printers;
-    const estdata::PrinterSettings printer =
-        printers.currentPrinter() ? *printers.currentPrinter() : *printers.catalog().defaultPrinter();
+    const estdata::PrinterSettings printer = *services().printers.usablePrinter();
     m_printerName->setText(QString::fromStdString(printer.device));
     std::string paper, orient;
     settings::GetPaperSizeName(printer.paperSize, printer.orientation, paper, orient);

@@ -312,14 +312,27 @@ void CEstPrintDlg::showBlockedReason()
     }
 }
 
-void CEstPrintDlg::onPrint()
+bool CEstPrintDlg::confirmPrint(bool preview)
 {
     services::WindowServices& services = m_window.windowServices();
-    if (!m_request.preview && services.profile.GetProfileInt(kSystemData, "Print_Check", 1) == 1) {
-        CPrintChkDlg check(services.settings.Sys().Option.ShowToolTip == 1, this);
-        if (check.exec() != QDialog::Accepted)
-            return;
+    if (services.profile.GetProfileInt(kSystemData, "Print_Check", 1) != 1)
+        return true;
+    if (preview) {
+        // The preview shows the page as the printer would print it: it asks only when the printer's
+        // paper or orientation is not the form's, where the page would be cut.
+        const std::optional<estdata::PrinterSettings>& printer = services.printers.currentPrinter();
+        const settings::EstSetData& est = m_window.settings();
+        if (!printer || PrinterFitsForm(*printer, est.FormSize, est.FormOrient))
+            return true;
     }
+    CPrintChkDlg check(services.settings.Sys().Option.ShowToolTip == 1, this);
+    return check.exec() == QDialog::Accepted;
+}
+
+void CEstPrintDlg::onPrint()
+{
+    if (!confirmPrint(m_request.preview))
+        return;
     if (!GetParams(m_block))
         return;
     if (!printerUsable(true))
@@ -330,6 +343,8 @@ void CEstPrintDlg::onPrint()
 
 void CEstPrintDlg::onPreview()
 {
+    if (!confirmPrint(true))
+        return;
     if (!GetParams(m_block))
         return;
     m_selectionWindow->hide();
@@ -343,9 +358,7 @@ void CEstPrintDlg::onPrinterSetup()
     estdata::PrinterState& printers = services.printers;
     settings::PrtParamData scratch = m_block;
     m_panel->GetParams(scratch);
-    std::optional<estdata::PrinterSettings> p = printers.currentPrinter();
-    if (!p)
-        p = printers.catalog().defaultPrinter();
+    std::optional<estdata::PrinterSettings> p = printers.usablePrinter();
     if (!p) {
         services.prompter.MessageBox("使用可能なプリンターが見つかりませんでした", "プリンターエラー",
                                      framework::MB_OK | framework::MB_ICONWARNING);

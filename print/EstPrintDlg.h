@@ -64,6 +64,9 @@ protected:
 
 private:
     void build();
+    // The question before printing ("Print_Check"); for a preview only when the printer's paper or
+    // orientation is not the form's. False when the user cancels.
+    bool confirmPrint(bool preview);
     void onPrint();
     void onPreview();
     void onPrinterSetup();

@@ -4,6 +4,7 @@
 #include "data/PrinterState.h"
 #include "data/PrtParamSet.h"
 #include "export/model/ExportRun.h"
+#include "export/model/TestPdf.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/View.h"
@@ -110,6 +111,9 @@ int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelec
                                      framework::MB_OK | framework::MB_ICONWARNING);
         return DialogCancel;
     }
+    // The stand-in PDF printer prints on the form's paper: preview and print show the whole form.
+    const settings::EstSetData& est = m_window.settings();
+    services.printers.FitStandInToForm(est.FormSize, est.FormOrient);
     CEstPrintDlg::Request request;
     request.preview = preview;
     request.origin = origin.kind == 1 ? 1 : 0;
@@ -236,9 +240,7 @@ std::optional<std::filesystem::path> PrintCommands::askPrintFile()
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
     if (name.empty())
         name = "見積書";
-    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
-    if (folder.empty())
-        folder = services.settings.Sys().DefaultPath;
+    const std::filesystem::path folder = exportFolder();
     const std::string title = estdata::kPdfPrinterName;
     const std::filesystem::path proposed = folder / (name + ".pdf");
     std::optional<std::filesystem::path> chosen;
@@ -341,6 +343,8 @@ void PrintCommands::SaveAsPdf(const Origin& origin)
 void PrintCommands::exportFile(bool pdf, const Origin& origin)
 {
     services::WindowServices& services = m_window.windowServices();
+    const settings::EstSetData& est = m_window.settings();
+    services.printers.FitStandInToForm(est.FormSize, est.FormOrient);
     CEstCsvDlg::Options options = m_outputOptions;
     options.origin = origin.kind == 1 ? 1 : 0;
     options.kosyuId = origin.kosyuId;
@@ -368,6 +372,27 @@ void PrintCommands::exportFile(bool pdf, const Origin& origin)
 void PrintCommands::PrinterSetup()
 {
     m_window.windowServices().printers.PrinterSetup();
+}
+
+std::filesystem::path PrintCommands::exportFolder() const
+{
+    const services::WindowServices& services = m_window.windowServices();
+    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
+    if (folder.empty())
+        folder = services.settings.Sys().DefaultPath;
+    return folder;
+}
+
+std::optional<std::filesystem::path> PrintCommands::WriteTestPdf()
+{
+    const std::filesystem::path folder = exportFolder();
+    // The program's standard folder may not exist yet on a fresh profile.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path target = folder / estexport::kTestPdfName;
+    if (!estexport::WriteTestPdf(target))
+        return std::nullopt;
+    return target;
 }
 
 } // namespace print

@@ -68,6 +68,10 @@ public:
     void SaveAsPdf();
     // ID_FILE_PRINT_SETUP.
     void PrinterSetup();
+    // ID_PDF_TEST (33275): the test page of the PDF output (estexport::WriteTestPdf) written as
+    // "TEST.pdf" into the folder the exports use (made when missing); nothing is shown. Its path, or nullopt
+    // when it could not be written.
+    std::optional<std::filesystem::path> WriteTestPdf();
 
     // While a job or a preview runs, print and preview are refused (and their commands disabled).
     bool busy() const { return m_session.kind() != PrintSession::Kind::Idle; }
@@ -102,6 +106,8 @@ private:
     // The file the PDF printer writes: the save dialog (the output options' askPath when set) in the
     // folder the exports use, proposed under the estimate's name; nullopt when cancelled.
     std::optional<std::filesystem::path> askPrintFile();
+    // The folder the exports use: the last one chosen, else the data folder of the settings.
+    std::filesystem::path exportFolder() const;
     void warnOfStandardGroup();
     void saveParams();
     void exportFile(bool pdf, const Origin& origin);

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <span>
+#include <utility>
 
 using tree::EstTreeModel;
 using tree::NodeKind;
@@ -192,11 +193,10 @@ void CEstTreeCtrl::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (const TreeNode* node = caretNode(); node && m_host.postOpenRequest) {
-            const bool alt = event->modifiers() & Qt::AltModifier;
-            const framework::WindowOpen mode =
-                tree::OpenModeFor(m_host.newWindowSetting && m_host.newWindowSetting(), alt);
-            m_host.postOpenRequest(node->kind == NodeKind::WorkType ? node->id : 0, mode);
+        // A held key repeats: only its first press counts.
+        if (!event->isAutoRepeat()) {
+            m_enterDown = true;
+            m_enterAlt = event->modifiers() & Qt::AltModifier;
         }
         event->accept();
         return;
@@ -238,6 +238,29 @@ void CEstTreeCtrl::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
+void CEstTreeCtrl::keyReleaseEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || event->isAutoRepeat()) {
+        QTreeView::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (!std::exchange(m_enterDown, false))
+        return; // went down elsewhere (in the list that closed, say)
+    if (const TreeNode* node = caretNode(); node && m_host.postOpenRequest) {
+        const framework::WindowOpen mode =
+            tree::OpenModeFor(m_host.newWindowSetting && m_host.newWindowSetting(), m_enterAlt);
+        m_host.postOpenRequest(node->kind == NodeKind::WorkType ? node->id : 0, mode);
+    }
+}
+
+void CEstTreeCtrl::focusOutEvent(QFocusEvent* event)
+{
+    m_enterDown = false;
+    QTreeView::focusOutEvent(event);
+}
+
 void CEstTreeCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
@@ -261,6 +284,7 @@ void CEstTreeCtrl::currentChanged(const QModelIndex& current, const QModelIndex&
 
 void CEstTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
+    m_doubleClicked = QPersistentModelIndex();
     const QModelIndex index = indexAt(event->position().toPoint());
     TreeNode* node = m_model ? m_model->nodeAt(index) : nullptr;
     if (event->button() == Qt::RightButton) {
@@ -279,11 +303,23 @@ void CEstTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton && m_host.openNode) {
-        m_host.openNode(index.siblingAtColumn(0), event->modifiers() & Qt::AltModifier);
+        m_doubleClicked = index.siblingAtColumn(0);
+        m_doubleClickAlt = event->modifiers() & Qt::AltModifier;
         event->accept();
         return;
     }
     QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CEstTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_doubleClicked.isValid())
+        return;
+    const QModelIndex index = m_doubleClicked;
+    m_doubleClicked = QPersistentModelIndex();
+    if (m_host.openNode)
+        m_host.openNode(index, m_doubleClickAlt);
 }
 
 // --- Branch copy and node drags ---

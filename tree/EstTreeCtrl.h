@@ -7,6 +7,7 @@
 #include "framework/core/WindowOpen.h"
 #include "tree/model/EstTreeModel.h"
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 #include <functional>
 
@@ -72,9 +73,15 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Enter and a double click open the node when the key or the second click is released: the whole
+    // gesture is the tree's, so that none of it (a held key repeating, the button's release) reaches
+    // the list that opens in its place.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -99,4 +106,8 @@ private:
     bool m_dividerKeyDrag = false;
     int m_virtualDivider = 0;
     int m_dividerBefore = 0;
+    bool m_enterDown = false;              // Enter went down here and opens when it comes up
+    bool m_enterAlt = false;               // with Alt
+    QPersistentModelIndex m_doubleClicked; // opened when the double click's button comes up
+    bool m_doubleClickAlt = false;
 };

@@ -180,6 +180,7 @@ void CEstTreeView::buildCommands()
         ui.enable(estDoc() && estDoc()->fileKind() == framework::FileKind::Estimate);
     });
     map.on(ID_FILE_PDF, [this] { m_print->SaveAsPdf(); });
+    map.on(ID_PDF_TEST, [this] { m_print->WriteTestPdf(); });
     // Context help: 32849 is always enabled; the other two have no rule of their own.
     for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
         map.on(id, [this, id] { OnContextHelp(id); });
@@ -856,9 +857,16 @@ void CEstTreeView::onTimer(unsigned id)
     case ActivateTimer:
         m_timers.killTimer(ActivateTimer);
         if (framework::ChildFrame* frame = m_toActivate.data()) {
-            frame->showNormal();
-            if (QMdiArea* area = frame->mdiArea())
-                area->setActiveSubWindow(frame);
+            auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->view());
+            if (hosted && hosted->isInPane()) {
+                // A list the tree pane holds (hidden while the pane shows the tree) comes back there.
+                m_services.panes.AttachToTreePane(frame->view());
+                frame->view()->setFocus();
+            } else {
+                frame->showNormal();
+                if (QMdiArea* area = frame->mdiArea())
+                    area->setActiveSubWindow(frame);
+            }
         }
         m_toActivate.clear();
         break;

@@ -90,6 +90,7 @@ public:
     static constexpr int ID_EST_FILE_PRINT = 32847;
     static constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
     static constexpr int ID_FILE_PDF = 33273;
+    static constexpr int ID_PDF_TEST = 33275; // the test page of the PDF output
     static constexpr int IDM_ESTTREESYSTEMSET = 32842;
     // The main window's window arrangement: the view only rules their enabling.
     static constexpr int ID_WINDOW_CASCADE = 57650;

@@ -148,6 +148,21 @@ public:
                                                framework::MB_OK | framework::MB_ICONWARNING);
             }
     }
+    void SaveFilePrintOffsets(int offsetX, int offsetY) override
+    {
+        if (const char* name = rowName())
+            try {
+                CPrtParamSet set(m_services.records);
+                settings::PrtParamData block = m_doc.settings().PrintParam; // a file without the row
+                set.LoadParam(m_view.filePath(), name, &block);
+                block.PrintOffsetX = offsetX;
+                block.PrintOffsetY = offsetY;
+                set.SaveParam(m_view.filePath(), name, block, 1);
+            } catch (const platform::db::DbException& e) {
+                m_services.prompter.MessageBox(e.description(), {},
+                                               framework::MB_OK | framework::MB_ICONWARNING);
+            }
+    }
 
 private:
     const char* rowName() const

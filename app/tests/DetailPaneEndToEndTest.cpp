@@ -19,10 +19,12 @@
 #include "detail/EstViewHeader.h"
 #include "detail/model/EstColumnData.h"
 #include "detail/model/ViewTreeState.h"
+#include "files/model/OpenRoad.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "tools/KakeSimDlg.h"
@@ -48,6 +50,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -236,7 +239,7 @@ TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNot
          [&] {
              const QModelIndex index = showTreeAt(list);
              QWidget* viewport = m_tree->treeCtrl()->viewport();
-             QTest::mouseDClick(viewport, Qt::LeftButton, {}, m_tree->treeCtrl()->visualRect(index).center());
+             testsupport::DoubleClick(viewport, m_tree->treeCtrl()->visualRect(index).center());
              return waitForWindow(list);
          }},
         {"細目表示 on the pane's toolbar",
@@ -466,6 +469,112 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 
+TEST_F(DetailPaneTest, TheTreeCommandBringsTheTreeBackFromAnyListInThePane)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const long list : {m_built.topId, id("仮設工事"), id("足場")}) {
+        SCOPED_TRACE(list);
+        showTreeAt(list);
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        CEstView* view = waitForWindow(list);
+        ASSERT_TRUE(view);
+        ASSERT_EQ(pane().mode(), app::CTreeViewPane::DetailShown);
+        EXPECT_FALSE(pane().toolBar()->isHidden()); // the pane's own bar stays over the list
+        // The user moves the tree's caret away meanwhile; the list is what counts.
+        view->editor()->setFocus();
+        QTest::qWait(20);
+
+        // 表示 > 階層ウインドウ: the tree again, on the list's work type, the pane still shown.
+        QAction* treeCommand = menuEntry(QStringLiteral("表示(&V)"), app::IDM_SHOWTREEWINDOW);
+        ASSERT_TRUE(treeCommand && treeCommand->isEnabled());
+        treeCommand->trigger();
+        QTest::qWait(20);
+        EXPECT_TRUE(pane().isVisible());
+        EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+        EXPECT_FALSE(m_tree->isHidden());
+        EXPECT_FALSE(pane().toolBar()->isHidden());
+        const tree::TreeNode* caret = m_tree->treeCtrl()->caretNode();
+        ASSERT_TRUE(caret);
+        EXPECT_EQ(caret->id, list);
+
+        // Enter on it shows the list again in the pane.
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        settle([&] { return pane().mode() == app::CTreeViewPane::DetailShown; });
+        EXPECT_EQ(pane().mode(), app::CTreeViewPane::DetailShown);
+        ASSERT_TRUE(pane().detailView());
+        EXPECT_FALSE(pane().detailView()->isHidden());
+        EXPECT_EQ(dynamic_cast<CEstView*>(pane().detailView())->shownListId(), list);
+    }
+
+    // With the tree shown, the command is the main window's again: it hides the pane.
+    showTreeAt(m_built.topId);
+    QAction* treeCommand = menuEntry(QStringLiteral("表示(&V)"), app::IDM_SHOWTREEWINDOW);
+    ASSERT_TRUE(treeCommand);
+    treeCommand->trigger();
+    QTest::qWait(20);
+    EXPECT_FALSE(pane().isVisible());
+}
+
+// Enter held down on a work type, and a double click, through the main window as the desktop delivers
+// them: the list opens once the key or the second click comes up, and nothing of the gesture (the
+// key repeating while held, the button) reaches it: the cursor stays on the cell the list remembers.
+TEST_F(DetailPaneTest, EnterOrADoubleClickInTheTreeLeavesNothingOfItselfInTheListItOpens)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    QWindow* window = m_frame->windowHandle();
+    ASSERT_TRUE(window);
+    const auto onRememberedCell = [&](CEstView* view) {
+        EXPECT_EQ(view->cursor().col, kNameColumn);
+        EXPECT_EQ(view->cursor().line, 1);
+        EXPECT_EQ(view->cursor().sub, 0);
+        EXPECT_EQ(view->editor()->GetText(), "養生");
+    };
+
+    // Enter, held long enough to repeat.
+    remember(list, kNameColumn, 1);
+    showTreeAt(list);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"));
+    QTest::qWait(50);
+    for (int i = 0; i < 3; ++i) {
+        qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"), true);
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"), true);
+        QTest::qWait(50);
+    }
+    EXPECT_FALSE(windowOf(list)) << "the list opens when the key comes up";
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"));
+    CEstView* view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(pane().detailView(), view);
+    onRememberedCell(view);
+    view->GetParentFrame()->close();
+    settle([&] { return windowOf(list) == nullptr; });
+
+    // A double click: the second click's button comes up a moment after it went down.
+    remember(list, kNameColumn, 1);
+    const QModelIndex index = showTreeAt(list);
+    const QPoint at =
+        m_tree->treeCtrl()->viewport()->mapTo(m_frame, m_tree->treeCtrl()->visualRect(index).center());
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    const int t = QTest::lastMouseTimestamp + 1000;
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButtons held, int when) {
+        qt_handleMouseEvent(window, at, global, held, Qt::LeftButton, type, {}, when);
+        QTest::qWait(30);
+    };
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, t);
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton, t + 60);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, t + 120); // the double click
+    EXPECT_FALSE(windowOf(list)) << "the list opens when the button comes up";
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton, t + 300);
+    QTest::lastMouseTimestamp = t + 2000; // QTest's next clicks are no double click with these
+    view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(pane().detailView(), view);
+    onRememberedCell(view);
+}
+
 TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWindowCloses)
 {
     start();
@@ -507,6 +616,47 @@ TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
         ASSERT_TRUE(waitForWindow(id(name)));
         EXPECT_EQ(pane().width(), width);
     }
+}
+
+// A narrow pane keeps its width when its file is closed (the pane then shows its placeholder) and
+// opened again, and at the next start, which brings the bars and panes back as they were.
+TEST_F(DetailPaneTest, ANarrowPaneKeepsItsWidthOverClosingTheFileAndTheNextStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Narrower than the placeholder's text, not narrower than the panes below it allow.
+    m_frame->resizeDocks({&pane()}, {190}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int width = pane().width();
+    ASSERT_EQ(width, 190);
+    ASSERT_GT(QFontMetrics(pane().placeholder()->font())
+                  .horizontalAdvance(QString::fromUtf8(app::CTreeViewPane::kPlaceholderText)),
+              width);
+
+    // ファイル > 閉じる, then the file opened again.
+    QAction* close = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_FILE_CLOSE);
+    ASSERT_TRUE(close && close->isEnabled());
+    close->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(pane().mode(), app::CTreeViewPane::NothingShown);
+    EXPECT_EQ(pane().width(), width);
+    ASSERT_EQ(m_app->openRoad().Open(m_file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+    QTest::qWait(20);
+    ASSERT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+    EXPECT_EQ(pane().width(), width);
+
+    // The next start.
+    EndTestApp(m_app.get());
+    m_app.reset();
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+    ASSERT_TRUE(m_app->InitInstance({m_file}));
+    m_frame = m_app->GetMainFrame();
+    ASSERT_TRUE(m_frame);
+    QTest::qWait(50);
+    EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+    EXPECT_EQ(pane().width(), width);
 }
 
 TEST_F(DetailPaneTest, TheHeaderRowIsPaintedRightOfTheLastColumn)

@@ -1,9 +1,10 @@
 // The CSV export end to end through the program's own windows: the estimate window's command, the
 // output dialog confirmed, the file written, and the box that says the export ended with no progress
-// window left behind it.
+// window left behind it. The test page of the PDF output from a toolbar button the user added.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/ToolbarCustomizeDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/ProgressService.h"
@@ -12,18 +13,24 @@
 #include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/PrintCommands.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -96,6 +103,69 @@ TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
     EXPECT_FALSE(prompter.progressUp.back()) << "the progress window went before the box";
     EXPECT_FALSE(app->progress().window());
     EXPECT_GT(std::filesystem::file_size(target), 0u);
+    EndTestApp(app.get());
+}
+
+TEST(ExportEndToEnd, TheTestPageOfThePdfOutputIsWrittenFromAToolbarButtonTheUserAdded)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(1400, 700);
+    frame->show();
+    ASSERT_FALSE(frame->IsRibbonMode());
+
+    // ツール > ツールバーの変更: "PDFテスト出力" added to the end of 標準, OK.
+    bool customised = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<app::CToolbarCustomizeDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->selectBar(0);
+        dialog->buttonList()->setCurrentRow(-1);
+        const QList<QListWidgetItem*> found =
+            dialog->commandList()->findItems(QStringLiteral("PDFテスト出力"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        dialog->commandList()->setCurrentItem(found.front());
+        dialog->addSelected();
+        customised = true;
+        dialog->accept();
+    });
+    ASSERT_TRUE(app->router().execute(app::ID_VIEW_CUSTOMIZE));
+    ASSERT_TRUE(customised);
+
+    // The new button, clicked once the bar shows it enabled.
+    QToolBar* standard = frame->toolBars().front();
+    QAction* test = frame->actions().action(app::ID_PDF_TEST_OUTPUT);
+    ASSERT_TRUE(standard->actions().contains(test));
+    QWidget* button = nullptr;
+    for (int waited = 0; waited < 5000 && !(button && button->isVisible() && test->isEnabled());
+         waited += 10) {
+        QTest::qWait(10);
+        button = standard->widgetForAction(test);
+    }
+    ASSERT_TRUE(button && button->isVisible() && test->isEnabled());
+    std::filesystem::path folder = app->settings().Globals().CsvCnvFolder;
+    if (folder.empty())
+        folder = app->settings().Sys().DefaultPath;
+    const std::filesystem::path page = folder / "TEST.pdf";
+    ASSERT_FALSE(std::filesystem::exists(page));
+    const std::size_t said = prompter.shown().size();
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    // One page of PDF, written whole; nothing was said.
+    ASSERT_TRUE(std::filesystem::exists(page));
+    std::ifstream in(page, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.rfind("%%EOF"), std::string::npos);
+    EXPECT_EQ(prompter.shown().size(), said);
     EndTestApp(app.get());
 }
 

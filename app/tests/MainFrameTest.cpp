@@ -675,6 +675,90 @@ TEST_F(MainFrameTest, ToolbarCustomisationAppliesToTheLiveBarsAndSurvivesARestar
               "none");
 }
 
+TEST_F(MainFrameTest, ToolbarButtonsDraggedWithAltMoveOrLeaveTheirBarsAndTheLayoutIsStored)
+{
+    app::CMainFrame& frame = start(1);
+    frame.resize(1400, 700);
+    frame.show();
+    QTest::qWait(50);
+    QToolBar* standard = frame.toolBars()[0];    // 標準
+    QToolBar* calculation = frame.toolBars()[1]; // 計算
+    // A button as the bar shows it (a refilled bar lays its buttons out on its next event round).
+    const auto button = [&](QToolBar* bar, int id) {
+        QWidget* widget = nullptr;
+        for (int waited = 0; waited < 2000; waited += 10) {
+            widget = bar->widgetForAction(frame.actions().action(id));
+            if (widget && widget->isVisible())
+                break;
+            QTest::qWait(10);
+        }
+        EXPECT_TRUE(widget && widget->isVisible()) << id;
+        return widget;
+    };
+    const auto ids = [&](QToolBar* bar) {
+        std::vector<int> out;
+        for (QAction* a : bar->actions())
+            out.push_back(a->isSeparator() ? 0 : m_app->GetMainFrame()->actions().idOf(a));
+        return out;
+    };
+    // Presses a button with Alt held, drags it to the point of target and lets it go there.
+    const auto altDrag = [&](QWidget* source, QWidget* target, QPoint at) {
+        const QPoint start = source->rect().center();
+        QTest::mousePress(source, Qt::LeftButton, Qt::AltModifier, start);
+        const QPoint end = source->mapFromGlobal(target->mapToGlobal(at));
+        QTest::mouseMove(source, (start + end) / 2);
+        QTest::mouseMove(source, end);
+        QTest::mouseRelease(source, Qt::LeftButton, Qt::AltModifier, end);
+        QTest::qWait(20);
+    };
+    const std::vector<int> standardBefore = ids(standard);
+    ASSERT_EQ(standardBefore[0], app::ID_FILE_NEW);
+    ASSERT_EQ(standardBefore[2], app::ID_FILE_SAVE);
+
+    // 上書き保存 dropped on the left half of 新規作成: it leads the bar.
+    QWidget* newButton = button(standard, app::ID_FILE_NEW);
+    altDrag(button(standard, app::ID_FILE_SAVE), newButton, QPoint(2, newButton->height() / 2));
+    std::vector<int> expected = standardBefore;
+    expected.erase(expected.begin() + 2);
+    expected.insert(expected.begin(), app::ID_FILE_SAVE);
+    EXPECT_EQ(ids(standard), expected);
+
+    // 印刷 dropped right of the last button of 計算: it moves to that bar's end.
+    std::vector<int> calculationExpected = ids(calculation);
+    QWidget* last = button(calculation, ids(calculation).back());
+    altDrag(button(standard, app::ID_EST_FILE_PRINT), last, QPoint(last->width() - 2, last->height() / 2));
+    expected.erase(std::find(expected.begin(), expected.end(), app::ID_EST_FILE_PRINT));
+    calculationExpected.push_back(app::ID_EST_FILE_PRINT);
+    EXPECT_EQ(ids(standard), expected);
+    EXPECT_EQ(ids(calculation), calculationExpected);
+
+    // 切り取り dropped in the middle of the window, off every bar: it leaves 標準.
+    altDrag(button(standard, app::ID_EDIT_CUT), frame.centralWidget(),
+            frame.centralWidget()->rect().center());
+    expected.erase(std::find(expected.begin(), expected.end(), app::ID_EDIT_CUT));
+    EXPECT_EQ(ids(standard), expected);
+
+    // Alt and a click without moving changes nothing.
+    QTest::mouseClick(button(standard, app::ID_FILE_SAVE), Qt::LeftButton, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(ids(standard), expected);
+
+    // Stored as the dialog stores its changes, and the bars come back so at the next start.
+    const auto stored = [&](QToolBar* bar) {
+        return m_app->profile().GetProfileString(app::ToolbarLayout::kSection,
+                                                 bar->objectName().toStdString(), "none");
+    };
+    EXPECT_EQ(stored(standard), app::ToolbarLayout::formatIds(expected));
+    EXPECT_EQ(stored(calculation), app::ToolbarLayout::formatIds(calculationExpected));
+    frame.close();
+    QApplication::processEvents();
+    m_app->ExitInstance();
+    m_app.reset();
+    app::CMainFrame& again = start(1);
+    EXPECT_EQ(ids(again.toolBars()[0]), expected);
+    EXPECT_EQ(ids(again.toolBars()[1]), calculationExpected);
+}
+
 TEST_F(MainFrameTest, ToolbarCustomisationIsDisabledInRibbonMode)
 {
     app::CMainFrame& frame = start(0);

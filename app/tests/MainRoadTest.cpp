@@ -3,9 +3,10 @@
 // work types made from a typed line and in the tree, typed lines, each list left and opened again, a
 // discount mark, the print preview, a rounding change with a list open and 再計算 from it, a cover
 // printed from its window, the header dialog confirmed, a work type renamed in its parent's list, save,
-// a line inserted, saved and undone (the close then asks to save), CSV and PDF, exit; then a start with
-// the saved file on the command line that opens every list. Nothing typed may be lost by opening a list
-// or a dialog, every total must equal its lines, and the outputs carry the totals, the date and the
+// a line inserted, saved and undone (the close then asks to save), CSV and PDF, the way back from a list
+// to the tree, the PDF test page from a toolbar button added and moved with Alt held, exit; then a start
+// with the saved file on the command line that opens every list. Nothing typed may be lost by opening a
+// list or a dialog, every total must equal its lines, and the outputs carry the totals, the date and the
 // names.
 #include "app/tests/ProgramRun.h"
 #include "platform/db/Database.h"
@@ -285,6 +286,13 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
         << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("内装仕上工事"))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("内装工事"))) << pdf.toStdString();
+
+    // The way back from a list to the tree, the test page of the PDF output from a button added to a
+    // toolbar, and that button moved to the bar's front with Alt held.
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: tree back on 仮設工事"))) << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: test page "))) << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: 標準 starts with PDFテスト出力")))
+        << walkText.toStdString();
 
     // The saved file on the command line: every list opens as it was saved, and nothing changes.
     const QByteArray before = Digest(saved);

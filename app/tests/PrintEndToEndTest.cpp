@@ -1,7 +1,8 @@
 // Printing end to end through the program's own windows: an estimate opened in the tree, the print
 // dialog from the tree's print command, the preview with the counted pages, printing from the
 // preview on a PDF-mode printer, the parameters the dialog stored in the file, and the PDF printer of a
-// desktop without printers.
+// desktop without printers, which takes the form's paper; the preview asks first when the printer's
+// paper is not the form's.
 #include "app/MainFrame.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/Qvxm4WApp.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -60,6 +62,21 @@ template <typename T> void WhenModal(std::function<void(T*)> action)
     timer->start();
 }
 
+// Runs action on a modal dialog of type T should one open while owner is open (the watch goes with
+// owner, so a question that never comes leaves nothing behind).
+template <typename T> void WhileOpen(QWidget* owner, std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
 void Click(QWidget* dialog, int id)
 {
     auto* button = dialogs::findControl<QPushButton>(dialog, id);
@@ -83,6 +100,19 @@ int PdfPages(const std::filesystem::path& file)
     if (!qpdf.waitForFinished(20000))
         return -1;
     return qpdf.readAllStandardOutput().trimmed().toInt();
+}
+
+// The "Page size" line of pdfinfo for the first page ("729 x 516 pts": JIS B5 landscape).
+std::string PdfPageSize(const std::filesystem::path& file)
+{
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(file.string())});
+    if (!info.waitForFinished(20000))
+        return {};
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.mid(10).trimmed().toStdString();
+    return {};
 }
 
 std::string Lines(const std::string& prefix, int count)
@@ -145,12 +175,19 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     EXPECT_EQ(profileParams(), profileBefore);
     EXPECT_FALSE(commands.preview());
 
-    // The print dialog from the tree's print command chooses the preview, with two copies.
-    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+    // The print dialog from the tree's print command chooses the preview, with two copies. The printer
+    // is A4 portrait, the form B5 landscape: the preview asks first, as print does.
+    bool asked = false;
+    WhenModal<print::CEstPrintDlg>([&asked](print::CEstPrintDlg* dlg) {
         dialogs::findControl<QSpinBox>(dlg, 1248)->setValue(2);
+        WhileOpen<print::CPrintChkDlg>(dlg, [&asked](print::CPrintChkDlg* check) {
+            asked = true;
+            Click(check, print::CPrintChkDlg::IDC_OK);
+        });
         Click(dlg, print::CEstPrintDlg::IDC_PREVIEW);
     });
     ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+    EXPECT_TRUE(asked);
     print::CPrtPreview* preview = commands.preview();
     ASSERT_TRUE(preview);
     const int counted = commands.lastPageCount();
@@ -214,11 +251,17 @@ TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoA
     ASSERT_TRUE(view);
     print::PrintCommands& commands = view->printCommands();
 
-    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+    bool asked = false;
+    WhenModal<print::CEstPrintDlg>([&asked](print::CEstPrintDlg* dlg) {
         EXPECT_TRUE(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT)->isEnabled());
+        WhileOpen<print::CPrintChkDlg>(dlg, [&asked](print::CPrintChkDlg* check) {
+            asked = true;
+            Click(check, print::CPrintChkDlg::IDC_OK);
+        });
         Click(dlg, print::CEstPrintDlg::IDC_PRINT); // the preview dialog's one button
     });
     ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT_PREVIEW));
+    EXPECT_FALSE(asked) << "the PDF printer took the form's paper";
     print::CPrtPreview* preview = commands.preview();
     ASSERT_TRUE(preview);
     const int counted = commands.lastPageCount();
@@ -242,6 +285,92 @@ TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoA
     ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(target) && !commands.busy(); }));
     EXPECT_EQ(PdfPages(target), counted);
+    // The estimate's form, B5 landscape, fills the page: nothing of it is cut off.
+    EXPECT_EQ(PdfPageSize(target), "729 x 516 pts") << "JIS B5 landscape";
+
+    frame->close();
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// The stand-in PDF printer starts at A4 portrait; the print dialog shows it on the form's paper (JIS B5
+// landscape), and the preview opens without a question. Set up on A4 portrait again in the dialog, the
+// preview asks as print does: Cancel stays in the dialog, OK previews.
+TEST(PrintEndToEnd, TheStandInPrinterTakesTheFormsPaperAndThePreviewAsksWhenTheyDiffer)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    printers.m_installed = false;
+    printers.m_setupChoice = estdata::PdfPrinterSettings(); // A4 portrait
+    const std::string file = dir.file("倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 30));
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::processEvents();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    print::PrintCommands& commands = view->printCommands();
+    const estdata::PrinterState& state = app->printerState();
+    ASSERT_TRUE(state.usablePrinter());
+    ASSERT_EQ(state.usablePrinter()->paperSize, estdata::kPaperA4);
+
+    const auto paperShown = [](print::CEstPrintDlg* dlg) {
+        return dialogs::findControl<QLabel>(dlg, print::CEstPrintDlg::IDC_PAPER_SIZE)->text().toStdString() +
+               " " +
+               dialogs::findControl<QLabel>(dlg, print::CEstPrintDlg::IDC_PAPER_ORIENT)->text().toStdString();
+    };
+    std::string shown;
+    bool asked = false;
+    WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+        shown = paperShown(dlg);
+        WhileOpen<print::CPrintChkDlg>(dlg, [&](print::CPrintChkDlg* check) {
+            asked = true;
+            Click(check, print::CPrintChkDlg::IDC_OK);
+        });
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT); // the preview dialog's one button
+    });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(shown, "B5 (JIS) 横");
+    EXPECT_FALSE(asked) << "the printer fits the form";
+    ASSERT_TRUE(commands.preview());
+    EXPECT_EQ(state.currentPrinter()->paperSize, estdata::kPaperJisB5);
+    EXPECT_EQ(state.currentPrinter()->orientation, 2);
+    commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return !commands.preview() && !commands.busy(); }));
+
+    // Set up on A4 portrait in the dialog: the preview asks; Cancel stays, OK previews.
+    int questions = 0;
+    WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+        Click(dlg, print::CEstPrintDlg::IDC_PRINTER_SETUP);
+        shown = paperShown(dlg);
+        WhileOpen<print::CPrintChkDlg>(dlg, [&](print::CPrintChkDlg* check) {
+            ++questions;
+            Click(check, print::CPrintChkDlg::IDC_CANCEL);
+        });
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+        EXPECT_EQ(questions, 1);
+        EXPECT_TRUE(dlg->isVisible()) << "Cancel keeps the dialog";
+        WhileOpen<print::CPrintChkDlg>(dlg, [&](print::CPrintChkDlg* check) {
+            ++questions;
+            Click(check, print::CPrintChkDlg::IDC_OK);
+        });
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+    });
+    ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(shown, "A4 縦");
+    EXPECT_EQ(questions, 2);
+    ASSERT_TRUE(commands.preview());
+    commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return !commands.preview() && !commands.busy(); }));
 
     frame->close();
     QApplication::processEvents();
@@ -274,9 +403,16 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     print::PrintCommands& commands = tree->printCommands();
     const std::string work = tree->estDoc()->workPath();
 
-    // The whole estimate's preview, for the page count.
-    WhenModal<print::CEstPrintDlg>(
-        [](print::CEstPrintDlg* dlg) { Click(dlg, print::CEstPrintDlg::IDC_PREVIEW); });
+    // The whole estimate's preview, for the page count (the A4 portrait printer's question on the B5
+    // landscape form answered with OK).
+    const auto confirmPaper = [](QWidget* dlg) {
+        WhileOpen<print::CPrintChkDlg>(
+            dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+    };
+    WhenModal<print::CEstPrintDlg>([confirmPaper](print::CEstPrintDlg* dlg) {
+        confirmPaper(dlg);
+        Click(dlg, print::CEstPrintDlg::IDC_PREVIEW);
+    });
     ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
     ASSERT_TRUE(commands.preview());
     const int whole = commands.lastPageCount();
@@ -297,8 +433,10 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     };
     ASSERT_TRUE(WaitFor([&] { return detail() != nullptr; }));
     CEstView* view = detail();
-    WhenModal<print::CEstPrintDlg>(
-        [](print::CEstPrintDlg* dlg) { Click(dlg, print::CEstPrintDlg::IDC_PRINT); });
+    WhenModal<print::CEstPrintDlg>([confirmPaper](print::CEstPrintDlg* dlg) {
+        confirmPaper(dlg);
+        Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+    });
     ASSERT_TRUE(view->onCommand(CEstView::ID_EST_FILE_PRINT_PREVIEW_K));
     print::CPrtPreview* preview = commands.preview();
     ASSERT_TRUE(preview);

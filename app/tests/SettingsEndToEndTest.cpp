@@ -2,7 +2,8 @@
 // window; the amount decimals and the ribbon are chosen with keys and clicks and confirmed; the
 // profile holds them and the main window shows the ribbon at once. The open estimate's own settings
 // sheet then changes its amount decimals, and the file's amounts are recalculated with them. A rule
-// of the automatic rounding is typed into its page and reaches the profile as plain digits.
+// of the automatic rounding is typed into its page and reaches the profile as plain digits. The print
+// offsets typed on a desktop without printers are kept with the stand-in PDF printer.
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
 #include "app/MainFrame.h"
@@ -11,13 +12,16 @@
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/FixedPrinterCatalog.h"
+#include "data/PrtParamSet.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/AutoRoundPage.h"
 #include "ledgers/CrtColorDlg.h"
 #include "ledgers/MyPropertyPage1.h"
+#include "ledgers/MyPropertyPage5.h"
 #include "ledgers/MyPropertyPage6.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
@@ -30,6 +34,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -269,6 +274,120 @@ TEST(SettingsEndToEnd, TheEstimateTreesScreenColoursReachTheTreeAtOnceAndAfterAR
     frame->resize(900, 600);
     QApplication::processEvents();
     EXPECT_EQ(treeBackground(frame), chosen) << "after a restart";
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// システム設定 > 印刷設定 on a desktop without any printer: the offsets typed there are stored in
+// Printer.mdb's standard printer row, with the stand-in PDF printer, and the sheet shows them again.
+TEST(SettingsEndToEnd, PrintOffsetsTypedWithoutAPrinterAreKeptWithTheStandInPrinter)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    printers.m_installed = false;
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+    prompter.answer(
+        {framework::IDOK, framework::IDOK}); // no default printer; "システム設定を行ってください。"
+    ASSERT_TRUE(app->InitInstance({}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    auto* sheet = ledgers::FindOpenSheet(*frame);
+    ASSERT_TRUE(sheet);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+
+    clickTab(sheet->tabBar(), 4);
+    ASSERT_EQ(sheet->tabBar()->currentIndex(), 4);
+    ledgers::CMyPropertyPage5* page = sheet->printPage();
+    EXPECT_EQ(page->printerName()->text(), QString::fromUtf8(estdata::kPdfPrinterName));
+    typeValue(page->offsetX(), "15");
+    typeValue(page->offsetY(), "-8");
+    const std::size_t said = prompter.shown().size();
+    clickOk(sheet);
+    QTest::qWait(20);
+    EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
+    EXPECT_EQ(prompter.shown().size(), said) << "the stand-in is a printer: no note on leaving the page";
+
+    const auto row = [&] {
+        auto db = platform::db::Database::open(dir.file("data") / "Printer.mdb");
+        return db
+            ->queryValue("SELECT OffsetX || ',' || OffsetY || ',' || (length(DEVNAMES) > 0) FROM PrintData "
+                         "WHERE Name = '標準ﾌﾟﾘﾝﾀｰ'")
+            ->toText();
+    };
+    EXPECT_EQ(row(), "15,-8,1");
+
+    // ツール > システム設定 again: the offsets are there; Cancel changes nothing.
+    bool shown = false;
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([&](ledgers::CSysSetPropSheet* again) {
+        shown = true;
+        clickTab(again->tabBar(), 4);
+        EXPECT_EQ(again->printPage()->offsetX()->value(), 15);
+        EXPECT_EQ(again->printPage()->offsetY()->value(), -8);
+        again->reject();
+    });
+    QAction* command = frame->actions().action(app::IDM_SYSTEMSET);
+    ASSERT_TRUE(command);
+    frame->actions().updateAll();
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(row(), "15,-8,1");
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// 見積書別設定 > 印刷設定 on a desktop without any printer: the offsets typed there go into the file's
+// print row with the stand-in printer, where the next open of the file reads them.
+TEST(SettingsEndToEnd, PrintOffsetsOfTheEstimatesOwnSettingsReachTheFile)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    printers.m_installed = false;
+    const std::string file = dir.file("倉庫.QV1").string();
+    testsupport::BuildEstimate(file, "W 土工事\n  L 掘削 q=1.5 p=333 p2=200\n");
+    app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+    auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+    prompter.answer(
+        {framework::IDOK, framework::IDOK}); // no default printer; "システム設定を行ってください。"
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 600));
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    const std::string work = view->estDoc()->workPath();
+
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* own) {
+        clickTab(own->tabBar(), 4);
+        typeValue(own->printPage()->offsetX(), "20");
+        typeValue(own->printPage()->offsetY(), "-5");
+        clickOk(own);
+    });
+    QAction* command = frame->actions().action(app::IDM_ESTTREESYSTEMSET);
+    ASSERT_TRUE(command);
+    frame->actions().updateAll();
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.done());
+
+    settings::PrtParamData stored;
+    ASSERT_EQ(CPrtParamSet(*app).LoadParam(work, "見積書", &stored), 1);
+    EXPECT_EQ(stored.PrintOffsetX, 20);
+    EXPECT_EQ(stored.PrintOffsetY, -5);
+    EXPECT_EQ(view->estDoc()->settings().PrintParam.PrintOffsetX, 20);
+
+    prompter.answer(framework::IDNO); // the changed estimate's question
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
     app->ExitInstance();

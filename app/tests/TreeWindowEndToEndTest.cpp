@@ -20,6 +20,7 @@
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -241,7 +242,7 @@ TEST(TreeWindowEndToEnd, ANewCoverIsMadeThroughTheMasterDialogAndOpens)
     CEstTreeCtrl* ctrl = view->treeCtrl();
     const QModelIndex covers = view->model().indexOf(view->model().FindSpecialRoot(1));
     ctrl->scrollTo(covers);
-    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, {}, ctrl->visualRect(covers).center());
+    testsupport::DoubleClick(ctrl->viewport(), ctrl->visualRect(covers).center());
     for (int waited = 0; waited < 5000 && !app->windowMap().coverWindow(work, "本社用"); waited += 10)
         QTest::qWait(10);
     EXPECT_TRUE(dialogs.done());

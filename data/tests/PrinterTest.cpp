@@ -304,7 +304,45 @@ TEST(PrinterStateTest, ThePdfPrinterStandingInIsAPrinter)
         estdata::FixedPrinterCatalog catalog;
         catalog.m_installed = c.installed;
         catalog.m_notDefault = c.notDefault;
-        EXPECT_EQ(catalog.hasPrinter(), c.printer) << c.what;
+        EXPECT_EQ(catalog.printerToUse().has_value(), c.printer) << c.what;
+    }
+}
+
+// The stand-in PDF printer takes the paper and orientation of the form about to be printed; a real
+// printer, or a form on another paper (the continuous stationery), leaves the printer as it is.
+TEST(PrinterStateTest, TheStandInPrinterTakesTheFormsPaperAndARealPrinterKeepsItsOwn)
+{
+    const struct
+    {
+        const char* name;
+        bool installed;
+        int formSize;
+        int formOrient;
+        bool fitted;
+    } cases[] = {
+        {"stand-in, B5 landscape form", false, estdata::kPaperJisB5, 2, true},
+        {"stand-in, A4 landscape form", false, estdata::kPaperA4, 2, true},
+        {"stand-in, A4 portrait form: made current as offered", false, estdata::kPaperA4, 1, true},
+        {"stand-in, continuous stationery", false, estdata::kPaperUser, 2, false},
+        {"a real printer", true, estdata::kPaperJisB5, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        estdata::FixedPrinterCatalog catalog;
+        catalog.m_installed = c.installed;
+        estdata::PrinterState printers(catalog);
+        const PrinterSettings before = *printers.usablePrinter();
+        EXPECT_EQ(printers.FitStandInToForm(c.formSize, c.formOrient), c.fitted);
+        ASSERT_TRUE(printers.usablePrinter());
+        const PrinterSettings after = *printers.usablePrinter();
+        if (c.fitted) {
+            EXPECT_EQ(after.paperSize, c.formSize);
+            EXPECT_EQ(after.orientation, c.formOrient);
+            EXPECT_EQ(printers.currentPrinter(), after);
+            EXPECT_EQ(printers.m_metricsPrinter, after) << "measured on the form's paper";
+        } else {
+            EXPECT_EQ(after, before);
+        }
     }
 }
 

@@ -304,6 +304,13 @@ std::string HaruCanvas::encode(std::string_view utf8)
     return bytes;
 }
 
+double HaruCanvas::TextWidth(std::string_view text)
+{
+    if (!live() || !applyFont())
+        return 0;
+    return advance(encode(text)) * kUnitTwips;
+}
+
 double HaruCanvas::advance(const std::string& bytes)
 {
     return fontWidth(bytes) / 1000.0 * m_applied.size * m_applied.scaling / 100.0;

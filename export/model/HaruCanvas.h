@@ -46,6 +46,9 @@ public:
     void drawGlyphs(std::span<const print::Glyph> glyphs) override;
     void drawTextBox(const print::Rect& box, std::string_view text, unsigned flags) override;
 
+    // The width of text in the current font, twips (0 without a page or after a failure).
+    double TextWidth(std::string_view text);
+
     bool failed() const { return !m_doc.ok(); }
     int pages() const { return m_pages; }
     std::size_t unrepresentable() const { return m_unrepresentable; }

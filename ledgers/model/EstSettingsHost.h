@@ -28,6 +28,9 @@ public:
     // the application's printer, and stores the application's printer as that row.
     virtual void SelectFilePrinter() = 0;
     virtual void SaveFilePrinter(const std::optional<estdata::PrinterSettings>& printer) = 0;
+    // Stores the print offsets (0.1 mm) in the parameters of the same row, the other parameters as
+    // the file has them, so that they are there when the file is opened again.
+    virtual void SaveFilePrintOffsets(int offsetX, int offsetY) = 0;
 };
 
 // An estimate window's answer when its settings are to be edited: its role (null: no file to set),

@@ -42,6 +42,7 @@ void EstSettingsRun::Finish(bool ok, const settings::SysSetData& work)
         m_host.RestartAutoBackup(work.Option.AutoBackupCnt);
     m_host.SaveEstSettings();
     m_host.SaveFilePrinter(m_printers.currentPrinter());
+    m_host.SaveFilePrintOffsets(work.Est.PrintParam.PrintOffsetX, work.Est.PrintParam.PrintOffsetY);
 }
 
 } // namespace ledgers

@@ -35,9 +35,9 @@ void SystemSettingsRun::Finish(bool ok, const settings::SysSetData& work)
     if (ok) {
         m_settings.ApplySettings(work);
         const settings::PrtParamData& offsets = m_settings.Sys().Est.PrintParam;
-        std::optional<estdata::PrinterSettings> printer = m_printers.currentPrinter();
-        if (!printer)
-            printer = m_printers.catalog().defaultPrinter();
+        // The stand-in PDF printer of a desktop without printers is stored like any printer, so
+        // the offsets typed on the print page are kept there too.
+        const std::optional<estdata::PrinterSettings> printer = m_printers.usablePrinter();
         m_row.Save(printer, offsets.PrintOffsetX, offsets.PrintOffsetY);
         if (printer)
             m_printers.m_std = printer;

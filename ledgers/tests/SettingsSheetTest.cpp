@@ -92,12 +92,14 @@ public:
     void SaveEstSettings() override { ++saves; }
     void SelectFilePrinter() override { printers->SelectPrinter(filePrinter); }
     void SaveFilePrinter(const std::optional<PrinterSettings>& printer) override { savedPrinter = printer; }
+    void SaveFilePrintOffsets(int x, int y) override { savedOffsets = {x, y}; }
 
     estdata::PrinterState* printers = nullptr;
     settings::EstSetData settings;
     settings::EstSetData appliedBefore;
     std::optional<PrinterSettings> filePrinter;
     std::optional<PrinterSettings> savedPrinter;
+    std::optional<std::pair<int, int>> savedOffsets;
     int applied = 0;
     int saves = 0;
     int restartedWith = -1;
@@ -193,6 +195,8 @@ TEST_F(SettingsSheetTest, EstimateModeOkAndCancel)
         work.Est.Kingaku.MKeta = 2;
         work.Option.AutoBackupCnt = 9;
         work.BackupCnt = 7;
+        work.Est.PrintParam.PrintOffsetX = 20;
+        work.Est.PrintParam.PrintOffsetY = -5;
         s.printers.SelectPrinter(printerNamed("SetUp"));
         run.Finish(ok, work);
         if (ok) {
@@ -207,8 +211,10 @@ TEST_F(SettingsSheetTest, EstimateModeOkAndCancel)
                 << "the estimate's part stays the estimate's";
             EXPECT_EQ(s.settings.SysSetChangeFlag(), 1);
             EXPECT_EQ(estimate.savedPrinter->device, "SetUp");
+            EXPECT_EQ(estimate.savedOffsets, std::make_pair(20, -5)) << "kept in the file's print row";
         } else {
             EXPECT_EQ(estimate.applied + estimate.saves, 0);
+            EXPECT_FALSE(estimate.savedOffsets);
             EXPECT_EQ(s.settings.Sys().BackupCnt, settings::SysSetData().BackupCnt);
             EXPECT_EQ(s.printers.currentPrinter()->device, "Before") << "Cancel gives the printer back";
         }
@@ -390,7 +396,7 @@ TEST_F(SettingsSheetTest, PrintPageLeaveGateThroughTheTabs)
         std::size_t boxes;
     } cases[] = {
         {true, "標準ﾌｫｰﾑ", estdata::kPaperJisB5, true, 0},
-        {false, "標準ﾌｫｰﾑ", estdata::kPaperA4, true, 1},
+        {false, "標準ﾌｫｰﾑ", estdata::kPaperA4, true, 0}, // the stand-in PDF printer is a printer
         {true, kContinuousFormGroup, estdata::kPaperJisB5, false, 1},
         {true, kContinuousFormGroup, estdata::kPaperA4, true, 0},
     };

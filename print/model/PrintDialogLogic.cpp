@@ -126,6 +126,16 @@ std::string PrinterPaperName(const estdata::PrinterSettings& printer)
     }
 }
 
+bool PrinterFitsForm(const estdata::PrinterSettings& printer, int formSize, int formOrient)
+{
+    const bool standard =
+        std::any_of(estdata::kStandardPapers.begin(), estdata::kStandardPapers.end(),
+                    [formSize](const estdata::StandardPaper& paper) { return paper.code == formSize; });
+    if (!standard)
+        return true;
+    return printer.paperSize == formSize && printer.orientation == (formOrient == 1 ? 1 : 2);
+}
+
 bool PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name)
 {
     const std::vector<std::string> names = catalog.printerNames();

@@ -53,6 +53,10 @@ std::string FormOrientationName(int orientation);
 // "用紙 <code>"), and whether the catalogue still offers a printer of that name.
 std::string PrinterPaperName(const estdata::PrinterSettings& printer);
 bool PrinterExists(const estdata::PrinterCatalog& catalog, const std::string& name);
+// Whether the printer's paper and orientation are those of the form (formSize a standard paper code,
+// formOrient 1 portrait or 2 landscape); a form of another paper (the continuous stationery) is
+// taken as it is.
+bool PrinterFitsForm(const estdata::PrinterSettings& printer, int formSize, int formOrient);
 
 // What the covers of a selection allow: which kinds exist, whether one is marked for printing and the
 // kind of the last marked one (-1 none), and whether each kind has its standard cover.

@@ -9,6 +9,7 @@
 #include "print/EstimateWindow.h"
 #include "print/KosyuSelectTree.h"
 #include "print/PDlgEditCtrl.h"
+#include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrintSelectionModel.h"
 #include "print/PrtKosyuSltDlg.h"
@@ -560,10 +561,22 @@ protected:
         m_path = (m_services.folder.path() / "見積.QV1").string();
         testsupport::BuildEstimate(m_path, "W 基礎\n  L 掘削 q=10 p=1000\n");
     }
-    // The print dialog in preview mode, confirmed.
+    // The print dialog in preview mode, confirmed; the question a printer whose paper is not the
+    // form's asks first (the test printer's A4 portrait on B5 landscape) is answered with OK.
     void previewConfirmed()
     {
         WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            auto* check = new QTimer(dlg); // goes with the dialog when no question comes
+            check->setInterval(5);
+            QObject::connect(check, &QTimer::timeout, check, [check] {
+                if (auto* question = dynamic_cast<print::CPrintChkDlg*>(QApplication::activeModalWidget())) {
+                    check->stop();
+                    QTest::mouseClick(
+                        dialogs::findControl<QPushButton>(question, print::CPrintChkDlg::IDC_OK),
+                        Qt::LeftButton);
+                }
+            });
+            check->start();
             QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT),
                               Qt::LeftButton);
         });

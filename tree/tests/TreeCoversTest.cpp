@@ -17,6 +17,7 @@
 #include "services/CoverWindow.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
@@ -908,8 +909,7 @@ TEST_F(TreeCoversWindowTest, ADoubleClickOnTheCoverNodeMakesACoverAndADropPastes
         return ctrl->visualRect(index).center();
     };
     m_services.coverDialogs.newCovers.push_back(services::CoverDialogs::NewCover{"見積書表紙", "本社用", 0});
-    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       pointOf(view->model().FindSpecialRoot(1)));
+    testsupport::DoubleClick(ctrl->viewport(), pointOf(view->model().FindSpecialRoot(1)));
     EXPECT_EQ(covers(), "本社用:192");
     settle([&] { return !m_covers.opened.empty(); });
 

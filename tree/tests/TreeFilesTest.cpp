@@ -13,6 +13,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -112,7 +113,7 @@ TEST_F(TreeFilesTest, TheSummaryNodeEditsTheHeader)
         });
         CEstTreeCtrl* ctrl = view->treeCtrl();
         const QRect rect = ctrl->visualRect(view->model().indexOf(summary));
-        QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        testsupport::DoubleClick(ctrl->viewport(), rect.center());
     }
     auto db = Database::open(m_work, platform::db::OpenMode::ReadOnly);
     // An empty code is stored as one blank; the title and the tree show it empty.

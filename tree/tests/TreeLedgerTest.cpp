@@ -8,6 +8,7 @@
 #include "services/DetailOpenQueue.h"
 #include "services/LedgerLineView.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/TestServices.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -197,7 +198,7 @@ TEST_F(TreeLedgerTest, WorkTypesOpenInThePanesOneLineView)
 
     // A double-click with Alt (a new window elsewhere), then Enter on another work type.
     const QRect rect = ctrl->visualRect(model.indexOf(demolition));
-    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::AltModifier, rect.center());
+    testsupport::DoubleClick(ctrl->viewport(), rect.center(), Qt::AltModifier);
     EXPECT_EQ(lines->loaded, std::vector<long>{demolition->id});
     ctrl->selectNode(temporary);
     QTest::keyClick(ctrl, Qt::Key_Return);

@@ -18,6 +18,7 @@
 #include "settings/ColorTable.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
@@ -131,7 +132,7 @@ protected:
         ctrl->scrollTo(index);
         const QRect rect = ctrl->visualRect(index);
         ASSERT_TRUE(rect.isValid());
-        QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        testsupport::DoubleClick(ctrl->viewport(), rect.center());
     }
 
     testsupport::TestServices m_services;

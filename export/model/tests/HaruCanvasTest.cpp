@@ -3,6 +3,7 @@
 #include "export/model/HaruCanvas.h"
 
 #include "export/model/PdfPageSink.h"
+#include "export/model/TestPdf.h"
 #include "export/model/tests/ExportFixture.h"
 #include "testsupport/TempDir.h"
 
@@ -289,4 +290,23 @@ TEST_F(HaruCanvasTest, AClipIsSetOnlyWhereTheDrawingMightCrossIt)
         EXPECT_NE(t.find("字"), std::string::npos) << c.name << ": " << t;
         EXPECT_NE(t.find("1"), std::string::npos) << c.name << ": " << t;
     }
+}
+
+// The test page of the PDF output (command 33275): one A4 landscape page with the rectangle and the
+// text box, a sound file; a folder that cannot take the file leaves nothing behind.
+TEST_F(HaruCanvasTest, TheTestPageIsOneA4LandscapePageWithItsTextBox)
+{
+    ASSERT_TRUE(estexport::WriteTestPdf(m_pdf));
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuote(m_pdf.string())).status, 0);
+    EXPECT_NE(text().find("ABCabc123"), std::string::npos) << text();
+    const std::string info = RunCommand("pdfinfo " + ShellQuote(m_pdf.string())).output;
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       841.9 x 595.3 pts (A4)"), std::string::npos) << info;
+    const std::string content =
+        RunCommand("qpdf --qdf --object-streams=disable " + ShellQuote(m_pdf.string()) + " -").output;
+    EXPECT_NE(content.find(" re\n"), std::string::npos) << "the rectangle";
+
+    const std::filesystem::path nowhere = m_pdf.parent_path() / "no such folder" / "TEST.pdf";
+    EXPECT_FALSE(estexport::WriteTestPdf(nowhere));
+    EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
