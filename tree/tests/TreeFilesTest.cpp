@@ -173,7 +173,7 @@ TEST_F(TreeFilesTest, TheSummaryDialogShowsTheStoredDateAndWritesBackWhatItShows
                 });
                 CEstTreeCtrl* ctrl = view->treeCtrl();
                 const QRect rect = ctrl->visualRect(view->model().indexOf(view->model().FindSpecialRoot(2)));
-                QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                testsupport::DoubleClick(ctrl->viewport(), rect.center());
                 EXPECT_TRUE(dialogs.done());
             }
             EXPECT_EQ(shown.toStdString(), c.shown);
