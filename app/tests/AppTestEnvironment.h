@@ -11,7 +11,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+#include <functional>
 #include <string>
+
+// Lets the events run until done() holds, 5 s at the most (the caller checks what it waited for).
+inline void Settle(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 5000 && !done(); waited += 10)
+        QTest::qWait(10);
+}
 
 inline app::CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,
                                                        framework::Prompter& prompter,

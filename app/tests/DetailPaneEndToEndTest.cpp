@@ -71,12 +71,6 @@ L 諸経費 q=1 p=1000
 )";
 
 // Lets timers and posted messages run until done() holds (at most 5 s on a busy machine).
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 using testsupport::ChooseInNextPopup;
 
 // Every modal dialog that opens is recorded by its title and cancelled.
@@ -147,7 +141,7 @@ protected:
     }
     CEstView* waitForWindow(long listId) const
     {
-        settle([&] { return windowOf(listId) != nullptr; });
+        Settle([&] { return windowOf(listId) != nullptr; });
         CEstView* view = windowOf(listId);
         QTest::qWait(20); // the opening's posted messages and timers
         return view;
@@ -246,7 +240,7 @@ TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNot
          [&] {
              showTreeAt(list);
              QAction* open = pane().actions().action(app::ID_OPEN_SELECTED);
-             settle([&] { return open->isEnabled(); }); // the bar follows the pane on its next update
+             Settle([&] { return open->isEnabled(); }); // the bar follows the pane on its next update
              QWidget* button = pane().toolBar()->widgetForAction(open);
              EXPECT_TRUE(button);
              if (button)
@@ -311,7 +305,7 @@ TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNot
             EXPECT_EQ(lines(), before);
             // Next road: the list's window goes (its view state with it) and the tree comes back.
             view->GetParentFrame()->close();
-            settle([&] { return windowOf(list) == nullptr; });
+            Settle([&] { return windowOf(list) == nullptr; });
         }
     EXPECT_EQ(lines(), before);
 }
@@ -500,7 +494,7 @@ TEST_F(DetailPaneTest, TheTreeCommandBringsTheTreeBackFromAnyListInThePane)
 
         // Enter on it shows the list again in the pane.
         QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-        settle([&] { return pane().mode() == app::CTreeViewPane::DetailShown; });
+        Settle([&] { return pane().mode() == app::CTreeViewPane::DetailShown; });
         EXPECT_EQ(pane().mode(), app::CTreeViewPane::DetailShown);
         ASSERT_TRUE(pane().detailView());
         EXPECT_FALSE(pane().detailView()->isHidden());
@@ -550,7 +544,7 @@ TEST_F(DetailPaneTest, EnterOrADoubleClickInTheTreeLeavesNothingOfItselfInTheLis
     EXPECT_EQ(pane().detailView(), view);
     onRememberedCell(view);
     view->GetParentFrame()->close();
-    settle([&] { return windowOf(list) == nullptr; });
+    Settle([&] { return windowOf(list) == nullptr; });
 
     // A double click: the second click's button comes up a moment after it went down.
     remember(list, kNameColumn, 1);
@@ -596,7 +590,7 @@ TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWi
 
     // A detail window closed by another road (the estimate's undo may close it) leaves the tree.
     view->GetParentFrame()->close();
-    settle([&] { return !m_tree->isHidden(); });
+    Settle([&] { return !m_tree->isHidden(); });
     EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
     EXPECT_FALSE(m_tree->isHidden());
     EXPECT_FALSE(pane().toolBar()->isHidden());

@@ -49,12 +49,6 @@ W 解体工事
 )";
 
 // Lets timers and posted messages run until done() holds (at most 5 s on a busy machine).
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 // A key to whatever takes keys in the grid: the in-place editor on a data cell.
 void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -116,7 +110,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
             app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id(node)));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     };
-    settle([&] { return windowOf("足場") != nullptr; });
+    Settle([&] { return windowOf("足場") != nullptr; });
     CEstView* view = windowOf("足場");
     ASSERT_TRUE(view);
     EXPECT_EQ(frame->treePane().detailView(), view);
@@ -144,7 +138,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "1,000,024,000");
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,000,024,700");
     // The tree hears of it through the change notice, once the command has returned.
-    settle([&] { return shown(built.topId, 1) != "¥1,000,012,700"; });
+    Settle([&] { return shown(built.topId, 1) != "¥1,000,012,700"; });
     EXPECT_EQ(shown(built.id("足場"), 1), "¥1,000,024,000");
     EXPECT_EQ(shown(built.id("仮設工事"), 1), "¥1,000,024,500");
     EXPECT_EQ(shown(built.topId, 1), "¥1,000,024,700");
@@ -190,7 +184,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     frame->treePane().AttachView(tree);
     ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id("解体工事"))));
     QTest::keyClick(ctrl, Qt::Key_Return);
-    settle([&] { return windowOf("解体工事") != nullptr && windowOf("足場") == nullptr; });
+    Settle([&] { return windowOf("解体工事") != nullptr && windowOf("足場") == nullptr; });
     ASSERT_TRUE(windowOf("解体工事"));
     EXPECT_FALSE(windowOf("足場"));
     EXPECT_EQ(frame->treePane().detailView(), windowOf("解体工事"));

@@ -57,12 +57,6 @@ W 解体工事
   L 撤去 q=2 p=100 p2=50
 )";
 
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 // The unit-price question of the amount column, whenever it comes: counted and answered いいえ.
 class PriceQuestions
 {
@@ -130,7 +124,7 @@ protected:
         m_tree->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
         m_tree->treeCtrl()->setFocus();
         QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-        settle([&] { return windowOf(listId) != nullptr; });
+        Settle([&] { return windowOf(listId) != nullptr; });
         QTest::qWait(20);
         CEstView* view = windowOf(listId);
         EXPECT_EQ(m_frame->treePane().detailView(), view);
@@ -184,7 +178,7 @@ protected:
                               Qt::LeftButton);
         });
         command(app::IDM_ESTTREESYSTEMSET);
-        settle([&] { return dialogs.done(); });
+        Settle([&] { return dialogs.done(); });
         QTest::qWait(20);
     }
 
@@ -344,13 +338,13 @@ TEST_F(ListEditsTest, TheBlankOfAnEmptyNameCellNeverBecomesPartOfATypedName)
 
     // 上の階層 and 下の階層 again, then the first empty line of the list typed into with the keys.
     paneCommand(app::IDM_UPPERWINDOW);
-    settle([&] {
+    Settle([&] {
         return windowOf(m_built.topId) != nullptr &&
                m_frame->treePane().detailView() == windowOf(m_built.topId);
     });
     click(windowOf(m_built.topId), detail::kColName, 0);
     paneCommand(app::IDM_LOWERWINDOW);
-    settle([&] { return m_frame->treePane().detailView() == windowOf(list); });
+    Settle([&] { return m_frame->treePane().detailView() == windowOf(list); });
     view = windowOf(list);
     ASSERT_TRUE(view);
     click(view, detail::kColName, 3);

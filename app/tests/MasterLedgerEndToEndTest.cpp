@@ -71,12 +71,6 @@ W 内装工事
   L 石膏ボード p=900 p2=700
 )";
 
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 std::string bytesOf(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -243,7 +237,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
 
     // (1) Alt+G with no last master: the pane comes up empty and takes the focus.
     QTest::keyClick(&frame, Qt::Key_G, Qt::AltModifier);
-    settle([&] { return frame.masterPane()->isVisible(); });
+    Settle([&] { return frame.masterPane()->isVisible(); });
     ASSERT_TRUE(frame.masterPane()->isVisible());
     EXPECT_EQ(pane().mode(), master::CMstViewPane::NothingShown);
     EXPECT_TRUE(pane().emptyText()->isVisible());
@@ -263,7 +257,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
         ASSERT_TRUE(choose);
         QTest::mouseClick(choose, Qt::LeftButton);
     }
-    settle([&] { return ledgerTree() != nullptr; });
+    Settle([&] { return ledgerTree() != nullptr; });
     ASSERT_TRUE(ledgerTree());
     EXPECT_EQ(pane().mode(), master::CMstViewPane::TreeShown);
     EXPECT_TRUE(ledgerTree()->isVisible());
@@ -275,14 +269,14 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     // (2) Enter on 躯体工事: its lines in the pane, then the main window's find on them.
     const long frame1 = m_mst.id("躯体工事");
     openWorkType(ledgerTree(), frame1);
-    settle([&] { return ledgerLines() != nullptr && pane().mode() == master::CMstViewPane::DetailShown; });
+    Settle([&] { return ledgerLines() != nullptr && pane().mode() == master::CMstViewPane::DetailShown; });
     CEstView* lines = ledgerLines();
     ASSERT_TRUE(lines);
     EXPECT_TRUE(lines->isVisible());
     EXPECT_FALSE(ledgerTree()->isVisible());
     EXPECT_EQ(lines->lineCount(), 5);
     lines->setFocus();
-    settle([&] { return lines->isAncestorOf(QApplication::focusWidget()) || lines->hasFocus(); });
+    Settle([&] { return lines->isAncestorOf(QApplication::focusWidget()) || lines->hasFocus(); });
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<tools::CListFindDlg>([](tools::CListFindDlg* dialog) {
@@ -309,7 +303,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     // (3) 運搬費, 鉄筋 and 養生材 selected and dragged onto 養生 in 仮設工事's window.
     const long temporary = m_est.id("仮設工事");
     openWorkType(tree, temporary);
-    settle([&] { return estimateWindow(temporary) != nullptr; });
+    Settle([&] { return estimateWindow(temporary) != nullptr; });
     CEstView* target = estimateWindow(temporary);
     ASSERT_TRUE(target);
     QTest::qWait(20);
@@ -340,11 +334,11 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
 
     // One undo, from the Edit menu with the estimate's window in use, restores them.
     target->setFocus();
-    settle([&] { return target->isAncestorOf(QApplication::focusWidget()) || target->hasFocus(); });
+    Settle([&] { return target->isAncestorOf(QApplication::focusWidget()) || target->hasFocus(); });
     QAction* undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
     ASSERT_TRUE(undo && undo->isEnabled());
     undo->trigger();
-    settle([&] { return names(work, temporary) == namesBefore; });
+    Settle([&] { return names(work, temporary) == namesBefore; });
     EXPECT_EQ(names(work, temporary), namesBefore);
     EXPECT_EQ(stored(work, temporary), typeBefore);
     EXPECT_EQ(stored(work, m_est.topId), topBefore);
@@ -369,7 +363,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     EXPECT_TRUE(ledgerRow);
 
     app::CMainFrame& again = start();
-    settle([&] { return ledgerLines() != nullptr && pane().mode() == master::CMstViewPane::DetailShown; });
+    Settle([&] { return ledgerLines() != nullptr && pane().mode() == master::CMstViewPane::DetailShown; });
     ASSERT_TRUE(ledgerTree());
     EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), m_master);
     ASSERT_TRUE(ledgerLines());
@@ -393,7 +387,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     }
     EXPECT_TRUE(masterRow);
     app::CMainFrame& treeAgain = start();
-    settle([&] { return ledgerTree() != nullptr; });
+    Settle([&] { return ledgerTree() != nullptr; });
     ASSERT_TRUE(ledgerTree());
     EXPECT_EQ(pane().mode(), master::CMstViewPane::TreeShown);
     EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), m_master);
@@ -424,7 +418,7 @@ TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
     EXPECT_FALSE(frame.OpenMasterInLedger(m_master)); // the pane keeps the master it shows
 
     frame.OpenDroppedFiles({m_estimate});
-    settle([&] { return estimateTree() != nullptr; });
+    Settle([&] { return estimateTree() != nullptr; });
     ASSERT_TRUE(estimateTree());
     EXPECT_EQ(estimateTree()->estDoc()->shownPath(), m_estimate);
     EXPECT_TRUE(m_started.empty());
@@ -432,7 +426,7 @@ TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
 
     // Another master chosen in the pane: the one shown closes with its lines, the other takes its place.
     openWorkType(ledgerTree(), m_mst.id("内装工事"));
-    settle([&] { return ledgerLines() != nullptr; });
+    Settle([&] { return ledgerLines() != nullptr; });
     ASSERT_TRUE(ledgerLines());
     const std::string firstWork = ledgerTree()->estDoc()->workPath();
     EXPECT_EQ(m_app->windowMap().WindowsOfFile(firstWork).size(), 2u); // its tree and its lines
@@ -449,7 +443,7 @@ TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
         });
         EXPECT_TRUE(pane().router().execute(app::ID_OPEN_MASTER));
     }
-    settle([&] { return ledgerTree() != nullptr && ledgerTree()->estDoc()->shownPath() == other; });
+    Settle([&] { return ledgerTree() != nullptr && ledgerTree()->estDoc()->shownPath() == other; });
     ASSERT_TRUE(ledgerTree());
     EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), other);
     EXPECT_EQ(pane().mode(), master::CMstViewPane::TreeShown);

@@ -49,12 +49,6 @@ W 解体工事
   L 撤去 q=2 p=100 p2=50
 )";
 
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 class SessionEndToEnd : public ::testing::Test
 {
 protected:
@@ -151,7 +145,7 @@ TEST_F(SessionEndToEnd, TheKeptWindowsComeBackAtTheNextStartWithTheFrontOneInFro
     ctrl->expand(model.indexOf(model.FindTreeMap(built.id("仮設工事"))));
     ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(scaffold)));
     QTest::keyClick(ctrl, Qt::Key_Return);
-    settle([&] { return detailWindow(scaffold) != nullptr; });
+    Settle([&] { return detailWindow(scaffold) != nullptr; });
     ASSERT_TRUE(detailWindow(scaffold));
     EXPECT_EQ(frame.treePane().detailView(), detailWindow(scaffold));
 
@@ -289,7 +283,7 @@ TEST_F(SessionEndToEnd, AKeptCoverWindowComesBackWhereItWas)
             m_app ? m_app->windowMap().FindWindowEntry(work, services::WindowKey::Cover("表紙A")) : nullptr;
         return e ? e->frame.data() : nullptr;
     };
-    settle([&] { return coverFrame() != nullptr; });
+    Settle([&] { return coverFrame() != nullptr; });
     ASSERT_TRUE(coverFrame());
     coverFrame()->setGeometry(24, 36, 700, 480);
     QApplication::processEvents();
@@ -307,7 +301,7 @@ TEST_F(SessionEndToEnd, AKeptCoverWindowComesBackWhereItWas)
     ASSERT_TRUE(reopened);
     const std::string reopenedWork = reopened->estDoc()->workPath();
     framework::ChildFrame* back = nullptr;
-    settle([&] {
+    Settle([&] {
         const services::CWindowMap* e =
             m_app->windowMap().FindWindowEntry(reopenedWork, services::WindowKey::Cover("表紙A"));
         back = e ? e->frame.data() : nullptr;
@@ -417,7 +411,7 @@ TEST_F(SessionEndToEnd, AnEstimatesCoverWindowComesBackWithItsEstimate)
     ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
     ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(0, "本社用")));
     QTest::keyClick(ctrl, Qt::Key_Return);
-    settle([&] { return m_app->windowMap().coverWindow(work, "本社用") != nullptr; });
+    Settle([&] { return m_app->windowMap().coverWindow(work, "本社用") != nullptr; });
     ASSERT_NE(m_app->windowMap().coverWindow(work, "本社用"), nullptr);
 
     exitThroughDialog(true);
@@ -430,7 +424,7 @@ TEST_F(SessionEndToEnd, AnEstimatesCoverWindowComesBackWithItsEstimate)
     auto* reopened = dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
     ASSERT_TRUE(reopened);
     const std::string again = reopened->estDoc()->workPath();
-    settle([&] { return m_app->windowMap().coverWindow(again, "本社用") != nullptr; });
+    Settle([&] { return m_app->windowMap().coverWindow(again, "本社用") != nullptr; });
     EXPECT_NE(m_app->windowMap().coverWindow(again, "本社用"), nullptr);
     for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
         EXPECT_NE(row.flag, 0) << row.wndType;

@@ -45,12 +45,6 @@ W 仮設工事
   L 養生 q=1 p=500 p2=300
 )";
 
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
@@ -105,7 +99,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
                 app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id("仮設工事")));
             return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
         };
-        settle([&] { return detailView() != nullptr; });
+        Settle([&] { return detailView() != nullptr; });
         CEstView* view = detailView();
         ASSERT_TRUE(view);
 
@@ -131,7 +125,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         // Back into the unit cell: the pane shows, with the cell's unit and no code.
         key(view, Qt::Key_Tab, Qt::ShiftModifier);
         ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColUnit);
-        settle([&] { return frame->unitPane()->isVisible(); });
+        Settle([&] { return frame->unitPane()->isVisible(); });
         ASSERT_TRUE(frame->unitPane()->isVisible());
         ledgers::CTaniDlg* pane = ledger->paneLedger();
         EXPECT_EQ(pane->codeField()->GetText(), "---");
@@ -154,7 +148,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
                            list->visualRect(list->model()->index(m2, 0)).center());
         QApplication::processEvents();
         EXPECT_EQ(view->editor()->GetText(), "m2");
-        settle([&] { return view->editor()->hasFocus(); }); // the estimate takes the focus back
+        Settle([&] { return view->editor()->hasFocus(); }); // the estimate takes the focus back
         key(view, Qt::Key_Tab);
         EXPECT_EQ(storedUnit(*app, work, built.id("養生")), "m2");
         EXPECT_EQ(storedUnit(*app, work, built.id("枠組")), "式");
@@ -231,7 +225,7 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
     }
     {
         app::CMainFrame& frame = start({});
-        settle([&] { return frame.activeTreeView() != nullptr; });
+        Settle([&] { return frame.activeTreeView() != nullptr; });
         ASSERT_TRUE(frame.activeTreeView()); // the estimate came back
         ASSERT_TRUE(frame.unitLedger());
         EXPECT_TRUE(frame.unitLedger()->IsTopLevelShown());
@@ -240,7 +234,7 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
     }
     {
         app::CMainFrame& frame = start({});
-        settle([&] { return frame.activeTreeView() != nullptr; });
+        Settle([&] { return frame.activeTreeView() != nullptr; });
         ASSERT_TRUE(frame.unitLedger());
         EXPECT_FALSE(frame.unitLedger()->IsTopLevelShown());
         exitKeepingWindows();

@@ -34,12 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void settle(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
-}
-
 void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
@@ -120,7 +114,7 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
             tree->estDoc()->workPath(), services::WindowKey::Detail(built.id("仮設工事")));
         return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
     };
-    settle([&] { return detail() != nullptr; });
+    Settle([&] { return detail() != nullptr; });
     CEstView* view = detail();
     ASSERT_TRUE(view);
     key(view, Qt::Key_Home, Qt::ControlModifier);
