@@ -336,4 +336,27 @@ void AddTreeDataRow(const std::filesystem::path& path, long listId)
     insertTreeRow(*db, listId, code, name, k1, k2, upper, order1, flag1);
 }
 
+void LeaveKilledWritersJournal(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path writing = path.string() + ".writing";
+    fs::copy_file(path, writing, fs::copy_options::overwrite_existing);
+    {
+        auto writer = platform::db::Database::open(writing);
+        // The transaction reaches the file (the writer's cache spills) before the writer is killed.
+        writer->execute("PRAGMA cache_size = 10");
+        writer->BeginTrans();
+        writer->execute("DELETE FROM EstData");
+        writer->execute("UPDATE EstItem SET Name1 = '未確定'");
+        writer->execute("CREATE TABLE Filler (b BLOB)");
+        for (int i = 0; i < 200; ++i)
+            writer->execute("INSERT INTO Filler VALUES (randomblob(4000))");
+        fs::copy_file(writing, path, fs::copy_options::overwrite_existing);
+        fs::copy_file(writing.string() + "-journal", path.string() + "-journal",
+                      fs::copy_options::overwrite_existing);
+        writer->Rollback();
+    }
+    fs::remove(writing);
+}
+
 } // namespace testsupport

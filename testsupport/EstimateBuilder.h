@@ -43,4 +43,9 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
 // Adds the TreeData row of work-type line listId (as the detail view does for a new work type).
 void AddTreeDataRow(const std::filesystem::path& path, long listId);
 
+// Leaves the file at path as a writer killed in the middle of a transaction leaves it: the file holds
+// pages of the transaction (it empties EstData, renames every line "未確定" and adds a table Filler),
+// and the journal beside it holds what the file had at its last commit.
+void LeaveKilledWritersJournal(const std::filesystem::path& path);
+
 } // namespace testsupport

@@ -304,26 +304,11 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
 TEST_F(FilesEndToEndTest, AFileLeftWithTheJournalOfAKilledWriterOpensWithItsLastCommittedContent)
 {
     InstallFormDatabase(m_dir.file("data"));
-    const fs::path staging = m_dir.file("staging/改修.QV1");
-    fs::create_directories(staging.parent_path());
-    testsupport::BuildEstimate(staging, "L 養生 q=1 p=500\n");
     const fs::path file = m_dir.file("改修.QV1");
     const std::string journal = file.string() + "-journal";
-    {
-        auto writer = Database::open(staging);
-        writer->execute("UPDATE EstData SET Name = '改修工事'");
-        // The writer's transaction has reached the file (its cache spilled) when it is killed.
-        writer->execute("PRAGMA cache_size = 10");
-        writer->BeginTrans();
-        writer->execute("DELETE FROM EstData");
-        writer->execute("UPDATE EstItem SET Name1 = '未確定'");
-        writer->execute("CREATE TABLE Filler (b BLOB)");
-        for (int i = 0; i < 200; ++i)
-            writer->execute("INSERT INTO Filler VALUES (randomblob(4000))");
-        fs::copy_file(staging, file);
-        fs::copy_file(staging.string() + "-journal", journal);
-        writer->Rollback();
-    }
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    Database::open(file)->execute("UPDATE EstData SET Name = '改修工事'");
+    testsupport::LeaveKilledWritersJournal(file);
     const auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -5,6 +5,7 @@
 #include "data/PrinterSet.h"
 #include "data/PrtParamSet.h"
 #include "data/SeedFiles.h"
+#include "files/model/CommittedCopy.h"
 #include "framework/core/Prompter.h"
 #include "platform/currency/Currency.h"
 #include "platform/db/Database.h"
@@ -175,10 +176,29 @@ bool NewFileMaker::copySource(const std::string& source, const std::filesystem::
     if (!ec && space && *space <= size)
         return fail(platform::Format("ドライブの残量不足で新規作成出来ませんでした(%s)",
                                      target.parent_path().c_str()));
+    // A source left with the journal of a writer killed mid-transaction cannot be read as it stands (the
+    // reading would have to roll it back, writing the user's file): it is read from a copy beside the
+    // new file, rolled back to its last commit.
+    std::filesystem::path readFrom = source;
+    const std::filesystem::path stage = target.string() + "-source";
+    struct StageRemover
+    {
+        const std::filesystem::path& path;
+        ~StageRemover()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } removeStage{stage};
+    if (HasLeftJournal(source)) {
+        if (CopyCommitted(source, stage) != platform::shell::CopyResult::Copied)
+            return fail(platform::Format("作成元のファイル[%s]をコピーできませんでした。", source.c_str()));
+        readFrom = stage;
+    }
     try {
         // A consistent copy of the source's last committed state, even while another program reads it.
         std::shared_ptr<platform::db::Database> db =
-            platform::db::Database::open(source, platform::db::OpenMode::ReadOnly);
+            platform::db::Database::open(readFrom, platform::db::OpenMode::ReadOnly);
         if (!db->tableExists("EstItem") || !db->tableExists("EstData") || !db->tableExists("TreeData"))
             return fail(platform::Format("作成元のファイル[%s]は見積書(原本)ファイルではありません。",
                                          source.c_str()));

@@ -2,11 +2,11 @@
 #include "files/model/OpenRoad.h"
 
 #include "data/CopyBuffer.h"
+#include "files/model/CommittedCopy.h"
 #include "files/model/FileNameRules.h"
 #include "files/model/OpenFileRegistry.h"
 #include "files/model/RecentFiles.h"
 #include "framework/core/Prompter.h"
-#include "platform/db/Database.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "settings/FileErrorCause.h"
@@ -178,27 +178,12 @@ std::string OpenRoad::makeWorkCopy(const std::string& shownPath, framework::File
             kOpenErrorCaption, framework::MB_ICONWARNING);
         return {};
     }
-    // The copy is made under a reader's lock of the file, so no writer changes it meanwhile. A journal
-    // that a writer who ended mid-transaction left beside the file goes along, beside the copy, and the
-    // copy is rolled back with it at once: the copy holds the file's last committed content, and the
-    // user's file is not written (another program may still hold it; it may be read-only).
-    platform::shell::CopyResult result = platform::shell::CopyResult::Copied;
-    std::filesystem::path workJournal;
-    {
-        const platform::db::ReadLock lock(shownPath);
-        if (const std::optional<std::filesystem::path> journal = lock.leftJournal()) {
-            workJournal = work.string() + "-journal";
-            result = platform::shell::copyFileChecked(*journal, workJournal, false);
-        }
-        // Last: closing the file after its last byte ends the lock.
-        if (result == platform::shell::CopyResult::Copied)
-            result = platform::shell::copyFileChecked(shownPath, work, false);
-    }
-    if (result == platform::shell::CopyResult::Copied) {
-        if (!workJournal.empty())
-            platform::db::Database::rollBackLeftJournal(work);
+    // The copy holds the file's last committed content, also when a writer that ended
+    // mid-transaction left its journal beside it; the user's file is not written (another program may
+    // still hold it; it may be read-only).
+    const platform::shell::CopyResult result = CopyCommitted(shownPath, work);
+    if (result == platform::shell::CopyResult::Copied)
         return work.string();
-    }
     switch (result) {
     case platform::shell::CopyResult::NoSpace:
         m_prompter.MessageBox(platform::Format("ドライブ %s の残量不足のためファイルを開けませんでした",
@@ -216,8 +201,6 @@ std::string OpenRoad::makeWorkCopy(const std::string& shownPath, framework::File
             framework::MB_ICONERROR);
     }
     std::filesystem::remove(work, ec);
-    if (!workJournal.empty())
-        std::filesystem::remove(workJournal, ec);
     return {};
 }
 

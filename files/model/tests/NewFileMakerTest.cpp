@@ -188,6 +188,39 @@ TEST_F(NewFileMakerTest, AnEstimateFromAMasterHasQuantityOneOnItsWorkTypes)
     EXPECT_GT(value(*source, "SELECT COUNT(*) FROM EstItem WHERE IFNULL(Tanka2, 0) <> 0"), 0);
 }
 
+// A source whose writer (another program) was killed in the middle of a transaction: the new file
+// takes the source's last committed content, and neither the source nor its journal is written.
+TEST_F(NewFileMakerTest, ASourceLeftWithAKilledWritersJournalGivesItsLastCommittedContent)
+{
+    const fs::path source = m_dir.file("元.QV1");
+    testsupport::BuildEstimate(source, kSource);
+    testsupport::LeaveKilledWritersJournal(source);
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string sourceBefore = bytes(source);
+    const std::string journalBefore = bytes(source.string() + "-journal");
+
+    files::NewMakeParam p = param(framework::FileKind::Estimate);
+    p.sourceKind = files::SourceKind::Estimate;
+    p.sourceFolder = m_dir.path().string() + "/";
+    p.sourceFileName = "元.QV1";
+    const fs::path t = target("from-left.QV1");
+    ASSERT_TRUE(files::NewFileMaker(m_host, m_live).Create(p, t)) << m_host.m_messages.at(0).text;
+    EXPECT_TRUE(m_host.m_messages.empty());
+    {
+        auto db = Database::open(t, platform::db::OpenMode::ReadOnly);
+        EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM EstItem WHERE Name1 IN ('仮設工事', '足場', '養生')"), 3);
+        EXPECT_FALSE(db->tableExists("Filler"));
+        EXPECT_EQ(db->queryValue("SELECT Name FROM EstData")->toText(), "本社改修");
+    }
+    EXPECT_EQ(bytes(source), sourceBefore);
+    EXPECT_EQ(bytes(source.string() + "-journal"), journalBefore);
+    for (const auto& e : fs::directory_iterator(m_dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("from-left.QV1-"), std::string::npos) << e.path();
+}
+
 TEST_F(NewFileMakerTest, ASourceThatCannotBeCopiedStopsWithAMessage)
 {
     files::NewMakeParam p = param(framework::FileKind::Estimate);

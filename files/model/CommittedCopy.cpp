@@ -1,0 +1,39 @@
+#include "files/model/CommittedCopy.h"
+
+#include "platform/db/Database.h"
+
+#include <optional>
+#include <string>
+
+namespace files {
+
+platform::shell::CopyResult CopyCommitted(const std::filesystem::path& source,
+                                          const std::filesystem::path& target)
+{
+    platform::shell::CopyResult result = platform::shell::CopyResult::Copied;
+    std::filesystem::path targetJournal;
+    {
+        const platform::db::ReadLock lock(source);
+        if (const std::optional<std::filesystem::path> journal = lock.leftJournal()) {
+            targetJournal = target.string() + "-journal";
+            result = platform::shell::copyFileChecked(*journal, targetJournal, false);
+        }
+        // Last: closing the file after its last byte ends the lock.
+        if (result == platform::shell::CopyResult::Copied)
+            result = platform::shell::copyFileChecked(source, target, false);
+    }
+    if (targetJournal.empty())
+        return result;
+    if (result == platform::shell::CopyResult::Copied)
+        platform::db::Database::rollBackLeftJournal(target);
+    std::error_code ec;
+    std::filesystem::remove(targetJournal, ec); // gone once rolled back; never left beside a failure
+    return result;
+}
+
+bool HasLeftJournal(const std::filesystem::path& path)
+{
+    return platform::db::ReadLock(path).leftJournal().has_value();
+}
+
+} // namespace files

@@ -1,0 +1,23 @@
+// A copy of an estimate or master file as its last commit left it, without writing the file: another
+// program may still hold it, it may be read-only, and a writer killed in the middle of a transaction
+// may have left its journal beside it.
+#pragma once
+
+#include "platform/shell/FileOperations.h"
+
+#include <filesystem>
+
+namespace files {
+
+// Copies source to target under a reader's lock of source, so that no writer changes it meanwhile.
+// A journal left beside source by a writer that ended mid-transaction goes along beside target, and
+// target is rolled back with it at once: target then holds source's last committed content. Neither
+// source nor its journal is written. On failure nothing is left at target's journal; target itself is
+// the caller's to remove.
+platform::shell::CopyResult CopyCommitted(const std::filesystem::path& source,
+                                          const std::filesystem::path& target);
+
+// Whether a writer that ended mid-transaction left its journal beside path (no live writer holds it).
+bool HasLeftJournal(const std::filesystem::path& path);
+
+} // namespace files
