@@ -62,6 +62,13 @@ inline QString PdfText(const std::filesystem::path& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Lets the events that are waiting run, and those they post.
+inline void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
 // The window map's entry of the cover window of that name (any file), null when none is open.
 inline const services::CWindowMap* CoverWindow(services::WindowMap& map, const std::string& name)
 {
@@ -100,8 +107,21 @@ protected:
     void waitForDialogs()
     {
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        Settle();
+    }
+
+    // The shown window of the cover of that name, waited for (null, with a failure, when none shows).
+    cover::CHyosiFrame* coverWindow(const std::string& name)
+    {
+        cover::CHyosiFrame* found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (const services::CWindowMap* e = CoverWindow(m_app->windowMap(), name))
+                    found = dynamic_cast<cover::CHyosiFrame*>(e->frame.data());
+                return found && found->isVisible();
+            },
+            10000));
+        return found;
     }
 
     CEstTreeView* tree() const

@@ -67,19 +67,6 @@ protected:
         return coverWindow(name.toStdString());
     }
 
-    cover::CHyosiFrame* coverWindow(const std::string& name)
-    {
-        cover::CHyosiFrame* found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (const services::CWindowMap* e = CoverWindow(m_app->windowMap(), name))
-                    found = dynamic_cast<cover::CHyosiFrame*>(e->frame.data());
-                return found && found->isVisible();
-            },
-            10000));
-        return found;
-    }
-
     // The main window active with the cover's window in front, as after a click on it.
     void bringForward(cover::CHyosiFrame* frame)
     {
@@ -122,12 +109,6 @@ protected:
             if (a->data().toInt() == id)
                 return frame->toolBar()->widgetForAction(a);
         return nullptr;
-    }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
     }
 
     std::string estimate(const char* lines = "W 仮設工事\n  L 足場 q=1 p=120000\n")

@@ -56,12 +56,6 @@ using namespace covere2e;
 
 constexpr const char* kMasterRow = "見積書表紙_B5_横";
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 void Drag(cover::CHyosiView* view, QPoint from, QPoint to)
 {
     QWidget* port = view->viewport();
@@ -75,19 +69,6 @@ void Drag(cover::CHyosiView* view, QPoint from, QPoint to)
 class CoverDesignerEndToEnd : public CoverAppTest
 {
 protected:
-    cover::CHyosiFrame* coverWindow(const std::string& name)
-    {
-        cover::CHyosiFrame* found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (const services::CWindowMap* e = CoverWindow(m_app->windowMap(), name))
-                    found = dynamic_cast<cover::CHyosiFrame*>(e->frame.data());
-                return found && found->isVisible();
-            },
-            10000));
-        return found;
-    }
-
     // The developer's command opens the master in the designer.
     cover::CHyosiView* openMaster()
     {
