@@ -69,19 +69,9 @@ protected:
     // desktop data folders that do not hold the prefix.
     QProcessEnvironment userEnvironment(const UserFolders& user) const
     {
-        const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
-        QProcessEnvironment env;
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LANG"})
-            if (mine.contains(keep))
-                env.insert(keep, mine.value(keep));
-        env.insert("HOME", QString::fromStdString(user.home.string()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(user.runtime.string()));
+        QProcessEnvironment env = programrun::UserEnvironment(user);
         env.insert("XDG_DATA_DIRS", QString::fromStdString(user.root.file("system-share").string()));
         env.insert("XDG_CONFIG_DIRS", QString::fromStdString(user.root.file("system-xdg").string()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("CUPS_SERVER", "/nonexistent/cups.sock");
-        env.insert("QVX_AUTOTEST_ANSWER_MS", "1500");
-        env.insert("QVX_AUTOTEST_EXIT_MS", "300");
         return env;
     }
 

@@ -57,11 +57,10 @@ inline QString ProgramUnderTest()
     return other && *other ? QString::fromLocal8Bit(other) : QStringLiteral(QVX5_EXECUTABLE);
 }
 
-// Starts the program with args; the boxes are answered after answerMs, the exit command runs exitMs
-// after the start-up (none when negative); extra adds variables (the walk's).
-inline std::unique_ptr<QProcess> StartProgram(const UserFolders& user, const QStringList& args,
-                                              const std::map<QString, QString>& extra = {},
-                                              int answerMs = 1500, int exitMs = 300)
+// A user's environment for an unattended run: user's folders, no printer, the offscreen platform; the
+// boxes are answered after answerMs, the exit command runs exitMs after the start-up (none when
+// negative).
+inline QProcessEnvironment UserEnvironment(const UserFolders& user, int answerMs = 1500, int exitMs = 300)
 {
     const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
     QProcessEnvironment env;
@@ -75,6 +74,16 @@ inline std::unique_ptr<QProcess> StartProgram(const UserFolders& user, const QSt
     env.insert("QVX_AUTOTEST_ANSWER_MS", QString::number(answerMs));
     if (exitMs >= 0)
         env.insert("QVX_AUTOTEST_EXIT_MS", QString::number(exitMs));
+    return env;
+}
+
+// Starts the program with args in UserEnvironment(user, answerMs, exitMs); extra adds variables (the
+// walk's).
+inline std::unique_ptr<QProcess> StartProgram(const UserFolders& user, const QStringList& args,
+                                              const std::map<QString, QString>& extra = {},
+                                              int answerMs = 1500, int exitMs = 300)
+{
+    QProcessEnvironment env = UserEnvironment(user, answerMs, exitMs);
     for (const auto& [name, value] : extra)
         env.insert(name, value);
     auto process = std::make_unique<QProcess>();
