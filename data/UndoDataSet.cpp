@@ -93,6 +93,26 @@ std::vector<std::string> columnsOf(Database& db, const std::string& schema, cons
     return names;
 }
 
+// The columns of the file's table that its copy `attached` in the undo database also has, in the
+// table's order: a column the file gained since the copy is not among them.
+std::vector<std::string> sharedColumns(Database& file, const std::string& table, const std::string& attached)
+{
+    const std::vector<std::string> copied = columnsOf(file, kAlias, attached);
+    std::vector<std::string> shared;
+    for (const std::string& name : columnsOf(file, "main", table))
+        if (std::any_of(copied.begin(), copied.end(),
+                        [&](const std::string& c) { return platform::db::equalsNoCase(c, name); }))
+            shared.push_back(name);
+    return shared;
+}
+
+// Whether a step's edited image keeps the table: the window table holds where windows stand, which
+// windows write on their own, and is no typing to ask about.
+bool keptInImage(const std::string& table)
+{
+    return table != "KoSyuWinDt";
+}
+
 // The definition of a copy `target` (in the undo database) of the file's table: the table's own
 // definition under the new name, so that SQLite copies its rows as they are stored (a transfer of
 // whole records) instead of decoding every field. Empty when the definition cannot be taken over
@@ -331,14 +351,7 @@ int CUndoDataSet::RestoreStep(Database& file, const std::string& path, const std
                 const std::string table = estdata::kUndoTables[i];
                 const std::string copy = stepTable(estdata::kUndoTables[i], step);
                 // The columns both have: a column the file gained since the step keeps its default.
-                const std::vector<std::string> saved = columnsOf(file, kAlias, copy);
-                std::vector<std::string> shared;
-                for (const std::string& name : columnsOf(file, "main", table))
-                    if (std::any_of(saved.begin(), saved.end(), [&](const std::string& s) {
-                            return platform::db::equalsNoCase(s, name);
-                        }))
-                        shared.push_back(name);
-                const std::string columns = columnList(shared);
+                const std::string columns = columnList(sharedColumns(file, table, copy));
                 file.execute("DELETE FROM main." + quotedName(table));
                 file.execute("INSERT INTO main." + quotedName(table) + " (" + columns + ") SELECT " +
                              columns + " FROM " + quotedName(kAlias) + "." + quotedName(copy));
@@ -396,7 +409,7 @@ void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step)
     UndoAttachment attachment(file, GetDefaultDBName());
     inTransaction(file, [&] {
         for (int i = 0; i < estdata::kUndoTableCount; ++i) {
-            if (!(mask & (1 << i)))
+            if (!(mask & (1 << i)) || !keptInImage(estdata::kUndoTables[i]))
                 continue;
             const std::string image = imageTable(estdata::kUndoTables[i], step);
             file.execute("DROP TABLE IF EXISTS " + quotedName(kAlias) + "." + quotedName(image));
@@ -411,7 +424,7 @@ bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
     UndoAttachment attachment(file, GetDefaultDBName());
     for (int i = 0; i < estdata::kUndoTableCount; ++i) {
         const std::string table = estdata::kUndoTables[i];
-        if (!(mask & (1 << i)) || table == "KoSyuWinDt")
+        if (!(mask & (1 << i)) || !keptInImage(table))
             continue;
         const std::string image = imageTable(estdata::kUndoTables[i], step);
         if (!file.queryValue("SELECT 1 FROM " + quotedName(kAlias) +
@@ -419,13 +432,11 @@ bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
                              {platform::db::Value(image)}))
             return false; // no image: nothing to tell
         // The columns both have, but those windows and saves write on their own.
-        const std::vector<std::string> kept = columnsOf(file, kAlias, image);
-        std::vector<std::string> shared;
-        for (const std::string& name : columnsOf(file, "main", table))
-            if (!estdata::IsUndoViewColumn(table, name) &&
-                std::any_of(kept.begin(), kept.end(),
-                            [&](const std::string& k) { return platform::db::equalsNoCase(k, name); }))
-                shared.push_back(name);
+        std::vector<std::string> shared = sharedColumns(file, table, image);
+        shared.erase(
+            std::remove_if(shared.begin(), shared.end(),
+                           [&](const std::string& name) { return estdata::IsUndoViewColumn(table, name); }),
+            shared.end());
         const std::string mainTable = "main." + quotedName(table);
         const std::string imageName = quotedName(kAlias) + "." + quotedName(image);
         std::string sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " +
