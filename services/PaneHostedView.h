@@ -20,7 +20,7 @@ public:
     virtual std::string GetUndoText() const { return {}; }
     virtual bool CanUndo() const { return false; }
     // Before the pending step is undone: false when the user declines. A step whose undo would also
-    // take back what was changed after it asks first; a yes holds for the undo that follows.
+    // take back what was changed after it asks first; a go-ahead holds for the undo that follows.
     virtual bool ConfirmUndo() { return true; }
     // A tree view newly moved into the pane loads its saved window data (the file's KoSyuWinDt row of
     // the tree window) and lays itself out again.

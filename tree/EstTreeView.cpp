@@ -659,13 +659,15 @@ bool CEstTreeView::ConfirmUndo()
     keep.m_filePath = m_filePath;
     keep.m_flags = EstUpdateData::KeepCursor;
     m_services.windowMap.SendUpdateToWindows(keep, 0);
-    if (!undo->ChangedSinceStep(nullptr, m_filePath, "_ALL"))
-        return true;
-    const char* name = estdata::UndoKindName(kind);
-    if (m_services.prompter.MessageBox(
-            platform::Format(kUndoLaterChangesQuestion, name ? name : ""), kUndoCaption,
-            framework::MB_YESNO | framework::MB_ICONQUESTION | framework::MB_DEFBUTTON2) != framework::IDYES)
-        return false;
+    if (undo->ChangedSinceStep(nullptr, m_filePath, "_ALL")) {
+        const char* name = estdata::UndoKindName(kind);
+        if (m_services.prompter.MessageBox(platform::Format(kUndoLaterChangesQuestion, name ? name : ""),
+                                           kUndoCaption,
+                                           framework::MB_YESNO | framework::MB_ICONQUESTION |
+                                               framework::MB_DEFBUTTON2) != framework::IDYES)
+            return false;
+    }
+    // The undo that follows (the main window asks before it forwards the command) is not checked again.
     m_confirmedUndoStep = step;
     return true;
 }

@@ -344,7 +344,7 @@ private:
     std::unique_ptr<TreePrintHost> m_printHost;
     std::unique_ptr<print::PrintCommands> m_print;
     std::string m_filePath;
-    int m_confirmedUndoStep = 0; // the step ConfirmUndo was answered yes for, until UndoAll runs
+    int m_confirmedUndoStep = 0; // the step ConfirmUndo let go ahead, until UndoAll runs
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;
     bool m_applyingLayout = false;
