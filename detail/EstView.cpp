@@ -692,13 +692,10 @@ void CEstView::RebuildView()
         m_keepCursorVisible = true;
     }
     EnsureCellVisible(m_cursor.col, m_cursor.line);
-    if (m_cursorPlaced && m_columns.idAt(m_cursor.col) == id) {
-        // The same column, built again: the editor takes its input rules (digits, rounding) anew before
-        // it shows the cell.
-        const bool focused = m_editor->hasFocus();
-        const GridRect cell = m_geo.cellRect(m_cursor.col, m_cursor.line, m_cursor.sub);
-        PlaceEditor(m_cursor.col, cell.left, cell.top, false, focused);
-    }
+    // The same column, built again: the editor takes its input rules (digits, rounding) anew before
+    // it shows the cell.
+    if (m_cursorPlaced && m_columns.idAt(m_cursor.col) == id)
+        RepositionEditor(m_editor->hasFocus());
     ShowEditor(true, true);
 }
 

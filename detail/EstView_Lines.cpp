@@ -350,7 +350,7 @@ void CEstView::FollowPointerInLineMove(int x, int y)
     const int click = std::max(FindColumn(kColClick), 0);
     if (line != m_cursor.line && m_geo.countVisibleCorners(click, line, 1) == 2)
         MoveCursor(click, line, 0, true);
-    const long target = sub == 1 ? line + 1 : line;
+    const long target = LineMoveTarget(line, sub);
     if (target != m_dropLine) {
         m_dropLine = target;
         m_area->viewport()->update();

@@ -68,9 +68,8 @@ double CEstView::SplitRatio() const
     const int total = sizes.value(0) + sizes.value(1);
     if (total <= 0)
         return 0;
-    // Two decimals, as the window's row keeps it; never 0 for a split window, never 1.
-    const double ratio = std::floor(100.0 * sizes.value(0) / total) / 100.0;
-    return std::clamp(ratio, 0.01, 0.99);
+    // Never 0 for a split window, never 1 (the window's row keeps two decimals of it).
+    return std::clamp(static_cast<double>(sizes.value(0)) / total, 0.01, 0.99);
 }
 
 void CEstView::SetSplitRatio(double ratio)

@@ -68,7 +68,7 @@ ClickOutcome GridPointer::Click(unsigned keys, const PointerHit& hit, const Line
     out.line = hit.line;
     if (moving) {
         out.step = ClickOutcome::kMoveLinesTo;
-        out.line = hit.sub == 1 ? hit.line + 1 : hit.line;
+        out.line = LineMoveTarget(hit.line, hit.sub);
         return out;
     }
     switch (hit.columnId) {

@@ -61,6 +61,13 @@ struct PointerOutcome
     int longPressMs = 0; // above 0: the long-press timer starts with this delay
 };
 
+// The line a line move (Ctrl+R) puts its lines before, for a click or a pointer on sub-row sub of
+// line: that line over its upper sub-row, the next over its lower one.
+inline long LineMoveTarget(long line, int sub)
+{
+    return sub == 1 ? line + 1 : line;
+}
+
 class GridPointer
 {
 public:
