@@ -44,8 +44,6 @@ public:
     static constexpr int kToolBarBit = 0x20;
     // The file's settings changed (the header, the era, the captions).
     static constexpr unsigned kSettingsChangedMessage = 0x40C;
-    // The print dialogs changed the discount or tax choices of the file's print block.
-    static constexpr unsigned kPrintChoicesMessage = 0x411;
     // The text shown when no printer is set up.
     static constexpr const char* kNoPrinterText =
         "通常使うﾌﾟﾘﾝﾀｰが設定されていないため一覧表示形式入力でしか入力出来ません。\n"

@@ -8,6 +8,7 @@
 #include "print/PrtKosyuSltDlg.h"
 #include "print/model/FormTblSet.h"
 #include "print/model/PrintDialogLogic.h"
+#include "services/CoverWindow.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
@@ -98,7 +99,8 @@ void PrtParamDialog::RefreshCoverViews()
     for (const services::CWindowMap* entry :
          m_window.windowServices().windowMap.WindowsOfFile(m_window.workPath()))
         if (entry->key.kind == services::WindowKind::Cover && entry->frame)
-            framework::postMessage(entry->frame.data(), kCoverRefreshMessage); // the frame hands it on
+            framework::postMessage(entry->frame.data(), // the frame hands it on
+                                   services::CoverWindow::kPrintChoicesMessage);
 }
 
 const PrintSelection& PrtParamDialog::selection() const

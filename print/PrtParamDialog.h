@@ -21,15 +21,14 @@ class EstimateWindow;
 class PrtParamDialog : public CDialogX
 {
 public:
-    static constexpr unsigned kCoverRefreshMessage = 0x411;
-
     ~PrtParamDialog() override;
 
     // The print parameters from the controls into the block (false after a range message).
     virtual bool GetParams(settings::PrtParamData& params) = 0;
     // The selection window's cover change.
     void SetCoverMode(int kind, bool printCovers);
-    // Tells the cover windows of the file that discount or tax changed (message 0x411).
+    // Tells the cover windows of the file that discount or tax changed
+    // (services::CoverWindow::kPrintChoicesMessage).
     void RefreshCoverViews();
 
     // The selection the job walks (the selection window's marks).

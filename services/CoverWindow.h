@@ -21,6 +21,9 @@ public:
     // The document template names the cover windows are made from.
     static constexpr const char* kEstimateTemplate = "HyosiEst"; // mode 0: an estimate's cover
     static constexpr const char* kMasterTemplate = "HyosiMst";   // mode 1: a cover master
+    // Posted to a cover window's frame when the print dialogs changed the discount or tax choices of
+    // the file's print block; the frame calls applyPrintChoices.
+    static constexpr unsigned kPrintChoicesMessage = 0x411;
 
     // Shows the cover name of file: mode 0 an estimate's cover (file is the estimate's work copy),
     // mode 1 a cover master of the form database. flag 1: the cover has just been made, so its
