@@ -25,15 +25,6 @@ std::string formKeyOf(const std::string& file, const std::string& key)
 
 } // namespace
 
-void FormLoader::paperNames(int paperSize, int orientation, bool coverDefault, std::string& size,
-                            std::string& orient)
-{
-    if (!settings::GetPaperSizeName(paperSize, orientation, size, orient) && coverDefault) {
-        size = "B5";
-        orient = "横";
-    }
-}
-
 int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orientation, int headLines,
                               bool showMessages)
 {
@@ -63,7 +54,7 @@ int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orien
     if (result == kGroupFound || result == kStandardGroupUsed) {
         const bool continuous = group == CFormTblSet::kContinuousGroup && result == kGroupFound;
         std::string size, orient;
-        paperNames(paperSize, orientation, false, size, orient);
+        settings::GetPaperSizeName(paperSize, orientation, size, orient);
         const std::string suffix = "_" + size + "_" + orient;
         cover::CHyosiTablSet layouts(m_host);
         layouts.SetReadOnly(true);

@@ -54,8 +54,6 @@ public:
 
 private:
     [[noreturn]] void failForm(const std::string& name);
-    static void paperNames(int paperSize, int orientation, bool coverDefault, std::string& size,
-                           std::string& orient);
 
     estdata::RecordsetHost& m_host;
     CEstPrtInfo& m_job;
