@@ -133,9 +133,7 @@ QtPrinterCatalog::SetupResult QtPrinterCatalog::printSetup(std::optional<estdata
 {
     std::optional<estdata::PrinterSettings> start = printer;
     if (!start) {
-        start = defaultPrinter();
-        if (!start)
-            start = fallbackPrinter();
+        start = printerToUse();
         if (!start)
             return SetupResult::NoDefaultPrinter;
     } else if (estdata::IsPdfPrinter(*start)

@@ -35,6 +35,15 @@ inline constexpr std::array<StandardPaper, 3> kStandardPapers{{
     {kPaperA3, {2970, 4200}},
 }};
 
+// Whether code is one of the standard papers.
+constexpr bool IsStandardPaper(int code)
+{
+    for (const StandardPaper& paper : kStandardPapers)
+        if (paper.code == code)
+            return true;
+    return false;
+}
+
 struct PrinterSettings
 {
     std::string driver; // DEVNAMES driver name (may be empty)

@@ -1,7 +1,6 @@
 // The application's printer state and page measurements.
 #include "data/PrinterState.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace estdata {
@@ -53,9 +52,7 @@ bool PrinterState::FitStandInToForm(int formSize, int formOrient)
     std::optional<PrinterSettings> printer = usablePrinter();
     if (!printer || !IsPdfPrinter(*printer) || !m_catalog.offersPdfPrinter())
         return false;
-    const bool standard = std::any_of(kStandardPapers.begin(), kStandardPapers.end(),
-                                      [formSize](const StandardPaper& p) { return p.code == formSize; });
-    if (!standard || (formOrient != 1 && formOrient != 2))
+    if (!IsStandardPaper(formSize) || (formOrient != 1 && formOrient != 2))
         return false;
     if (m_current == printer && printer->paperSize == formSize && printer->orientation == formOrient)
         return false;

@@ -128,10 +128,7 @@ std::string PrinterPaperName(const estdata::PrinterSettings& printer)
 
 bool PrinterFitsForm(const estdata::PrinterSettings& printer, int formSize, int formOrient)
 {
-    const bool standard =
-        std::any_of(estdata::kStandardPapers.begin(), estdata::kStandardPapers.end(),
-                    [formSize](const estdata::StandardPaper& paper) { return paper.code == formSize; });
-    if (!standard)
+    if (!estdata::IsStandardPaper(formSize))
         return true;
     return printer.paperSize == formSize && printer.orientation == (formOrient == 1 ? 1 : 2);
 }
