@@ -10,13 +10,7 @@ namespace {
 
 bool validUtf8(std::string_view s)
 {
-    for (std::size_t i = 0; i < s.size();) {
-        const platform::utf8::Char c = platform::utf8::next(s, i);
-        if (c.cp == platform::utf8::kInvalid)
-            return false;
-        i += c.len;
-    }
-    return true;
+    return platform::utf8::isValid(s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "launchers/DesktopFiles.h"
 #include "launchers/Spawn.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -71,44 +72,6 @@ bool writeWhenDifferent(const fs::path& path, std::string_view text, bool& writt
         return false;
     }
     written = true;
-    return true;
-}
-
-// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-bool isUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t value = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            value = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            value = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-            (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
-            return false;
-        i += length;
-    }
     return true;
 }
 
@@ -194,7 +157,7 @@ DesktopFolders DesktopFolders::FromEnvironment()
 
 std::optional<std::string> ExecValue(const std::string& program, const std::string& fieldCode)
 {
-    if (!isUtf8(program))
+    if (!platform::utf8::isValid(program))
         return std::nullopt;
     // The argument, quoted where it needs it.
     std::string quoted;

@@ -86,6 +86,17 @@ std::size_t headSize(std::string_view s, std::size_t n)
     return i;
 }
 
+bool isValid(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const Char c = next(s, i);
+        if (c.cp == kInvalid)
+            return false;
+        i += c.len;
+    }
+    return true;
+}
+
 std::string_view tail(std::string_view s, std::size_t n)
 {
     std::size_t count = 0;

@@ -26,6 +26,9 @@ Char next(std::string_view s, std::size_t i);
 void append(std::string& out, char32_t cp);
 std::string encode(char32_t cp);
 
+// Whether the whole text is well-formed UTF-8, as next() reads it.
+bool isValid(std::string_view s);
+
 // The code points of a text; each invalid byte becomes U+FFFD.
 std::u32string decode(std::string_view s);
 
