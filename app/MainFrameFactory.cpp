@@ -122,18 +122,15 @@ QIcon MakeCommandIcon(const std::string& name)
 void AddMainCommands(framework::CommandActions& actions)
 {
     actions.setIconResolver(&MakeCommandIcon);
-    for (const MainCommand& c : MainCommandTable()) {
-        QAction* action = actions.add({c.id, c.text, c.shortcut, c.icon, c.button});
-        if (c.button && *c.button)
-            action->setIconText(QString::fromUtf8(c.button));
-        action->setStatusTip(action->toolTip());
-    }
-    // A cover window's commands take their key while a cover window leads (CMainFrame::applyWindowKeys).
-    for (const MainCommand& c : CoverWindowCommands()) {
-        QAction* action = actions.add({c.id, c.text, nullptr, c.icon, c.button});
-        action->setIconText(QString::fromUtf8(c.button));
-        action->setStatusTip(action->toolTip());
-    }
+    // A cover window's print takes the estimate print's key while a cover window leads
+    // (CMainFrame::applyWindowKeys).
+    for (const std::vector<MainCommand>* table : {&MainCommandTable(), &CoverWindowCommands()})
+        for (const MainCommand& c : *table) {
+            QAction* action = actions.add({c.id, c.text, c.shortcut, c.icon, c.button});
+            if (c.button && *c.button)
+                action->setIconText(QString::fromUtf8(c.button));
+            action->setStatusTip(action->toolTip());
+        }
 }
 
 void BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes, framework::CommandActions& actions,

@@ -229,9 +229,11 @@ void CMainFrame::applyWindowKeys()
     const bool cover = coverWindowLeads();
     if (cover != m_bCoverKeys) {
         m_bCoverKeys = cover;
-        const QKeySequence print(QStringLiteral("Ctrl+P"));
-        estimate->setShortcut(cover ? QKeySequence() : print);
-        coverPrint->setShortcut(cover ? print : QKeySequence());
+        // The estimate print's key (Ctrl+P) moves to the print of what the window shows.
+        QAction* from = cover ? estimate : coverPrint;
+        QAction* to = cover ? coverPrint : estimate;
+        to->setShortcut(from->shortcut());
+        from->setShortcut(QKeySequence());
     }
     // The key acts at once, not only after the next idle update of the items.
     m_actions.updateAction(cover ? coverPrint : estimate);

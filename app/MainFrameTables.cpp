@@ -139,7 +139,7 @@ const std::vector<MainCommand> kCommands = {
 };
 
 const std::vector<MainCommand> kCoverWindowCommands = {
-    {ID_EST_FILE_PRINT_K, "表紙の印刷(&K)...", "Ctrl+P", "表紙の印刷", "表"},
+    {ID_EST_FILE_PRINT_K, "表紙の印刷(&K)...", nullptr, "表紙の印刷", "表"}, // Ctrl+P in a cover window
     {ID_EST_FILE_PRINT_PREVIEW_K, "表紙の印刷プレビュー(&W)", nullptr, "表紙の印刷ﾌﾟﾚﾋﾞｭｰ", "表"},
 };
 
@@ -339,17 +339,8 @@ const MainCommand* FindMainCommand(int id)
 
 bool IsDeveloperCommand(int id)
 {
-    switch (id) {
-    case ID_EDIT_COVER_MASTER:
-    case ID_DEV_SQL_STATEMENT:
-    case ID_DEV_PASTE_REPEAT:
-    case ID_DEV_COVER_TEST:
-    case ID_DEV_COVER_ITEM_DIALOG:
-    case ID_DEV_GRID_SETTINGS:
-        return true;
-    default:
-        return false;
-    }
+    const std::vector<int>& developers = kToolBars.back().ids; // the developer toolbar's buttons
+    return id != 0 && std::find(developers.begin(), developers.end(), id) != developers.end();
 }
 
 std::vector<framework::CommandSpec> MainCommandSpecs()

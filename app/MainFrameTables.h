@@ -62,15 +62,16 @@ struct RibbonCategorySpec
 const std::vector<MainCommand>& MainCommandTable();
 // The entry of id in MainCommandTable, or null.
 const MainCommand* FindMainCommand(int id);
-// The developer's commands (表紙ﾏｽﾀｰ編集 341 and 32947 to 32951): offered only with the developer
-// switch "-EDIT", in the menus, the toolbars and their customisation.
+// The developer's commands, the buttons of the developer toolbar (表紙ﾏｽﾀｰ編集 341 and 32947 to
+// 32951): offered only with the developer switch "-EDIT", in the menus, the toolbars and their
+// customisation.
 bool IsDeveloperCommand(int id);
 std::vector<framework::CommandSpec> MainCommandSpecs();
 
 // A cover window's own print commands (表紙の印刷, 表紙の印刷プレビュー): the File menu offers them before
-// 印刷 while a cover window leads the route, and there Ctrl+P, the first one's key, prints the cover
-// (印刷 keeps its item without the key). They are no toolbar buttons of the main window: the detail
-// windows' commands of the same numbers print a work type.
+// 印刷 while a cover window leads the route, and there 印刷's key, Ctrl+P, moves to the first one and
+// prints the cover (印刷 keeps its item without the key). They are no toolbar buttons of the main window: the
+// detail windows' commands of the same numbers print a work type.
 const std::vector<MainCommand>& CoverWindowCommands();
 
 // The menu bar of menu-bar mode; its first popup ("ファイル") is also the ribbon's application menu.
