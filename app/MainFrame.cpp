@@ -538,11 +538,10 @@ void CMainFrame::UpdateRibbonUndoLabel()
 {
     if (!m_wndRibbonBar)
         return;
-    QString text;
-    if (services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
-        hosted && !hosted->GetUndoText().empty())
-        text = QStringLiteral("└ ") + QString::fromStdString(hosted->GetUndoText());
-    m_wndRibbonBar->SetUndoLabelText(text);
+    services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
+    const std::string step = hosted ? hosted->GetUndoText() : std::string();
+    m_wndRibbonBar->SetUndoLabelText(step.empty() ? QString()
+                                                  : QStringLiteral("└ ") + QString::fromStdString(step));
 }
 
 // --- Status bar ---
