@@ -187,6 +187,12 @@ void MainRoadWalk::add(QString name, std::function<bool()> ready, std::function<
     m_steps.push_back({std::move(name), std::move(ready), std::move(act)});
 }
 
+void MainRoadWalk::must(const QString& failure)
+{
+    if (!failure.isEmpty())
+        fail(failure);
+}
+
 void MainRoadWalk::fail(const QString& why)
 {
     if (QWidget* window = QApplication::activeModalWidget())
@@ -420,6 +426,17 @@ void clickButton(QWidget* dialog, const QString& text)
         }
 }
 
+// Clicks the message box's first button of that role; false when it has none.
+bool clickRole(QMessageBox* box, QMessageBox::ButtonRole role)
+{
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == role) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
 // Names the file in a file dialog and confirms it with Enter. The dialog may put its proposed name
 // back while it reads the folder, so the name is set until it stays.
 bool nameFile(QFileDialog* dialog, const QString& folder, const QString& name)
@@ -449,10 +466,6 @@ void MainRoadWalk::planWalk()
 {
     auto w = std::make_shared<Windows>(Windows{m_app});
     const QString folder = m_folder;
-    const auto must = [this](const QString& failure) {
-        if (!failure.isEmpty())
-            fail(failure);
-    };
     const auto logLines = [w](const QString& list) {
         CEstView* view = w->detail();
         CEstDoc* doc = view ? view->estDoc() : nullptr;
@@ -526,7 +539,7 @@ void MainRoadWalk::planWalk()
     // File New: the kind, then the wizard.
     add(
         "new estimate", [w] { return w->idle() && !w->tree(); },
-        [w, must] { must(w->command(ID_FILE_NEW)); });
+        [this, w] { must(w->command(ID_FILE_NEW)); });
     add(
         "kind of the new file",
         [] {
@@ -592,13 +605,7 @@ void MainRoadWalk::planWalk()
                 auto* box = modal<QMessageBox>();
                 return box && box->windowTitle() == QStringLiteral("細目入力画面作成の確認");
             },
-            [] {
-                for (QAbstractButton* button : modal<QMessageBox>()->buttons())
-                    if (modal<QMessageBox>()->buttonRole(button) == QMessageBox::YesRole) {
-                        button->click();
-                        return;
-                    }
-            });
+            [] { clickRole(modal<QMessageBox>(), QMessageBox::YesRole); });
     };
     add(
         "下層明細 on 仮設工事", [w] { return w->showing(0); }, [lowerDetail] { lowerDetail(0); });
@@ -626,7 +633,7 @@ void MainRoadWalk::planWalk()
             logLines(QStringLiteral("仮設工事"));
         });
     add(
-        "上の階層", [w] { return w->idle(); }, [w, must] { must(w->paneCommand(IDM_UPPERWINDOW)); });
+        "上の階層", [w] { return w->idle(); }, [this, w] { must(w->paneCommand(IDM_UPPERWINDOW)); });
     add(
         "下層明細 on 解体工事", [w] { return w->showing(0); }, [lowerDetail] { lowerDetail(1); });
     answerLowerDetail(QStringLiteral("解体工事"));
@@ -669,12 +676,12 @@ void MainRoadWalk::planWalk()
             logLines(QStringLiteral("解体工事"));
         });
     add(
-        "上の階層 again", [w] { return w->idle(); }, [w, must] { must(w->paneCommand(IDM_UPPERWINDOW)); });
+        "上の階層 again", [w] { return w->idle(); }, [this, w] { must(w->paneCommand(IDM_UPPERWINDOW)); });
 
     // A work type made in the tree, below 解体工事, from the pane's toolbar.
     add(
         "new work type in the tree", [w] { return w->showing(0) && w->node(QStringLiteral("解体工事")); },
-        [w, must] {
+        [this, w] {
             CEstTreeView* view = w->tree();
             view->treeCtrl()->setFocus();
             view->treeCtrl()->setCurrentIndex(view->model().indexOf(w->node(QStringLiteral("解体工事"))));
@@ -740,7 +747,7 @@ void MainRoadWalk::planWalk()
     // The print preview of the whole estimate.
     add(
         "print preview", [w] { return w->idle(); },
-        [w, must] { must(w->command(ID_EST_FILE_PRINT_PREVIEW)); });
+        [this, w] { must(w->command(ID_EST_FILE_PRINT_PREVIEW)); });
     add(
         "preview from the print dialog", [] { return modal<print::CEstPrintDlg>() != nullptr; },
         [this] {
@@ -769,7 +776,7 @@ void MainRoadWalk::planWalk()
     add(
         "estimate's settings",
         [w] { return w->idle() && w->tree() && !w->tree()->printCommands().preview(); },
-        [w, must] { must(w->command(IDM_ESTTREESYSTEMSET)); });
+        [this, w] { must(w->command(IDM_ESTTREESYSTEMSET)); });
     add(
         "amount rounding", [] { return modal<ledgers::CSysSetPropSheet>() != nullptr; },
         [] {
@@ -854,7 +861,7 @@ void MainRoadWalk::planWalk()
 
     // Save: a new file asks where.
     add(
-        "save", [w] { return w->idle(); }, [w, must] { must(w->command(ID_FILE_SAVE)); });
+        "save", [w] { return w->idle(); }, [this, w] { must(w->command(ID_FILE_SAVE)); });
     add(
         "name the saved file", [] { return modal<QFileDialog>() != nullptr; },
         [this, folder] {
@@ -870,7 +877,7 @@ void MainRoadWalk::planWalk()
         add(
             kind + " output",
             [w] { return w->idle() && w->tree() && !w->tree()->estDoc()->IsFileModified(); },
-            [w, must, pdf] { must(w->command(pdf ? ID_FILE_PDF : ID_FILE_CSV)); });
+            [this, w, pdf] { must(w->command(pdf ? ID_FILE_PDF : ID_FILE_CSV)); });
         add(
             kind + " dialog", [] { return modal<print::CEstCsvDlg>() != nullptr; },
             [] { clickButton(modal<print::CEstCsvDlg>(), QStringLiteral("OK")); });
@@ -888,7 +895,7 @@ void MainRoadWalk::planWalk()
     // The exit: the exit question with OK.
     add(
         "exit", [w] { return w->idle(); },
-        [w, must] {
+        [this, w] {
             say(QStringLiteral("modified %1")
                     .arg(w->tree() && w->tree()->estDoc()->IsFileModified() ? 1 : 0));
             must(w->command(ID_APP_EXIT));
@@ -932,9 +939,7 @@ void MainRoadWalk::planListAfterRounding()
         "再計算 from the open list", [w] { return w->idle() && w->detail(); },
         [this, w] {
             w->detail()->focusEditor();
-            const QString failure = w->command(ID_TREERECALC);
-            if (!failure.isEmpty())
-                fail(failure);
+            must(w->command(ID_TREERECALC));
         });
     add(
         "after 再計算 from the list", [w] { return w->idle() && w->tree(); },
@@ -1020,9 +1025,7 @@ void MainRoadWalk::planCoverPrint()
         "print the cover", [w] { return w->coverView(QStringLiteral("本社表紙")) != nullptr && w->idle(); },
         [this, w] {
             w->coverView(QStringLiteral("本社表紙"))->editor()->setFocus();
-            const QString failure = w->command(ID_EST_FILE_PRINT_K);
-            if (!failure.isEmpty())
-                fail(failure);
+            must(w->command(ID_EST_FILE_PRINT_K));
         });
     add(
         "the cover's print dialog", [] { return modal<cover::CHyosiPrintDlg>() != nullptr; },
@@ -1063,10 +1066,6 @@ void MainRoadWalk::planCoverPrint()
 void MainRoadWalk::planUndo()
 {
     auto w = std::make_shared<Windows>(Windows{m_app});
-    const auto must = [this](const QString& failure) {
-        if (!failure.isEmpty())
-            fail(failure);
-    };
     add(
         "undo: 行挿入 in the shown list",
         [w] { return w->idle() && w->detail() && w->tree() && !w->tree()->estDoc()->IsFileModified(); },
@@ -1087,11 +1086,11 @@ void MainRoadWalk::planUndo()
     add(
         "undo: save the inserted line",
         [w] { return w->idle() && w->tree() && w->tree()->estDoc()->IsFileModified(); },
-        [w, must] { must(w->command(ID_FILE_SAVE)); });
+        [this, w] { must(w->command(ID_FILE_SAVE)); });
     add(
         "undo: [行]元に戻す",
         [w] { return w->idle() && w->tree() && !w->tree()->estDoc()->IsFileModified(); },
-        [w, must] {
+        [this, w] {
             QAction* undo = w->frame()->actions().action(ID_LINE_UNDO);
             w->frame()->actions().updateAll();
             say(QStringLiteral("undo: the entry says ") + undo->statusTip());
@@ -1099,7 +1098,7 @@ void MainRoadWalk::planUndo()
         });
     add(
         "undo: close the undone estimate", [w] { return w->idle() && w->tree(); },
-        [w, must] {
+        [this, w] {
             say(QStringLiteral("undo: list %1 has %2 lines, modified %3")
                     .arg(w->detail() ? w->detail()->shownListId() : 0)
                     .arg(w->detail() ? w->detail()->lineCount() : -1)
@@ -1115,25 +1114,17 @@ void MainRoadWalk::planUndo()
         [] {
             say(QStringLiteral("undo: asked to save"));
             QMessageBox* box = modal<QMessageBox>();
-            for (QAbstractButton* button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::RejectRole) {
-                    button->click(); // キャンセル: the estimate stays open
-                    return;
-                }
-            box->reject();
+            if (!clickRole(box, QMessageBox::RejectRole)) // キャンセル: the estimate stays open
+                box->reject();
         });
     add(
         "undo: save again", [w] { return w->idle() && w->tree() && w->tree()->estDoc()->IsFileModified(); },
-        [w, must] { must(w->command(ID_FILE_SAVE)); });
+        [this, w] { must(w->command(ID_FILE_SAVE)); });
 }
 
 void MainRoadWalk::planTreeAndToolbarSteps()
 {
     auto w = std::make_shared<Windows>(Windows{m_app});
-    const auto must = [this](const QString& failure) {
-        if (!failure.isEmpty())
-            fail(failure);
-    };
     const QString scaffold = QStringLiteral("仮設工事");
 
     // From a list in the pane back to the tree: 表示 > 階層ウインドウ, the tree on the list's work type.
@@ -1146,7 +1137,7 @@ void MainRoadWalk::planTreeAndToolbarSteps()
             const tree::TreeNode* node = w->node(scaffold);
             return node && w->showing(node->id);
         },
-        [w, must] {
+        [this, w] {
             gridTarget(w->detail())->setFocus();
             must(w->command(IDM_SHOWTREEWINDOW));
         });
@@ -1171,7 +1162,7 @@ void MainRoadWalk::planTreeAndToolbarSteps()
     };
     add(
         "ツールバーの変更", [w] { return w->idle() && w->tree() && !w->frame()->IsRibbonMode(); },
-        [w, must] { must(w->command(ID_VIEW_CUSTOMIZE)); });
+        [this, w] { must(w->command(ID_VIEW_CUSTOMIZE)); });
     add(
         "add PDFテスト出力 to 標準", [] { return modal<CToolbarCustomizeDlg>() != nullptr; },
         [this] {
@@ -1195,20 +1186,18 @@ void MainRoadWalk::planTreeAndToolbarSteps()
             return w->idle() && button && button->isEnabled();
         },
         [testButton] { testButton()->click(); });
+    // The test page goes where the exports go: the CSV folder, else the program's standard folder.
+    const auto testPage = [this] {
+        std::filesystem::path folder = m_app.settings().Globals().CsvCnvFolder;
+        if (folder.empty())
+            folder = m_app.settings().Sys().DefaultPath;
+        return folder / "TEST.pdf";
+    };
     add(
-        "the test page",
-        [this] {
-            std::filesystem::path folder = m_app.settings().Globals().CsvCnvFolder;
-            if (folder.empty())
-                folder = m_app.settings().Sys().DefaultPath;
-            return std::filesystem::exists(folder / "TEST.pdf");
-        },
-        [this] {
-            std::filesystem::path folder = m_app.settings().Globals().CsvCnvFolder;
-            if (folder.empty())
-                folder = m_app.settings().Sys().DefaultPath;
+        "the test page", [testPage] { return std::filesystem::exists(testPage()); },
+        [testPage] {
             say(QStringLiteral("test page %1 bytes")
-                    .arg(static_cast<qulonglong>(std::filesystem::file_size(folder / "TEST.pdf"))));
+                    .arg(static_cast<qulonglong>(std::filesystem::file_size(testPage()))));
         });
 
     // The button moved before 新規作成 with Alt held: the bar keeps it there.
@@ -1330,9 +1319,7 @@ void MainRoadWalk::planReview()
                 "exit", [w] { return w->idle(); },
                 [this, w] {
                     say(QStringLiteral("modified %1").arg(w->tree()->estDoc()->IsFileModified() ? 1 : 0));
-                    const QString failure = w->command(ID_APP_EXIT);
-                    if (!failure.isEmpty())
-                        fail(failure);
+                    must(w->command(ID_APP_EXIT));
                 });
             add(
                 "exit question", [] { return modal<CAppEndDlg>() != nullptr; },

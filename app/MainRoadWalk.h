@@ -54,6 +54,8 @@ private:
 
     void poll();
     void fail(const QString& why);
+    // Fails with failure unless it is empty (what a command gives when it ran).
+    void must(const QString& failure);
     void add(QString name, std::function<bool()> ready, std::function<void()> act);
 
     void planWalk();
