@@ -17,11 +17,6 @@ ToolbarAltDrag::ToolbarAltDrag(std::function<std::vector<QToolBar*>()> bars, Dro
 {
 }
 
-bool ToolbarAltDrag::dragging() const
-{
-    return m_button != nullptr;
-}
-
 void ToolbarAltDrag::watch(QToolBar* bar)
 {
     if (!bar || bar->property("qvxAltDrag").toBool())

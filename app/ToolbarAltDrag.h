@@ -28,7 +28,6 @@ public:
 
     // Starts watching a toolbar and its buttons (again: nothing more).
     void watch(QToolBar* bar);
-    bool dragging() const;
 
     // The place in bar's actions a button dropped at the global point goes before.
     static int DropIndex(const QToolBar* bar, const QPoint& global);

@@ -56,8 +56,6 @@ public:
     void ShowAbout();
 
     bool needRestart() const { return m_bNeedRestart; }
-    // Where the disc is looked for: the folders standing for it, then the volumes.
-    DiscFolders& discs() { return m_discs; }
     // The progress window of the run under way (null between runs).
     CProgressDlg* progressWindow() const { return m_progress; }
     QAction* restartTestAction() const { return m_restartTest; }

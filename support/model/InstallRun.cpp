@@ -183,15 +183,19 @@ std::vector<fs::path> DiscFolders::volumes()
 }
 
 std::optional<fs::path>
+DiscFolders::findOnVolumes(const std::function<std::optional<fs::path>(const fs::path&)>& holds)
+{
+    for (const fs::path& volume : volumes())
+        if (std::optional<fs::path> found = holds(volume))
+            return found;
+    return std::nullopt;
+}
+
+std::optional<fs::path>
 FindOnDisc(DiscFolders& discs, framework::Prompter& prompter, const DiscPrompt& prompt, bool askFirst,
            const std::function<std::optional<fs::path>(const fs::path& volume)>& holds)
 {
-    const auto look = [&]() -> std::optional<fs::path> {
-        for (const fs::path& volume : discs.volumes())
-            if (std::optional<fs::path> found = holds(volume))
-                return found;
-        return std::nullopt;
-    };
+    const auto look = [&] { return discs.findOnVolumes(holds); };
     if (!askFirst)
         if (std::optional<fs::path> found = look())
             return found;
@@ -268,10 +272,7 @@ std::optional<fs::path> InstallRun::sourceOn(const fs::path& volume)
 
 std::optional<fs::path> InstallRun::findSource()
 {
-    for (const fs::path& volume : m_discs.volumes())
-        if (std::optional<fs::path> folder = sourceOn(volume))
-            return folder;
-    return std::nullopt;
+    return m_discs.findOnVolumes([this](const fs::path& volume) { return sourceOn(volume); });
 }
 
 bool InstallRun::Run()

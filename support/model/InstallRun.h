@@ -44,6 +44,9 @@ public:
     std::filesystem::path choose(const std::string& title);
     const std::vector<std::filesystem::path>& folders() const { return m_folders; }
     std::vector<std::filesystem::path> volumes() override;
+    // What holds finds on the first of volumes() where it finds anything; nullopt when none has it.
+    std::optional<std::filesystem::path> findOnVolumes(
+        const std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>& holds);
 
 private:
     VolumeSource& m_source;
