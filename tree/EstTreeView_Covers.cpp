@@ -146,18 +146,16 @@ void CEstTreeView::buildCoverCommands()
             if (kind == tree::NodeKind::Cover || kind == tree::NodeKind::CoverRoot)
                 PasteCoverFromClipboard();
         });
-    map.onUpdate(ID_COVER_PASTE, [this, caretKind](framework::CommandUi& ui) {
+    // A cover on the clipboard goes into a writable file at the covers' node or one of its covers.
+    const auto canPasteCover = [this, caretKind] {
         const std::optional<tree::NodeKind> kind = caretKind();
         const QMimeData* mime = QApplication::clipboard()->mimeData();
-        ui.enable(writable() && (kind == tree::NodeKind::Cover || kind == tree::NodeKind::CoverRoot) &&
-                  mime && mime->hasFormat(CoverMimeType()));
-    });
-    map.onUpdate(ID_EDIT_PASTE, [this, caretKind](framework::CommandUi& ui) {
-        const std::optional<tree::NodeKind> kind = caretKind();
-        const QMimeData* mime = QApplication::clipboard()->mimeData();
-        ui.enable(!isInPane() && writable() &&
-                  (kind == tree::NodeKind::Cover || kind == tree::NodeKind::CoverRoot) && mime &&
-                  mime->hasFormat(CoverMimeType()));
+        return writable() && (kind == tree::NodeKind::Cover || kind == tree::NodeKind::CoverRoot) && mime &&
+               mime->hasFormat(CoverMimeType());
+    };
+    map.onUpdate(ID_COVER_PASTE, [canPasteCover](framework::CommandUi& ui) { ui.enable(canPasteCover()); });
+    map.onUpdate(ID_EDIT_PASTE, [this, canPasteCover](framework::CommandUi& ui) {
+        ui.enable(!isInPane() && canPasteCover());
     });
     map.on(ID_HYOSINEWMAKE, [this] { CreateCover({}, 0); });
     map.onUpdate(ID_HYOSINEWMAKE, [this, caretKind](framework::CommandUi& ui) {
