@@ -913,22 +913,9 @@ TEST_F(TreeCoversWindowTest, ADoubleClickOnTheCoverNodeMakesACoverAndADropPastes
     EXPECT_EQ(covers(), "本社用:192");
     settle([&] { return !m_covers.opened.empty(); });
 
-    const auto bytes = cover::CoverClipText{m_formDb.string(), "請求書表紙_B5_横"}.Serialize();
-    ASSERT_TRUE(bytes);
-    QMimeData mime;
-    mime.setData(
-        QString::fromLatin1(cover::CoverClipText::kMimeType),
-        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
     typeName("請求用", nullptr, 1);
-    const QPoint at = pointOf(view->model().FindSpecialRoot(1));
-    // As a drag from another window arrives: it enters, moves over "[表紙]" and is dropped there.
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ctrl->viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ctrl->viewport(), &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ctrl->viewport(), &drop);
+    dropOnCovers(view, cover::CoverClipText{m_formDb.string(), "請求書表紙_B5_横"});
+    ASSERT_FALSE(HasFatalFailure());
     settle([&] { return m_dialogs.done(); });
     EXPECT_EQ(covers(), "本社用:192 請求用:0");
     EXPECT_EQ(nodes(view), "本社用 請求用");
