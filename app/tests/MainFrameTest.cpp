@@ -981,6 +981,46 @@ TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
     }
 }
 
+// Alt+F opens the file menu in both modes: the menu bar's ファイル(&F), the ribbon's ファイル button.
+TEST_F(MainFrameTest, AltFOpensTheFileMenuInBothModes)
+{
+    for (const int toolBarOn : {1, 0}) {
+        SCOPED_TRACE(toolBarOn);
+        app::CMainFrame& frame = start(toolBarOn);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QMenu* fileMenu = nullptr;
+        if (toolBarOn == 1) {
+            for (QAction* top : frame.menuBar()->actions())
+                if (top->text() == QStringLiteral("ファイル(&F)"))
+                    fileMenu = top->menu();
+        } else {
+            ASSERT_TRUE(frame.ribbonBar());
+            fileMenu = frame.ribbonBar()->applicationButton()->menu();
+        }
+        ASSERT_TRUE(fileMenu);
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() == fileMenu) {
+                shown = true;
+                fileMenu->close();
+            }
+        });
+        watch.start(10);
+        QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+        Settle([&] { return shown; });
+        EXPECT_TRUE(shown);
+        watch.stop();
+        frame.ConfirmExit = {};
+        ASSERT_TRUE(frame.close());
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+}
+
 // The program's registered context menus, the estimate window in the application font, and the copy
 // buffer classed by the file it was copied from.
 TEST_F(MainFrameTest, SmallStepsOfTheStartUpReachTheWindows)
