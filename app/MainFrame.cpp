@@ -34,7 +34,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShowEvent>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabBar>
@@ -165,6 +164,10 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     });
     m_activationWatch = QObject::connect(m_workspace.area(), &QMdiArea::subWindowActivated, this,
                                          [this] { applyWindowKeys(); });
+    // The window takes its saved place and state while it is still hidden, before the bars and panes
+    // are restored: their widths are laid out in that size (a maximised window's as it grows to it),
+    // not in the default size of a window not yet placed, which would narrow a wide pane for good.
+    applySavedPlacement();
     restoreBarState();
     if (!openUndoStore())
         return;
@@ -477,12 +480,8 @@ void CMainFrame::OnApplicationLook(int id)
     m_services.profile.WriteProfileInt(kLookSection, "ApplicationLook", id);
 }
 
-void CMainFrame::showEvent(QShowEvent* event)
+void CMainFrame::applySavedPlacement()
 {
-    MessageWindow<QMainWindow>::showEvent(event);
-    if (m_bPlacementApplied || event->spontaneous())
-        return;
-    m_bPlacementApplied = true;
     const platform::WindowPlacement& wp = m_services.settings.Sys().MainWndPlacement;
     if (wp.length == 0)
         return;

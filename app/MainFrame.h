@@ -272,7 +272,6 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Estimates and masters dropped on the window open as if chosen in the open dialog
     // (OpenDroppedFiles).
@@ -311,6 +310,9 @@ private:
     void ToggleUnitLedgerPane();
     void ToggleWordLedgerPane();
     void applyMdiTabs();
+    // The saved main-window placement (normal rectangle, maximised), applied once before the window
+    // is first shown.
+    void applySavedPlacement();
     void restoreBarState();
     // MainFrameToolbars.cpp
     void initToolbarLayout();
@@ -349,7 +351,6 @@ private:
     std::function<void()> m_keepSession;
     std::function<bool()> m_finishClose;
     int m_nLookId = kDefaultLook;
-    bool m_bPlacementApplied = false;
     UndoRecords m_undoRecords{*this};
     CEstUndoBuf m_undoBuf;
     estdata::CopyBuffer m_copyBuffer;
