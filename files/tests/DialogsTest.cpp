@@ -153,6 +153,38 @@ TEST_F(WizardTest, ABlankDateIsNoDateAndAnInvalidOneStaysOnThePage)
     EXPECT_EQ(wizard.m_param.name, "新築工事");
 }
 
+// The wizard's date field and its picker show one date while the user types into either: "2026/11/20"
+// typed into the picker from its year is that date in both (it used to land parts in the wrong places,
+// 2026/12/11), and a date typed into the field shows in the picker, in Western and in era years.
+TEST_F(WizardTest, TheDateFieldAndItsPickerShowOneDateWhileTyping)
+{
+    for (const int eraType : {0, 1}) {
+        SCOPED_TRACE(eraType);
+        s.settings.Modify([&](settings::SysSetData& sys, settings::ProgramWideSettings&) {
+            sys.Est.Nengo = {"令和", 2018, eraType};
+        });
+        CNewMakeWz wizard(s.services(), caller);
+        wizard.show();
+        files::DateField* field = wizard.page1()->dateField();
+        QDateEdit* picker = field->picker();
+        field->setDate({2024, 6, 10});
+        auto* pickerText = picker->findChild<QLineEdit*>();
+        ASSERT_TRUE(pickerText);
+        QTest::mouseClick(pickerText, Qt::LeftButton, {}, QPoint(3, pickerText->height() / 2));
+        QTest::keyClicks(picker, "2026/11/20");
+        EXPECT_EQ(picker->date(), QDate(2026, 11, 20));
+        EXPECT_EQ(field->date(), (files::HeaderDate{2026, 11, 20}));
+
+        const QString digits =
+            QString::fromStdString(files::DateFieldDigits({2025, 3, 4}, s.settings.Sys().Est.Nengo));
+        typeInto(field->edit(), digits);
+        EXPECT_EQ(field->date(), (files::HeaderDate{2025, 3, 4}));
+        EXPECT_EQ(picker->date(), QDate(2025, 3, 4));
+        next(wizard);
+        EXPECT_EQ(wizard.m_param.date, (files::HeaderDate{2025, 3, 4}));
+    }
+}
+
 TEST_F(WizardTest, AChosenSourceThatIsMissingFallsBackToNone)
 {
     CNewMakeWz wizard(s.services(), caller);
