@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "settings/FileKinds.h"
+#include "widgets/FileDialogColumns.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,6 +27,7 @@ CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry&
     setAcceptMode(mode == kModeSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setLabelText(QFileDialog::Accept, QString::fromUtf8(mode == kModeSave ? "保存" : "開く"));
     setLabelText(QFileDialog::Reject, QString::fromUtf8("キャンセル"));
+    FitFileDialogColumns(*this);
 }
 
 CEstFileDlg& CEstFileDlg::SetMode(int mode)

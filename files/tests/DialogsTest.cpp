@@ -18,12 +18,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -94,6 +96,34 @@ TEST(EstFileDlgTest, ANameIsCheckedWhenTheUserConfirmsIt)
     testsupport::BuildEstimate(folder / "既存.QM2", "W a\n");
     s.prompter.answer(framework::IDNO);
     EXPECT_FALSE(save.OnFileNameOK((folder / "既存.QM2").string()));
+}
+
+// The file dialog's columns show the size, type and date of a file whole, and its name (they kept Qt's
+// fixed widths, which cut them in the program's fonts).
+TEST(EstFileDlgTest, TheColumnsShowWhatTheyHoldWhole)
+{
+    testsupport::TestServices s;
+    const fs::path folder = s.folder.file("見積書");
+    fs::create_directories(folder);
+    testsupport::BuildEstimate(folder / "本社改修工事_第二期_見積書.QV1", "W 仮設\n  L 足場 q=1 p=100\n");
+
+    CEstFileDlg dlg(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
+    dlg.setDirectory(QString::fromStdString(folder.string()));
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.show();
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view);
+    const auto fits = [&] {
+        if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+            return false;
+        for (int c = 0; c < view->header()->count(); ++c)
+            if (view->columnWidth(c) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c) ||
+                view->columnWidth(c) < view->header()->sectionSizeHint(c))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
+    dlg.reject();
 }
 
 TEST(KindChoiceTest, EnterTakesTheEstimateAndADoubleClickTheClickedKind)
