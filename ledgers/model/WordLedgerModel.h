@@ -79,7 +79,8 @@ public:
     WordGroupModel& groups() { return m_groups; }
     const WordGroupModel& groups() const { return m_groups; }
     int currentGroupRow() const { return m_groupRow; }
-    std::int64_t currentGroupId() const;
+    // The current group's GrpID; none while there is no group.
+    std::optional<std::int64_t> currentGroupId() const;
     // Reads the groups (consuming the focus marks), selects the marked one and loads its words.
     bool LoadGroups();
     // Makes the group at row current and loads its words (the caller has dealt with pending edits).
