@@ -293,6 +293,8 @@ bool CStrDlg::InsertWord(bool doInsert)
 
 void CStrDlg::ToggleEditMode()
 {
+    if (!m_controller->isEditing() && m_hooks.ensureFile && !m_hooks.ensureFile())
+        return;
     m_controller->toggleEditMode();
 }
 

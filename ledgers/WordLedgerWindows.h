@@ -44,8 +44,10 @@ public:
     bool FileExists() const;
     // Makes the ledger file when it is missing (estdata::EnsureSharedDatabase: the user is told it was
     // made again), then the model, the top-level window (hidden) and the pane's content. False when
-    // the file could not be made: no windows then (available() false) and the pane stays empty. True
-    // when made before.
+    // the file could not be made: no windows then (available() false) and the pane stays empty. Made
+    // before: the file is checked again (each time the ledger is asked for: Alt+S, the toggle, the
+    // pane, edit mode); one deleted or replaced while the program runs is made again (the user told)
+    // and the model reads it.
     bool Create();
 
     bool available() const { return m_model != nullptr; }

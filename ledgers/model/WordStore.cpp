@@ -35,9 +35,14 @@ WordStore::WordStore(std::filesystem::path path) : m_path(std::move(path))
 
 WordStore::~WordStore() = default;
 
+bool WordStore::FileMoved() const
+{
+    return m_db && m_db->hasMoved();
+}
+
 db::Database& WordStore::db()
 {
-    if (!m_db)
+    if (!m_db || m_db->hasMoved())
         m_db = db::Database::open(m_path);
     return *m_db;
 }

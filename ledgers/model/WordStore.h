@@ -44,6 +44,9 @@ public:
     ~WordStore();
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the file the store has open is no longer the file at path (deleted or replaced while
+    // the program runs). The next call opens the file at path again, so nothing goes to the lost one.
+    bool FileMoved() const;
 
     struct Groups
     {
