@@ -212,6 +212,11 @@ bool CStrDlg::SaveLedgerState()
     return m_controller->saveLedgerState();
 }
 
+bool CStrDlg::EndEditMode()
+{
+    return m_controller->endEditMode();
+}
+
 void CStrDlg::WriteWindowState()
 {
     if (m_instance != LedgerInstance::TopLevel)

@@ -79,6 +79,8 @@ public:
     void ShowLedger(bool show);
     // Ends edit mode (asking) and marks the current group; false when edit mode could not end.
     bool SaveLedgerState();
+    // Ends edit mode (asking) only; false when it could not end (the store failed).
+    bool EndEditMode();
     // The top-level window's placement and always-show, written at the main window's close.
     void WriteWindowState();
     bool showAtStart() const { return m_showAtStart; }

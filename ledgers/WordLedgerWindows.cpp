@@ -155,13 +155,18 @@ void WordLedgerWindows::ShowAtStart()
 
 bool WordLedgerWindows::SaveLedgerState()
 {
+    // Both windows end edit mode first, so that the save question comes before anything is written.
+    // Then the group in use, the same in both (they share the model), is marked once: a file another
+    // program holds is told once, after the question. A failed mark keeps nothing of the user's from
+    // being stored, so the close goes on; a failed store does not.
     bool ok = true;
-    if (CStrDlg* pane = paneLedger())
-        ok = pane->SaveLedgerState() && ok;
-    if (m_topLevel) {
-        ok = m_topLevel->SaveLedgerState() && ok;
+    for (CStrDlg* ledger : {paneLedger(), topLevel()})
+        if (ledger && !ledger->EndEditMode())
+            ok = false;
+    if (ok && m_model)
+        m_model->MarkFocusGroup();
+    if (m_topLevel)
         m_topLevel->WriteWindowState();
-    }
     return ok;
 }
 

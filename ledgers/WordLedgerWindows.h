@@ -64,9 +64,9 @@ public:
     // The restore of the last run's windows: shows the top-level window when it was open at the last
     // exit with always-show on.
     void ShowAtStart();
-    // The main window closes: both windows end edit mode (asking) and mark their group; the
-    // top-level window writes its placement and always-show. False when a window could not end edit
-    // mode (its store failed: the edits are kept) or its group could not be marked.
+    // The main window closes: both windows end edit mode (asking), then the group in use is marked
+    // once (a failure is told, once); the top-level window writes its placement and always-show. False
+    // when a window could not end edit mode (its store failed: the edits are kept).
     bool SaveLedgerState();
     void RefreshColours();
 

@@ -323,6 +323,43 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenT
     exit();
 }
 
+// At the close, with the ledger file held by another program (a reader keeps it from being written):
+// the ledger's save question comes first, then one box that names the file; the close goes on, as
+// nothing of the user's waits to be stored.
+TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldOnceAfterTheSaveQuestion)
+{
+    app::CMainFrame& frame = start();
+    auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(top);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+    top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+    QApplication::processEvents();
+    QLineEdit* editor = top->list()->openEditor();
+    ASSERT_TRUE(editor);
+    Type(editor, QStringLiteral("仮囲い"));
+    const std::size_t shownBefore = m_prompter.shown().size();
+    {
+        const platform::db::ReadLock otherProgram(ledgerFile());
+        ASSERT_TRUE(otherProgram.held());
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<app::CAppEndDlg>(
+            [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
+        m_prompter.answer({framework::IDNO, framework::IDOK}); // "単語台帳のﾃﾞｰﾀを保存しますか"; the box
+        EXPECT_TRUE(frame.close());
+    }
+    const auto& shown = m_prompter.shown();
+    ASSERT_EQ(shown.size(), shownBefore + 2);
+    EXPECT_EQ(shown[shownBefore].text, "単語台帳のﾃﾞｰﾀを保存しますか");
+    const std::string& box = shown[shownBefore + 1].text;
+    EXPECT_NE(box.find("使用中のため、使えません"), std::string::npos) << box;
+    EXPECT_NE(box.find(std::filesystem::canonical(ledgerFile()).string()), std::string::npos) << box;
+    QApplication::processEvents();
+    m_app->ExitInstance();
+    m_app.reset();
+}
+
 // Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's
 // menu bar, as Alt does in the main window; the word pane closed and opened again shows its words.
 TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWords)
