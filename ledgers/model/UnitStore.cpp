@@ -80,9 +80,14 @@ UnitStore::UnitStore(std::filesystem::path path) : m_path(std::move(path))
 
 UnitStore::~UnitStore() = default;
 
+bool UnitStore::FileMoved() const
+{
+    return m_db && m_db->hasMoved();
+}
+
 platform::db::Database& UnitStore::db()
 {
-    if (!m_db)
+    if (!m_db || m_db->hasMoved())
         m_db = platform::db::Database::open(m_path);
     return *m_db;
 }

@@ -62,6 +62,9 @@ public:
     ~UnitStore();
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the file the store has open is no longer the file at path (deleted or replaced while
+    // the program runs). The next call opens the file at path again, so nothing goes to the lost one.
+    bool FileMoved() const;
 
     // The units in Order sequence (rows of equal Order in the order they were added). A row's code
     // shorter than 3 bytes shifts its unit text left (UnitFromEntryText of Code + Str).
