@@ -45,7 +45,6 @@
 #include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrtPreview.h"
-#include "tools/KakeCalcDlg.h"
 #include "services/WindowMap.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
