@@ -1090,7 +1090,9 @@ TEST_F(DetailPaneTest, AResizedPaneShowsTheFirstScrolledColumnFromItsStart)
         SCOPED_TRACE(width);
         m_frame->resizeDocks({&pane()}, {width}, Qt::Horizontal);
         Settle([&] { return pane().width() == width; });
-        QTest::qWait(20);
+        Settle([&] {
+            return aligned() && view->gridArea()->horizontalScrollBar()->value() == view->geometry().hPos();
+        });
         EXPECT_TRUE(aligned()) << "position " << view->geometry().hPos() << " boundary "
                                << view->geometry().frozenBoundary();
         EXPECT_EQ(view->gridArea()->horizontalScrollBar()->value(), view->geometry().hPos());
