@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -55,6 +56,10 @@ CEstRibbonBar::CEstRibbonBar(framework::CommandActions& actions, QMenu* applicat
         "QToolButton { background: #2b5797; color: white; padding: 3px 12px; border-radius: 2px; }"
         "QToolButton::menu-indicator { image: none; }"));
     top->addWidget(m_appButton);
+    // Alt+F opens the file menu, as the menu bar's ファイル(&F) does in the other mode.
+    auto* fileKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    fileKey->setContext(Qt::WindowShortcut);
+    QObject::connect(fileKey, &QShortcut::activated, m_appButton, &QToolButton::showMenu);
     m_quickBar = new QToolBar(m_topRow);
     m_quickBar->setObjectName(QStringLiteral("QuickAccessBar"));
     m_quickBar->setIconSize(QSize(16, 16));

@@ -22,6 +22,7 @@
 #include "platform/text/Format.h"
 #include "services/EditBuffers.h"
 #include "services/PaneHostedView.h"
+#include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/AppPaths.h"
 #include "settings/SystemSettings.h"
@@ -34,7 +35,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShowEvent>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabBar>
@@ -165,6 +165,10 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     });
     m_activationWatch = QObject::connect(m_workspace.area(), &QMdiArea::subWindowActivated, this,
                                          [this] { applyWindowKeys(); });
+    // The window takes its saved place and state while it is still hidden, before the bars and panes
+    // are restored: their widths are laid out in that size (a maximised window's as it grows to it),
+    // not in the default size of a window not yet placed, which would narrow a wide pane for good.
+    applySavedPlacement();
     restoreBarState();
     if (!openUndoStore())
         return;
@@ -331,7 +335,7 @@ void CMainFrame::createDockingWindows()
         // The caption follows the hosted estimate's title (saved under a new name, read-only, the
         // recovered mark gone).
         QObject::disconnect(m_captionWatch);
-        framework::View* tree = activeTreeView();
+        framework::View* tree = m_wndTreePane->treeView();
         if (framework::ChildFrame* frame = tree ? tree->GetParentFrame() : nullptr)
             m_captionWatch = connect(frame, &QWidget::windowTitleChanged, this, [this] { updateCaption(); });
         updateCaption();
@@ -434,7 +438,33 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
 
 framework::View* CMainFrame::activeTreeView() const
 {
-    return m_wndTreePane ? m_wndTreePane->treeView() : nullptr;
+    if (framework::View* hosted = m_wndTreePane ? m_wndTreePane->treeView() : nullptr)
+        return hosted;
+    // A master opened for editing has its tree in a window of its own.
+    for (const services::CWindowMap* entry : m_services.windowMap.AllWindows()) {
+        framework::View* view =
+            entry->key == services::WindowKey::Tree() && entry->frame ? entry->frame->view() : nullptr;
+        const framework::Document* document = view ? view->GetDocument() : nullptr;
+        if (document && document->openContext().forEdit && !document->openContext().inPane)
+            return view;
+    }
+    return nullptr;
+}
+
+int CMainFrame::CloseEstimate()
+{
+    if (m_wndTreePane->treeView())
+        return m_wndTreePane->CloseEstimate();
+    framework::View* tree = activeTreeView();
+    framework::ChildFrame* frame = tree ? tree->GetParentFrame() : nullptr;
+    if (!frame)
+        return 0;
+    const bool prompted = tree->GetDocument() && tree->GetDocument()->IsModified();
+    const QPointer<framework::View> watched(tree);
+    frame->close(); // the document's CanCloseFrame asks to save when it is modified
+    if (watched)
+        return 0;
+    return prompted ? 1 : 0;
 }
 
 framework::ChildFrame* CMainFrame::commandFrame() const
@@ -458,7 +488,8 @@ framework::ChildFrame* CMainFrame::commandFrame() const
 
 void CMainFrame::updateCaption()
 {
-    framework::View* tree = activeTreeView();
+    // The estimate in the tree pane names the main window; a master's tree window has a title of its own.
+    framework::View* tree = m_wndTreePane->treeView();
     const framework::Document* doc = tree ? tree->GetDocument() : nullptr;
     if (doc && !doc->GetTitle().empty())
         setWindowTitle(QString::fromStdString(doc->GetTitle()) + QStringLiteral(" - ") +
@@ -477,12 +508,8 @@ void CMainFrame::OnApplicationLook(int id)
     m_services.profile.WriteProfileInt(kLookSection, "ApplicationLook", id);
 }
 
-void CMainFrame::showEvent(QShowEvent* event)
+void CMainFrame::applySavedPlacement()
 {
-    MessageWindow<QMainWindow>::showEvent(event);
-    if (m_bPlacementApplied || event->spontaneous())
-        return;
-    m_bPlacementApplied = true;
     const platform::WindowPlacement& wp = m_services.settings.Sys().MainWndPlacement;
     if (wp.length == 0)
         return;
@@ -538,7 +565,7 @@ void CMainFrame::UpdateRibbonUndoLabel()
 {
     if (!m_wndRibbonBar)
         return;
-    services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
+    auto* hosted = dynamic_cast<services::PaneHostedView*>(activeTreeView());
     const std::string step = hosted ? hosted->GetUndoText() : std::string();
     m_wndRibbonBar->SetUndoLabelText(step.empty() ? QString()
                                                   : QStringLiteral("└ ") + QString::fromStdString(step));

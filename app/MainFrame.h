@@ -140,8 +140,12 @@ public:
     // The user-defined toolbars of menu-bar mode, in layout order.
     const std::vector<QToolBar*>& userToolBars() const { return m_userToolBars; }
     MainStatusBar& statusPanes() const { return *m_wndStatusBar; }
-    // The estimate tree view hosted in the tree pane, or null.
+    // The tree view of the file this instance works on (opened for editing), or null: the estimate's,
+    // hosted in the tree pane, or a master's in its window of its own.
     framework::View* activeTreeView() const;
+    // ファイル > 閉じる: closes that file with its windows (the tree pane's CloseEstimate, or the master's
+    // tree window); 1 when it was closed after a prompt, 0 when it was refused or needed none.
+    int CloseEstimate();
     // The frame whose view leads the command route of the menus, toolbars and ribbon: the frame of
     // the master ledger's line view while that pane shows it and has the focus; the frame of the
     // detail view the tree pane shows (and the screen with it) while the pane has the focus (or
@@ -272,7 +276,6 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Estimates and masters dropped on the window open as if chosen in the open dialog
     // (OpenDroppedFiles).
@@ -311,6 +314,9 @@ private:
     void ToggleUnitLedgerPane();
     void ToggleWordLedgerPane();
     void applyMdiTabs();
+    // The saved main-window placement (normal rectangle, maximised), applied once before the window
+    // is first shown.
+    void applySavedPlacement();
     void restoreBarState();
     // MainFrameToolbars.cpp
     void initToolbarLayout();
@@ -349,7 +355,6 @@ private:
     std::function<void()> m_keepSession;
     std::function<bool()> m_finishClose;
     int m_nLookId = kDefaultLook;
-    bool m_bPlacementApplied = false;
     UndoRecords m_undoRecords{*this};
     CEstUndoBuf m_undoBuf;
     estdata::CopyBuffer m_copyBuffer;

@@ -109,7 +109,7 @@ void CMainFrame::buildCommandMap()
     forwarded(ID_EST_FILE_PRINT);
     forwarded(ID_EST_FILE_PRINT_PREVIEW);
     forwarded(ID_FILE_CSV);
-    map.on(ID_FILE_CLOSE, [this] { m_wndTreePane->CloseEstimate(); });
+    map.on(ID_FILE_CLOSE, [this] { CloseEstimate(); });
     map.onUpdate(ID_FILE_CLOSE, [this](framework::CommandUi& ui) { ui.enable(activeTreeView() != nullptr); });
     // Row 62: the system settings only while no estimate is hosted.
     map.onUpdate(IDM_SYSTEMSET, [this](framework::CommandUi& ui) {
@@ -152,7 +152,7 @@ void CMainFrame::buildCommandMap()
     provided(ID_EDIT_COVER_MASTER);
     map.onUpdate(ID_INDICATOR_OVR, [](framework::CommandUi& ui) { ui.enable(true); });
     map.onUpdate(ID_LINE_UNDO, [this](framework::CommandUi& ui) {
-        services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
+        auto* hosted = dynamic_cast<services::PaneHostedView*>(activeTreeView());
         ui.enable(hosted && hosted->CanUndo() && activeTreeView()->hasCommandHandler(ID_LINE_UNDO));
         ShowPendingUndo();
         if (m_bRibbonMode)
@@ -162,9 +162,8 @@ void CMainFrame::buildCommandMap()
         // A step whose undo would also take back later typing is undone only when the user agrees.
         // Restoring a step of many lines takes a while and cannot be stopped: the user is asked to
         // wait meanwhile.
-        services::PaneHostedView* hosted = m_wndTreePane->hostedTree();
-        if (auto* tree = dynamic_cast<services::PaneHostedView*>(activeTreeView());
-            tree && !tree->ConfirmUndo())
+        auto* hosted = dynamic_cast<services::PaneHostedView*>(activeTreeView());
+        if (hosted && !hosted->ConfirmUndo())
             return;
         const std::string undone = hosted ? hosted->GetUndoText() : std::string();
         CEditMsgDlg wait(this);

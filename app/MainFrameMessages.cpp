@@ -264,7 +264,7 @@ std::string CMainFrame::PendingUndoText() const
         if (auto* hosted = dynamic_cast<services::PaneHostedView*>(frame->GetActiveView()))
             text = hosted->GetUndoText();
     if (text.empty())
-        if (services::PaneHostedView* tree = m_wndTreePane->hostedTree())
+        if (auto* tree = dynamic_cast<services::PaneHostedView*>(activeTreeView()))
             text = tree->GetUndoText();
     return text;
 }
@@ -413,7 +413,7 @@ bool CMainFrame::OnClose()
     if (document &&
         (document->IsModified() || m_services.modifiedFlags.isModified(document->GetPathName()))) {
         document->SetModifiedFlag(true); // so that its close asks to save
-        if (m_wndTreePane->CloseEstimate() == 0)
+        if (CloseEstimate() == 0)
             return false;
     } else if (ConfirmExit && !ConfirmExit(saveState)) {
         return false;

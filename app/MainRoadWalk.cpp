@@ -20,6 +20,7 @@
 #include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
+#include "detail/EstSplitPane.h"
 #include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
 #include "detail/model/CellStyle.h"
@@ -28,6 +29,7 @@
 #include "files/EstDataDlg.h"
 #include "files/NewMakeWz.h"
 #include "files/NewMakeWzPPage1.h"
+#include "framework/ChildFrame.h"
 #include "framework/CommandActions.h"
 #include "framework/QtPrompter.h"
 #include "ledgers/MyPropertyPage1.h"
@@ -43,6 +45,7 @@
 #include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrtPreview.h"
+#include "services/WindowMap.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
 #include "tree/EstTreeCtrl.h"
@@ -69,12 +72,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWizard>
@@ -966,6 +971,7 @@ void MainRoadWalk::planWalk()
 
     planTreeAndToolbarSteps();
     planUnitLedgerTyping();
+    planMasterWindow();
 
     // The exit: the exit question with OK.
     add(
@@ -1521,6 +1527,116 @@ void MainRoadWalk::planTreeAndToolbarSteps()
                    bar->actions().front() == w->frame()->actions().action(ID_PDF_TEST_OUTPUT);
         },
         [] { say(QStringLiteral("標準 starts with PDFテスト出力")); });
+}
+
+void MainRoadWalk::planMasterWindow()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const QString folder = m_folder;
+    // The master's tree view: in a window of the MDI area, not in the tree pane.
+    const auto masterTree = [w]() -> CEstTreeView* {
+        CEstTreeView* view = w->tree();
+        return view && view->estDoc() && view->estDoc()->fileKind() == framework::FileKind::Master &&
+                       !w->frame()->treePane().treeView()
+                   ? view
+                   : nullptr;
+    };
+    // The detail view of the master's top list, in its own window.
+    const auto topList = [this, masterTree]() -> CEstView* {
+        CEstTreeView* tree = masterTree();
+        const tree::TreeNode* top = tree ? tree->model().topWorkType() : nullptr;
+        const services::CWindowMap* entry =
+            top ? m_app.windowMap().FindWindowEntry(tree->estDoc()->workPath(),
+                                                    services::WindowKey::Detail(top->id))
+                : nullptr;
+        auto* view = entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+        return view && view->isVisible() && view->lineCount() > 0 ? view : nullptr;
+    };
+
+    add(
+        "ファイル > 閉じる before the master", [w] { return w->idle() && w->tree(); },
+        [this, w] { must(w->command(ID_FILE_CLOSE)); });
+    add(
+        "ファイル > 開く", [w] { return w->idle() && !w->tree(); },
+        [this, w] { must(w->command(ID_FILE_OPEN)); });
+    add(
+        "kind of the opened file: 原本",
+        [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return dialog && !qobject_cast<QFileDialog*>(dialog) && dialog->findChild<QListWidget*>();
+        },
+        [] {
+            auto* list = QApplication::activeModalWidget()->findChild<QListWidget*>();
+            list->setFocus();
+            sendKey(list, Qt::Key_Down); // 原本, the second kind
+            sendKey(list, Qt::Key_Return);
+        });
+    add(
+        "name the master", [] { return modal<QFileDialog>() != nullptr; },
+        [this, folder] {
+            if (!nameFile(modal<QFileDialog>(), folder, QStringLiteral("walk-master.QM2")))
+                fail(QStringLiteral("no name field in the file dialog"));
+        });
+    add(
+        "the master's own window", [w, masterTree] { return w->idle() && masterTree(); },
+        [w, masterTree] {
+            CEstTreeView* tree = masterTree();
+            framework::ChildFrame* frame = tree->GetParentFrame();
+            say(QStringLiteral("master tree in a window of its own %1, pane %2")
+                    .arg(frame && frame->isVisible() && frame->mdiArea() ? 1 : 0)
+                    .arg(w->frame()->treePane().mode()));
+            w->openFromTree(tree->model().topWorkType(), false);
+        });
+    add(
+        "split the master's top list", [w, topList] { return w->idle() && topList(); },
+        [this, w, topList] {
+            CEstView* view = topList();
+            say(QStringLiteral("master list in a window of its own %1, lines %2")
+                    .arg(view->isInPane() || view == w->frame()->treePane().detailView() ? 0 : 1)
+                    .arg(view->lineCount()));
+            if (!view->splitPane()->isVisible() || view->isSplit())
+                fail(QStringLiteral("the list offers no split box"));
+            // The split box above the grid, dragged down with the mouse.
+            QSplitterHandle* box = view->splitter()->handle(1);
+            const QPointF from = QPointF(box->rect().center());
+            const QPointF to = from + QPointF(0, view->splitter()->height() / 2.0);
+            const auto mouse = [box](QEvent::Type type, const QPointF& at, Qt::MouseButton button,
+                                     Qt::MouseButtons buttons) {
+                QMouseEvent event(type, at, box->mapToGlobal(at), button, buttons, Qt::NoModifier);
+                QApplication::sendEvent(box, &event);
+            };
+            mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        });
+    add(
+        "the master's list split", [topList] { return topList() && topList()->isSplit(); },
+        [this, w, topList] {
+            CEstView* view = topList();
+            say(QStringLiteral("master list split: %1 of %2 px above the grid")
+                    .arg(view->splitPane()->height())
+                    .arg(view->splitter()->height()));
+            must(w->command(ID_FILE_CLOSE));
+        });
+    // Nothing was changed: no save question is expected; one would be said and answered いいえ.
+    add(
+        "closing the master",
+        [w] {
+            auto* box = modal<QMessageBox>();
+            return (box && box->windowTitle() == QStringLiteral("保存の確認")) || (w->idle() && !w->tree());
+        },
+        [] {
+            if (auto* box = modal<QMessageBox>()) {
+                say(QStringLiteral("master close asked to save"));
+                clickRole(box, QMessageBox::NoRole);
+            }
+        });
+    add(
+        "the master closed", [w] { return w->idle() && !w->tree() && w->frame()->workspace().area(); },
+        [w] {
+            say(QStringLiteral("master closed, windows left %1")
+                    .arg(w->frame()->workspace().area()->subWindowList().size()));
+        });
 }
 
 void MainRoadWalk::planReview()

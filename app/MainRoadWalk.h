@@ -12,7 +12,9 @@
 // estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), the way back
 // from a list to the tree, the test page of the PDF output from a toolbar button the walk adds and moves
 // with Alt held, 単価掛率ｼﾐｭﾚｰﾄ on a work type counted twice, a rate run from a list taken back with
-// Ctrl+Z, a unit added in the unit ledger and typed after a click into its empty field, and the exit.
+// Ctrl+Z, a unit added in the unit ledger and typed after a click into its empty field, the estimate
+// closed and the master "walk-master.QM2" of the folder opened through ファイル > 開く, whose list is split
+// in its own window, and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -67,6 +69,10 @@ private:
     // The way back from a list in the tree pane to the tree (表示 > 階層ウインドウ), the test page of the
     // PDF output from a button added to a toolbar, and that button moved with Alt held.
     void planTreeAndToolbarSteps();
+    // A master opened for editing through ファイル > 開く (原本) ("walk-master.QM2" in the walk's folder,
+    // placed there by the caller): its tree in a window of its own, its top list in a detail window of
+    // its own, that list split with the split box; then ファイル > 閉じる.
+    void planMasterWindow();
     void planReview();
     // Steps of the walk, each a part of the road of its own:
     // the figures the list open during the rounding change shows, and 再計算 from that list;

@@ -218,7 +218,7 @@ void CQvxm4WApp::SaveSessionState(int save)
         };
 
         // The tree pane's estimate and the work type shown beside it.
-        auto* paneTree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        auto* paneTree = dynamic_cast<CEstTreeView*>(frame->treePane().treeView());
         auto* paneDetail = dynamic_cast<CEstView*>(frame->treePane().detailView());
         std::vector<files::SessionWindow> pane;
         // The pane shows one of them: that one is in front.
@@ -418,7 +418,7 @@ void CQvxm4WApp::RestoreSessionWindows()
         }
         if (!view)
             return false;
-        if (view == frame->activeTreeView() || view == frame->treePane().detailView()) {
+        if (view == frame->treePane().treeView() || view == frame->treePane().detailView()) {
             frame->treePane().AttachView(view); // the pane shows it
             frame->ShowPaneOfOpenedFile(false);
             view->setFocus();

@@ -232,6 +232,10 @@ int LoadEstSettings(RecordsetHost& host, const std::string& path, settings::EstS
             return 0;
         }
         s->WorkPath = path;
+        // The header's code and name, as the tree names the file (the windows' titles and captions).
+        s->Code = set.m_Code;
+        settings::TrimString(s->Code);
+        s->Name = set.m_Name;
         s->Suryo = {set.m_Set_suryo_len, set.m_Set_suryo_mketa, set.m_Set_suryo_marume};
         s->Tanka = {set.m_Set_tanka_len, set.m_Set_tanka_mketa, set.m_Set_tanka_marume};
         s->Kingaku = {set.m_Set_kingaku_len, set.m_Set_kingaku_mketa, set.m_Set_kingaku_marume};

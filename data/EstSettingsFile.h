@@ -32,7 +32,8 @@ int SaveEstSettings(RecordsetHost& host, const std::string& path, const settings
 inline constexpr const char* kCaptionFileUnusableText =
     "koumoku.mdb及び関連ファイルが不正です。\n項目名の設定を読み込めないため、処理を中止します。";
 
-// Reads the file's settings into s. Fields the file has no row for keep their values, so the
+// Reads the file's settings into s, with the header's code (trimmed) and name, which name the file in
+// the windows' titles. Fields the file has no row for keep their values, so the
 // caller fills s from the live system copy first. The column captions come from the caption set
 // named in the file (the first set, with a message, when that set no longer exists). For an
 // estimate or master file the print parameters of its "見積書"/"原本" row are read and, when

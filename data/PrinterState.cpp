@@ -47,18 +47,28 @@ int PrinterState::UpdatePrinterMetrics()
     return 1;
 }
 
-bool PrinterState::FitStandInToForm(int formSize, int formOrient)
+std::optional<PrinterSettings> PrinterState::PrinterForForm(int formSize, int formOrient) const
 {
     std::optional<PrinterSettings> printer = usablePrinter();
+    if (printer && IsPdfPrinter(*printer) && m_catalog.offersPdfPrinter() && IsStandardPaper(formSize) &&
+        (formOrient == 1 || formOrient == 2)) {
+        printer->paperSize = formSize;
+        printer->orientation = formOrient;
+    }
+    return printer;
+}
+
+bool PrinterState::FitStandInToForm(int formSize, int formOrient)
+{
+    const std::optional<PrinterSettings> printer = usablePrinter();
     if (!printer || !IsPdfPrinter(*printer) || !m_catalog.offersPdfPrinter())
         return false;
     if (!IsStandardPaper(formSize) || (formOrient != 1 && formOrient != 2))
         return false;
-    if (m_current == printer && printer->paperSize == formSize && printer->orientation == formOrient)
+    const std::optional<PrinterSettings> fitted = PrinterForForm(formSize, formOrient);
+    if (m_current == fitted)
         return false;
-    printer->paperSize = formSize;
-    printer->orientation = formOrient;
-    m_current = printer;
+    m_current = fitted;
     UpdatePrinterMetrics();
     return true;
 }

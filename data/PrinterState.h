@@ -41,6 +41,10 @@ public:
     // real printer keeps its setup (the print warns when it does not fit the form). True when the
     // current printer changed.
     bool FitStandInToForm(int formSize, int formOrient);
+    // The printer, with its paper and orientation, that a print or preview of that form will use: the
+    // usable printer, the stand-in taking the form's paper as FitStandInToForm gives it. Nothing
+    // changes; nullopt without a printer.
+    std::optional<PrinterSettings> PrinterForForm(int formSize, int formOrient) const;
     // Makes printer the current one (nullopt: none, so the next use takes the default).
     void SelectPrinter(const std::optional<PrinterSettings>& printer) { m_current = printer; }
     const std::optional<PrinterSettings>& currentPrinter() const { return m_current; }

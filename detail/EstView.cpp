@@ -551,6 +551,14 @@ void CEstView::RecalcLayout()
 void CEstView::OnGridResized()
 {
     UpdateScrollBars(-1);
+    // A resize leaves the sideways position where a column starts, at or left of where it was (or
+    // where the new width cut it back to): the first scrolled column shows from its start, never cut.
+    if (const int start = m_geo.columnStartAtOrBefore(m_geo.hPos()); start != m_geo.hPos()) {
+        setScrollPositions(start, m_geo.vPos());
+        if (m_splitPane)
+            m_splitPane->update();
+        m_area->viewport()->update();
+    }
     RecalcLayout();
     if (m_initialized)
         scheduleCursorCheck();

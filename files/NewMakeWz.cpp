@@ -27,6 +27,10 @@ CNewMakeWz::CNewMakeWz(services::WindowServices& services, files::NewMakeParam& 
     setPage(Page2, m_page2);
     setPage(Page4, m_page4);
     setStartId(Page1);
+    QObject::connect(this, &QWizard::currentIdChanged, this, [this](int id) {
+        const QWizardPage* shown = page(id);
+        setToolTip(shown && showToolTips() ? shown->property(kSheetTipProperty).toString() : QString());
+    });
 }
 
 bool CNewMakeWz::showToolTips() const

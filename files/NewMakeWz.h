@@ -20,6 +20,9 @@ class CNewMakeWz : public QWizard
 {
 public:
     enum PageId { Page1 = 0, Page2 = 1, Page4 = 2 };
+    // A page's help text (a property of the page): the sheet's tip while the page is shown and tips are
+    // on, shown over the sheet's title and wherever no control has a tip of its own; never page text.
+    static constexpr const char* kSheetTipProperty = "sheetTip";
 
     // caller: the record with the defaults; the standard-source clearing of page 2 clears it too.
     CNewMakeWz(services::WindowServices& services, files::NewMakeParam& caller, QWidget* parent = nullptr);

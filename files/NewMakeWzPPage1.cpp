@@ -27,7 +27,8 @@ CNewMakeWzPPage1::CNewMakeWzPPage1(CNewMakeWz& sheet) : m_sheet(sheet)
     const bool master = sheet.m_param.kind == framework::FileKind::Master;
     const settings::NengoInfo& era = sheet.services().settings.Sys().Est.Nengo;
     setTitle(u(master ? "原本新規作成" : "新規作成データ"));
-    setSubTitle(u("見積書の基本データを入力します\nここの入力データは[概要]で変更できます"));
+    setProperty(CNewMakeWz::kSheetTipProperty,
+                u("見積書の基本データを入力します\nここの入力データは[概要]で変更できます"));
 
     QFont fixed = font();
     fixed.setFamily(u("ＭＳ ゴシック"));

@@ -51,7 +51,8 @@ constexpr int kMasterSource = static_cast<int>(files::SourceKind::Master);
 CNewMakeWzPPage2::CNewMakeWzPPage2(CNewMakeWz& sheet) : m_sheet(sheet)
 {
     setTitle(u("新規作成元ﾃﾞｰﾀ選択"));
-    setSubTitle(u("新規作成する見積書(原本)の元になる見積書又は原本を設定します。\n"
+    setProperty(CNewMakeWz::kSheetTipProperty,
+                u("新規作成する見積書(原本)の元になる見積書又は原本を設定します。\n"
                   "以前に作成した見積書(原本)と同じ見積書(原本)を新規に作成できます、\n"
                   "必要に応じて数量・見積単価・原価単価を消すこともできます"));
     m_master = new QRadioButton(u("原本(&M)"), this);

@@ -40,7 +40,7 @@ struct NoCaptionSets : estdata::CaptionSetSource
 CNewMakeWzPPage4::CNewMakeWzPPage4(CNewMakeWz& sheet) : m_sheet(sheet)
 {
     setTitle(u("印刷設定等"));
-    setSubTitle(u("見積書を印刷するフォーム・サイズ・向き等を設定します"));
+    setProperty(CNewMakeWz::kSheetTipProperty, u("見積書を印刷するフォーム・サイズ・向き等を設定します"));
     m_groups = new QComboBox(this);
     m_sizes = new QComboBox(this);
     m_orients = new QComboBox(this);

@@ -122,6 +122,8 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     }
 
     connect(m_simple, &QCheckBox::toggled, this, [this] { applySimpleMode(); });
+    connect(m_size, &QComboBox::currentIndexChanged, this, [this] { showPaper(); });
+    connect(m_orient, &QComboBox::currentIndexChanged, this, [this] { showPaper(); });
     connect(m_editUchiwake, &QPushButton::clicked, this, [this] { EditCaptions(1, 0); });
     connect(m_editTotal, &QPushButton::clicked, this, [this] { EditCaptions(2, 0); });
     connect(m_uchiwake, &QTreeWidget::itemDoubleClicked, this,
@@ -209,10 +211,24 @@ void CMyPropertyPage5::showPrinter()
                     framework::MB_ICONEXCLAMATION);
         return;
     }
-    const estdata::PrinterSettings printer = *services().printers.usablePrinter();
-    m_printerName->setText(QString::fromStdString(printer.device));
+    m_printerName->setText(QString::fromStdString(services().printers.usablePrinter()->device));
+    showPaper();
+}
+
+void CMyPropertyPage5::showPaper()
+{
+    // The paper a print of the form chosen on this page uses: a printer's own, or the form's on the
+    // stand-in PDF printer of a desktop without printers, which takes it for every print and preview.
+    m_paperName->clear();
+    m_paperOrient->clear();
+    if (m_printerName->text().isEmpty())
+        return;
+    const std::optional<estdata::PrinterSettings> printer =
+        services().printers.PrinterForForm(m_size->currentData().toInt(), m_orient->currentData().toInt());
+    if (!printer)
+        return;
     std::string paper, orient;
-    settings::GetPaperSizeName(printer.paperSize, printer.orientation, paper, orient);
+    settings::GetPaperSizeName(printer->paperSize, printer->orientation, paper, orient);
     m_paperName->setText(QString::fromStdString(paper));
     m_paperOrient->setText(QString::fromStdString(orient));
 }

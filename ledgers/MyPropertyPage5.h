@@ -38,6 +38,8 @@ public:
     QTreeWidget* breakdownList() const { return m_uchiwake; }
     QTreeWidget* totalList() const { return m_total; }
     QLabel* printerName() const { return m_printerName; }
+    QLabel* paperName() const { return m_paperName; }
+    QLabel* paperOrientation() const { return m_paperOrient; }
     QSpinBox* offsetX() const { return m_offsetX; }
     QSpinBox* offsetY() const { return m_offsetY; }
     QPushButton* formGroupButton() const { return m_groupButton; }
@@ -45,6 +47,8 @@ public:
 private:
     void fillGroups(const std::string& selected);
     void showPrinter();
+    // The paper and orientation of the shown printer for the form chosen on the page.
+    void showPaper();
     void applySimpleMode();
     void refillLists();
 

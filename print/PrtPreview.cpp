@@ -112,8 +112,14 @@ void CPrtPreview::buildToolBar()
         }
         QAction* action = m_toolBar->addAction(QString::fromUtf8(b.text));
         action->setData(b.id);
+        // A button's access key (Alt with its underlined letter) works as a menu's would; the button
+        // shows its text without the mark.
+        QList<QKeySequence> keys;
         if (!b.key.isEmpty())
-            action->setShortcut(b.key);
+            keys << b.key;
+        if (const QKeySequence access = QKeySequence::mnemonic(action->text()); !access.isEmpty())
+            keys << access;
+        action->setShortcuts(keys);
         const int id = b.id;
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }

@@ -10,6 +10,7 @@
 #include "files/model/OpenFileRegistry.h"
 #include "files/model/OpenRoad.h"
 #include "files/model/RecentFiles.h"
+#include "files/model/SafeSave.h"
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
@@ -70,6 +71,7 @@ std::string CEstTreeDoc::OpenFailureCause(const std::string& workPath, framework
 
 CEstTreeDoc::~CEstTreeDoc()
 {
+    removeNewFileBackups();
     unlockUserFile();
     if (m_inCrashList)
         m_services.openFiles.RemoveCrashRecoveryEntry(m_workPath);
@@ -292,6 +294,7 @@ void CEstTreeDoc::Saved(const std::string& target)
         }
         m_shownPath = target;
         m_direct = false;
+        removeNewFileBackups();          // its backups are made beside the saved file from now on
         openContext().recovered = false; // what was recovered is saved now
         m_settings.RealPath = target;
         if (m_settings.NewFileState == 1)
@@ -336,6 +339,13 @@ void CEstTreeDoc::unlockUserFile()
         ::close(m_lockFd); // closing releases the lock
         m_lockFd = -1;
     }
+}
+
+void CEstTreeDoc::removeNewFileBackups()
+{
+    for (const std::string& backup : m_newFileBackups)
+        files::RemoveBackups(backup);
+    m_newFileBackups.clear();
 }
 
 void CEstTreeDoc::OnCloseDocument()

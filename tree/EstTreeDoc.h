@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace platform::db {
@@ -66,6 +67,11 @@ public:
     bool PrepareSave(const platform::WindowPlacement& mainWindow) override;
     files::SaveOutcome WriteCopy(const std::string& target) override;
     void Saved(const std::string& target) override;
+
+    // The automatic backup of a file with no place of its own wrote generations of shownPath (a name in
+    // the default estimate folder): they are deleted once the file is saved under a name of its own or
+    // the document goes (closed, saved or not). An instance that ends without closing leaves them.
+    void NoteNewFileBackup(const std::string& shownPath) { m_newFileBackups.insert(shownPath); }
 
     // Whether the file changed: the document's flag or the file's own modified flag.
     bool IsFileModified() const override;
@@ -123,6 +129,7 @@ private:
     void lockUserFile();
     void unlockUserFile();
     void closeOtherWindows();
+    void removeNewFileBackups();
 
     services::WindowServices& m_services;
     std::shared_ptr<platform::db::Database> m_db;
@@ -138,6 +145,7 @@ private:
     bool m_inCrashList = false;
     int m_lockFd = -1;
     std::function<bool(CEstTreeDoc&)> m_saveCommand;
+    std::set<std::string> m_newFileBackups;
     std::optional<tree::TreeSnapshot> m_openedTree;
     std::uint64_t m_openedTreeAt = 0; // the connection's change counter when the open read the tree
 };

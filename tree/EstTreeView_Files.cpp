@@ -296,6 +296,8 @@ void CEstTreeView::AutoBackup()
     if (neverSaved)
         std::filesystem::create_directories(std::filesystem::path(conditions.shownPath).parent_path(), ec);
 
+    if (neverSaved)
+        doc->NoteNewFileBackup(conditions.shownPath);
     m_services.panes.ShowStatusProgress(true, "ファイルを自動バックアップ中です!");
     const files::BackupResult result =
         files::MakeBackup(db, conditions.shownPath, conditions.generations, size);

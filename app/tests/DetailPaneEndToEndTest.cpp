@@ -1059,3 +1059,44 @@ TEST_F(DetailPaneTest, TheRateSimulationsOpenedFromAListNameTheEstimate)
 }
 
 } // namespace
+
+namespace {
+
+// After the pane is made narrower or wider, the grid shows its first scrolled column from its start
+// (a name in it is read from its first character): the position the resize leaves falls on the left
+// edge of a column, also where the cursor had scrolled the grid to the line's right end before.
+TEST_F(DetailPaneTest, AResizedPaneShowsTheFirstScrolledColumnFromItsStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {520}, Qt::Horizontal);
+    showTreeAt(id("仮設工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("仮設工事"));
+    ASSERT_TRUE(view);
+    // The cursor on the line's last cell: the grid scrolls to show it, its right edge at the grid's.
+    view->MoveCursor(view->columns().count() - 1, 1, 0, true);
+    Settle([&] { return view->geometry().hPos() > 0; });
+    ASSERT_GT(view->geometry().hPos(), 0);
+    const auto aligned = [&] {
+        const detail::GridGeometry& geo = view->geometry();
+        const int x = geo.frozenBoundary() + geo.hPos();
+        for (int c = geo.frozenCount(); c <= geo.columnCount(); ++c)
+            if (geo.columnLeft(c) == x)
+                return true;
+        return false;
+    };
+    for (const int width : {560, 600, 640, 700, 470, 530, 900, 1500}) {
+        SCOPED_TRACE(width);
+        m_frame->resizeDocks({&pane()}, {width}, Qt::Horizontal);
+        Settle([&] { return pane().width() == width; });
+        Settle([&] {
+            return aligned() && view->gridArea()->horizontalScrollBar()->value() == view->geometry().hPos();
+        });
+        EXPECT_TRUE(aligned()) << "position " << view->geometry().hPos() << " boundary "
+                               << view->geometry().frozenBoundary();
+        EXPECT_EQ(view->gridArea()->horizontalScrollBar()->value(), view->geometry().hPos());
+    }
+}
+
+} // namespace

@@ -516,6 +516,60 @@ TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
     EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Name1 = '足場'")->toInt64(), 1400 * 10000);
 }
 
+// A new estimate that has no place of its own yet is backed up under "[新規]<name>_<time>" in the
+// default estimate folder; the backup goes once the estimate is saved under a name (its backups are
+// then made beside that file) or closed without saving. Nothing of it stays among the user's files.
+TEST_F(FilesEndToEndTest, TheBackupOfANewEstimateGoesOnceItIsSavedOrDiscarded)
+{
+    start();
+    const auto newBackups = [&] {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_app->settings().Sys().DefaultPath, ec))
+            if (entry.path().filename().string().starts_with("[新規]"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const auto newEstimate = [&] {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QWizard>([](QWizard* wizard) {
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        run(app::ID_FILE_NEW_EST);
+    };
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "discarded");
+        newEstimate();
+        ASSERT_TRUE(tree());
+        ASSERT_TRUE(tree()->estDoc()->savedPath().empty());
+        enterLine("足場", 2, 700);
+        tree()->AutoBackup(); // a tick of the automatic backup
+        tree()->AutoBackup();
+        ASSERT_EQ(newBackups().size(), 2u) << "two generations";
+        if (save) {
+            const fs::path target = m_dir.file("saved-new.QV1");
+            {
+                testsupport::ModalDialogs dialogs;
+                dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+                run(app::ID_FILE_SAVE);
+            }
+            ASSERT_EQ(tree()->estDoc()->savedPath(), target.string());
+            EXPECT_TRUE(newBackups().empty());
+            tree()->AutoBackup(); // now beside the file
+            EXPECT_TRUE(fs::exists(target.string() + ".Bak1"));
+            EXPECT_TRUE(newBackups().empty());
+            run(app::ID_FILE_CLOSE);
+        } else {
+            m_prompter.answer(framework::IDNO); // "保存の確認": not saved
+            run(app::ID_FILE_CLOSE);
+            EXPECT_TRUE(newBackups().empty());
+        }
+        ASSERT_FALSE(tree());
+    }
+}
+
 TEST_F(FilesEndToEndTest, ABackupChosenInTheOpenDialogIsConvertedIntoANewEstimate)
 {
     InstallFormDatabase(m_dir.file("data"));

@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +55,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -978,6 +980,105 @@ TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
             m_app->ExitInstance();
             m_app.reset();
         }
+    }
+}
+
+// Alt+F opens the file menu in both modes: the menu bar's ファイル(&F), the ribbon's ファイル button.
+TEST_F(MainFrameTest, AltFOpensTheFileMenuInBothModes)
+{
+    for (const int toolBarOn : {1, 0}) {
+        SCOPED_TRACE(toolBarOn);
+        app::CMainFrame& frame = start(toolBarOn);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QMenu* fileMenu = nullptr;
+        if (toolBarOn == 1) {
+            for (QAction* top : frame.menuBar()->actions())
+                if (top->text() == QStringLiteral("ファイル(&F)"))
+                    fileMenu = top->menu();
+        } else {
+            ASSERT_TRUE(frame.ribbonBar());
+            fileMenu = frame.ribbonBar()->applicationButton()->menu();
+        }
+        ASSERT_TRUE(fileMenu);
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() == fileMenu) {
+                shown = true;
+                fileMenu->close();
+            }
+        });
+        watch.start(10);
+        QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+        Settle([&] { return shown; });
+        EXPECT_TRUE(shown);
+        watch.stop();
+        frame.ConfirmExit = {};
+        ASSERT_TRUE(frame.close());
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+}
+
+// Whatever width the user left the 工種階層 pane at, wide or narrow, comes back at the next start, in a
+// large window as in a small one and in a maximised one: the bars and panes are laid out in the
+// window's own size, not in the size it has before its placement is applied.
+TEST_F(MainFrameTest, ThePaneWidthTheUserLeftComesBackAtTheNextStart)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct
+    {
+        QSize window; // the normal size
+        bool maximised;
+        int pane;
+    } cases[] = {
+        {{1700, 900}, false, 1300},
+        {{1700, 900}, false, 600},
+        {{900, 600}, false, 500},
+        {{1700, 900}, false, 250},
+        {{320, 300}, true, screen.width() * 3 / 5}, // a maximised window's pane, wider than the normal one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width()) + (c.maximised ? " maximised " : " ") +
+                     std::to_string(c.pane));
+        {
+            app::CMainFrame& frame = start(1);
+            frame.show();
+            frame.setGeometry(QRect(QPoint(20, 30), c.window));
+            QApplication::processEvents();
+            if (c.maximised) {
+                frame.showMaximized();
+                Settle([&] { return frame.isMaximized() && frame.width() >= screen.width() - 10; });
+                ASSERT_TRUE(frame.isMaximized());
+            }
+            frame.resizeDocks({&frame.treePane()}, {c.pane}, Qt::Horizontal);
+            Settle([&] { return frame.treePane().width() == c.pane; });
+            ASSERT_EQ(frame.treePane().width(), c.pane);
+            frame.ConfirmExit = {};
+            ASSERT_TRUE(frame.close());
+            QApplication::processEvents();
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        app::CMainFrame& frame = start(1);
+        frame.show();
+        Settle([&] {
+            return (c.maximised ? frame.isMaximized() : frame.size() == c.window) &&
+                   frame.treePane().width() == c.pane;
+        });
+        if (c.maximised)
+            EXPECT_TRUE(frame.isMaximized());
+        else
+            EXPECT_EQ(frame.size(), c.window);
+        EXPECT_EQ(frame.treePane().width(), c.pane);
+        frame.ConfirmExit = {};
+        ASSERT_TRUE(frame.close());
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
     }
 }
 

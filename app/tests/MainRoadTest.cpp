@@ -4,7 +4,8 @@
 // discount mark, the print preview, a rounding change with a list open and 再計算 from it, a cover
 // printed from its window, the header dialog confirmed, a work type renamed in its parent's list, save,
 // a line inserted, saved and undone (the close then asks to save), CSV and PDF, the way back from a list
-// to the tree, the PDF test page from a toolbar button added and moved with Alt held, exit; then a start
+// to the tree, the PDF test page from a toolbar button added and moved with Alt held, a master opened
+// through ファイル > 開く with its list split in a window of its own, exit; then a start
 // with the saved file on the command line that opens every list. Nothing typed may be lost by opening a
 // list or a dialog, every total must equal its lines, and the outputs carry the totals, the date and the
 // names.
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Cp932.h"
 #include "settings/SysSetData.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 
 #include <QCryptographicHash>
@@ -176,6 +178,11 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     UserFolders user;
     const fs::path out = user.root.file("estimates");
     fs::create_directories(out);
+    // A master of the user's: the walk opens it through ファイル > 開く and splits its top list.
+    const fs::path master = out / "walk-master.QM2";
+    testsupport::BuildEstimate(master, "W 躯体工事\n  L 型枠 p=3000 p2=2500\n  L 鉄筋 p=1200 p2=1000\n"
+                                       "W 内装工事\n  L 石膏ボード p=900 p2=700\n");
+    const QByteArray masterBefore = Digest(master);
 
     auto walk = programrun::StartProgram(
         user, {}, {{QStringLiteral("QVX_AUTOTEST_WALK"), QString::fromStdString(out.string())}}, 1000, -1);
@@ -337,6 +344,18 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: test page "))) << walkText.toStdString();
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: 標準 starts with PDFテスト出力")))
         << walkText.toStdString();
+
+    // The master opened through ファイル > 開く has its tree in a window of its own, and its top list a
+    // window of its own, where the split box splits it; the master is left as it was.
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master tree in a window of its own 1, pane 0")))
+        << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master list in a window of its own 1, lines ")))
+        << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master list split: "))) << walkText.toStdString();
+    EXPECT_FALSE(walkText.contains(QStringLiteral("walk: master close asked to save")));
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master closed, windows left 0")))
+        << walkText.toStdString();
+    EXPECT_EQ(Digest(master), masterBefore);
 
     // The saved file on the command line: every list opens as it was saved, and nothing changes.
     const QByteArray before = Digest(saved);

@@ -453,4 +453,28 @@ TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
     EXPECT_EQ(bytesOf(m_master), m_masterBytes);
 }
 
+// The pane's caption names the master ("[<code>]:<name>") over its tree and over its top list, and the
+// work type over a list below it.
+TEST_F(MasterLedgerEndToEnd, TheCaptionNamesTheMasterOverItsTopList)
+{
+    platform::db::Database::open(m_master)->execute("UPDATE EstData SET Code = 'M-01'");
+    app::CMainFrame& frame = start();
+    EXPECT_TRUE(frame.OpenMasterInLedger(m_master));
+    ASSERT_TRUE(ledgerTree());
+    EXPECT_EQ(pane().caption()->text(), QStringLiteral("[M-01]:テスト見積"));
+
+    const long frame1 = m_mst.id("躯体工事");
+    openWorkType(ledgerTree(), frame1);
+    Settle([&] { return ledgerLines() != nullptr && ledgerLines()->shownListId() == frame1; });
+    ASSERT_TRUE(ledgerLines());
+    EXPECT_TRUE(pane().caption()->text().startsWith(QStringLiteral(" 躯体工事")))
+        << pane().caption()->text().toStdString();
+
+    // 上の階層 from the pane's toolbar: the master's top list.
+    EXPECT_TRUE(pane().router().execute(app::IDM_UPPERWINDOW));
+    Settle([&] { return ledgerLines() && ledgerLines()->shownListId() == m_mst.topId; });
+    ASSERT_EQ(ledgerLines()->shownListId(), m_mst.topId);
+    EXPECT_EQ(pane().caption()->text(), QStringLiteral("[M-01]:テスト見積"));
+}
+
 } // namespace

@@ -201,6 +201,16 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     EXPECT_GT(preview->pagesPainted(), 0);
     preview->RunCommand(print::CPrtPreview::ID_PREVIEW_NEXT);
     EXPECT_EQ(preview->currentPage(), 2);
+    // The buttons' access keys: 次ﾍﾟｰｼﾞ(N) and 前ﾍﾟｰｼﾞ(V) with Alt, as PageDown and PageUp.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(preview->currentPage(), 3);
+    QTest::keyClick(preview, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(preview->currentPage(), 2);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->currentPage(), 3);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview->currentPage(), 2);
     // A second request while the preview runs is refused with its message.
     prompter.answer(framework::IDOK);
     commands.Preview();

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
@@ -303,6 +304,26 @@ TEST(SettingsEndToEnd, PrintOffsetsTypedWithoutAPrinterAreKeptWithTheStandInPrin
     ASSERT_EQ(sheet->tabBar()->currentIndex(), 4);
     ledgers::CMyPropertyPage5* page = sheet->printPage();
     EXPECT_EQ(page->printerName()->text(), QString::fromUtf8(estdata::kPdfPrinterName));
+    // The paper shown is the one every print and preview uses: the stand-in takes the form's, B5
+    // landscape on a new profile, and follows the form chosen on the page.
+    EXPECT_EQ(page->formSize()->currentText(), QStringLiteral("B5"));
+    EXPECT_EQ(page->orientation()->currentText(), QStringLiteral("横"));
+    EXPECT_EQ(page->paperName()->text(), QStringLiteral("B5"));
+    EXPECT_EQ(page->paperOrientation()->text(), QStringLiteral("横"));
+    page->formSize()->setFocus();
+    QTest::keyClick(page->formSize(), Qt::Key_Up); // A4
+    page->orientation()->setFocus();
+    QTest::keyClick(page->orientation(), Qt::Key_Up); // 縦
+    ASSERT_EQ(page->formSize()->currentText(), QStringLiteral("A4"));
+    ASSERT_EQ(page->orientation()->currentText(), QStringLiteral("縦"));
+    EXPECT_EQ(page->paperName()->text(), QStringLiteral("A4"));
+    EXPECT_EQ(page->paperOrientation()->text(), QStringLiteral("縦"));
+    page->formSize()->setFocus();
+    QTest::keyClick(page->formSize(), Qt::Key_Down); // B5 again
+    page->orientation()->setFocus();
+    QTest::keyClick(page->orientation(), Qt::Key_Down); // 横 again
+    EXPECT_EQ(page->paperName()->text(), QStringLiteral("B5"));
+    EXPECT_EQ(page->paperOrientation()->text(), QStringLiteral("横"));
     typeValue(page->offsetX(), "15");
     typeValue(page->offsetY(), "-8");
     const std::size_t said = prompter.shown().size();

@@ -462,14 +462,17 @@ struct OneCaptionSet : estdata::CaptionSetSource
 };
 
 // A new estimate or master made from the template carries the live per-file settings and its print
-// row, so it reads back as any file does.
+// row, so it reads back as any file does. The master's tree has a window of its own, which checks the
+// file's company setting: the live one of a new profile names no company, so it becomes the standard
+// one, with a note, and the file is left to be saved.
 TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
 {
     const struct
     {
         const char* marker;
         const char* printRow;
-    } cases[] = {{"NEW_MAKE_EST_FILE.QV1_DMY", "見積書"}, {"new_make_mst_file.qv1_dmy", "原本"}};
+        bool ownWindow;
+    } cases[] = {{"NEW_MAKE_EST_FILE.QV1_DMY", "見積書", false}, {"new_make_mst_file.qv1_dmy", "原本", true}};
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marker);
@@ -484,13 +487,21 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
             wizard->next();
             wizard->button(QWizard::FinishButton)->click();
         });
+        if (c.ownWindow)
+            m_prompter.answer(IDOK); // the note of the company setting
         ASSERT_TRUE(app->InitInstance({c.marker}));
         auto docs = app->m_pTreeTemplate->documents();
         ASSERT_EQ(docs.size(), 1u);
         auto* doc = dynamic_cast<CEstTreeDoc*>(docs.front());
         ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->openContext().inPane, !c.ownWindow);
         const std::string path = doc->workPath();
-        EXPECT_FALSE(app->modifiedFlags().isModified(path));
+        QApplication::processEvents();
+        EXPECT_EQ(app->modifiedFlags().isModified(path), c.ownWindow);
+        if (c.ownWindow) {
+            EXPECT_EQ(m_prompter.shown().back().text,
+                      "社名設定[]が見つかりませんでした。[標準社名(削除不可)] に設定を変更しました。");
+        }
 
         const settings::EstSetData& live = app->settings().Sys().Est;
         settings::EstSetData read = live;
@@ -502,7 +513,7 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         EXPECT_TRUE(read.Suryo == live.Suryo);
         EXPECT_TRUE(read.TRound == live.TRound);
         EXPECT_TRUE(read.PrintParam == live.PrintParam);
-        EXPECT_EQ(read.CorpName, live.CorpName);
+        EXPECT_EQ(read.CorpName, c.ownWindow ? std::string("標準社名(削除不可)") : live.CorpName);
         EXPECT_EQ(read.Tax, live.Tax);
         const auto db = platform::db::Database::open(path);
         EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstData")->toInt64(), 1);
@@ -510,6 +521,8 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         EXPECT_EQ(db->queryValue("SELECT count(*) FROM PrintData WHERE Name = ?1", {std::string(c.printRow)})
                       ->toInt64(),
                   1);
+        if (c.ownWindow)
+            m_prompter.answer(framework::IDNO); // the changed master's save question
         closeMainFrame(*app);
     }
 }

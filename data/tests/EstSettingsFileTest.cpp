@@ -107,6 +107,8 @@ TEST_F(EstFileTest, SettingsSurviveSaveAndLoadWithSignedRoundingDigits)
     settings::EstSetData expected = saved;
     expected.WorkPath = m_path;
     expected.Caption = captions.m_sets[1].captions;
+    expected.Code = "E-1"; // the header's, which the windows' titles name
+    expected.Name = "事務所改修";
     EXPECT_EQ(loaded, expected);
     EXPECT_EQ(loaded.TRound[0].Beam, -1);
     EXPECT_EQ(loaded.SRound[7].Beam, -3);

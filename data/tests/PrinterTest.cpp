@@ -332,7 +332,11 @@ TEST(PrinterStateTest, TheStandInPrinterTakesTheFormsPaperAndARealPrinterKeepsIt
         catalog.m_installed = c.installed;
         estdata::PrinterState printers(catalog);
         const PrinterSettings before = *printers.usablePrinter();
+        // What a print of the form will use, said before it is made current.
+        const std::optional<PrinterSettings> forForm = printers.PrinterForForm(c.formSize, c.formOrient);
+        EXPECT_EQ(printers.usablePrinter(), before) << "asking changes nothing";
         EXPECT_EQ(printers.FitStandInToForm(c.formSize, c.formOrient), c.fitted);
+        EXPECT_EQ(forForm, printers.usablePrinter());
         ASSERT_TRUE(printers.usablePrinter());
         const PrinterSettings after = *printers.usablePrinter();
         if (c.fitted) {

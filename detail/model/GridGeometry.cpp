@@ -98,6 +98,19 @@ int GridGeometry::hPosMax() const
     return std::max(totalWidth() + 1 - m_gridWidth, 0);
 }
 
+int GridGeometry::columnStartAtOrBefore(int h) const
+{
+    const int boundary = frozenBoundary();
+    int start = 0;
+    for (int c = m_frozen; c < columnCount(); ++c) {
+        const int left = columnLeft(c) - boundary;
+        if (left > h)
+            break;
+        start = left;
+    }
+    return start;
+}
+
 long GridGeometry::vPosMax(long shownLines) const
 {
     return std::max(shownLines - linesPerPage(), 0L);

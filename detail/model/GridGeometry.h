@@ -75,6 +75,9 @@ public:
 
     // The largest horizontal position: the columns' width plus one beyond the grid's width.
     int hPosMax() const;
+    // The horizontal position at or left of h at which a scrolling column starts: the first scrolling
+    // column shown there is shown from its left edge.
+    int columnStartAtOrBefore(int h) const;
     // The largest vertical position for a list of shownLines lines.
     long vPosMax(long shownLines) const;
     // The positions that bring the whole cell (column index, line) into view: a scrolling column

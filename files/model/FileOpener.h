@@ -31,7 +31,8 @@ public:
     virtual bool IsOpening() const = 0;
 
     // A file the user picked (the open dialog, the recent files): an ordinary open for editing
-    // whose view goes into the main window's tree pane.
+    // whose view goes into the main window's tree pane (an estimate's; a master's tree gets a window
+    // of its own, OpenRoad::Open).
     static framework::OpenContext UserOpen()
     {
         framework::OpenContext context;

@@ -75,6 +75,10 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
     context.shownPath = shownPath;
     context.kind = kind;
     context.readOnly = context.readOnly && !context.direct;
+    // A master opened for editing has a tree window of its own, whose lists open in detail windows;
+    // only the master ledger's reference copy lives in a pane.
+    if (kind == framework::FileKind::Master && context.forEdit)
+        context.inPane = false;
 
     std::string workPath = shownPath;
     if (!context.direct) {

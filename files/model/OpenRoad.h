@@ -59,7 +59,8 @@ public:
     // the table of open estimates, and an ordinary open enters its work copy in the crash-recovery
     // list; the document takes both over, and a failed open leaves neither, nor the work copy. A file
     // opened through a work copy enters the recent files, and its folder becomes the default folder of
-    // its kind. Master files leave the recent files after every open.
+    // its kind. Master files leave the recent files after every open. A master opened for editing is
+    // never put into a pane: its tree has a window of its own (context.inPane is dropped).
     OpenOutcome Open(const std::string& shownPath, framework::OpenContext context) override;
     bool IsOpening() const override { return m_opening; }
 

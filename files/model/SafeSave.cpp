@@ -13,6 +13,7 @@
 #include <QString>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 namespace files {
 
@@ -105,6 +106,23 @@ std::optional<BackupResult> RotateBackups(const std::string& shownPath, int gene
     if (std::filesystem::exists(beyond, ec) && !std::filesystem::remove(beyond, ec) && !result)
         result = failed(beyond, ec);
     return result;
+}
+
+void RemoveBackups(const std::string& shownPath)
+{
+    const std::filesystem::path path(shownPath);
+    const std::string prefix = path.filename().string() + ".Bak";
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos &&
+            entry.is_regular_file(ec))
+            found.push_back(entry.path());
+    }
+    for (const std::filesystem::path& backup : found)
+        std::filesystem::remove(backup, ec);
 }
 
 BackupResult

@@ -75,6 +75,10 @@ struct BackupResult
 // the first failure and says which file it was about.
 std::optional<BackupResult> RotateBackups(const std::string& shownPath, int generations);
 
+// Deletes every generation of shownPath's backups: the files "<shownPath>.Bak<n>" (n a number), and
+// nothing else (".Bak" followed by anything but digits stays). Missing files and failures are ignored.
+void RemoveBackups(const std::string& shownPath);
+
 // One backup of db into "<shownPath>.Bak1": the copy is first written complete under a staging name
 // beside the user's file; only then are the generations rotated and the copy renamed into generation 1.
 // A failed copy or a full disk leaves every generation as it was; a crash at any moment leaves each

@@ -11,14 +11,17 @@
 #include "files/NewMakeWzPPage2.h"
 #include "files/NewMakeWzPPage4.h"
 #include "print/model/FormDatabase.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -245,6 +248,45 @@ TEST_F(WizardTest, AMasterTargetAlwaysClearsQuantities)
     page->masterRadio()->click();
     EXPECT_TRUE(page->quantityBox()->isChecked());
     EXPECT_FALSE(page->quantityBox()->isEnabled());
+}
+
+// Each page's help text is the sheet's tip (over its title), only while tips are on: no page shows it
+// as text of its own, so a master's pages say nothing of an estimate but in that tip.
+TEST_F(WizardTest, EachPagesHelpTextIsTheSheetsTipWhileTipsAreOn)
+{
+    const QString page1 =
+        QString::fromUtf8("見積書の基本データを入力します\nここの入力データは[概要]で変更できます");
+    const QString page4 = QString::fromUtf8("見積書を印刷するフォーム・サイズ・向き等を設定します");
+    for (const framework::FileKind kind : {framework::FileKind::Estimate, framework::FileKind::Master}) {
+        for (const int tips : {0, 1}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " tips " + std::to_string(tips));
+            s.settings.Modify([tips](settings::SysSetData& d, settings::ProgramWideSettings&) {
+                d.Option.ShowToolTip = tips;
+            });
+            caller.kind = kind;
+            CNewMakeWz wizard(s.services(), caller);
+            wizard.show();
+            QApplication::processEvents();
+            const auto shownTexts = [&] {
+                QStringList texts;
+                for (const QLabel* label : wizard.findChildren<QLabel*>())
+                    if (label->isVisible() && !label->text().isEmpty())
+                        texts << label->text();
+                return texts.join(QLatin1Char('|'));
+            };
+            EXPECT_FALSE(shownTexts().contains(QString::fromUtf8("基本データを入力します")))
+                << shownTexts().toStdString();
+            if (kind == framework::FileKind::Master) {
+                EXPECT_FALSE(shownTexts().contains(QString::fromUtf8("見積"))) << shownTexts().toStdString();
+            }
+            EXPECT_EQ(wizard.toolTip(), tips ? page1 : QString());
+            next(wizard);
+            next(wizard);
+            ASSERT_EQ(wizard.currentId(), CNewMakeWz::Page4);
+            EXPECT_EQ(wizard.toolTip(), tips ? page4 : QString());
+            EXPECT_FALSE(shownTexts().contains(page4));
+        }
+    }
 }
 
 TEST_F(WizardTest, TheContinuousFormGroupNeedsA4)

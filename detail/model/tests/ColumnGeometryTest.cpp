@@ -166,6 +166,19 @@ TEST(GridGeometry, ScrollingACellIntoView)
     EXPECT_EQ(narrow.scrollToShow(3, 0), (GridGeometry::Positions{30, 0}));
 }
 
+// The start of the scrolling column a position falls in (columns 2 and 3 scroll, 30 and 40 wide).
+TEST(GridGeometry, TheColumnStartAtOrBeforeAPosition)
+{
+    const GridGeometry g = grid(0, 0);
+    const std::pair<int, int> cases[] = {{0, 0},   {1, 0},   {29, 0},  {30, 30},
+                                         {31, 30}, {69, 30}, {70, 30}, {500, 30}};
+    for (const auto& [h, start] : cases)
+        EXPECT_EQ(g.columnStartAtOrBefore(h), start) << h;
+    GridGeometry none = grid(0, 0);
+    none.setFrozenCount(4); // nothing scrolls
+    EXPECT_EQ(none.columnStartAtOrBefore(25), 0);
+}
+
 TEST(GridGeometry, HitTestingLeavesScrolledColumnsUnderTheFrozenOnes)
 {
     const GridGeometry g = grid(15, 1);

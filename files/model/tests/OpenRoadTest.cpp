@@ -118,7 +118,9 @@ TEST_F(OpenRoadTest, AFileOpensThroughAWorkCopyAndEntersTheLists)
 }
 
 // The kind comes from the name, the extension in any case; it decides the default folder the file's
-// folder becomes, and master files never stay in the recent files.
+// folder becomes, and master files never stay in the recent files. Asked for the tree pane, an estimate
+// goes there and so does a master shown for reference (the master pane); a master opened for editing
+// has its tree window of its own.
 TEST_F(OpenRoadTest, TheNameDecidesTheKindAndTheFolderItIsRemembered)
 {
     constexpr auto E = framework::FileKind::Estimate;
@@ -130,9 +132,12 @@ TEST_F(OpenRoadTest, TheNameDecidesTheKindAndTheFolderItIsRemembered)
         framework::FileKind kind;
         bool estimateFolder; // else the master folder
         bool recent;
+        bool inPane;
     } cases[] = {
-        {"a.QV1", true, E, true, true},   {"b.qv1", true, E, true, true},   {"c.QM2", true, M, false, false},
-        {"d.qM2", true, M, false, false}, {"e.QV1", false, E, false, true}, // an open for the master pane
+        {"a.QV1", true, E, true, true, true},    {"b.qv1", true, E, true, true, true},
+        {"c.QM2", true, M, false, false, false}, {"d.qM2", true, M, false, false, false},
+        {"e.QV1", false, E, false, true, true},  // an open for the master pane
+        {"f.QM2", false, M, false, false, true}, // a master for the master pane
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,10 +147,13 @@ TEST_F(OpenRoadTest, TheNameDecidesTheKindAndTheFolderItIsRemembered)
         std::ofstream(user) << "file";
         framework::OpenContext context;
         context.normal = c.normal;
+        context.forEdit = c.normal; // the master pane's opens are for reference
+        context.inPane = true;
         m_host.calls.clear();
         ASSERT_EQ(m_road.Open(user, context), OpenOutcome::Opened);
         ASSERT_EQ(m_host.calls.size(), 1u);
         EXPECT_EQ(m_host.calls[0].context.kind, c.kind);
+        EXPECT_EQ(m_host.calls[0].context.inPane, c.inPane);
         EXPECT_EQ(c.estimateFolder ? m_settings.Sys().DefaultPath : m_settings.Sys().DefaultMatPath,
                   folder.string());
         const auto& recent = m_lists.RecentFileEntries();

@@ -192,6 +192,24 @@ TEST(SafeSave, ARotationThatCannotMoveAGenerationSaysWhich)
     EXPECT_EQ(readText(real + ".Bak1"), "gen1");
 }
 
+TEST(SafeSave, RemovingTheBackupsTakesEveryGenerationAndNothingElse)
+{
+    testsupport::TempDir dir;
+    const std::string real = dir.file("[新規]本社_5f1a.QV1").string();
+    for (const char* name : {".Bak1", ".Bak2", ".Bak12"})
+        writeText(real + name, "backup");
+    for (const char* other : {".Bak", ".Bakx", ".Bak1.txt", ""}) // not a generation, and the file itself
+        writeText(real + other, "keep");
+    writeText(dir.file("[新規]本社_5f1a.QV1x.Bak1").string(), "keep"); // another file's
+    files::RemoveBackups(real);
+    for (const char* name : {".Bak1", ".Bak2", ".Bak12"})
+        EXPECT_FALSE(fs::exists(real + name)) << name;
+    for (const char* other : {".Bak", ".Bakx", ".Bak1.txt", ""})
+        EXPECT_TRUE(fs::exists(real + other)) << other;
+    EXPECT_TRUE(fs::exists(dir.file("[新規]本社_5f1a.QV1x.Bak1")));
+    files::RemoveBackups(dir.file("gone/A.QV1").string()); // no such folder: nothing happens
+}
+
 TEST(WorkFolderCleanup, DeletesOnlyFilesStrictlyOlderThanTheDaysThatNobodyHolds)
 {
     testsupport::TempDir dir;
