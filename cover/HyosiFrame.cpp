@@ -155,6 +155,8 @@ void CHyosiFrame::applyPrintChoices()
 {
     if (m_showsInputView && m_inputView)
         m_inputView->OnPrintParamsChanged();
+    else if (CHyosiView* layout = estimateLayoutView())
+        layout->RefreshLinkedItems(); // the page's linked texts with the new discount and tax
 }
 
 // --- Opening ---
@@ -301,6 +303,8 @@ void CHyosiFrame::SwapView(int toInput)
         if (!layout->isOpened()) {
             layout->OpenCover(document->mode());
         } else {
+            // The page shows the linked texts as the file gives them now.
+            layout->RefreshLinkedItems();
             layout->OnUpdate(nullptr, 0, nullptr);
             layout->ResumeInPlaceEdit();
         }
@@ -480,8 +484,12 @@ std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
         if ((notice->m_flags & EstUpdateData::KeepCursor) && !m_showsInputView)
             if (CHyosiView* layout = estimateLayoutView())
                 layout->CommitInPlaceEdit();
-        if (!inputShown)
+        if (!inputShown) {
+            if (notice->m_flags & EstUpdateData::TotalsChanged)
+                if (CHyosiView* layout = estimateLayoutView(); layout && !m_showsInputView)
+                    layout->RefreshLinkedItems();
             return 0;
+        }
         if (notice->m_flags & EstUpdateData::TotalsChanged)
             m_inputView->OnAmountsChanged();
         if (notice->m_flags & EstUpdateData::KeepCursor)
@@ -495,6 +503,8 @@ std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
     if (message.id == kSettingsChangedMessage) {
         if (inputShown)
             m_inputView->UpdateCoverTitle(true);
+        else if (CHyosiView* layout = estimateLayoutView(); layout && !m_showsInputView)
+            layout->RefreshLinkedItems(); // the header, the date, the era and the company texts
         return 0;
     }
     if (message.id == services::WindowMap::kPreviewEndedMessage) {

@@ -42,8 +42,8 @@ public:
     static constexpr int ID_COVER_PREVIEW = 33319;
     // Bit of the profile value "CWindToolBar" that shows the toolbars of the cover windows.
     static constexpr int kToolBarBit = 0x20;
-    // The file's settings changed (the header, the era, the captions).
-    static constexpr unsigned kSettingsChangedMessage = 0x40C;
+    // The file's settings changed (the header, the era, the captions), or the company texts.
+    static constexpr unsigned kSettingsChangedMessage = services::CoverWindow::kSettingsChangedMessage;
     // The text shown when no printer is set up.
     static constexpr const char* kNoPrinterText =
         "通常使うﾌﾟﾘﾝﾀｰが設定されていないため一覧表示形式入力でしか入力出来ません。\n"

@@ -476,8 +476,12 @@ void CHyosiView::buildCommands()
     }
 }
 
-void CHyosiView::OnUpdate(framework::View*, std::intptr_t, framework::UpdateHint*)
+void CHyosiView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateHint*)
 {
+    // The list form fills the linked items itself while it shows.
+    const CHyosiFrame* frame = dynamic_cast<CHyosiFrame*>(GetParentFrame());
+    if ((hint & kHintAmounts) && frame && !frame->showsInputView())
+        RefreshLinkedItems();
     updateScrollRange();
     scheduleRepaint();
 }

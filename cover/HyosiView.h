@@ -80,6 +80,8 @@ public:
     static constexpr int ID_EDIT_PASTE = 57637;
 
     static constexpr int kRepaintDelayMs = 50;
+    // Update hint: the estimate's amounts or settings changed.
+    static constexpr std::intptr_t kHintAmounts = 0x20;
 
     // The frame's template makes the view before the document is loaded; OpenCover binds it.
     explicit CHyosiView(services::WindowServices& services, QWidget* parent = nullptr);
@@ -163,6 +165,10 @@ public:
     void EndInPlaceEdit();
     // Input mode: the editor again on the item it left (else on the first in tab order).
     void ResumeInPlaceEdit();
+    // An estimate's cover: what is being typed kept, then every linked item filled again from the file
+    // (CHyosiDoc::RefreshLinkedItems) and the page painted with it; the editor shows its item's new
+    // text.
+    void RefreshLinkedItems();
     CEstEdit* editor() const { return m_editor; }
 
     // --- The field the unit and word ledgers insert into (services::InsertionTarget) ---
@@ -194,6 +200,8 @@ public:
     // The window goes: the editor commits; the row's form values are written when they changed.
     void OnDestroyView();
 
+    // Hint 0x20 (the estimate's amounts or settings changed) fills the linked items again while the
+    // page shows an estimate's cover; every hint repaints.
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
 
 private:

@@ -9,14 +9,19 @@
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "app/tests/CoverAppFixture.h"
+#include "cover/HyosiDoc.h"
 #include "cover/HyosiEdit.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
+#include "cover/HyosiNebikiEdit.h"
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
+#include "files/EstDataDlg.h"
 #include "framework/CommandActions.h"
 #include "framework/MdiWorkspace.h"
+#include "ledgers/MyPropertyPage4.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "platform/registry/Profile.h"
 #include "print/EstPrintDlg.h"
@@ -39,6 +44,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -117,6 +123,21 @@ protected:
         testsupport::BuildEstimate(file, lines);
         platform::db::Database::open(file)->execute("UPDATE EstData SET Set_Tax = 10, Set_Tax_marume = 1");
         return file;
+    }
+
+    static void click(QCheckBox* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        Settle();
+    }
+
+    // The text the cover's page shows in its first text item linked to that code.
+    static std::string pageText(cover::CHyosiFrame* frame, int link)
+    {
+        for (const cover::HCtrlData& item : frame->hyosiDoc()->layout().items)
+            if (item.m_Type == cover::kItemText && item.m_LinkItemNo == link)
+                return item.m_Str;
+        return "<none>";
     }
 
     static std::optional<std::string> storedValue(const std::string& file, const std::string& cover,
@@ -405,6 +426,85 @@ TEST_F(CoverCommandsEndToEnd, ThePrintDialogsDiscountAndTaxReachTheBandAtOnce)
     EXPECT_TRUE(shownInBand);
     EXPECT_EQ(total, QStringLiteral("132,000"));
     EXPECT_FALSE(view->taxCheck()->isChecked());
+    m_prompter.answer(framework::IDNO);
+}
+
+// The page of an estimate's cover shows what its paper prints: its linked texts, the total with the
+// discount and tax among them, follow the band's choices made in the list form, the print dialog's
+// choices made while the page shows, and the header.
+TEST_F(CoverCommandsEndToEnd, TheCoversPageShowsItsLinkedTextsAsTheyChange)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    cover::CHyosiInpView* view = frame->inputView();
+    ASSERT_NE(view, nullptr);
+    bringForward(frame);
+    EXPECT_EQ(pageText(frame, 18), "￥１２０，０００-");
+
+    // 値引印刷 with 1,234 and 消費税印刷 in the list form, then the page from the toolbar.
+    click(view->discountCheck());
+    testsupport::FocusField(view->discountEdit());
+    QTest::keyClicks(view->discountEdit(), QStringLiteral("1234"));
+    Settle();
+    click(view->taxCheck());
+    EXPECT_EQ(view->totalEdit()->text(), QStringLiteral("130,643"));
+    m_app->GetMainFrame()->actions().updateAll();
+    QWidget* swap = toolButton(frame, cover::CHyosiFrame::ID_INPUT_FORM);
+    ASSERT_NE(swap, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swap->isEnabled(); }, 5000));
+    QTest::mouseClick(swap, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->showsInputView(); }, 5000));
+    EXPECT_EQ(pageText(frame, 18), "￥１３０，６４３-");
+
+    // The estimate's print dialog while the page shows: 値引印刷 off reaches the page at once; Esc puts
+    // it back, and the page follows.
+    std::string whileOpen;
+    m_dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+        click(dlg->panel()->discountCheck());
+        whileOpen = pageText(frame, 18);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    chooseInFileMenu(app::ID_EST_FILE_PRINT);
+    waitForDialogs();
+    EXPECT_EQ(whileOpen, "￥１３２，０００-");
+    EXPECT_EQ(pageText(frame, 18), "￥１３０，６４３-");
+
+    // The header's construction place, changed in 概要 while the page shows.
+    m_dialogs.then<CEstDataDlg>([](CEstDataDlg* dlg) {
+        dlg->placeEdit()->setFocus();
+        dlg->placeEdit()->selectAll();
+        testsupport::CommitInto(dlg->placeEdit(), QStringLiteral("本社ビル"));
+        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+    });
+    tree::EstTreeModel& model = tree()->model();
+    tree()->treeCtrl()->setFocus();
+    tree()->treeCtrl()->setCurrentIndex(model.indexOf(model.FindSpecialRoot(2)));
+    QTest::keyClick(tree()->treeCtrl(), Qt::Key_Return);
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(frame, 6) == "本社ビル"; }, 5000))
+        << pageText(frame, 6);
+
+    // The company name saved on the estimate's settings' company page reaches the page when the sheet
+    // closes.
+    m_dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* sheet) {
+        ledgers::CMyPropertyPage4* company = sheet->companyPage();
+        ASSERT_TRUE(sheet->showPage(sheet->stack()->indexOf(company)));
+        company->askSaveName = [](const std::string& proposed) {
+            return std::optional<std::string>(proposed);
+        };
+        company->field(3)->setFocus();
+        company->field(3)->selectAll();
+        testsupport::CommitInto(company->field(3), QStringLiteral("山田工務店"));
+        QTest::mouseClick(company->saveButton(), Qt::LeftButton);
+        QMetaObject::invokeMethod(sheet, "accept", Qt::QueuedConnection);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::IDM_ESTTREESYSTEMSET)->trigger(); // ツール > 見積書の設定
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(frame, 11) == "山田工務店"; }, 5000))
+        << pageText(frame, 11);
     m_prompter.answer(framework::IDNO);
 }
 
