@@ -79,24 +79,26 @@ CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool(
                           [this](framework::CommandUi& ui) { ui.enable(estimateWindow() != nullptr); });
     // MDI activation: the list form takes the print block's choices again and gets its editor back;
     // the page of an estimate's cover keeps what is being typed when the window loses it.
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                const bool active = now.testFlag(Qt::WindowActive);
-                if (active == before.testFlag(Qt::WindowActive))
-                    return;
-                if (!active && !m_showsInputView)
-                    if (CHyosiView* layout = estimateLayoutView())
-                        layout->CommitInPlaceEdit();
-                if (!m_inputView || !m_showsInputView)
-                    return;
-                if (active)
-                    m_inputView->OnPrintParamsChanged();
-                m_inputView->OnMdiActivate(active);
-            });
+    m_activationWatch = connect(this, &QMdiSubWindow::windowStateChanged, this,
+                                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                    const bool active = now.testFlag(Qt::WindowActive);
+                                    if (active == before.testFlag(Qt::WindowActive))
+                                        return;
+                                    if (!active && !m_showsInputView)
+                                        if (CHyosiView* layout = estimateLayoutView())
+                                            layout->CommitInPlaceEdit();
+                                    if (!m_inputView || !m_showsInputView)
+                                        return;
+                                    if (active)
+                                        m_inputView->OnPrintParamsChanged();
+                                    m_inputView->OnMdiActivate(active);
+                                });
 }
 
 CHyosiFrame::~CHyosiFrame()
 {
+    // The MDI window tells its last state change while it is taken apart, after this part of it.
+    QObject::disconnect(m_activationWatch);
     unregisterWindow();
 }
 

@@ -138,7 +138,8 @@ private:
     bool m_placementRestored = false;
     bool m_placementApplied = false; // the stored placement was found and applied
     bool m_active = false;
-    std::string m_registeredFile; // the window map's entry, while registered
+    QMetaObject::Connection m_activationWatch; // the MDI activation's notice
+    std::string m_registeredFile;              // the window map's entry, while registered
     std::string m_registeredName;
 };
 
