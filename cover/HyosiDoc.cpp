@@ -172,6 +172,8 @@ void CHyosiDoc::ApplyPaperToPrinter()
     printer->paperSize = m_layout.paperSize;
     printer->orientation = m_layout.orientation;
     printers.SelectPrinter(printer);
+    // The page the window shows is this paper's, measured now (not the paper the printer had).
+    printers.UpdatePrinterMetrics();
 }
 
 void CHyosiDoc::SaveLayout()

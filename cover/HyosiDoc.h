@@ -102,7 +102,7 @@ public:
 
     CHyosiFrame* frame() const;
     // The layout's paper and orientation become the program's current printer's (never the
-    // desktop's).
+    // desktop's), and the printer is measured with them: the page the window shows is the paper's.
     void ApplyPaperToPrinter();
 
 private:
