@@ -187,8 +187,9 @@ public:
     void DragOver(const QPoint& p);
     void DragLeft();
 
-    // A master's page on the program's current printer (33320 in design mode). False when the printer
-    // could not be used (told).
+    // A master's page on the program's current printer (33320 in design mode). The PDF printer that
+    // stands in for none prints it on the master's paper into a file the user names (false, nothing
+    // printed, when that is cancelled). False when the printer could not be used (told).
     bool PrintDesign();
     // A master's page in the print preview (33319 in design mode), on the page the view shows; the
     // preview's print button prints it. An open preview of the view comes forward instead.

@@ -1,7 +1,8 @@
 // A cover printed by itself comes out whole on a desktop without a system printer: the PDF printer
 // standing in takes the paper and orientation of the cover's form (JIS B5 landscape for the standard
 // cover), for a cover made in the tree and for one pasted there alike, in print and in preview; a real
-// printer keeps its own paper, and the check before printing asks.
+// printer keeps its own paper, and the check before printing asks. The designer prints a master
+// through the PDF printer too.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -12,6 +13,7 @@
 #include "cover/HyosiInpView.h"
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
+#include "cover/HyosiView.h"
 #include "cover/model/CoverDesign.h"
 #include "framework/CommandActions.h"
 #include "framework/MdiWorkspace.h"
@@ -26,8 +28,10 @@
 #include "tree/EstTreeView.h"
 #include "widgets/HyosiNewNameDlg.h"
 
+#include <QFileDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QToolBar>
 
 namespace {
 
@@ -219,6 +223,63 @@ TEST_F(CoverPaperEndToEnd, ARealPrinterKeepsItsOwnPaperAndTheCheckAsks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(devices.lastFile()); }, 10000));
     EXPECT_EQ(PdfPageSize(devices.lastFile()), "595 x 842 pts (A4)") << "the printer's own A4 portrait";
     m_prompter.answer(framework::IDNO);
+}
+
+// The designer prints a master without a system printer: the PDF printer asks for its file as the
+// estimate's print does and prints the master on the master's paper, from the toolbar and from the
+// preview's print button.
+TEST_F(CoverPaperEndToEnd, TheDesignerPrintsAMasterThroughThePdfPrinter)
+{
+    m_printers.m_installed = false;
+    m_prompter.answer(framework::IDOK); // the note on the missing default printer
+    start({"-EDIT"});
+    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+        ChooseLine(dlg, QStringLiteral("見積書表紙_B5_横"));
+        ClickLater(dlg, 1);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::ID_EDIT_COVER_MASTER)->trigger();
+    waitForDialogs();
+    cover::CHyosiFrame* frame = coverWindow("見積書表紙_B5_横");
+    ASSERT_NE(frame, nullptr);
+    bringForward(frame);
+    const auto nameFile = [this](const std::filesystem::path& file) {
+        m_dialogs.then<QFileDialog>([file](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PDFファイルに印刷"));
+            dialog->selectFile(QString::fromStdString(file.string()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+    };
+
+    // 印刷 on the window's toolbar.
+    const std::filesystem::path first = m_dir.file("master-1.pdf");
+    nameFile(first);
+    m_app->GetMainFrame()->actions().updateAll();
+    QWidget* print = nullptr;
+    for (QAction* a : frame->toolBar()->actions())
+        if (a->data().toInt() == cover::CHyosiFrame::ID_COVER_PRINT)
+            print = frame->toolBar()->widgetForAction(a);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return print->isEnabled(); }, 5000));
+    QTest::mouseClick(print, Qt::LeftButton);
+    waitForDialogs();
+    ASSERT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(PdfPageSize(first), "729 x 516 pts") << "the master's JIS B5 landscape";
+    EXPECT_TRUE(WithoutBlanks(PdfText(first)).contains(QStringLiteral("御見積書")))
+        << PdfText(first).toStdString();
+
+    // The preview's print button.
+    const std::filesystem::path second = m_dir.file("master-2.pdf");
+    m_app->GetMainFrame()->actions().action(app::ID_EST_FILE_PRINT_PREVIEW_K)->trigger();
+    print::CPrtPreview* preview = frame->layoutView()->designPreview();
+    ASSERT_NE(preview, nullptr);
+    nameFile(second);
+    ASSERT_TRUE(preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT));
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(second); }, 10000));
+    EXPECT_EQ(PdfPageSize(second), "729 x 516 pts");
+    for (const auto& box : m_prompter.shown())
+        EXPECT_EQ(box.text.find("使用できません"), std::string::npos) << box.text;
 }
 
 } // namespace
