@@ -20,14 +20,17 @@
 #include "settings/SystemSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace cover {
@@ -82,6 +85,7 @@ CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool(
     m_activationWatch = connect(this, &QMdiSubWindow::windowStateChanged, this,
                                 [this](Qt::WindowStates before, Qt::WindowStates now) {
                                     const bool active = now.testFlag(Qt::WindowActive);
+                                    scheduleToolBarUpdate();
                                     if (active == before.testFlag(Qt::WindowActive))
                                         return;
                                     if (!active && !m_showsInputView)
@@ -99,6 +103,7 @@ CHyosiFrame::~CHyosiFrame()
 {
     // The MDI window tells its last state change while it is taken apart, after this part of it.
     QObject::disconnect(m_activationWatch);
+    QObject::disconnect(m_focusWatch);
     unregisterWindow();
 }
 
@@ -191,6 +196,15 @@ void CHyosiFrame::buildClientArea()
     connect(m_toolBar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(m_toolBar->mapToGlobal(pos)); });
     box->addWidget(m_toolBar);
+    m_toolBarIdle = new QTimer(this);
+    m_toolBarIdle->setInterval(kToolBarIdleMs);
+    connect(m_toolBarIdle, &QTimer::timeout, this, [this] {
+        if (isActiveWindowInArea())
+            updateToolBarActions();
+        else
+            m_toolBarIdle->stop();
+    });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { scheduleToolBarUpdate(); });
     m_stack = new QStackedWidget(client);
     box->addWidget(m_stack, 1);
     setWidget(client); // the layout view leaves the frame's client area for the stack
@@ -331,6 +345,12 @@ bool CHyosiFrame::CanToggleInputForm() const
            m_services.printers.usablePrinter().has_value();
 }
 
+bool CHyosiFrame::isActiveWindowInArea() const
+{
+    const QMdiArea* area = mdiArea();
+    return area && area->activeSubWindow() == this;
+}
+
 CHyosiView* CHyosiFrame::layoutView() const
 {
     return dynamic_cast<CHyosiView*>(view());
@@ -429,9 +449,23 @@ void CHyosiFrame::updateToolBarActions()
 {
     if (!m_toolBar)
         return;
+    // The route decides while it leads through this window; a window behind keeps what it showed.
+    const std::vector<framework::CommandTarget*> route = m_services.router.route();
+    if (std::find(route.begin(), route.end(), static_cast<framework::CommandTarget*>(this)) == route.end())
+        return;
     for (QAction* action : m_toolBar->actions())
         if (!action->isSeparator())
             action->setEnabled(m_services.router.isEnabled(action->data().toInt()));
+}
+
+void CHyosiFrame::scheduleToolBarUpdate()
+{
+    // Once the activation or change has settled (the MDI area names its active window after the
+    // window's own state changed), and from then on while the window is in front, as the main
+    // window's toolbars are kept.
+    if (m_toolBarIdle && !m_toolBarIdle->isActive())
+        m_toolBarIdle->start();
+    QTimer::singleShot(0, this, [this] { updateToolBarActions(); });
 }
 
 void CHyosiFrame::ToggleToolBar()

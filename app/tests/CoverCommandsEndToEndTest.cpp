@@ -18,6 +18,8 @@
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
 #include "files/EstDataDlg.h"
+#include "files/model/FileOpener.h"
+#include "files/model/OpenRoad.h"
 #include "framework/CommandActions.h"
 #include "framework/MdiWorkspace.h"
 #include "ledgers/MyPropertyPage4.h"
@@ -505,6 +507,75 @@ TEST_F(CoverCommandsEndToEnd, TheCoversPageShowsItsLinkedTextsAsTheyChange)
     waitForDialogs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(frame, 11) == "山田工務店"; }, 5000))
         << pageText(frame, 11);
+    m_prompter.answer(framework::IDNO);
+}
+
+// The cover toolbar's buttons follow the command route whenever a cover window becomes the active one:
+// a pasted cover opened from the tree while another cover window is in front, and an estimate's cover
+// in front again when the designer over it closes, offer 入力形式切替, 印刷 and 印刷ﾌﾟﾚﾋﾞｭｰ at once.
+TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
+{
+    const std::string file = estimate();
+    start({"-EDIT"}); // the designer's command
+    ASSERT_EQ(m_app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* first = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(first, nullptr);
+    bringForward(first);
+    const auto offered = [](cover::CHyosiFrame* frame) {
+        std::vector<int> grey;
+        for (const int id : {cover::CHyosiFrame::ID_INPUT_FORM, cover::CHyosiFrame::ID_COVER_PRINT,
+                             cover::CHyosiFrame::ID_COVER_PREVIEW}) {
+            QWidget* button = toolButton(frame, id);
+            if (!button || !button->isEnabled())
+                grey.push_back(id);
+        }
+        return grey;
+    };
+    // Once the events the activation posts have run, without waiting for anything else to happen.
+    const auto settledOffered = [&](cover::CHyosiFrame* frame) {
+        Settle();
+        return offered(frame);
+    };
+    ASSERT_EQ(settledOffered(first), std::vector<int>{});
+
+    // The cover copied and pasted in the tree, then opened from its node with Enter while the first
+    // cover's window is in front.
+    tree::EstTreeModel& model = tree()->model();
+    CEstTreeCtrl* ctrl = tree()->treeCtrl();
+    ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
+    for (const auto& child : model.FindSpecialRoot(1)->children)
+        if (child->text == "本社表紙")
+            ctrl->setCurrentIndex(model.indexOf(child.get()));
+    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_COPY));
+    m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
+        testsupport::CommitInto(dlg->nameField(), QStringLiteral("支店表紙"));
+        QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_PASTE));
+    waitForDialogs();
+    bringForward(first);
+    enterOnCoverNode("支店表紙");
+    cover::CHyosiFrame* pasted = coverWindow("支店表紙");
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(settledOffered(pasted), std::vector<int>{}) << "the pasted cover's window";
+
+    // The designer opened over an estimate's cover, then closed: the cover's buttons again.
+    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+        ChooseLine(dlg, QString::fromUtf8(kMasterRow));
+        ClickLater(dlg, 1);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::ID_EDIT_COVER_MASTER)->trigger();
+    waitForDialogs();
+    cover::CHyosiFrame* designer = coverWindow(kMasterRow);
+    ASSERT_NE(designer, nullptr);
+    Settle();
+    designer->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CoverWindow(m_app->windowMap(), kMasterRow); }, 5000));
+    auto* front = dynamic_cast<cover::CHyosiFrame*>(m_app->GetMainFrame()->workspace().activeFrame());
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(settledOffered(front), std::vector<int>{}) << "the cover in front after the designer closed";
     m_prompter.answer(framework::IDNO);
 }
 
