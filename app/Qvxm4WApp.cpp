@@ -470,6 +470,8 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         }
     }
     if (!answeredYes && cmd.fileGiven && cmd.newFileKind) {
+        // The instance started for a new file: its wizard stands over the program's window.
+        m_pMainFrame->show();
         NewOrOpenFile(*cmd.newFileKind);
         return true;
     }

@@ -29,6 +29,13 @@ CNewMakeWz::CNewMakeWz(services::WindowServices& services, files::NewMakeParam& 
     setStartId(Page1);
 }
 
+void CNewMakeWz::showEvent(QShowEvent* event)
+{
+    QWizard::showEvent(event);
+    raise();
+    activateWindow();
+}
+
 bool CNewMakeWz::showToolTips() const
 {
     return m_services.settings.Sys().Option.ShowToolTip == 1;
