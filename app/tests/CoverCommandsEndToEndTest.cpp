@@ -46,6 +46,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -295,6 +296,13 @@ TEST_F(CoverCommandsEndToEnd, TheDesignerPreviewsAndPrintsAMasterFromItsWindow)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);
     EXPECT_FALSE(preview->RenderPage(1, 50).isNull());
+    // The preview window stands whole on the screen of the window it previews for.
+    ASSERT_NE(preview->screen(), nullptr);
+    EXPECT_TRUE(preview->screen()->availableGeometry().contains(preview->frameGeometry()))
+        << preview->frameGeometry().x() << "," << preview->frameGeometry().y() << " "
+        << preview->frameGeometry().width() << "x" << preview->frameGeometry().height() << " on "
+        << preview->screen()->availableGeometry().width() << "x"
+        << preview->screen()->availableGeometry().height();
     ASSERT_TRUE(preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !devices.lastFile().empty(); }, 10000));
     const std::filesystem::path first = devices.lastFile();
@@ -335,9 +343,14 @@ TEST_F(CoverCommandsEndToEnd, TheDevelopersCommandsAreNotOfferedWithoutTheDevelo
     EXPECT_FALSE(standard->actions().contains(actions.action(app::ID_EDIT_COVER_MASTER)));
     EXPECT_TRUE(standard->actions().contains(actions.action(app::ID_FILE_NEW)));
     std::vector<int> offered;
+    std::vector<int> nameless;
     m_dialogs.then<app::CToolbarCustomizeDlg>([&](app::CToolbarCustomizeDlg* dlg) {
-        for (int i = 0; i < dlg->commandList()->count(); ++i)
-            offered.push_back(dlg->commandList()->item(i)->data(Qt::UserRole).toInt());
+        for (int i = 0; i < dlg->commandList()->count(); ++i) {
+            const QListWidgetItem* entry = dlg->commandList()->item(i);
+            offered.push_back(entry->data(Qt::UserRole).toInt());
+            if (entry->text().trimmed().isEmpty())
+                nameless.push_back(offered.back());
+        }
         QMetaObject::invokeMethod(dlg, "reject", Qt::QueuedConnection);
     });
     actions.updateAll();
@@ -347,6 +360,7 @@ TEST_F(CoverCommandsEndToEnd, TheDevelopersCommandsAreNotOfferedWithoutTheDevelo
     for (const int id : {app::ID_EDIT_COVER_MASTER, app::ID_DEV_SQL_STATEMENT, app::ID_DEV_PASTE_REPEAT,
                          app::ID_DEV_COVER_TEST, app::ID_DEV_COVER_ITEM_DIALOG, app::ID_DEV_GRID_SETTINGS})
         EXPECT_EQ(std::find(offered.begin(), offered.end(), id), offered.end()) << id;
+    EXPECT_EQ(nameless, std::vector<int>{}) << "every command offered has a name";
     m_prompter.answer(framework::IDNO);
 }
 
