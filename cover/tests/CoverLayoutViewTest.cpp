@@ -4,16 +4,19 @@
 // the file is saved), and the tab order walks the input items; the property dialogs fit the screen.
 #include "cover/CoverPrintCommands.h"
 #include "cover/DesPropDlg.h"
+#include "cover/HyosiDoc.h"
 #include "cover/HyosiView.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/tests/CoverWindowFixture.h"
 #include "data/EstUpdateData.h"
+#include "framework/MessageEvent.h"
 #include "print/PrintDevices.h"
 #include "print/model/CoverJob.h"
 #include "print/model/PageComposer.h"
 #include "print/model/PageRenderer.h"
 #include "print/model/RecordingCanvas.h"
+#include "services/WindowMap.h"
 #include "settings/SystemSettings.h"
 #include "widgets/DialogControls.h"
 #include "widgets/MSFlexGrid.h"
@@ -506,6 +509,52 @@ TEST_F(CoverLayoutViewTest, TheListFormIsTheFilesChoice)
     EXPECT_FALSE(frame->showsInputView());
     EXPECT_TRUE(frame->layoutView()->isOpened());
     EXPECT_TRUE(frame->layoutView()->editor()->isVisible());
+}
+
+// The page of an estimate's cover fills its linked texts, text items and input items alike, again at
+// once: when the estimate's amounts change (the change notice), when the print dialogs change the
+// discount or tax (their message 0x411), when the file's settings change (the header's date, 0x40C;
+// the settings sheet's update of every window) and when the settings tell of an overflow once.
+TEST_F(CoverLayoutViewTest, ThePageFillsItsLinkedTextsAgainAsTheEstimateChanges)
+{
+    m_tree->settings.HyosiInpMode = 0; // the page
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    activateMain();
+    ASSERT_FALSE(frame->showsInputView());
+    const auto text = [&](int link) {
+        for (const HCtrlData& it : frame->hyosiDoc()->layout().items)
+            if (it.m_Type == cover::kItemText && it.m_LinkItemNo == link)
+                return it.m_Str;
+        return std::string("<none>");
+    };
+    ASSERT_EQ(text(18), "￥１００，０００-");
+
+    // The estimate's total changed (the line engine's notice).
+    platform::db::Database::open(m_path)->execute("UPDATE EstItem SET Kingaku1 = ?1 WHERE Code = '_Top'",
+                                                  {std::int64_t{250000} * 10000});
+    EstUpdateData notice;
+    notice.m_filePath = m_path;
+    notice.m_flags = EstUpdateData::TotalsChanged;
+    framework::sendMessage(frame, services::WindowMap::kUpdateMessage, 0, 0, EstUpdateData(notice));
+    EXPECT_EQ(text(18), "￥２５０，０００-");
+
+    // The tax chosen in the print dialog.
+    m_tree->settings.PrintParam.PrtTax = 1;
+    framework::postMessage(frame, services::CoverWindow::kPrintChoicesMessage);
+    settle();
+    EXPECT_EQ(text(18), "￥２７５，０００-");
+
+    // The header's date (the settings notice), and a tax rate of the settings sheet (its update).
+    platform::db::Database::open(m_path)->execute("UPDATE EstData SET Date = '2025-06-15T00:00:00'");
+    framework::postMessage(frame, services::CoverWindow::kSettingsChangedMessage);
+    settle();
+    EXPECT_NE(text(5).find("15日"), std::string::npos) << text(5);
+    m_tree->settings.Tax = 8;
+    frame->hyosiDoc()->UpdateAllViews(nullptr, cover::CHyosiView::kHintAmounts, nullptr);
+    EXPECT_EQ(text(18), "￥２７０，０００-");
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
 }
 
 // The page of an estimate's cover and its paper place every item alike: rectangles of the master in
