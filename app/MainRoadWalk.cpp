@@ -8,12 +8,15 @@
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "app/dialogs/AppEndDlg.h"
+#include "cover/HyosiDoc.h"
 #include "cover/HyosiEdit.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
+#include "cover/HyosiNebikiEdit.h"
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
+#include "cover/model/CoverDesign.h"
 #include "data/CurrencyHelpers.h"
 #include "data/EstDoc.h"
 #include "data/EstItemData.h"
@@ -61,6 +64,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -932,6 +936,7 @@ void MainRoadWalk::planWalk()
                     .arg(view->grid()->item(0, 0)->text(), view->grid()->item(0, 1)->text()));
         });
     planCoverPrint();
+    planCoverPageAfterChoices();
 
     planSummaryDialog();
     planRenameInParentList();
@@ -1350,6 +1355,136 @@ void MainRoadWalk::planCoverPrint()
         [w, pdf] {
             say(QStringLiteral("cover printed ") + QFileInfo(pdf).fileName());
             w->coverView(QStringLiteral("本社表紙"))->GetParentFrame()->close();
+        });
+}
+
+namespace {
+
+// The cover window of that name (list form or page), null when none is open.
+cover::CHyosiFrame* coverFrame(CQvxm4WApp& app, CEstTreeView* tree, const QString& name)
+{
+    if (!tree)
+        return nullptr;
+    const services::CWindowMap* entry = app.windowMap().FindWindowEntry(
+        tree->estDoc()->workPath(), services::WindowKey::Cover(name.toStdString()));
+    return entry ? dynamic_cast<cover::CHyosiFrame*>(entry->frame.data()) : nullptr;
+}
+
+// Runs a button of the cover window's toolbar as a click does; else says why not.
+QString coverToolButton(cover::CHyosiFrame* frame, int id)
+{
+    for (QAction* action : frame->toolBar()->actions())
+        if (action->data().toInt() == id) {
+            if (!action->isEnabled())
+                return QStringLiteral("the cover's button \"%1\" is disabled").arg(action->text());
+            action->trigger();
+            return {};
+        }
+    return QStringLiteral("no cover button %1").arg(id);
+}
+
+} // namespace
+
+// The cover opened again from its node: in its list form 値引印刷 with 1,234 and 消費税印刷, then its page
+// (入力形式切替): what the page shows of every item is said ("cover page text"), and the cover is
+// printed alone from the page through the PDF printer ("cover-page.pdf"). Then the choices are taken
+// back in the list form and the window is closed, so that the estimate prints as before.
+void MainRoadWalk::planCoverPageAfterChoices()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const QString folder = m_folder;
+    const QString pdf = QDir(folder).filePath(QStringLiteral("cover-page.pdf"));
+    const QString name = QStringLiteral("本社表紙");
+    add(
+        "open the cover again",
+        [w, name] { return w->idle() && w->tree() && !coverFrame(w->app, w->tree(), name); },
+        [w, name] {
+            CEstTreeView* treeView = w->tree();
+            tree::EstTreeModel& m = treeView->model();
+            const tree::TreeNode* covers = m.FindSpecialRoot(1);
+            CEstTreeCtrl* ctrl = treeView->treeCtrl();
+            ctrl->setFocus();
+            ctrl->expand(m.indexOf(covers));
+            for (const auto& child : covers->children)
+                if (QString::fromStdString(child->text) == name)
+                    ctrl->setCurrentIndex(m.indexOf(child.get()));
+            sendKey(ctrl, Qt::Key_Return);
+        });
+    add(
+        "the cover's discount and tax", [w, name] { return w->coverView(name) != nullptr; },
+        [w, name] {
+            cover::CHyosiInpView* view = w->coverView(name);
+            if (!view->discountCheck()->isChecked())
+                view->discountCheck()->click();
+            view->discountEdit()->setFocus();
+            sendKey(view->discountEdit(), Qt::Key_A, Qt::ControlModifier);
+            for (const QChar digit : QStringLiteral("1234"))
+                sendKey(view->discountEdit(), keyOf(digit), Qt::NoModifier, digit);
+            if (!view->taxCheck()->isChecked())
+                view->taxCheck()->click();
+            say(QStringLiteral("cover band chosen total ") + view->totalEdit()->text());
+        });
+    add(
+        "the cover's page", [w, name] { return w->coverView(name) != nullptr; },
+        [this, w, name] {
+            must(coverToolButton(coverFrame(w->app, w->tree(), name), cover::CHyosiFrame::ID_INPUT_FORM));
+        });
+    add(
+        "print the cover's page",
+        [w, name] {
+            cover::CHyosiFrame* frame = coverFrame(w->app, w->tree(), name);
+            return w->idle() && frame && !frame->showsInputView() && frame->layoutView()->isVisible();
+        },
+        [this, w, name] {
+            cover::CHyosiFrame* frame = coverFrame(w->app, w->tree(), name);
+            // What the page shows: the texts of its items, as the page draws them.
+            for (const cover::HCtrlData& item : frame->hyosiDoc()->layout().items)
+                if ((item.m_Type == cover::kItemText || item.m_Type == cover::kItemInput) &&
+                    !item.m_Str.empty())
+                    say(QStringLiteral("cover page text ") + QString::fromStdString(item.m_Str));
+            frame->layoutView()->area()->setFocus();
+            must(coverToolButton(frame, cover::CHyosiFrame::ID_COVER_PRINT));
+        });
+    add(
+        "the cover page's print dialog", [] { return modal<cover::CHyosiPrintDlg>() != nullptr; },
+        [this] {
+            auto* print = dialogs::findControl<QPushButton>(modal<cover::CHyosiPrintDlg>(),
+                                                            cover::CHyosiPrintDlg::IDC_PRINT);
+            if (!print || !print->isEnabled())
+                fail(QStringLiteral("the cover's print button is disabled"));
+            else
+                print->click();
+        });
+    add(
+        "check before printing the cover's page", [] { return modal<print::CPrintChkDlg>() != nullptr; },
+        [] {
+            if (auto* ok = dialogs::findControl<QPushButton>(modal<print::CPrintChkDlg>(),
+                                                             print::CPrintChkDlg::IDC_OK))
+                ok->click();
+        });
+    add(
+        "name the cover page's PDF", [] { return modal<QFileDialog>() != nullptr; },
+        [this, folder] {
+            if (!nameFile(modal<QFileDialog>(), folder, QStringLiteral("cover-page.pdf")))
+                fail(QStringLiteral("no name field in the file dialog"));
+        });
+    add(
+        "back to the cover's list",
+        [w, name, pdf] { return w->idle() && QFileInfo::exists(pdf) && coverFrame(w->app, w->tree(), name); },
+        [this, w, name, pdf] {
+            say(QStringLiteral("cover page printed ") + QFileInfo(pdf).fileName());
+            must(coverToolButton(coverFrame(w->app, w->tree(), name), cover::CHyosiFrame::ID_INPUT_FORM));
+        });
+    add(
+        "take the cover's choices back", [w, name] { return w->coverView(name) != nullptr; },
+        [w, name] {
+            cover::CHyosiInpView* view = w->coverView(name);
+            if (view->discountCheck()->isChecked())
+                view->discountCheck()->click();
+            if (view->taxCheck()->isChecked())
+                view->taxCheck()->click();
+            say(QStringLiteral("cover band total taken back ") + view->totalEdit()->text());
+            view->GetParentFrame()->close();
         });
 }
 

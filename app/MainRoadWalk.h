@@ -7,7 +7,8 @@
 // from a typed line, one made in the tree), typed lines, each list left and opened again, a discount
 // mark chosen from a line's menu, a rounding change in the estimate's settings with a list open and
 // 再計算 from that list, a cover made from "[表紙]" with the addressee typed in its list form and printed
-// from its window ("cover.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a
+// from its window ("cover.pdf"), the cover again with a discount and tax chosen, its page said and printed
+// from the page ("cover-page.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a
 // save into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
 // estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), the way back
 // from a list to the tree, the test page of the PDF output from a toolbar button the walk adds and moves
@@ -64,6 +65,9 @@ private:
     void planWalk();
     // The cover made on the walk, printed through its window's print command to a PDF.
     void planCoverPrint();
+    // The cover again: a discount and tax chosen in its list form, its page said and printed alone
+    // ("cover-page.pdf"), the choices taken back.
+    void planCoverPageAfterChoices();
     // The walk's undo step: an undone step leaves the file to be saved (planned by planWalk).
     void planUndo();
     // The way back from a list in the tree pane to the tree (表示 > 階層ウインドウ), the test page of the

@@ -470,6 +470,8 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         }
     }
     if (!answeredYes && cmd.fileGiven && cmd.newFileKind) {
+        // The instance started for a new file: its wizard stands over the program's window.
+        m_pMainFrame->show();
         NewOrOpenFile(*cmd.newFileKind);
         return true;
     }
@@ -673,6 +675,10 @@ void CQvxm4WApp::OnSettingsChanged()
     if (m_pMainFrame)
         if (ledgers::UnitLedgerWindows* ledger = m_pMainFrame->unitLedger())
             ledger->ColoursChanged(); // the screen colours may have changed with the settings
+    // The company texts may have changed with the settings: the covers show them again.
+    for (const services::CWindowMap* e : m_windowMap.AllWindows())
+        if (e->key.kind == services::WindowKind::Cover && e->frame)
+            framework::postMessage(e->frame.data(), services::CoverWindow::kSettingsChangedMessage, 0, 0);
 }
 
 void CQvxm4WApp::markModified(const std::string& dbPath)

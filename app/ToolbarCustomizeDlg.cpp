@@ -58,6 +58,9 @@ CToolbarCustomizeDlg::CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar,
     for (const MainCommand& c : MainCommandTable()) {
         if (!developer && IsDeveloperCommand(c.id))
             continue;
+        // The tree pane's commands without a name of their own are no buttons to offer.
+        if (buttonText(c.id).trimmed().isEmpty())
+            continue;
         auto* item = new QListWidgetItem(buttonText(c.id), m_commands);
         item->setData(Qt::UserRole, c.id);
     }

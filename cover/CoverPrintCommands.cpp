@@ -86,6 +86,17 @@ int CoverPrintCommands::RunCoverPrintDialog(int mode)
         }
     }
 
+    // The stand-in PDF printer prints on the cover's own paper, as the estimate's print fits it to the
+    // estimate's form: the page comes out whole, as the window shows it. A real printer keeps its
+    // paper (the check before printing asks).
+    try {
+        const print::CoverPaper paper =
+            print::CoverPaperOf(m_services.records, window.workPath(), m_coverName, window.settings());
+        printers.FitStandInToForm(paper.paperSize, paper.orientation);
+    } catch (const platform::db::DbException& e) {
+        m_services.prompter.MessageBox(e.description(), "", framework::MB_OK | framework::MB_ICONWARNING);
+    }
+
     CHyosiPrintDlg dlg(window, mode, block, m_view);
     const int result = dlg.exec();
     printers.UpdatePrinterMetrics();

@@ -4,7 +4,8 @@
 // role): the file's one print session, its printer devices and preview. The cover has parameters and
 // a printer of its own, kept in the estimate file under "表紙_<cover>" after a print or preview (never
 // after Cancel); the job works on its own copy of them, so that the estimate's print parameters and
-// printer are the same after a cover print as before it.
+// printer are the same after a cover print as before it. The PDF printer that stands in for none
+// prints on the cover's paper (print::CoverPaperOf).
 #pragma once
 
 #include "data/PrinterSettings.h"

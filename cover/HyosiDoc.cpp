@@ -80,6 +80,32 @@ CoverFieldSnapshot CHyosiDoc::LoadSnapshot(bool fill)
     return LoadFieldSnapshot(m_services.records, m_filePath, s, s.PrintParam, m_layout.type, fill);
 }
 
+bool CHyosiDoc::RefreshLinkedItems()
+{
+    if (m_mode != EstimateCover || !m_layout.found)
+        return false;
+    CoverFieldSnapshot snapshot;
+    try {
+        snapshot = LoadSnapshot(false);
+    } catch (const platform::db::DbException& e) {
+        reportDatabaseError(m_services.prompter, e);
+        return false;
+    }
+    const estdata::ColumnRounding rounding(snapshot.settings);
+    bool told = false; // the amount items overflow together: one message
+    bool changed = false;
+    for (HCtrlData& item : m_layout.items) {
+        const std::string before = item.m_Str;
+        FillCoverField(item, snapshot, rounding, [&](const std::string& message) {
+            if (!told)
+                m_services.prompter.MessageBox(message, {}, framework::MB_OK | framework::MB_ICONSTOP);
+            told = true;
+        });
+        changed = changed || item.m_Str != before;
+    }
+    return changed;
+}
+
 void CHyosiDoc::OpenHyosi(const std::string& file, const std::string& cover, int mode, int flag)
 {
     m_filePath = file;
@@ -146,6 +172,8 @@ void CHyosiDoc::ApplyPaperToPrinter()
     printer->paperSize = m_layout.paperSize;
     printer->orientation = m_layout.orientation;
     printers.SelectPrinter(printer);
+    // The page the window shows is this paper's, measured now (not the paper the printer had).
+    printers.UpdatePrinterMetrics();
 }
 
 void CHyosiDoc::SaveLayout()

@@ -92,12 +92,17 @@ public:
     bool sharesTreeSettings() const;
     // A snapshot of what the linked texts are made of, read from the file now.
     CoverFieldSnapshot LoadSnapshot(bool fillFlag);
+    // An estimate's cover: every linked item of the layout, text and input items alike, filled again
+    // from the file as it is now (amounts, the print block's discount and tax choices, the header, the
+    // date, the company texts; nothing "when made"), as the printed cover fills them. An amount
+    // overflow or a database error is told once. True when a text changed.
+    bool RefreshLinkedItems();
     // The layout repository on the services' database host and the data folder's form database.
     CoverLayoutRepository repository() const;
 
     CHyosiFrame* frame() const;
     // The layout's paper and orientation become the program's current printer's (never the
-    // desktop's).
+    // desktop's), and the printer is measured with them: the page the window shows is the paper's.
     void ApplyPaperToPrinter();
 
 private:

@@ -20,14 +20,17 @@
 #include "settings/SystemSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace cover {
@@ -79,24 +82,28 @@ CHyosiFrame::CHyosiFrame(services::WindowServices& services, std::function<bool(
                           [this](framework::CommandUi& ui) { ui.enable(estimateWindow() != nullptr); });
     // MDI activation: the list form takes the print block's choices again and gets its editor back;
     // the page of an estimate's cover keeps what is being typed when the window loses it.
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                const bool active = now.testFlag(Qt::WindowActive);
-                if (active == before.testFlag(Qt::WindowActive))
-                    return;
-                if (!active && !m_showsInputView)
-                    if (CHyosiView* layout = estimateLayoutView())
-                        layout->CommitInPlaceEdit();
-                if (!m_inputView || !m_showsInputView)
-                    return;
-                if (active)
-                    m_inputView->OnPrintParamsChanged();
-                m_inputView->OnMdiActivate(active);
-            });
+    m_activationWatch = connect(this, &QMdiSubWindow::windowStateChanged, this,
+                                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                    const bool active = now.testFlag(Qt::WindowActive);
+                                    scheduleToolBarUpdate();
+                                    if (active == before.testFlag(Qt::WindowActive))
+                                        return;
+                                    if (!active && !m_showsInputView)
+                                        if (CHyosiView* layout = estimateLayoutView())
+                                            layout->CommitInPlaceEdit();
+                                    if (!m_inputView || !m_showsInputView)
+                                        return;
+                                    if (active)
+                                        m_inputView->OnPrintParamsChanged();
+                                    m_inputView->OnMdiActivate(active);
+                                });
 }
 
 CHyosiFrame::~CHyosiFrame()
 {
+    // The MDI window tells its last state change while it is taken apart, after this part of it.
+    QObject::disconnect(m_activationWatch);
+    QObject::disconnect(m_focusWatch);
     unregisterWindow();
 }
 
@@ -155,6 +162,8 @@ void CHyosiFrame::applyPrintChoices()
 {
     if (m_showsInputView && m_inputView)
         m_inputView->OnPrintParamsChanged();
+    else if (CHyosiView* layout = estimateLayoutView())
+        layout->RefreshLinkedItems(); // the page's linked texts with the new discount and tax
 }
 
 // --- Opening ---
@@ -187,6 +196,15 @@ void CHyosiFrame::buildClientArea()
     connect(m_toolBar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(m_toolBar->mapToGlobal(pos)); });
     box->addWidget(m_toolBar);
+    m_toolBarIdle = new QTimer(this);
+    m_toolBarIdle->setInterval(kToolBarIdleMs);
+    connect(m_toolBarIdle, &QTimer::timeout, this, [this] {
+        if (isActiveWindowInArea())
+            updateToolBarActions();
+        else
+            m_toolBarIdle->stop();
+    });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { scheduleToolBarUpdate(); });
     m_stack = new QStackedWidget(client);
     box->addWidget(m_stack, 1);
     setWidget(client); // the layout view leaves the frame's client area for the stack
@@ -301,6 +319,8 @@ void CHyosiFrame::SwapView(int toInput)
         if (!layout->isOpened()) {
             layout->OpenCover(document->mode());
         } else {
+            // The page shows the linked texts as the file gives them now.
+            layout->RefreshLinkedItems();
             layout->OnUpdate(nullptr, 0, nullptr);
             layout->ResumeInPlaceEdit();
         }
@@ -323,6 +343,12 @@ bool CHyosiFrame::CanToggleInputForm() const
     // The layout needs a printer's page; a master is designed in the layout only.
     return document && document->mode() == CHyosiDoc::EstimateCover &&
            m_services.printers.usablePrinter().has_value();
+}
+
+bool CHyosiFrame::isActiveWindowInArea() const
+{
+    const QMdiArea* area = mdiArea();
+    return area && area->activeSubWindow() == this;
 }
 
 CHyosiView* CHyosiFrame::layoutView() const
@@ -423,9 +449,23 @@ void CHyosiFrame::updateToolBarActions()
 {
     if (!m_toolBar)
         return;
+    // The route decides while it leads through this window; a window behind keeps what it showed.
+    const std::vector<framework::CommandTarget*> route = m_services.router.route();
+    if (std::find(route.begin(), route.end(), static_cast<framework::CommandTarget*>(this)) == route.end())
+        return;
     for (QAction* action : m_toolBar->actions())
         if (!action->isSeparator())
             action->setEnabled(m_services.router.isEnabled(action->data().toInt()));
+}
+
+void CHyosiFrame::scheduleToolBarUpdate()
+{
+    // Once the activation or change has settled (the MDI area names its active window after the
+    // window's own state changed), and from then on while the window is in front, as the main
+    // window's toolbars are kept.
+    if (m_toolBarIdle && !m_toolBarIdle->isActive())
+        m_toolBarIdle->start();
+    QTimer::singleShot(0, this, [this] { updateToolBarActions(); });
 }
 
 void CHyosiFrame::ToggleToolBar()
@@ -480,8 +520,12 @@ std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
         if ((notice->m_flags & EstUpdateData::KeepCursor) && !m_showsInputView)
             if (CHyosiView* layout = estimateLayoutView())
                 layout->CommitInPlaceEdit();
-        if (!inputShown)
+        if (!inputShown) {
+            if (notice->m_flags & EstUpdateData::TotalsChanged)
+                if (CHyosiView* layout = estimateLayoutView(); layout && !m_showsInputView)
+                    layout->RefreshLinkedItems();
             return 0;
+        }
         if (notice->m_flags & EstUpdateData::TotalsChanged)
             m_inputView->OnAmountsChanged();
         if (notice->m_flags & EstUpdateData::KeepCursor)
@@ -495,6 +539,8 @@ std::intptr_t CHyosiFrame::onMessage(framework::Message& message)
     if (message.id == kSettingsChangedMessage) {
         if (inputShown)
             m_inputView->UpdateCoverTitle(true);
+        else if (CHyosiView* layout = estimateLayoutView(); layout && !m_showsInputView)
+            layout->RefreshLinkedItems(); // the header, the date, the era and the company texts
         return 0;
     }
     if (message.id == services::WindowMap::kPreviewEndedMessage) {

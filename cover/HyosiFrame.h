@@ -15,6 +15,7 @@
 
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QToolBar;
 
 namespace services {
@@ -42,8 +43,11 @@ public:
     static constexpr int ID_COVER_PREVIEW = 33319;
     // Bit of the profile value "CWindToolBar" that shows the toolbars of the cover windows.
     static constexpr int kToolBarBit = 0x20;
-    // The file's settings changed (the header, the era, the captions).
-    static constexpr unsigned kSettingsChangedMessage = 0x40C;
+    // How often the toolbar follows the command route while the window is in front (as the main
+    // window's toolbars).
+    static constexpr int kToolBarIdleMs = 200;
+    // The file's settings changed (the header, the era, the captions), or the company texts.
+    static constexpr unsigned kSettingsChangedMessage = services::CoverWindow::kSettingsChangedMessage;
     // The text shown when no printer is set up.
     static constexpr const char* kNoPrinterText =
         "通常使うﾌﾟﾘﾝﾀｰが設定されていないため一覧表示形式入力でしか入力出来ません。\n"
@@ -120,7 +124,12 @@ protected:
 private:
     // Builds the client area around the frame's own view: the toolbar over the stack of pages.
     void buildClientArea();
+    // The toolbar's buttons take the state of the command route (while it leads through this window).
     void updateToolBarActions();
+    // The same once the events waiting now have run, and then every kToolBarIdleMs while the window is
+    // the active one.
+    void scheduleToolBarUpdate();
+    bool isActiveWindowInArea() const;
     // The layout view of an estimate's cover once it is open; null for a master or before the open.
     CHyosiView* estimateLayoutView() const;
     void registerWindow(const std::string& file, const std::string& cover);
@@ -138,7 +147,10 @@ private:
     bool m_placementRestored = false;
     bool m_placementApplied = false; // the stored placement was found and applied
     bool m_active = false;
-    std::string m_registeredFile; // the window map's entry, while registered
+    QMetaObject::Connection m_activationWatch; // the MDI activation's notice
+    QMetaObject::Connection m_focusWatch;      // the program's focus changes
+    QTimer* m_toolBarIdle = nullptr;           // the toolbar's updates while the window is in front
+    std::string m_registeredFile;              // the window map's entry, while registered
     std::string m_registeredName;
 };
 

@@ -625,29 +625,23 @@ bool CHyosiInpView::RefreshLinkedItems()
 {
     if (!m_gridEvents)
         return false;
-    CoverFieldSnapshot snapshot;
-    try {
-        snapshot = m_doc.LoadSnapshot(false);
-    } catch (const platform::db::DbException& e) {
-        m_services.prompter.MessageBox(e.description(), {}, framework::MB_OK | framework::MB_ICONWARNING);
-        return false;
-    }
     const settings::EstSetData& s = estSettings();
-    const estdata::ColumnRounding rounding(s);
+    // The document fills every linked item, the texts of the page included, so that the page shows
+    // the same when the window swaps to it.
+    std::vector<std::string> before;
+    for (const HCtrlData* item : m_doc.inputItems())
+        before.push_back(item->m_Str);
+    m_doc.RefreshLinkedItems();
     m_gridEvents = false;
     const bool calendarChanged = m_calendarFlag != s.Nengo.EraType;
     int k = 0;
     for (HCtrlData* item : m_doc.inputItems()) {
-        ++k;
-        const std::string before = item->m_Str;
-        FillCoverField(*item, snapshot, rounding, [this](const std::string& message) {
-            m_services.prompter.MessageBox(message, {}, framework::MB_OK | framework::MB_ICONSTOP);
-        });
-        if (item->m_Str != before) {
-            setCellText(k, 1, item->m_Str);
+        if (item->m_Str != before[static_cast<std::size_t>(k)]) {
+            setCellText(k + 1, 1, item->m_Str);
             if (item == m_currentItem)
                 m_editor->SetText(item->m_Str);
         }
+        ++k;
         if (calendarChanged && item->m_LinkItemNo == 5)
             setCellText(k, 0, DateCaption(*item, s));
     }

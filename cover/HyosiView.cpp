@@ -16,6 +16,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "print/FormParaSetDlg.h"
+#include "print/PdfPrintFile.h"
 #include "print/PrintDevices.h"
 #include "print/PrtPreview.h"
 #include "print/QPainterCanvas.h"
@@ -476,8 +477,12 @@ void CHyosiView::buildCommands()
     }
 }
 
-void CHyosiView::OnUpdate(framework::View*, std::intptr_t, framework::UpdateHint*)
+void CHyosiView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateHint*)
 {
+    // The list form fills the linked items itself while it shows.
+    const CHyosiFrame* frame = dynamic_cast<CHyosiFrame*>(GetParentFrame());
+    if ((hint & kHintAmounts) && frame && !frame->showsInputView())
+        RefreshLinkedItems();
     updateScrollRange();
     scheduleRepaint();
 }
@@ -571,8 +576,23 @@ bool CHyosiView::PrintDesign()
     if (!m_doc)
         return false;
     CommitInPlaceEdit();
-    const std::optional<estdata::PrinterSettings>& chosen = m_services.printers.currentPrinter();
-    print::NativePrintDevices system;
+    estdata::PrinterState& printers = m_services.printers;
+    // The PDF printer standing in for none prints the master on its own paper; a real printer keeps
+    // its setup.
+    const CoverLayout& layout = m_doc->layout();
+    printers.FitStandInToForm(layout.paperSize, layout.orientation);
+    printers.UpdatePrinterMetrics(); // takes the default printer when none is chosen
+    const std::optional<estdata::PrinterSettings>& chosen = printers.currentPrinter();
+    // The stand-in writes a file the user names, as the estimate's print does.
+    std::filesystem::path pdfFile;
+    if (!m_devices && chosen && estdata::IsPdfPrinter(*chosen)) {
+        const std::optional<std::filesystem::path> named =
+            print::AskPdfPrintFile(m_services, window(), m_doc->coverName());
+        if (!named)
+            return false; // nothing printed, nothing to say
+        pdfFile = *named;
+    }
+    print::NativePrintDevices system(pdfFile);
     print::PrintDevices& devices = m_devices ? *m_devices : static_cast<print::PrintDevices&>(system);
     std::unique_ptr<QPrinter> printer = chosen ? devices.makePrinter(*chosen) : nullptr;
     QPainter painter;

@@ -80,6 +80,8 @@ public:
     static constexpr int ID_EDIT_PASTE = 57637;
 
     static constexpr int kRepaintDelayMs = 50;
+    // Update hint: the estimate's amounts or settings changed.
+    static constexpr std::intptr_t kHintAmounts = 0x20;
 
     // The frame's template makes the view before the document is loaded; OpenCover binds it.
     explicit CHyosiView(services::WindowServices& services, QWidget* parent = nullptr);
@@ -163,6 +165,10 @@ public:
     void EndInPlaceEdit();
     // Input mode: the editor again on the item it left (else on the first in tab order).
     void ResumeInPlaceEdit();
+    // An estimate's cover: what is being typed kept, then every linked item filled again from the file
+    // (CHyosiDoc::RefreshLinkedItems) and the page painted with it; the editor shows its item's new
+    // text.
+    void RefreshLinkedItems();
     CEstEdit* editor() const { return m_editor; }
 
     // --- The field the unit and word ledgers insert into (services::InsertionTarget) ---
@@ -181,8 +187,9 @@ public:
     void DragOver(const QPoint& p);
     void DragLeft();
 
-    // A master's page on the program's current printer (33320 in design mode). False when the printer
-    // could not be used (told).
+    // A master's page on the program's current printer (33320 in design mode). The PDF printer that
+    // stands in for none prints it on the master's paper into a file the user names (false, nothing
+    // printed, when that is cancelled). False when the printer could not be used (told).
     bool PrintDesign();
     // A master's page in the print preview (33319 in design mode), on the page the view shows; the
     // preview's print button prints it. An open preview of the view comes forward instead.
@@ -194,6 +201,8 @@ public:
     // The window goes: the editor commits; the row's form values are written when they changed.
     void OnDestroyView();
 
+    // Hint 0x20 (the estimate's amounts or settings changed) fills the linked items again while the
+    // page shows an estimate's cover; every hint repaints.
     void OnUpdate(framework::View* sender, std::intptr_t hint, framework::UpdateHint* hintObject) override;
 
 private:

@@ -55,6 +55,19 @@ void CHyosiView::EndInPlaceEdit()
     m_editedItemNo = -1;
 }
 
+void CHyosiView::RefreshLinkedItems()
+{
+    if (!m_opened || !m_doc || m_doc->mode() != CHyosiDoc::EstimateCover)
+        return;
+    CommitInPlaceEdit();
+    if (!m_doc->RefreshLinkedItems())
+        return;
+    if (const HCtrlData* edited = findItem(m_editedItemNo);
+        edited && m_editor && m_editor->GetText() != edited->m_Str)
+        m_editor->SetText(edited->m_Str);
+    scheduleRepaint();
+}
+
 void CHyosiView::ResumeInPlaceEdit()
 {
     if (!m_doc || m_mode != InputMode)

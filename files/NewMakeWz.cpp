@@ -33,6 +33,13 @@ CNewMakeWz::CNewMakeWz(services::WindowServices& services, files::NewMakeParam& 
     });
 }
 
+void CNewMakeWz::showEvent(QShowEvent* event)
+{
+    QWizard::showEvent(event);
+    raise();
+    activateWindow();
+}
+
 bool CNewMakeWz::showToolTips() const
 {
     return m_services.settings.Sys().Option.ShowToolTip == 1;

@@ -39,6 +39,11 @@ public:
     // The sheet's copy of the record.
     files::NewMakeParam m_param;
 
+protected:
+    // The wizard the user asked for comes to the front with the focus, also in a new instance of the
+    // program started for it.
+    void showEvent(QShowEvent* event) override;
+
 private:
     services::WindowServices& m_services;
     files::NewMakeParam& m_caller;

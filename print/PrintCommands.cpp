@@ -14,6 +14,7 @@
 #include "platform/text/Format.h"
 #include "print/EstPrintDlg.h"
 #include "print/EstimateWindow.h"
+#include "print/PdfPrintFile.h"
 #include "print/PrintDevices.h"
 #include "print/PrtPreview.h"
 #include "print/model/FormDatabase.h"
@@ -24,7 +25,6 @@
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 
-#include <QFileDialog>
 #include <QPrinter>
 
 namespace print {
@@ -235,31 +235,11 @@ void PrintCommands::PrintNow(JobInput input)
 
 std::optional<std::filesystem::path> PrintCommands::askPrintFile()
 {
-    services::WindowServices& services = m_window.windowServices();
     const std::string user = m_window.userPath();
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
     if (name.empty())
         name = "見積書";
-    const std::filesystem::path folder = exportFolder();
-    const std::string title = estdata::kPdfPrinterName;
-    const std::filesystem::path proposed = folder / (name + ".pdf");
-    std::optional<std::filesystem::path> chosen;
-    if (m_outputOptions.askPath) {
-        chosen = m_outputOptions.askPath(title, proposed, "pdf");
-    } else {
-        QFileDialog dialog(m_window.dialogParent(), QString::fromStdString(title),
-                           QString::fromStdString(proposed.string()), QStringLiteral("pdfﾌｧｲﾙ (*.pdf)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setDefaultSuffix(QStringLiteral("PDF"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = std::filesystem::path(dialog.selectedFiles().front().toStdString());
-    }
-    if (chosen)
-        services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
-            g.CsvCnvFolder = chosen->parent_path().string();
-        });
-    return chosen;
+    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(), name, m_outputOptions.askPath);
 }
 
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
@@ -376,11 +356,7 @@ void PrintCommands::PrinterSetup()
 
 std::filesystem::path PrintCommands::exportFolder() const
 {
-    const services::WindowServices& services = m_window.windowServices();
-    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
-    if (folder.empty())
-        folder = services.settings.Sys().DefaultPath;
-    return folder;
+    return ExportFolder(m_window.windowServices());
 }
 
 std::optional<std::filesystem::path> PrintCommands::WriteTestPdf()

@@ -11,11 +11,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace print {
 
@@ -266,6 +269,29 @@ void CPrtPreview::ClosePreview()
         return;
     m_closing = true;
     QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void CPrtPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_placed, true))
+        return;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* shownOn = owner && owner->screen() ? owner->screen() : screen();
+    if (!shownOn)
+        return;
+    const QRect available = shownOn->availableGeometry();
+    // The title bar and the frame the window system adds around the window.
+    const int frameWidth = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int frameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) + frameWidth;
+    const QSize extra(std::max(frameWidth, frameGeometry().width() - width()),
+                      std::max(frameHeight, frameGeometry().height() - height()));
+    resize(size().boundedTo(available.size() - extra));
+    QRect placed(QPoint(), size() + extra);
+    placed.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() + 1 - placed.height()));
+    move(placed.topLeft());
 }
 
 void CPrtPreview::closeEvent(QCloseEvent* event)

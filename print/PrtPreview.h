@@ -86,6 +86,9 @@ public:
     int pagesPainted() const { return m_painted; }
 
 protected:
+    // The first time it shows, the window takes its place whole on the screen of the window it
+    // previews for: no larger than the screen's free area, over the middle of that window.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -107,6 +110,7 @@ private:
     bool m_twoPages = false;
     bool m_failureShown = false;
     bool m_closing = false;
+    bool m_placed = false;
     int m_painted = 0;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_label = nullptr;

@@ -24,6 +24,9 @@ public:
     // Posted to a cover window's frame when the print dialogs changed the discount or tax choices of
     // the file's print block; the frame calls applyPrintChoices.
     static constexpr unsigned kPrintChoicesMessage = 0x411;
+    // Posted to a cover window's frame when the file's settings (header, date, era, captions) or the
+    // program's company texts changed: the window fills its linked texts again.
+    static constexpr unsigned kSettingsChangedMessage = 0x40C;
 
     // Shows the cover name of file: mode 0 an estimate's cover (file is the estimate's work copy),
     // mode 1 a cover master of the form database. flag 1: the cover has just been made, so its

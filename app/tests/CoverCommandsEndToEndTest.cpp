@@ -9,14 +9,21 @@
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
 #include "app/tests/CoverAppFixture.h"
+#include "cover/HyosiDoc.h"
 #include "cover/HyosiEdit.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
+#include "cover/HyosiNebikiEdit.h"
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
+#include "files/EstDataDlg.h"
+#include "files/model/FileOpener.h"
+#include "files/model/OpenRoad.h"
 #include "framework/CommandActions.h"
 #include "framework/MdiWorkspace.h"
+#include "ledgers/MyPropertyPage4.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "platform/registry/Profile.h"
 #include "print/EstPrintDlg.h"
@@ -39,6 +46,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -117,6 +126,21 @@ protected:
         testsupport::BuildEstimate(file, lines);
         platform::db::Database::open(file)->execute("UPDATE EstData SET Set_Tax = 10, Set_Tax_marume = 1");
         return file;
+    }
+
+    static void click(QCheckBox* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        Settle();
+    }
+
+    // The text the cover's page shows in its first text item linked to that code.
+    static std::string pageText(cover::CHyosiFrame* frame, int link)
+    {
+        for (const cover::HCtrlData& item : frame->hyosiDoc()->layout().items)
+            if (item.m_Type == cover::kItemText && item.m_LinkItemNo == link)
+                return item.m_Str;
+        return "<none>";
     }
 
     static std::optional<std::string> storedValue(const std::string& file, const std::string& cover,
@@ -272,6 +296,13 @@ TEST_F(CoverCommandsEndToEnd, TheDesignerPreviewsAndPrintsAMasterFromItsWindow)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);
     EXPECT_FALSE(preview->RenderPage(1, 50).isNull());
+    // The preview window stands whole on the screen of the window it previews for.
+    ASSERT_NE(preview->screen(), nullptr);
+    EXPECT_TRUE(preview->screen()->availableGeometry().contains(preview->frameGeometry()))
+        << preview->frameGeometry().x() << "," << preview->frameGeometry().y() << " "
+        << preview->frameGeometry().width() << "x" << preview->frameGeometry().height() << " on "
+        << preview->screen()->availableGeometry().width() << "x"
+        << preview->screen()->availableGeometry().height();
     ASSERT_TRUE(preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !devices.lastFile().empty(); }, 10000));
     const std::filesystem::path first = devices.lastFile();
@@ -312,9 +343,14 @@ TEST_F(CoverCommandsEndToEnd, TheDevelopersCommandsAreNotOfferedWithoutTheDevelo
     EXPECT_FALSE(standard->actions().contains(actions.action(app::ID_EDIT_COVER_MASTER)));
     EXPECT_TRUE(standard->actions().contains(actions.action(app::ID_FILE_NEW)));
     std::vector<int> offered;
+    std::vector<int> nameless;
     m_dialogs.then<app::CToolbarCustomizeDlg>([&](app::CToolbarCustomizeDlg* dlg) {
-        for (int i = 0; i < dlg->commandList()->count(); ++i)
-            offered.push_back(dlg->commandList()->item(i)->data(Qt::UserRole).toInt());
+        for (int i = 0; i < dlg->commandList()->count(); ++i) {
+            const QListWidgetItem* entry = dlg->commandList()->item(i);
+            offered.push_back(entry->data(Qt::UserRole).toInt());
+            if (entry->text().trimmed().isEmpty())
+                nameless.push_back(offered.back());
+        }
         QMetaObject::invokeMethod(dlg, "reject", Qt::QueuedConnection);
     });
     actions.updateAll();
@@ -324,6 +360,7 @@ TEST_F(CoverCommandsEndToEnd, TheDevelopersCommandsAreNotOfferedWithoutTheDevelo
     for (const int id : {app::ID_EDIT_COVER_MASTER, app::ID_DEV_SQL_STATEMENT, app::ID_DEV_PASTE_REPEAT,
                          app::ID_DEV_COVER_TEST, app::ID_DEV_COVER_ITEM_DIALOG, app::ID_DEV_GRID_SETTINGS})
         EXPECT_EQ(std::find(offered.begin(), offered.end(), id), offered.end()) << id;
+    EXPECT_EQ(nameless, std::vector<int>{}) << "every command offered has a name";
     m_prompter.answer(framework::IDNO);
 }
 
@@ -405,6 +442,154 @@ TEST_F(CoverCommandsEndToEnd, ThePrintDialogsDiscountAndTaxReachTheBandAtOnce)
     EXPECT_TRUE(shownInBand);
     EXPECT_EQ(total, QStringLiteral("132,000"));
     EXPECT_FALSE(view->taxCheck()->isChecked());
+    m_prompter.answer(framework::IDNO);
+}
+
+// The page of an estimate's cover shows what its paper prints: its linked texts, the total with the
+// discount and tax among them, follow the band's choices made in the list form, the print dialog's
+// choices made while the page shows, and the header.
+TEST_F(CoverCommandsEndToEnd, TheCoversPageShowsItsLinkedTextsAsTheyChange)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    cover::CHyosiInpView* view = frame->inputView();
+    ASSERT_NE(view, nullptr);
+    bringForward(frame);
+    EXPECT_EQ(pageText(frame, 18), "￥１２０，０００-");
+
+    // 値引印刷 with 1,234 and 消費税印刷 in the list form, then the page from the toolbar.
+    click(view->discountCheck());
+    testsupport::FocusField(view->discountEdit());
+    QTest::keyClicks(view->discountEdit(), QStringLiteral("1234"));
+    Settle();
+    click(view->taxCheck());
+    EXPECT_EQ(view->totalEdit()->text(), QStringLiteral("130,643"));
+    m_app->GetMainFrame()->actions().updateAll();
+    QWidget* swap = toolButton(frame, cover::CHyosiFrame::ID_INPUT_FORM);
+    ASSERT_NE(swap, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swap->isEnabled(); }, 5000));
+    QTest::mouseClick(swap, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->showsInputView(); }, 5000));
+    EXPECT_EQ(pageText(frame, 18), "￥１３０，６４３-");
+
+    // The estimate's print dialog while the page shows: 値引印刷 off reaches the page at once; Esc puts
+    // it back, and the page follows.
+    std::string whileOpen;
+    m_dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+        click(dlg->panel()->discountCheck());
+        whileOpen = pageText(frame, 18);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    chooseInFileMenu(app::ID_EST_FILE_PRINT);
+    waitForDialogs();
+    EXPECT_EQ(whileOpen, "￥１３２，０００-");
+    EXPECT_EQ(pageText(frame, 18), "￥１３０，６４３-");
+
+    // The header's construction place, changed in 概要 while the page shows.
+    m_dialogs.then<CEstDataDlg>([](CEstDataDlg* dlg) {
+        dlg->placeEdit()->setFocus();
+        dlg->placeEdit()->selectAll();
+        testsupport::CommitInto(dlg->placeEdit(), QStringLiteral("本社ビル"));
+        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+    });
+    tree::EstTreeModel& model = tree()->model();
+    tree()->treeCtrl()->setFocus();
+    tree()->treeCtrl()->setCurrentIndex(model.indexOf(model.FindSpecialRoot(2)));
+    QTest::keyClick(tree()->treeCtrl(), Qt::Key_Return);
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(frame, 6) == "本社ビル"; }, 5000))
+        << pageText(frame, 6);
+
+    // The company name saved on the estimate's settings' company page reaches the page when the sheet
+    // closes.
+    m_dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* sheet) {
+        ledgers::CMyPropertyPage4* company = sheet->companyPage();
+        ASSERT_TRUE(sheet->showPage(sheet->stack()->indexOf(company)));
+        company->askSaveName = [](const std::string& proposed) {
+            return std::optional<std::string>(proposed);
+        };
+        company->field(3)->setFocus();
+        company->field(3)->selectAll();
+        testsupport::CommitInto(company->field(3), QStringLiteral("山田工務店"));
+        QTest::mouseClick(company->saveButton(), Qt::LeftButton);
+        QMetaObject::invokeMethod(sheet, "accept", Qt::QueuedConnection);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::IDM_ESTTREESYSTEMSET)->trigger(); // ツール > 見積書の設定
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(frame, 11) == "山田工務店"; }, 5000))
+        << pageText(frame, 11);
+    m_prompter.answer(framework::IDNO);
+}
+
+// The cover toolbar's buttons follow the command route whenever a cover window becomes the active one:
+// a pasted cover opened from the tree while another cover window is in front, and an estimate's cover
+// in front again when the designer over it closes, offer 入力形式切替, 印刷 and 印刷ﾌﾟﾚﾋﾞｭｰ at once.
+TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
+{
+    const std::string file = estimate();
+    start({"-EDIT"}); // the designer's command
+    ASSERT_EQ(m_app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* first = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(first, nullptr);
+    bringForward(first);
+    const auto offered = [](cover::CHyosiFrame* frame) {
+        std::vector<int> grey;
+        for (const int id : {cover::CHyosiFrame::ID_INPUT_FORM, cover::CHyosiFrame::ID_COVER_PRINT,
+                             cover::CHyosiFrame::ID_COVER_PREVIEW}) {
+            QWidget* button = toolButton(frame, id);
+            if (!button || !button->isEnabled())
+                grey.push_back(id);
+        }
+        return grey;
+    };
+    // Once the events the activation posts have run, without waiting for anything else to happen.
+    const auto settledOffered = [&](cover::CHyosiFrame* frame) {
+        Settle();
+        return offered(frame);
+    };
+    ASSERT_EQ(settledOffered(first), std::vector<int>{});
+
+    // The cover copied and pasted in the tree, then opened from its node with Enter while the first
+    // cover's window is in front.
+    tree::EstTreeModel& model = tree()->model();
+    CEstTreeCtrl* ctrl = tree()->treeCtrl();
+    ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
+    for (const auto& child : model.FindSpecialRoot(1)->children)
+        if (child->text == "本社表紙")
+            ctrl->setCurrentIndex(model.indexOf(child.get()));
+    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_COPY));
+    m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
+        testsupport::CommitInto(dlg->nameField(), QStringLiteral("支店表紙"));
+        QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_PASTE));
+    waitForDialogs();
+    bringForward(first);
+    enterOnCoverNode("支店表紙");
+    cover::CHyosiFrame* pasted = coverWindow("支店表紙");
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(settledOffered(pasted), std::vector<int>{}) << "the pasted cover's window";
+
+    // The designer opened over an estimate's cover, then closed: the cover's buttons again.
+    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+        ChooseLine(dlg, QString::fromUtf8(kMasterRow));
+        ClickLater(dlg, 1);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::ID_EDIT_COVER_MASTER)->trigger();
+    waitForDialogs();
+    cover::CHyosiFrame* designer = coverWindow(kMasterRow);
+    ASSERT_NE(designer, nullptr);
+    Settle();
+    designer->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CoverWindow(m_app->windowMap(), kMasterRow); }, 5000));
+    auto* front = dynamic_cast<cover::CHyosiFrame*>(m_app->GetMainFrame()->workspace().activeFrame());
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(settledOffered(front), std::vector<int>{}) << "the cover in front after the designer closed";
     m_prompter.answer(framework::IDNO);
 }
 

@@ -173,6 +173,61 @@ settings::EstSetData SettingsOf(const fs::path& file)
     return settings;
 }
 
+// The "Page size" line of pdfinfo for the first page ("729 x 516 pts": JIS B5 landscape).
+std::string PdfPageSize(const fs::path& file)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())});
+    EXPECT_TRUE(info.waitForFinished(60000));
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.mid(10).trimmed().toStdString();
+    return {};
+}
+
+// A text as a PDF's text gives it: without blanks, the full-width yen as the yen sign.
+QString Compact(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ 　\n]"));
+    return text.remove(blanks).replace(QStringLiteral("￥"), QStringLiteral("¥"));
+}
+
+// The cover printed alone through its window on a desktop without a system printer, before and after
+// a discount and tax change: whole, on the standard cover's JIS B5 landscape, with the full date; and
+// after the change every text its page showed is on the paper.
+void CheckCoverPages(const fs::path& out, const QStringList& said, const std::string& date)
+{
+    EXPECT_EQ(PdfPageSize(out / "cover.pdf"), "729 x 516 pts") << "JIS B5 landscape";
+    const QString cover = Compact(PdfText(out / "cover.pdf"));
+    EXPECT_TRUE(cover.contains(Compact(EraDateText(date)))) << EraDateText(date).toStdString() << "\n"
+                                                            << cover.toStdString();
+    EXPECT_TRUE(cover.contains(QStringLiteral("FAX"))) << cover.toStdString();
+
+    const QString total = Said(said, QStringLiteral("cover band chosen total "));
+    EXPECT_FALSE(total.isEmpty());
+    EXPECT_NE(total, QStringLiteral("1,604,152.5")) << "the discount and tax are in the band's total";
+    EXPECT_EQ(Said(said, QStringLiteral("cover band total taken back ")), QStringLiteral("1,604,152.5"));
+    ASSERT_TRUE(fs::exists(out / "cover-page.pdf")) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PdfPageSize(out / "cover-page.pdf"), "729 x 516 pts") << "JIS B5 landscape";
+    const QString paper = Compact(PdfText(out / "cover-page.pdf"));
+    QStringList shown;
+    for (const QString& line : said)
+        if (line.startsWith(QStringLiteral("walk: cover page text ")))
+            shown << line.mid(22);
+    ASSERT_GE(shown.size(), 10) << said.join(QLatin1Char('\n')).toStdString();
+    for (const QString& text : shown)
+        EXPECT_TRUE(paper.contains(Compact(text))) << text.toStdString() << "\n" << paper.toStdString();
+    // The page's total is the band's, with the discount and tax, in full width.
+    QString wide;
+    for (const QChar c : total)
+        wide += c == QLatin1Char(',')   ? QChar(0xFF0C)
+                : c == QLatin1Char('.') ? QChar(0xFF0E)
+                                        : QChar(c.unicode() - u'0' + 0xFF10);
+    EXPECT_TRUE(shown.contains(QStringLiteral("￥") + wide + QStringLiteral("-")))
+        << wide.toStdString() << "\n"
+        << shown.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
 {
     UserFolders user;
@@ -317,6 +372,7 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     const QString coverPage = PdfText(out / "cover.pdf");
     EXPECT_TRUE(coverPage.contains(QStringLiteral("山田建設"))) << coverPage.toStdString();
     EXPECT_TRUE(coverPage.contains(QStringLiteral("１，６０４，１５２．５"))) << coverPage.toStdString();
+    CheckCoverPages(out, first.said, date);
 
     // CSV and PDF carry the grand total and each work type's subtotal.
     const std::string csv = ReadText(out / "walk.csv");

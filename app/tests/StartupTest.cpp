@@ -527,6 +527,31 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
     }
 }
 
+// A new instance started for a new file (File New while this one shows an estimate) shows its main
+// window and, in front of it with the focus, the wizard the user asked for: keys typed next go into
+// a window the user sees.
+TEST_F(StartupTest, ANewInstanceForANewFileShowsItsWizardInFrontWithTheFocus)
+{
+    auto app = makeApp();
+    answerFirstStart();
+    testsupport::ModalDialogs dialogs;
+    bool mainShown = false;
+    bool wizardActive = false;
+    bool focusInWizard = false;
+    dialogs.then<QWizard>([&](QWizard* wizard) {
+        mainShown = app->GetMainFrame() && app->GetMainFrame()->isVisible();
+        wizardActive = QTest::qWaitFor([wizard] { return QApplication::activeWindow() == wizard; }, 2000);
+        focusInWizard = QApplication::focusWidget() && wizard->isAncestorOf(QApplication::focusWidget());
+        wizard->reject();
+    });
+    app->InitInstance({"NEW_MAKE_EST_FILE.QV1_DMY"});
+    ASSERT_TRUE(dialogs.done());
+    EXPECT_TRUE(mainShown) << "the wizard stands over the program's main window";
+    EXPECT_TRUE(wizardActive);
+    EXPECT_TRUE(focusInWizard);
+    closeMainFrame(*app);
+}
+
 // The input fields switch the input method as the settings say, from the start and as soon as a
 // window changed the settings; the application font follows the same way.
 TEST_F(StartupTest, InputMethodSettingsAndTheFontReachTheFieldsAtStartAndOnChange)

@@ -9,6 +9,7 @@
 #include "testsupport/TempDir.h"
 
 #include <QListWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,8 +111,14 @@ TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
     EXPECT_EQ(app::CToolbarCustomizeDlg(layout, -1, true).windowTitle(), "ツールバーの変更");
     EXPECT_EQ(dialog.commandList()->property("controlId").toInt(), 201);
     EXPECT_EQ(dialog.buttonList()->property("controlId").toInt(), 203);
-    // Every command of the table, by its button name (with the developer switch, the developer's too).
-    ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(app::MainCommandTable().size()));
+    // Every command of the table that has a name, by its button name (with the developer switch, the
+    // developer's too); the tree pane's two nameless commands are no buttons to offer.
+    const auto named = std::count_if(
+        app::MainCommandTable().begin(), app::MainCommandTable().end(), [](const app::MainCommand& c) {
+            return !app::CToolbarCustomizeDlg::buttonText(c.id).trimmed().isEmpty();
+        });
+    EXPECT_EQ(named, static_cast<long>(app::MainCommandTable().size()) - 2);
+    ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(named));
     EXPECT_EQ(dialog.commandList()->item(0)->text(),
               QString::fromUtf8(app::MainCommandTable().front().button));
     EXPECT_EQ(idsIn(dialog.buttonList()), std::vector<int>{app::ID_CALC});

@@ -99,16 +99,19 @@ LayoutRect AbsoluteToItemRelative(const LayoutRect& a, const LayoutRect& b)
 
 namespace {
 
-LayoutRect resolve(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find, int depth)
+ResolvedRect resolve(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find,
+                     int depth)
 {
     if (item.posMode == 1)
-        return FrameRelativeToAbsolute(item.stored, item.posBase, frame);
+        return {FrameRelativeToAbsolute(item.stored, item.posBase, frame), false};
     if (item.posMode != 2 || item.baseItemNo < 0 || depth >= kMaxRelativeDepth)
-        return item.stored;
+        return {item.stored, true};
     const ItemPlacement* base = find(item.baseItemNo);
     if (!base)
-        return item.stored;
-    return ItemRelativeToAbsolute(item.stored, resolve(*base, frame, find, depth + 1));
+        return {item.stored, true};
+    const LayoutRect stored = item.stored; // the lookup may hand out the next item in the same place
+    const ResolvedRect onBase = resolve(*base, frame, find, depth + 1);
+    return {ItemRelativeToAbsolute(stored, onBase.rect), onBase.onPaper};
 }
 
 PlacementLookup lookupIn(const std::vector<HCtrlData>& items, std::vector<ItemPlacement>& cache)
@@ -156,6 +159,11 @@ PlacementLookup PlacementIndex::lookup() const
 
 LayoutRect ResolveRect(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find)
 {
+    return resolve(item, frame, find, 0).rect;
+}
+
+ResolvedRect ResolvePlacement(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find)
+{
     return resolve(item, frame, find, 0);
 }
 
@@ -163,7 +171,7 @@ LayoutRect ResolveRect(const HCtrlData& item, const std::vector<HCtrlData>& item
 {
     std::vector<ItemPlacement> cache;
     cache.reserve(kMaxRelativeDepth + 1); // the lookup hands out pointers into it
-    return resolve(ItemPlacement::Of(item), frame, lookupIn(items, cache), 0);
+    return resolve(ItemPlacement::Of(item), frame, lookupIn(items, cache), 0).rect;
 }
 
 namespace {

@@ -109,6 +109,18 @@ constexpr int kMaxRelativeDepth = 16;
 // The item's absolute rectangle: mode 1 by the frame, mode 2 by its base item resolved in turn (a
 // negative or unknown base number leaves the stored numbers, as absolute).
 LayoutRect ResolveRect(const ItemPlacement& item, const LayoutRect& frame, const PlacementLookup& find);
+
+// A resolved rectangle and what it stands on: the paper's own twips (an absolute item, and a chain of
+// items placed on items that ends in one, in a base that does not exist or at the depth limit), or
+// the frame (a mode-1 item and a chain that ends in one). A shift of the paper's absolute twips (the
+// print's cell offset) moves the first kind only, so that an item placed on another follows it.
+struct ResolvedRect
+{
+    LayoutRect rect;
+    bool onPaper = true;
+};
+ResolvedRect ResolvePlacement(const ItemPlacement& item, const LayoutRect& frame,
+                              const PlacementLookup& find);
 // The same over a layout's items (looked up by ItemNo, the first of a number). For one item: it
 // searches the items at every step of a chain; to place many items, resolve through a PlacementIndex.
 LayoutRect ResolveRect(const HCtrlData& item, const std::vector<HCtrlData>& items, const LayoutRect& frame);

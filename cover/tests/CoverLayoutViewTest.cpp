@@ -4,13 +4,19 @@
 // the file is saved), and the tab order walks the input items; the property dialogs fit the screen.
 #include "cover/CoverPrintCommands.h"
 #include "cover/DesPropDlg.h"
+#include "cover/HyosiDoc.h"
 #include "cover/HyosiView.h"
 #include "cover/ItemListDlg.h"
 #include "cover/model/CoverLayoutRepository.h"
 #include "cover/tests/CoverWindowFixture.h"
 #include "data/EstUpdateData.h"
+#include "framework/MessageEvent.h"
 #include "print/PrintDevices.h"
+#include "print/model/CoverJob.h"
+#include "print/model/PageComposer.h"
 #include "print/model/PageRenderer.h"
+#include "print/model/RecordingCanvas.h"
+#include "services/WindowMap.h"
 #include "settings/SystemSettings.h"
 #include "widgets/DialogControls.h"
 #include "widgets/MSFlexGrid.h"
@@ -24,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
+#include <cstdio>
 
 namespace {
 
@@ -502,6 +509,164 @@ TEST_F(CoverLayoutViewTest, TheListFormIsTheFilesChoice)
     EXPECT_FALSE(frame->showsInputView());
     EXPECT_TRUE(frame->layoutView()->isOpened());
     EXPECT_TRUE(frame->layoutView()->editor()->isVisible());
+}
+
+// The page of an estimate's cover fills its linked texts, text items and input items alike, again at
+// once: when the estimate's amounts change (the change notice), when the print dialogs change the
+// discount or tax (their message 0x411), when the file's settings change (the header's date, 0x40C;
+// the settings sheet's update of every window) and when the settings tell of an overflow once.
+TEST_F(CoverLayoutViewTest, ThePageFillsItsLinkedTextsAgainAsTheEstimateChanges)
+{
+    m_tree->settings.HyosiInpMode = 0; // the page
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    activateMain();
+    ASSERT_FALSE(frame->showsInputView());
+    const auto text = [&](int link) {
+        for (const HCtrlData& it : frame->hyosiDoc()->layout().items)
+            if (it.m_Type == cover::kItemText && it.m_LinkItemNo == link)
+                return it.m_Str;
+        return std::string("<none>");
+    };
+    ASSERT_EQ(text(18), "￥１００，０００-");
+
+    // The estimate's total changed (the line engine's notice).
+    platform::db::Database::open(m_path)->execute("UPDATE EstItem SET Kingaku1 = ?1 WHERE Code = '_Top'",
+                                                  {std::int64_t{250000} * 10000});
+    EstUpdateData notice;
+    notice.m_filePath = m_path;
+    notice.m_flags = EstUpdateData::TotalsChanged;
+    framework::sendMessage(frame, services::WindowMap::kUpdateMessage, 0, 0, EstUpdateData(notice));
+    EXPECT_EQ(text(18), "￥２５０，０００-");
+
+    // The tax chosen in the print dialog.
+    m_tree->settings.PrintParam.PrtTax = 1;
+    framework::postMessage(frame, services::CoverWindow::kPrintChoicesMessage);
+    settle();
+    EXPECT_EQ(text(18), "￥２７５，０００-");
+
+    // The header's date (the settings notice), and a tax rate of the settings sheet (its update).
+    platform::db::Database::open(m_path)->execute("UPDATE EstData SET Date = '2025-06-15T00:00:00'");
+    framework::postMessage(frame, services::CoverWindow::kSettingsChangedMessage);
+    settle();
+    EXPECT_NE(text(5).find("15日"), std::string::npos) << text(5);
+    m_tree->settings.Tax = 8;
+    frame->hyosiDoc()->UpdateAllViews(nullptr, cover::CHyosiView::kHintAmounts, nullptr);
+    EXPECT_EQ(text(18), "￥２７０，０００-");
+    EXPECT_TRUE(m_ts.prompter.shown().empty());
+}
+
+// The page of an estimate's cover and its paper place every item alike: rectangles of the master in
+// each position mode (absolute; on the page frame by each anchor; on an absolute item and on a
+// page-relative one; chains on both) stand on paper where the window shows them, on the printer's page
+// as it is exactly, and scaled onto another paper of the printer at the same places of its frame.
+TEST_F(CoverLayoutViewTest, TheWindowAndThePaperPlaceEveryItemAlikeInAllThreePositionModes)
+{
+    struct Placed
+    {
+        int itemNo, mode, base, baseItem;
+        LayoutRect stored;
+    };
+    const Placed placed[] = {
+        {101, 0, 0, -1, {1000, -1000, 3000, -2000}}, {102, 1, 0, -1, {500, 200, 2000, -400}},
+        {103, 1, 1, -1, {500, 300, 2000, -400}},     {104, 1, 2, -1, {900, 400, 2000, -400}},
+        {105, 1, 3, -1, {100, 600, 300, 800}},       {106, 2, 0, 101, {0, -1200, 2000, -400}},
+        {107, 2, 0, 103, {0, -500, 1500, -300}},     {108, 2, 0, 107, {200, -400, 1000, -300}},
+        {109, 2, 0, 106, {-300, -600, 1000, -300}},
+    };
+    {
+        auto db = platform::db::Database::open(m_formDb);
+        const auto table = db->queryValue("SELECT TableID FROM HyosiTable WHERE HyosiName = ?1",
+                                          {std::string(covertest::kMasterRow)});
+        ASSERT_TRUE(table);
+        for (const Placed& p : placed)
+            db->execute(
+                "INSERT INTO HyosiData (Str, Type, Pos_x, Pos_y, Pos_x1, Pos_y1, \"Order\", Name,"
+                " PosMode, Pos_Base, Pos_BaseCtrlNo, ItemNo, LineStyle, LineWidth, Color, TableID,"
+                " DelFlag, LinkItemNo, LinkMode) VALUES ('', 3, ?1, ?2, ?3, ?4, -1, '', ?5, ?6, ?7, ?8,"
+                " 0, 1, 0, ?9, 0, 0, 0)",
+                {p.stored.left, p.stored.top, p.stored.right, p.stored.bottom, p.mode, p.base, p.baseItem,
+                 p.itemNo, table->toInt64()});
+    }
+    m_tree->settings.HyosiInpMode = 0; // the page
+    makeCover("表紙A");
+    cover::CHyosiFrame* frame = openWindow(m_path, "表紙A", 0);
+    ASSERT_NE(frame, nullptr);
+    cover::CHyosiView* view = frame->layoutView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(frame->showsInputView());
+    std::vector<LayoutRect> shown;
+    for (const Placed& p : placed) {
+        const HCtrlData* it = item(view, p.itemNo);
+        ASSERT_NE(it, nullptr) << p.itemNo;
+        shown.push_back(view->itemRect(*it).normalized());
+    }
+    const LayoutRect screenFrame = view->pageFrame();
+
+    // The paper: the cover's job as its print makes it, drawn on the printer's page.
+    const auto paper = [&](bool fit) {
+        m_ts.printers.UpdatePrinterMetrics(); // as the print measures its printer
+        print::JobInput job;
+        job.estimatePath = m_path;
+        job.formDatabasePath = m_formDb;
+        job.settings.Est = m_tree->settings;
+        print::CoverJobRequest request;
+        request.coverName = "表紙A";
+        request.params = m_tree->settings.PrintParam;
+        request.params.FitToPaper = fit ? 1 : 0;
+        request.params.PrintOffsetX = 0;
+        request.params.PrintOffsetY = 0;
+        print::PageComposer composer(
+            m_ts.records,
+            print::MakeCoverJob(job, print::CoverSelection(m_ts.records, m_path, "表紙A"), request));
+        print::RecordingCanvas canvas;
+        print::RenderSink sink(canvas, print::RunMode::Paper(),
+                               print::PageMetrics::FromPrinter(m_ts.printers));
+        print::RunJob(composer, sink);
+        EXPECT_EQ(composer.Error().code, 0) << composer.Error().text;
+        std::vector<LayoutRect> rects;
+        for (const std::string& line : canvas.lines()) {
+            LayoutRect r;
+            if (std::sscanf(line.c_str(), "rect %d,%d %d,%d", &r.left, &r.top, &r.right, &r.bottom) == 4)
+                rects.push_back(r.normalized());
+        }
+        return rects;
+    };
+
+    // The printer's page as the window shows it: exactly there.
+    const std::vector<LayoutRect> same = paper(false);
+    ASSERT_EQ(same.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(same[i], shown[i]) << placed[i].itemNo;
+
+    // Fit to paper onto A4 landscape: at the same place of the paper's frame, to the difference
+    // between the printer's margins and the form's reference margin (under half a percent).
+    std::optional<estdata::PrinterSettings> a4 = m_ts.printers.currentPrinter();
+    ASSERT_TRUE(a4);
+    a4->paperSize = 9;
+    a4->orientation = 2;
+    m_ts.printers.SelectPrinter(a4);
+    m_ts.printers.UpdatePrinterMetrics();
+    const print::PageMetrics m = print::PageMetrics::FromPrinter(m_ts.printers);
+    const LayoutRect paperFrame = cover::PageFrame(
+        {m.offsetX, m.offsetY, m.pageWidth, m.pageHeight, m.printableWidth, m.printableHeight});
+    const std::vector<LayoutRect> scaled = paper(true);
+    ASSERT_EQ(scaled.size(), shown.size());
+    const auto share = [](int v, int from, int size) { return static_cast<double>(v - from) / size; };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(placed[i].itemNo);
+        const LayoutRect& s = shown[i];
+        const LayoutRect& p = scaled[i];
+        EXPECT_NEAR(share(p.left, paperFrame.left, paperFrame.width()),
+                    share(s.left, screenFrame.left, screenFrame.width()), 0.005);
+        EXPECT_NEAR(share(p.right, paperFrame.left, paperFrame.width()),
+                    share(s.right, screenFrame.left, screenFrame.width()), 0.005);
+        EXPECT_NEAR(share(p.top, paperFrame.top, paperFrame.height()),
+                    share(s.top, screenFrame.top, screenFrame.height()), 0.005);
+        EXPECT_NEAR(share(p.bottom, paperFrame.top, paperFrame.height()),
+                    share(s.bottom, screenFrame.top, screenFrame.height()), 0.005);
+    }
 }
 
 } // namespace

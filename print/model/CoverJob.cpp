@@ -1,6 +1,8 @@
 // CoverJob: the job of one cover sheet.
 #include "print/model/CoverJob.h"
 
+#include "cover/model/HyosiTablSet.h"
+#include "data/PrinterSettings.h"
 #include "platform/text/Format.h"
 #include "print/model/PrintDialogLogic.h"
 
@@ -11,6 +13,20 @@ namespace print {
 std::string CoverParamName(const std::string& coverName)
 {
     return platform::Format("%s_%s", "表紙", coverName.c_str());
+}
+
+CoverPaper CoverPaperOf(estdata::RecordsetHost& host, const std::string& path, const std::string& coverName,
+                        const settings::EstSetData& settings)
+{
+    cover::CHyosiTablSet row(host);
+    row.SetReadOnly(true);
+    row.OpenFile(path);
+    if (row.FindName(coverName) && estdata::IsStandardPaper(row.m_PaperSize) &&
+        (row.m_Orientation == 1 || row.m_Orientation == 2))
+        return {row.m_PaperSize, row.m_Orientation};
+    if (settings.FormSize == estdata::kPaperA4 || settings.FormSize == estdata::kPaperJisB5)
+        return {settings.FormSize, settings.FormOrient == 1 ? 1 : 2};
+    return {};
 }
 
 PrintSelection CoverSelection(estdata::RecordsetHost& host, const std::string& path,

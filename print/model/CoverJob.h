@@ -23,6 +23,22 @@ struct CoverJobRequest
 // The name the cover's parameters and printer are kept under in the file's PrintData: "表紙_<cover>".
 std::string CoverParamName(const std::string& coverName);
 
+// The paper a cover is laid out and printed on (DEVMODE code; orientation 1 portrait, 2 landscape).
+struct CoverPaper
+{
+    int paperSize = 13;
+    int orientation = 2;
+
+    bool operator==(const CoverPaper&) const = default;
+};
+
+// The paper of the cover: its row's (the paper of the master it was made from, the page its window
+// shows); for a row without a standard paper (or none), the paper of the master row the estimate's
+// form names (A4 or B5 of the form, else B5 landscape, as cover::MasterRowName names it). Database
+// errors propagate as DbException.
+CoverPaper CoverPaperOf(estdata::RecordsetHost& host, const std::string& path, const std::string& coverName,
+                        const settings::EstSetData& settings);
+
 // The selection of the cover alone: the covers node and the cover, marked and the standard one of its
 // kind. A cover the file does not list as an estimate or invoice cover is taken as an estimate cover.
 PrintSelection CoverSelection(estdata::RecordsetHost& host, const std::string& path,

@@ -152,13 +152,15 @@ int truncated(double v)
 class PageDrawing
 {
 public:
-    // frame: the area page-relative positions refer to.
+    // frame: the area page-relative positions refer to. The cell offset moves the cells that stand on
+    // the paper's own twips (an absolute cell, and a cell placed on one); with offsetAll every cell,
+    // the frame being in the same twips as the absolute cells (a page scaled to the paper).
     PageDrawing(const ComposedPage& page, const RunMode& mode, Canvas& canvas, const Rect& frame,
-                int cellOffsetX, int cellOffsetY, double scaleX, double scaleY)
+                int cellOffsetX, int cellOffsetY, bool offsetAll, double scaleX, double scaleY)
         : m_page(page), m_mode(mode),
           m_canvas(canvas), m_frame{frame.left, frame.top, frame.right, frame.bottom},
           m_placements(placementsOf(page)), m_find(m_placements.lookup()), m_cellOffsetX(cellOffsetX),
-          m_cellOffsetY(cellOffsetY), m_textBox(&canvas)
+          m_cellOffsetY(cellOffsetY), m_offsetAll(offsetAll), m_textBox(&canvas)
     {
         // Print offsets are 0.1 mm; a positive vertical offset moves the print down. In a scaled page
         // they are converted to its logical units, so that on paper they keep their size.
@@ -211,27 +213,27 @@ private:
         return (m_page.style.hideMask & bit) != 0;
     }
 
-    // Steps 1 and 2 of the cell position: page- and cell-relative placement, by the same rules as the
-    // cover layout view places its items. A cell placed on another cell follows a chain of them (to a
-    // depth limit, so that a cycle ends), each base found through the index; an unknown base leaves
-    // the stored rectangle. cell is one of the page's cells (its placement is found by its index).
+    // Steps 1 to 3 of the cell position: page- and cell-relative placement, by the same rules as the
+    // cover layout view places its items, then the cell offset. A cell placed on another cell follows
+    // a chain of them (to a depth limit, so that a cycle ends), each base found through the index; an
+    // unknown base leaves the stored rectangle. The cell offset moves a cell with the cells it stands
+    // on, so that the page keeps its shape. cell is one of the page's cells (its placement is found by
+    // its index).
     Rect placed(const CtrlData& cell) const
     {
         const auto index = static_cast<std::size_t>(&cell - m_page.form.m_cells.data());
-        const cover::LayoutRect r = cover::ResolveRect(m_placements.placements()[index], m_frame, m_find);
-        return {r.left, r.top, r.right, r.bottom};
+        const cover::ResolvedRect r =
+            cover::ResolvePlacement(m_placements.placements()[index], m_frame, m_find);
+        const bool offset = m_offsetAll || r.onPaper;
+        const int dx = offset ? m_cellOffsetX : 0;
+        const int dy = offset ? m_cellOffsetY : 0;
+        return {r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy};
     }
 
-    // Steps 3 and 4: the cell offset of absolute cells, the print offsets of every cell.
-    Rect shifted(const CtrlData& cell, Rect r) const
+    // Step 4: the print offsets of every cell.
+    Rect shifted(const CtrlData&, Rect r) const
     {
-        int dx = m_offsetX;
-        int dy = m_offsetY;
-        if (cell.m_PosMode == 0) {
-            dx += m_cellOffsetX;
-            dy += m_cellOffsetY;
-        }
-        return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        return {r.left + m_offsetX, r.top + m_offsetY, r.right + m_offsetX, r.bottom + m_offsetY};
     }
 
     void selectFont(const CtrlData& cell, bool withUnderline)
@@ -480,6 +482,7 @@ private:
     cover::PlacementLookup m_find;
     int m_cellOffsetX;
     int m_cellOffsetY;
+    bool m_offsetAll;
     int m_offsetX = 0;
     int m_offsetY = 0;
     CTextBoxDraw m_textBox;
@@ -580,6 +583,7 @@ void PageRenderer::Draw(const ComposedPage& page, Canvas& canvas) const
     }
 
     int cellOffsetX = 0, cellOffsetY = 0;
+    bool offsetAll = false;
     double scaleX = 1.0, scaleY = 1.0;
     std::optional<MappedCanvas> mapped;
     const PaperReference* reference =
@@ -597,17 +601,20 @@ void PageRenderer::Draw(const ComposedPage& page, Canvas& canvas) const
         area.right -= m.offsetX;
         area.top += m.offsetY;
         area.bottom += m.offsetY;
-        frame.left -= m.offsetX;
-        frame.right -= m.offsetX;
-        frame.top += m.offsetY;
-        frame.bottom += m.offsetY;
         cellOffsetX = truncated(area.left * fitScale - kReferenceMargin);
         cellOffsetY = truncated(area.top * vertical + kReferenceMargin);
+        // The form is laid out on its own page, whose printable area (and a cover's page frame, its
+        // margins being equal) lies the reference margin in from the corner: every cell is placed there
+        // and the whole page is then scaled onto the printer's printable area, so that a cell placed
+        // relative to the page or to another cell lands where the form shows it.
+        frame = {kReferenceMargin, -kReferenceMargin, kReferenceMargin + reference->width,
+                 -kReferenceMargin + reference->height};
+        offsetAll = true;
     } else if (m_mode.b5CellShift && page.style.paperSize != 9) {
         cellOffsetX = 50;
     }
     Canvas& target = mapped ? static_cast<Canvas&>(*mapped) : static_cast<Canvas&>(cached);
-    PageDrawing drawing(page, m_mode, target, frame, cellOffsetX, cellOffsetY, scaleX, scaleY);
+    PageDrawing drawing(page, m_mode, target, frame, cellOffsetX, cellOffsetY, offsetAll, scaleX, scaleY);
     drawing.drawCells();
     cached.endPage();
 }

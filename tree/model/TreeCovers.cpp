@@ -128,8 +128,32 @@ std::optional<long> PasteCoverRows(estdata::RecordsetHost& host, const std::stri
     options.keepMstPath = true;
     options.clearFormFlag80 = true;
     const std::optional<long> id = cover::CopyLayout(host, srcPath, srcName, dstPath, newName, options);
-    if (id)
+    if (!id)
+        return id;
+    // The cover's print row comes along under its new name: its parameters and printer stay its own.
+    const std::string newRow = CoverPrintRowName(newName);
+    CPrtParamSet print(host);
+    print.OpenFile(dstPath);
+    while (print.DeleteParam(dstPath, newRow) == 1) {
+    }
+    print.Close();
+    // A layout of the form database has no print rows.
+    if (!estdata::BoundRecordset::openDatabase(srcPath, true)->tableExists("PrintData")) {
         host.markModified(dstPath);
+        return id;
+    }
+    CPrtParamSet source(host);
+    source.SetReadOnly(true);
+    settings::PrtParamData block;
+    if (source.OpenFile(srcPath) == 1 && source.LoadParam(srcPath, CoverPrintRowName(srcName), &block) == 1) {
+        const std::vector<std::uint8_t> devNames = source.m_DEVNAMES;
+        const std::vector<std::uint8_t> devMode = source.m_DEVMODE;
+        source.Close();
+        print.SaveParam(dstPath, newRow, block, 1);
+        if (!devNames.empty())
+            print.SavePrinter(dstPath, newRow, estdata::PrinterSettings::fromBlobs(devNames, devMode), 1);
+    }
+    host.markModified(dstPath);
     return id;
 }
 

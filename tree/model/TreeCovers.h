@@ -68,7 +68,9 @@ bool DeleteCoverRows(estdata::RecordsetHost& host, const std::string& path, cons
 // Copies the cover srcName of srcPath (an estimate, the copy buffer or the form database) into the
 // estimate at dstPath as newName: every column of the row but the name (MstPath kept), the items, and
 // FormFlag without the standard-cover bit 0x80, so that a pasted cover never makes a second standard
-// cover of its kind. The new TableID, or nullopt when the source has no cover of that name.
+// cover of its kind, and the source's print row "表紙_<srcName>" (its print parameters and printer) as
+// "表紙_<newName>" (a stray row of that name, which no cover owned, goes first). The new TableID, or
+// nullopt when the source has no cover of that name.
 std::optional<long> PasteCoverRows(estdata::RecordsetHost& host, const std::string& srcPath,
                                    const std::string& srcName, const std::string& dstPath,
                                    const std::string& newName);

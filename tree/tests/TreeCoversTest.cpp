@@ -488,6 +488,44 @@ TEST_F(TreeCoversWindowTest, CopyAndPasteInTheSameFileAsksForAFreeName)
     EXPECT_EQ(covers(), "見積A:192 見積A2:64");
 }
 
+// A pasted cover keeps the print choices and the printer of the cover it was copied from, under its
+// own print row; a stray row of its new name goes first.
+TEST_F(TreeCoversWindowTest, APastedCoverTakesThePrintRowOfItsSource)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(create(view, "見積A"));
+    settings::PrtParamData block;
+    block.PrintOffsetX = 55;
+    block.FitToPaper = 1;
+    estdata::PrinterSettings printer;
+    printer.device = "Fixed A4";
+    printer.paperSize = 13;
+    printer.orientation = 2;
+    CPrtParamSet print(m_services.records);
+    print.SaveParam(m_work, "表紙_見積A", block, 1);
+    print.SavePrinter(m_work, "表紙_見積A", printer, 1);
+    print.SaveParam(m_work, "表紙_見積A2", settings::PrtParamData(), 1); // left by no cover
+    view->treeCtrl()->selectNode(node(view, "見積A"));
+    view->onCommand(CEstTreeView::ID_EDIT_COPY);
+    typeName("見積A2", nullptr, 1);
+    view->onCommand(CEstTreeView::ID_EDIT_PASTE);
+    ASSERT_EQ(covers(), "見積A:192 見積A2:64");
+
+    EXPECT_EQ(value("SELECT count(*) FROM PrintData WHERE Name = '表紙_見積A2'"), 1);
+    settings::PrtParamData pasted;
+    ASSERT_EQ(print.LoadParam(m_work, "表紙_見積A2", &pasted), 1);
+    EXPECT_EQ(pasted.PrintOffsetX, 55);
+    EXPECT_EQ(pasted.FitToPaper, 1);
+    ASSERT_EQ(print.LoadPrinter(m_work, "表紙_見積A2", m_services.printers), 1);
+    ASSERT_TRUE(m_services.printers.currentPrinter());
+    EXPECT_EQ(m_services.printers.currentPrinter()->device, "Fixed A4");
+    EXPECT_EQ(m_services.printers.currentPrinter()->paperSize, 13);
+    EXPECT_EQ(m_services.printers.currentPrinter()->orientation, 2);
+    EXPECT_EQ(value("SELECT count(*) FROM PrintData WHERE Name = '表紙_見積A'"), 1)
+        << "the source keeps its own";
+}
+
 // A master copied in the master dialog (its reference names the form database) becomes a cover.
 TEST_F(TreeCoversWindowTest, AMasterOfTheFormDatabasePastesAsACover)
 {

@@ -1,10 +1,16 @@
 // Drawing composed pages: the cell positions, lines and texts a canvas receives, the run-mode
 // switches, and the reviewed recordings of a small estimate's first page and grand-total page.
+#include "cover/model/CoverGeometry.h"
+#include "cover/model/HCtrlData.h"
 #include "platform/db/Database.h"
+#include "print/model/CoverLayoutPage.h"
 #include "print/model/PageRenderer.h"
 #include "print/model/tests/PrintFixture.h"
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace printtest;
@@ -341,6 +347,105 @@ TEST(Render, FitToPaperScalesTheFormOntoThePrintableArea)
     EXPECT_EQ(GetPaperIndex(8, 1), -1) << "A3 has no reference";
     EXPECT_EQ(GetPaperIndex(256, 1), 0);
     EXPECT_EQ(GetPaperIndex(9, 2), 2);
+}
+
+// Rectangles placed in every position mode, as a cover's items: absolute; on the page frame by each
+// anchor; on an absolute item and on a page-relative one; and chains on both.
+std::vector<cover::HCtrlData> PlacedItems()
+{
+    const auto rect = [](int itemNo, int mode, cover::LayoutRect r, int base = 0, int baseItem = -1) {
+        cover::HCtrlData d;
+        d.m_Type = kCtrlRect;
+        d.m_ItemNo = itemNo;
+        d.m_Order = -1;
+        d.m_PosMode = mode;
+        d.m_Pos_Base = base;
+        d.m_Pos_BaseCtrlNo = baseItem;
+        d.m_Pos_x = r.left;
+        d.m_Pos_y = r.top;
+        d.m_Pos_x1 = r.right;
+        d.m_Pos_y1 = r.bottom;
+        d.m_LineWidth = 1;
+        return d;
+    };
+    return {
+        rect(1, 0, {1000, -1000, 3000, -2000}),     rect(2, 1, {500, 200, 2000, -400}, 0),
+        rect(3, 1, {500, 300, 2000, -400}, 1),      rect(4, 1, {900, 400, 2000, -400}, 2),
+        rect(5, 1, {100, 600, 300, 800}, 3),        rect(6, 2, {0, -1200, 2000, -400}, 0, 1),
+        rect(7, 2, {0, -500, 1500, -300}, 0, 3),    rect(8, 2, {200, -400, 1000, -300}, 0, 7),
+        rect(9, 2, {-300, -600, 1000, -300}, 0, 6),
+    };
+}
+
+// The rectangles a page's rectangle cells were drawn in, in their order.
+std::vector<cover::LayoutRect> DrawnRects(const std::vector<std::string>& lines)
+{
+    std::vector<cover::LayoutRect> rects;
+    for (const std::string& line : lines) {
+        cover::LayoutRect r;
+        if (std::sscanf(line.c_str(), "rect %d,%d %d,%d", &r.left, &r.top, &r.right, &r.bottom) == 4)
+            rects.push_back(r);
+    }
+    return rects;
+}
+
+// The layout view places a cover's items by one rule, and the paper draws them where it shows them,
+// in every position mode and chain: on the same page exactly; on the PDF's B5 page, whose absolute
+// cells move 50 twips right, with the items placed on them; and scaled to another paper, each item
+// where the scaling puts the place the page shows (the page being the form's reference page).
+TEST(Render, ScreenAndPaperPlaceEveryItemAlikeInAllThreePositionModes)
+{
+    const std::vector<cover::HCtrlData> items = PlacedItems();
+    const std::vector<bool> onPaper = {true, false, false, false, false, true, false, false, true};
+    // The window's page: the form's B5 landscape on a printer whose printable area is the reference.
+    const PageMetrics screen{288, 288, 14584, 10332, 14008, 9756};
+    const cover::LayoutRect frame =
+        cover::PageFrame({screen.offsetX, screen.offsetY, screen.pageWidth, screen.pageHeight,
+                          screen.printableWidth, screen.printableHeight});
+    std::vector<cover::LayoutRect> shown;
+    for (const cover::HCtrlData& item : items)
+        shown.push_back(cover::ResolveRect(item, items, frame));
+
+    ComposedPage page = CoverLayoutPage(items, 13, 2);
+    struct Case
+    {
+        const char* what;
+        RunMode mode;
+        PageMetrics paper;
+        bool fit;
+        std::function<cover::LayoutRect(const cover::LayoutRect&, bool onPaper)> expected;
+        int tolerance;
+    };
+    // A4 landscape with margins of 240: the fit scales by the printable areas, each way.
+    const PageMetrics a4{240, 240, 16838, 11906, 16358, 11426};
+    const double sx = 16358.0 / 14008, sy = 11426.0 / 9756;
+    const Case cases[] = {
+        {"the same page", RunMode::Paper(), screen, false, [](const cover::LayoutRect& r, bool) { return r; },
+         0},
+        {"the PDF's B5 page", RunMode::Pdf(), screen, false,
+         [](const cover::LayoutRect& r, bool absolute) { return absolute ? r.moved(50, 0) : r; }, 0},
+        {"scaled to A4 landscape", RunMode::Paper(), a4, true,
+         [sx, sy](const cover::LayoutRect& r, bool) {
+             const auto x = [sx](int v) { return static_cast<int>(std::lround(240 + (v - 288) * sx)); };
+             const auto y = [sy](int v) { return static_cast<int>(std::lround(-240 + (v + 288) * sy)); };
+             return cover::LayoutRect{x(r.left), y(r.top), x(r.right), y(r.bottom)};
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.style.fitToPaper = c.fit;
+        const std::vector<cover::LayoutRect> drawn = DrawnRects(draw(page, c.mode, c.paper));
+        ASSERT_EQ(drawn.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const cover::LayoutRect want = c.expected(shown[i], onPaper[i]);
+            const cover::LayoutRect& got = drawn[i];
+            EXPECT_LE(std::abs(got.left - want.left), c.tolerance) << "item " << i + 1;
+            EXPECT_LE(std::abs(got.top - want.top), c.tolerance) << "item " << i + 1;
+            EXPECT_LE(std::abs(got.right - want.right), c.tolerance) << "item " << i + 1;
+            EXPECT_LE(std::abs(got.bottom - want.bottom), c.tolerance) << "item " << i + 1;
+        }
+    }
 }
 
 class GoldenTest : public PrintFixture
