@@ -46,7 +46,8 @@ L t3 q=3 p=2 p2=1
 struct LineByLine
 {
     LineByLine(testsupport::TempDir& dir, const std::string& path, const std::string& name,
-               FakeRecordsetHost& records, testsupport::FakeEngineHost& host, const settings::SysSetData& base)
+               FakeRecordsetHost& records, testsupport::FakeEngineHost& host,
+               const settings::SysSetData& base)
         : settings(base)
     {
         this->path = dir.file(name).string();
@@ -69,7 +70,8 @@ struct LineByLine
 
     bool find(long node, long order1)
     {
-        return set->FindFirst("[UpperID]=" + std::to_string(node) + " AND [Order1]=" + std::to_string(order1));
+        return set->FindFirst("[UpperID]=" + std::to_string(node) +
+                              " AND [Order1]=" + std::to_string(order1));
     }
 
     settings::SysSetData settings;
@@ -153,7 +155,8 @@ void MoveLineByLine(LineByLine& r, long node, long first, long last, long target
     for (long order1 = first; order1 <= last; ++order1) {
         if (!r.find(node, order1))
             continue;
-        const int attributes = CEstLineEngine::GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
+        const int attributes =
+            CEstLineEngine::GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
         const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
         if (notCounted && set->m_LineFlag1 != kMarkUnitPriceLine)
             continue;
@@ -185,7 +188,8 @@ void MoveLineByLine(LineByLine& r, long node, long first, long last, long target
     if (placed > 0 && r.find(node, placed - 1)) {
         link = set->m_SyokeiListID;
         const long before = set->m_LineFlag1;
-        const auto end = set->database()->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1", {link});
+        const auto end =
+            set->database()->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1", {link});
         if ((before == kMarkUnitPriceLine || before == kMarkUnitPriceStart) && link != -1 && end &&
             end->toInt64() == kMarkUnitPriceEnd)
             mark = kMarkUnitPriceLine;
@@ -212,7 +216,8 @@ void MoveLineByLine(LineByLine& r, long node, long first, long last, long target
     }
     engine.RestoreRangeMarks(set, node, &marks, 1);
     for (const EndQuantities& end : ends) {
-        if (!set->FindFirst("[ListID]=" + std::to_string(end.listId)) || set->m_LineFlag1 != kMarkUnitPriceEnd)
+        if (!set->FindFirst("[ListID]=" + std::to_string(end.listId)) ||
+            set->m_LineFlag1 != kMarkUnitPriceEnd)
             continue;
         CEstItemData line;
         line.LoadFromSet(set);
@@ -265,13 +270,13 @@ void PasteRangeLineByLine(LineByLine& r, FakeRecordsetHost& records, const estda
     std::vector<CLineFlagData> marks;
     for (long i = 0; i < n; ++i) {
         row.Clear();
-        const long id = engine.PasteRowFromSet(source, set, node, position + i, lines[static_cast<std::size_t>(i)],
-                                               &row, &marks, options);
+        const long id = engine.PasteRowFromSet(source, set, node, position + i,
+                                               lines[static_cast<std::size_t>(i)], &row, &marks, options);
         sum.Add(row);
         if (id != 0 && source.Line(lines[static_cast<std::size_t>(i)])->m_LowerCode == "Yes") {
             row.Clear();
-            engine.PasteSubtree(source, set, lines[static_cast<std::size_t>(i)], id, nullptr, 0, 1, &row, &marks,
-                                options);
+            engine.PasteSubtree(source, set, lines[static_cast<std::size_t>(i)], id, nullptr, 0, 1, &row,
+                                &marks, options);
             sum.Add(row);
         }
     }
