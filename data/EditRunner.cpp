@@ -69,7 +69,10 @@ EditRunner::Result EditRunner::run(const Edit& edit, const std::function<void(Am
     if (!edit.requery && !edit.trial)
         return result;
     try {
-        m_set.Requery();
+        if (edit.requeryNode != 0 && !edit.trial)
+            m_set.RequeryPart("UpperID", edit.requeryNode);
+        else
+            m_set.Requery();
     } catch (const DbException& e) {
         result = reportDatabaseError(e.number(), e.what());
         result.committed = !edit.trial;
