@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,10 @@ public:
                    const settings::EstSetData& settings);
     CEstLineEngine(const CEstLineEngine&) = delete;
     CEstLineEngine& operator=(const CEstLineEngine&) = delete;
+
+    // The whole-file recalculation's room for the file's lines, kept by the engine from one run to
+    // the next (EstLineEngine_Recalc.cpp).
+    struct RecalcMemory;
 
     // The view (nullptr: none) and the file's settings used by every later calculation.
     void Attach(estdata::EngineView* view, const settings::EstSetData& settings);
@@ -560,6 +565,11 @@ private:
     // with its ListID and mark (LineFlag1), the SyokeiListID the marks give it (-1: none).
     static std::vector<long> rangeLinks(const std::vector<std::pair<long, long>>& idsAndMarks);
     bool findLine(CEstItemSet* set, long upperId, long order1);
+    // The positions first..last of node upperId where a line's LineFlag1 meets `condition` (SQL on
+    // LineFlag1), ascending, each once, read at once: every position whose line findLine finds with
+    // such a mark is among them.
+    static std::vector<long> positionsWhere(CEstItemSet* set, long upperId, long first, long last,
+                                            const std::string& condition);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
     int nodeDepth(CEstItemSet* set, long listId);
@@ -579,4 +589,5 @@ private:
     EstUpdateData m_notice;  // node notices (NotifyNodeChanged)
     EstUpdateData m_pending; // filled by the storing operations, posted at the end of the entry call
     LineTotals m_rowRecord;  // the figures RecalcCurrentRow returns
+    std::shared_ptr<RecalcMemory> m_recalcMemory; // made by the first run (an incomplete type here)
 };
