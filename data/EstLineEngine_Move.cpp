@@ -34,11 +34,10 @@ int CEstLineEngine::StripRangeMarks(CEstItemSet* set, long upperId, long first, 
     change->Clear();
     // The lines that hold a range mark now, read at once; taking a mark off never puts one on another
     // line, so only they are looked at again (each as it stands when its turn comes).
-    std::vector<long> marked;
-    for (const estdata::LineRows::Row& row :
-         estdata::LineRows(*set->database(), set->m_strTableName).readPositions(upperId, first, last))
-        if (isRangeMark(row.line.m_LineFlag1))
-            marked.push_back(row.line.m_Order1);
+    const std::vector<long> marked = positionsWhere(
+        set, upperId, first, last,
+        "LineFlag1 IN (" + std::to_string(kMarkSubtotalStart) + ", " + std::to_string(kMarkSubtotalEnd) +
+            ", " + std::to_string(kMarkUnitPriceStart) + ", " + std::to_string(kMarkUnitPriceEnd) + ")");
     for (const long order1 : marked) {
         if (!findLine(set, upperId, order1) || !isRangeMark(set->m_LineFlag1))
             continue;
@@ -131,10 +130,10 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         Currency quantity1, quantity2;
     };
     std::vector<EndQuantities> ends;
-    for (const estdata::LineRows::Row& row :
-         estdata::LineRows(*set->database(), set->m_strTableName).readPositions(upperId, first, last))
-        if (row.line.m_LineFlag1 == kMarkUnitPriceEnd)
-            ends.push_back({row.line.m_ListID, row.line.m_Suryo1, row.line.m_Suryo2});
+    for (const long order1 :
+         positionsWhere(set, upperId, first, last, "LineFlag1 = " + std::to_string(kMarkUnitPriceEnd)))
+        if (findLine(set, upperId, order1) && set->m_LineFlag1 == kMarkUnitPriceEnd)
+            ends.push_back({set->m_ListID, set->m_Suryo1, set->m_Suryo2});
 
     std::vector<CLineFlagData> marks;
     AmountDelta change;

@@ -535,9 +535,11 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
             stepProgress(false);
     }
     startPasteProgress(static_cast<int>(n));
-    // Only the node's lines were made, moved or erased since the caller read the set.
+    // Only the node's lines were made, moved or erased since the caller read the set: their keys are
+    // taken again once the new lines are in (nothing reads the set before).
     target->m_strFilter.clear();
-    target->RequeryPart("UpperID", upperId);
+    if (firstNew - position >= n)
+        target->RequeryPart("UpperID", upperId);
 
     LineTotals row, sum;
     std::vector<CLineFlagData> marks;

@@ -4,6 +4,7 @@
 #include "platform/db/SqlNames.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace estdata {
@@ -58,10 +59,9 @@ LineRows::LineRows(platform::db::Database& db, std::string table) : m_db(db), m_
     }();
     m_select = "SELECT rowid" + fields + " FROM " + platform::db::quotedName(m_table) +
                " WHERE \"ListID\" = ?1 ORDER BY rowid LIMIT 1";
-    m_selectPositions =
-        "SELECT rowid" + fields + " FROM " + platform::db::quotedName(m_table) +
-        " WHERE \"UpperID\" = ?1 AND \"Order1\" >= ?2 AND \"Order1\" <= ?3"
-        " AND \"Order1\" = CAST(\"Order1\" AS INTEGER) ORDER BY \"Order1\", \"Order2\", rowid";
+    m_selectPositions = "SELECT rowid" + fields + " FROM " + platform::db::quotedName(m_table) +
+                        " WHERE \"UpperID\" = ?1 AND \"Order1\" >= ?2 AND \"Order1\" <= ?3"
+                        " AND \"Order1\" = CAST(\"Order1\" AS INTEGER) ORDER BY \"Order1\"";
 
     m_storedAsGiven = !m_db.hasTriggers(m_table);
     if (m_storedAsGiven) {
@@ -88,6 +88,15 @@ bool LineRows::read(long listId, Row& row)
 
 std::vector<LineRows::Row> LineRows::readPositions(long upperId, long first, long last)
 {
+    // In Order1 order (the line index's, no sort); of the rows of one position the first by Order2
+    // and rowid is kept.
+    static const std::size_t order2 = [] {
+        const auto& names = CEstItemData::FieldNames();
+        return static_cast<std::size_t>(
+            std::find_if(names.begin(), names.end(),
+                         [](const char* name) { return std::string_view(name) == "Order2"; }) -
+            names.begin());
+    }();
     std::vector<Row> rows;
     auto select = m_db.cached(m_selectPositions);
     select->bindAll({Value(static_cast<std::int64_t>(upperId)), Value(static_cast<std::int64_t>(first)),
@@ -98,8 +107,14 @@ std::vector<LineRows::Row> LineRows::readPositions(long upperId, long first, lon
         for (std::size_t i = 0; i < CEstItemData::kFieldCount; ++i)
             row.stored[i] = select->column(static_cast<int>(i) + 1);
         row.line.LoadFromValues(row.stored);
-        if (rows.empty() || rows.back().line.m_Order1 != row.line.m_Order1)
+        if (rows.empty() || rows.back().line.m_Order1 != row.line.m_Order1) {
             rows.push_back(std::move(row));
+            continue;
+        }
+        Row& kept = rows.back();
+        const int byOrder2 = Value::compareAsSql(row.stored[order2], kept.stored[order2]);
+        if (byOrder2 < 0 || (byOrder2 == 0 && row.rowid < kept.rowid))
+            kept = std::move(row);
     }
     return rows;
 }

@@ -4,8 +4,12 @@
 #include "data/BoundRecordset.h"
 #include "data/EstItemSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 
 namespace estdata {
@@ -13,6 +17,49 @@ namespace estdata {
 namespace {
 
 const std::vector<long> kNoLines;
+
+// The lines of the source's nodes, read by one statement as a read-only line set filtered on the node
+// reads them: in its order (Order1, Order2, rowid), each line as a bound set loads its members. A field
+// the file's table lacks is refused as the set refuses it.
+class NodeLines
+{
+public:
+    explicit NodeLines(const std::string& path) : m_db(BoundRecordset::openDatabase(path, true))
+    {
+        std::string fields;
+        for (const char* name : CEstItemData::FieldNames()) {
+            if (m_db->columns("EstItem").end() ==
+                std::find_if(m_db->columns("EstItem").begin(), m_db->columns("EstItem").end(),
+                             [&](const platform::db::ColumnInfo& c) {
+                                 return platform::db::equalsNoCase(c.name, name);
+                             }))
+                throw platform::db::DbException(platform::db::DbError::ItemNotFound,
+                                                std::string("フィールドがありません: ") + name);
+            fields += (fields.empty() ? "" : ", ") + platform::db::quotedName(name);
+        }
+        m_select = m_db->prepare("SELECT " + fields +
+                                 " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1, Order2, rowid");
+    }
+
+    // Calls take(line) for each line of the node.
+    template <typename Take> void read(long upperId, Take take)
+    {
+        std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+        m_select.bindAll({platform::db::Value(static_cast<std::int64_t>(upperId))});
+        while (m_select.step()) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = m_select.column(static_cast<int>(i));
+            CEstItemData line;
+            line.LoadFromValues(values);
+            take(std::move(line));
+        }
+        m_select.reset();
+    }
+
+private:
+    std::shared_ptr<platform::db::Database> m_db;
+    platform::db::Statement m_select;
+};
 
 } // namespace
 
@@ -42,45 +89,32 @@ void PasteSource::LoadNodeLines(long upperId)
 {
     if (m_children.count(upperId))
         return;
-    CEstItemSet set(m_host);
-    set.SetDefaultDBName(m_path);
-    set.SetReadOnly(true);
-    set.SetUpperIDFilter(upperId);
-    set.Open();
-    std::vector<long>& lines = m_children[upperId];
-    for (; !set.IsEOF(); set.MoveNext()) {
-        lines.push_back(set.m_ListID);
-        m_lines[set.m_ListID].LoadFromSet(&set);
-    }
+    NodeLines source(m_path);
+    std::vector<long> lines;
+    source.read(upperId, [&](CEstItemData line) {
+        lines.push_back(line.m_ListID);
+        m_lines[line.m_ListID] = std::move(line);
+    });
+    m_children[upperId] = std::move(lines);
 }
 
 void PasteSource::loadChildren(long upperId)
 {
-    CEstItemSet set(m_host);
-    set.SetDefaultDBName(m_path);
-    set.SetReadOnly(true);
+    NodeLines source(m_path);
     std::deque<long> nodes{upperId};
-    bool opened = false;
     while (!nodes.empty()) {
         const long node = nodes.front();
         nodes.pop_front();
         if (m_children.count(node))
             continue; // each node once, even where the file's links loop
-        set.SetUpperIDFilter(node);
-        if (opened) {
-            set.Requery();
-        } else {
-            set.Open();
-            opened = true;
-        }
-        std::vector<long>& lines = m_children[node];
-        for (; !set.IsEOF(); set.MoveNext()) {
-            lines.push_back(set.m_ListID);
-            CEstItemData& line = m_lines[set.m_ListID];
-            line.LoadFromSet(&set);
+        std::vector<long> lines;
+        source.read(node, [&](CEstItemData line) {
+            lines.push_back(line.m_ListID);
             if (line.m_LowerCode == "Yes" || line.m_Code == "_Top")
-                nodes.push_back(set.m_ListID);
-        }
+                nodes.push_back(line.m_ListID);
+            m_lines[line.m_ListID] = std::move(line);
+        });
+        m_children[node] = std::move(lines);
     }
 }
 
