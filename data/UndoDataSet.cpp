@@ -427,6 +427,23 @@ void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step,
 {
     const int mask = estdata::UndoTableMask(kind);
     UndoAttachment attachment(file, GetDefaultDBName());
+    // An image kept before (the edit reported again) is replaced.
+    std::vector<std::string> kept;
+    {
+        std::string candidates;
+        for (int i = 0; i < estdata::kUndoTableCount; ++i)
+            if (mask & (1 << i))
+                candidates += std::string(candidates.empty() ? "[" : ",") + "\"" +
+                              imageTable(estdata::kUndoTables[i], step) + "\",\"" +
+                              writtenTable(estdata::kUndoTables[i], step) + "\"";
+        auto names =
+            file.prepare("SELECT name FROM " + quotedName(kAlias) +
+                         ".sqlite_master WHERE type = 'table' AND name IN (SELECT value FROM json_each(?1))");
+        names.bindAll({platform::db::Value(candidates + "]")});
+        while (names.step())
+            kept.push_back(names.columnText(0));
+        names.reset();
+    }
     inTransaction(file, [&] {
         for (int i = 0; i < estdata::kUndoTableCount; ++i) {
             if (!(mask & (1 << i)) || !keptInImage(estdata::kUndoTables[i]))
@@ -434,8 +451,9 @@ void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step,
             const std::string table = estdata::kUndoTables[i];
             const std::string image = imageTable(estdata::kUndoTables[i], step);
             const std::string keys = writtenTable(estdata::kUndoTables[i], step);
-            file.execute("DROP TABLE IF EXISTS " + quotedName(kAlias) + "." + quotedName(image));
-            file.execute("DROP TABLE IF EXISTS " + quotedName(kAlias) + "." + quotedName(keys));
+            for (const std::string& name : {image, keys})
+                if (std::find(kept.begin(), kept.end(), name) != kept.end())
+                    file.execute("DROP TABLE " + quotedName(kAlias) + "." + quotedName(name));
             const std::string definition = written ? copyDefinition(file, table, image) : std::string();
             if (definition.empty() || integerKeyOf(file, table).empty()) {
                 copyTable(file, estdata::kUndoTables[i], image);

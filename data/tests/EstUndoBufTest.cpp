@@ -328,6 +328,18 @@ TEST_F(UndoStepEditTest, TheRowsAnEditWroteAndTheOthersAreToldApart)
         m_undo.Undo(m_set.get(), m_path, "_ALL");
         ASSERT_EQ(DumpUndoTables(m_path), before);
     }
+    // Reported again, the image is taken anew; the log has ended with the first report, so it is a
+    // whole copy now.
+    insertLine();
+    int kind = 0;
+    int step = 0;
+    ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step));
+    execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+    m_undo.StepEdited(m_set.get(), m_path, kind, step);
+    EXPECT_FALSE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
+    EXPECT_FALSE(changedSinceStep());
+    execute("UPDATE EstItem SET Suryo1 = 30000 WHERE Name1 = 'w'");
+    EXPECT_TRUE(changedSinceStep());
 }
 
 // Where the connection's change log cannot tell every row the edit wrote (another connection wrote
