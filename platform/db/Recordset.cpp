@@ -162,6 +162,12 @@ struct Recordset::Impl
     std::vector<char> gone; // the row is known to be deleted
     std::size_t goneCount = 0;
     std::size_t ordered = 0; // keys from here on were appended by AddNew since the keyset was taken
+    // The column the sort begins with (ascending; -1: none), and of the rows appended since the
+    // keyset was taken their values in it, while each is a whole number stored as given (else
+    // appendedKnown is false and RequeryPart asks the table).
+    int firstSortColumn = -1;
+    std::vector<std::int64_t> appendedValues;
+    bool appendedKnown = true;
     KeyPlaces keyIndex;
     bool keyIndexBuilt = false;
     std::ptrdiff_t pos = -1;
@@ -453,6 +459,8 @@ struct Recordset::Impl
         gone.assign(keys.size(), 0);
         goneCount = 0;
         ordered = keys.size();
+        appendedValues.clear();
+        appendedKnown = true;
         validatedAt = snapshot ? 0 : db->changeCounter();
         cancelEdit();
         positionOff(-1);
@@ -484,23 +492,31 @@ struct Recordset::Impl
         // the keyset was taken (the rows of work types a paste made), whose keys stand at the end.
         std::vector<Value> values{value};
         if (ordered < keys.size()) {
-            std::string json = "[";
-            char digits[24];
-            for (std::size_t i = ordered; i < keys.size(); ++i) {
-                if (i > ordered)
-                    json += ',';
-                json.append(digits, std::to_chars(digits, digits + sizeof digits, keys[i]).ptr);
-            }
-            json += ']';
-            appendedValuesStatement.bind(0, Value(std::move(json)));
             bool nullValue = false;
-            while (appendedValuesStatement.step()) {
-                Value v = appendedValuesStatement.column(0);
-                nullValue = nullValue || v.isNull();
-                if (!(v == value))
-                    values.push_back(std::move(v));
+            if (appendedKnown && c == firstSortColumn) {
+                // Known from the rows as this set added them.
+                for (const std::int64_t v : appendedValues)
+                    if (!(Value(v) == value) &&
+                        std::find(values.begin(), values.end(), Value(v)) == values.end())
+                        values.emplace_back(v);
+            } else {
+                std::string json = "[";
+                char digits[24];
+                for (std::size_t i = ordered; i < keys.size(); ++i) {
+                    if (i > ordered)
+                        json += ',';
+                    json.append(digits, std::to_chars(digits, digits + sizeof digits, keys[i]).ptr);
+                }
+                json += ']';
+                appendedValuesStatement.bind(0, Value(std::move(json)));
+                while (appendedValuesStatement.step()) {
+                    Value v = appendedValuesStatement.column(0);
+                    nullValue = nullValue || v.isNull();
+                    if (!(v == value))
+                        values.push_back(std::move(v));
+                }
+                appendedValuesStatement.reset();
             }
-            appendedValuesStatement.reset();
             // Parts of several values are put in value order: that of whole numbers, which no
             // collation changes; any other value (a NULL has no part at all) takes the whole keyset.
             const bool wholeNumbers = std::all_of(values.begin(), values.end(), [](const Value& v) {
@@ -589,6 +605,8 @@ struct Recordset::Impl
         gone = std::move(keptGone);
         goneCount = static_cast<std::size_t>(std::count(gone.begin(), gone.end(), 1));
         ordered = keys.size();
+        appendedValues.clear();
+        appendedKnown = true;
         keyIndex.clear();
         keyIndexBuilt = false;
         cancelEdit();
@@ -777,6 +795,17 @@ struct Recordset::Impl
             const bool atEof = pos == size();
             keys.push_back(rowid);
             gone.push_back(0);
+            // Its value in the sort's first column, for RequeryPart: set as a whole number and stored
+            // as given (no trigger, no conversion), or not known.
+            if (appendedKnown && firstSortColumn >= 0) {
+                const auto c = static_cast<std::size_t>(firstSortColumn);
+                if (changed[c] && buffer[c].type() == Value::Type::Integer && !hasTriggers &&
+                    storedAsGiven[c][static_cast<std::size_t>(Value::Type::Integer)]) {
+                    if (appendedValues.empty() || appendedValues.back() != buffer[c].asInt64())
+                        appendedValues.push_back(buffer[c].asInt64());
+                } else
+                    appendedKnown = false;
+            }
             if (keyIndexBuilt && !keyIndex.add(rowid, keys.size() - 1))
                 keyIndexBuilt = false;
             if (atEof)
@@ -786,6 +815,9 @@ struct Recordset::Impl
             const std::size_t k = static_cast<std::size_t>(pos);
             const bool any = std::find(changed.begin(), changed.end(), 1) != changed.end();
             const bool untouched = before == editAt; // nothing changed through the connection since Edit
+            // An appended row moved to another value of the sort's first column: ask the table.
+            if (k >= ordered && firstSortColumn >= 0 && changed[static_cast<std::size_t>(firstSortColumn)])
+                appendedKnown = false;
             if (any) {
                 Statement& update = writeStatement(false);
                 bindChanged(update);
@@ -910,6 +942,12 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
         sql += " ORDER BY " + (order.empty() ? std::string() : order + ", ") + "rowid";
         m.keysetStatement = m.db->prepare(sql);
         m.keysetParams = std::move(condition.params);
+        m.firstSortColumn = -1;
+        for (std::size_t i = 0; i < m.columns.size(); ++i) {
+            const std::string first = quotedName(m.columns[i].name) + " ASC";
+            if (order == first || order.starts_with(first + ","))
+                m.firstSortColumn = static_cast<int>(i);
+        }
         m.selectRow =
             m.db->prepare("SELECT " + columnList + " FROM " + quotedName(m.table) + " WHERE rowid = ?1");
         m.loadKeyset();

@@ -486,6 +486,25 @@ TEST_F(RecordsetTest, RequeryPartPutsThePartWhereRequeryWould)
              add(rs, 4, 0, "four");
          },
          "zero,alpha,it's,Beta,50%_off,gamma,delta,two,three0,three1,four,omega,nine"},
+        {"a row added through the set with the field's default", "", "[UpperID],[Order1]", 2,
+         [&](Recordset& rs) {
+             add(rs, 2, 5, "two");
+             rs.AddNew();
+             rs.setLong("Order1", 0);
+             rs.setText("Name1", "default");
+             rs.Update();
+         },
+         "default,alpha,it's,Beta,50%_off,gamma,delta,two,omega"},
+        {"a row added through the set, then moved by it into a part not asked for", "", "[UpperID],[Order1]",
+         2,
+         [&](Recordset& rs) {
+             add(rs, 9, 0, "moved");
+             rs.SetBookmark(rs.LastModified());
+             rs.Edit();
+             rs.setLong("UpperID", 4);
+             rs.Update();
+         },
+         "alpha,it's,Beta,50%_off,gamma,delta,moved,omega"},
         {"a row that follows the part and was never taken", "", "[UpperID],[Order1]", 1,
          [&](Recordset&) {
              db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (2, -1, 'pre')");
