@@ -30,9 +30,7 @@ EditRunner::Result EditRunner::run(const Edit& edit, const std::function<void(Am
     if (undo) {
         try {
             undo->SaveUndoStep(&m_set, path, edit.undo->key, edit.undo->kind);
-            int kind = 0;
-            if (!undo->GetLastUndoStep(path, edit.undo->key, &kind, &savedStep))
-                savedStep = -1;
+            savedStep = undo->LastSavedStep();
         } catch (const DbException& e) {
             return reportDatabaseError(e.number(), e.what());
         }

@@ -140,6 +140,11 @@ std::string CEstUndoBuf::SaveUndoStepById(estdata::BoundRecordset* source, const
     return SaveUndoStep(source, path, std::to_string(key), kind);
 }
 
+int CEstUndoBuf::LastSavedStep() const
+{
+    return m_pSet && m_pSet->LastSavedStep() > 0 ? static_cast<int>(m_pSet->LastSavedStep()) : -1;
+}
+
 int CEstUndoBuf::GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step)
 {
     if (!m_pSet || !m_pSet->IsOpen())

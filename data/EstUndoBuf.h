@@ -52,6 +52,8 @@ public:
                              int kind);
     std::string SaveUndoStepById(estdata::BoundRecordset* source, const std::string& path, long key,
                                  int kind);
+    // The number of the step the last successful SaveUndoStep recorded; -1 before the first.
+    int LastSavedStep() const;
     // 1 with the newest step's kind and number when the key may undo it (see Keys); 0 when none or
     // while the undo database is not open.
     int GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step);

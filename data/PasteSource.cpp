@@ -24,36 +24,57 @@ const std::vector<long> kNoLines;
 class NodeLines
 {
 public:
-    explicit NodeLines(const std::string& path) : m_db(BoundRecordset::openDatabase(path, true))
+    explicit NodeLines(std::shared_ptr<platform::db::Database> db) : m_db(std::move(db))
     {
         std::string fields;
+        const std::vector<platform::db::ColumnInfo> columns = m_db->columns("EstItem");
         for (const char* name : CEstItemData::FieldNames()) {
-            if (m_db->columns("EstItem").end() ==
-                std::find_if(m_db->columns("EstItem").begin(), m_db->columns("EstItem").end(),
-                             [&](const platform::db::ColumnInfo& c) {
-                                 return platform::db::equalsNoCase(c.name, name);
-                             }))
+            if (std::none_of(columns.begin(), columns.end(), [&](const platform::db::ColumnInfo& c) {
+                    return platform::db::equalsNoCase(c.name, name);
+                }))
                 throw platform::db::DbException(platform::db::DbError::ItemNotFound,
                                                 std::string("フィールドがありません: ") + name);
             fields += (fields.empty() ? "" : ", ") + platform::db::quotedName(name);
         }
-        m_select = m_db->prepare("SELECT " + fields +
-                                 " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1, Order2, rowid");
+        // In the line index's order (Order1, then rowid), without a sort of whole rows; lines of one
+        // Order1 are put in Order2 order afterwards.
+        m_select = m_db->prepare("SELECT Order1, Order2, " + fields +
+                                 " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1, rowid");
     }
 
     // Calls take(line) for each line of the node.
     template <typename Take> void read(long upperId, Take take)
     {
+        struct Read
+        {
+            platform::db::Value order1, order2;
+            CEstItemData line;
+        };
+        std::vector<Read> lines;
         std::array<platform::db::Value, CEstItemData::kFieldCount> values;
         m_select.bindAll({platform::db::Value(static_cast<std::int64_t>(upperId))});
         while (m_select.step()) {
             for (std::size_t i = 0; i < values.size(); ++i)
-                values[i] = m_select.column(static_cast<int>(i));
-            CEstItemData line;
-            line.LoadFromValues(values);
-            take(std::move(line));
+                values[i] = m_select.column(static_cast<int>(i) + 2);
+            Read& read = lines.emplace_back();
+            read.order1 = m_select.column(0);
+            read.order2 = m_select.column(1);
+            read.line.LoadFromValues(values);
         }
         m_select.reset();
+        // Rows of one Order1 come by rowid; a stable sort by Order2 keeps that among equal ones.
+        for (auto group = lines.begin(); group != lines.end();) {
+            auto end = std::find_if(group, lines.end(), [&](const Read& r) {
+                return platform::db::Value::compareAsSql(r.order1, group->order1) != 0;
+            });
+            if (end - group > 1)
+                std::stable_sort(group, end, [](const Read& a, const Read& b) {
+                    return platform::db::Value::compareAsSql(a.order2, b.order2) < 0;
+                });
+            group = end;
+        }
+        for (Read& read : lines)
+            take(std::move(read.line));
     }
 
 private:
@@ -67,9 +88,17 @@ PasteSource::PasteSource(RecordsetHost& host, std::string path) : m_host(host), 
 {
 }
 
+const std::shared_ptr<platform::db::Database>& PasteSource::database()
+{
+    if (!m_db)
+        m_db = BoundRecordset::openDatabase(m_path, true);
+    return m_db;
+}
+
 bool PasteSource::LoadLine(long listId, bool lowerLevels)
 {
     if (!m_lines.count(listId)) {
+        database(); // the set shares the connection
         CEstItemSet set(m_host);
         set.SetDefaultDBName(m_path);
         set.SetReadOnly(true);
@@ -89,7 +118,7 @@ void PasteSource::LoadNodeLines(long upperId)
 {
     if (m_children.count(upperId))
         return;
-    NodeLines source(m_path);
+    NodeLines source(database());
     std::vector<long> lines;
     source.read(upperId, [&](CEstItemData line) {
         lines.push_back(line.m_ListID);
@@ -100,7 +129,7 @@ void PasteSource::LoadNodeLines(long upperId)
 
 void PasteSource::loadChildren(long upperId)
 {
-    NodeLines source(m_path);
+    NodeLines source(database());
     std::deque<long> nodes{upperId};
     while (!nodes.empty()) {
         const long node = nodes.front();
@@ -120,7 +149,7 @@ void PasteSource::loadChildren(long upperId)
 
 void PasteSource::LoadNodeSettings()
 {
-    auto db = BoundRecordset::openDatabase(m_path, true);
+    const std::shared_ptr<platform::db::Database>& db = database();
     if (auto name = db->queryValue("SELECT Name FROM EstData ORDER BY rowid LIMIT 1"))
         m_estimateName = name->isNull() ? std::string() : name->toText();
     auto query =
