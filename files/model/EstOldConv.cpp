@@ -271,8 +271,14 @@ public:
             break;
         case 'N': {
             flag1 = 6;
+            // The old files kept a discount's figures positive and took them off by the line's kind;
+            // here a discount line's typed amounts carry the sign, as the engine keeps them.
             a1 = amount(q1, p1);
             a2 = amount(q2.units() == 0 ? q1 : q2, p2);
+            if (a1.units() > 0)
+                a1 = -a1;
+            if (a2.units() > 0)
+                a2 = -a2;
             q1 = q2 = p1 = p2 = Currency();
             unit1.clear();
             unit2.clear();

@@ -146,8 +146,10 @@ TEST_F(EstOldConvTest, LinesKindsAndDiscountOfASingleFile)
     EXPECT_EQ(lines[1][1], "1");
     EXPECT_EQ(lines[2][1], "2"); // the remembered marks became a sub-subtotal range
     EXPECT_EQ(lines[4][1], "3");
-    // The discount: 2 x 100 = 200, cost 2 x 50; quantity and price zeroed, amounts entered directly.
-    EXPECT_EQ(lines[5], (std::vector<std::string>{"値引", "6", "0", "0", "2000000", "1000000", "3072", ""}));
+    // The discount: 2 x 100 = 200 taken off, cost 2 x 50; quantity and price zeroed, amounts entered
+    // directly.
+    EXPECT_EQ(lines[5],
+              (std::vector<std::string>{"値引", "6", "0", "0", "-2000000", "-1000000", "3072", ""}));
     expectConsistentAfterOpen();
 }
 
