@@ -30,9 +30,7 @@ EditRunner::Result EditRunner::run(const Edit& edit, const std::function<void(Am
     if (undo) {
         try {
             undo->SaveUndoStep(&m_set, path, edit.undo->key, edit.undo->kind);
-            int kind = 0;
-            if (!undo->GetLastUndoStep(path, edit.undo->key, &kind, &savedStep))
-                savedStep = -1;
+            savedStep = undo->LastSavedStep();
         } catch (const DbException& e) {
             return reportDatabaseError(e.number(), e.what());
         }
@@ -69,7 +67,10 @@ EditRunner::Result EditRunner::run(const Edit& edit, const std::function<void(Am
     if (!edit.requery && !edit.trial)
         return result;
     try {
-        m_set.Requery();
+        if (edit.requeryNode != 0 && !edit.trial)
+            m_set.RequeryPart("UpperID", edit.requeryNode);
+        else
+            m_set.Requery();
     } catch (const DbException& e) {
         result = reportDatabaseError(e.number(), e.what());
         result.committed = !edit.trial;

@@ -39,6 +39,10 @@ public:
                                       // figures inside the call (no undo step is saved)
         bool requery = true;          // false: the call adds and removes no rows of the set (one line's
                                       // figures change), so the set is not read again after a commit
+        long requeryNode = 0;         // when not 0: the call added, moved or deleted rows only in this
+                                      // node's list (rows below it may be deleted, and lines of work
+                                      // types it made added through the set), so after a commit only
+                                      // those lists' keys are taken again (BoundRecordset::RequeryPart)
     };
 
     struct Result
@@ -68,7 +72,8 @@ public:
     //    node line must still receive.
     // 5. With a node: PropagateToParent(set, node, the delta's changes).
     // 6. Commits (a trial: rolls back), tells the undo store the step's edit is done (so that it can
-    //    tell later changes from it), and requeries the set (unless the edit says it need not).
+    //    tell later changes from it), and requeries the set (unless the edit says it need not; only
+    //    the node's part for an edit with requeryNode).
     // On CCalcException or DbException the transaction is rolled back (the windows of the file are told
     // to reload their current cell), the undo step is dropped, the set requeried and the error shown:
     // a calculation error by its own text, except an overflow the engine reported itself (message

@@ -71,11 +71,21 @@ void CEstDoc::SelectNodeInTree()
 
 void CEstDoc::RequeryAll()
 {
+    requery(true);
+}
+
+void CEstDoc::RequeryNodeLines()
+{
+    requery(false);
+}
+
+void CEstDoc::requery(bool fileSet)
+{
     if (m_pItemSet && m_pItemSet->IsOpen()) {
         m_pItemSet->Requery();
         m_pItemSet->CountRecords();
     }
-    if (m_pFileItemSet && m_pFileItemSet->IsOpen())
+    if (fileSet && m_pFileItemSet && m_pFileItemSet->IsOpen())
         m_pFileItemSet->Requery();
     if (m_pView)
         m_pView->requeryTreeLineSet();

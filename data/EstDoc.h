@@ -54,6 +54,9 @@ public:
     void OpenItemSet();
     // Requeries the node's set (and recounts), the whole-file set and the tree view's line set.
     void RequeryAll();
+    // The same but for the whole-file set, after an edit through the edit runner, which has read that
+    // set again itself (EditRunner::Edit::requeryNode): a read of the node's lines, not the file's.
+    void RequeryNodeLines();
     int CountItems();
 
     // Loads line order1 into buffer (line state 2), or makes buffer a new empty line of the node at
@@ -106,4 +109,7 @@ protected:
     std::optional<framework::FileKind> m_nFileType = framework::FileKind::Estimate;
     CEstItemData m_lineBuffer;
     CEstLineEngine m_engine;
+
+private:
+    void requery(bool fileSet);
 };

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +69,10 @@ public:
                    const settings::EstSetData& settings);
     CEstLineEngine(const CEstLineEngine&) = delete;
     CEstLineEngine& operator=(const CEstLineEngine&) = delete;
+
+    // The whole-file recalculation's room for the file's lines, kept by the engine from one run to
+    // the next (EstLineEngine_Recalc.cpp).
+    struct RecalcMemory;
 
     // The view (nullptr: none) and the file's settings used by every later calculation.
     void Attach(estdata::EngineView* view, const settings::EstSetData& settings);
@@ -441,8 +447,19 @@ private:
     CEstItemData newTextLine(std::string_view text, const PasteColumnTable& table, CEstItemSet* set,
                              long upperId, long position, const NewLineTarget& target, LineTotals* out,
                              int options);
-    // Adds the lines (in order, new ListIDs) through the set's keyset.
-    void insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines);
+    // Adds the lines (in order, new ListIDs) through the set's keyset; their ListIDs.
+    std::vector<long> insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines);
+    // Source line sourceListId as it lands at position of node upperId, before the target line's range
+    // link and mark are given to it (its range mark taken off into marks, the options applied; a work
+    // type deeper than allowed is refused): nullopt when it is left out (PasteSkipLowerLevels) or
+    // unknown.
+    std::optional<CEstItemData> copiedLine(const estdata::PasteSource& source, CEstItemSet* target,
+                                           long upperId, long position, long sourceListId,
+                                           std::vector<CLineFlagData>* marks, int options);
+    // A copied line as a new line stored over the empty target line (not yet written; its change goes
+    // to out, its range end is left alone: the caller pastes so only where the target has no range).
+    CEstItemData newCopiedLine(CEstItemData line, CEstItemSet* set, long upperId, long position,
+                               const NewLineTarget& target, LineTotals* out);
     void preparePasteRows(CEstItemSet* set, long upperId, long position, long count, int options);
     void applyFigureOptions(CEstItemData* line, int options) const;
     [[noreturn]] void refuseDepth();
@@ -507,6 +524,10 @@ private:
     // and on up from its parent; the figures of the change come back in change1/change2.
     void storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estdata::LineRows::Row& row, CEstItemData line,
                     platform::Currency& change1, platform::Currency& change2, ClimbTrace& trace, int depth);
+    // storeKeyed up to the climb: a line of a list stored by key as StoreRow(Propagate::RangeEnd)
+    // stores it; change1/change2 come back as the change its parent must take.
+    void storeKeyedToRangeEnd(CEstItemSet* set, estdata::LineRows& rows, estdata::LineRows::Row& row,
+                              CEstItemData line, platform::Currency& change1, platform::Currency& change2);
     void climb(CEstItemSet* set, estdata::LineRows& rows, long upperId, platform::Currency change1,
                platform::Currency change2, ClimbTrace& trace, int depth);
     // Puts the climb's parents and totals in the pending notice, the first parent at `level`.
@@ -515,6 +536,10 @@ private:
                          platform::Currency& change1, platform::Currency& change2);
     // The set reads its current line again when a keyed write went to it.
     static void reloadIfWritten(CEstItemSet* set, const estdata::LineRows& rows);
+    // Before PropagateToParent(set, node) after a node's lines were read and written by key: the set
+    // stands where it stood, which may be the node line itself (the top list's "_Top" comes first in a
+    // whole-file set), and PropagateToParent takes a set standing on the node as nothing to carry.
+    static void stepOffNodeLine(CEstItemSet* set, long node);
     void beginPendingNotice(CEstItemSet* set, long upperId, int* level);
     // The notice's fields but its level (-1 until known).
     void startPendingNotice();
@@ -546,6 +571,11 @@ private:
     // with its ListID and mark (LineFlag1), the SyokeiListID the marks give it (-1: none).
     static std::vector<long> rangeLinks(const std::vector<std::pair<long, long>>& idsAndMarks);
     bool findLine(CEstItemSet* set, long upperId, long order1);
+    // The positions first..last of node upperId where a line's LineFlag1 meets `condition` (SQL on
+    // LineFlag1), ascending, each once, read at once: every position whose line findLine finds with
+    // such a mark is among them.
+    static std::vector<long> positionsWhere(CEstItemSet* set, long upperId, long first, long last,
+                                            const std::string& condition);
     bool loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line);
     int markedNeighbour(CEstItemSet* set, long upperId, long order1, long mark, bool below);
     int nodeDepth(CEstItemSet* set, long listId);
@@ -565,4 +595,5 @@ private:
     EstUpdateData m_notice;  // node notices (NotifyNodeChanged)
     EstUpdateData m_pending; // filled by the storing operations, posted at the end of the entry call
     LineTotals m_rowRecord;  // the figures RecalcCurrentRow returns
+    std::shared_ptr<RecalcMemory> m_recalcMemory; // made by the first run (an incomplete type here)
 };

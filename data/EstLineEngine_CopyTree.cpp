@@ -3,6 +3,7 @@
 #include "data/CalcException.h"
 #include "data/CopyReference.h"
 #include "data/CurrencyHelpers.h"
+#include "data/EngineValues.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
@@ -14,6 +15,9 @@
 #include "settings/ProgramWideSettings.h"
 #include "settings/SysSetData.h"
 
+#include <array>
+
+using estdata::orZero;
 using platform::Currency;
 using platform::db::Value;
 
@@ -89,15 +93,16 @@ void CEstLineEngine::applyFigureOptions(CEstItemData* line, int options) const
     }
 }
 
-long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstItemSet* target, long upperId,
-                                     long position, long sourceListId, LineTotals* out,
-                                     std::vector<CLineFlagData>* marks, int options)
+std::optional<CEstItemData> CEstLineEngine::copiedLine(const estdata::PasteSource& source,
+                                                       CEstItemSet* target, long upperId, long position,
+                                                       long sourceListId, std::vector<CLineFlagData>* marks,
+                                                       int options)
 {
     const CEstItemData* sourceLine = source.Line(sourceListId);
     if (!sourceLine)
-        return 0;
+        return std::nullopt;
     if (sourceLine->m_LowerCode == "Yes" && (options & PasteSkipLowerLevels))
-        return 0;
+        return std::nullopt;
     CEstItemData line = *sourceLine;
     if (line.m_Code == "_Top") {
         // The source's root arrives as a work type named after the source estimate.
@@ -111,11 +116,22 @@ long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstIte
     }
     takeRangeMark(&line, position, upperId, marks);
     applyFigureOptions(&line, options);
-    const bool workType = line.m_LowerCode == "Yes";
     // Refused before anything of this line is written.
-    if (workType && GetRowDepth(target, upperId) >= kMaxNodeLevel)
+    if (line.m_LowerCode == "Yes" && GetRowDepth(target, upperId) >= kMaxNodeLevel)
         refuseDepth();
+    return line;
+}
 
+long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstItemSet* target, long upperId,
+                                     long position, long sourceListId, LineTotals* out,
+                                     std::vector<CLineFlagData>* marks, int options)
+{
+    std::optional<CEstItemData> copied =
+        copiedLine(source, target, upperId, position, sourceListId, marks, options);
+    if (!copied)
+        return 0;
+    CEstItemData& line = *copied;
+    const bool workType = line.m_LowerCode == "Yes";
     if (!findLine(target, upperId, position))
         return 0;
     const long listId = target->m_ListID;
@@ -141,6 +157,38 @@ long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstIte
         CopyTreeDataRow(source, sourceListId, target);
     }
     return listId;
+}
+
+CEstItemData CEstLineEngine::newCopiedLine(CEstItemData line, CEstItemSet* set, long upperId, long position,
+                                           const NewLineTarget& target, LineTotals* out)
+{
+    line.m_SyokeiListID = target.link;
+    if (target.link >= 0 && target.mark == kMarkUnitPriceLine)
+        line.m_LineFlag1 = kMarkUnitPriceLine;
+    line.m_Order1 = position;
+    line.m_UpperID = upperId;
+    if (line.m_Name1.empty())
+        line.m_Name1 = " ";
+    if (line.m_Name2.empty())
+        line.m_Name2 = " ";
+    // StoreRow(RangeEnd) over the empty line: its amounts were 0, so the change is the new amounts.
+    ClearTotals();
+    CalcRowData(&line);
+    CEstItemData stored;
+    std::array<Value, CEstItemData::kFieldCount> values;
+    line.StoreToValues(values, true);
+    stored.LoadFromValues(values);
+    Currency change1, change2;
+    if (amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
+                    stored.m_LineFlag3, stored.m_SyokeiListID)) {
+        change1 = orZero(stored.m_Kingaku1);
+        change2 = orZero(stored.m_Kingaku2);
+    }
+    if (out) {
+        out->m_Amount1 = change1;
+        out->m_Amount2 = change2;
+    }
+    return line;
 }
 
 int CEstLineEngine::PasteSubtree(const estdata::PasteSource& source, CEstItemSet* target, long sourceNode,

@@ -7,6 +7,7 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
+#include "data/LineRows.h"
 #include "data/RecordsetHost.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
@@ -95,23 +96,34 @@ long CEstLineEngine::lineCount(CEstItemSet* set, long upperId)
 void CEstLineEngine::takeAmountsOut(CEstItemSet* set, long upperId, long first, long last,
                                     AmountDelta* change)
 {
+    // The lines read at once; one whose figures an earlier line's range end took is read again.
+    estdata::LineRows rows(*set->database(), set->m_strTableName);
+    std::vector<estdata::LineRows::Row> lines = rows.readPositions(upperId, first, last);
+    auto next = lines.begin();
     for (long order1 = first; order1 <= last; ++order1) {
         stepProgress();
-        if (!findLine(set, upperId, order1))
+        while (next != lines.end() && next->line.m_Order1 < order1)
+            ++next;
+        if (next == lines.end() || next->line.m_Order1 != order1)
             continue;
-        const int attributes = GetLineFlagAttributes(set->m_LineFlag1, set->m_LineFlag2, set->m_LineFlag3);
+        estdata::LineRows::Row& row = *next;
+        if (rows.wrote(row.line.m_ListID) && !rows.read(row.line.m_ListID, row))
+            continue;
+        const CEstItemData& line = row.line;
+        const int attributes = GetLineFlagAttributes(line.m_LineFlag1, line.m_LineFlag2, line.m_LineFlag3);
         const bool notCounted = attributes != -1 && (attributes & kMarkNotCounted);
-        if (notCounted && set->m_LineFlag1 != kMarkUnitPriceLine)
+        if (notCounted && line.m_LineFlag1 != kMarkUnitPriceLine)
             continue;
-        Currency amount1 = -orZero(set->m_Kingaku1);
-        Currency amount2 = -orZero(set->m_Kingaku2);
-        const long link = set->m_SyokeiListID;
-        UpdateRangeEndRow(set, link, amount1, amount2);
+        Currency amount1 = -orZero(line.m_Kingaku1);
+        Currency amount2 = -orZero(line.m_Kingaku2);
+        const long link = line.m_SyokeiListID;
+        updateRangeEnds(set, rows, link, amount1, amount2);
         if (!(notCounted && link == -1)) {
             change->m_change1 += amount1;
             change->m_change2 += amount2;
         }
     }
+    reloadIfWritten(set, rows);
 }
 
 int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long last)
@@ -127,7 +139,7 @@ int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long 
     AmountDelta change;
     ClearRowMarks(set, upperId, first, last, &change, RangeLines::Keep);
     set->m_strFilter.clear();
-    set->Requery();
+    set->RequeryPart("UpperID", upperId); // only the node's lines changed
     takeAmountsOut(set, upperId, first, last, &change);
 
     deleteLowerLevels(set,
@@ -135,6 +147,7 @@ int CEstLineEngine::DeleteRows(CEstItemSet* set, long upperId, long first, long 
                           " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3",
                       {upperId, first, last}, 0);
     ShiftOrder(set, upperId, last + 1, static_cast<int>(-n));
+    stepOffNodeLine(set, upperId);
     PropagateToParent(set, upperId, change.m_change1, change.m_change2);
     return 1;
 }
@@ -159,38 +172,47 @@ int CEstLineEngine::DeleteTreeNode(long kosyuId)
     return 1;
 }
 
+// Each emptied line is stored by key as StoreRow(RangeEnd) would store it; the node and its ancestors
+// take the sum of their changes once.
 int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long last, int ask)
 {
     if (!set->database() || first < 0 || last < first)
         return 0;
     if (framework::ProgressSink* progress = m_services.progress.progress())
         progress->addRange(static_cast<int>(last - first + 1));
-    AmountDelta marks;
-    ClearRowMarks(set, upperId, first, last, &marks, RangeLines::Keep);
+    AmountDelta change;
+    ClearRowMarks(set, upperId, first, last, &change, RangeLines::Keep);
     set->m_strFilter.clear();
     set->RequeryPart("UpperID", upperId); // only the node's lines changed
 
+    estdata::LineRows rows(*set->database(), set->m_strTableName);
+    std::vector<estdata::LineRows::Row> lines = rows.readPositions(upperId, first, last);
+    auto next = lines.begin();
     int answer = 0; // the first line with lower levels fixes it for the whole call
     for (long order1 = first; order1 <= last; ++order1) {
         stepProgress();
-        if (!findLine(set, upperId, order1))
+        while (next != lines.end() && next->line.m_Order1 < order1)
+            ++next;
+        if (next == lines.end() || next->line.m_Order1 != order1)
             continue;
-        if (hasLowerLevels(set->m_LineFlag3)) {
+        estdata::LineRows::Row& row = *next;
+        if (hasLowerLevels(row.line.m_LineFlag3)) {
             if (answer == 0)
                 answer = ask == 1 ? m_services.lineQuestions.askEraseLowerLevels() : framework::IDOK;
             if (answer == framework::IDCANCEL)
                 throw CCalcException(CCalcException::Cancelled);
             if (answer != framework::IDOK)
                 continue; // "消去しない": the work-type line stays as it is
-            const long node = set->m_ListID;
+            const long node = row.line.m_ListID;
             DeleteSubtree(set, node);
             const Value id[] = {Value(static_cast<std::int64_t>(node))};
             deleteNodeRows(*set->database(), "SELECT ?1", id);
-            if (!findLine(set, upperId, order1))
+            if (!rows.read(node, row))
                 continue;
+        } else if (rows.wrote(row.line.m_ListID) && !rows.read(row.line.m_ListID, row)) {
+            continue; // a range end an earlier line of the call changed is read again
         }
-        CEstItemData line;
-        line.LoadFromSet(set);
+        CEstItemData line = row.line;
         const long link = line.m_SyokeiListID;
         // A unit-price line stays one: it is linked to its range's end, which sums it.
         const bool unitPriceLine = line.m_LineFlag1 == kMarkUnitPriceLine;
@@ -198,10 +220,14 @@ int CEstLineEngine::EraseRows(CEstItemSet* set, long upperId, long first, long l
         line.m_SyokeiListID = link;
         if (unitPriceLine)
             line.m_LineFlag1 = kMarkUnitPriceLine;
-        AmountDelta stored;
-        StoreRow(set, &line, &stored, Propagate::ToTop);
+        Currency change1, change2;
+        storeKeyedToRangeEnd(set, rows, row, std::move(line), change1, change2);
+        change.m_change1 += change1;
+        change.m_change2 += change2;
     }
-    PropagateToParent(set, upperId, marks.m_change1, marks.m_change2);
+    reloadIfWritten(set, rows);
+    stepOffNodeLine(set, upperId);
+    PropagateToParent(set, upperId, change.m_change1, change.m_change2);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -189,6 +190,21 @@ void CEstLineEngine::stepProgress(bool pollCancel)
 bool CEstLineEngine::findLine(CEstItemSet* set, long upperId, long order1)
 {
     return set->FindFirst(lineCriteria(upperId, order1));
+}
+
+std::vector<long> CEstLineEngine::positionsWhere(CEstItemSet* set, long upperId, long first, long last,
+                                                 const std::string& condition)
+{
+    std::vector<long> positions;
+    auto statement = set->database()->cached(
+        "SELECT DISTINCT Order1 FROM " + platform::db::quotedName(set->m_strTableName) +
+        " WHERE UpperID = ?1 AND Order1 >= ?2 AND Order1 <= ?3 AND (" + condition + ") ORDER BY Order1");
+    statement->bindAll({platform::db::Value(static_cast<std::int64_t>(upperId)),
+                        platform::db::Value(static_cast<std::int64_t>(first)),
+                        platform::db::Value(static_cast<std::int64_t>(last))});
+    while (statement->step())
+        positions.push_back(static_cast<long>(statement->columnInt64(0)));
+    return positions;
 }
 
 bool CEstLineEngine::loadLine(CEstItemSet* set, long upperId, long order1, CEstItemData* line)
@@ -884,8 +900,13 @@ int CEstLineEngine::ClearRowMarks(CEstItemSet* set, long upperId, long first, lo
                                   RangeLines rangeLines)
 {
     return settleMarks(set, upperId, delta, [&] {
-        return markEachLine(first, last, delta,
-                            [&](long o, AmountDelta* d) { ClearRowMark(set, upperId, o, d, rangeLines); });
+        // The lines with a mark, read at once: clearing a mark never sets one on another line, so only
+        // they are looked at again, each as it stands when its turn comes.
+        const std::vector<long> marked = positionsWhere(set, upperId, first, last, "LineFlag1 <> 0");
+        return markEachLine(first, last, delta, [&](long o, AmountDelta* d) {
+            if (std::binary_search(marked.begin(), marked.end(), o))
+                ClearRowMark(set, upperId, o, d, rangeLines);
+        });
     });
 }
 

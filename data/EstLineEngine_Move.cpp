@@ -6,9 +6,11 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/LineMarkTable.h"
+#include "data/LineRows.h"
 #include "framework/core/ProgressSink.h"
 #include "platform/db/Database.h"
 
+using estdata::orZero;
 using platform::Currency;
 
 namespace {
@@ -30,7 +32,13 @@ int CEstLineEngine::StripRangeMarks(CEstItemSet* set, long upperId, long first, 
                                     std::vector<CLineFlagData>* marks, AmountDelta* change)
 {
     change->Clear();
-    for (long order1 = first; order1 <= last; ++order1) {
+    // The lines that hold a range mark now, read at once; taking a mark off never puts one on another
+    // line, so only they are looked at again (each as it stands when its turn comes).
+    const std::vector<long> marked = positionsWhere(
+        set, upperId, first, last,
+        "LineFlag1 IN (" + std::to_string(kMarkSubtotalStart) + ", " + std::to_string(kMarkSubtotalEnd) +
+            ", " + std::to_string(kMarkUnitPriceStart) + ", " + std::to_string(kMarkUnitPriceEnd) + ")");
+    for (const long order1 : marked) {
         if (!findLine(set, upperId, order1) || !isRangeMark(set->m_LineFlag1))
             continue;
         marks->push_back(CLineFlagData{set->m_ListID, set->m_LineFlag1, 0});
@@ -122,19 +130,20 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         Currency quantity1, quantity2;
     };
     std::vector<EndQuantities> ends;
-    for (long order1 = first; order1 <= last; ++order1) {
+    for (const long order1 :
+         positionsWhere(set, upperId, first, last, "LineFlag1 = " + std::to_string(kMarkUnitPriceEnd)))
         if (findLine(set, upperId, order1) && set->m_LineFlag1 == kMarkUnitPriceEnd)
             ends.push_back({set->m_ListID, set->m_Suryo1, set->m_Suryo2});
-    }
 
     std::vector<CLineFlagData> marks;
     AmountDelta change;
     StripRangeMarks(set, upperId, first, last, &marks, &change);
     set->m_strFilter.clear();
-    set->Requery();
+    set->RequeryPart("UpperID", upperId); // only the node's lines changed
 
     // The block's amounts leave their range ends, the node and its ancestors.
     takeAmountsOut(set, upperId, first, last, &change);
+    stepOffNodeLine(set, upperId);
     PropagateToParent(set, upperId, change.m_change1, change.m_change2);
 
     // Renumber: make room at the target, put the block there, close the old gap.
@@ -149,33 +158,45 @@ int CEstLineEngine::MoveRows(CEstItemSet* set, long upperId, long first, long la
         ShiftOrder(set, upperId, last + 1, static_cast<int>(-n));
         placed = target - n;
     }
-    set->Requery();
+    set->RequeryPart("UpperID", upperId); // the node's lines were renumbered
 
     // The range of the new place, as for a line inserted there.
     const NewLineTarget place = insertTarget(set, upperId, placed);
 
-    // Each moved line is stored with zero figures and then stored again through the engine, so its
-    // whole amount goes to its new range end and up the ancestors.
-    for (long order1 = placed; order1 < placed + n; ++order1) {
-        if (!findLine(set, upperId, order1))
-            continue;
-        set->Edit();
-        set->m_SyokeiListID = place.link;
-        if (set->m_LineFlag1 == kMarkUnitPriceLine)
-            set->m_LineFlag1 = 0;
+    // Each moved line joins the range of its place and is stored by key as if over a line with zero
+    // figures (as StoreRow(RangeEnd) would store it there), so its whole amount goes to its new range
+    // end; the node and its ancestors take the block's sum once.
+    estdata::LineRows rows(*set->database(), set->m_strTableName);
+    std::vector<estdata::LineRows::Row> lines = rows.readPositions(upperId, placed, placed + n - 1);
+    AmountDelta moved;
+    for (estdata::LineRows::Row& row : lines) {
+        if (rows.wrote(row.line.m_ListID) && !rows.read(row.line.m_ListID, row))
+            continue; // a range end an earlier line changed is read again
+        CEstItemData line = row.line;
+        line.m_SyokeiListID = place.link;
+        if (line.m_LineFlag1 == kMarkUnitPriceLine)
+            line.m_LineFlag1 = 0;
         if (place.mark == kMarkUnitPriceLine)
-            set->m_LineFlag1 = kMarkUnitPriceLine;
-        CEstItemData line;
-        line.LoadFromSet(set);
-        set->m_Suryo1 = set->m_Suryo2 = Currency();
-        set->m_Tanka1 = set->m_Tanka2 = Currency();
-        set->m_Kingaku1 = set->m_Kingaku2 = Currency();
-        UpdateRecordset(set, 0);
-        if (!findLine(set, upperId, order1))
-            continue;
-        AmountDelta stored;
-        StoreRow(set, &line, &stored, Propagate::ToTop);
+            line.m_LineFlag1 = kMarkUnitPriceLine;
+        ClearTotals();
+        CalcRowData(&line);
+        rows.write(row, line, true);
+        Currency change1, change2;
+        const CEstItemData& stored = row.line;
+        if (amountsMove(rows.database(), rows.table(), stored.m_LineFlag1, stored.m_LineFlag2,
+                        stored.m_LineFlag3, stored.m_SyokeiListID)) {
+            change1 = orZero(stored.m_Kingaku1);
+            change2 = orZero(stored.m_Kingaku2);
+        }
+        updateRangeEnds(set, rows, line.m_SyokeiListID, change1, change2);
+        moved.m_change1 += change1;
+        moved.m_change2 += change2;
     }
+    if (!lines.empty())
+        set->host().markModified(set->GetDefaultDBName());
+    reloadIfWritten(set, rows);
+    stepOffNodeLine(set, upperId);
+    PropagateToParent(set, upperId, moved.m_change1, moved.m_change2);
 
     RestoreRangeMarks(set, upperId, &marks, 1);
     for (const EndQuantities& end : ends) {

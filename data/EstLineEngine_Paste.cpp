@@ -211,7 +211,7 @@ CEstItemData CEstLineEngine::newTextLine(std::string_view text, const PasteColum
     return line;
 }
 
-void CEstLineEngine::insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines)
+std::vector<long> CEstLineEngine::insertLines(CEstItemSet* set, const std::vector<CEstItemData>& lines)
 {
     // Every field but ListID, as AddNew + StoreToSet + Update wrote them, through the set's keyset so
     // that it holds the new lines; one statement for all (the set keeps it prepared).
@@ -221,6 +221,8 @@ void CEstLineEngine::insertLines(CEstItemSet* set, const std::vector<CEstItemDat
     for (std::size_t i = 0; i < names.size(); ++i)
         columns[i] = CEstItemData::IsKeyField(i) ? -1 : records.fieldIndex(names[i]);
     std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+    std::vector<long> ids;
+    ids.reserve(lines.size());
     for (const CEstItemData& line : lines) {
         line.StoreToValues(values, true);
         records.AddNew();
@@ -228,8 +230,10 @@ void CEstLineEngine::insertLines(CEstItemSet* set, const std::vector<CEstItemDat
             if (columns[i] >= 0)
                 records.setValue(columns[i], std::move(values[i]));
         records.Update();
+        ids.push_back(static_cast<long>(records.LastModified()));
     }
     set->host().markModified(set->GetDefaultDBName());
+    return ids;
 }
 
 long CEstLineEngine::PasteTextRow(std::string_view text, CEstItemSet* set, long upperId, long position,
@@ -502,22 +506,90 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
     if (lines.empty())
         return 0;
     const long n = static_cast<long>(lines.size());
-    preparePasteRows(target, upperId, position, n, options);
+
+    // Lines beyond those the node has become new lines, computed as stores over the empty lines
+    // EnsureRows or InsertRows would make and inserted at once, with ListIDs in position order as
+    // those empty lines had them. Inserted inside a range, each pasted line would change the range's
+    // end (as its work type's sum would, later): they are pasted one by one over empty lines instead.
+    long firstNew = position + n; // rows from here on make new lines
+    NewLineTarget place;
+    if (options & PasteInsert) {
+        place = insertTarget(target, upperId, position);
+        if (place.link != -1) {
+            preparePasteRows(target, upperId, position, n, options);
+        } else {
+            ShiftOrder(target, upperId, position, static_cast<int>(n));
+            if (framework::ProgressSink* progress = m_services.progress.progress())
+                progress->addRange(static_cast<int>(n));
+            for (long i = 0; i < n; ++i)
+                stepProgress();
+            firstNew = position;
+        }
+    } else {
+        const long last = position + n - 1;
+        const long count = lineCount(target, upperId);
+        if (position < count && !EraseForPaste(target, upperId, position, std::min(last, count - 1)))
+            throw CCalcException(CCalcException::HierarchyTooDeep);
+        firstNew = std::max(position, count);
+        for (long order1 = firstNew; order1 <= last; ++order1)
+            stepProgress(false);
+    }
     startPasteProgress(static_cast<int>(n));
-    // Only the node's lines were made, moved or erased since the caller read the set.
+    // Only the node's lines were made, moved or erased since the caller read the set: their keys are
+    // taken again once the new lines are in (nothing reads the set before).
     target->m_strFilter.clear();
-    target->RequeryPart("UpperID", upperId);
+    if (firstNew - position >= n)
+        target->RequeryPart("UpperID", upperId);
 
     LineTotals row, sum;
     std::vector<CLineFlagData> marks;
     {
         ScopedViewUpdate quiet(*this, 0);
+        // The new lines, each with the range marks it took off (set again in the order the row-by-row
+        // paste took them: each line's, then those of its work type's lower levels).
+        std::vector<CEstItemData> added;
+        std::vector<LineTotals> addedChanges;
+        std::vector<std::vector<CLineFlagData>> addedMarks;
+        for (long i = firstNew - position; i < n; ++i) {
+            std::vector<CLineFlagData> taken;
+            std::optional<CEstItemData> line = copiedLine(
+                source, target, upperId, position + i, lines[static_cast<std::size_t>(i)], &taken, options);
+            LineTotals change;
+            if (line) {
+                added.push_back(
+                    newCopiedLine(std::move(*line), target, upperId, position + i, place, &change));
+            } else {
+                // Left out: the empty line stays.
+                CEstItemData& empty = added.emplace_back();
+                empty.InitNewLine(upperId, position + i);
+            }
+            addedChanges.push_back(change);
+            addedMarks.push_back(std::move(taken));
+        }
+        std::vector<long> addedIds;
+        if (!added.empty()) {
+            addedIds = insertLines(target, added);
+            target->RequeryPart("UpperID", upperId);
+        }
         for (long i = 0; i < n; ++i) {
             stepProgress();
             const long sourceId = lines[static_cast<std::size_t>(i)];
             row.Clear();
-            const long id =
-                PasteRowFromSet(source, target, upperId, position + i, sourceId, &row, &marks, options);
+            long id = 0;
+            if (position + i < firstNew) {
+                id = PasteRowFromSet(source, target, upperId, position + i, sourceId, &row, &marks, options);
+            } else {
+                const auto k = static_cast<std::size_t>(i - (firstNew - position));
+                row = addedChanges[k];
+                marks.insert(marks.end(), addedMarks[k].begin(), addedMarks[k].end());
+                id = addedIds[k];
+                if (added[k].m_LowerCode == "Yes" && source.Line(sourceId)) {
+                    if (!target->FindFirst("[ListID] = " + std::to_string(id)))
+                        id = 0;
+                    else
+                        CopyTreeDataRow(source, sourceId, target);
+                }
+            }
             sum.Add(row);
             if (id != 0 && keepsLowerLevels(*source.Line(sourceId), options)) {
                 row.Clear();
@@ -526,8 +598,10 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
             }
         }
     }
-    if (hasAmounts(sum))
+    if (hasAmounts(sum)) {
+        stepOffNodeLine(target, upperId);
         PropagateToParent(target, upperId, sum.m_Amount1, sum.m_Amount2);
+    }
     ReapplyLineMarks(target, upperId, &marks);
     return 1;
 }

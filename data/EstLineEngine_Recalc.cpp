@@ -19,7 +19,6 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 using platform::Currency;
@@ -120,7 +119,10 @@ struct MemoryLine
     long listId = 0;
     estdata::FigureLine line;
     std::array<Currency, 6> stored; // the figures as the file holds them
-    platform::db::Value order1, order2;
+    // Order1 and Order2 when both are whole numbers; otherwise oddOrders[oddOrder] holds them.
+    std::int64_t order1 = 0;
+    std::int64_t order2 = 0;
+    std::int32_t oddOrder = -1;
     // Every field holds a value of its kind: a record set's Update of the line's members would
     // write back what is there, so only its figures can change.
     bool clean = true;
@@ -148,13 +150,36 @@ bool hasFigures(const estdata::FigureLine& line)
            line.m_LineFlag1 != 0 || line.m_LineFlag3 != 0;
 }
 
+} // namespace
+
+// Every container of a run is cleared and filled again, keeping what it holds room for: a run over a
+// file no larger than the last touches no memory the system must map and zero for it (glibc hands a
+// block as large as the lines of a large file back to the system when it is freed, and a new one is
+// mapped and zeroed page by page at the next run).
+struct CEstLineEngine::RecalcMemory
+{
+    std::vector<MemoryLine> lines;
+    std::vector<std::pair<platform::db::Value, platform::db::Value>> oddOrders; // Order1, Order2
+    // The lines of every list (by the list's node, then in the list's order), as indexes into lines.
+    std::vector<std::pair<long, std::uint32_t>> listed;
+    std::vector<std::pair<long, std::uint32_t>> byListId; // by ListID
+};
+
+namespace {
+
 // The lines of the file read once, each node's list in the order its record set walked it, and the
 // writes of what the walk changed.
 class FileLines
 {
 public:
-    explicit FileLines(platform::db::Database& db) : m_db(db), m_rows(db, "EstItem")
+    FileLines(platform::db::Database& db, CEstLineEngine::RecalcMemory& memory)
+        : m_db(db), m_rows(db, "EstItem"), m_lines(memory.lines), m_oddOrders(memory.oddOrders),
+          m_listed(memory.listed), m_byListId(memory.byListId)
     {
+        m_lines.clear();
+        m_oddOrders.clear();
+        m_listed.clear();
+        m_byListId.clear();
         // The table is read in its own order (a scan, no index lookups, no sort) and each list is
         // sorted afterwards as its record set was: Order1, Order2, rowid, as SQLite orders values.
         // Of each row one image (RowImage) gives the class of every field, which tells whether the
@@ -183,10 +208,12 @@ public:
                                 " THEN 1 ELSE 0 END FROM EstItem";
         std::string oddSql = "SELECT " + fields + " FROM EstItem WHERE rowid = ?1";
 
-        // Room for every line at once: growing the vector would touch fresh memory page by page.
+        // Room for every line at once: growing the vectors would touch fresh memory page by page.
         if (const auto count = db.queryValue("SELECT count(*) FROM EstItem")) {
-            m_lines.reserve(static_cast<std::size_t>(count->toInt64()));
-            m_byListId.reserve(static_cast<std::size_t>(count->toInt64()));
+            const auto lines = static_cast<std::size_t>(count->toInt64());
+            m_lines.reserve(lines);
+            m_listed.reserve(lines);
+            m_byListId.reserve(lines);
         }
         auto rows = db.prepare(sql);
         rows.bindAll(figures.params);
@@ -226,45 +253,62 @@ public:
             estdata::field::read(valueOf(flag3Field), line.line.m_LineFlag3);
             estdata::field::read(valueOf(linkField), line.line.m_SyokeiListID);
             line.linkNull = valueOf(linkField).isNull();
-            line.order1 = valueOf(order1Field);
-            line.order2 = valueOf(order2Field);
+            platform::db::Value order1 = valueOf(order1Field);
+            platform::db::Value order2 = valueOf(order2Field);
+            if (order1.type() == Type::Integer && order2.type() == Type::Integer) {
+                line.order1 = order1.asInt64();
+                line.order2 = order2.asInt64();
+            } else {
+                line.oddOrder = static_cast<std::int32_t>(m_oddOrders.size());
+                m_oddOrders.emplace_back(std::move(order1), std::move(order2));
+            }
             line.hadFigures = rows.columnInt64(3) != 0;
             const auto index = static_cast<std::uint32_t>(m_lines.size() - 1);
             // A list is "[UpperID] = node": a whole number, as integer or as real.
             const platform::db::Value upper = valueOf(upperField);
             if (upper.type() == Type::Integer)
-                m_lists[static_cast<long>(upper.asInt64())].push_back(index);
+                m_listed.emplace_back(static_cast<long>(upper.asInt64()), index);
             else if (upper.type() == Type::Real && std::trunc(upper.asDouble()) == upper.asDouble() &&
                      std::abs(upper.asDouble()) < 9.0e18)
-                m_lists[static_cast<long>(upper.asDouble())].push_back(index);
-            m_byListId.emplace(line.listId, index);
+                m_listed.emplace_back(static_cast<long>(upper.asDouble()), index);
+            m_byListId.emplace_back(line.listId, index);
         }
         rows.reset();
-        const auto compare = [](const platform::db::Value& a, const platform::db::Value& b) {
-            if (a.type() == Type::Integer && b.type() == Type::Integer)
-                return a.asInt64() < b.asInt64() ? -1 : a.asInt64() > b.asInt64() ? 1 : 0;
-            return platform::db::Value::compareAsSql(a, b);
+        // The first line of a ListID counts (rowids ascend in the scan), as the map it replaces kept.
+        std::stable_sort(m_byListId.begin(), m_byListId.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto orderOf = [&](const MemoryLine& line, bool first) {
+            if (line.oddOrder < 0)
+                return platform::db::Value(first ? line.order1 : line.order2);
+            const auto& odd = m_oddOrders[static_cast<std::size_t>(line.oddOrder)];
+            return first ? odd.first : odd.second;
         };
-        for (auto& [node, list] : m_lists)
-            std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
-                const MemoryLine& x = m_lines[a];
-                const MemoryLine& y = m_lines[b];
-                if (const int c = compare(x.order1, y.order1))
-                    return c < 0;
-                if (const int c = compare(x.order2, y.order2))
-                    return c < 0;
-                return x.rowid < y.rowid;
-            });
+        const auto compare = [&](const MemoryLine& x, const MemoryLine& y, bool first) {
+            if (x.oddOrder < 0 && y.oddOrder < 0) {
+                const std::int64_t a = first ? x.order1 : x.order2;
+                const std::int64_t b = first ? y.order1 : y.order2;
+                return a < b ? -1 : a > b ? 1 : 0;
+            }
+            return platform::db::Value::compareAsSql(orderOf(x, first), orderOf(y, first));
+        };
+        std::sort(m_listed.begin(), m_listed.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            const MemoryLine& x = m_lines[a.second];
+            const MemoryLine& y = m_lines[b.second];
+            if (const int c = compare(x, y, true))
+                return c < 0;
+            if (const int c = compare(x, y, false))
+                return c < 0;
+            return x.rowid < y.rowid;
+        });
     }
 
     // The lines of node listId that its record set (kLinesWithFigures) would hold now.
     template <typename Visit> void walkList(long listId, Visit visit)
     {
-        const auto list = m_lists.find(listId);
-        if (list == m_lists.end())
-            return;
-        for (const std::uint32_t index : list->second) {
-            MemoryLine& line = m_lines[index];
+        for (auto it = listOf(listId); it != m_listed.end() && it->first == listId; ++it) {
+            MemoryLine& line = m_lines[it->second];
             if (line.updated ? hasFigures(line.line) : line.hadFigures)
                 visit(line);
         }
@@ -274,17 +318,17 @@ public:
     // relinkRanges does before a record-set walk of the node; true when a link changed.
     template <typename Rule> bool relink(long listId, Rule rangeLinks)
     {
-        const auto list = m_lists.find(listId);
-        if (list == m_lists.end())
-            return false;
+        const auto begin = listOf(listId);
+        auto end = begin;
         std::vector<std::pair<long, long>> idsAndMarks;
-        idsAndMarks.reserve(list->second.size());
-        for (const std::uint32_t index : list->second)
-            idsAndMarks.emplace_back(m_lines[index].listId, m_lines[index].line.m_LineFlag1);
+        for (; end != m_listed.end() && end->first == listId; ++end)
+            idsAndMarks.emplace_back(m_lines[end->second].listId, m_lines[end->second].line.m_LineFlag1);
+        if (begin == end)
+            return false;
         const std::vector<long> want = rangeLinks(idsAndMarks);
         bool changed = false;
         for (std::size_t i = 0; i < want.size(); ++i) {
-            MemoryLine& line = m_lines[list->second[i]];
+            MemoryLine& line = m_lines[(begin + static_cast<std::ptrdiff_t>(i))->second];
             if ((line.linkNull ? -1 : line.line.m_SyokeiListID) == want[i])
                 continue;
             auto update = m_db.cached("UPDATE EstItem SET SyokeiListID = ?1 WHERE rowid = ?2");
@@ -300,8 +344,9 @@ public:
 
     MemoryLine* find(long listId)
     {
-        const auto found = m_byListId.find(listId);
-        return found == m_byListId.end() ? nullptr : &m_lines[found->second];
+        const auto found = std::lower_bound(m_byListId.begin(), m_byListId.end(), listId,
+                                            [](const auto& entry, long id) { return entry.first < id; });
+        return found == m_byListId.end() || found->first != listId ? nullptr : &m_lines[found->second];
     }
 
     // Stores the line as a record set's Update of its members did: only figures that changed are
@@ -348,11 +393,19 @@ public:
     }
 
 private:
+    // The first entry of node listId's list in m_listed (or where it would stand).
+    std::vector<std::pair<long, std::uint32_t>>::iterator listOf(long listId)
+    {
+        return std::lower_bound(m_listed.begin(), m_listed.end(), listId,
+                                [](const auto& entry, long id) { return entry.first < id; });
+    }
+
     platform::db::Database& m_db;
     estdata::LineRows m_rows;
-    std::vector<MemoryLine> m_lines;
-    std::unordered_map<long, std::vector<std::uint32_t>> m_lists;
-    std::unordered_map<long, std::uint32_t> m_byListId;
+    std::vector<MemoryLine>& m_lines;
+    std::vector<std::pair<platform::db::Value, platform::db::Value>>& m_oddOrders;
+    std::vector<std::pair<long, std::uint32_t>>& m_listed;
+    std::vector<std::pair<long, std::uint32_t>>& m_byListId;
 };
 
 } // namespace
@@ -373,7 +426,9 @@ int CEstLineEngine::RecalcAll()
     transactionSet.SetDefaultDBName(path);
     auto db = estdata::BoundRecordset::openDatabase(path);
     CEstItemSet::ScopedTransaction transaction(transactionSet);
-    FileLines lines(*db);
+    if (!m_recalcMemory)
+        m_recalcMemory = std::make_shared<RecalcMemory>();
+    FileLines lines(*db, *m_recalcMemory);
     framework::ProgressSink* progress = m_services.progress.progress();
     for (long node : nodesChildrenFirst(*db)) {
         m_services.tree.showTreeNodeBusy(path, node, true);

@@ -302,6 +302,15 @@ void CEstLineEngine::storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estda
                                 CEstItemData line, Currency& change1, Currency& change2, ClimbTrace& trace,
                                 int depth)
 {
+    const long upperId = line.m_UpperID;
+    storeKeyedToRangeEnd(set, rows, row, std::move(line), change1, change2);
+    climb(set, rows, upperId, change1, change2, trace, depth);
+}
+
+void CEstLineEngine::storeKeyedToRangeEnd(CEstItemSet* set, estdata::LineRows& rows,
+                                          estdata::LineRows::Row& row, CEstItemData line, Currency& change1,
+                                          Currency& change2)
+{
     ClearTotals();
     Currency old1, old2, new1, new2;
     const CEstItemData& stored = row.line;
@@ -320,7 +329,6 @@ void CEstLineEngine::storeKeyed(CEstItemSet* set, estdata::LineRows& rows, estda
     change1 = new1 - old1;
     change2 = new2 - old2;
     updateRangeEnds(set, rows, line.m_SyokeiListID, change1, change2);
-    climb(set, rows, line.m_UpperID, change1, change2, trace, depth);
 }
 
 // The parent line takes the change in its unit price and passes on its own amount change; "_Top"
@@ -371,6 +379,12 @@ void CEstLineEngine::reloadIfWritten(CEstItemSet* set, const estdata::LineRows& 
     } catch (const platform::db::DbException&) {
         // The row went away meanwhile; the caller positions the set again.
     }
+}
+
+void CEstLineEngine::stepOffNodeLine(CEstItemSet* set, long node)
+{
+    if (set->IsOpen() && !set->IsBOF() && !set->IsEOF() && set->m_ListID == node)
+        set->MoveNext();
 }
 
 int CEstLineEngine::UpdateRangeEndRow(CEstItemSet* set, long endListId, Currency& change1, Currency& change2)

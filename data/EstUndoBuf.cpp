@@ -86,14 +86,63 @@ std::string CEstUndoBuf::SaveUndoStep(estdata::BoundRecordset* source, const std
                                       const std::string& key, int kind)
 {
     const std::string undoPath = OpenUndoDb();
-    m_pSet->SaveStep(*fileDatabase(source, path), path, key, kind);
+    const std::shared_ptr<Database> file = fileDatabase(source, path);
+    m_pSet->SaveStep(*file, path, key, kind);
+    startChangeLog(file, static_cast<int>(m_pSet->LastSavedStep()));
     return undoPath;
+}
+
+void CEstUndoBuf::startChangeLog(const std::shared_ptr<Database>& file, int step)
+{
+    // A connection keeps one log: that of an older step whose edit never reported is ended by this.
+    for (auto it = m_logged.begin(); it != m_logged.end();)
+        it = it->second.file.lock() == file || it->second.file.expired() ? m_logged.erase(it) : std::next(it);
+    try {
+        m_logged[step] = Logged{file, file->startChangeLog(), file->dataVersion()};
+    } catch (const DbException&) {
+        m_logged.erase(step);
+        // No log: the step's image will be a whole copy.
+    }
+}
+
+void CEstUndoBuf::endChangeLog(int step, Database* file, int kind,
+                               std::optional<estdata::UndoChangedRows>* written)
+{
+    const auto found = m_logged.find(step);
+    if (found == m_logged.end())
+        return;
+    const Logged logged = found->second;
+    m_logged.erase(found);
+    const std::shared_ptr<Database> connection = logged.file.lock();
+    if (!connection)
+        return;
+    if (written && connection.get() == file && connection->dataVersion() == logged.dataVersion) {
+        estdata::UndoChangedRows rows;
+        bool complete = true;
+        const int mask = estdata::UndoTableMask(kind);
+        for (int i = 0; i < estdata::kUndoTableCount && complete; ++i) {
+            if (!(mask & (1 << i)))
+                continue;
+            auto noted = connection->changeLogRows(logged.log, estdata::kUndoTables[i]);
+            complete = noted.has_value();
+            if (noted)
+                rows[estdata::kUndoTables[i]] = std::move(*noted);
+        }
+        if (complete)
+            *written = std::move(rows);
+    }
+    connection->endChangeLog(logged.log);
 }
 
 std::string CEstUndoBuf::SaveUndoStepById(estdata::BoundRecordset* source, const std::string& path, long key,
                                           int kind)
 {
     return SaveUndoStep(source, path, std::to_string(key), kind);
+}
+
+int CEstUndoBuf::LastSavedStep() const
+{
+    return m_pSet && m_pSet->LastSavedStep() > 0 ? static_cast<int>(m_pSet->LastSavedStep()) : -1;
 }
 
 int CEstUndoBuf::GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step)
@@ -121,6 +170,7 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
     if (!GetLastUndoStep(path, key, &kind, &step))
         return 1;
     CloseWindowsMissingFromStep(path, kind, step);
+    endChangeLog(step);
     m_pSet->RestoreStep(*fileDatabase(target, path), path, key, kind, step);
     m_edited.erase(step);
     m_records.markModified(path);
@@ -137,19 +187,25 @@ int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, i
     if (!m_pSet || !m_pSet->IsOpen())
         return 0;
     const int dropped = m_pSet->DropStep(path, key, kind, step);
-    if (dropped)
+    if (dropped) {
         m_edited.erase(step);
+        endChangeLog(step);
+    }
     return dropped;
 }
 
 void CEstUndoBuf::StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step)
 {
     m_edited.erase(step);
-    if (!m_pSet || !m_pSet->IsOpen())
+    if (!m_pSet || !m_pSet->IsOpen()) {
+        endChangeLog(step);
         return;
+    }
     try {
         const std::shared_ptr<Database> file = fileDatabase(source, path);
-        m_pSet->KeepEditedImage(*file, kind, step);
+        std::optional<estdata::UndoChangedRows> written;
+        endChangeLog(step, file.get(), kind, &written);
+        m_pSet->KeepEditedImage(*file, kind, step, written ? &*written : nullptr);
         m_edited[step] = Edited{file, file->changeCounter()};
     } catch (const DbException&) {
         // No image: the undo of this step asks nothing.

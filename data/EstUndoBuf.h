@@ -4,10 +4,12 @@
 
 #include "data/FileWindows.h"
 #include "data/RecordsetHost.h"
+#include "data/UndoDataSet.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CUndoDataSet;
@@ -50,6 +52,8 @@ public:
                              int kind);
     std::string SaveUndoStepById(estdata::BoundRecordset* source, const std::string& path, long key,
                                  int kind);
+    // The number of the step the last successful SaveUndoStep recorded; -1 before the first.
+    int LastSavedStep() const;
     // 1 with the newest step's kind and number when the key may undo it (see Keys); 0 when none or
     // while the undo database is not open.
     int GetLastUndoStep(const std::string& path, const std::string& key, int* kind, int* step);
@@ -66,8 +70,12 @@ public:
 
     // The edit step `step` (of the kind) was recorded for has reached the file: what the file holds
     // now is what undoing the step takes back. The step's edited image is kept for ChangedSinceStep
-    // (CUndoDataSet::KeepEditedImage; called again, it is taken anew). Must be called outside the
-    // file's transactions; a database error leaves the step without one.
+    // (CUndoDataSet::KeepEditedImage; called again, it is taken anew). From the save of a step to
+    // this call the file's connection keeps a change log (platform::db::Database::startChangeLog), so
+    // the image holds only the rows the edit wrote; when the log cannot tell them all (another
+    // connection wrote the file, the connection was closed or began another log), the image is a
+    // whole copy. Must be called outside the file's transactions; a database error leaves the step
+    // without one.
     void StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step);
     // True when the file was changed after the edit of its newest step for the key ended (cells typed,
     // a work type renamed, the header, settings or rounding rules changed): undoing the step would
@@ -93,6 +101,12 @@ public:
 private:
     std::shared_ptr<platform::db::Database> fileDatabase(estdata::BoundRecordset* set,
                                                          const std::string& path);
+    // Starts the change log of a step just saved on the file's connection.
+    void startChangeLog(const std::shared_ptr<platform::db::Database>& file, int step);
+    // Ends the step's change log; with `written`, first hands out what it noted of the kind's tables,
+    // when it noted every write since the step was saved.
+    void endChangeLog(int step, platform::db::Database* file = nullptr, int kind = 0,
+                      std::optional<estdata::UndoChangedRows>* written = nullptr);
 
     estdata::RecordsetHost& m_records;
     estdata::FileWindows* m_pWindows;
@@ -107,4 +121,13 @@ private:
         std::uint64_t changes = 0;
     };
     std::map<int, Edited> m_edited;
+    // Of each step whose edit has not been reported ended, by step number: the file's connection,
+    // the change log kept on it since the step was saved and the file's data version then.
+    struct Logged
+    {
+        std::weak_ptr<platform::db::Database> file;
+        std::uint64_t log = 0;
+        std::int64_t dataVersion = 0;
+    };
+    std::map<int, Logged> m_logged;
 };

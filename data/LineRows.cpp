@@ -4,6 +4,7 @@
 #include "platform/db/SqlNames.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace estdata {
@@ -58,6 +59,9 @@ LineRows::LineRows(platform::db::Database& db, std::string table) : m_db(db), m_
     }();
     m_select = "SELECT rowid" + fields + " FROM " + platform::db::quotedName(m_table) +
                " WHERE \"ListID\" = ?1 ORDER BY rowid LIMIT 1";
+    m_selectPositions = "SELECT rowid" + fields + " FROM " + platform::db::quotedName(m_table) +
+                        " WHERE \"UpperID\" = ?1 AND \"Order1\" >= ?2 AND \"Order1\" <= ?3"
+                        " AND \"Order1\" = CAST(\"Order1\" AS INTEGER) ORDER BY \"Order1\"";
 
     m_storedAsGiven = !m_db.hasTriggers(m_table);
     if (m_storedAsGiven) {
@@ -82,6 +86,39 @@ bool LineRows::read(long listId, Row& row)
     return true;
 }
 
+std::vector<LineRows::Row> LineRows::readPositions(long upperId, long first, long last)
+{
+    // In Order1 order (the line index's, no sort); of the rows of one position the first by Order2
+    // and rowid is kept.
+    static const std::size_t order2 = [] {
+        const auto& names = CEstItemData::FieldNames();
+        return static_cast<std::size_t>(
+            std::find_if(names.begin(), names.end(),
+                         [](const char* name) { return std::string_view(name) == "Order2"; }) -
+            names.begin());
+    }();
+    std::vector<Row> rows;
+    auto select = m_db.cached(m_selectPositions);
+    select->bindAll({Value(static_cast<std::int64_t>(upperId)), Value(static_cast<std::int64_t>(first)),
+                     Value(static_cast<std::int64_t>(last))});
+    while (select->step()) {
+        Row row;
+        row.rowid = select->columnInt64(0);
+        for (std::size_t i = 0; i < CEstItemData::kFieldCount; ++i)
+            row.stored[i] = select->column(static_cast<int>(i) + 1);
+        row.line.LoadFromValues(row.stored);
+        if (rows.empty() || rows.back().line.m_Order1 != row.line.m_Order1) {
+            rows.push_back(std::move(row));
+            continue;
+        }
+        Row& kept = rows.back();
+        const int byOrder2 = Value::compareAsSql(row.stored[order2], kept.stored[order2]);
+        if (byOrder2 < 0 || (byOrder2 == 0 && row.rowid < kept.rowid))
+            kept = std::move(row);
+    }
+    return rows;
+}
+
 void LineRows::write(Row& row, const CEstItemData& line, bool asLineStore)
 {
     static_assert(CEstItemData::kFieldCount <= 64, "one bit per field");
@@ -100,7 +137,7 @@ void LineRows::write(Row& row, const CEstItemData& line, bool asLineStore)
             update->bind(n++, values[i]);
     update->bind(n, Value(row.rowid));
     update->run();
-    m_written.push_back(row.line.m_ListID);
+    m_written.insert(row.line.m_ListID);
 
     if (m_storedAsGiven) {
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -131,7 +168,7 @@ const std::string& LineRows::updateText(std::uint64_t changed)
 
 bool LineRows::wrote(long listId) const
 {
-    return std::find(m_written.begin(), m_written.end(), listId) != m_written.end();
+    return m_written.contains(listId);
 }
 
 } // namespace estdata

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
 
     // False when no row has the ListID.
     bool read(long listId, Row& row);
+    // The lines of node upperId at positions first..last, in Order1 order, one to a position: of
+    // several rows at one position the first by Order2 and rowid, the line a record set sorted by
+    // them finds there ([UpperID]=node AND [Order1]=position). One statement for them all.
+    std::vector<Row> readPositions(long upperId, long first, long last);
     // Writes `line` over the row: its fields as a line buffer stores them (asLineStore: CEstItemData
     // StoreToSet, then Update) or as the members of a set (Update alone). Afterwards row.line is the
     // line as stored.
@@ -49,8 +54,9 @@ private:
     platform::db::Database& m_db;
     std::string m_table;
     std::string m_select;
+    std::string m_selectPositions;
     bool m_storedAsGiven = true; // no trigger and no column that converts what the fields write
-    std::vector<long> m_written;
+    std::unordered_set<long> m_written;
     std::vector<std::pair<std::uint64_t, std::string>> m_updates; // by changed-field bits
 };
 

@@ -4,8 +4,12 @@
 #include "data/BoundRecordset.h"
 #include "data/EstItemSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 
 namespace estdata {
@@ -14,15 +18,87 @@ namespace {
 
 const std::vector<long> kNoLines;
 
+// The lines of the source's nodes, read by one statement as a read-only line set filtered on the node
+// reads them: in its order (Order1, Order2, rowid), each line as a bound set loads its members. A field
+// the file's table lacks is refused as the set refuses it.
+class NodeLines
+{
+public:
+    explicit NodeLines(std::shared_ptr<platform::db::Database> db) : m_db(std::move(db))
+    {
+        std::string fields;
+        const std::vector<platform::db::ColumnInfo> columns = m_db->columns("EstItem");
+        for (const char* name : CEstItemData::FieldNames()) {
+            if (std::none_of(columns.begin(), columns.end(), [&](const platform::db::ColumnInfo& c) {
+                    return platform::db::equalsNoCase(c.name, name);
+                }))
+                throw platform::db::DbException(platform::db::DbError::ItemNotFound,
+                                                std::string("フィールドがありません: ") + name);
+            fields += (fields.empty() ? "" : ", ") + platform::db::quotedName(name);
+        }
+        // In the line index's order (Order1, then rowid), without a sort of whole rows; lines of one
+        // Order1 are put in Order2 order afterwards.
+        m_select = m_db->prepare("SELECT Order1, Order2, " + fields +
+                                 " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1, rowid");
+    }
+
+    // Calls take(line) for each line of the node.
+    template <typename Take> void read(long upperId, Take take)
+    {
+        struct Read
+        {
+            platform::db::Value order1, order2;
+            CEstItemData line;
+        };
+        std::vector<Read> lines;
+        std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+        m_select.bindAll({platform::db::Value(static_cast<std::int64_t>(upperId))});
+        while (m_select.step()) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = m_select.column(static_cast<int>(i) + 2);
+            Read& read = lines.emplace_back();
+            read.order1 = m_select.column(0);
+            read.order2 = m_select.column(1);
+            read.line.LoadFromValues(values);
+        }
+        m_select.reset();
+        // Rows of one Order1 come by rowid; a stable sort by Order2 keeps that among equal ones.
+        for (auto group = lines.begin(); group != lines.end();) {
+            auto end = std::find_if(group, lines.end(), [&](const Read& r) {
+                return platform::db::Value::compareAsSql(r.order1, group->order1) != 0;
+            });
+            if (end - group > 1)
+                std::stable_sort(group, end, [](const Read& a, const Read& b) {
+                    return platform::db::Value::compareAsSql(a.order2, b.order2) < 0;
+                });
+            group = end;
+        }
+        for (Read& read : lines)
+            take(std::move(read.line));
+    }
+
+private:
+    std::shared_ptr<platform::db::Database> m_db;
+    platform::db::Statement m_select;
+};
+
 } // namespace
 
 PasteSource::PasteSource(RecordsetHost& host, std::string path) : m_host(host), m_path(std::move(path))
 {
 }
 
+const std::shared_ptr<platform::db::Database>& PasteSource::database()
+{
+    if (!m_db)
+        m_db = BoundRecordset::openDatabase(m_path, true);
+    return m_db;
+}
+
 bool PasteSource::LoadLine(long listId, bool lowerLevels)
 {
     if (!m_lines.count(listId)) {
+        database(); // the set shares the connection
         CEstItemSet set(m_host);
         set.SetDefaultDBName(m_path);
         set.SetReadOnly(true);
@@ -42,51 +118,38 @@ void PasteSource::LoadNodeLines(long upperId)
 {
     if (m_children.count(upperId))
         return;
-    CEstItemSet set(m_host);
-    set.SetDefaultDBName(m_path);
-    set.SetReadOnly(true);
-    set.SetUpperIDFilter(upperId);
-    set.Open();
-    std::vector<long>& lines = m_children[upperId];
-    for (; !set.IsEOF(); set.MoveNext()) {
-        lines.push_back(set.m_ListID);
-        m_lines[set.m_ListID].LoadFromSet(&set);
-    }
+    NodeLines source(database());
+    std::vector<long> lines;
+    source.read(upperId, [&](CEstItemData line) {
+        lines.push_back(line.m_ListID);
+        m_lines[line.m_ListID] = std::move(line);
+    });
+    m_children[upperId] = std::move(lines);
 }
 
 void PasteSource::loadChildren(long upperId)
 {
-    CEstItemSet set(m_host);
-    set.SetDefaultDBName(m_path);
-    set.SetReadOnly(true);
+    NodeLines source(database());
     std::deque<long> nodes{upperId};
-    bool opened = false;
     while (!nodes.empty()) {
         const long node = nodes.front();
         nodes.pop_front();
         if (m_children.count(node))
             continue; // each node once, even where the file's links loop
-        set.SetUpperIDFilter(node);
-        if (opened) {
-            set.Requery();
-        } else {
-            set.Open();
-            opened = true;
-        }
-        std::vector<long>& lines = m_children[node];
-        for (; !set.IsEOF(); set.MoveNext()) {
-            lines.push_back(set.m_ListID);
-            CEstItemData& line = m_lines[set.m_ListID];
-            line.LoadFromSet(&set);
+        std::vector<long> lines;
+        source.read(node, [&](CEstItemData line) {
+            lines.push_back(line.m_ListID);
             if (line.m_LowerCode == "Yes" || line.m_Code == "_Top")
-                nodes.push_back(set.m_ListID);
-        }
+                nodes.push_back(line.m_ListID);
+            m_lines[line.m_ListID] = std::move(line);
+        });
+        m_children[node] = std::move(lines);
     }
 }
 
 void PasteSource::LoadNodeSettings()
 {
-    auto db = BoundRecordset::openDatabase(m_path, true);
+    const std::shared_ptr<platform::db::Database>& db = database();
     if (auto name = db->queryValue("SELECT Name FROM EstData ORDER BY rowid LIMIT 1"))
         m_estimateName = name->isNull() ? std::string() : name->toText();
     auto query =

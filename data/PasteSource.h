@@ -5,7 +5,12 @@
 #include "data/EstItemData.h"
 #include "data/RecordsetHost.h"
 
+namespace platform::db {
+class Database;
+}
+
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,9 +64,14 @@ public:
 
 private:
     void loadChildren(long upperId);
+    // The source's read-only connection, opened by the first read and kept while the source is:
+    // every read (and the copy buffer's note of its source) shares it instead of opening the file
+    // and reading its schema again.
+    const std::shared_ptr<platform::db::Database>& database();
 
     RecordsetHost& m_host;
     std::string m_path;
+    std::shared_ptr<platform::db::Database> m_db;
     std::unordered_map<long, CEstItemData> m_lines;
     std::unordered_map<long, std::vector<long>> m_children; // ListIDs by UpperID, in Order1 order
     std::map<long, SourceNodeSettings> m_nodeSettings;

@@ -80,6 +80,22 @@ std::string imageTable(const char* table, long step)
     return stepTable(table, step) + "_e";
 }
 
+// The keys of the rows an edited image kept of its own (the rows the edit wrote); without this table
+// the image is a whole copy.
+std::string writtenTable(const char* table, long step)
+{
+    return stepTable(table, step) + "_w";
+}
+
+// The rowids as a JSON array, for json_each.
+std::string jsonArray(const std::vector<std::int64_t>& ids)
+{
+    std::string json = "[";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        json += (i ? "," : "") + std::to_string(ids[i]);
+    return json + "]";
+}
+
 // Column names of a table in one schema of the connection, in declaration order.
 std::vector<std::string> columnsOf(Database& db, const std::string& schema, const std::string& table)
 {
@@ -322,6 +338,7 @@ int CUndoDataSet::SaveStep(Database& file, const std::string& path, const std::s
         }
         throw;
     }
+    m_lastSavedStep = step;
     return 1;
 }
 
@@ -391,6 +408,8 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
                                  quotedName(stepTable(estdata::kUndoTables[i], step)));
                     undo.execute("DROP TABLE IF EXISTS " +
                                  quotedName(imageTable(estdata::kUndoTables[i], step)));
+                    undo.execute("DROP TABLE IF EXISTS " +
+                                 quotedName(writtenTable(estdata::kUndoTables[i], step)));
                 }
             Delete();
         });
@@ -403,17 +422,56 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
     }
 }
 
-void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step)
+void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step,
+                                   const estdata::UndoChangedRows* written)
 {
     const int mask = estdata::UndoTableMask(kind);
     UndoAttachment attachment(file, GetDefaultDBName());
+    // An image kept before (the edit reported again) is replaced.
+    std::vector<std::string> kept;
+    {
+        std::string candidates;
+        for (int i = 0; i < estdata::kUndoTableCount; ++i)
+            if (mask & (1 << i))
+                candidates += std::string(candidates.empty() ? "[" : ",") + "\"" +
+                              imageTable(estdata::kUndoTables[i], step) + "\",\"" +
+                              writtenTable(estdata::kUndoTables[i], step) + "\"";
+        auto names =
+            file.prepare("SELECT name FROM " + quotedName(kAlias) +
+                         ".sqlite_master WHERE type = 'table' AND name IN (SELECT value FROM json_each(?1))");
+        names.bindAll({platform::db::Value(candidates + "]")});
+        while (names.step())
+            kept.push_back(names.columnText(0));
+        names.reset();
+    }
     inTransaction(file, [&] {
         for (int i = 0; i < estdata::kUndoTableCount; ++i) {
             if (!(mask & (1 << i)) || !keptInImage(estdata::kUndoTables[i]))
                 continue;
+            const std::string table = estdata::kUndoTables[i];
             const std::string image = imageTable(estdata::kUndoTables[i], step);
-            file.execute("DROP TABLE IF EXISTS " + quotedName(kAlias) + "." + quotedName(image));
-            copyTable(file, estdata::kUndoTables[i], image);
+            const std::string keys = writtenTable(estdata::kUndoTables[i], step);
+            for (const std::string& name : {image, keys})
+                if (std::find(kept.begin(), kept.end(), name) != kept.end())
+                    file.execute("DROP TABLE " + quotedName(kAlias) + "." + quotedName(name));
+            const std::string definition = written ? copyDefinition(file, table, image) : std::string();
+            if (definition.empty() || integerKeyOf(file, table).empty()) {
+                copyTable(file, estdata::kUndoTables[i], image);
+                continue;
+            }
+            // The rows the edit wrote, as they are now, and their keys; every other row is as the
+            // step's copy holds it.
+            const auto rows = written->find(table);
+            const std::string ids =
+                jsonArray(rows != written->end() ? rows->second : std::vector<std::int64_t>());
+            const std::string keysName = quotedName(kAlias) + "." + quotedName(keys);
+            file.execute(definition);
+            file.execute("CREATE TABLE " + keysName + " (id INTEGER PRIMARY KEY)");
+            file.execute("INSERT INTO " + keysName + " SELECT value FROM json_each(?1)",
+                         {platform::db::Value(ids)});
+            file.execute("INSERT INTO " + quotedName(kAlias) + "." + quotedName(image) +
+                         " SELECT * FROM main." + quotedName(table) + " WHERE rowid IN (SELECT id FROM " +
+                         keysName + ")");
         }
     });
 }
@@ -439,27 +497,55 @@ bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
             shared.end());
         const std::string mainTable = "main." + quotedName(table);
         const std::string imageName = quotedName(kAlias) + "." + quotedName(image);
-        std::string sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " +
-                          imageName + ") OR EXISTS (";
         const std::string key = integerKeyOf(file, table);
-        if (!key.empty() && std::find(shared.begin(), shared.end(), key) != shared.end()) {
+        const bool keyed = !key.empty() && std::find(shared.begin(), shared.end(), key) != shared.end();
+        const std::string written = writtenTable(estdata::kUndoTables[i], step);
+        const bool ownRows = file.queryValue("SELECT 1 FROM " + quotedName(kAlias) +
+                                                 ".sqlite_master WHERE type = 'table' AND name = ?1",
+                                             {platform::db::Value(written)})
+                                 .has_value();
+        // Row a of the file differs from row b of the image (b.key NULL: not there).
+        const auto differs = [&](const std::string& k) {
+            std::string test = "b." + k + " IS NULL";
+            for (const std::string& name : shared)
+                test += " OR a." + quotedName(name) + " IS NOT b." + quotedName(name);
+            return test;
+        };
+        std::string sql;
+        if (ownRows) {
+            if (!keyed)
+                return true; // cannot be told apart: ask
+            // The image is the step's copy with the rows the edit wrote put in: row by row on the key,
+            // each row looked up where the image keeps it, and the image's count.
+            const std::string k = quotedName(key);
+            const std::string copyName =
+                quotedName(kAlias) + "." + quotedName(stepTable(estdata::kUndoTables[i], step));
+            const std::string writtenKeys =
+                "(SELECT id FROM " + quotedName(kAlias) + "." + quotedName(written) + ")";
+            sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " + copyName +
+                  " WHERE " + k + " NOT IN " + writtenKeys + ") + (SELECT count(*) FROM " + imageName +
+                  ") OR EXISTS (SELECT 1 FROM " + mainTable + " a LEFT JOIN " + copyName + " b ON b." + k +
+                  " = a." + k + " WHERE a." + k + " NOT IN " + writtenKeys + " AND (" + differs(k) +
+                  ")) OR EXISTS (SELECT 1 FROM " + mainTable + " a JOIN " + quotedName(kAlias) + "." +
+                  quotedName(written) + " w ON w.id = a." + k + " LEFT JOIN " + imageName + " b ON b." + k +
+                  " = a." + k + " WHERE " + differs(k) + ")";
+        } else if (keyed) {
             // Row by row on the key (a seek into the image for each row): the same count, and every
             // row found there with the same values.
             const std::string k = quotedName(key);
-            sql += "SELECT 1 FROM " + mainTable + " a LEFT JOIN " + imageName + " b ON b." + k + " = a." + k +
-                   " WHERE b." + k + " IS NULL";
-            for (const std::string& name : shared)
-                sql += " OR a." + quotedName(name) + " IS NOT b." + quotedName(name);
-            sql += ")";
+            sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " + imageName +
+                  ") OR EXISTS (SELECT 1 FROM " + mainTable + " a LEFT JOIN " + imageName + " b ON b." + k +
+                  " = a." + k + " WHERE " + differs(k) + ")";
         } else {
             // As sets of rows, both ways.
             const std::string columns = columnList(shared);
             const std::string now = "SELECT " + columns + " FROM " + mainTable;
             const std::string then = "SELECT " + columns + " FROM " + imageName;
-            sql += now + " EXCEPT " + then + ") OR EXISTS (" + then + " EXCEPT " + now + ")";
+            sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " + imageName +
+                  ") OR EXISTS (" + now + " EXCEPT " + then + ") OR EXISTS (" + then + " EXCEPT " + now + ")";
         }
-        const auto differs = file.queryValue(sql);
-        if (differs && differs->toInt64() != 0)
+        const auto changed = file.queryValue(sql);
+        if (changed && changed->toInt64() != 0)
             return true;
     }
     return false;

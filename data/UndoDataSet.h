@@ -4,8 +4,11 @@
 
 #include "data/BoundRecordset.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace estdata {
 
@@ -33,6 +36,10 @@ const char* UndoKindName(int kind);
 // CurPos_x/_y/_pos, EstHSBarPos, Flags) and the totals' copies a save brings in step (TreeData
 // Kingaku1/2, EstData MKin/GKin).
 bool IsUndoViewColumn(std::string_view table, std::string_view column);
+
+// Of each copied table (by its name in kUndoTables), the rowids of the rows written since a step was
+// saved, ascending: those an edit inserted, changed or deleted.
+using UndoChangedRows = std::map<std::string, std::vector<std::int64_t>>;
 
 } // namespace estdata
 
@@ -64,6 +71,8 @@ public:
     // of the file's connection `file`. On an error the copies are rolled back, the row is removed and
     // the error is rethrown. Returns 1.
     int SaveStep(platform::db::Database& file, const std::string& path, const std::string& key, int kind);
+    // The number of the step the last successful SaveStep recorded (0 before the first).
+    long LastSavedStep() const { return m_lastSavedStep; }
     int SaveStepById(platform::db::Database& file, const std::string& path, long key, int kind);
     // Puts the step's tables back into the file: every table of the mask is emptied and refilled in
     // one transaction; only after its commit is the step dropped. An error rolls the file back to
@@ -77,10 +86,16 @@ public:
     // error shows a warning and keeps the step: 0.
     int DropStep(const std::string& path, const std::string& key, int kind, long step);
 
-    // The edited image of a step: its tables as the step's edit left them ("T_n_e"), copied like the
-    // step itself in one transaction (an image kept before is replaced). What undoing the step would
-    // take back beyond its edit is what the file gained since: ChangedSinceImage.
-    void KeepEditedImage(platform::db::Database& file, int kind, long step);
+    // The edited image of a step: its tables as the step's edit left them, in one transaction (an
+    // image kept before is replaced). What undoing the step would take back beyond its edit is what
+    // the file gained since: ChangedSinceImage. With `written`, the rows the edit wrote (every row of
+    // the file that differs from the step's copy is among them), a table with an INTEGER PRIMARY KEY
+    // is kept as just those rows as they are now ("T_n_e") and the list of their keys ("T_n_w"): the
+    // image is the step's own copy with those rows put in, and costs what the edit wrote, not a second
+    // copy of the table. Without it, or for another table, the image is a whole copy ("T_n_e") made
+    // like the step itself.
+    void KeepEditedImage(platform::db::Database& file, int kind, long step,
+                         const estdata::UndoChangedRows* written = nullptr);
     // True when the file differs from the step's edited image in what a user changes; false when the
     // step has no image. Every column but those windows and saves write on their own
     // (IsUndoViewColumn) is compared: row by row on a table's INTEGER PRIMARY KEY, as sets of rows for
@@ -96,4 +111,6 @@ public:
 
 private:
     void requeryWith(const std::string& filter);
+
+    long m_lastSavedStep = 0;
 };

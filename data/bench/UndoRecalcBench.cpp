@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -131,6 +132,14 @@ private:
     platform::db::Statement m_plain, m_clearLevels, m_levels, m_deepest, m_level;
 };
 
+// The page faults of the process so far (minor: fresh memory the kernel maps and zeroes).
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void RecalculateWholeFileWithSnapshot(benchmark::State& state, Shape shape)
 {
     Estimate& e = estimate(shape);
@@ -138,12 +147,23 @@ void RecalculateWholeFileWithSnapshot(benchmark::State& state, Shape shape)
     const std::string copyPath = e.dir.file("floor.qvl").string();
     e.set.database()->copyTo(copyPath);
     SetBasedRecalc floor(copyPath);
+    std::vector<double> faults;
     const testsupport::TimedRun recalc = [&] {
         e.host.m_busyNodes.clear();
-        return testsupport::TimeOf([&] { engine.RecalcAll(); });
+        const long before = PageFaults();
+        const double seconds = testsupport::TimeOf([&] { engine.RecalcAll(); });
+        faults.push_back(static_cast<double>(PageFaults() - before));
+        return seconds;
     };
     const testsupport::TimedRun raw = [&] { return testsupport::TimeOf([&] { floor.run(); }); };
     testsupport::RunSideBySide(state, recalc, raw);
+    // Fresh memory a run touches: it grows with the lines at most (a run that mapped its lines' room
+    // anew each time would fault on every page of it).
+    const auto lines = e.set.database()->queryValue("SELECT count(*) FROM EstItem")->toInt64();
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["faults"] = testsupport::Median(faults);
+    state.counters["faults_per_1000_lines"] =
+        testsupport::Median(faults) * 1000.0 / static_cast<double>(lines);
 }
 BENCHMARK_CAPTURE(RecalculateWholeFileWithSnapshot, large, Shape::Large)
     ->UseManualTime()

@@ -2,12 +2,14 @@
 // call, propagation, requery; every failure rolls back, drops the step and is reported once.
 #include "data/EditRunner.h"
 
+#include "data/CopyReference.h"
 #include "data/LineMarkTable.h"
 #include "data/UndoDataSet.h"
 #include "data/tests/UndoFixture.h"
 #include "platform/db/DbException.h"
 
 using estdata::EditRunner;
+using platform::db::Database;
 using Outcome = estdata::EditRunner::Result::Outcome;
 
 namespace {
@@ -214,6 +216,50 @@ TEST_F(EditRunnerTest, AnEditThatKeepsTheRowsMayLeaveTheSetUnread)
 
     EXPECT_TRUE(runner().run({}, [](AmountDelta*) {}));
     EXPECT_EQ(m_set->GetRecordCount(), rows + 1);
+}
+
+// An edit of one list's lines takes again only that list's keys and those of the lines it added below
+// it (the lines of copied work types): the set then walks as a requery would leave it, while a row
+// of another list it never read stays unread.
+TEST_F(EditRunnerTest, AnEditOfOneListTakesAgainOnlyItsKeys)
+{
+    build(kNode);
+    const long n = id("N");
+    const testsupport::BuiltEstimate source = testsupport::BuildEstimate(
+        m_dir.file("source.qvl"), "W X\n  L x0 q=1 p=1\n  W Y\n    L y0 q=2 p=3\n  L x1 q=1 p=4\n",
+        m_settings.Est);
+    const estdata::CopyReference block = estdata::CopyReference::ForNodes(
+        source.path, {{static_cast<std::int32_t>(source.id("X")), -1, 1, -1, -1},
+                      {static_cast<std::int32_t>(source.id("Y")), 0, -1, -1, -1}});
+    // A row of another list the set has not read.
+    execute("INSERT INTO EstItem (UpperID, Order1, Order2, Name1) VALUES (" + std::to_string(id("A")) +
+            ", 2, 0, 'unread')");
+    const auto walk = [](CEstItemSet& set) {
+        std::vector<long> ids;
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+            ids.push_back(set.m_ListID);
+        return ids;
+    };
+    EditRunner::Edit edit;
+    edit.requeryNode = n;
+    EXPECT_TRUE(runner().run(edit, [&](AmountDelta*) {
+        EXPECT_EQ(m_engine.PasteCopiedRows(m_set.get(), n, block, 1, CEstLineEngine::PasteInsert), 1);
+        EXPECT_EQ(m_engine.PasteTextRows(m_set.get(), n, "t0\t\t1\t式\t5\t\r\nt1\r\n", 5, 0), 1);
+    }));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    CEstItemSet whole(m_records);
+    whole.SetDefaultDBName(m_path);
+    whole.m_strSort = m_set->m_strSort;
+    whole.Open();
+    std::vector<long> expected = walk(whole);
+    std::erase(expected,
+               static_cast<long>(Database::open(m_path)
+                                     ->queryValue("SELECT ListID FROM EstItem WHERE Name1 = 'unread'")
+                                     ->toInt64()));
+    EXPECT_EQ(walk(*m_set), expected);
+
+    EXPECT_EQ(m_set->GetRecordCount(), whole.GetRecordCount() - 1);
 }
 
 TEST_F(EditRunnerTest, AFailedWholeFileRecalculationIsReportedAndTheWindowsRefreshed)

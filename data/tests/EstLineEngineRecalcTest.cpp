@@ -112,6 +112,27 @@ W N
     EXPECT_EQ(line("N").m_Tanka1, money("30"));
 }
 
+// The engine keeps the room of a run for the next: a run over a file with fewer lines and a line moved
+// to another list reads what the file holds then, nothing of the last run.
+TEST_F(RecalcTest, ALaterRunReadsOnlyWhatTheFileHoldsThen)
+{
+    build(kEstimate);
+    makeStale();
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    execute("DELETE FROM EstItem WHERE Name1 IN ('s1', 's2', 'se', 'brk')");
+    execute("UPDATE EstItem SET UpperID = (SELECT ListID FROM EstItem WHERE Name1 = 'E'), Order1 = 0 "
+            "WHERE Name1 = 'y'");
+    makeStale();
+    EXPECT_EQ(m_engine.RecalcAll(), 1);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    m_set->Requery();
+    EXPECT_EQ(line("B").m_Tanka1, money("-200")); // x alone now
+    EXPECT_EQ(line("E").m_Tanka1, money("50"));
+    EXPECT_EQ(line("A").m_Tanka1, money("-200") + money("21"));
+}
+
 // The whole-file recalculation computes in memory. Walking each node's record set with the same
 // rules (RecalcNodeRows, in the order the run worked on the nodes) must leave the very same file:
 // stale figures, every kind of mark, typed amounts, automatic rounding, a start whose end was taken

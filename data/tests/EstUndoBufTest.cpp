@@ -268,6 +268,113 @@ TEST_F(UndoStepEditTest, ChangesAfterAStepsEditAreToldFromWhatWindowsAndSavesWri
     }
 }
 
+// The edited image of an edit keeps the rows the edit wrote beside the step's own copy, not a second
+// copy of the tables; a change to one of those rows or to any other is told, each typed back as it
+// was is not.
+TEST_F(UndoStepEditTest, TheRowsAnEditWroteAndTheOthersAreToldApart)
+{
+    build(kTwoLevels);
+    const std::string b = std::to_string(node("x"));
+    const std::string made = "UpperID = " + b + " AND Order1 = 0"; // the line the insert made
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> sql; // run on the file after the step's edit
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false},
+        {"the line the edit made, named", {"UPDATE EstItem SET Name1 = 'typed' WHERE " + made}, true},
+        {"the line the edit made, named and named back",
+         {"UPDATE EstItem SET Name1 = 'typed' WHERE " + made, "UPDATE EstItem SET Name1 = ' ' WHERE " + made},
+         false},
+        {"the line the edit made, gone", {"DELETE FROM EstItem WHERE " + made}, true},
+        {"a line the edit renumbered, numbered as before",
+         {"UPDATE EstItem SET Order1 = 0 WHERE Name1 = 'x'"},
+         true},
+        {"a line the edit renumbered, typed and typed back",
+         {"UPDATE EstItem SET Suryo1 = 30000 WHERE Name1 = 'x'",
+          "UPDATE EstItem SET Suryo1 = 20000 WHERE Name1 = 'x'"},
+         false},
+        {"a line the edit did not write, typed",
+         {"UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'"},
+         true},
+        {"a line the edit did not write, typed and typed back",
+         {"UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'",
+          "UPDATE EstItem SET Suryo1 = 30000 WHERE Name1 = 'w'"},
+         false},
+        {"a line added and removed again",
+         {"INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (" + b + ", 9, 'late')",
+          "DELETE FROM EstItem WHERE Name1 = 'late'"},
+         false},
+        {"a line the edit did not write, gone", {"DELETE FROM EstItem WHERE Name1 = 'z'"}, true},
+        {"a work type renamed in the tree", {"UPDATE TreeData SET Name1 = 'b' WHERE KosyuID = " + b}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = DumpUndoTables(m_path);
+        insertLine();
+        int kind = 0;
+        int step = 0;
+        ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step));
+        const std::string image = "EstItem_" + std::to_string(step) + "_e";
+        EXPECT_TRUE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
+        EXPECT_EQ(Database::open(m_undo.OpenUndoDb())->queryValue("SELECT count(*) FROM " + image)->toInt64(),
+                  3) // the new line and the two it renumbered
+            << "the image keeps the rows the edit wrote";
+        for (const std::string& sql : c.sql)
+            execute(sql);
+        EXPECT_EQ(changedSinceStep(), c.changed);
+        m_undo.Undo(m_set.get(), m_path, "_ALL");
+        ASSERT_EQ(DumpUndoTables(m_path), before);
+    }
+    // Reported again, the image is taken anew; the log has ended with the first report, so it is a
+    // whole copy now.
+    insertLine();
+    int kind = 0;
+    int step = 0;
+    ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step));
+    execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+    m_undo.StepEdited(m_set.get(), m_path, kind, step);
+    EXPECT_FALSE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
+    EXPECT_FALSE(changedSinceStep());
+    execute("UPDATE EstItem SET Suryo1 = 30000 WHERE Name1 = 'w'");
+    EXPECT_TRUE(changedSinceStep());
+}
+
+// Where the connection's change log cannot tell every row the edit wrote (another connection wrote
+// the file meanwhile, or the step's connection was closed and the file opened again), the image is a
+// whole copy, and the edit's rows are still told from later typing.
+TEST_F(UndoStepEditTest, AnEditTheChangeLogCannotTellKeepsAWholeImage)
+{
+    build(kTwoLevels);
+    const std::filesystem::path link = m_dir.file("same.qvl");
+    std::filesystem::create_hard_link(m_path, link);
+    for (const bool otherConnection : {true, false}) {
+        SCOPED_TRACE(otherConnection ? "another connection wrote" : "the connection was closed");
+        if (!otherConnection)
+            m_set.reset(); // nothing holds the file's connection
+        const std::string key = std::to_string(node("x"));
+        m_undo.SaveUndoStep(m_set.get(), m_path, key, 1);
+        int kind = 0;
+        int step = 0;
+        ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, key, &kind, &step));
+        // The edit, written where the log does not see it.
+        if (otherConnection)
+            Database::open(link)->execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+        else
+            execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+        m_undo.StepEdited(m_set.get(), m_path, kind, step);
+        EXPECT_FALSE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
+        EXPECT_FALSE(changedSinceStep()) << "the edit's own change";
+        execute("UPDATE EstItem SET Suryo1 = 80000 WHERE Name1 = 'w'");
+        EXPECT_TRUE(changedSinceStep());
+        execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+        EXPECT_FALSE(changedSinceStep());
+        m_undo.Undo(m_set.get(), m_path, "_ALL");
+    }
+}
+
 TEST_F(UndoStepEditTest, TypingBetweenTwoStepsIsToldWhenTheOlderComesToBeUndone)
 {
     build(kTwoLevels);

@@ -1,6 +1,7 @@
 // Speed of the line edits on the ~20,000-line estimate: 2,000 lines copied and pasted into another
 // file, 1,000 selected lines deleted with their undo step, that step undone, and a paste count
-// filling a quantity into 100 lines and a unit into 1,000 lines (one undo step each).
+// filling a quantity into 100 lines and a unit into 1,000 lines (one undo step each). The window's
+// line commands beside their floor are WindowLineEditBench's.
 #include "data/CopyBuffer.h"
 #include "data/EstDoc.h"
 #include "data/EstItemSet.h"

@@ -188,9 +188,10 @@ LineClipboard::Result LineClipboard::runPaste(int kind, const std::function<void
     estdata::EditRunner::Edit edit;
     edit.undo = estdata::EditRunner::UndoStep{std::to_string(m_doc.GetListID()), kind};
     edit.quiet = true;
+    edit.requeryNode = m_doc.GetListID();
     const Result result = runner.run(edit, [&](AmountDelta*) { call(); });
     try {
-        m_doc.RequeryAll();
+        m_doc.RequeryNodeLines(); // the runner read the file's set again
     } catch (const platform::db::DbException&) {
     }
     return result;

@@ -219,6 +219,7 @@ LineDrop::Result LineDrop::Run(const DropDecision& d, const estdata::CopyReferen
     estdata::EditRunner::Edit edit;
     edit.undo = estdata::EditRunner::UndoStep{std::to_string(m_doc.GetListID()), kUndoDrop};
     edit.quiet = true;
+    edit.requeryNode = m_doc.GetListID();
     const Result result = runner.run(edit, [&](AmountDelta*) {
         if (target > 0)
             m_doc.AppendEmptyLines(target - 1);
@@ -227,7 +228,7 @@ LineDrop::Result LineDrop::Run(const DropDecision& d, const estdata::CopyReferen
             throw CCalcException(CCalcException::HierarchyTooDeep);
     });
     try {
-        m_doc.RequeryAll();
+        m_doc.RequeryNodeLines(); // the runner read the file's set again
     } catch (const db::DbException&) {
     }
     return result;

@@ -19,6 +19,7 @@ LineOperations::Result LineOperations::run(int undoKind, bool quiet, const std::
     if (undoKind >= 0)
         edit.undo = estdata::EditRunner::UndoStep{std::to_string(m_doc.GetListID()), undoKind};
     edit.quiet = quiet;
+    edit.requeryNode = m_doc.GetListID();
     const Result result = runner.run(edit, [&](AmountDelta*) { call(); });
     requery();
     return result;
@@ -27,7 +28,7 @@ LineOperations::Result LineOperations::run(int undoKind, bool quiet, const std::
 void LineOperations::requery()
 {
     try {
-        m_doc.RequeryAll();
+        m_doc.RequeryNodeLines(); // the runner read the file's set again
     } catch (const platform::db::DbException&) {
         // The list stays as last read; the next command reads it again.
     }

@@ -20,8 +20,10 @@ inline constexpr int kUndoDrop = 7;         // ドロップ操作
 inline constexpr int kUndoDeleteUnused = 8; // 不用行削除
 inline constexpr int kUndoMarks = 22;       // never saved: marks record no step
 
-// Every operation works on the document's shown list, addressed by Order1 positions. The document
-// re-reads its lines afterwards (CEstDoc::RequeryAll) whatever the outcome.
+// Every operation works on the document's shown list, addressed by Order1 positions. Its lines are
+// read again afterwards whatever the outcome: the whole-file set by the edit runner (after a commit
+// only the list's part, EditRunner::Edit::requeryNode), the list's own set by
+// CEstDoc::RequeryNodeLines.
 class LineOperations
 {
 public:

@@ -9,6 +9,8 @@
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
+#include <iterator>
+#include <string_view>
 #include <zlib.h>
 
 namespace estexport {
@@ -103,11 +105,88 @@ bool PdfDocument::FinishPage(HPDF_Page page)
     }
     const auto size = static_cast<HPDF_UINT>(m_deflated.size() - z.avail_out);
     HPDF_MemStream_FreeData(stream);
+    // The compressed content in one block of its own size: the stream's next block is made as large
+    // as its block size, and the stream is "full" until then.
+    auto* memory = static_cast<HPDF_MemStreamAttr>(stream->attr);
+    memory->buf_siz = size;
+    memory->w_pos = size;
+    memory->w_ptr = nullptr;
     if (!Check(HPDF_Stream_Write(stream, m_deflated.data(), size)))
         return false;
     contents->filter = HPDF_STREAM_FILTER_NONE;
     contents->write_fn = &writeFlateFilter;
-    return true;
+    return shareResources(page);
+}
+
+bool PdfDocument::shareResources(HPDF_Page page)
+{
+    static constexpr const char* kProcedureSets[] = {"PDF", "Text", "ImageB", "ImageC", "ImageI"};
+    auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+    if (attr->xobjects || attr->ext_gstates)
+        return true;
+    HPDF_DictElement resourcesEntry = nullptr;
+    for (HPDF_UINT i = 0; i < page->list->count; ++i) {
+        auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(page->list, i));
+        if (std::string_view(element->key) == "Resources")
+            resourcesEntry = element;
+    }
+    // A dictionary of the page's own (not shared already): the procedure sets, and the fonts.
+    auto* resources = resourcesEntry ? static_cast<HPDF_Dict>(resourcesEntry->value) : nullptr;
+    if (!resources || resources->header.obj_class != HPDF_OCLASS_DICT ||
+        (resources->header.obj_id & HPDF_OTYPE_INDIRECT))
+        return true;
+    std::vector<std::pair<std::string, const void*>> fonts;
+    for (HPDF_UINT i = 0; i < resources->list->count; ++i) {
+        auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(resources->list, i));
+        const std::string_view key = element->key;
+        auto* value = static_cast<HPDF_Obj_Header*>(element->value);
+        if (key == "ProcSet") {
+            auto* sets = static_cast<HPDF_Array>(element->value);
+            if (value->obj_class != HPDF_OCLASS_ARRAY || sets->list->count != std::size(kProcedureSets))
+                return true;
+        } else if (key == "Font") {
+            auto* named = static_cast<HPDF_Dict>(element->value);
+            if (value->obj_class != HPDF_OCLASS_DICT || named != attr->fonts)
+                return true;
+            for (HPDF_UINT f = 0; f < named->list->count; ++f) {
+                auto* font = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(named->list, f));
+                auto* proxy = static_cast<HPDF_Proxy>(font->value);
+                if (proxy->header.obj_class != HPDF_OCLASS_PROXY)
+                    return true;
+                fonts.emplace_back(font->key, proxy->obj);
+            }
+        } else {
+            return true;
+        }
+    }
+
+    HPDF_Dict& shared = m_sharedResources[fonts];
+    if (!shared) {
+        HPDF_Dict made = HPDF_Dict_New(page->mmgr);
+        if (!made)
+            return Check(HPDF_FAILD_TO_ALLOC_MEM);
+        if (!Check(HPDF_Xref_Add(attr->xref, made))) // frees it on failure
+            return false;
+        shared = made;
+        HPDF_Array sets = HPDF_Array_New(page->mmgr);
+        if (!sets || !Check(HPDF_Dict_Add(made, "ProcSet", sets)))
+            return Check(HPDF_FAILD_TO_ALLOC_MEM);
+        for (const char* name : kProcedureSets)
+            if (!Check(HPDF_Array_Add(sets, HPDF_Name_New(page->mmgr, name))))
+                return false;
+        if (!fonts.empty()) {
+            HPDF_Dict named = HPDF_Dict_New(page->mmgr);
+            if (!named || !Check(HPDF_Dict_Add(made, "Font", named)))
+                return Check(HPDF_FAILD_TO_ALLOC_MEM);
+            for (const auto& [key, font] : fonts)
+                if (!Check(HPDF_Dict_Add(named, key.c_str(), const_cast<void*>(font))))
+                    return false;
+        }
+    }
+    // The page's own dictionary goes (freed by libharu with everything in it); the page names the
+    // shared one.
+    attr->fonts = nullptr;
+    return Check(HPDF_Dict_Add(page, "Resources", shared));
 }
 
 bool PdfDocument::Check(HPDF_STATUS status)

@@ -49,8 +49,12 @@ public:
     // finished pages compressed (a page's drawing is several times its compressed size) and the save
     // only copies them. One deflate stream serves every page of the document: libharu would set one up
     // and tear it down (about 256 KB of buffers) for every page when saving. The content is what
-    // libharu's own compression would write. A page left inside a text or path object or with a saved
-    // graphics state is left to libharu, which closes those when it saves. False after an error.
+    // libharu's own compression would write, kept in a block of its own size (libharu's blocks are
+    // 4 KB, about three times a finished page's content). Pages whose resources are the same (the
+    // procedure sets every page names and the same fonts under the same names) share one resource
+    // dictionary, an object of the document, instead of keeping one each until the save. A page left
+    // inside a text or path object or with a saved graphics state is left to libharu, which closes
+    // those when it saves. False after an error.
     bool FinishPage(HPDF_Page page);
 
     // The font of that libharu name ("MS-Mincho,Bold") in kEncoding, cached; null after an error.
@@ -65,6 +69,8 @@ public:
 
 private:
     static void HPDF_STDCALL onError(HPDF_STATUS error, HPDF_STATUS detail, void* self) noexcept;
+    // The finished page's resources replaced by the shared dictionary of the same resources.
+    bool shareResources(HPDF_Page page);
 
     HPDF_Doc m_doc = nullptr;
     unsigned long m_error = 0;
@@ -73,6 +79,8 @@ private:
     std::map<std::string, HPDF_Font> m_fonts;
     std::unique_ptr<z_stream_s> m_deflate; // made by the first FinishPage
     std::vector<unsigned char> m_deflated;
+    // The shared resource dictionaries, by the fonts they name (name and font, in the page's order).
+    std::map<std::vector<std::pair<std::string, const void*>>, HPDF_Dict> m_sharedResources;
 };
 
 } // namespace estexport

@@ -6,6 +6,7 @@
 #include "platform/db/SqlNames.h"
 #include "platform/files/PrivateFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -273,6 +274,7 @@ Database::~Database()
             open.map.erase(it);
     }
     // Uncommitted work is rolled back by the close; statements still alive keep the handle as a zombie.
+    sqlite3_update_hook(m_db, nullptr, nullptr);
     m_statementIndex.clear();
     m_statements.clear();
     closeHandle(m_db);
@@ -502,6 +504,55 @@ std::int64_t Database::changes() const
 std::uint64_t Database::changeCounter() const
 {
     return static_cast<std::uint64_t>(sqlite3_total_changes64(m_db)) + m_rollbacks;
+}
+
+void Database::noteChange(void* self, int, const char* database, const char* table, long long rowid) noexcept
+{
+    if (!database || std::strcmp(database, "main") != 0 || !table)
+        return;
+    try {
+        static_cast<Database*>(self)->m_changedRows[lowerAscii(table)].insert(rowid);
+    } catch (...) {
+        // Out of memory: the log can no longer tell every row, so it ends (its rows are not asked for).
+        static_cast<Database*>(self)->m_changeLog = 0;
+        sqlite3_update_hook(static_cast<Database*>(self)->m_db, nullptr, nullptr);
+    }
+}
+
+std::uint64_t Database::startChangeLog()
+{
+    m_changedRows.clear();
+    m_changeLog = ++m_changeLogsMade;
+    sqlite3_update_hook(m_db, &Database::noteChange, this);
+    return m_changeLog;
+}
+
+void Database::endChangeLog(std::uint64_t log)
+{
+    if (log == 0 || log != m_changeLog)
+        return;
+    sqlite3_update_hook(m_db, nullptr, nullptr);
+    m_changeLog = 0;
+    m_changedRows.clear();
+}
+
+std::optional<std::vector<std::int64_t>> Database::changeLogRows(std::uint64_t log,
+                                                                 std::string_view table) const
+{
+    if (log == 0 || log != m_changeLog)
+        return std::nullopt;
+    std::vector<std::int64_t> rows;
+    const auto found = m_changedRows.find(lowerAscii(table));
+    if (found != m_changedRows.end())
+        rows.assign(found->second.begin(), found->second.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::int64_t Database::dataVersion()
+{
+    const auto version = queryValue("PRAGMA main.data_version");
+    return version ? version->toInt64() : 0;
 }
 
 void Database::BeginTrans()

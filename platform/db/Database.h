@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -174,6 +175,21 @@ public:
     // any rollback); record sets use it to know when their keyset may hold deleted rows.
     std::uint64_t changeCounter() const;
 
+    // A change log: while one is kept, the rowid of every row inserted, updated or deleted through
+    // this connection in a table of the main database is noted (SQLite's update hook). Not seen: rows
+    // SQLite removes by emptying a whole table (a DELETE without WHERE) or by ON CONFLICT REPLACE, and
+    // writes of other connections (dataVersion tells of those). One log at a time: starting one ends
+    // the one kept before. Returns the new log's number.
+    std::uint64_t startChangeLog();
+    // Ends log `log` when it is the one kept.
+    void endChangeLog(std::uint64_t log);
+    // The rowids log `log` noted for the table (its name compared case-insensitively), ascending, each
+    // once; nullopt when that log is not kept (ended, or another one started).
+    std::optional<std::vector<std::int64_t>> changeLogRows(std::uint64_t log, std::string_view table) const;
+    // PRAGMA main.data_version: a different value than before means another connection committed a
+    // change to the file in between.
+    std::int64_t dataVersion();
+
     sqlite3* handle() const { return m_db; }
 
 private:
@@ -187,6 +203,8 @@ public:
 
 private:
     void checkSchemaVersion();
+    static void noteChange(void* self, int operation, const char* database, const char* table,
+                           long long rowid) noexcept; // sqlite3_int64
 
     struct CacheEntry
     {
@@ -206,6 +224,9 @@ private:
     std::map<std::string, bool> m_triggerCache;                   // key: lower-case table name
     std::list<CacheEntry> m_statements;                           // most recently used first
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_statementIndex;
+    std::uint64_t m_changeLog = 0; // the number of the log kept; 0: none
+    std::uint64_t m_changeLogsMade = 0;
+    std::map<std::string, std::unordered_set<std::int64_t>> m_changedRows; // key: lower-case table name
 };
 
 // A reader's lock on a database file, taken through SQLite's own locking as a connection that reads

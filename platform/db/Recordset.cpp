@@ -161,6 +161,13 @@ struct Recordset::Impl
     std::vector<std::int64_t> keys;
     std::vector<char> gone; // the row is known to be deleted
     std::size_t goneCount = 0;
+    std::size_t ordered = 0; // keys from here on were appended by AddNew since the keyset was taken
+    // The column the sort begins with (ascending; -1: none), and of the rows appended since the
+    // keyset was taken their values in it, while each is a whole number stored as given (else
+    // appendedKnown is false and RequeryPart asks the table).
+    int firstSortColumn = -1;
+    std::vector<std::int64_t> appendedValues;
+    bool appendedKnown = true;
     KeyPlaces keyIndex;
     bool keyIndexBuilt = false;
     std::ptrdiff_t pos = -1;
@@ -188,6 +195,7 @@ struct Recordset::Impl
     Statement validateStatement;
     Statement partStatement;                          // RequeryPart: the part's keys in the set's order
     Statement afterPartStatement;                     // RequeryPart: the first row after the part
+    Statement appendedValuesStatement;                // RequeryPart: the values of appended rows
     int partColumn = -1;                              // the column both were made for
     std::map<std::string, Statement> writeStatements; // by kind and changed-field mask
     std::list<FindStatement> findStatements;          // most recently used first
@@ -450,6 +458,9 @@ struct Recordset::Impl
         }
         gone.assign(keys.size(), 0);
         goneCount = 0;
+        ordered = keys.size();
+        appendedValues.clear();
+        appendedKnown = true;
         validatedAt = snapshot ? 0 : db->changeCounter();
         cancelEdit();
         positionOff(-1);
@@ -472,49 +483,130 @@ struct Recordset::Impl
         if (!partStatement.isValid() || partColumn != c) {
             partStatement = db->prepare(head + " = ?1 ORDER BY " + order + ", rowid");
             afterPartStatement = db->prepare(head + " > ?1 ORDER BY " + order + ", rowid LIMIT 1");
+            appendedValuesStatement = db->prepare("SELECT DISTINCT " + name + " FROM " + quotedName(table) +
+                                                  " WHERE rowid IN (SELECT value FROM json_each(?1))");
             partColumn = c;
         }
-        std::vector<std::int64_t> part;
-        partStatement.bind(0, value);
-        while (partStatement.step())
-            part.push_back(partStatement.columnInt64(0));
-        partStatement.reset();
-        std::optional<std::int64_t> after; // the first row after the part in the set's order
-        afterPartStatement.bind(0, value);
-        if (afterPartStatement.step())
-            after = afterPartStatement.columnInt64(0);
-        afterPartStatement.reset();
 
-        // One pass: the part's keys leave wherever they stand (their old place, or the end where this
-        // set added them); the part goes before the row that follows it, else at the end.
-        std::vector<std::int64_t> sortedPart = part;
-        std::sort(sortedPart.begin(), sortedPart.end());
-        const std::int64_t low = sortedPart.empty() ? 0 : sortedPart.front();
-        const std::int64_t high = sortedPart.empty() ? -1 : sortedPart.back();
+        // The parts: the one asked for, and every other value of rows this set's AddNew appended since
+        // the keyset was taken (the rows of work types a paste made), whose keys stand at the end.
+        std::vector<Value> values{value};
+        if (ordered < keys.size()) {
+            bool nullValue = false;
+            if (appendedKnown && c == firstSortColumn) {
+                // Known from the rows as this set added them.
+                for (const std::int64_t v : appendedValues)
+                    if (!(Value(v) == value) &&
+                        std::find(values.begin(), values.end(), Value(v)) == values.end())
+                        values.emplace_back(v);
+            } else {
+                std::string json = "[";
+                char digits[24];
+                for (std::size_t i = ordered; i < keys.size(); ++i) {
+                    if (i > ordered)
+                        json += ',';
+                    json.append(digits, std::to_chars(digits, digits + sizeof digits, keys[i]).ptr);
+                }
+                json += ']';
+                appendedValuesStatement.bind(0, Value(std::move(json)));
+                while (appendedValuesStatement.step()) {
+                    Value v = appendedValuesStatement.column(0);
+                    nullValue = nullValue || v.isNull();
+                    if (!(v == value))
+                        values.push_back(std::move(v));
+                }
+                appendedValuesStatement.reset();
+            }
+            // Parts of several values are put in value order: that of whole numbers, which no
+            // collation changes; any other value (a NULL has no part at all) takes the whole keyset.
+            const bool wholeNumbers = std::all_of(values.begin(), values.end(), [](const Value& v) {
+                return v.type() == Value::Type::Integer;
+            });
+            if (nullValue || (values.size() > 1 && !wholeNumbers)) {
+                loadKeyset();
+                return;
+            }
+            std::sort(values.begin(), values.end(),
+                      [](const Value& a, const Value& b) { return a.asInt64() < b.asInt64(); });
+        }
+        struct Part
+        {
+            std::vector<std::int64_t> keys;     // in the set's order
+            std::optional<std::int64_t> after;  // the first row after the part in the set's order
+            std::optional<std::size_t> ownerOf; // the part that holds `after`, when one does
+        };
+        std::vector<Part> parts(values.size());
+        std::vector<std::int64_t> partKeys; // of every part, sorted
+        for (std::size_t p = 0; p < values.size(); ++p) {
+            partStatement.bind(0, values[p]);
+            while (partStatement.step())
+                parts[p].keys.push_back(partStatement.columnInt64(0));
+            partStatement.reset();
+            afterPartStatement.bind(0, values[p]);
+            if (afterPartStatement.step())
+                parts[p].after = afterPartStatement.columnInt64(0);
+            afterPartStatement.reset();
+            partKeys.insert(partKeys.end(), parts[p].keys.begin(), parts[p].keys.end());
+        }
+        std::sort(partKeys.begin(), partKeys.end());
+        const auto inParts = [&](std::int64_t key) {
+            return !partKeys.empty() && key >= partKeys.front() && key <= partKeys.back() &&
+                   std::binary_search(partKeys.begin(), partKeys.end(), key);
+        };
+        // A part followed by another part goes right before that one (values ascending, so the chain
+        // ends at a row of no part, or at the end).
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            if (parts[p].after && inParts(*parts[p].after))
+                for (std::size_t q = p + 1; q < parts.size(); ++q)
+                    if (std::find(parts[q].keys.begin(), parts[q].keys.end(), *parts[p].after) !=
+                        parts[q].keys.end()) {
+                        parts[p].ownerOf = q;
+                        break;
+                    }
+        std::vector<std::optional<std::int64_t>> anchors(parts.size()); // nullopt: the end
+        for (std::size_t p = parts.size(); p-- > 0;)
+            anchors[p] = parts[p].ownerOf ? anchors[*parts[p].ownerOf] : parts[p].after;
+
+        // One pass: the parts' keys leave wherever they stand (their old place, or the end where this
+        // set added them); each part goes before the row that follows it, else at the end.
         std::vector<std::int64_t> kept;
         std::vector<char> keptGone;
-        kept.reserve(keys.size() + part.size());
-        keptGone.reserve(keys.size() + part.size());
-        std::optional<std::size_t> place;
+        kept.reserve(keys.size() + partKeys.size());
+        keptGone.reserve(keys.size() + partKeys.size());
+        std::size_t placed = 0;
+        const auto placeBefore = [&](std::optional<std::int64_t> anchor) {
+            for (std::size_t p = 0; p < parts.size(); ++p)
+                if (anchors[p] == anchor) {
+                    kept.insert(kept.end(), parts[p].keys.begin(), parts[p].keys.end());
+                    keptGone.insert(keptGone.end(), parts[p].keys.size(), 0);
+                    ++placed;
+                }
+        };
+        std::vector<std::int64_t> anchorKeys;
+        for (const auto& anchor : anchors)
+            if (anchor)
+                anchorKeys.push_back(*anchor);
+        std::sort(anchorKeys.begin(), anchorKeys.end());
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const std::int64_t key = keys[i];
-            if (key >= low && key <= high && std::binary_search(sortedPart.begin(), sortedPart.end(), key))
+            if (inParts(key))
                 continue;
-            if (after && key == *after)
-                place = kept.size();
+            if (std::binary_search(anchorKeys.begin(), anchorKeys.end(), key))
+                placeBefore(key);
             kept.push_back(key);
             keptGone.push_back(gone[i]);
         }
-        if (after && !place) {
-            loadKeyset(); // a row this set never took lies after the part
+        placeBefore(std::nullopt);
+        if (placed != parts.size()) {
+            loadKeyset(); // a row this set never took lies after a part
             return;
         }
-        const std::size_t at = place.value_or(kept.size());
-        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), part.begin(), part.end());
-        keptGone.insert(keptGone.begin() + static_cast<std::ptrdiff_t>(at), part.size(), 0);
         keys = std::move(kept);
         gone = std::move(keptGone);
         goneCount = static_cast<std::size_t>(std::count(gone.begin(), gone.end(), 1));
+        ordered = keys.size();
+        appendedValues.clear();
+        appendedKnown = true;
         keyIndex.clear();
         keyIndexBuilt = false;
         cancelEdit();
@@ -703,6 +795,17 @@ struct Recordset::Impl
             const bool atEof = pos == size();
             keys.push_back(rowid);
             gone.push_back(0);
+            // Its value in the sort's first column, for RequeryPart: set as a whole number and stored
+            // as given (no trigger, no conversion), or not known.
+            if (appendedKnown && firstSortColumn >= 0) {
+                const auto c = static_cast<std::size_t>(firstSortColumn);
+                if (changed[c] && buffer[c].type() == Value::Type::Integer && !hasTriggers &&
+                    storedAsGiven[c][static_cast<std::size_t>(Value::Type::Integer)]) {
+                    if (appendedValues.empty() || appendedValues.back() != buffer[c].asInt64())
+                        appendedValues.push_back(buffer[c].asInt64());
+                } else
+                    appendedKnown = false;
+            }
             if (keyIndexBuilt && !keyIndex.add(rowid, keys.size() - 1))
                 keyIndexBuilt = false;
             if (atEof)
@@ -712,6 +815,9 @@ struct Recordset::Impl
             const std::size_t k = static_cast<std::size_t>(pos);
             const bool any = std::find(changed.begin(), changed.end(), 1) != changed.end();
             const bool untouched = before == editAt; // nothing changed through the connection since Edit
+            // An appended row moved to another value of the sort's first column: ask the table.
+            if (k >= ordered && firstSortColumn >= 0 && changed[static_cast<std::size_t>(firstSortColumn)])
+                appendedKnown = false;
             if (any) {
                 Statement& update = writeStatement(false);
                 bindChanged(update);
@@ -750,6 +856,7 @@ struct Recordset::Impl
         validateStatement = Statement();
         partStatement = Statement();
         afterPartStatement = Statement();
+        appendedValuesStatement = Statement();
         partColumn = -1;
         deleteRow = Statement();
         selectRow = Statement();
@@ -835,6 +942,12 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
         sql += " ORDER BY " + (order.empty() ? std::string() : order + ", ") + "rowid";
         m.keysetStatement = m.db->prepare(sql);
         m.keysetParams = std::move(condition.params);
+        m.firstSortColumn = -1;
+        for (std::size_t i = 0; i < m.columns.size(); ++i) {
+            const std::string first = quotedName(m.columns[i].name) + " ASC";
+            if (order == first || order.starts_with(first + ","))
+                m.firstSortColumn = static_cast<int>(i);
+        }
         m.selectRow =
             m.db->prepare("SELECT " + columnList + " FROM " + quotedName(m.table) + " WHERE rowid = ?1");
         m.loadKeyset();

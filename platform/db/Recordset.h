@@ -59,10 +59,12 @@ public:
     // Takes the keyset again with the same filter and sort (snapshot: reruns the SQL); first row.
     void Requery();
     // As Requery, for a set whose rows changed only where `column` equals `value` (rows added, deleted
-    // or moved there; rows deleted elsewhere): takes again the keys of those rows alone and puts them
-    // where Requery would, among the others as they stand; first row. For a set without a filter
-    // whose sort begins with `column`, ascending; for any other set, or a NULL value, or when the row
-    // that follows the part is not in the keyset, it is a Requery.
+    // or moved there; rows deleted elsewhere) and in parts whose new rows were all added by this set's
+    // AddNew since it was read (the lines of work types a paste made): takes again the keys of those
+    // rows alone and puts them where Requery would, among the others as they stand; first row. For a
+    // set without a filter whose sort begins with `column`, ascending; for any other set, or a NULL
+    // value, or added rows of several values that are not all whole numbers, or when the row that
+    // follows a part is not in the keyset, it is a Requery.
     void RequeryPart(std::string_view column, const Value& value);
 
     const std::shared_ptr<Database>& database() const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
+#include <vector>
 
 using estexport::HaruCanvas;
 using estexport::PdfDocument;
@@ -249,6 +250,61 @@ TEST_F(HaruCanvasTest, AFinishedPageIsHeldCompressedAndReadsBackAsDrawn)
     EXPECT_LT(at("open0"), at("last0"));
     const std::string info = RunCommand("pdfinfo " + ShellQuote(m_pdf.string())).output;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
+
+// Finished pages naming the same fonts under the same names share one resource dictionary (an object
+// of the document) instead of holding one each until the save; a page of other fonts has its own, as
+// has a page left to libharu. A finished page's compressed content is held in a block of its size.
+TEST_F(HaruCanvasTest, FinishedPagesOfTheSameFontsShareOneResourceDictionary)
+{
+    PdfDocument doc;
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    HPDF_Font mincho = doc.Font("MS-Mincho");
+    HPDF_Font bold = doc.Font("MS-Mincho,Bold");
+    const auto page = [&](const std::string& word, std::vector<HPDF_Font> fonts, bool closeText) {
+        HPDF_Page p = HPDF_AddPage(doc.handle());
+        HPDF_Page_BeginText(p);
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            HPDF_Page_SetFontAndSize(p, fonts[i], 10);
+            HPDF_Page_TextOut(p, 20, static_cast<HPDF_REAL>(800 - i * 12),
+                              (word + std::to_string(i)).c_str());
+        }
+        if (closeText)
+            HPDF_Page_EndText(p);
+        EXPECT_TRUE(doc.FinishPage(p)) << doc.error();
+        return p;
+    };
+    const auto resources = [](HPDF_Page p) { return HPDF_Dict_GetItem(p, "Resources", HPDF_OCLASS_DICT); };
+
+    HPDF_Page one = page("one", {mincho}, true);
+    HPDF_Page two = page("two", {mincho}, true);
+    HPDF_Page both = page("both", {mincho, bold}, true);
+    HPDF_Page again = page("again", {mincho, bold}, true);
+    HPDF_Page open = page("open", {mincho}, false);
+    HPDF_Page boldFirst = page("boldfirst", {bold, mincho}, true);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    EXPECT_EQ(resources(one), resources(two));
+    EXPECT_EQ(resources(both), resources(again));
+    EXPECT_NE(resources(one), resources(both));
+    EXPECT_NE(resources(open), resources(one));
+    EXPECT_NE(resources(boldFirst), resources(both)) << "the same fonts under other names";
+    for (HPDF_Page p : {one, both, boldFirst}) {
+        const auto* stream = static_cast<HPDF_PageAttr>(p->attr)->stream;
+        EXPECT_EQ(HPDF_MemStream_GetBufCount(const_cast<HPDF_Stream>(stream)), 1u);
+        EXPECT_EQ(static_cast<HPDF_MemStreamAttr>(stream->attr)->buf_siz, stream->size);
+    }
+
+    const std::string saved = save(doc);
+    std::size_t procSets = 0;
+    for (std::size_t at = saved.find("/ProcSet"); at != std::string::npos;
+         at = saved.find("/ProcSet", at + 1))
+        ++procSets;
+    EXPECT_EQ(procSets, 4u) << "three shared dictionaries and the open page's own";
+    const std::string t = text();
+    for (const char* word : {"one0", "two0", "both0", "both1", "again1", "open0", "boldfirst0", "boldfirst1"})
+        EXPECT_NE(t.find(word), std::string::npos) << word << "\n" << t;
+    const std::string info = RunCommand("pdfinfo " + ShellQuote(m_pdf.string())).output;
+    EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
 }
 
 // A clip is set on the page only where the text would cross it: grid text inside its cell is drawn

@@ -394,6 +394,53 @@ TEST_F(DatabaseTest, AttachAndDetach)
     EXPECT_FALSE(fs::exists(dir.file("none.QV1")));
 }
 
+// A change log notes the rows written through its connection in the tables of the main database,
+// each once, until it ends or another begins; it may hold a row whose change was rolled back, never
+// lack one that changed. Another connection's commit shows in the data version, the connection's own
+// writes do not.
+TEST_F(DatabaseTest, AChangeLogNotesTheRowsWrittenThroughItsConnection)
+{
+    using Rows = std::vector<std::int64_t>;
+    EXPECT_EQ(db->changeLogRows(1, "EstItem"), std::nullopt); // none kept
+    const fs::path other = dir.file("undo.QV1");
+    Database::createFromSeed(other, "CREATE TABLE Steps (N INTEGER);");
+
+    const std::uint64_t log = db->startChangeLog();
+    db->execute("UPDATE EstItem SET Name1 = 'x' WHERE ListID IN (3, 1)");
+    db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (9, 0, 'new')");
+    const std::int64_t added = db->lastInsertRowId();
+    db->execute("DELETE FROM EstItem WHERE ListID = 2");
+    db->execute("UPDATE EstItem SET Name1 = 'y' WHERE ListID = 1");
+    db->attach(other, "undo");
+    db->execute("INSERT INTO undo.Steps VALUES (5)");
+    db->detach("undo");
+    db->BeginTrans();
+    db->execute("UPDATE EstItem SET Name1 = 'z' WHERE ListID = 4");
+    db->Rollback();
+    EXPECT_EQ(db->changeLogRows(log, "estitem"), (Rows{1, 2, 3, 4, added}));
+    EXPECT_EQ(db->changeLogRows(log, "Names"), Rows{});
+    EXPECT_EQ(db->changeLogRows(log, "Steps"), Rows{});
+
+    const std::uint64_t next = db->startChangeLog();
+    EXPECT_EQ(db->changeLogRows(log, "EstItem"), std::nullopt);
+    db->endChangeLog(log); // not the one kept: nothing happens
+    EXPECT_EQ(db->changeLogRows(next, "EstItem"), Rows{});
+    db->execute("UPDATE EstItem SET Name1 = 'w' WHERE ListID = 5");
+    db->endChangeLog(next);
+    EXPECT_EQ(db->changeLogRows(next, "EstItem"), std::nullopt);
+
+    const std::int64_t version = db->dataVersion();
+    db->execute("UPDATE EstItem SET Name1 = 'own' WHERE ListID = 5");
+    EXPECT_EQ(db->dataVersion(), version);
+    // Another name of the same file: a connection of its own.
+    const fs::path link = dir.file("same.QV1");
+    fs::create_hard_link(path, link);
+    auto second = Database::open(link);
+    ASSERT_NE(second.get(), db.get());
+    second->execute("UPDATE EstItem SET Name1 = 'other' WHERE ListID = 5");
+    EXPECT_NE(db->dataVersion(), version);
+}
+
 TEST_F(DatabaseTest, TriggersAreKnownPerTableUntilTheSchemaChanges)
 {
     EXPECT_FALSE(db->hasTriggers("EstItem"));

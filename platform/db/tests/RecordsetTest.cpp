@@ -433,8 +433,9 @@ TEST_F(RecordsetTest, RollbackUndoesAddsEditsAndDeletesOfTheTransaction)
     EXPECT_EQ(walk(rs), "alpha,it's,Beta,50%_off");
 }
 
-// RequeryPart takes again only the keys of the rows of one value of the sort's first field and puts
-// them where Requery would: the set then walks, counts, finds and jumps as one requeried whole. A set
+// RequeryPart takes again only the keys of the rows of one value of the sort's first field (and of the
+// values of rows the set itself added) and puts them where Requery would: the set then walks, counts,
+// finds and jumps as one requeried whole. A set
 // it cannot serve that way (a filter, another sort, a NULL value, a row after the part it never took)
 // is requeried whole; the change outside the part those cases make shows that it was.
 TEST_F(RecordsetTest, RequeryPartPutsThePartWhereRequeryWould)
@@ -474,6 +475,36 @@ TEST_F(RecordsetTest, RequeryPartPutsThePartWhereRequeryWould)
          "alpha,it's,Beta,50%_off,gamma,delta,zeta,omega"},
         {"a new part at the end", "", "[UpperID],[Order1]", 9, [&](Recordset& rs) { add(rs, 9, 0, "last"); },
          "alpha,it's,Beta,50%_off,gamma,delta,omega,last"},
+        {"rows added through the set into the part and into new parts before, after, beside and at the end",
+         "", "[UpperID],[Order1]", 2,
+         [&](Recordset& rs) {
+             add(rs, 2, 5, "two");
+             add(rs, 9, 0, "nine");
+             add(rs, 3, 1, "three1");
+             add(rs, 0, 0, "zero");
+             add(rs, 3, 0, "three0");
+             add(rs, 4, 0, "four");
+         },
+         "zero,alpha,it's,Beta,50%_off,gamma,delta,two,three0,three1,four,omega,nine"},
+        {"a row added through the set with the field's default", "", "[UpperID],[Order1]", 2,
+         [&](Recordset& rs) {
+             add(rs, 2, 5, "two");
+             rs.AddNew();
+             rs.setLong("Order1", 0);
+             rs.setText("Name1", "default");
+             rs.Update();
+         },
+         "default,alpha,it's,Beta,50%_off,gamma,delta,two,omega"},
+        {"a row added through the set, then moved by it into a part not asked for", "", "[UpperID],[Order1]",
+         2,
+         [&](Recordset& rs) {
+             add(rs, 9, 0, "moved");
+             rs.SetBookmark(rs.LastModified());
+             rs.Edit();
+             rs.setLong("UpperID", 4);
+             rs.Update();
+         },
+         "alpha,it's,Beta,50%_off,gamma,delta,moved,omega"},
         {"a row that follows the part and was never taken", "", "[UpperID],[Order1]", 1,
          [&](Recordset&) {
              db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (2, -1, 'pre')");
