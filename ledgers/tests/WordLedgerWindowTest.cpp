@@ -228,9 +228,9 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     // Add a group, name it, OK: the ledger gets it.
     dialogs.then<CStrMstGrpDlg>([](CStrMstGrpDlg* dlg) {
         QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
-        QTest::qWait(30);
+        // The new row's editor opens once the click is over.
+        ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->list()->openEditor() != nullptr; }));
         QLineEdit* editor = dlg->list()->openEditor();
-        ASSERT_TRUE(editor);
         editor->selectAll();
         Type(editor, QStringLiteral("足場工事"));
         QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
