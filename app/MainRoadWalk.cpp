@@ -29,14 +29,22 @@
 #include "files/NewMakeWz.h"
 #include "files/NewMakeWzPPage1.h"
 #include "framework/CommandActions.h"
+#include "framework/QtPrompter.h"
 #include "ledgers/MyPropertyPage1.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/TaniDlg.h"
+#include "ledgers/TaniPane.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "ledgers/model/UnitLedgerController.h"
+#include "ledgers/model/UnitStore.h"
 #include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrtPreview.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/KakeSimDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -59,6 +67,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -74,6 +83,12 @@
 #include <filesystem>
 #include <typeinfo>
 #include <unistd.h>
+
+// The shortcut map's entry for a key from outside the window system, as QTest uses it (exported by
+// QtGui, declared by QtTest's own header, which the program does not use).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 namespace app {
 
@@ -417,6 +432,27 @@ bool chooseFromMenu(const QString& text)
     return false;
 }
 
+// Chooses the entry of the open popup menu as the keyboard does: the entry made current, then Enter
+// (what a window that reads the menu's answer from QMenu::exec needs).
+bool chooseFromMenuByKeys(const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions()) {
+        QString shown = action->text().section(QLatin1Char('\t'), 0, 0);
+        shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        shown.remove(QLatin1Char('&'));
+        if (shown.startsWith(text) && action->isEnabled()) {
+            menu->setActiveAction(action);
+            sendKey(menu, Qt::Key_Return);
+            return true;
+        }
+    }
+    menu->hide();
+    return false;
+}
+
 void clickButton(QWidget* dialog, const QString& text)
 {
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
@@ -458,6 +494,42 @@ bool nameFile(QFileDialog* dialog, const QString& folder, const QString& name)
         completer->popup()->hide();
     sendKey(edit, Qt::Key_Return);
     return true;
+}
+
+// A key pressed as the keyboard presses it: the window's shortcuts first (unless the focused widget
+// claims the key), then the widget. What QTest does for a key click, with the program's own Qt.
+void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    if (qt_sendShortcutOverrideEvent(focused, 0, key, modifiers, text))
+        return; // a shortcut took it
+    sendKey(focused, key, modifiers, text);
+}
+
+// A left click as the mouse makes it: the widget takes the focus, then the press and the release.
+void leftClick(QWidget* target, const QPoint& at)
+{
+    target->setFocus(Qt::MouseFocusReason);
+    const QPointF local(at);
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Every figure of the estimate's lines, to tell whether a step changed any.
+std::string figuresOf(CEstTreeView* tree)
+{
+    const auto figures = tree->estDoc()->database()->queryValue(
+        "SELECT group_concat(row, '|') FROM (SELECT ListID || ':' || ifnull(Suryo1, '-') || ':' || "
+        "ifnull(Tanka1, '-') || ':' || ifnull(Kingaku1, '-') || ':' || ifnull(Tanka2, '-') || ':' || "
+        "ifnull(Kingaku2, '-') AS row FROM EstItem ORDER BY ListID)");
+    return figures ? figures->toText() : std::string();
 }
 
 } // namespace
@@ -858,6 +930,7 @@ void MainRoadWalk::planWalk()
 
     planSummaryDialog();
     planRenameInParentList();
+    planSimulationOfATwiceCountedWorkType();
 
     // Save: a new file asks where.
     add(
@@ -870,6 +943,7 @@ void MainRoadWalk::planWalk()
         });
 
     planUndo();
+    planRateRunTakenBackByKey();
 
     // CSV and PDF output.
     for (const bool pdf : {false, true}) {
@@ -891,6 +965,7 @@ void MainRoadWalk::planWalk()
     }
 
     planTreeAndToolbarSteps();
+    planUnitLedgerTyping();
 
     // The exit: the exit question with OK.
     add(
@@ -1011,6 +1086,218 @@ void MainRoadWalk::planRenameInParentList()
             say(QStringLiteral("renamed tree %1 TreeData %2")
                     .arg(QString::fromStdString(node->name1).trimmed(),
                          QString::fromStdString(names ? names->toText() : std::string())));
+        });
+}
+
+void MainRoadWalk::planSimulationOfATwiceCountedWorkType()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const QString scaffold = QStringLiteral("仮設工事");
+    const auto quantity = [w, scaffold]() -> std::int64_t {
+        const tree::TreeNode* node = w->node(scaffold);
+        if (!node)
+            return -1;
+        const auto stored = w->tree()->estDoc()->database()->queryValue(
+            "SELECT Suryo1 FROM EstItem WHERE ListID = ?1",
+            {platform::db::Value(static_cast<std::int64_t>(node->id))});
+        return stored && !stored->isNull() ? stored->toInt64() / 10000 : -1;
+    };
+    const auto typeQuantity = [this, w](const QString& typed) {
+        CEstView* view = w->detail();
+        if (!goToCell(view, 0, 0, detail::kColQuantity))
+            fail(QStringLiteral("the cursor does not reach 仮設工事's quantity"));
+        view->editor()->selectAll();
+        typeText(view, typed);
+        sendKey(gridTarget(view), Qt::Key_Tab); // leaves the cell: it is stored
+    };
+    add(
+        "simulation: 仮設工事 counted twice in the top list", [w] { return w->showing(0); },
+        [typeQuantity] { typeQuantity(QStringLiteral("2")); });
+    add(
+        "simulation: 単価掛率ｼﾐｭﾚｰﾄ", [w, quantity] { return w->showing(0) && quantity() == 2; },
+        [this, w] {
+            w->detail()->focusEditor();
+            must(w->command(ID_SIM_TANKACALC));
+        });
+    add(
+        "simulation: 仮設工事's row", [] { return modal<tools::CKakeSimDlg>() != nullptr; },
+        [this, w, scaffold] {
+            tools::CKakeSimDlg* dialog = modal<tools::CKakeSimDlg>();
+            CMSFlexGrid* grid = dialog->grid();
+            int row = -1;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0) && grid->item(r, 0)->text().endsWith(scaffold))
+                    row = r;
+            const tree::TreeNode* node = w->node(scaffold);
+            if (row < 0 || !node) {
+                fail(QStringLiteral("no row of 仮設工事 in the simulation"));
+                return;
+            }
+            // A trial without settings: every row's trial columns show what a run would leave.
+            if (auto* trial = dialog->findChild<QPushButton*>(QStringLiteral("trial")))
+                trial->click();
+            tree::EstTreeModel& model = w->tree()->model();
+            say(QStringLiteral("simulation 仮設工事 %1 / %2, trial %3 / %4, tree %5 / %6")
+                    .arg(grid->item(row, 1)->text(), grid->item(row, 2)->text(), grid->item(row, 3)->text(),
+                         grid->item(row, 4)->text(), model.indexOf(node, 1).data().toString(),
+                         model.indexOf(node, 2).data().toString()));
+            say(QStringLiteral("simulation estimate %1, tree %2")
+                    .arg(grid->item(0, 1)->text(), model.indexOf(model.topWorkType(), 1).data().toString()));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+    add(
+        "simulation: 仮設工事 counted once again", [w] { return w->showing(0); },
+        [typeQuantity] { typeQuantity(QStringLiteral("1")); });
+    add(
+        "simulation: the quantity back", [w, quantity] { return w->idle() && quantity() == 1; },
+        [] { say(QStringLiteral("simulation: 仮設工事 counted once again")); });
+}
+
+void MainRoadWalk::planRateRunTakenBackByKey()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const QString scaffold = QStringLiteral("仮設工事");
+    auto before = std::make_shared<std::string>();
+    add(
+        "rate undo: open 仮設工事",
+        [w, scaffold] { return w->idle() && w->node(scaffold) && !w->tree()->estDoc()->IsFileModified(); },
+        [w, scaffold] { w->openFromTree(w->node(scaffold), false); });
+    add(
+        "rate undo: 単価掛率 from the list",
+        [w, scaffold] {
+            const tree::TreeNode* node = w->node(scaffold);
+            return node && w->showing(node->id);
+        },
+        [this, w, before] {
+            *before = figuresOf(w->tree());
+            if (!goToCell(w->detail(), 0, 0, detail::kColName))
+                fail(QStringLiteral("the cursor does not reach the first line"));
+            w->detail()->focusEditor();
+            must(w->command(ID_SP_TANKACALC));
+        });
+    add(
+        "rate undo: 10 % and run", [] { return modal<tools::CKakeCalcDlg>() != nullptr; },
+        [this] {
+            tools::CKakeCalcDlg* dialog = modal<tools::CKakeCalcDlg>();
+            auto* rate = dialog->findChild<QLineEdit*>(QStringLiteral("rate"));
+            auto* run = dialog->findChild<QPushButton*>(QStringLiteral("run"));
+            if (!rate || !run) {
+                fail(QStringLiteral("no rate field or run button"));
+                return;
+            }
+            // 10 % onto the estimate unit prices (the walk typed no cost prices); the run's question
+            // is answered by the unattended run.
+            if (auto* source = dialog->findChild<QComboBox*>(QStringLiteral("source")))
+                source->setCurrentIndex(0);
+            if (auto* target = dialog->findChild<QComboBox*>(QStringLiteral("target")))
+                target->setCurrentIndex(0);
+            rate->setFocus();
+            rate->selectAll();
+            for (const QChar ch : QStringLiteral("10"))
+                sendKey(rate, keyOf(ch), Qt::NoModifier, QString(ch));
+            run->click();
+        });
+    add(
+        "rate undo: back in the list's cell",
+        [w, before] {
+            // The Edit menu's [行]元に戻す enabled, as the window's idle update leaves it after the run.
+            QAction* undo = w->frame() ? w->frame()->actions().action(ID_LINE_UNDO) : nullptr;
+            return w->idle() && w->detail() && figuresOf(w->tree()) != *before &&
+                   w->tree()->estDoc()->IsFileModified() && undo && undo->isEnabled();
+        },
+        [w] {
+            w->frame()->actions().updateAll(); // as the Edit menu does when it opens
+            say(QStringLiteral("rate undo: the Edit menu says ") +
+                w->frame()->actions().action(ID_LINE_UNDO)->text());
+            w->detail()->focusEditor();
+        });
+    add(
+        "rate undo: Ctrl+Z in the list's cell",
+        [w] { return w->idle() && w->detail() && QApplication::focusWidget() == w->detail()->editor(); },
+        [w] {
+            w->tree()->estDoc()->ClearFileModified(); // the key alone must mark the file changed
+            pressKey(Qt::Key_Z, Qt::ControlModifier);
+        });
+    add(
+        "rate undo: the figures back", [w, before] { return w->idle() && figuresOf(w->tree()) == *before; },
+        [w] {
+            say(QStringLiteral("rate undo: figures back, modified %1")
+                    .arg(w->tree()->estDoc()->IsFileModified() ? 1 : 0));
+        });
+    add(
+        "rate undo: save again", [w] { return w->idle() && w->tree()->estDoc()->IsFileModified(); },
+        [this, w] { must(w->command(ID_FILE_SAVE)); });
+}
+
+void MainRoadWalk::planUnitLedgerTyping()
+{
+    auto w = std::make_shared<Windows>(Windows{m_app});
+    const auto ledger = [w]() -> ledgers::CTaniDlg* {
+        ledgers::UnitLedgerWindows* windows = w->frame() ? w->frame()->unitLedger() : nullptr;
+        ledgers::CTaniDlg* top = windows ? windows->topLevel() : nullptr;
+        return top && top->isVisible() && !QApplication::activePopupWidget() ? top : nullptr;
+    };
+    // The ledger's menu from the keyboard, then the entry chosen.
+    const auto fromMenu = [this, ledger](const QString& name, const QString& entry,
+                                         std::function<bool()> ready) {
+        add(
+            "unit ledger: menu for " + name, [ready] { return ready(); },
+            [ledger] {
+                QListView* list = ledger()->list();
+                list->setFocus();
+                sendKey(list, Qt::Key_Menu);
+            });
+        add(
+            "unit ledger: " + name,
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [this, entry] {
+                if (!chooseFromMenuByKeys(entry))
+                    fail(QStringLiteral("no %1 in the unit ledger's menu").arg(entry));
+            });
+    };
+    add(
+        "unit ledger: 単位台帳", [w] { return w->idle(); },
+        [this, w] { must(w->command(ID_SHOW_UNIT_LEDGER)); });
+    fromMenu(QStringLiteral("edit mode"), QStringLiteral("編集モード"),
+             [ledger] { return ledger() && !ledger()->controller().isEditing(); });
+    fromMenu(QStringLiteral("行挿入"), QStringLiteral("行挿入"),
+             [ledger] { return ledger() && ledger()->controller().isEditing(); });
+    add(
+        "unit ledger: a click into the empty unit field, then typing",
+        [ledger] {
+            return ledger() && ledger()->controller().isEditing() &&
+                   ledger()->unitField()->GetText().find_first_not_of(' ') == std::string::npos &&
+                   ledger()->codeField()->GetText() != "   ";
+        },
+        [ledger] {
+            CEstEditCtrl* unit = ledger()->unitField();
+            leftClick(unit, QPoint(unit->width() - 3, unit->height() / 2));
+            for (const QChar ch : QStringLiteral("ton"))
+                sendKey(unit, keyOf(ch), Qt::NoModifier, QString(ch));
+            say(QStringLiteral("unit ledger: typed [%1][%2]")
+                    .arg(QString::fromStdString(ledger()->codeField()->GetText()),
+                         QString::fromStdString(unit->GetText())));
+        });
+    fromMenu(QStringLiteral("edit mode ended"), QStringLiteral("編集モード"),
+             [ledger] { return ledger() && ledger()->controller().isEditing(); });
+    add(
+        "unit ledger: store the changes",
+        [] {
+            auto* box = modal<QMessageBox>();
+            return box && framework::PlainBoxText(box->text())
+                              .startsWith(QStringLiteral("単位台帳の変更を保存しますか"));
+        },
+        [] { clickRole(modal<QMessageBox>(), QMessageBox::YesRole); });
+    add(
+        "unit ledger: stored", [ledger] { return ledger() && !ledger()->controller().isEditing(); },
+        [this, ledger] {
+            const std::vector<ledgers::UnitEntry> units =
+                ledgers::UnitStore(ledgers::UnitLedgerPath(m_app.dataFolder())).LoadUnits();
+            for (const ledgers::UnitEntry& unit : units)
+                if (ledgers::TrimmedUnit(unit.unit) == "ton")
+                    say(QStringLiteral("unit ledger stored [%1][%2]")
+                            .arg(QString::fromStdString(unit.code), QString::fromStdString(unit.unit)));
+            ledger()->close();
         });
 }
 

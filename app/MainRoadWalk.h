@@ -11,7 +11,8 @@
 // save into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
 // estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), the way back
 // from a list to the tree, the test page of the PDF output from a toolbar button the walk adds and moves
-// with Alt held, and the exit.
+// with Alt held, 単価掛率ｼﾐｭﾚｰﾄ on a work type counted twice, a rate run from a list taken back with
+// Ctrl+Z, a unit added in the unit ledger and typed after a click into its empty field, and the exit.
 // QVX_AUTOTEST_REVIEW=1: on a start with an estimate, every work type's list opened from the tree and
 // its lines reported, then the exit.
 //
@@ -72,8 +73,16 @@ private:
     void planListAfterRounding();
     // the header dialog "概要" opened and left with OK after typing the construction place;
     void planSummaryDialog();
-    // a work type renamed in its parent's list, and the tree and TreeData after it.
+    // a work type renamed in its parent's list, and the tree and TreeData after it;
     void planRenameInParentList();
+    // 単価掛率ｼﾐｭﾚｰﾄ with 仮設工事 counted twice in the top list: its row and its trial beside the tree,
+    // then the quantity typed back;
+    void planSimulationOfATwiceCountedWorkType();
+    // 単価掛率 run from a list and taken back with Ctrl+Z in the list's cell, then saved again;
+    void planRateRunTakenBackByKey();
+    // in the unit ledger's edit mode a unit added with 行挿入, its unit typed after a click into the
+    // empty unit field, and the ledger stored.
+    void planUnitLedgerTyping();
 
     CQvxm4WApp& m_app;
     QString m_folder;

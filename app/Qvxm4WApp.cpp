@@ -218,7 +218,7 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
 
     // Folders.
     std::error_code ec;
-    std::filesystem::create_directories(m_paths.dataFolder, ec);
+    settings::AppPaths::MakeDataFolder(m_paths.dataFolder);
     // The work folder holds full copies of the user's estimates: for the user alone, also the files an
     // older version left there readable by others.
     settings::MakeWorkFolder(m_paths.workFolder, ec);

@@ -221,6 +221,17 @@ template <typename Row> void CEstLineEngine::calcFigures(Row& row)
     // A work-type line's unit price is the sum of its list's amounts: rounding it to the unit-price
     // column's decimals (or by the unit prices' automatic rules) would part it from its lines.
     const bool workType = HasDetails(row.m_LineFlag3);
+    if (row.m_LineFlag1 == kMarkDiscount && !workType) {
+        // A discount line takes off: its unit price, or on a side whose amount was typed that amount,
+        // is never positive, however it was marked, typed or pasted. (A discount work type's line
+        // holds the negated sum of its list instead; the sums keep that sign.)
+        const auto takeOff = [](Currency& figure) {
+            if (CurrencySign(figure) > 0)
+                figure = -figure;
+        };
+        takeOff((row.m_LineFlag3 & kMarkAmountInput1) ? row.m_Kingaku1 : row.m_Tanka1);
+        takeOff((row.m_LineFlag3 & kMarkAmountInput2) ? row.m_Kingaku2 : row.m_Tanka2);
+    }
     const auto amountOf = [&](const Currency& quantity, const Currency& unitPrice) {
         return workType ? r.workTypeAmount(quantity, unitPrice) : r.amount(quantity, unitPrice);
     };

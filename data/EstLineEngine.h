@@ -156,7 +156,8 @@ public:
     // Rounds quantities and unit prices (automatic rules where in use) and computes both amounts:
     // typed amounts (LineFlag3 0x400 / 0x800) and sub-subtotal ends keep theirs, only rounded; a cost
     // side without its own quantity takes the estimate quantity. A work-type line's unit prices are
-    // rounded as amounts (ColumnWorkTypePrice). The set must be in Edit/AddNew.
+    // rounded as amounts (ColumnWorkTypePrice). A plain discount line's unit price (its amount where
+    // typed) is made negative when it is not. The set must be in Edit/AddNew.
     int CalcRow(CEstItemSet* set);
     int CalcRowData(CEstItemData* line);
 
@@ -221,6 +222,9 @@ public:
                           int findEnd);
     int SetUnitPriceEnd(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on,
                         int checkMarks);
+    // Discount (値引行): a plain line marked takes off (its unit price, or its typed amount, made
+    // negative by the store), cleared it counts positive again; a work type's line holds its list's
+    // sum negated while marked.
     int SetDiscountMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on);
     int SetDiscountMarks(CEstItemSet* set, long upperId, long first, long last, AmountDelta* delta, int on);
     // What clearing the mark of a line inside a unit-price range does to the range: the mark commands
@@ -529,6 +533,8 @@ private:
     // Negates the figures a discount mark negates (unit prices, or a typed amount); applied again, it
     // restores them.
     void negateDiscountFigures(CEstItemData* line);
+    // The discount figures of a plain line (its unit price, or its typed amount) made positive.
+    static void giveBackDiscountFigures(CEstItemData* line);
     // Sets every range end of node upperId to the sum of the lines linked to it, in list order, as a
     // list walk computes it; only ends whose figures change are written. Returns the node's counted
     // amounts afterwards (sides 1 and 2).

@@ -491,6 +491,16 @@ void CEstLineEngine::negateDiscountFigures(CEstItemData* line)
         MultiplyValues(line->m_Kingaku2, minusOne, &line->m_Kingaku2, ColumnAmount);
 }
 
+void CEstLineEngine::giveBackDiscountFigures(CEstItemData* line)
+{
+    const auto giveBack = [](Currency& figure) {
+        if (CurrencySign(figure) < 0)
+            figure = -figure;
+    };
+    giveBack((line->m_LineFlag3 & kMarkAmountInput1) ? line->m_Kingaku1 : line->m_Tanka1);
+    giveBack((line->m_LineFlag3 & kMarkAmountInput2) ? line->m_Kingaku2 : line->m_Tanka2);
+}
+
 int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1, AmountDelta* delta, int on)
 {
     return settleMarks(set, upperId, delta, [&] {
@@ -498,8 +508,15 @@ int CEstLineEngine::SetDiscountMark(CEstItemSet* set, long upperId, long order1,
         CEstItemData line;
         if (!loadLine(set, upperId, order1, &line))
             return 0;
-        // Setting and clearing both negate, so clearing restores the sign.
-        negateDiscountFigures(&line);
+        if (HasDetails(line.m_LineFlag3)) {
+            // A work type's line holds the sum of its list negated while it is marked: setting and
+            // clearing both negate.
+            negateDiscountFigures(&line);
+        } else if (!on) {
+            // A plain discount line is never positive (the store makes it so when it is marked);
+            // cleared, it counts its figure as an ordinary line again: positive.
+            giveBackDiscountFigures(&line);
+        }
         line.m_LineFlag1 = on ? kMarkDiscount : 0;
         StoreRow(set, &line, delta, Propagate::RangeEnd);
         repaintIfDetail(upperId, order1);

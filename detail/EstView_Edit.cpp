@@ -32,8 +32,10 @@ void CEstView::StoreEditText()
     const long line = m_cursor.line;
     const std::string text = m_editor->GetText(0, -1);
     // Nothing typed: the cell keeps what it has, whatever its figure reads as in the editor's text
-    // (shown with other digits than it holds, read before a recalculation changed it).
-    if (text == m_editorLoadedText)
+    // (shown with other digits than it holds, read before a recalculation changed it). A discount
+    // line's figure held positive is the exception: what the user typed again is stored, negative.
+    if (text == m_editorLoadedText &&
+        !(m_editor->Model().IsModified() && IsDiscountHeldPositive(m_lineBuffer, id, m_cursor.sub)))
         return;
     CellCommitter committer(*doc, m_lineBuffer, *this);
     // The unit-price question runs an event loop: a cursor check or a close arriving meanwhile must

@@ -1,6 +1,6 @@
 // The creation-date field of the header dialogs: a masked input "9999年99月99日" (blanks where nothing
 // is typed) with a date picker beside it; the picker writes its date into the field in the year form
-// the settings show.
+// the settings show, and a whole date typed into the field shows in the picker.
 #pragma once
 
 #include "files/model/HeaderDate.h"
@@ -26,6 +26,9 @@ public:
 
 private:
     void setDigits(const std::string& digits);
+    // The field's date, when it holds a whole valid one, shown by the picker (which then reports no
+    // change of its own).
+    void showInPicker();
 
     settings::NengoInfo m_era;
     QLineEdit* m_edit;

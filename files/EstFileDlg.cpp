@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
 #include "settings/FileKinds.h"
+#include "widgets/FileDialogColumns.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,6 +27,7 @@ CEstFileDlg::CEstFileDlg(framework::Prompter& prompter, files::OpenFileRegistry&
     setAcceptMode(mode == kModeSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setLabelText(QFileDialog::Accept, QString::fromUtf8(mode == kModeSave ? "保存" : "開く"));
     setLabelText(QFileDialog::Reject, QString::fromUtf8("キャンセル"));
+    FitFileDialogColumns(*this);
 }
 
 CEstFileDlg& CEstFileDlg::SetMode(int mode)
@@ -132,11 +134,11 @@ void CEstFileDlg::ReadFileHeader(const std::string& path)
     std::optional<files::FileHeaderInfo> info;
     if (settings::SameExtension(ext, entry.extension)) {
         try {
-            info = files::ReadEstimateHeader(path);
+            info = files::ReadEstimateHeader(path, m_workFolder);
         } catch (const platform::db::DbException& e) {
             // A file that is no database of ours opens (and is reported) where it is opened; so does one
-            // with a journal a killed writer left beside it, which a reader cannot roll back (3027):
-            // the open copies the journal along.
+            // with a journal a killed writer left beside it, which a reader cannot roll back (3027) when
+            // no work folder is given for its committed copy: the open copies the journal along.
             if (e.number() != platform::db::DbError::NotADatabase &&
                 e.number() != platform::db::DbError::CannotOpen &&
                 e.number() != platform::db::DbError::FileInUse &&

@@ -8,6 +8,7 @@
 #include "framework/core/FileKind.h"
 
 #include <QFileDialog>
+#include <filesystem>
 #include <string>
 
 class QCheckBox;
@@ -48,6 +49,9 @@ public:
 
     // A file another instance or program holds is refused (the wizard's source) instead of noted.
     bool m_bRefuseInUse = false;
+    // Where the header of a file left with a killed writer's journal is read from its committed copy
+    // (files::ReadEstimateHeader); empty: such a file's header is not read.
+    std::filesystem::path m_workFolder;
     int m_nMode = kModeOpen;
     framework::FileKind m_nKind = framework::FileKind::Estimate;
     int m_nFileKind = 0; // files::ChosenKind of the last confirmed name

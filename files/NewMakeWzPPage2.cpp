@@ -213,7 +213,8 @@ void CNewMakeWzPPage2::ShowSource()
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) {
             try {
-                if (const std::optional<files::FileHeaderInfo> header = files::ReadEstimateHeader(path)) {
+                if (const std::optional<files::FileHeaderInfo> header =
+                        files::ReadEstimateHeader(path, m_sheet.services().paths.workFolder)) {
                     p.sourceCode = header->code;
                     p.sourceName = header->name;
                     p.sourceDate = header->date;
@@ -283,6 +284,7 @@ void CNewMakeWzPPage2::ChooseSource()
     const settings::FileKindEntry& entry = settings::FileKindTable(kind);
     CEstFileDlg dlg(s.prompter, s.openFiles, CEstFileDlg::kModeOpen, kind, this);
     dlg.m_bRefuseInUse = true;
+    dlg.m_workFolder = s.paths.workFolder; // the header of a file a killed writer left, from its copy
     dlg.setWindowTitle(
         u(kind == framework::FileKind::Master ? "作成元の原本を選択" : "作成元の見積書を選択"));
     dlg.setNameFilter(QString::fromStdString(platform::Format("%sﾌｧｲﾙ (*%s)", entry.name, entry.extension)));

@@ -37,6 +37,7 @@ public:
     QLineEdit* fileNameField() const { return m_fileName; }
     QLineEdit* folderField() const { return m_folder; }
     QLineEdit* codeField() const { return m_code; }
+    QLineEdit* dateField() const { return m_date; }
     QLineEdit* nameField() const { return m_name; }
     QPushButton* chooseButton() const { return m_choose; }
     QPushButton* standardButton() const { return m_standard; }

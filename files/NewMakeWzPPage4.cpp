@@ -3,6 +3,7 @@
 
 #include "data/EstSettingsFile.h"
 #include "files/NewMakeWz.h"
+#include "files/model/CommittedCopy.h"
 #include "files/model/FormGroups.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
@@ -10,6 +11,7 @@
 #include "print/model/FormDatabase.h"
 #include "print/model/FormTblSet.h"
 #include "services/WindowServices.h"
+#include "settings/AppPaths.h"
 #include "settings/SystemSettings.h"
 
 #include <QCheckBox>
@@ -76,12 +78,19 @@ void CNewMakeWzPPage4::initializePage()
         p.formOrient = m_baseOrient;
         p.simpleMode = m_baseSimple;
     } else {
-        // The new file prints as its source did.
+        // The new file prints as its source did. The settings are read from a copy of the source's
+        // last committed state: the reading opens its file read-write (and may add a missing field),
+        // and the user's source, perhaps left with a killed writer's journal, is not to be written.
         services::WindowServices& s = m_sheet.services();
         settings::EstSetData source = s.settings.Sys().Est;
         NoCaptionSets captions;
+        const files::CommittedSnapshot copy(p.sourcePath(), s.paths.workFolder);
         try {
-            if (estdata::LoadEstSettings(s.records, p.sourcePath(), &source, captions, nullptr)) {
+            if (copy.path().empty())
+                s.prompter.MessageBox(platform::Format("作成元のファイル[%s]をコピーできませんでした。",
+                                                       p.sourcePath().c_str()),
+                                      {}, framework::MB_OK | framework::MB_ICONWARNING);
+            else if (estdata::LoadEstSettings(s.records, copy.path().string(), &source, captions, nullptr)) {
                 p.formSize = source.FormSize;
                 p.formOrient = source.FormOrient;
                 p.simpleMode = source.AllPrint;

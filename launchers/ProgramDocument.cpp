@@ -7,8 +7,6 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> DocumentInFolder(const fs::path& folder, const std::string& name)
 {
-    if (name.empty())
-        return folder;
     const fs::path relative(name);
     if (!relative.is_relative())
         return std::nullopt;
@@ -16,13 +14,17 @@ std::optional<fs::path> DocumentInFolder(const fs::path& folder, const std::stri
     const fs::path base = fs::weakly_canonical(folder, ec);
     if (ec)
         return std::nullopt;
+    if (name.empty())
+        return base;
     const fs::path target = fs::weakly_canonical(base / relative, ec);
     if (ec)
         return std::nullopt;
     const fs::path inside = target.lexically_relative(base);
     if (inside.empty() || *inside.begin() == "..")
         return std::nullopt;
-    return (folder / relative).lexically_normal();
+    // The path that was checked, not the name again: a link swapped in on the way meanwhile would
+    // lead the opener elsewhere.
+    return target;
 }
 
 } // namespace launchers

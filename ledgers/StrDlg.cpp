@@ -212,6 +212,11 @@ bool CStrDlg::SaveLedgerState()
     return m_controller->saveLedgerState();
 }
 
+bool CStrDlg::EndEditMode()
+{
+    return m_controller->endEditMode();
+}
+
 void CStrDlg::WriteWindowState()
 {
     if (m_instance != LedgerInstance::TopLevel)
@@ -293,6 +298,8 @@ bool CStrDlg::InsertWord(bool doInsert)
 
 void CStrDlg::ToggleEditMode()
 {
+    if (!m_controller->isEditing() && m_hooks.ensureFile && !m_hooks.ensureFile())
+        return;
     m_controller->toggleEditMode();
 }
 

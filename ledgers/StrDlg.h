@@ -36,6 +36,9 @@ struct WordLedgerHooks
     std::function<void()> hidePane;             // the pane instance hides its pane
     // Alt pressed and released alone in the list: handed to the main window's bar (from: the list).
     std::function<void(QWidget* from)> altReleased;
+    // Before edit mode starts: the ledger file, made again when it was lost while the program runs
+    // (the user told). False when it could not be made: edit mode does not start.
+    std::function<bool()> ensureFile;
 };
 
 class CStrDlg : public QWidget, private WordLedgerHost, private WordListRows
@@ -76,6 +79,8 @@ public:
     void ShowLedger(bool show);
     // Ends edit mode (asking) and marks the current group; false when edit mode could not end.
     bool SaveLedgerState();
+    // Ends edit mode (asking) only; false when it could not end (the store failed).
+    bool EndEditMode();
     // The top-level window's placement and always-show, written at the main window's close.
     void WriteWindowState();
     bool showAtStart() const { return m_showAtStart; }

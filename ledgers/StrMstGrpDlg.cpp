@@ -23,9 +23,15 @@ GroupListModel::GroupListModel(const std::vector<WordGroup>& groups, QObject* pa
     : QAbstractListModel(parent)
 {
     for (const WordGroup& group : groups) {
-        m_rows.push_back({group.name, group.id});
-        m_loadedIds.insert(group.id);
+        if (!group.id)
+            continue; // the ledger's groups all have their GrpID
+        m_rows.push_back({group.name, *group.id});
+        m_loadedIds.insert(*group.id);
     }
+    // A new row carries an id that no group of the ledger has (-1 unless one has it), so that it is
+    // never taken for one: a damaged or hand-edited file may hold any GrpID.
+    while (m_loadedIds.count(m_newRowId))
+        --m_newRowId;
 }
 
 int GroupListModel::rowCount(const QModelIndex& parent) const
@@ -53,7 +59,7 @@ bool GroupListModel::setData(const QModelIndex& index, const QVariant& value, in
         m_modified = true;
     row.text = text;
     if (index.row() == m_justInserted) {
-        row.id = kNewRowId;
+        row.id = m_newRowId;
         m_justInserted = -1;
     }
     emit dataChanged(index, index);
@@ -71,12 +77,12 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex& index) const
 std::vector<WordGroup> GroupListModel::groups() const
 {
     // A row keeps the id of a group it was loaded as (whatever its sign: a damaged or hand-edited
-    // file may hold any), once; every other row is a new group.
+    // file may hold any), once; every other row is a new group, which has no id.
     std::vector<WordGroup> result;
     std::set<std::int64_t> kept;
     for (const WordRow& row : m_rows) {
         const bool loaded = m_loadedIds.count(row.id) && kept.insert(row.id).second;
-        result.push_back({loaded ? row.id : kNewGroup, row.text});
+        result.push_back({loaded ? std::optional<std::int64_t>(row.id) : kNewGroup, row.text});
     }
     return result;
 }
@@ -85,7 +91,7 @@ void GroupListModel::insertRowAndEdit(int at, const std::string& text)
 {
     at = std::clamp(at, 0, static_cast<int>(m_rows.size()));
     beginInsertRows({}, at, at);
-    m_rows.insert(m_rows.begin() + at, WordRow{text, kNewRowId});
+    m_rows.insert(m_rows.begin() + at, WordRow{text, m_newRowId});
     m_justInserted = at;
     m_modified = true;
     endInsertRows();
@@ -104,6 +110,9 @@ int GroupListModel::insertLines(const std::string& text, bool pairs, int at)
     std::vector<WordRow> made = WordRowsFromText(text, pairs);
     if (made.empty())
         return 0;
+    if (!pairs) // a plain text: new groups
+        for (WordRow& row : made)
+            row.id = m_newRowId;
     at = std::clamp(at, 0, static_cast<int>(m_rows.size()));
     const int count = static_cast<int>(made.size());
     beginInsertRows({}, at, at + count - 1);

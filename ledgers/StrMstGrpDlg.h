@@ -22,8 +22,8 @@ class Prompter;
 
 namespace ledgers {
 
-// The dialog's copy of the groups: text and GrpID per row (-1 for a new group), then the end marker
-// "以上..".
+// The dialog's copy of the groups: text and GrpID per row (for a new group an id no group of the
+// ledger has), then the end marker "以上..".
 class GroupListModel : public QAbstractListModel, public WordListRows
 {
 public:
@@ -52,7 +52,8 @@ public:
 
 private:
     std::vector<WordRow> m_rows;
-    std::set<std::int64_t> m_loadedIds; // the groups as the ledger holds them
+    std::set<std::int64_t> m_loadedIds;  // the groups as the ledger holds them
+    std::int64_t m_newRowId = kNewRowId; // the id of new rows: none of m_loadedIds
     int m_justInserted = -1;
     bool m_modified = false;
 };

@@ -569,6 +569,8 @@ void CTaniDlg::PasteEntry()
 void CTaniDlg::ToggleEditMode()
 {
     m_list->setFocus();
+    if (!m_controller->isEditing() && m_ensureFile && !m_ensureFile())
+        return;
     m_controller->toggleEditMode();
 }
 

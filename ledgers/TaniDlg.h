@@ -77,6 +77,9 @@ public:
     // Alt pressed and released alone in a field: handed to the main window's bar (from: the field).
     void setAltRelease(std::function<void(QWidget* from)> released) { m_altReleased = std::move(released); }
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
+    // Before edit mode starts: the ledger file, made again when it was lost while the program runs
+    // (the user told). False when it could not be made: edit mode does not start.
+    void setEnsureFile(std::function<bool()> ensure) { m_ensureFile = std::move(ensure); }
     // The top-level window's own keys for the main window's commands, which do not reach a window of
     // its own: Alt+G the master ledger, Alt+S the word ledger, Ctrl+F6 back to the estimate.
     void setWindowKeys(const std::function<void()>& masterLedger, const std::function<void()>& wordLedger,
@@ -157,6 +160,7 @@ private:
     UnitInsertion m_insertion;
     std::function<void()> m_focusEstimate;
     std::function<void(QWidget*)> m_altReleased;
+    std::function<bool()> m_ensureFile;
     MenuChooser m_menuChooser;
     std::map<LedgerTimer, QTimer*> m_timers;
     QTimer m_copyCursorTimer;

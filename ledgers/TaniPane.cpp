@@ -97,9 +97,17 @@ bool UnitLedgerWindows::FileExists() const
 
 bool UnitLedgerWindows::Create()
 {
-    if (m_model)
-        return true;
     const std::filesystem::path path = UnitLedgerPath(m_services.paths.dataFolder);
+    if (m_model) {
+        // Asked for again: a file deleted (or replaced) since the model read it is made again (the
+        // user told, as at a start), and both windows show the file now there.
+        if (FileExists() && !m_model->FileMoved())
+            return true;
+        if (!estdata::EnsureSharedDatabase(m_services.records, path, kUnitLedgerDatabaseSeed))
+            return false;
+        m_model->LoadUnits();
+        return true;
+    }
     if (!estdata::EnsureSharedDatabase(m_services.records, path, kUnitLedgerDatabaseSeed))
         return false;
     m_model = std::make_unique<UnitLedgerModel>(path, m_services.prompter);
@@ -110,6 +118,8 @@ bool UnitLedgerWindows::Create()
     setInsertion(m_insertion, m_focusEstimate);
     setAltRelease(m_altReleased);
     m_topLevel->setWindowKeys(m_masterKey, m_wordKey, m_estimateKey);
+    for (CTaniDlg* dlg : {m_topLevel, paneLedger()})
+        dlg->setEnsureFile([this] { return Create(); });
     return true;
 }
 

@@ -48,7 +48,10 @@ public:
     bool FileExists() const;
     // Makes the ledger file when it is missing (the user told), then the model, the top-level window
     // (a hidden tool window of the main window) and the pane's content. False when the file could
-    // not be made: no window then (available() false) and the pane stays empty. True when made before.
+    // not be made: no window then (available() false) and the pane stays empty. Made before: the file
+    // is checked again (each time the ledger is asked for: Alt+T, the toggle, the pane, the unit
+    // column, edit mode); one deleted or replaced while the program runs is made again (the user
+    // told) and the model reads it.
     bool Create();
     ~UnitLedgerWindows();
     UnitLedgerWindows(const UnitLedgerWindows&) = delete;

@@ -55,6 +55,7 @@ WordLedgerWindows::WordLedgerWindows(services::WindowServices& services, QWidget
                                      QDockWidget* pane, WordLedgerHooks hooks)
     : m_services(services), m_mainWindow(mainWindow), m_hooks(std::move(hooks)), m_dock(pane)
 {
+    m_hooks.ensureFile = [this] { return Create(); };
 }
 
 bool WordLedgerWindows::FileExists() const
@@ -65,9 +66,17 @@ bool WordLedgerWindows::FileExists() const
 
 bool WordLedgerWindows::Create()
 {
-    if (m_model)
-        return true;
     const std::filesystem::path path = WordLedgerPath(m_services.paths.dataFolder);
+    if (m_model) {
+        // Asked for again: a file deleted (or replaced) since the model read it is made again (the
+        // user told, as at a start), and both windows show the file now there.
+        if (FileExists() && !m_model->FileMoved())
+            return true;
+        if (!estdata::EnsureSharedDatabase(m_services.records, path, kWordLedgerDatabaseSeed))
+            return false;
+        m_model->LoadGroups();
+        return true;
+    }
     if (!estdata::EnsureSharedDatabase(m_services.records, path, kWordLedgerDatabaseSeed))
         return false;
     m_model = std::make_unique<WordLedgerModel>(path, m_services.prompter);
@@ -146,13 +155,18 @@ void WordLedgerWindows::ShowAtStart()
 
 bool WordLedgerWindows::SaveLedgerState()
 {
+    // Both windows end edit mode first, so that the save question comes before anything is written.
+    // Then the group in use, the same in both (they share the model), is marked once: a file another
+    // program holds is told once, after the question. A failed mark keeps nothing of the user's from
+    // being stored, so the close goes on; a failed store does not.
     bool ok = true;
-    if (CStrDlg* pane = paneLedger())
-        ok = pane->SaveLedgerState() && ok;
-    if (m_topLevel) {
-        ok = m_topLevel->SaveLedgerState() && ok;
+    for (CStrDlg* ledger : {paneLedger(), topLevel()})
+        if (ledger && !ledger->EndEditMode())
+            ok = false;
+    if (ok && m_model)
+        m_model->MarkFocusGroup();
+    if (m_topLevel)
         m_topLevel->WriteWindowState();
-    }
     return ok;
 }
 

@@ -44,8 +44,10 @@ public:
     bool FileExists() const;
     // Makes the ledger file when it is missing (estdata::EnsureSharedDatabase: the user is told it was
     // made again), then the model, the top-level window (hidden) and the pane's content. False when
-    // the file could not be made: no windows then (available() false) and the pane stays empty. True
-    // when made before.
+    // the file could not be made: no windows then (available() false) and the pane stays empty. Made
+    // before: the file is checked again (each time the ledger is asked for: Alt+S, the toggle, the
+    // pane, edit mode); one deleted or replaced while the program runs is made again (the user told)
+    // and the model reads it.
     bool Create();
 
     bool available() const { return m_model != nullptr; }
@@ -62,9 +64,9 @@ public:
     // The restore of the last run's windows: shows the top-level window when it was open at the last
     // exit with always-show on.
     void ShowAtStart();
-    // The main window closes: both windows end edit mode (asking) and mark their group; the
-    // top-level window writes its placement and always-show. False when a window could not end edit
-    // mode (its store failed: the edits are kept) or its group could not be marked.
+    // The main window closes: both windows end edit mode (asking), then the group in use is marked
+    // once (a failure is told, once); the top-level window writes its placement and always-show. False
+    // when a window could not end edit mode (its store failed: the edits are kept).
     bool SaveLedgerState();
     void RefreshColours();
 

@@ -16,6 +16,7 @@
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 #include "widgets/DialogControls.h"
+#include "widgets/FileDialogColumns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -232,6 +233,7 @@ std::optional<std::filesystem::path> CEstCsvDlg::askPath(const std::string& titl
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QString::fromStdString(extension).toUpper());
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace print {
 
@@ -38,6 +39,14 @@ void fillList(QTreeWidget* list, const std::vector<std::array<std::string, N>>& 
         auto* item = new QTreeWidgetItem(list);
         for (std::size_t c = 0; c < N; ++c)
             item->setText(static_cast<int>(c), QString::fromStdString(row[c]));
+    }
+    // The stored widths are the least a column gets: its header and its longest text show whole in the
+    // list's font ("   大  内  訳   " is wider here than the widths were made for).
+    for (int c = 0; c < static_cast<int>(N); ++c) {
+        const int needed = std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c),
+                                    list->header()->sectionSizeHint(c));
+        if (list->columnWidth(c) < needed)
+            list->setColumnWidth(c, needed);
     }
     if (focused >= 0 && focused < list->topLevelItemCount()) {
         list->setCurrentItem(list->topLevelItem(focused));

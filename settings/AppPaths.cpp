@@ -1,6 +1,7 @@
 // The program's folders on Linux.
 #include "settings/AppPaths.h"
 
+#include "platform/files/PrivateFolder.h"
 #include "settings/HelperFunctions.h"
 
 #include <cstdlib>
@@ -30,15 +31,21 @@ std::filesystem::path AppPaths::ProgramFolderOf(const std::filesystem::path& exe
 
 std::filesystem::path AppPaths::DefaultDataFolder()
 {
+    return DataHome() / "Norvane" / "Qvx5L";
+}
+
+std::filesystem::path AppPaths::DataHome()
+{
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && home[0] ? home : "/tmp") / ".local" / "share";
-    }
-    return base / "Norvane" / "Qvx5L";
+    if (xdg && xdg[0] == '/')
+        return xdg;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && home[0] ? home : "/tmp") / ".local" / "share";
+}
+
+bool AppPaths::MakeDataFolder(const std::filesystem::path& dataFolder)
+{
+    return platform::files::makeFolderIn(DataHome(), dataFolder);
 }
 
 std::string AppPaths::SafeUserName()

@@ -19,6 +19,11 @@ struct AppPaths
     static std::filesystem::path ProgramFolderOf(const std::filesystem::path& executable);
     // $XDG_DATA_HOME (absolute) or ~/.local/share, then Norvane/Qvx5L.
     static std::filesystem::path DefaultDataFolder();
+    // $XDG_DATA_HOME (absolute) or ~/.local/share: where the data folder lies.
+    static std::filesystem::path DataHome();
+    // Makes the data folder and its missing parents; a data home a new account does not have yet is
+    // made for the user alone (0700), as the XDG layout asks. True when the folder exists afterwards.
+    static bool MakeDataFolder(const std::filesystem::path& dataFolder);
     // The login name made safe as a file name; empty when it cannot be read.
     static std::string SafeUserName();
     // dataFolder/TEMP/<user>, or dataFolder/TEMP without a user name.

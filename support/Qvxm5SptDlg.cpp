@@ -5,6 +5,7 @@
 #include "support/ProgressDlg.h"
 #include "support/model/LiteConversion.h"
 #include "widgets/DialogControls.h"
+#include "widgets/FileDialogColumns.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -116,6 +117,7 @@ std::filesystem::path CQvxm5SptDlg::chooseDiscFolder(const std::string& title)
     dialog.setOption(QFileDialog::DontUseNativeDialog); // Qt's own, in the program's translations
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front().toStdString();
@@ -159,6 +161,7 @@ void CQvxm5SptDlg::OnConvertLiteFile()
                            QString::fromUtf8(kLiteOpenFilter));
         dialog.setOption(QFileDialog::DontUseNativeDialog); // Qt's own, in the program's translations
         dialog.setFileMode(QFileDialog::ExistingFile);
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             source = dialog.selectedFiles().front().toStdString();
     }
@@ -177,6 +180,7 @@ void CQvxm5SptDlg::OnConvertLiteFile()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("QV1"));
         dialog.selectFile(QString::fromStdString(suggested));
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             target = dialog.selectedFiles().front().toStdString();
     }

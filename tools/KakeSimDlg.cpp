@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +40,7 @@ QString q(const std::string& text)
 
 constexpr const char* kSection = "DEFPARA";
 constexpr int kColumns = 12;
+constexpr int kLeastRowsShown = 8; // the grid's rows a window of any size shows
 const char* const kHeaders[kColumns] = {"名    称",     "見積金額", "原価金額", "試算見積金額",
                                         "試算原価金額", "計算元",   "掛率",     "計算先",
                                         "丸め処理",     "丸め桁",   "処理　",   "区分"};
@@ -170,6 +172,10 @@ void CKakeSimDlg::buildControls()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // However small the window was left, the grid shows a few rows under its header.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             kLeastRowsShown * m_grid->verticalHeader()->defaultSectionSize() +
+                             m_grid->horizontalScrollBar()->sizeHint().height() + 2 * m_grid->frameWidth());
     layout->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -268,13 +274,18 @@ bool CKakeSimDlg::OnInitDialog()
             m_grid->setColumnWidth(column(c),
                                    m_profile.GetProfileInt(kSection, "CalcSimColm" + std::to_string(c), 50));
     }
+    // The first time, the size the layout asks for (not the default size of a window never shown);
+    // a rectangle left smaller than the window's least size grows to it.
+    resize(sizeHint().expandedTo(minimumSizeHint()));
     const QRect frame = geometry();
-    const QRect placed(QPoint(m_profile.GetProfileInt(kSection, "TCalcSimDlg_left", frame.left()),
-                              m_profile.GetProfileInt(kSection, "TCalcSimDlg_top", frame.top())),
-                       QPoint(m_profile.GetProfileInt(kSection, "TCalcSimDlg_right", frame.right()),
-                              m_profile.GetProfileInt(kSection, "TCalcSimDlg_bottom", frame.bottom())));
-    if (placed.isValid())
+    QRect placed(QPoint(m_profile.GetProfileInt(kSection, "TCalcSimDlg_left", frame.left()),
+                        m_profile.GetProfileInt(kSection, "TCalcSimDlg_top", frame.top())),
+                 QPoint(m_profile.GetProfileInt(kSection, "TCalcSimDlg_right", frame.right()),
+                        m_profile.GetProfileInt(kSection, "TCalcSimDlg_bottom", frame.bottom())));
+    if (placed.isValid()) {
+        placed.setSize(placed.size().expandedTo(minimumSizeHint()));
         setGeometry(placed);
+    }
     return true;
 }
 

@@ -934,6 +934,91 @@ TEST_F(DetailPaneTest, AnUndoThatWouldTakeBackLaterTypingAsksFirstAndLeavesTheFi
     EXPECT_EQ(userFileLines(), saved);
 }
 
+// Ctrl+Z after a rate run from a list does what the Edit menu's entry shows it with: the run is taken
+// back and the file is marked changed (the cell editor used to take the key as its own undo, which
+// had nothing to undo). Typing in the cell is taken back first, the step by the next Ctrl+Z.
+TEST_F(DetailPaneTest, CtrlZAfterARateRunFromAListTakesTheRunBack)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    showTreeAt(list);
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(list);
+    ASSERT_TRUE(view);
+    // A click into the name cell of the second line, as the user puts the cell editor there.
+    const auto clickName = [&] {
+        m_frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {}, cellPoint(view, kNameColumn, 1));
+        Settle([&] { return QApplication::focusWidget() == view->editor(); });
+        ASSERT_EQ(QApplication::focusWidget(), view->editor());
+    };
+    clickName();
+    const std::string before = lines();
+    m_tree->estDoc()->ClearFileModified();
+    for (const int command : {app::ID_SP_TANKACALC, app::ID_SP_RIEKICALC, app::ID_SU_KAKE}) {
+        SCOPED_TRACE(command);
+        QAction* entry = menuEntry(QStringLiteral("計算(&C)"), command);
+        ASSERT_TRUE(entry && entry->isEnabled());
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            auto* rate = dialog->findChild<QLineEdit*>("rate");
+            ASSERT_TRUE(rate);
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, "10");
+            m_prompter.answer(framework::IDOK); // 掛率計算を実行します。
+            QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+            ran = dialog->result() == QDialog::Accepted;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        entry->trigger();
+        ASSERT_TRUE(ran);
+        ASSERT_NE(lines(), before);
+        clickName();
+        m_tree->estDoc()->ClearFileModified();
+        // The Edit menu's entry, as the main window's idle update leaves it: enabled, naming the run.
+        QAction* undo = m_frame->actions().action(app::ID_LINE_UNDO);
+        Settle([&] { return undo->isEnabled(); });
+        ASSERT_TRUE(undo->isEnabled());
+        QTest::keyClick(view->editor(), Qt::Key_Z, Qt::ControlModifier);
+        Settle([&] { return lines() == before; });
+        EXPECT_EQ(lines(), before);
+        EXPECT_TRUE(m_tree->estDoc()->IsFileModified());
+    }
+
+    // Typing first: the first Ctrl+Z takes the typing back, the next the run.
+    QAction* entry = menuEntry(QStringLiteral("計算(&C)"), app::ID_SP_TANKACALC);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* rate = dialog->findChild<QLineEdit*>("rate");
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, "10");
+        m_prompter.answer(framework::IDOK);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+    });
+    entry->trigger();
+    const std::string afterRun = lines();
+    ASSERT_NE(afterRun, before);
+    clickName();
+    const QString name = view->editor()->text();
+    QTest::keyClicks(view->editor(), "x");
+    ASSERT_NE(view->editor()->text(), name);
+    QTest::keyClick(view->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->editor()->text(), name);
+    EXPECT_EQ(lines(), afterRun);
+    QTest::keyClick(view->editor(), Qt::Key_Z, Qt::ControlModifier);
+    Settle([&] { return lines() == before; });
+    EXPECT_EQ(lines(), before);
+    m_tree->estDoc()->ClearFileModified();
+}
+
 // The two rate simulations of the calculation menu, opened while a list in the pane has the focus,
 // name the estimate by its code and name in their title and their first row.
 TEST_F(DetailPaneTest, TheRateSimulationsOpenedFromAListNameTheEstimate)

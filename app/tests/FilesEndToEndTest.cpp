@@ -16,11 +16,15 @@
 #include "files/DateField.h"
 #include "files/NewMakeWz.h"
 #include "files/NewMakeWzPPage1.h"
+#include "files/NewMakeWzPPage2.h"
+#include "files/NewMakeWzPPage4.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
 #include "platform/text/Cp932.h"
 #include "settings/HelperFunctions.h"
+#include "settings/NewFileDefaults.h"
+#include "settings/ProfileValues.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
@@ -31,10 +35,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QWizard>
 #include <cstdlib>
@@ -334,6 +341,88 @@ TEST_F(FilesEndToEndTest, AFileLeftWithTheJournalOfAKilledWriterOpensWithItsLast
     }
     EXPECT_EQ(bytes(file), fileBefore);
     EXPECT_EQ(bytes(journal), journalBefore);
+}
+
+// The same file chosen as the source of a new estimate: through the whole wizard (the standard source
+// page 2 shows when it opens, the same file picked with 作成元選択, 印刷設定等 and Finish) every read
+// takes the file's last committed content, page 2 shows its code, date and name, page 4 its print
+// settings, and the user's file and its journal are byte for byte as they were.
+TEST_F(FilesEndToEndTest, TheWizardReadsASourceLeftWithAKilledWritersJournalWithoutWritingIt)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path folder = m_dir.file("sources");
+    fs::create_directories(folder);
+    const fs::path source = folder / "改修.QV1";
+    const std::string journal = source.string() + "-journal";
+    testsupport::BuildEstimate(source, "L 養生 q=1 p=500\n");
+    Database::open(source)->execute("UPDATE EstData SET Code = 'K-12', Name = '改修工事', "
+                                    "Date = '2023-04-05T00:00:00', Set_FormOrient = 2");
+    testsupport::LeaveKilledWritersJournal(source);
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string fileBefore = bytes(source);
+    const std::string journalBefore = bytes(journal);
+    ASSERT_FALSE(journalBefore.empty());
+
+    start();
+    settings::NewFileDefaults standard;
+    standard.Folder = folder.string() + "/";
+    standard.FileName = source.filename().string();
+    standard.MstType = 0; // an estimate
+    settings::WriteNewFileDefaults(m_app->profile(), &standard, false);
+    const auto shownSource = [](CNewMakeWzPPage2* page) {
+        return std::vector<std::string>{page->codeField()->text().toStdString(),
+                                        page->dateField()->text().toStdString(),
+                                        page->nameField()->text().toStdString()};
+    };
+    const std::vector<std::string> committed{"K-12", "2023年 4月 5日", "改修工事"};
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QDialog>(
+            [](QDialog* kind) { QTest::keyClick(kind->findChild<QListWidget*>(), Qt::Key_Return); });
+        dialogs.then<QWizard>([&](QWizard* w) {
+            auto* wizard = dynamic_cast<CNewMakeWz*>(w);
+            ASSERT_TRUE(wizard);
+            typeInto(wizard->page1()->codeEdit(), QStringLiteral("N-1"));
+            wizard->button(QWizard::NextButton)->click();
+            ASSERT_EQ(wizard->currentId(), CNewMakeWz::Page2);
+            CNewMakeWzPPage2* page2 = wizard->page2();
+            EXPECT_TRUE(page2->estimateRadio()->isChecked());
+            EXPECT_EQ(shownSource(page2), committed);
+            {
+                testsupport::ModalDialogs chooser;
+                chooser.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, source); });
+                page2->codeField()->clear();
+                QTest::mouseClick(page2->chooseButton(), Qt::LeftButton);
+                EXPECT_TRUE(chooser.done());
+            }
+            EXPECT_EQ(shownSource(page2), committed);
+            wizard->button(QWizard::NextButton)->click();
+            ASSERT_EQ(wizard->currentId(), CNewMakeWz::Page4);
+            EXPECT_EQ(wizard->page4()->orientList()->currentText(), QString::fromUtf8("横"));
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        run(app::ID_FILE_NEW);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_EQ(tree()->model().snapshot().code, "N-1");
+    EXPECT_EQ(topAmount(), "¥500");
+    {
+        auto made = Database::open(tree()->estDoc()->workPath(), platform::db::OpenMode::ReadOnly);
+        EXPECT_EQ(made->queryValue("SELECT count(*) FROM EstItem WHERE Name1 = '養生'")->toInt64(), 1);
+        EXPECT_FALSE(made->tableExists("Filler"));
+        EXPECT_EQ(made->queryValue("SELECT Set_FormOrient FROM EstData")->toInt64(), 2);
+    }
+    EXPECT_EQ(bytes(source), fileBefore);
+    EXPECT_EQ(bytes(journal), journalBefore);
+    // Nothing the wizard read from is left in the work folder but the new estimate's own copy.
+    for (const auto& e : fs::directory_iterator(m_app->paths().workFolder)) {
+        if (e.is_regular_file() && e.path() != tree()->estDoc()->workPath()) {
+            EXPECT_EQ(e.path().filename().string().find("改修"), std::string::npos) << e.path();
+        }
+    }
 }
 
 // A work copy reopened after a crash is marked 【復元ファイル】 in the titles until it is saved under a

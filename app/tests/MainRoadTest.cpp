@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -107,6 +108,14 @@ std::map<QString, QStringList> LinesSaid(const QStringList& said, const QString&
     return lines;
 }
 
+// A figure as a window shows it ("¥432,500.0", "432,500"), as a number.
+double Figure(QString shown)
+{
+    shown.remove(QChar(0xA5));
+    shown.remove(QLatin1Char(','));
+    return shown.trimmed().toDouble();
+}
+
 QStringList TreeSaid(const QStringList& said)
 {
     QStringList rows;
@@ -184,6 +193,8 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
                     box.contains(QStringLiteral("細目入力画面作成の確認")) ||
                     box.contains(QStringLiteral("再計算が終了しました")) ||
                     box.contains(QStringLiteral("保存の確認")) ||
+                    box.contains(QStringLiteral("掛率計算を実行します")) ||
+                    box.contains(QStringLiteral("単位台帳の変更を保存しますか")) ||
                     box.contains(QStringLiteral("正常終了しました")))
             << box.toStdString() << "\n"
             << walkText.toStdString();
@@ -201,6 +212,39 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     // the walk's own saying counts it, and no other save question may have been seen.
     EXPECT_EQ(walkText.count(QStringLiteral("walk: undo: asked to save")), 1) << walkText.toStdString();
     EXPECT_LE(programrun::BoxesOf(first).filter(QStringLiteral("保存の確認")).size(), 1);
+
+    // 単価掛率ｼﾐｭﾚｰﾄ with 仮設工事 counted twice in the top list: its row shows what the tree shows for it,
+    // and a trial without settings the same; the estimate's row equals the tree's top.
+    {
+        const QString row = Said(first.said, QStringLiteral("simulation 仮設工事 "));
+        const QRegularExpression figures(
+            QStringLiteral("^(.+) / (.+), trial (.+) / (.+), tree (.+) / (.+)$"));
+        const QRegularExpressionMatch match = figures.match(row);
+        ASSERT_TRUE(match.hasMatch()) << row.toStdString() << "\n" << walkText.toStdString();
+        EXPECT_EQ(Figure(match.captured(1)), Figure(match.captured(5))) << row.toStdString();
+        EXPECT_EQ(Figure(match.captured(2)), Figure(match.captured(6))) << row.toStdString();
+        EXPECT_EQ(Figure(match.captured(3)), Figure(match.captured(5))) << row.toStdString();
+        EXPECT_EQ(Figure(match.captured(4)), Figure(match.captured(6))) << row.toStdString();
+        EXPECT_EQ(Figure(match.captured(5)), 432500.0) << row.toStdString();
+        const QStringList estimate =
+            Said(first.said, QStringLiteral("simulation estimate ")).split(QStringLiteral(", tree "));
+        ASSERT_EQ(estimate.size(), 2) << walkText.toStdString();
+        EXPECT_EQ(Figure(estimate[0]), Figure(estimate[1]));
+        EXPECT_TRUE(walkText.contains(QStringLiteral("walk: simulation: 仮設工事 counted once again")));
+    }
+    // Ctrl+Z in a list's cell after 単価掛率 run from the list, the key the Edit menu shows for the run:
+    // the figures back, the file changed.
+    EXPECT_TRUE(walkText.contains(
+        QStringLiteral("walk: rate undo: the Edit menu says [行]元に戻す→[単価掛率計算](&U)\tCtrl+Z")))
+        << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: rate undo: figures back, modified 1")))
+        << walkText.toStdString();
+    // A unit added in the unit ledger with 行挿入 gets the next number; typed after a click into the
+    // empty unit field, it is stored.
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: unit ledger: typed [21 ][ton   ]")))
+        << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: unit ledger stored [21 ][ton   ]")))
+        << walkText.toStdString();
 
     // Typed, then every list opened again from the tree: the same lines.
     const std::map<QString, QStringList> typed = LinesSaid(first.said, QStringLiteral("type "));

@@ -19,6 +19,8 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "ledgers/TaniPane.h"
+#include "ledgers/model/LedgerFiles.h"
+#include "platform/db/Database.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
@@ -239,6 +241,94 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
         EXPECT_FALSE(frame.unitLedger()->IsTopLevelShown());
         exitKeepingWindows();
     }
+}
+
+// The unit ledger's file deleted while the program runs, after the ledger read it: each way of asking
+// for the ledger (Alt+T, the show/hide toggle, the pane, edit mode) makes it again and tells the user,
+// as a start does, and the ledger shows and stores the file now there.
+TEST(UnitLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenTheLedgerIsAskedFor)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const auto start = [&] {
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
+        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        return std::make_unique<app::CQvxm4WApp>(std::move(env));
+    };
+    {
+        // The first start makes the file as part of the set-up, without a note.
+        auto first = start();
+        prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(first->InitInstance({}));
+        ASSERT_TRUE(ShowFirstStartFrame(first->GetMainFrame(), 1200, 800));
+        EndTestApp(first.get());
+    }
+    auto app = start(); // the model reads the file as the windows are made
+    ASSERT_TRUE(app->InitInstance({}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 1200, 800));
+    ledgers::UnitLedgerWindows* ledger = frame->unitLedger();
+    ASSERT_TRUE(ledger);
+    const std::filesystem::path file = ledgers::UnitLedgerPath(app->paths().dataFolder);
+    const std::string madeAgain = "TaniE1.mdbが見つからなかったため、初期状態のTaniE1.mdbを作成しました。\n"
+                                  "以前の設定は引き継がれていません。";
+    const auto trigger = [&](int id) {
+        frame->actions().action(id)->trigger();
+        QApplication::processEvents();
+    };
+    ledgers::CTaniDlg* top = ledger->topLevel();
+    ASSERT_TRUE(top);
+    ASSERT_FALSE(top->isVisible());
+    const int entries = top->list()->model()->rowCount();
+    ASSERT_GT(entries, 1);
+    QDockWidget* pane = frame->unitPane();
+    const struct
+    {
+        const char* how;
+        std::function<void()> before; // brings the ledger to where the user asks for it
+        std::function<void()> ask;
+        ledgers::CTaniDlg* shows;
+    } cases[] = {
+        {"Alt+T", [] {}, [&] { trigger(app::ID_SHOW_UNIT_LEDGER); }, top},
+        {"toggle", [&] { trigger(app::ID_TOGGLE_UNIT_LEDGER); }, [&] { trigger(app::ID_TOGGLE_UNIT_LEDGER); },
+         top},
+        {"pane",
+         [&] {
+             for (int i = 0; i < 2 && pane->isVisible(); ++i)
+                 trigger(app::ID_MF_TANIDLGSHOW_N);
+         },
+         [&] { trigger(app::ID_MF_TANIDLGSHOW_N); }, ledger->paneLedger()},
+        {"edit mode", [] {}, [&] { top->RunCommand(ledgers::CTaniDlg::ID_TANI_EDIT_MODE); }, top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.before();
+        std::filesystem::remove(file);
+        const std::size_t shownBefore = prompter.shown().size();
+        prompter.answer(framework::IDOK);
+        c.ask();
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.shown().size(), shownBefore + 1);
+        EXPECT_EQ(prompter.shown().back().text, madeAgain);
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_TRUE(c.shows->isVisible());
+        EXPECT_EQ(c.shows->list()->model()->rowCount(), entries);
+    }
+    // In the edit mode the last one began, a deleted entry is stored into the file made again.
+    ASSERT_TRUE(top->controller().isEditing());
+    top->list()->setCurrentIndex(top->list()->model()->index(0, 0));
+    top->RunCommand(ledgers::CTaniDlg::ID_TANI_DELETE);
+    prompter.answer(framework::IDYES); // "単位台帳の変更を保存しますか？"
+    top->RunCommand(ledgers::CTaniDlg::ID_TANI_EDIT_MODE);
+    EXPECT_FALSE(top->controller().isEditing());
+    {
+        auto db = platform::db::Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM TaniDt")->toInt64(), entries - 2);
+    }
+    EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
 }
 
 } // namespace

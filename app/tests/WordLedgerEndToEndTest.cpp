@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +254,110 @@ TEST_F(WordLedgerEndToEnd, ALostLedgerFileIsMadeAgainWhenTheLedgerIsAskedFor)
         EXPECT_GT(shown->list()->model()->rowCount(), 1);
         exit();
     }
+}
+
+// The ledger file deleted while the program runs, after the ledger read it: each way of asking for the
+// ledger (Alt+S, the show/hide toggle, the pane, edit mode) makes it again and tells the user, as a
+// start does, and the ledger shows and stores the file now there.
+TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenTheLedgerIsAskedFor)
+{
+    const std::string madeAgain = "StrE1.mdbが見つからなかったため、初期状態のStrE1.mdbを作成しました。\n"
+                                  "以前の設定は引き継がれていません。";
+    start(); // the first start makes the file as part of the set-up, without a note
+    exit();
+    app::CMainFrame& frame = start(); // the model reads the file as the windows are made
+    auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    QDockWidget* pane = frame.wordPane();
+    auto* inPane = dynamic_cast<ledgers::CStrDlg*>(pane->findChild<QWidget*>(QStringLiteral("StrDlgPane")));
+    ASSERT_TRUE(top && inPane);
+    ASSERT_FALSE(top->isVisible());
+    const auto trigger = [&](int id) {
+        frame.actions().action(id)->trigger();
+        QApplication::processEvents();
+    };
+    const struct
+    {
+        const char* how;
+        std::function<void()> before; // brings the ledger to where the user asks for it
+        std::function<void()> ask;
+        ledgers::CStrDlg* shows;
+    } cases[] = {
+        {"Alt+S", [] {}, [&] { QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier); }, top},
+        {"toggle", [&] { trigger(app::ID_TOGGLE_WORD_LEDGER); }, [&] { trigger(app::ID_TOGGLE_WORD_LEDGER); },
+         top},
+        {"pane",
+         [&] {
+             for (int i = 0; i < 2 && pane->isVisible(); ++i)
+                 trigger(app::ID_MF_STRDLGSHOW);
+         },
+         [&] { trigger(app::ID_MF_STRDLGSHOW); }, inPane},
+        {"edit mode", [] {}, [&] { top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE); }, top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.before();
+        std::filesystem::remove(ledgerFile());
+        const std::size_t shownBefore = m_prompter.shown().size();
+        m_prompter.answer(framework::IDOK);
+        c.ask();
+        QApplication::processEvents();
+        ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+        EXPECT_EQ(m_prompter.shown().back().text, madeAgain);
+        EXPECT_TRUE(std::filesystem::exists(ledgerFile()));
+        EXPECT_TRUE(c.shows->isVisible());
+        EXPECT_EQ(c.shows->groupSelector()->currentText(), QStringLiteral("共通"));
+        EXPECT_GT(c.shows->list()->model()->rowCount(), 1);
+    }
+    // In the edit mode the last one began, a word goes into the file made again.
+    ASSERT_TRUE(top->controller().isEditing());
+    top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+    QApplication::processEvents();
+    QLineEdit* editor = top->list()->openEditor();
+    ASSERT_TRUE(editor);
+    Type(editor, QStringLiteral("仮囲い"));
+    m_prompter.answer(framework::IDYES); // "単語台帳のﾃﾞｰﾀを保存しますか"
+    top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+    EXPECT_FALSE(top->controller().isEditing());
+    const std::vector<std::string> words = Column(ledgerFile(), "SELECT Str FROM \"1\"");
+    EXPECT_NE(std::find(words.begin(), words.end(), "仮囲い"), words.end());
+    exit();
+}
+
+// At the close, with the ledger file held by another program (a reader keeps it from being written):
+// the ledger's save question comes first, then one box that names the file; the close goes on, as
+// nothing of the user's waits to be stored.
+TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldOnceAfterTheSaveQuestion)
+{
+    app::CMainFrame& frame = start();
+    auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(top);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+    top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+    QApplication::processEvents();
+    QLineEdit* editor = top->list()->openEditor();
+    ASSERT_TRUE(editor);
+    Type(editor, QStringLiteral("仮囲い"));
+    const std::size_t shownBefore = m_prompter.shown().size();
+    {
+        const platform::db::ReadLock otherProgram(ledgerFile());
+        ASSERT_TRUE(otherProgram.held());
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<app::CAppEndDlg>(
+            [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
+        m_prompter.answer({framework::IDNO, framework::IDOK}); // "単語台帳のﾃﾞｰﾀを保存しますか"; the box
+        EXPECT_TRUE(frame.close());
+    }
+    const auto& shown = m_prompter.shown();
+    ASSERT_EQ(shown.size(), shownBefore + 2);
+    EXPECT_EQ(shown[shownBefore].text, "単語台帳のﾃﾞｰﾀを保存しますか");
+    const std::string& box = shown[shownBefore + 1].text;
+    EXPECT_NE(box.find("使用中のため、使えません"), std::string::npos) << box;
+    EXPECT_NE(box.find(std::filesystem::canonical(ledgerFile()).string()), std::string::npos) << box;
+    QApplication::processEvents();
+    m_app->ExitInstance();
+    m_app.reset();
 }
 
 // Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's

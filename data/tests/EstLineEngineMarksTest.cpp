@@ -126,6 +126,42 @@ W N
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
 }
 
+// A discount line always takes off: a line already negative stays negative when marked (negating it
+// raised the total), a store of a discount line held positive (an older file) makes it negative, and
+// clearing the mark counts the line positive.
+TEST_F(EngineTest, ADiscountLineNeverCountsPositive)
+{
+    build(R"(
+W N
+  L base q=1 p=100000
+  L typed q=0 a=-44798
+  L priced q=2 p=-300
+  L older q=1 p=250 m=6
+)");
+    const long n = id("N");
+    markCommand(n, [&](AmountDelta* d) { m_engine.SetDiscountMarks(m_set.get(), n, 1, 2, d, 1); });
+    EXPECT_EQ(line("typed").m_Kingaku1, money("-44798"));
+    EXPECT_EQ(line("priced").m_Tanka1, money("-300"));
+    EXPECT_EQ(line("priced").m_Kingaku1, money("-600"));
+    EXPECT_EQ(line("N").m_Tanka1, money("54852")); // 100000 - 44798 - 600 + 250
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    edit("older", [&](CEstItemData& l) { l.m_Suryo1 = money("2"); });
+    EXPECT_EQ(line("older").m_Tanka1, money("-250"));
+    EXPECT_EQ(line("older").m_Kingaku1, money("-500"));
+    EXPECT_EQ(line("N").m_Tanka1, money("54102"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    markCommand(n, [&](AmountDelta* d) {
+        m_engine.ClearRowMarks(m_set.get(), n, 1, 3, d, CEstLineEngine::RangeLines::Clear);
+    });
+    EXPECT_EQ(line("typed").m_Kingaku1, money("44798"));
+    EXPECT_EQ(line("priced").m_Tanka1, money("300"));
+    EXPECT_EQ(line("older").m_Kingaku1, money("500"));
+    EXPECT_EQ(line("N").m_Tanka1, money("145898"));
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
 TEST_F(EngineTest, DiscountLinesTakenIntoAUnitPriceRangeKeepTheirFigures)
 {
     // Two discounts take 4 and 5 off before and after 単価終了, which only changes their marks. (It used

@@ -105,9 +105,21 @@ std::string QuantityText(std::string_view text)
 
 std::string DiscountSigned(std::string_view text, bool discountLine)
 {
-    if (discountLine && !text.empty() && !text.starts_with('-'))
-        return "-" + std::string(text);
+    const std::string_view figure = trim(text);
+    if (discountLine && !figure.empty() && !figure.starts_with('-'))
+        return "-" + std::string(figure);
     return std::string(text);
+}
+
+bool IsDiscountHeldPositive(const CEstItemData& line, int columnId, int sub)
+{
+    if (line.m_LineFlag1 != kMarkDiscount || (line.m_LineFlag3 & kMarkHasDetails))
+        return false;
+    if (columnId == kColUnitPrice)
+        return CurrencySign(sub == 1 ? line.m_Tanka2 : line.m_Tanka1) > 0;
+    if (columnId == kColAmount)
+        return CurrencySign(sub == 1 ? line.m_Kingaku2 : line.m_Kingaku1) > 0;
+    return false;
 }
 
 bool IsCellReadOnly(const CEstItemData& line, int columnId)
@@ -255,9 +267,10 @@ CellCommitter::Result CellCommitter::storeAmount(int sub, long line, std::string
     const long bit = lower ? 0x800L : 0x400L;
     const Currency quantity =
         lower && CurrencySign(m_buffer.m_Suryo2) != 0 ? m_buffer.m_Suryo2 : m_buffer.m_Suryo1;
-    if (IsSameNumber(amount, text))
-        return {};
+    // On a discount line the typed figure is what it takes off: 500 and -500 both store -500.
     const std::string typed = DiscountSigned(text, m_buffer.m_LineFlag1 == kMarkDiscount);
+    if (IsSameNumber(amount, typed))
+        return {};
     price = Currency::fromWhole(0);
     if (CurrencySign(quantity) != 0 && m_questions.askUnitPriceFromAmount()) {
         // The unit price is the typed amount over the quantity, kept to six decimals and rounded as a

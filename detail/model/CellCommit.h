@@ -26,6 +26,10 @@ bool IsSameNumber(const platform::Currency& stored, std::string_view text);
 std::string QuantityText(std::string_view text);
 // On a discount line a non-empty text not beginning with "-" gets one in front.
 std::string DiscountSigned(std::string_view text, bool discountLine);
+// Whether the cell shows a discount line's figure held positive (a plain line marked 値引行 whose unit
+// price or amount of that sub-row is above 0, as older files hold them): typed again, the same text
+// is a change, stored negative.
+bool IsDiscountHeldPositive(const CEstItemData& line, int columnId, int sub);
 // Cells the user may not type into: the unit price and amount of a line with lower levels or of a
 // unit-price range end, and the amount of a sub-subtotal end.
 bool IsCellReadOnly(const CEstItemData& line, int columnId);

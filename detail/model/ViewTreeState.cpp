@@ -1,8 +1,8 @@
 // Reading and writing the view state of a work type's TreeData row.
 #include "detail/model/ViewTreeState.h"
 
-#include "data/EstItemSet.h"
 #include "data/TreeDataSet.h"
+#include "platform/db/Database.h"
 
 #include <algorithm>
 
@@ -47,15 +47,19 @@ bool ViewTreeState::Save(estdata::RecordsetHost& records, const std::string& pat
     openRow(set, path, listId);
     if (set.IsEOF())
         return false;
-    set.Edit();
-    set.m_TopDispNo = topLine;
-    set.m_LeftDispPos = static_cast<short>(std::clamp(leftPixels, 0, 32767));
-    set.m_CurPos_x = static_cast<short>(std::clamp(cursorColumn, 0, 32767));
-    set.m_CurPos_y = cursorLine;
-    set.m_CurPos_pos = static_cast<short>(cursorSub);
-    set.m_EstHSBarPos = static_cast<std::uint8_t>(std::clamp(frozenColumns, 0, 255));
-    set.m_PrintFlag = printFlag;
-    UpdateRecordset(&set, 1);
+    // Only the view's own fields are written. A store of the whole row would turn the fields no one set
+    // yet (a new work type's forms and captions) from Null into "" and 0: a change the undo of the
+    // last step then asks about, which the user never made.
+    using platform::db::Value;
+    set.database()->execute(
+        "UPDATE TreeData SET TopDispNo = ?1, LeftDispPos = ?2, CurPos_x = ?3, CurPos_y = ?4, CurPos_pos = ?5,"
+        " EstHSBarPos = ?6, PrintFlag = ?7 WHERE ListID = ?8",
+        {Value(static_cast<std::int64_t>(topLine)),
+         Value(static_cast<std::int64_t>(std::clamp(leftPixels, 0, 32767))),
+         Value(static_cast<std::int64_t>(std::clamp(cursorColumn, 0, 32767))),
+         Value(static_cast<std::int64_t>(cursorLine)), Value(static_cast<std::int64_t>(cursorSub)),
+         Value(static_cast<std::int64_t>(std::clamp(frozenColumns, 0, 255))),
+         Value(static_cast<std::int64_t>(printFlag)), Value(static_cast<std::int64_t>(set.m_ListID))});
     return true;
 }
 

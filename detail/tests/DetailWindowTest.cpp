@@ -27,6 +27,7 @@
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
 
@@ -514,6 +515,119 @@ TEST_F(DetailWindowTest, AnAnnotationMarkOnTheCursorLineLeavesTheTotals)
     EXPECT_EQ(stored("A").m_Tanka1, platform::Currency::fromWhole(1000000000));
     EXPECT_EQ(view->frame()->totalsBar()->text(EstTotalsBar::EstimateSubtotal), "1,000,000,000");
     EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+}
+
+// A discount line takes off, whatever its figure was: marking a line whose typed amount is already
+// negative keeps it so (it used to turn it positive and raise the total), and typing or pasting 500 or
+// -500 on a discount line stores -500, also over a discount line an older file holds positive. Clearing
+// the mark counts the line positive again.
+class DetailMasterTest : public DetailWindowFixture
+{
+protected:
+    DetailMasterTest() : DetailWindowFixture("W 仮設\n  L 足場 q=1 p=100\n  L 養生\n", "master.QM2") {}
+};
+
+// A click into the blank code cell the editor stands on, then typing: the code is what the line stores
+// (the click used to put the caret after the blanks, where every key was refused with only a beep).
+TEST_F(DetailMasterTest, ACodeTypedAfterAClickIntoItsBlankCellIsStored)
+{
+    CEstView* view = open("仮設");
+    ASSERT_NE(view, nullptr);
+    const long line = m_est.order1.at(m_est.id("養生"));
+    view->MoveCursor(view->FindColumn(detail::kColCode), line, 0, true);
+    CEstEditCtrl* editor = view->editor();
+    ASSERT_TRUE(editor->isVisible());
+    testsupport::FocusField(editor);
+    ASSERT_EQ(editor->GetInputType(), EditInputType::Mask);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 4, editor->height() / 2));
+    const int beeps = editor->Model().BeepCount();
+    QTest::keyClicks(editor, "x01");
+    EXPECT_EQ(editor->Model().BeepCount(), beeps);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    const auto code = platform::db::Database::open(m_path)->queryValue(
+        "SELECT Code FROM EstItem WHERE ListID = ?1",
+        {platform::db::Value(static_cast<std::int64_t>(m_est.id("養生")))});
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->toText().substr(0, 3), "X01");
+}
+
+class DetailDiscountTest : public DetailWindowFixture
+{
+protected:
+    DetailDiscountTest()
+        : DetailWindowFixture(R"(
+W D
+  L base q=1 p=100000
+  L off q=0 a=-44798
+  L cut q=2 p=300
+  L older q=0 a=1000 m=6
+)",
+                              "discount.QV1")
+    {
+    }
+};
+
+TEST_F(DetailDiscountTest, ADiscountLineNeverCountsAsAPositiveAmount)
+{
+    CEstView* view = open("D");
+    ASSERT_NE(view, nullptr);
+    const auto figure = [&](const std::string& name, const char* field) {
+        return platform::db::Database::open(m_path)
+            ->queryValue(std::string("SELECT ") + field + " / 10000 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(m_est.id(name)))})
+            ->toInt64();
+    };
+    const auto mark = [&](const std::string& name, const QString& entry) {
+        testsupport::ChooseInNextPopup(entry);
+        QTest::mouseClick(grid(view), Qt::RightButton, {},
+                          at(view, detail::kColFlag, m_est.order1.at(m_est.id(name))));
+        settle();
+    };
+    const auto type = [&](const std::string& name, int columnId, const QString& text) {
+        view->MoveCursor(view->FindColumn(columnId), m_est.order1.at(m_est.id(name)), 0, true);
+        testsupport::TypeInto(view->editor(), text);
+        QTest::keyClick(view->editor(), Qt::Key_Tab);
+        settle();
+    };
+    ASSERT_EQ(figure("D", "Tanka1"), 100000 - 44798 + 600 + 1000); // "older": a discount held positive
+
+    mark("off", QStringLiteral("値引行設定(&D)"));
+    EXPECT_EQ(figure("off", "LineFlag1 * 10000"), 6);
+    EXPECT_EQ(figure("off", "Kingaku1"), -44798);
+    mark("cut", QStringLiteral("値引行設定(&D)"));
+    EXPECT_EQ(figure("cut", "Tanka1"), -300);
+    EXPECT_EQ(figure("cut", "Kingaku1"), -600);
+    EXPECT_EQ(figure("D", "Tanka1"), 100000 - 44798 - 600 + 1000);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // Typed: the figure takes off, with or without its sign.
+    for (const QString& typed : {QStringLiteral("500"), QStringLiteral("-500")}) {
+        type("cut", detail::kColUnitPrice, typed);
+        EXPECT_EQ(figure("cut", "Tanka1"), -500) << typed.toStdString();
+    }
+    type("older", detail::kColAmount, QStringLiteral("1000"));
+    EXPECT_EQ(figure("older", "Kingaku1"), -1000);
+    type("off", detail::kColAmount, QStringLiteral("44798"));
+    EXPECT_EQ(figure("off", "Kingaku1"), -44798);
+    // Pasted into the cell.
+    QApplication::clipboard()->setText(QStringLiteral("700"));
+    view->MoveCursor(view->FindColumn(detail::kColUnitPrice), m_est.order1.at(m_est.id("cut")), 0, true);
+    testsupport::FocusField(view->editor());
+    view->editor()->selectAll();
+    QTest::keyClick(view->editor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(view->editor(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(figure("cut", "Tanka1"), -700);
+    EXPECT_EQ(figure("D", "Tanka1"), 100000 - 44798 - 1400 - 1000);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+
+    // The mark cleared: the line counts its figure as an ordinary line, positive.
+    mark("off", QStringLiteral("特殊設定の取消(&C)"));
+    EXPECT_EQ(figure("off", "LineFlag1 * 10000"), 0);
+    EXPECT_EQ(figure("off", "Kingaku1"), 44798);
+    EXPECT_ESTIMATE_CONSISTENT(m_path, m_settings.Est);
+    QApplication::clipboard()->clear();
 }
 
 // A right-click on the totals bar opens the frame's menu, whose help shows the window's topic next to

@@ -1,6 +1,7 @@
 #include "files/model/CommittedCopy.h"
 
 #include "platform/db/Database.h"
+#include "settings/WorkCopyName.h"
 
 #include <optional>
 #include <string>
@@ -34,6 +35,29 @@ platform::shell::CopyResult CopyCommitted(const std::filesystem::path& source,
 bool HasLeftJournal(const std::filesystem::path& path)
 {
     return platform::db::ReadLock(path).leftJournal().has_value();
+}
+
+CommittedSnapshot::CommittedSnapshot(const std::filesystem::path& source,
+                                     const std::filesystem::path& workFolder)
+{
+    std::error_code ec;
+    const std::filesystem::path reserved = settings::ReserveWorkCopyPath(workFolder, source.string(), ec);
+    if (reserved.empty())
+        return;
+    m_result = CopyCommitted(source, reserved);
+    if (m_result == platform::shell::CopyResult::Copied)
+        m_path = reserved;
+    else
+        std::filesystem::remove(reserved, ec);
+}
+
+CommittedSnapshot::~CommittedSnapshot()
+{
+    if (m_path.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
+    std::filesystem::remove(m_path.string() + "-journal", ec);
 }
 
 } // namespace files

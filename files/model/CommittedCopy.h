@@ -20,4 +20,25 @@ platform::shell::CopyResult CopyCommitted(const std::filesystem::path& source,
 // Whether a writer that ended mid-transaction left its journal beside path (no live writer holds it).
 bool HasLeftJournal(const std::filesystem::path& path);
 
+// A file the user chose (a new file's source), to be read as its last commit left it without writing
+// it or a journal beside it: a copy made by CopyCommitted under a work-copy name of its own in
+// workFolder, removed with anything beside it when this ends. Readers may open the copy read-write.
+class CommittedSnapshot
+{
+public:
+    CommittedSnapshot(const std::filesystem::path& source, const std::filesystem::path& workFolder);
+    ~CommittedSnapshot();
+    CommittedSnapshot(const CommittedSnapshot&) = delete;
+    CommittedSnapshot& operator=(const CommittedSnapshot&) = delete;
+
+    // The copy to read; empty when it could not be made (result() says why: Failed also when no name
+    // could be had in workFolder).
+    const std::filesystem::path& path() const { return m_path; }
+    platform::shell::CopyResult result() const { return m_result; }
+
+private:
+    std::filesystem::path m_path;
+    platform::shell::CopyResult m_result = platform::shell::CopyResult::Failed;
+};
+
 } // namespace files

@@ -1,6 +1,7 @@
 // Reading headers of chosen files.
 #include "files/model/FileHeader.h"
 
+#include "files/model/CommittedCopy.h"
 #include "files/model/HeaderDate.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -18,10 +19,17 @@
 
 namespace files {
 
-std::optional<FileHeaderInfo> ReadEstimateHeader(const std::string& path)
+std::optional<FileHeaderInfo> ReadEstimateHeader(const std::string& path,
+                                                 const std::filesystem::path& workFolder)
 {
-    std::shared_ptr<platform::db::Database> db =
-        platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+    // A reader cannot roll a left journal back (the open of the file fails with ReadOnly); a copy of
+    // the file with the journal can be.
+    std::optional<CommittedSnapshot> snapshot;
+    if (!workFolder.empty() && HasLeftJournal(path))
+        snapshot.emplace(path, workFolder);
+    const bool fromCopy = snapshot && !snapshot->path().empty();
+    std::shared_ptr<platform::db::Database> db = platform::db::Database::open(
+        fromCopy ? snapshot->path() : std::filesystem::path(path), platform::db::OpenMode::ReadOnly);
     if (!db->tableExists("EstData"))
         return std::nullopt;
     auto st = db->prepare("SELECT Code, Name, Date FROM EstData ORDER BY rowid LIMIT 1");

@@ -5,6 +5,7 @@
 
 #include "data/RecordsetHost.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,13 @@ struct FileHeaderInfo
     std::string date; // "%4d年%2d月%2d日"
 };
 
-// The header row of an estimate or master file, read without changing the file. nullopt when the
-// file is no database of ours; database errors propagate as DbException.
-std::optional<FileHeaderInfo> ReadEstimateHeader(const std::string& path);
+// The header row of an estimate or master file, read without writing the file or a journal beside it:
+// through a read-only connection, or, when a writer that ended mid-transaction left its journal beside
+// the file, from its last committed state (a CommittedSnapshot in workFolder). nullopt when the file is
+// no database of ours; database errors propagate as DbException (ReadOnly for a file left with a
+// journal when workFolder is empty or the copy could not be made).
+std::optional<FileHeaderInfo> ReadEstimateHeader(const std::string& path,
+                                                 const std::filesystem::path& workFolder = {});
 
 // The first 128-byte record of a file of the previous version (code page 932, up to the first zero
 // byte): code = the file name without extension, name = the 20 bytes from offset 8, date = year

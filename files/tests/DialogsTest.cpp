@@ -18,12 +18,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,34 @@ TEST(EstFileDlgTest, ANameIsCheckedWhenTheUserConfirmsIt)
     EXPECT_FALSE(save.OnFileNameOK((folder / "既存.QM2").string()));
 }
 
+// The file dialog's columns show the size, type and date of a file whole, and its name (they kept Qt's
+// fixed widths, which cut them in the program's fonts).
+TEST(EstFileDlgTest, TheColumnsShowWhatTheyHoldWhole)
+{
+    testsupport::TestServices s;
+    const fs::path folder = s.folder.file("見積書");
+    fs::create_directories(folder);
+    testsupport::BuildEstimate(folder / "本社改修工事_第二期_見積書.QV1", "W 仮設\n  L 足場 q=1 p=100\n");
+
+    CEstFileDlg dlg(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
+    dlg.setDirectory(QString::fromStdString(folder.string()));
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.show();
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view);
+    const auto fits = [&] {
+        if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+            return false;
+        for (int c = 0; c < view->header()->count(); ++c)
+            if (view->columnWidth(c) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c) ||
+                view->columnWidth(c) < view->header()->sectionSizeHint(c))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
+    dlg.reject();
+}
+
 TEST(KindChoiceTest, EnterTakesTheEstimateAndADoubleClickTheClickedKind)
 {
     {
@@ -151,6 +181,38 @@ TEST_F(WizardTest, ABlankDateIsNoDateAndAnInvalidOneStaysOnThePage)
     EXPECT_EQ(wizard.m_param.date, files::kNoDate);
     EXPECT_EQ(wizard.m_param.code, "A1");
     EXPECT_EQ(wizard.m_param.name, "新築工事");
+}
+
+// The wizard's date field and its picker show one date while the user types into either: "2026/11/20"
+// typed into the picker from its year is that date in both (it used to land parts in the wrong places,
+// 2026/12/11), and a date typed into the field shows in the picker, in Western and in era years.
+TEST_F(WizardTest, TheDateFieldAndItsPickerShowOneDateWhileTyping)
+{
+    for (const int eraType : {0, 1}) {
+        SCOPED_TRACE(eraType);
+        s.settings.Modify([&](settings::SysSetData& sys, settings::ProgramWideSettings&) {
+            sys.Est.Nengo = {"令和", 2018, eraType};
+        });
+        CNewMakeWz wizard(s.services(), caller);
+        wizard.show();
+        files::DateField* field = wizard.page1()->dateField();
+        QDateEdit* picker = field->picker();
+        field->setDate({2024, 6, 10});
+        auto* pickerText = picker->findChild<QLineEdit*>();
+        ASSERT_TRUE(pickerText);
+        QTest::mouseClick(pickerText, Qt::LeftButton, {}, QPoint(3, pickerText->height() / 2));
+        QTest::keyClicks(picker, "2026/11/20");
+        EXPECT_EQ(picker->date(), QDate(2026, 11, 20));
+        EXPECT_EQ(field->date(), (files::HeaderDate{2026, 11, 20}));
+
+        const QString digits =
+            QString::fromStdString(files::DateFieldDigits({2025, 3, 4}, s.settings.Sys().Est.Nengo));
+        typeInto(field->edit(), digits);
+        EXPECT_EQ(field->date(), (files::HeaderDate{2025, 3, 4}));
+        EXPECT_EQ(picker->date(), QDate(2025, 3, 4));
+        next(wizard);
+        EXPECT_EQ(wizard.m_param.date, (files::HeaderDate{2025, 3, 4}));
+    }
 }
 
 TEST_F(WizardTest, AChosenSourceThatIsMissingFallsBackToNone)

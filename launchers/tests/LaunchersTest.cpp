@@ -401,6 +401,34 @@ TEST_F(LaunchersTest, PagevuOpensNothingOutsideTheProgramFolder)
     ::setenv("PATH", path.c_str(), 1);
 }
 
+// The opener gets the path Pagevu checked, every link resolved, never the name again: a link swapped
+// in after the check could otherwise lead it out of the program folder.
+TEST_F(LaunchersTest, PagevuHandsOnThePathItChecked)
+{
+    const fs::path launcher = install(PAGEVU_EXECUTABLE, dir.file("prefix/bin"));
+    const fs::path program = dir.file("prefix/share/qvx5");
+    fs::create_directories(program / "help/ja");
+    fs::create_symlink("help", program / "latest");
+    fs::create_symlink("ja", program / "help/current");
+    writeRecorder(dir.file("fakebin/xdg-open"));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.file("fakebin").string() + ":" + path).c_str(), 1);
+
+    const std::pair<std::string, fs::path> cases[] = {
+        {"latest/guide.pdf", program / "help/guide.pdf"},
+        {"latest/current/guide.pdf", program / "help/ja/guide.pdf"},
+        {"latest/current/../guide.pdf", program / "help/guide.pdf"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove(record);
+        const launchers::SpawnResult r = launchers::Spawn(launcher.string(), {name}, true);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(readAll(record), expected.string() + "\n");
+    }
+    ::setenv("PATH", path.c_str(), 1);
+}
+
 TEST(ProgramDocument, ANameStaysInsideTheFolder)
 {
     const std::pair<std::string, std::optional<fs::path>> cases[] = {

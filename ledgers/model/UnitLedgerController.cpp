@@ -203,9 +203,11 @@ void UnitLedgerController::insertBlankEntry()
     if (!isEditing())
         return;
     const int row = m_row;
-    m_model.InsertEntry(row, UnitEntry{"   ", " "});
+    // The new unit gets the next number, so that it can be picked by its code like every other.
+    const std::string code = NextUnitCode(m_model.entries());
+    m_model.InsertEntry(row, UnitEntry{code, " "});
     m_row = row;
-    m_code = "   ";
+    m_code = code;
     m_unit.clear();
     m_host.currentRowChanged(row);
     m_host.fieldsChanged();

@@ -98,7 +98,8 @@ public:
     std::unique_ptr<QMimeData> cutEntry();
     // Edit mode: delete the selected unit, the selection staying at its index.
     void deleteEntry();
-    // Edit mode: a blank entry before the selected row, selected; fields three blanks and empty.
+    // Edit mode: a new entry before the selected row, selected, with the next number as its code
+    // (NextUnitCode) and no unit; the fields show that code and an empty unit.
     void insertBlankEntry();
     // Edit mode: the clipboard's entry (UnitFromMimeData) before the selected row, selected. clipboard
     // null means the clipboard could not be read: nothing is inserted and "ｸﾘｯﾌﾟﾎﾞｰﾄﾞのｵｰﾌﾟﾝに失敗しま

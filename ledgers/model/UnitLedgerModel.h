@@ -69,6 +69,9 @@ public:
     // ---- The store.
     // Reads the table; on a database error the list holds only the marker and the error is shown.
     bool LoadUnits();
+    // Whether the ledger file the model read is no longer the file at its path (UnitStore::FileMoved):
+    // LoadUnits then reads the file now there.
+    bool FileMoved() const { return m_store.FileMoved(); }
     // Writes the entries; false after showing the error, the table then unchanged.
     bool SaveUnits();
     // Marks the entry at row in the table (nothing for the marker); false after showing an error.

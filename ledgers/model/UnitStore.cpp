@@ -5,6 +5,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
+
 namespace ledgers {
 
 namespace {
@@ -48,15 +50,44 @@ std::string TrimmedUnit(std::string_view unit)
     return std::string(end == std::string_view::npos ? std::string_view() : unit.substr(0, end + 1));
 }
 
+std::string NextUnitCode(const std::vector<UnitEntry>& entries)
+{
+    constexpr int kHighest = 999; // what three positions hold
+    std::vector<bool> used(kHighest + 1, false);
+    int highest = 0;
+    for (const UnitEntry& entry : entries) {
+        const std::string code = TrimmedUnit(entry.code);
+        if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int number = std::stoi(code);
+        used[static_cast<std::size_t>(number)] = true;
+        highest = std::max(highest, number);
+    }
+    int next = highest + 1;
+    for (int n = 1; next > kHighest && n <= kHighest; ++n)
+        if (!used[static_cast<std::size_t>(n)])
+            next = n;
+    if (next > kHighest)
+        return std::string(kUnitCodeBytes, ' ');
+    std::string code = std::to_string(next);
+    code.resize(kUnitCodeBytes, ' ');
+    return code;
+}
+
 UnitStore::UnitStore(std::filesystem::path path) : m_path(std::move(path))
 {
 }
 
 UnitStore::~UnitStore() = default;
 
+bool UnitStore::FileMoved() const
+{
+    return m_db && m_db->hasMoved();
+}
+
 platform::db::Database& UnitStore::db()
 {
-    if (!m_db)
+    if (!m_db || m_db->hasMoved())
         m_db = platform::db::Database::open(m_path);
     return *m_db;
 }

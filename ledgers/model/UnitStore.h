@@ -47,6 +47,11 @@ std::string UnitDisplayText(const UnitEntry& entry);
 // removed.
 std::string TrimmedUnit(std::string_view unit);
 
+// A number for a new entry, as the ledger numbers its units: one more than the highest code that is a
+// number ("21 " after "20 "), or, when that passes 999, the smallest number no entry has; three blanks
+// (no code) when every number is taken. Codes that are no number are left aside.
+std::string NextUnitCode(const std::vector<UnitEntry>& entries);
+
 // Reads and writes TaniDt of one ledger file. Opens the file at the first call and keeps the
 // connection. Every failure throws platform::db::DbException; a failed write leaves the table as it
 // was.
@@ -57,6 +62,9 @@ public:
     ~UnitStore();
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the file the store has open is no longer the file at path (deleted or replaced while
+    // the program runs). The next call opens the file at path again, so nothing goes to the lost one.
+    bool FileMoved() const;
 
     // The units in Order sequence (rows of equal Order in the order they were added). A row's code
     // shorter than 3 bytes shifts its unit text left (UnitFromEntryText of Code + Str).

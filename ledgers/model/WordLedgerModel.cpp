@@ -24,7 +24,7 @@ QVariant WordGroupModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return QString::fromStdString(group.name);
     if (role == IdRole)
-        return QVariant::fromValue<qint64>(group.id);
+        return group.id ? QVariant::fromValue<qint64>(*group.id) : QVariant();
     return {};
 }
 
@@ -171,9 +171,11 @@ bool WordLedgerModel::removeRows(int first, int count, const QModelIndex& parent
 
 // ---- Groups
 
-std::int64_t WordLedgerModel::currentGroupId() const
+std::optional<std::int64_t> WordLedgerModel::currentGroupId() const
 {
-    return m_groupRow < 0 ? kNoGroup : m_groups.groups()[static_cast<std::size_t>(m_groupRow)].id;
+    if (m_groupRow < 0)
+        return kNoGroup;
+    return m_groups.groups()[static_cast<std::size_t>(m_groupRow)].id;
 }
 
 bool WordLedgerModel::LoadGroups()
@@ -204,7 +206,8 @@ bool WordLedgerModel::SelectGroup(int row)
 bool WordLedgerModel::MarkFocusGroup()
 {
     try {
-        m_store.MarkFocusGroup(currentGroupId());
+        if (const std::optional<std::int64_t> id = currentGroupId())
+            m_store.MarkFocusGroup(*id);
         return true;
     } catch (const platform::db::DbException& e) {
         showError(e.description());
@@ -238,7 +241,8 @@ bool WordLedgerModel::LoadWords()
     WordStore::Words loaded;
     bool ok = true;
     try {
-        loaded = m_store.LoadWords(currentGroupId());
+        if (const std::optional<std::int64_t> id = currentGroupId())
+            loaded = m_store.LoadWords(*id);
     } catch (const platform::db::DbException& e) {
         showError(e.description());
         ok = false;
@@ -255,14 +259,15 @@ bool WordLedgerModel::LoadWords()
 
 bool WordLedgerModel::SaveWords(int focusRow)
 {
-    if (currentGroupId() < 0)
+    const std::optional<std::int64_t> group = currentGroupId();
+    if (!group)
         return true;
     std::vector<std::string> words;
     words.reserve(m_rows.size());
     for (const WordRow& row : m_rows)
         words.push_back(row.text);
     try {
-        m_store.SaveWords(currentGroupId(), words, focusRow);
+        m_store.SaveWords(*group, words, focusRow);
     } catch (const platform::db::DbException& e) {
         showError(e.description());
         return false;

@@ -79,9 +79,13 @@ public:
     WordGroupModel& groups() { return m_groups; }
     const WordGroupModel& groups() const { return m_groups; }
     int currentGroupRow() const { return m_groupRow; }
-    std::int64_t currentGroupId() const;
+    // The current group's GrpID; none while there is no group.
+    std::optional<std::int64_t> currentGroupId() const;
     // Reads the groups (consuming the focus marks), selects the marked one and loads its words.
     bool LoadGroups();
+    // Whether the ledger file the model read is no longer the file at its path (WordStore::FileMoved):
+    // LoadGroups then reads the file now there.
+    bool FileMoved() const { return m_store.FileMoved(); }
     // Makes the group at row current and loads its words (the caller has dealt with pending edits).
     bool SelectGroup(int row);
     // Marks the current group to reopen at the next load.

@@ -35,9 +35,14 @@ WordStore::WordStore(std::filesystem::path path) : m_path(std::move(path))
 
 WordStore::~WordStore() = default;
 
+bool WordStore::FileMoved() const
+{
+    return m_db && m_db->hasMoved();
+}
+
 db::Database& WordStore::db()
 {
-    if (!m_db)
+    if (!m_db || m_db->hasMoved())
         m_db = db::Database::open(m_path);
     return *m_db;
 }
@@ -64,8 +69,6 @@ WordStore::Groups WordStore::LoadGroups()
 WordStore::Words WordStore::LoadWords(std::int64_t groupId)
 {
     Words result;
-    if (groupId < 0)
-        return result;
     db::Database& database = db();
     const std::string table = GroupTableName(groupId);
     if (!database.tableExists(table))
@@ -99,8 +102,6 @@ void WordStore::SaveWords(std::int64_t groupId, const std::vector<std::string>& 
 
 void WordStore::MarkFocusGroup(std::int64_t groupId)
 {
-    if (groupId < 0)
-        return;
     db::Database& database = db();
     db::Transaction transaction(database);
     database.execute("UPDATE GRPDATA SET Focus = 0 WHERE Focus <> 0 AND GrpID <> ?1", {groupId});
@@ -113,42 +114,44 @@ std::vector<std::int64_t> WordStore::ApplyGroupEdits(const std::vector<WordGroup
 {
     db::Database& database = db();
     db::Transaction transaction(database);
-    // Groups are known by their GrpID, whatever its sign (a damaged or hand-edited file may hold a
-    // negative one); a new group (kNewGroup) is none of the loaded ones.
-    const auto isLoaded = [&](std::int64_t id) {
-        return std::ranges::any_of(loaded, [&](const WordGroup& g) { return g.id == id; });
+    // Groups are known by their GrpID, whatever its value (a damaged or hand-edited file may hold a
+    // negative one); a new group (kNewGroup) has none, so it is never taken for a loaded one.
+    const auto isLoaded = [&](const std::optional<std::int64_t>& id) {
+        return id && std::ranges::any_of(loaded, [&](const WordGroup& g) { return g.id == id; });
     };
     for (const WordGroup& group : loaded) {
         const bool kept = std::ranges::any_of(edited, [&](const WordGroup& g) { return g.id == group.id; });
-        if (kept)
+        if (kept || !group.id)
             continue;
-        database.execute("DROP TABLE IF EXISTS " + quotedTable(group.id));
-        database.execute("DELETE FROM GRPDATA WHERE GrpID = ?1", {group.id});
+        database.execute("DROP TABLE IF EXISTS " + quotedTable(*group.id));
+        database.execute("DELETE FROM GRPDATA WHERE GrpID = ?1", {*group.id});
     }
     std::vector<std::int64_t> ids;
-    std::int64_t chosenId = kNoGroup;
+    std::optional<std::int64_t> chosenId = kNoGroup;
     for (std::size_t i = 0; i < edited.size(); ++i) {
         const WordGroup& group = edited[i];
         const auto order = static_cast<std::int64_t>(i);
-        std::int64_t id = group.id;
         const bool existed =
-            isLoaded(id) &&
+            isLoaded(group.id) &&
             database.execute(R"(UPDATE GRPDATA SET GrpName = ?1, "Order" = ?2 WHERE GrpID = ?3)",
-                             {group.name, order, id}) > 0;
+                             {group.name, order, *group.id}) > 0;
+        std::int64_t id = 0;
         if (!existed) {
             database.execute(R"(INSERT INTO GRPDATA (GrpName, Focus, "Order") VALUES (?1, 0, ?2))",
                              {group.name, order});
             id = database.lastInsertRowId();
             database.execute("CREATE TABLE " + quotedTable(id) +
                              R"( (Str TEXT, "Order" INTEGER, Focus INTEGER))");
-        } else if (static_cast<int>(i) == chosenRow) {
-            chosenId = id;
+        } else {
+            id = *group.id;
+            if (static_cast<int>(i) == chosenRow)
+                chosenId = id;
         }
         ids.push_back(id);
     }
     database.execute("UPDATE GRPDATA SET Focus = 0 WHERE Focus <> 0");
-    if (chosenId >= 0)
-        database.execute("UPDATE GRPDATA SET Focus = 1 WHERE GrpID = ?1", {chosenId});
+    if (chosenId)
+        database.execute("UPDATE GRPDATA SET Focus = 1 WHERE GrpID = ?1", {*chosenId});
     transaction.commit();
     return ids;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,16 @@ class Database;
 
 namespace ledgers {
 
-inline constexpr std::int64_t kNoGroup = -1;
-inline constexpr std::int64_t kNewGroup = -1; // the id of a group made in the groups dialog
+// No group chosen (an empty ledger), and a group made in the groups dialog, have no id at all: a
+// damaged or hand-edited file may hold any GrpID, -1 and 0 included, and such a group is a group like
+// any other.
+inline constexpr std::nullopt_t kNoGroup = std::nullopt;
+inline constexpr std::nullopt_t kNewGroup = std::nullopt;
 inline constexpr std::size_t kWordBytes = 50; // what the word editor lets the user type (CP932 bytes)
 
 struct WordGroup
 {
-    std::int64_t id = kNewGroup; // GrpID
+    std::optional<std::int64_t> id = kNewGroup; // GrpID; none for a group the groups dialog made
     std::string name;
 
     bool operator==(const WordGroup&) const = default;
@@ -40,6 +44,9 @@ public:
     ~WordStore();
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the file the store has open is no longer the file at path (deleted or replaced while
+    // the program runs). The next call opens the file at path again, so nothing goes to the lost one.
+    bool FileMoved() const;
 
     struct Groups
     {
@@ -55,7 +62,7 @@ public:
         std::vector<std::string> words; // in Order sequence
         int focus = 0;                  // the last row marked Focus 1, else 0
     };
-    // The words of a group; none for a negative id or a group without a table.
+    // The words of a group (any GrpID); none for a group without a table.
     Words LoadWords(std::int64_t groupId);
 
     // Replaces the group's words, Order = index and Focus 1 on the row at focusRow, in one transaction.
@@ -67,11 +74,11 @@ public:
 
     // Writes the groups dialog's result, in one transaction: the groups of loaded that edited no longer
     // holds are deleted with their tables; every group of edited is renamed and renumbered (Order =
-    // index), a group whose id is none of loaded's (kNewGroup), or whose row has gone, is added with a
-    // new empty table; the group at chosenRow is marked for the next load when it existed before
-    // (every other mark is cleared). Groups are known by GrpID whatever its sign: a damaged or
-    // hand-edited file may hold a negative one. Returns the ids of edited in order, new groups with
-    // the id they were given.
+    // index), a group without an id (kNewGroup), one whose id is none of loaded's, or one whose row has
+    // gone, is added with a new empty table; the group at chosenRow is marked for the next load when it
+    // existed before (every other mark is cleared). Groups are known by GrpID whatever its value: a
+    // damaged or hand-edited file may hold a negative one. Returns the ids of edited in order, new
+    // groups with the id they were given.
     std::vector<std::int64_t> ApplyGroupEdits(const std::vector<WordGroup>& loaded,
                                               const std::vector<WordGroup>& edited, int chosenRow);
 

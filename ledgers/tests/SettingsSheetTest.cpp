@@ -31,6 +31,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -425,6 +427,32 @@ TEST_F(SettingsSheetTest, PrintPageLeaveGateThroughTheTabs)
             EXPECT_EQ(sheet.work().Est.AllPrint, 1);
             EXPECT_FALSE(sheet.operationPage()->lineMarks()->isEnabled())
                 << "simple mode turns line marks off";
+        }
+    }
+}
+
+// The print page's caption lists show every header and caption whole: the stored widths are the least
+// a column gets ("   大  内  訳   " and "   出  精  値  引   " used to be cut).
+TEST_F(SettingsSheetTest, TheCaptionListsShowTheirTextsWhole)
+{
+    CSysSetPropSheet sheet(t.services(), {}, t.settings.Sys());
+    sheet.OnInitDialog();
+    sheet.show();
+    ASSERT_TRUE(sheet.showPage(4));
+    for (const char* name : {"breakdownList", "totalList"}) {
+        SCOPED_TRACE(name);
+        auto* list = sheet.printPage()->findChild<QTreeWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(list);
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        const QFontMetrics metrics(list->font());
+        for (int c = 0; c < list->columnCount(); ++c) {
+            EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << c;
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                const QString text = list->topLevelItem(r)->text(c);
+                const int indent = c == 0 && list->rootIsDecorated() ? list->indentation() : 0;
+                EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(text) + indent)
+                    << c << " " << text.toStdString();
+            }
         }
     }
 }

@@ -373,6 +373,44 @@ TEST_F(TaniDlgTest, TheFieldsOpenTheLedgersMenuWhoseAccessKeysDiffer)
     }
 }
 
+// In edit mode, 行挿入 from the list's menu adds a unit numbered after the highest code, and a click
+// into the empty unit field takes what is typed there: the new unit is stored and found by its code.
+TEST_F(TaniDlgTest, AUnitInsertedInEditModeIsNumberedAndTakesTheUnitTypedAfterAClick)
+{
+    CTaniDlg& dlg = paneLedger();
+    QApplication::processEvents();
+    int choice = 0;
+    dlg.setMenuChooser([&](QMenu&, const QPoint&) { return choice; });
+    const auto fromMenu = [&](int id) {
+        choice = id;
+        QTest::keyClick(dlg.list(), Qt::Key_Menu);
+        QApplication::processEvents();
+    };
+    fromMenu(CTaniDlg::ID_TANI_EDIT_MODE);
+    ASSERT_TRUE(dlg.controller().isEditing());
+    dlg.list()->setCurrentIndex(dlg.list()->model()->index(1, 0));
+    fromMenu(CTaniDlg::ID_TANI_INSERT_ROW);
+    EXPECT_EQ(dlg.codeField()->GetText(), "11 "); // after "10 "
+    CEstEditCtrl* unit = dlg.unitField();
+    ASSERT_EQ(unit->GetText(), "      ");
+    QTest::mouseClick(unit, Qt::LeftButton, {}, QPoint(unit->width() - 3, unit->height() / 2));
+    QTest::keyClicks(unit, "ton");
+    EXPECT_EQ(unit->GetText(), "ton   ");
+    EXPECT_FALSE(unit->IsShowingRefusal());
+    ts.prompter.answer(framework::IDYES); // store the changes
+    fromMenu(CTaniDlg::ID_TANI_EDIT_MODE);
+    ASSERT_FALSE(dlg.controller().isEditing());
+    const std::vector<UnitEntry> units = stored();
+    ASSERT_EQ(units.size(), 5u);
+    EXPECT_EQ(units[1], (UnitEntry{"11 ", "ton   "}));
+    // Picked by its number like every other unit.
+    dlg.codeField()->setFocus();
+    dlg.codeField()->selectAll();
+    QTest::keyClicks(dlg.codeField(), "11");
+    EXPECT_EQ(dlg.controller().currentRow(), 1);
+    EXPECT_EQ(dlg.controller().unitField(), "ton   ");
+}
+
 TEST_F(TaniDlgTest, AFailedStoreAtTheEndKeepsEditModeAndTheEdits)
 {
     CTaniDlg& dlg = paneLedger();

@@ -314,6 +314,91 @@ TEST_F(WordLedgerWindowTest, AGroupWithANegativeIdIsKeptOnceAndDeletedWithItsTab
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
 }
 
+// A group whose GrpID is -1 is a group like any other: its words show, a group added beside it is
+// added (not taken for it), and deleting it while adding another drops it with its table. The
+// dialog is opened from the window's menu.
+TEST_F(WordLedgerWindowTest, AGroupWithIdMinusOneIsNeverTakenForANewGroup)
+{
+    const std::string table = GroupTableName(-1);
+    {
+        auto db = platform::db::Database::open(path());
+        db->execute(R"(INSERT INTO GRPDATA (GrpID, GrpName, Focus, "Order") VALUES (-1, '手書き', 0, 9))");
+        db->execute("CREATE TABLE \"" + table + R"(" (Str TEXT, "Order" INTEGER, Focus INTEGER))");
+        db->execute("INSERT INTO \"" + table + R"(" VALUES ('手書きの語', 0, 0))");
+    }
+    model->LoadGroups();
+    auto w = window();
+    const std::vector<std::string> before = GroupNames(path());
+    ASSERT_EQ(before.back(), "手書き");
+    const auto shownWords = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row + 1 < w->list()->model()->rowCount(); ++row)
+            shown.push_back(w->list()->model()->index(row, 0).data().toString().toStdString());
+        return shown;
+    };
+    w->groupSelector()->setFocus();
+    QTest::keyClick(w->groupSelector(), Qt::Key_End); // the last group: 手書き
+    Settle();
+    ASSERT_EQ(w->groupSelector()->currentText(), QStringLiteral("手書き"));
+    EXPECT_EQ(shownWords(), std::vector<std::string>{"手書きの語"});
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+    Settle();
+    const auto editGroups = [&](std::function<void(CStrMstGrpDlg*)> act) {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CStrMstGrpDlg>(std::move(act));
+        testsupport::ChooseInNextPopup(QStringLiteral("グループの編集(&G)"));
+        const QPoint at = w->list()->visualRect(w->list()->model()->index(0, 0)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w->list()->viewport(), &menu);
+    };
+    const auto addGroup = [](CStrMstGrpDlg* dlg, int before, const QString& name) {
+        dlg->list()->setFocusRow(before);
+        QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->list()->openEditor() != nullptr; }, 5000));
+        QLineEdit* editor = dlg->list()->openEditor();
+        editor->selectAll();
+        Type(editor, name); // OK takes the name still open in the editor
+    };
+    const auto ids = [&] {
+        auto db = platform::db::Database::open(path());
+        platform::db::Statement s = db->prepare(R"(SELECT GrpID, GrpName FROM GRPDATA ORDER BY "Order")");
+        std::vector<std::vector<std::string>> rows;
+        while (s.step())
+            rows.push_back({s.columnText(0), s.columnText(1)});
+        s.reset();
+        return rows;
+    };
+    // Kept, and a group added after it: both are there, each with its own table.
+    editGroups([&](CStrMstGrpDlg* dlg) {
+        addGroup(dlg, 5, QStringLiteral("追加一"));
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+    });
+    std::vector<std::vector<std::string>> rows = ids();
+    ASSERT_EQ(rows.size(), before.size() + 1);
+    EXPECT_EQ(rows[4], (std::vector<std::string>{"-1", "手書き"}));
+    EXPECT_EQ(rows[5][1], "追加一");
+    EXPECT_GT(std::stoll(rows[5][0]), 0);
+    EXPECT_EQ(Words(path(), table), std::vector<std::string>{"手書きの語"});
+    EXPECT_TRUE(Words(path(), GroupTableName(std::stoll(rows[5][0]))).empty());
+    // Deleted while another is added: it goes with its table; the new group is a group of its own.
+    editGroups([&](CStrMstGrpDlg* dlg) {
+        dlg->list()->setFocusRow(4);
+        t.prompter.answer(framework::IDYES); // "｢手書き｣を削除してよいですか？"
+        QTest::mouseClick(dlg->deleteButton(), Qt::LeftButton);
+        addGroup(dlg, 0, QStringLiteral("追加二"));
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+    });
+    rows = ids();
+    ASSERT_EQ(rows.size(), before.size() + 1);
+    EXPECT_EQ(rows[0][1], "追加二");
+    EXPECT_GT(std::stoll(rows[0][0]), 0);
+    for (const auto& row : rows)
+        EXPECT_NE(row[0], "-1") << row[1];
+    EXPECT_FALSE(platform::db::Database::open(path())->tableExists(table));
+    t.prompter.answer(framework::IDNO);
+    w->RunCommand(CStrDlg::ID_EDIT_MODE);
+}
+
 // A drag held at the list's bottom row scrolls it at the pace of the setting "AutoScrollTimer_y".
 TEST_F(WordLedgerWindowTest, TheAutoScrollOfADragFollowsItsSetting)
 {

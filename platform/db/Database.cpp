@@ -297,7 +297,7 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode, in
     auto& map = open.map;
     if (auto it = map.find(canonical.string()); it != map.end()) {
         if (auto existing = it->second.lock();
-            existing && (!existing->m_readOnly || mode == OpenMode::ReadOnly))
+            existing && (!existing->m_readOnly || mode == OpenMode::ReadOnly) && !existing->hasMoved())
             return existing;
     }
 
@@ -343,6 +343,12 @@ std::shared_ptr<Database> Database::open(const fs::path& path, OpenMode mode, in
     auto database = std::make_shared<Database>(PrivateTag{}, db, path, canonical, readOnly);
     map[canonical.string()] = database;
     return database;
+}
+
+bool Database::hasMoved() const
+{
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 void Database::setBusyTimeout(int milliseconds)

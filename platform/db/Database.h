@@ -41,14 +41,13 @@ class Database : public std::enable_shared_from_this<Database>
 {
 public:
     // Opens an existing database file. Within one process the same file (by canonical path) gives
-    // the same connection as long as anyone holds it. A ReadOnly request is served by an existing
-    // read-write connection; a ReadWrite request while only a read-only connection exists opens a new
-    // read-write one that later opens share. Never creates a file: missing -> 3024; zero-length,
-    // damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for ReadWrite -> 3051.
-    // Every member that takes a path refuses one holding a NUL (3044): the system would see only the
-    // part before it, which names another file.
-    // Sets journal_mode=DELETE, the busy timeout (also for the open's own reads) and foreign_keys=OFF.
-    // Every connection knows the SQL function of RowImage.h.
+    // the same connection as long as anyone holds it and the file is still there (hasMoved). A ReadOnly
+    // request is served by an existing read-write connection; a ReadWrite request while only a read-only
+    // connection exists opens a new read-write one that later opens share. Never creates a file: missing ->
+    // 3024; zero-length, damaged or not SQLite -> 3049; locked -> 3045; no permission or read-only file for
+    // ReadWrite -> 3051. Every member that takes a path refuses one holding a NUL (3044): the system would
+    // see only the part before it, which names another file. Sets journal_mode=DELETE, the busy timeout (also
+    // for the open's own reads) and foreign_keys=OFF. Every connection knows the SQL function of RowImage.h.
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     static std::shared_ptr<Database> open(const std::filesystem::path& path,
                                           OpenMode mode = OpenMode::ReadWrite,
@@ -79,6 +78,11 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     const std::filesystem::path& canonicalPath() const { return m_canonicalPath; }
     bool isReadOnly() const { return m_readOnly; }
+    // Whether the file this connection has open is no longer the file at its path (deleted, renamed,
+    // or replaced by another file): what goes through the connection then reaches a file that no one
+    // opens again, and SQLite refuses writes to an unlinked file as to a read-only one. open() never
+    // hands out such a connection again.
+    bool hasMoved() const;
 
     // How long a statement waits for another connection's lock before it fails with 3045 (5 s unless
     // set). SQLite's waiting is not fair: a process that commits in a tight loop can keep the lock

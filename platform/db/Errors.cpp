@@ -154,6 +154,13 @@ void throwSqlite(sqlite3* db, int rc, std::string_view subject)
         if (colon != std::string::npos)
             named = std::string_view(message).substr(colon + 2);
     }
+    // A file in use is named by the statement's own file: the text tells the user which one.
+    std::string file;
+    if (number == DbError::FileInUse && subject.empty() && db) {
+        if (const char* name = sqlite3_db_filename(db, "main"))
+            file = name;
+        named = file;
+    }
     throw makeError(number, named, message);
 }
 

@@ -39,6 +39,27 @@ bool makePrivateFolder(const std::filesystem::path& folder, LooseFolder loose)
     return ::chmod(folder.c_str(), 0700) == 0;
 }
 
+bool makeUserFolders(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && createMissing(folder) && std::filesystem::is_directory(folder, ec);
+}
+
+bool makeFolderIn(const std::filesystem::path& home, const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return false;
+    std::filesystem::path base = home.lexically_normal();
+    if (!base.has_filename() && base.has_relative_path())
+        base = base.parent_path(); // "/home/u/.local/share/" as "/home/u/.local/share"
+    const std::filesystem::path below = folder.lexically_normal().lexically_relative(base);
+    if (!base.empty() && !below.empty() && *below.begin() != ".." && !makeUserFolders(base))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
 bool makePrivateFile(const std::filesystem::path& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);

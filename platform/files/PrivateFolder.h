@@ -18,6 +18,18 @@ enum class LooseFolder {
 // when the folder cannot be made, belongs to someone else, is a link or is refused.
 bool makePrivateFolder(const std::filesystem::path& folder, LooseFolder loose = LooseFolder::Tighten);
 
+// Makes every missing folder of the path down to folder, each with mode 0700: the mode the XDG base
+// directory and trash layouts ask of a folder made for the user ($XDG_DATA_HOME, $XDG_CONFIG_HOME and
+// their parents, the trash and its files/ and info/). Folders that exist are left as they are. True when
+// folder is a folder afterwards.
+bool makeUserFolders(const std::filesystem::path& folder);
+
+// Makes folder and every missing folder above it. When folder lies in home (a base folder of the XDG
+// layout: $XDG_DATA_HOME, $XDG_CONFIG_HOME), home and the folders missing above it are made first by
+// makeUserFolders; the folders below home get the usual mode (0777 less the umask). True when folder
+// is a folder afterwards.
+bool makeFolderIn(const std::filesystem::path& home, const std::filesystem::path& folder);
+
 // Sets an existing file of the current user to mode 0600 (a symbolic link is left alone). False when
 // the file is missing, not ours, a link or cannot be changed.
 bool makePrivateFile(const std::filesystem::path& file);

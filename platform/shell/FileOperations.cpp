@@ -141,24 +141,36 @@ CopyResult copyFileReplacingIntoTrash(const std::filesystem::path& src, const st
     return copyFile(src, dst, Existing::Trash);
 }
 
+namespace {
+
+// The user's trash ($XDG_DATA_HOME/Trash) with its files/ and info/. A new account may not have the
+// data folder yet: every missing folder down to files/ and info/ is made (0700, as the trash and the
+// XDG layouts ask). Nothing when they cannot be had.
+std::optional<std::filesystem::path> userTrash()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return std::nullopt;
+    const std::filesystem::path trash = std::filesystem::path(data.toStdString()) / "Trash";
+    for (const char* folder : {"files", "info"})
+        if (!files::makeUserFolders(trash / folder))
+            return std::nullopt;
+    return trash;
+}
+
+} // namespace
+
 std::optional<std::filesystem::path> copyToTrash(const std::filesystem::path& path)
 {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (path.empty() || ec || !std::filesystem::is_regular_file(absolute, ec))
         return std::nullopt;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
+    const std::optional<std::filesystem::path> trash = userTrash();
+    if (!trash)
         return std::nullopt;
-    const std::filesystem::path trash = std::filesystem::path(data.toStdString()) / "Trash";
-    const std::filesystem::path filesFolder = trash / "files";
-    const std::filesystem::path infoFolder = trash / "info";
-    for (const std::filesystem::path& folder : {trash, filesFolder, infoFolder}) {
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return std::nullopt;
-        if (!std::filesystem::is_directory(folder, ec))
-            return std::nullopt;
-    }
+    const std::filesystem::path filesFolder = *trash / "files";
+    const std::filesystem::path infoFolder = *trash / "info";
     const QByteArray info =
         "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QString::fromStdString(absolute.string()), "/") +
         "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() + "\n";
@@ -199,6 +211,9 @@ bool moveToTrash(const std::filesystem::path& path)
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return false;
+    // Qt makes the trash folder itself but not a data folder a new account lacks; a file on another
+    // file system goes to that file system's own trash, and the user's is then left empty.
+    userTrash();
     QFile file(QString::fromStdString(path.string()));
     if (!file.moveToTrash())
         return false;

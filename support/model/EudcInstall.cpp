@@ -1,6 +1,7 @@
 // Installing the external-character font.
 #include "support/model/EudcInstall.h"
 
+#include "platform/files/PrivateFolder.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
 #include "support/model/InstallRun.h"
@@ -119,7 +120,7 @@ bool WriteWhenDifferent(const fs::path& path, const std::string& text, bool* cha
         }
     }
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    platform::files::makeFolderIn(xdgFolder("XDG_CONFIG_HOME", ".config"), path.parent_path());
     const fs::path tmp = path.string() + ".tmp-" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -180,7 +181,7 @@ bool EudcInstall::CopyEudcFiles()
 {
     bool ok = true;
     std::error_code ec;
-    fs::create_directories(m_fontFolder, ec);
+    platform::files::makeFolderIn(xdgFolder("XDG_DATA_HOME", ".local/share"), m_fontFolder);
     LocalFiles files;
     for (const EudcFile& file : kEudcFiles) {
         const fs::path source = FindNoCase(files, m_sourceFolder, file.name);

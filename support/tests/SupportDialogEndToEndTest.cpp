@@ -214,6 +214,47 @@ TEST_F(SupportDialogTest, InstallsTheMastersFromTheDiscFolderOnceItAppears)
     EXPECT_EQ(chooserTitles.size(), 2u);
 }
 
+// A new account that runs the tool before ever starting the program has no ~/.local/share: answering
+// はい to 上書き確認 still replaces the master, the old one going into a trash made for the user alone.
+TEST_F(SupportDialogTest, ReplacingAMasterWorksInAHomeWithoutADataFolder)
+{
+    const fs::path disc = dir.file("media/QUOVEX");
+    writeFile(disc / "Mst/CopyFile.Lst", "A.QM2\r\nB.QM2\r\n");
+    writeFile(disc / "Mst/A.QM2", "master A");
+    writeFile(disc / "Mst/B.QM2", "master B");
+    volumes.mounted = {disc};
+    const fs::path masters = dir.file("docs/原本");
+    writeFile(masters / "A.QM2", "old A", fs::perms::owner_read | fs::perms::owner_write);
+    writeFile(masters / "B.QM2", "old B", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path home = dir.file("home");
+    fs::create_directory(home);
+    const std::string dataBefore = std::getenv("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+
+    prompter.script.answer({IDOK, IDYES, IDYES, IDOK});
+    click(1002);
+    ::setenv("XDG_DATA_HOME", dataBefore.c_str(), 1);
+
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{support::kMasterKind.insertText,
+                                        "コピー先に同一名の原本[A.QM2]が有ります。\n上書きしてよいですか?",
+                                        "コピー先に同一名の原本[B.QM2]が有ります。\n上書きしてよいですか?",
+                                        "終了しました"}));
+    EXPECT_EQ(readAll(masters / "A.QM2"), "master A");
+    EXPECT_EQ(readAll(masters / "B.QM2"), "master B");
+    const fs::path trash = home / ".local/share/Trash";
+    EXPECT_EQ(readAll(trash / "files/A.QM2"), "old A");
+    EXPECT_EQ(readAll(trash / "files/B.QM2"), "old B");
+    for (const char* folder : {".local", ".local/share", ".local/share/Trash", ".local/share/Trash/files",
+                               ".local/share/Trash/info"}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat((home / folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+}
+
 // The progress window's Cancel and Esc work while the run goes on (the window takes input while its
 // owner does not), and stop the run after the file being copied; the final message still comes.
 TEST_F(SupportDialogTest, CancelAndEscInTheProgressWindowStopTheRunAfterTheCurrentFile)

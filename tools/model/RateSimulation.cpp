@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kMaxDepth = 64; // deeper than any real hierarchy: the UpperID chain loops
 
+// The figures of a row as the tree shows them: a work type's total is the unit price of its line (the
+// sum of its list, whatever quantity the line counts it with), the estimate's the amount of "_Top".
+// Current and trial columns both read this, so a trial compares with what the tree shows.
+constexpr const char* kTreeFigures = "CASE WHEN Code = '_Top' THEN Kingaku1 ELSE Tanka1 END,"
+                                     " CASE WHEN Code = '_Top' THEN Kingaku2 ELSE Tanka2 END";
+
 Currency amountOf(platform::db::Statement& statement, int column)
 {
     return statement.isNull(column) ? Currency::fromUnits(0)
@@ -30,8 +36,9 @@ void walk(platform::db::Database& db, long node, int level, const KakeCalcParam&
     if (level > kMaxDepth)
         return;
     std::vector<SimulationRow> children;
-    auto statement = db.prepare("SELECT ListID, Name1, Kingaku1, Kingaku2 FROM EstItem"
-                                " WHERE UpperID = ?1 AND (LineFlag3 & ~?2) = ?3 ORDER BY Order1");
+    auto statement =
+        db.prepare(std::string("SELECT ListID, Name1, ") + kTreeFigures +
+                   " FROM EstItem WHERE UpperID = ?1 AND (LineFlag3 & ~?2) = ?3 ORDER BY Order1");
     statement.bindAll({node, static_cast<long>(kMarkAmountInput1 | kMarkAmountInput2), kMarkHasDetails});
     while (statement.step()) {
         SimulationRow row;
@@ -73,8 +80,8 @@ EstimateHeading LoadEstimateHeading(platform::db::Database& db)
 std::vector<SimulationRow> LoadSimulationRows(platform::db::Database& db, const KakeCalcParam& standard)
 {
     std::vector<SimulationRow> rows;
-    auto statement = db.prepare("SELECT ListID, Name1, Kingaku1, Kingaku2 FROM EstItem WHERE Code = '_Top'"
-                                " ORDER BY ListID LIMIT 1");
+    auto statement = db.prepare(std::string("SELECT ListID, Name1, ") + kTreeFigures +
+                                " FROM EstItem WHERE Code = '_Top' ORDER BY ListID LIMIT 1");
     if (!statement.step()) {
         statement.reset();
         return rows;
@@ -142,8 +149,8 @@ bool RunSimulation(CEstLineEngine& engine, CEstItemSet& set, SimulationMode mode
                     engine.CalcUnitPriceRate(&set, row.nodeListId, &param, &fresh);
                 row.simState &= ~kSimPending;
             }
-            auto statement =
-                set.database()->prepare("SELECT Kingaku1, Kingaku2 FROM EstItem WHERE ListID = ?1");
+            auto statement = set.database()->prepare(std::string("SELECT ") + kTreeFigures +
+                                                     " FROM EstItem WHERE ListID = ?1");
             for (SimulationRow& row : result) {
                 statement.bindAll({row.nodeListId});
                 if (statement.step()) {

@@ -32,10 +32,13 @@ inline constexpr int kSimPending = 4;   // not yet calculated since its setting 
 
 struct SimulationRow
 {
-    long nodeListId = 0;                 // the work type's KosyuID (its line's ListID)
-    std::string name;                    // Name1 of its line
-    int level = 0;                       // 0 for a work type directly below "_Top"
-    platform::Currency amount1, amount2; // the amounts when the rows were read
+    long nodeListId = 0; // the work type's KosyuID (its line's ListID)
+    std::string name;    // Name1 of its line
+    int level = 0;       // 0 for a work type directly below "_Top"
+    // The totals as the tree shows them when the rows were read: the estimate's amount on its own row,
+    // a work type's list total (its line's unit prices) on the others, whatever quantity counts it.
+    platform::Currency amount1, amount2;
+    // The same figures read after the last trial, so the two columns compare like with like.
     platform::Currency trial1 = platform::Currency::null(), trial2 = platform::Currency::null();
     KakeCalcParam param; // the row's setting (m_RangeFlag and m_LowerFlag always 0)
     int simState = kSimNoSetting;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -241,6 +242,101 @@ TEST_F(ToolWindowTest, ProfitRateSimulationTrialAndRunOverEveryWorkType)
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
     EXPECT_EQ(DumpFile(m_work), before);
     view->estDoc()->ClearFileModified();
+}
+
+// A work type counted twice in its parent's list: both simulations show, in its current and trial
+// columns, what the tree shows for it (its list's totals), and what the rate dialog's trial gives for
+// its list; the estimate's row counts it twice, as the tree's top does.
+TEST_F(ToolWindowTest, TheSimulationsShowAWorkTypeCountedTwiceAsTheTreeDoes)
+{
+    testsupport::BuildEstimate(m_work, R"(
+W 仮設工事 q=2
+  L 足場 q=10 p=1200 p2=1000
+  L 養生 q=1 p=500 p2=300
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    const tree::TreeNode* top = view->model().topWorkType();
+    const tree::TreeNode* scaffold = top->children[0].get();
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(top));
+    ASSERT_EQ(text(view, scaffold, 1), "¥12,500");
+    ASSERT_EQ(text(view, scaffold, 2), "¥10,300");
+    ASSERT_EQ(text(view, top, 1), "¥25,200");
+    struct Case
+    {
+        int command;
+        const char* scaffoldTrial; // 20 % from the cost unit prices
+        const char* topTrial;
+    };
+    // Profit rate: 1000 -> 1250, 300 -> 375 (the rate dialog's 12,875); unit-price rate: 1000 -> 1200,
+    // 300 -> 360.
+    for (const Case& c : {Case{tools::ToolCommands::ID_SIM_RIEKICALC, "¥12,875", "¥25,950"},
+                          Case{tools::ToolCommands::ID_SIM_TANKACALC, "¥12,360", "¥24,920"}}) {
+        SCOPED_TRACE(c.command);
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            driven = true;
+            CMSFlexGrid* grid = dialog->grid();
+            ASSERT_EQ(grid->rowCount(), 3);
+            for (int row = 0; row < 3; ++row) {
+                const tree::TreeNode* node =
+                    row == 0 ? top : top->children[static_cast<std::size_t>(row - 1)].get();
+                EXPECT_EQ(grid->item(row, 1)->text(), text(view, node, 1)) << row;
+                EXPECT_EQ(grid->item(row, 2)->text(), text(view, node, 2)) << row;
+            }
+            // 仮設工事 alone at 20 %.
+            auto* rate = dialog->findChild<QLineEdit*>("rate");
+            rate->selectAll();
+            QTest::keyClicks(rate, "20");
+            grid->setCurrentCell(1, 0);
+            grid->selectRow(1);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("setRows"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("trial"), Qt::LeftButton);
+            EXPECT_EQ(grid->item(1, 3)->text(), QString::fromUtf8(c.scaffoldTrial));
+            EXPECT_EQ(grid->item(0, 3)->text(), QString::fromUtf8(c.topTrial));
+            // A row without a setting: its trial columns repeat its current ones.
+            EXPECT_EQ(grid->item(2, 3)->text(), grid->item(2, 1)->text());
+            EXPECT_EQ(grid->item(2, 4)->text(), grid->item(2, 2)->text());
+            EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("¥10,300"));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        view->onCommand(c.command);
+        EXPECT_TRUE(driven);
+    }
+    view->estDoc()->ClearFileModified();
+}
+
+// The simulation's grid shows several rows however its window was left: the first time at the size
+// its layout asks for, and when the stored rectangle is smaller than the window's least size. (It used
+// to open one row high until maximised.)
+TEST_F(ToolWindowTest, TheSimulationsGridShowsSeveralRowsAtAnyStoredSize)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        if (stored)
+            for (const auto& [key, value] :
+                 {std::pair{"TCalcSimDlg_left", 100}, std::pair{"TCalcSimDlg_top", 100},
+                  std::pair{"TCalcSimDlg_right", 400}, std::pair{"TCalcSimDlg_bottom", 220}})
+                m_services.profile.WriteProfileInt("DEFPARA", key, value);
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            driven = true;
+            CMSFlexGrid* grid = dialog->grid();
+            EXPECT_GE(grid->viewport()->height(), 8 * grid->verticalHeader()->defaultSectionSize());
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        view->onCommand(tools::ToolCommands::ID_SIM_TANKACALC);
+        EXPECT_TRUE(driven);
+    }
 }
 
 TEST_F(ToolWindowTest, TheTreeWideRecalculationRollsBackOnOverflow)

@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -87,6 +88,10 @@ void setClipboardText(const std::string& text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+// How long, and in what colour, a refused key's sign shows on the field.
+constexpr int kRefusalShownMs = 600;
+constexpr QRgb kRefusalColor = 0xDC0000;
+
 QAction* addItem(QMenu& menu, int id, const char* text, bool enabled)
 {
     QAction* action = menu.addAction(QString::fromUtf8(text));
@@ -113,6 +118,13 @@ CEstEditCtrl::CEstEditCtrl(QWidget* parent) : QLineEdit(parent), m_model(static_
     });
     BuildCommandMap();
     ApplyWidgetStyles();
+    m_refusalTimer = new QTimer(this);
+    m_refusalTimer->setSingleShot(true);
+    m_refusalTimer->setInterval(kRefusalShownMs);
+    connect(m_refusalTimer, &QTimer::timeout, this, [this] {
+        m_refusalShown = false;
+        update();
+    });
 }
 
 CEstEditCtrl::~CEstEditCtrl()
@@ -531,6 +543,10 @@ void CEstEditCtrl::DoHotKey(int id)
 void CEstEditCtrl::EditBeep()
 {
     QApplication::beep();
+    // A beep alone may never be heard (no sound on the desktop, or none at all): the field shows it.
+    m_refusalShown = true;
+    m_refusalTimer->start();
+    update();
 }
 
 void CEstEditCtrl::EditControlChar(unsigned ch)
@@ -654,9 +670,16 @@ bool CEstEditCtrl::event(QEvent* e)
         // Keys the field handles itself are not taken away by window shortcuts while it has the focus.
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        const bool ctrlLetter = (k->modifiers() & Qt::ControlModifier) &&
-                                (key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_V ||
-                                 key == Qt::Key_X || key == Qt::Key_Z);
+        const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
+        // Ctrl+Z is the field's only while it holds typing of its own to take back; otherwise it is
+        // the window's shortcut (the step undo the Edit menu shows with it). The line edit would
+        // claim it as its own undo: it is not asked.
+        if (ctrl && key == Qt::Key_Z && !(k->modifiers() & Qt::ShiftModifier) && !m_model.HasTypingToUndo()) {
+            e->ignore();
+            return true;
+        }
+        const bool ctrlLetter = ctrl && (key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_V ||
+                                         key == Qt::Key_X || key == Qt::Key_Z);
         if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace || ctrlLetter ||
             (key == Qt::Key_F10 && (k->modifiers() & Qt::ShiftModifier))) {
             e->accept();
@@ -778,6 +801,32 @@ void CEstEditCtrl::contextMenuEvent(QContextMenuEvent* e)
     const QPoint at = e->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : e->globalPos();
     ShowContextMenuAt(at);
     e->accept();
+}
+
+void CEstEditCtrl::mousePressEvent(QMouseEvent* e)
+{
+    QLineEdit::mousePressEvent(e);
+    // A click into a mask field's blank padding puts the caret where typing is taken, not after the
+    // placeholders where the mask refuses every character.
+    if (e->button() != Qt::LeftButton || m_model.GetInputType() != EditInputType::Mask ||
+        m_model.HasSelection())
+        return;
+    const int at = m_model.MaskCaretForClick(m_model.Caret());
+    if (at != m_model.Caret()) {
+        m_model.SetCaret(at);
+        SyncFromModel();
+    }
+}
+
+void CEstEditCtrl::paintEvent(QPaintEvent* e)
+{
+    QLineEdit::paintEvent(e);
+    if (!m_refusalShown)
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(kRefusalColor), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void CEstEditCtrl::mouseReleaseEvent(QMouseEvent* e)

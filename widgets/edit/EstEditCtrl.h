@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,9 @@ public:
     void ShowContextMenuAt(const QPoint& globalPos);
     void SetMenuChooser(MenuChooser chooser);
 
+    // While a refused key's sign shows: the field's frame drawn in red for a moment, besides the beep.
+    bool IsShowingRefusal() const { return m_refusalShown; }
+
     EstEditModel& Model() { return m_model; }
     const EstEditModel& Model() const { return m_model; }
 
@@ -142,7 +146,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;
@@ -179,4 +185,6 @@ private:
     int m_dropChoice = 0;
     bool m_rightDrag = false;
     int m_dragLastIndex = -1;
+    bool m_refusalShown = false;
+    QTimer* m_refusalTimer = nullptr;
 };

@@ -4,8 +4,10 @@
 
 #include "data/EstSettingsFile.h"
 #include "data/SeedFiles.h"
+#include "files/model/FileHeader.h"
 #include "files/model/FormGroups.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
 #include "print/model/FormDatabase.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeRecordsetHost.h"
@@ -219,6 +221,40 @@ TEST_F(NewFileMakerTest, ASourceLeftWithAKilledWritersJournalGivesItsLastCommitt
     EXPECT_EQ(bytes(source.string() + "-journal"), journalBefore);
     for (const auto& e : fs::directory_iterator(m_dir.path()))
         EXPECT_EQ(e.path().filename().string().find("from-left.QV1-"), std::string::npos) << e.path();
+}
+
+// The header of a source left with a killed writer's journal: read from its last committed state
+// through a snapshot in the work folder (gone afterwards); without a work folder a reader cannot roll
+// the journal back and says so. The file and its journal are never written.
+TEST_F(NewFileMakerTest, TheHeaderOfASourceLeftWithAJournalComesFromItsCommittedState)
+{
+    const fs::path source = m_dir.file("元.QV1");
+    testsupport::BuildEstimate(source, kSource);
+    Database::open(source)->execute(
+        "UPDATE EstData SET Code = 'K-12', Name = '改修工事', Date = '2023-04-05'");
+    testsupport::LeaveKilledWritersJournal(source);
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string sourceBefore = bytes(source);
+    const std::string journalBefore = bytes(source.string() + "-journal");
+    const fs::path work = m_dir.file("TEMP/user");
+
+    const std::optional<files::FileHeaderInfo> header = files::ReadEstimateHeader(source.string(), work);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->code, "K-12");
+    EXPECT_EQ(header->name, "改修工事");
+    EXPECT_EQ(header->date, "2023年 4月 5日");
+    EXPECT_TRUE(fs::is_empty(work));
+    try {
+        files::ReadEstimateHeader(source.string());
+        ADD_FAILURE() << "read without rolling the journal back";
+    } catch (const platform::db::DbException& e) {
+        EXPECT_EQ(e.number(), platform::db::DbError::ReadOnly);
+    }
+    EXPECT_EQ(bytes(source), sourceBefore);
+    EXPECT_EQ(bytes(source.string() + "-journal"), journalBefore);
 }
 
 TEST_F(NewFileMakerTest, ASourceThatCannotBeCopiedStopsWithAMessage)

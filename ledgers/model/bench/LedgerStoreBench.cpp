@@ -116,7 +116,7 @@ void ApplyGroupEdits50(benchmark::State& state)
 
         state.PauseTiming();
         for (const WordGroup& group : l.words.groups().groups())
-            db->execute("DROP TABLE IF EXISTS \"" + GroupTableName(group.id) + "\"");
+            db->execute("DROP TABLE IF EXISTS \"" + GroupTableName(*group.id) + "\"");
         state.ResumeTiming();
     }
 }

@@ -82,6 +82,39 @@ TEST_F(UnitStoreTest, ShortCodeShiftsTheUnitLeft)
     EXPECT_EQ(units[1], (UnitEntry{"ab ", "式"}));
 }
 
+TEST(UnitCodes, ANewUnitIsNumberedAfterTheHighestNumber)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> codes;
+        std::string next;
+    };
+    std::vector<std::string> full;
+    for (int n = 1; n <= 999; ++n) {
+        std::string code = std::to_string(n);
+        code.resize(3, ' ');
+        full.push_back(code);
+    }
+    std::vector<std::string> gap = full;
+    gap.erase(gap.begin() + 41); // "42 "
+    const Case cases[] = {
+        {"an empty ledger", {}, "1  "},
+        {"after the highest, in any order", {"2  ", "10 ", "3  "}, "11 "},
+        {"codes that are no number are left aside", {"A  ", "M2 ", "   ", "7  "}, "8  "},
+        {"past 999: the smallest free number", {"1  ", "999"}, "2  "},
+        {"every number taken but one", gap, "42 "},
+        {"every number taken", full, "   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<UnitEntry> entries;
+        for (const std::string& code : c.codes)
+            entries.push_back({code, "式"});
+        EXPECT_EQ(NextUnitCode(entries), c.next);
+    }
+}
+
 TEST_F(UnitStoreTest, LedgerStateMarksTheSelectedRowOnly)
 {
     store.SaveUnits({{"1", "m"}, {"2", "m2"}, {"3", "m3"}});

@@ -55,7 +55,7 @@ TEST_F(WordStoreTest, SeedHoldsGroupsWithWords)
     const WordStore::Groups loaded = store.LoadGroups();
     ASSERT_GE(loaded.groups.size(), 2u);
     EXPECT_EQ(loaded.selected, 0);
-    EXPECT_FALSE(store.LoadWords(loaded.groups[0].id).words.empty());
+    EXPECT_FALSE(store.LoadWords(*loaded.groups[0].id).words.empty());
 }
 
 TEST_F(WordStoreTest, NoGroupMeansNoRowsAtAll)
@@ -164,6 +164,40 @@ TEST_F(WordStoreTest, ReorderAndRenameKeepIdsAndTables)
     EXPECT_EQ(tables(), (Table{{"2"}, {"3"}, {GroupTableName(std::stoll(rows[1][0]))}}));
     // The chosen group is selected after the reload.
     EXPECT_EQ(model.currentGroupId(), 2);
+}
+
+// Any GrpID, -1 and 0 included, is a stored group: a new group (no id) is never taken for it, and its
+// words load and store like those of any group.
+TEST_F(WordStoreTest, NoStoredIdIsTakenForANewGroup)
+{
+    for (const std::int64_t odd : {std::int64_t{-1}, std::int64_t{0}}) {
+        SCOPED_TRACE(odd);
+        makeGroups({{static_cast<int>(odd), "odd"}, {2, "b"}});
+        WordLedgerModel model(files.wordPath(), files.prompter);
+        ASSERT_TRUE(model.LoadGroups());
+        EXPECT_EQ(model.currentGroupId(), odd);
+        model.InsertRow(0, {"語", 0});
+        ASSERT_TRUE(model.SaveWords(0));
+        ASSERT_TRUE(model.LoadWords());
+        EXPECT_EQ(model.wordCount(), 1);
+        // Kept beside a new group: both stay.
+        ASSERT_TRUE(model.ApplyGroupEdits({{odd, "odd"}, {kNewGroup, "new"}, {2, "b"}}, 0));
+        Table rows = groups();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][0], std::to_string(odd));
+        EXPECT_EQ(rows[1][1], "new");
+        EXPECT_GT(std::stoll(rows[1][0]), 2);
+        EXPECT_EQ(words(GroupTableName(odd)), (Table{{"語", "0", "1"}}));
+        // Dropped while a new group is added: it goes with its table.
+        ASSERT_TRUE(model.ApplyGroupEdits({{kNewGroup, "newer"}, {2, "b"}}, 0));
+        rows = groups();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0][1], "newer");
+        EXPECT_GT(std::stoll(rows[0][0]), 2);
+        EXPECT_EQ(
+            Rows(files.wordPath(), "SELECT 1 FROM sqlite_master WHERE name = '" + GroupTableName(odd) + "'"),
+            Table{});
+    }
 }
 
 TEST_F(WordStoreTest, FailedWordStoreLeavesTheOldWords)

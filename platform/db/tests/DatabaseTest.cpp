@@ -108,6 +108,61 @@ TEST_F(DatabaseTest, SameFileSameConnectionUntilReleased)
     EXPECT_EQ(count(*fresh, "EstItem"), 6);
 }
 
+// A file deleted or replaced under an open connection: the connection says so, and an open of the
+// path gets the file now there instead of the one nobody opens again.
+TEST_F(DatabaseTest, AConnectionWhoseFileMovedIsNotHandedOutAgain)
+{
+    EXPECT_FALSE(db->hasMoved());
+    const struct
+    {
+        const char* how;
+        std::function<void()> move;
+    } cases[] = {
+        {"deleted, then made again", [&] { fs::remove(path); }},
+        {"replaced by a rename",
+         [&] {
+             Database::createFromSeed(dir.file("other.QV1"), "CREATE TABLE EstItem (x);");
+             fs::rename(dir.file("other.QV1"), path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto held = Database::open(path);
+        c.move();
+        EXPECT_TRUE(held->hasMoved());
+        if (!fs::exists(path)) {
+            EXPECT_EQ(errorOf([&] { Database::open(path); }), 3024);
+            Database::createFromSeed(path, "CREATE TABLE EstItem (x);");
+        }
+        auto now = Database::open(path);
+        EXPECT_NE(now.get(), held.get());
+        EXPECT_FALSE(now->hasMoved());
+        EXPECT_EQ(count(*now, "EstItem"), 0);
+        EXPECT_EQ(Database::open(path).get(), now.get()); // the new connection is shared as usual
+        db.reset();
+    }
+}
+
+// A statement that waits in vain for another connection's lock names the file it could not use.
+TEST_F(DatabaseTest, AFileInUseIsNamedInTheError)
+{
+    const platform::db::ReadLock reader(path);
+    ASSERT_TRUE(reader.held());
+    db->setBusyTimeout(50);
+    db->BeginTrans();
+    db->execute("UPDATE EstItem SET Suryo1 = 1");
+    try {
+        db->CommitTrans();
+        ADD_FAILURE() << "committed under a reader's lock";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.number(), 3045);
+        EXPECT_NE(e.description().find("'" + fs::canonical(path).string() + "' は使用中のため"),
+                  std::string::npos)
+            << e.description();
+    }
+    db->Rollback();
+}
+
 TEST_F(DatabaseTest, NestedTransactionsRollBackTheirOwnLevel)
 {
     EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,45 @@ TEST(PrivateFolder, MakesTheFilesOfAFolderPrivate)
     EXPECT_TRUE(platform::files::isPrivateFolder(dir.file("sub")));
     EXPECT_FALSE(platform::files::isPrivateFolder(dir.file("a.QV1")));
     EXPECT_FALSE(platform::files::isPrivateFolder(dir.file("missing")));
+}
+
+// A base folder of the XDG layout that a new account lacks is made for the user alone, with every
+// missing folder above it; the folders below it get the usual mode; existing folders are left as they
+// are.
+TEST(UserFolders, TheMissingBaseFolderIsMadeForTheUserAloneAndTheRestAsUsual)
+{
+    testsupport::TempDir dir;
+    const mode_t before = ::umask(022);
+    const fs::path home = dir.file("home");
+    fs::create_directory(home);
+    ::chmod(home.c_str(), 0755);
+    const struct
+    {
+        const char* base;   // below home; "" for a folder outside any base
+        const char* folder; // below home
+        std::set<std::string> madePrivate;
+    } cases[] = {
+        {".local/share", ".local/share/Norvane/Qvx5L", {".local", ".local/share"}},
+        {".config/", ".config/fontconfig/conf.d", {".config"}}, // a base spelled with its trailing slash
+        {"", "Documents/見積書", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path base = c.base[0] ? home / c.base : dir.file("elsewhere");
+        EXPECT_TRUE(platform::files::makeFolderIn(base, home / c.folder));
+        for (fs::path p = home / c.folder; p != home; p = p.parent_path()) {
+            const std::string relative = fs::relative(p, home).string();
+            EXPECT_EQ(modeOf(p), c.madePrivate.count(relative) ? 0700u : 0755u) << relative;
+        }
+    }
+    EXPECT_EQ(modeOf(home), 0755u);
+    EXPECT_TRUE(platform::files::makeUserFolders(home / ".local/share/Trash/files"));
+    EXPECT_EQ(modeOf(home / ".local/share/Trash"), 0700u);
+    EXPECT_EQ(modeOf(home / ".local/share/Trash/files"), 0700u);
+    std::ofstream(dir.file("file")) << "x";
+    EXPECT_FALSE(platform::files::makeUserFolders(dir.file("file/below")));
+    EXPECT_FALSE(platform::files::makeFolderIn(dir.file("file"), dir.file("file/below")));
+    ::umask(before);
 }
 
 } // namespace

@@ -130,4 +130,43 @@ TEST(FileOperations, ACopyReplacingIntoTheTrashKeepsTheReplacedFile)
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.QV1")));
 }
 
+// A new account: no ~/.local/share yet. The trash gets every folder it needs, each only for the user
+// (0700), and takes the replaced file; a move into it works as well.
+TEST(FileOperations, TheTrashIsMadeInAHomeWithoutADataFolder)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path home = dir.file("home");
+    std::filesystem::create_directory(home);
+    const std::string before = std::getenv("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    const auto mode = [](const std::filesystem::path& p) {
+        struct stat st
+        {
+        };
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+
+    const auto src = dir.file("a.QM2");
+    const auto dst = dir.file("b.QM2");
+    std::ofstream(src) << "new";
+    std::ofstream(dst) << "old";
+    EXPECT_EQ(platform::shell::copyFileReplacingIntoTrash(src, dst), CopyResult::Copied);
+    EXPECT_EQ(contents(dst), "new");
+    const std::filesystem::path trash = home / ".local/share/Trash";
+    EXPECT_EQ(contents(trash / "files/b.QM2"), "old");
+    EXPECT_TRUE(std::filesystem::exists(trash / "info/b.QM2.trashinfo"));
+    for (const char* folder : {".local", ".local/share", ".local/share/Trash", ".local/share/Trash/files",
+                               ".local/share/Trash/info"})
+        EXPECT_EQ(mode(home / folder), 0700u) << folder;
+
+    std::filesystem::remove_all(home / ".local");
+    const auto moved = dir.file("c.QM2");
+    std::ofstream(moved) << "c";
+    EXPECT_TRUE(platform::shell::moveToTrash(moved));
+    EXPECT_FALSE(std::filesystem::exists(moved));
+    EXPECT_EQ(contents(trash / "files/c.QM2"), "c");
+    EXPECT_EQ(mode(home / ".local/share"), 0700u);
+    ::setenv("XDG_DATA_HOME", before.c_str(), 1);
+}
+
 } // namespace

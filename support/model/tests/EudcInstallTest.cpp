@@ -4,6 +4,7 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "testsupport/TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -177,6 +178,34 @@ TEST_F(EudcInstallTest, FailuresAfterTheCopiesAreReportedInsteadOfSuccess)
     EXPECT_NE(prompter.shown().back().text.find("フォントキャッシュ"), std::string::npos);
     for (const auto& shown : prompter.shown())
         EXPECT_NE(shown.text, "正常終了しました");
+}
+
+// A new account: no ~/.local/share and no ~/.config yet. The font and its fontconfig file go in, the
+// missing base folders made for the user alone (0700) as the XDG layout asks.
+TEST(EudcInstallFreshHome, TheFontGoesIntoAHomeWithoutDataOrConfigFolders)
+{
+    testsupport::TempDir dir;
+    const fs::path home = dir.file("home");
+    fs::create_directory(home);
+    writeFile(dir.file("tool/Eudc.tte"), "tte new");
+    const std::string dataBefore = std::getenv("XDG_DATA_HOME");
+    const std::string configBefore = std::getenv("XDG_CONFIG_HOME");
+    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    FakeFontTools tools;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    support::EudcInstall install(dir.file("tool"), support::UserFontFolder(), support::FontConfigFile(),
+                                 tools, prompter);
+    prompter.answer(framework::IDOK);
+    bool restart = false;
+    EXPECT_TRUE(install.InstallEudcFont(restart));
+    EXPECT_EQ(readAll(home / ".local/share/fonts/qvx5/Eudc.tte"), "tte new");
+    EXPECT_EQ(readAll(home / ".config/fontconfig/conf.d/60-qvx5-eudc.conf"), support::FontConfigText("EUDC"));
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    for (const char* folder : {".local", ".local/share", ".config"})
+        EXPECT_EQ(mode(home / folder), fs::perms::owner_all) << folder;
+    ::setenv("XDG_DATA_HOME", dataBefore.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", configBefore.c_str(), 1);
 }
 
 } // namespace

@@ -737,6 +737,38 @@ std::string EstEditModel::InsertMaskChars(std::string_view chars, int pos)
     return cp932::toUtf8(m_text.substr(0, pos) + group + m_text.substr(pos + g));
 }
 
+int EstEditModel::MaskCaretForClick(int pos) const
+{
+    const int size = static_cast<int>(m_positionMask.size());
+    if (m_rules.inputType != EditInputType::Mask || size == 0)
+        return pos;
+    pos = std::clamp(pos, 0, size);
+    // The group the click lands in, or the one it follows (on its closing literal or the end).
+    int end = pos;
+    if (IsInputPosition(pos)) {
+        while (IsInputPosition(end))
+            ++end;
+    } else if (!IsInputPosition(pos - 1)) {
+        return NextInputPosition(pos);
+    }
+    int start = end;
+    while (IsInputPosition(start - 1))
+        --start;
+    const auto isFree = [&](int at) {
+        if (at >= TextLength())
+            return true;
+        return m_text[static_cast<std::size_t>(at)] == m_rules.placeholder ||
+               m_text[static_cast<std::size_t>(at)] == ' ';
+    };
+    int padding = end;
+    while (padding > start && isFree(padding - 1))
+        --padding;
+    if (padding < end)
+        return pos >= padding ? padding : pos;
+    // A full group: a click after it goes on to the next group, where typing is taken.
+    return pos == end && end < size ? NextInputPosition(end) : pos;
+}
+
 void EstEditModel::DeleteMaskRange(int first, int last)
 {
     SetCaret(SelectionStart());
@@ -1011,6 +1043,7 @@ void EstEditModel::SaveUndoText()
 {
     m_savedText = m_text;
     m_ownUndo = true;
+    m_undone = false;
 }
 
 bool EstEditModel::Undo()
@@ -1021,11 +1054,19 @@ bool EstEditModel::Undo()
     m_savedText = m_text;
     const int end = static_cast<int>(text.size());
     ChangeText(std::move(text), end);
+    m_undone = true;
+    m_undoneText = m_text;
     return true;
+}
+
+bool EstEditModel::HasTypingToUndo() const
+{
+    return m_ownUndo && m_text != m_savedText && !(m_undone && m_text == m_undoneText);
 }
 
 void EstEditModel::ClearUndo()
 {
     m_ownUndo = false;
+    m_undone = false;
     m_lastKey = 0;
 }

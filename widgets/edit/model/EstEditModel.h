@@ -131,6 +131,12 @@ public:
     std::string InsertMaskChars(std::string_view chars, int pos);
     // Deletes the input characters between positions first and last (inclusive), group by group.
     void DeleteMaskRange(int first, int last);
+    // Where a click at position pos puts the caret of a mask field: where typing is taken. That is pos,
+    // unless pos lies in the blank padding at the end of its input group (or just after the group, on
+    // the literal or the end that closes it): then the first position of that padding. A click after a
+    // full group goes to the next group; one on a literal that ends no group, to the next input
+    // position. Any other input type: pos.
+    int MaskCaretForClick(int pos) const;
 
     // --- Typing, clipboard texts, undo ----------------------------------------------------------
     // Types text character by character through the rules in the given mode, then leaves the field
@@ -153,6 +159,10 @@ public:
     // Swaps the text with the saved text; false when there is nothing saved.
     bool Undo();
     bool CanUndo() const { return m_ownUndo; }
+    // Whether the field holds typing of its own that Undo would take back: a change since the saved
+    // text, not yet undone. (After an undo the saved text holds the typing again, for a second undo to
+    // restore; that is no typing to take back.)
+    bool HasTypingToUndo() const;
     void ClearUndo();
     bool CanCut() const { return !m_rules.readOnly && HasSelection(); }
     bool CanCopy() const { return HasSelection(); }
@@ -203,7 +213,9 @@ private:
     bool m_changeNotification = true;
     bool m_focused = false;
     bool m_ownUndo = false;
-    std::string m_savedText; // CP932
+    std::string m_savedText;  // CP932
+    bool m_undone = false;    // the last own-undo step was an undo, which left m_undoneText
+    std::string m_undoneText; // CP932
     bool m_modified = false;
     unsigned m_lastKey = 1;
     bool m_ignoreChars = true;

@@ -11,9 +11,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -355,6 +357,97 @@ TEST(EstEditCtrl, ImeFollowsTheFieldKindWhenAutomatic)
     focus(name);
     EXPECT_EQ(CIMECont::RequestedConversionMode(name), CIMECont::kModeHiraganaKana);
     CIMECont::SetSettings(false, false);
+}
+
+// A click into the blank padding of a mask field puts the caret where typing is taken: the typed code
+// is what the field holds. (The caret used to stay after the placeholders, where every character was
+// refused with nothing but a beep.)
+TEST(EstEditCtrl, AClickIntoAMasksPaddingTakesWhatIsTyped)
+{
+    Window w;
+    auto* other = w.add<CEstEditCtrl>();
+    auto* code = w.add<CEstEditCtrl>();
+    code->SetMaskInput(4, "&&&&", ' ');
+    w.show();
+    focus(other);
+    for (const QPoint& at : {QPoint(code->width() - 4, code->height() / 2), QPoint(code->width() / 2, 4)}) {
+        SCOPED_TRACE(at.x());
+        code->SetText("");
+        focus(other);
+        QTest::mouseClick(code, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(code->hasFocus());
+        EXPECT_EQ(code->Model().Caret(), 0);
+        const int beeps = code->Model().BeepCount();
+        QTest::keyClicks(code, "x01");
+        EXPECT_EQ(shown(*code), "X01 ");
+        EXPECT_EQ(code->GetText(), "X01 ");
+        EXPECT_EQ(code->Model().BeepCount(), beeps);
+        // The next click after the typed part: typing goes on there.
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() - 4, code->height() / 2));
+        EXPECT_EQ(code->Model().Caret(), 3);
+    }
+}
+
+// A refused key shows on the field (its frame in red for a moment), not only as a beep a user may never
+// hear.
+TEST(EstEditCtrl, ARefusedKeyShowsOnTheField)
+{
+    Window w;
+    auto* date = w.add<CEstEditCtrl>();
+    date->SetMaskInput(-1, "9999", ' ');
+    w.show();
+    focus(date);
+    date->Model().SetCaret(0);
+    EXPECT_FALSE(date->IsShowingRefusal());
+    const QColor before = date->grab().toImage().pixelColor(1, date->height() / 2);
+    QTest::keyClicks(date, "a");
+    EXPECT_EQ(date->Model().BeepCount(), 1);
+    EXPECT_TRUE(date->IsShowingRefusal());
+    const QColor shownColor = date->grab().toImage().pixelColor(1, date->height() / 2);
+    EXPECT_NE(shownColor, before);
+    EXPECT_GT(shownColor.red(), 150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !date->IsShowingRefusal(); }, 5000));
+    EXPECT_EQ(date->grab().toImage().pixelColor(1, date->height() / 2), before);
+    QTest::keyClicks(date, "1"); // a key taken shows nothing
+    EXPECT_EQ(shown(*date), "1   ");
+    EXPECT_FALSE(date->IsShowingRefusal());
+}
+
+// Ctrl+Z takes back the field's own typing when it holds some; otherwise it is the window's shortcut,
+// as the menu shows it: after the typing is taken back, the next Ctrl+Z is the window's too.
+TEST(EstEditCtrl, CtrlZIsTheWindowsShortcutWhenTheFieldHasNoTypingToTakeBack)
+{
+    QMainWindow window;
+    auto* field = new CEstEditCtrl(&window);
+    window.setCentralWidget(field);
+    int windowUndos = 0;
+    QAction* undo = window.addAction(QStringLiteral("[行]元に戻す"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QObject::connect(undo, &QAction::triggered, [&] { ++windowUndos; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    focus(field);
+    field->SetText("abc");
+    field->ClearUndo();
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(windowUndos, 1);
+    EXPECT_EQ(shown(*field), "abc");
+
+    field->Model().SetCaret(3);
+    QTest::keyClicks(field, "d");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(*field), "abc"); // the typing first
+    EXPECT_EQ(windowUndos, 1);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(windowUndos, 2); // then the window's step
+    EXPECT_EQ(shown(*field), "abc");
+
+    // With the window's command off, the key stays the field's own (its second undo types again).
+    undo->setEnabled(false);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(windowUndos, 2);
+    EXPECT_EQ(shown(*field), "abcd");
 }
 
 TEST(EstEditCtrl, KeepEnterHoldsTheDefaultButton)

@@ -344,6 +344,46 @@ TEST_F(EditModelTest, MaskEditingTable)
     }
 }
 
+// A click puts the caret where typing is taken: in the blank padding of a group (or on what closes it)
+// at the padding's first position, elsewhere where it landed.
+TEST_F(EditModelTest, AClickIntoAMaskGoesWhereTypingIsTaken)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tmpl;
+        const char* text;
+        int clicked;
+        int caret;
+    };
+    const Case cases[] = {
+        {"empty code field, clicked at its end", "&&&&", "    ", 4, 0},
+        {"empty code field, clicked in the middle", "&&&&", "    ", 2, 0},
+        {"after the typed part", "&&&&", "X0  ", 3, 2},
+        {"right after the typed part", "&&&&", "X0  ", 2, 2},
+        {"inside the typed part", "&&&&", "X0  ", 1, 1},
+        {"a full group keeps the click", "&&&", "ABC", 1, 1},
+        {"after a full last group", "&&&", "ABC", 3, 3},
+        {"a blank between characters is no padding", "CCCC", "a b ", 1, 1},
+        {"on the literal after a part-filled group", "9999年99月99日", "20  年12月13日", 4, 2},
+        {"on the literal after a full group: the next group", "9999年99月99日", "2024年  月13日", 4, 6},
+        {"on the closing literal of the last group", "9999年99月99日", "2024年12月1 日", 12, 11},
+        {"beyond the end", "9999年99月99日", "2024年12月1 日", 14, 14},
+        {"inside a double-byte literal", "9999年99月99日", "2024年12月1 日", 13, 13},
+        {"escaped literal first: the first input position", "\\99", "9 ", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EstEditModel f;
+        f.SetMaskInput(-1, c.tmpl, ' ');
+        f.SetWindowText(c.text);
+        EXPECT_EQ(f.MaskCaretForClick(c.clicked), c.caret);
+    }
+    EstEditModel text;
+    text.SetWindowText("ab  ");
+    EXPECT_EQ(text.MaskCaretForClick(4), 4); // only masks move the caret
+}
+
 TEST_F(EditModelTest, MaskRangeDeletionKeepsLiterals)
 {
     m.SetMaskInput(-1, kDate, '_');
@@ -458,6 +498,29 @@ TEST_F(EditModelTest, OwnUndoSwapsTexts)
 
     m.ClearUndo();
     EXPECT_FALSE(m.Undo());
+}
+
+// The field holds typing of its own to take back only until an undo took it back; more typing, or a
+// new saved text, holds some again.
+TEST_F(EditModelTest, TypingToUndoIsThereUntilItIsUndone)
+{
+    m.SetWindowText("x");
+    m.SetCaret(1);
+    EXPECT_FALSE(m.HasTypingToUndo());
+    typeKeys(m, U"ab");
+    EXPECT_TRUE(m.HasTypingToUndo());
+    EXPECT_TRUE(m.Undo());
+    EXPECT_EQ(m.WindowText(), "x");
+    EXPECT_FALSE(m.HasTypingToUndo()); // a second undo would type it again: no typing of its own
+    EXPECT_TRUE(m.CanUndo());
+    m.SetCaret(1);
+    typeKeys(m, U"c");
+    EXPECT_TRUE(m.HasTypingToUndo());
+    m.ClearUndo();
+    EXPECT_FALSE(m.HasTypingToUndo());
+    pressKey(m, vk::kBack); // a deletion is a change of its own too
+    EXPECT_EQ(m.WindowText(), "x");
+    EXPECT_TRUE(m.HasTypingToUndo());
 }
 
 TEST_F(EditModelTest, TypeTextAndControlCharacters)
