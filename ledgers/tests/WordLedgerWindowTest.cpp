@@ -227,6 +227,9 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     testsupport::ModalDialogs dialogs;
     // Add a group, name it, OK: the ledger gets it.
     dialogs.then<CStrMstGrpDlg>([](CStrMstGrpDlg* dlg) {
+        // The user clicks in the dialog once it is in front: an editor opened before the dialog took the
+        // activation would close again when it does.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
         QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
         // The new row's editor opens once the click is over.
         ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->list()->openEditor() != nullptr; }));
