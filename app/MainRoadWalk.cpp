@@ -1559,16 +1559,26 @@ void MainRoadWalk::planTreeAndToolbarSteps()
     add(
         "open 仮設工事 for the way back", [w, scaffold] { return w->idle() && w->node(scaffold); },
         [w, scaffold] { w->openFromTree(w->node(scaffold), false); });
+    // The user is in the list's cell: the main window active (a message box just closed gives it the
+    // activation back later on a busy machine), the keyboard in the list.
     add(
-        "表示 > 階層ウインドウ from the list",
+        "the list's cell for the way back",
         [w, scaffold] {
             const tree::TreeNode* node = w->node(scaffold);
             return node && w->showing(node->id);
         },
-        [this, w] {
+        [w] {
+            w->frame()->activateWindow();
             gridTarget(w->detail())->setFocus();
-            must(w->command(IDM_SHOWTREEWINDOW));
         });
+    add(
+        "表示 > 階層ウインドウ from the list",
+        [w] {
+            QWidget* focused = QApplication::focusWidget();
+            return w->idle() && w->detail() && focused &&
+                   (focused == w->detail() || w->detail()->isAncestorOf(focused));
+        },
+        [this, w] { must(w->command(IDM_SHOWTREEWINDOW)); });
     add(
         "the tree again",
         [w] { return w->idle() && w->frame()->treePane().mode() == CTreeViewPane::TreeShown; },

@@ -9,6 +9,7 @@
 #include "widgets/edit/QtVirtualKey.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -63,10 +64,22 @@ void EditCtrl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A scroll took the editor down from its cell and left it the focus: a character brings the cell
+    // back and goes into it, as typed into the grid.
+    if (isHidden() && TypesPrintableCharacter(*event))
+        m_view.PlaceEditorForTyping();
     CEstEditCtrl::keyPressEvent(event);
     // The field leaves Enter and Escape to a dialog around it; in the grid nothing around it may
     // handle a key a second time.
     event->accept();
+}
+
+void EditCtrl::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A text an input method commits into the editor while it is down, as a typed character (above).
+    if (isHidden() && !event->commitString().isEmpty())
+        m_view.PlaceEditorForTyping();
+    CEstEditCtrl::inputMethodEvent(event);
 }
 
 void EditCtrl::mouseDoubleClickEvent(QMouseEvent* event)

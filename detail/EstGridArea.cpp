@@ -160,9 +160,7 @@ void EstGridArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     // A character while the editor is not on the cursor cell: the editor takes the cell and the key.
-    const Qt::KeyboardModifiers typing = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (typing == Qt::NoModifier && !event->text().isEmpty() && event->text().front().isPrint() &&
-        m_view.PlaceEditorForTyping()) {
+    if (TypesPrintableCharacter(*event) && m_view.PlaceEditorForTyping()) {
         QApplication::sendEvent(m_view.editor(), event);
         return;
     }

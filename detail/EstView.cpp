@@ -579,14 +579,26 @@ void CEstView::OnGridScrolled()
 
 void CEstView::scheduleCursorCheck()
 {
-    // After a scroll the editor comes back on its cell only when the cell is wholly visible.
+    // After a scroll the editor comes back on its cell only when the cell is wholly visible. An editor
+    // still standing on the cursor cell when the check comes (after a resize, or a click that came
+    // first) stays as the user left it.
     if (m_cursorCheckPending)
         return;
     m_cursorCheckPending = true;
     QTimer::singleShot(0, this, [this] {
         m_cursorCheckPending = false;
-        if (m_initialized)
-            MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, false);
+        if (!m_initialized)
+            return;
+        if (m_cursorPlaced && m_editorShown && !m_editor->isHidden() && editorHoldsCursorCell()) {
+            // It only moves with its cell. Placed again, it would store and reload the cell with its
+            // text selected, so that the next key replaced what was typed; or, its cell not wholly on
+            // the screen (the name column in the narrow pane), it would go down with the focus in it
+            // and the next key would only bring it back.
+            const GridRect cell = m_geo.cellRect(m_cursor.col, m_cursor.line, m_cursor.sub);
+            m_editor->move(cell.left, cell.top);
+            return;
+        }
+        MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, false);
     });
 }
 

@@ -91,7 +91,8 @@ void CEstView::LoadEditText(bool reload)
 
 bool CEstView::PlaceEditorForTyping()
 {
-    if (m_cursorPlaced || m_storing || m_sel.mode() != LineSelection::kNone || IsReadOnly())
+    if ((m_cursorPlaced && m_editorShown) || m_storing || m_moving || m_sel.mode() != LineSelection::kNone ||
+        IsReadOnly())
         return false;
     const int id = m_columns.idAt(m_cursor.col);
     if (id < 0 || id == kColClick || id == kColFlag)

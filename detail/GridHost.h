@@ -44,8 +44,9 @@ public:
     // modifiers: vk::kModShift / kModCtrl / kModAlt bits of the key press.
     virtual int HandleKey(unsigned key, unsigned modifiers) = 0;
     // A character typed while the cursor cell is not placed (it was not wholly on screen, as in the
-    // narrow pane): the cell is brought into view as far as it goes and the editor placed on it with
-    // the cell's text, so that the character goes on to the editor. False when the cell takes no input.
+    // narrow pane) or its editor is down (a scroll took it): the cell is brought into view as far as it
+    // goes and the editor placed on it with the cell's text, so that the character goes on to the
+    // editor. False when the editor already stands on the cell or the cell takes no input.
     virtual bool PlaceEditorForTyping() = 0;
     // 貼り付け[回数指定] of a text dropped on the editor: posted to the view, whose handler asks the
     // count and pastes.

@@ -95,6 +95,19 @@ public:
     int takeChecked() { return std::exchange(m_checked, 0); }
     std::vector<std::string> takeFaults() { return std::exchange(m_faults, {}); }
 
+    // Checks a window the program shows without a loop of its own.
+    void check(QWidget& window)
+    {
+        ++m_checked;
+        for (std::string& fault : testsupport::AccessKeyFaults(window))
+            m_faults.push_back(std::move(fault));
+        // The windows it keeps beside itself (the print dialog's selection window).
+        for (QDialog* own : window.findChildren<QDialog*>())
+            if (own->isWindow())
+                for (std::string& fault : testsupport::AccessKeyFaults(*own))
+                    m_faults.push_back(std::move(fault));
+    }
+
 private:
     void poll()
     {
@@ -102,14 +115,7 @@ private:
         if (!modal || modal == m_last)
             return;
         m_last = modal;
-        ++m_checked;
-        for (std::string& fault : testsupport::AccessKeyFaults(*modal))
-            m_faults.push_back(std::move(fault));
-        // The windows it keeps beside itself (the print dialog's selection window).
-        for (QDialog* own : modal->findChildren<QDialog*>())
-            if (own->isWindow())
-                for (std::string& fault : testsupport::AccessKeyFaults(*own))
-                    m_faults.push_back(std::move(fault));
+        check(*modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
@@ -283,7 +289,14 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
         {"password", [&] { RunModal(app::CPasswordDlg(password, prompter, true)); }},
         {"password change", [&] { RunModal(CRepassWordDlg(password, prompter, true)); }},
         {"tree combo option", [] { RunModal(app::CSecrectSetDlg(0)); }},
-        {"splash", [] { RunModal(app::CSplashDlg()); }},
+        // Shown as the start shows it, without a loop of its own (Qt lets the events run while a splash
+        // window shows, so a loop of its own could be left before it began).
+        {"splash",
+         [&] {
+             app::CSplashDlg splash;
+             splash.show();
+             checker.check(splash);
+         }},
         {"preview wait", [] { RunModal(app::CPrevWaitDlg()); }},
         {"exit", [&] { RunModal(app::CAppEndDlg(profile, settings)); }},
         {"toolbar buttons", [&] { RunModal(app::CToolbarCustomizeDlg(app::ToolbarLayout(), 0, false)); }},

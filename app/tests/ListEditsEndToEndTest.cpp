@@ -2,7 +2,8 @@
 // pane as a fresh installation shows it: a list open while the estimate's rounding changes shows,
 // totals, recalculates and stores with the new rounding, and a cell clicked into and left without typing
 // changes nothing and asks nothing; a work type renamed in its parent's list is renamed in the tree and
-// in TreeData; the blank an empty name cell holds never becomes part of a typed name.
+// in TreeData; the blank an empty name cell holds never becomes part of a typed name; no key typed into
+// a cell is lost while the list changes size.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -26,6 +27,7 @@
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -359,6 +361,52 @@ TEST_F(ListEditsTest, TheBlankOfAnEmptyNameCellNeverBecomesPartOfATypedName)
     QTest::keyClick(view->editor(), Qt::Key_Delete);
     click(view, detail::kColName, 0);
     EXPECT_EQ(names(list), "足場,養生,,Rail");
+}
+
+// The list in the pane changes size while the user types a name into one of its empty lines (its name
+// column is wider than the pane shows): the window's update after the resize comes before the first key
+// or between two keys, and every key is kept, the first one too.
+TEST_F(ListEditsTest, EveryKeyTypedIntoACellWhileTheListChangesSizeIsKept)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    CEstView* view = openList(list);
+    ASSERT_TRUE(view);
+    const auto names = [&] {
+        return Database::open(m_work)
+            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
+                         " ORDER BY Order1)",
+                         {Value(std::int64_t{list})})
+            ->toText();
+    };
+    struct Case
+    {
+        const char* name;
+        long line;
+        const char* beforeUpdate; // typed before the resize's update is delivered
+        const char* afterUpdate;
+        int height; // the main window's new height
+        const char* names;
+    };
+    const Case cases[] = {
+        {"the update before the first key", 2, "", "Post", 860, "足場,養生,Post"},
+        {"the update between two keys", 3, "Ra", "il", 900, "足場,養生,Post,Rail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(view, detail::kColName, c.line);
+        ASSERT_EQ(QApplication::focusWidget(), view->editor());
+        ASSERT_EQ(view->editor()->GetText(), "");
+        const int gridHeight = view->gridArea()->viewport()->height();
+        m_frame->resize(m_frame->width(), c.height);
+        ASSERT_NE(view->gridArea()->viewport()->height(), gridHeight) << "the list took its new size";
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.beforeUpdate));
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.afterUpdate));
+        click(view, detail::kColName, 0);
+        EXPECT_EQ(names(), c.names);
+    }
 }
 
 } // namespace

@@ -112,8 +112,7 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     ASSERT_TRUE(frame.IsCommandProvided(app::ID_SHOW_WORD_LEDGER));
     // Alt+S, although the menu bar's 特殊(&S) has the same access key.
     QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    QApplication::processEvents();
-    ASSERT_TRUE(ledger->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
     EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));
     // The pane has its instance over the same words.
     auto* pane =
@@ -122,16 +121,18 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     EXPECT_EQ(pane->list()->model()->rowCount(), ledger->list()->model()->rowCount());
 
     ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
-    QApplication::processEvents();
-    ASSERT_TRUE(ledger->controller().isEditing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->controller().isEditing(); }));
     {
         testsupport::ModalDialogs dialogs;
         dialogs.then<ledgers::CStrMstGrpDlg>([](ledgers::CStrMstGrpDlg* dlg) {
             dlg->list()->setFocusRow(dlg->groupRows().rowCount() - 1); // the end marker: add at the end
+            // The user clicks in the dialog once it is in front: an editor opened before the dialog took
+            // the activation would close again when it does.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
             QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
-            QTest::qWait(30);
+            // The new row's editor opens once the click is over.
+            ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->list()->openEditor() != nullptr; }));
             QLineEdit* editor = dlg->list()->openEditor();
-            ASSERT_TRUE(editor);
             editor->selectAll();
             Type(editor, QStringLiteral("屋根工事"));
             QTest::keyClick(editor, Qt::Key_Return);
@@ -144,12 +145,11 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     // Choose the new group with the keyboard and type a word into its (empty) list.
     ledger->groupSelector()->setFocus();
     QTest::keyClick(ledger->groupSelector(), Qt::Key_End);
-    QApplication::processEvents();
-    ASSERT_EQ(ledger->groupSelector()->currentIndex(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->groupSelector()->currentIndex() == 4; }));
     ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    QApplication::processEvents();
+    // The new row's editor opens once the command is over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->list()->openEditor() != nullptr; }));
     QLineEdit* editor = ledger->list()->openEditor();
-    ASSERT_TRUE(editor);
     Type(editor, QStringLiteral("瓦棒葺き"));
     m_prompter.answer(framework::IDYES); // "単語台帳のﾃﾞｰﾀを保存しますか"
     ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
@@ -181,13 +181,12 @@ TEST_F(WordLedgerEndToEnd, AWordLedgerStoreThatFailsAtTheCloseKeepsTheProgramOpe
     auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
     ASSERT_TRUE(ledger);
     QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    QApplication::processEvents();
-    ASSERT_TRUE(ledger->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
     ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
     ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    QApplication::processEvents();
+    // The new row's editor opens once the command is over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->list()->openEditor() != nullptr; }));
     QLineEdit* editor = ledger->list()->openEditor();
-    ASSERT_TRUE(editor);
     Type(editor, QStringLiteral("仮囲い"));
     const std::vector<std::string> before = Column(ledgerFile(), "SELECT Str FROM \"1\"");
     platform::db::Database::open(ledgerFile())
@@ -311,9 +310,9 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenT
     // In the edit mode the last one began, a word goes into the file made again.
     ASSERT_TRUE(top->controller().isEditing());
     top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    QApplication::processEvents();
+    // The new row's editor opens once the command is over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top->list()->openEditor() != nullptr; }));
     QLineEdit* editor = top->list()->openEditor();
-    ASSERT_TRUE(editor);
     Type(editor, QStringLiteral("仮囲い"));
     m_prompter.answer(framework::IDYES); // "単語台帳のﾃﾞｰﾀを保存しますか"
     top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
@@ -332,12 +331,12 @@ TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldOnceAfterTheSaveQuest
     auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
     ASSERT_TRUE(top);
     QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
     top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
     top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    QApplication::processEvents();
+    // The new row's editor opens once the command is over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top->list()->openEditor() != nullptr; }));
     QLineEdit* editor = top->list()->openEditor();
-    ASSERT_TRUE(editor);
     Type(editor, QStringLiteral("仮囲い"));
     const std::size_t shownBefore = m_prompter.shown().size();
     {

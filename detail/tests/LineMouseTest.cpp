@@ -157,8 +157,7 @@ TEST_F(LineMouseTest, ALongPressSelectsTheLineAndInsideTheSelectionStartsItsDrag
 
     // Held on a data cell without moving: the line becomes a selection being dragged.
     QTest::mousePress(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
-    QTest::qWait(200);
-    EXPECT_EQ(view->selectionMode(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->selectionMode() == 1; }));
     QTest::mouseRelease(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
     EXPECT_EQ(view->selectionMode(), 2);
     EXPECT_EQ(view->selectionFirst(), 1);
@@ -166,7 +165,7 @@ TEST_F(LineMouseTest, ALongPressSelectsTheLineAndInsideTheSelectionStartsItsDrag
 
     // Held inside the made selection: its drag starts.
     QTest::mousePress(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drags == 1; }));
     QTest::mouseRelease(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 1));
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(button, 1);

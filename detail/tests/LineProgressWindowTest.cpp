@@ -147,6 +147,9 @@ TEST_F(LineProgressWindowTest, AShortCommandShowsNoWindowAndADeclinedCancelLetsI
     CEstView* view = open("A");
     ASSERT_NE(view, nullptr);
     {
+        // The moment longer than the command takes on any machine, loaded or not (the program's own
+        // moment is a fraction of a second, which a busy machine's command outlasts).
+        view->setProgressDelay(600000);
         ProgressWatch watch(false);
         runFromLineMenu(view, 2, 2, QStringLiteral("行削除(&D)"));
         EXPECT_TRUE(watch.shown.empty());

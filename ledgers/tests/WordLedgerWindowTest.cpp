@@ -227,10 +227,13 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
     testsupport::ModalDialogs dialogs;
     // Add a group, name it, OK: the ledger gets it.
     dialogs.then<CStrMstGrpDlg>([](CStrMstGrpDlg* dlg) {
+        // The user clicks in the dialog once it is in front: an editor opened before the dialog took the
+        // activation would close again when it does.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
         QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
-        QTest::qWait(30);
+        // The new row's editor opens once the click is over.
+        ASSERT_TRUE(QTest::qWaitFor([dlg] { return dlg->list()->openEditor() != nullptr; }));
         QLineEdit* editor = dlg->list()->openEditor();
-        ASSERT_TRUE(editor);
         editor->selectAll();
         Type(editor, QStringLiteral("足場工事"));
         QTest::mouseClick(dlg->okButton(), Qt::LeftButton);

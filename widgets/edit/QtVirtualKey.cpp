@@ -132,3 +132,9 @@ std::u32string CharactersOfKey(const QKeyEvent& event)
             out += ch;
     return out;
 }
+
+bool TypesPrintableCharacter(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers typing = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return typing == Qt::NoModifier && !event.text().isEmpty() && event.text().front().isPrint();
+}

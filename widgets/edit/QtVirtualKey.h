@@ -12,3 +12,5 @@ unsigned ModifierBitsFromQt(Qt::KeyboardModifiers modifiers);
 // The characters a key press types: control characters for Backspace (8), Tab (9), Enter (13),
 // Escape (27) and Ctrl+letter (1-26); the event's text otherwise; none with Alt held.
 std::u32string CharactersOfKey(const QKeyEvent& event);
+// Whether a key press types a printable character: with Shift or on the keypad, never with Ctrl or Alt.
+bool TypesPrintableCharacter(const QKeyEvent& event);

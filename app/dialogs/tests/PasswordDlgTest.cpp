@@ -94,7 +94,9 @@ TEST_F(PasswordDlgTest, FirstPasswordIsConfirmedThenStoredAsAHash)
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(password.IsSet());
-    EXPECT_EQ(stored().find("PW"), std::string::npos);
+    // A hash, never the password: its salt and hash are random text, which holds "PW" now and then.
+    EXPECT_EQ(password.StoredKind(), settings::StartupPassword::Kind::Hashed);
+    EXPECT_EQ(stored().rfind("$argon2id$", 0), 0u) << stored();
     EXPECT_TRUE(password.Verify("PW"));
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
