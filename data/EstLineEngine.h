@@ -442,6 +442,11 @@ private:
     long pasteTextRow(std::string_view text, const PasteColumnTable& table, CEstItemSet* set, long upperId,
                       long position, LineTotals* out, std::vector<CLineFlagData>* marks, int options);
     void parseTextRow(std::string_view text, const PasteColumnTable& table, CEstItemData* line);
+    // A new line put on the empty target line at position: its range link and mark, its place and its
+    // figures. The amounts it adds (not yet written, its range end left alone).
+    std::pair<platform::Currency, platform::Currency> placeNewLine(CEstItemData* line, CEstItemSet* set,
+                                                                   long upperId, long position,
+                                                                   const NewLineTarget& target);
     // A text row as a new line stored over the empty target line (not yet written; its change goes
     // to out and to its range end).
     CEstItemData newTextLine(std::string_view text, const PasteColumnTable& table, CEstItemSet* set,

@@ -162,28 +162,11 @@ long CEstLineEngine::PasteRowFromSet(const estdata::PasteSource& source, CEstIte
 CEstItemData CEstLineEngine::newCopiedLine(CEstItemData line, CEstItemSet* set, long upperId, long position,
                                            const NewLineTarget& target, LineTotals* out)
 {
-    line.m_SyokeiListID = target.link;
-    if (target.link >= 0 && target.mark == kMarkUnitPriceLine)
-        line.m_LineFlag1 = kMarkUnitPriceLine;
-    line.m_Order1 = position;
-    line.m_UpperID = upperId;
     if (line.m_Name1.empty())
         line.m_Name1 = " ";
     if (line.m_Name2.empty())
         line.m_Name2 = " ";
-    // StoreRow(RangeEnd) over the empty line: its amounts were 0, so the change is the new amounts.
-    ClearTotals();
-    CalcRowData(&line);
-    CEstItemData stored;
-    std::array<Value, CEstItemData::kFieldCount> values;
-    line.StoreToValues(values, true);
-    stored.LoadFromValues(values);
-    Currency change1, change2;
-    if (amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
-                    stored.m_LineFlag3, stored.m_SyokeiListID)) {
-        change1 = orZero(stored.m_Kingaku1);
-        change2 = orZero(stored.m_Kingaku2);
-    }
+    auto [change1, change2] = placeNewLine(&line, set, upperId, position, target);
     if (out) {
         out->m_Amount1 = change1;
         out->m_Amount2 = change2;

@@ -176,6 +176,28 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
     return 1;
 }
 
+std::pair<Currency, Currency> CEstLineEngine::placeNewLine(CEstItemData* line, CEstItemSet* set, long upperId,
+                                                           long position, const NewLineTarget& target)
+{
+    line->m_SyokeiListID = target.link;
+    if (target.link >= 0 && target.mark == kMarkUnitPriceLine)
+        line->m_LineFlag1 = kMarkUnitPriceLine;
+    line->m_Order1 = position;
+    line->m_UpperID = upperId;
+
+    // StoreRow(RangeEnd) over the empty line: its amounts were 0, so the change is the new amounts.
+    ClearTotals();
+    CalcRowData(line);
+    CEstItemData stored;
+    std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+    line->StoreToValues(values, true);
+    stored.LoadFromValues(values);
+    if (!amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
+                     stored.m_LineFlag3, stored.m_SyokeiListID))
+        return {};
+    return {orZero(stored.m_Kingaku1), orZero(stored.m_Kingaku2)};
+}
+
 CEstItemData CEstLineEngine::newTextLine(std::string_view text, const PasteColumnTable& table,
                                          CEstItemSet* set, long upperId, long position,
                                          const NewLineTarget& target, LineTotals* out, int options)
@@ -183,25 +205,7 @@ CEstItemData CEstLineEngine::newTextLine(std::string_view text, const PasteColum
     CEstItemData line = textLine(text, table, upperId);
     applyFigureOptions(
         &line, options & (PasteFlat | PasteClearQuantity | PasteClearEstimatePrice | PasteClearCostPrice));
-    line.m_SyokeiListID = target.link;
-    if (target.link >= 0 && target.mark == kMarkUnitPriceLine)
-        line.m_LineFlag1 = kMarkUnitPriceLine;
-    line.m_Order1 = position;
-    line.m_UpperID = upperId;
-
-    // StoreRow(RangeEnd) over the empty line: its amounts were 0, so the change is the new amounts.
-    ClearTotals();
-    CalcRowData(&line);
-    CEstItemData stored;
-    std::array<platform::db::Value, CEstItemData::kFieldCount> values;
-    line.StoreToValues(values, true);
-    stored.LoadFromValues(values);
-    Currency change1, change2;
-    if (amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
-                    stored.m_LineFlag3, stored.m_SyokeiListID)) {
-        change1 = orZero(stored.m_Kingaku1);
-        change2 = orZero(stored.m_Kingaku2);
-    }
+    auto [change1, change2] = placeNewLine(&line, set, upperId, position, target);
     if (line.m_SyokeiListID != -1)
         UpdateRangeEndRow(set, line.m_SyokeiListID, change1, change2);
     if (out) {
