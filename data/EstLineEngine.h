@@ -466,6 +466,12 @@ private:
     CEstItemData newCopiedLine(CEstItemData line, CEstItemSet* set, long upperId, long position,
                                const NewLineTarget& target, LineTotals* out);
     void preparePasteRows(CEstItemSet* set, long upperId, long position, long count, int options);
+    // Room for count pasted rows at position whose new lines are inserted at once afterwards; each
+    // returns the first position that makes a new line. Inserted: the node's lines from position on
+    // move down count (a progress step a row). Written over: the lines there are erased (with the
+    // question; refused when too deep), a progress step for each row beyond them.
+    long shiftForNewLines(CEstItemSet* set, long upperId, long position, long count);
+    long eraseForNewLines(CEstItemSet* set, long upperId, long position, long count);
     void applyFigureOptions(CEstItemData* line, int options) const;
     [[noreturn]] void refuseDepth();
     void startPasteProgress(int count);

@@ -82,13 +82,33 @@ void CEstLineEngine::preparePasteRows(CEstItemSet* set, long upperId, long posit
     }
     // Only lines that exist need erasing (and the question); the rest are appended empty.
     const long last = position + count - 1;
-    auto counted = set->database()->queryValue(
-        "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
-        {upperId});
-    const long lines = counted ? static_cast<long>(counted->toInt64()) : 0;
+    const long lines = lineCount(set, upperId);
     if (position < lines && !EraseForPaste(set, upperId, position, std::min(last, lines - 1)))
         throw CCalcException(CCalcException::HierarchyTooDeep);
     EnsureRows(set, upperId, last);
+}
+
+long CEstLineEngine::shiftForNewLines(CEstItemSet* set, long upperId, long position, long count)
+{
+    ShiftOrder(set, upperId, position, static_cast<int>(count));
+    if (framework::ProgressSink* progress = m_services.progress.progress())
+        progress->addRange(static_cast<int>(count));
+    for (long i = 0; i < count; ++i)
+        stepProgress();
+    return position;
+}
+
+long CEstLineEngine::eraseForNewLines(CEstItemSet* set, long upperId, long position, long count)
+{
+    // Only lines that exist need erasing (and the question); the rest are new.
+    const long last = position + count - 1;
+    const long lines = lineCount(set, upperId);
+    if (position < lines && !EraseForPaste(set, upperId, position, std::min(last, lines - 1)))
+        throw CCalcException(CCalcException::HierarchyTooDeep);
+    const long firstNew = std::max(position, lines);
+    for (long order1 = firstNew; order1 <= last; ++order1)
+        stepProgress(false);
+    return firstNew;
 }
 
 // ---- Text lines ----
@@ -113,26 +133,11 @@ int CEstLineEngine::PasteTextRows(CEstItemSet* set, long upperId, std::string_vi
     long firstNew = position + n; // rows from here on make new lines
     if (options & PasteInsert) {
         if (position >= 0) {
-            ShiftOrder(set, upperId, position, static_cast<int>(n));
+            firstNew = shiftForNewLines(set, upperId, position, n);
             target = insertTarget(set, upperId, position);
-            if (framework::ProgressSink* progress = m_services.progress.progress())
-                progress->addRange(static_cast<int>(n));
-            for (long i = 0; i < n; ++i)
-                stepProgress();
-            firstNew = position;
         }
     } else {
-        // Only lines that exist need erasing (and the question); the rest are new.
-        const long last = position + n - 1;
-        auto counted = set->database()->queryValue(
-            "SELECT COUNT(*) FROM " + platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1",
-            {upperId});
-        const long lines = counted ? static_cast<long>(counted->toInt64()) : 0;
-        if (position < lines && !EraseForPaste(set, upperId, position, std::min(last, lines - 1)))
-            throw CCalcException(CCalcException::HierarchyTooDeep);
-        firstNew = std::max(position, lines);
-        for (long order1 = firstNew; order1 <= last; ++order1)
-            stepProgress(false);
+        firstNew = eraseForNewLines(set, upperId, position, n);
     }
     startPasteProgress(static_cast<int>(n));
     // Only the node's lines were made, moved or erased since the set was read: their keys are taken
@@ -519,24 +524,12 @@ int CEstLineEngine::PasteCopiedRange(CEstItemSet* target, long upperId, const es
     NewLineTarget place;
     if (options & PasteInsert) {
         place = insertTarget(target, upperId, position);
-        if (place.link != -1) {
+        if (place.link != -1)
             preparePasteRows(target, upperId, position, n, options);
-        } else {
-            ShiftOrder(target, upperId, position, static_cast<int>(n));
-            if (framework::ProgressSink* progress = m_services.progress.progress())
-                progress->addRange(static_cast<int>(n));
-            for (long i = 0; i < n; ++i)
-                stepProgress();
-            firstNew = position;
-        }
+        else
+            firstNew = shiftForNewLines(target, upperId, position, n);
     } else {
-        const long last = position + n - 1;
-        const long count = lineCount(target, upperId);
-        if (position < count && !EraseForPaste(target, upperId, position, std::min(last, count - 1)))
-            throw CCalcException(CCalcException::HierarchyTooDeep);
-        firstNew = std::max(position, count);
-        for (long order1 = firstNew; order1 <= last; ++order1)
-            stepProgress(false);
+        firstNew = eraseForNewLines(target, upperId, position, n);
     }
     startPasteProgress(static_cast<int>(n));
     // Only the node's lines were made, moved or erased since the caller read the set: their keys are
