@@ -2,11 +2,9 @@
 // file, 1,000 selected lines deleted with their undo step, that step undone, and a paste count
 // filling a quantity into 100 lines and a unit into 1,000 lines (one undo step each). The window's
 // line commands beside their floor are WindowLineEditBench's.
-#include "data/CopyBuffer.h"
-#include "data/EstDoc.h"
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
-#include "data/EstUndoBuf.h"
+#include "detail/bench/LineEditBenchHost.h"
 #include "detail/model/CellCommit.h"
 #include "detail/model/EstColumnData.h"
 #include "detail/model/LineClipboard.h"
@@ -23,51 +21,27 @@
 
 namespace {
 
+using Bench = LineEditBenchHost;
+
 struct File
 {
-    File(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host, const std::string& path,
-         settings::SysSetData& settings)
+    File(Bench& b, const std::string& path) : path(path)
     {
-        settings.Est.WorkPath = path;
-        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), settings.Est);
-        this->path = path;
-        (void)records;
-        (void)host;
+        b.settings.Est.WorkPath = path;
+        built = testsupport::BuildEstimate(path, testsupport::LargeEstimateText(), b.settings.Est);
     }
-    std::unique_ptr<CEstDoc> open(testsupport::BenchRecordsetHost& records, testsupport::FakeEngineHost& host,
-                                  testsupport::FakeEngineView& view, settings::SysSetData& settings,
-                                  const std::string& node)
-    {
-        auto doc = std::make_unique<CEstDoc>(host.services(records),
-                                             estdata::DetailOpenContext{path, "", built.id(node)});
-        view.m_node = built.id(node);
-        doc->AttachEngine(&view, settings.Est);
-        doc->OnNewDocument();
-        return doc;
-    }
+    std::unique_ptr<CEstDoc> open(Bench& b, const std::string& node) { return b.open(path, built.id(node)); }
     std::string path;
     testsupport::BuiltEstimate built;
-};
-
-struct Bench
-{
-    testsupport::TempDir dir;
-    testsupport::BenchRecordsetHost records{dir.path()};
-    testsupport::FakeEngineHost host;
-    testsupport::FakeEngineView view;
-    settings::SysSetData settings;
-    CEstUndoBuf undo{records, nullptr};
-    estdata::CopyBuffer buffer{records, dir.path() / "work"};
-    Bench() { host.m_undo = &undo; }
 };
 
 void Copy2000LinesAndPasteIntoAnotherFile(benchmark::State& state)
 {
     Bench b;
-    File source(b.records, b.host, b.dir.file("source.qvl").string(), b.settings);
-    File target(b.records, b.host, b.dir.file("target.qvl").string(), b.settings);
-    auto from = source.open(b.records, b.host, b.view, b.settings, "T0");
-    auto to = target.open(b.records, b.host, b.view, b.settings, "T1");
+    File source(b, b.dir.file("source.qvl").string());
+    File target(b, b.dir.file("target.qvl").string());
+    auto from = source.open(b, "T0");
+    auto to = target.open(b, "T1");
     for (auto _ : state) {
         const auto data = detail::LineClipboard(*from, b.settings.Est)
                               .Copy(b.buffer, 0, 1999, false,
@@ -90,8 +64,8 @@ BENCHMARK(Copy2000LinesAndPasteIntoAnotherFile)->Unit(benchmark::kMillisecond)->
 void Delete1000LinesWithUndoStep(benchmark::State& state)
 {
     Bench b;
-    File file(b.records, b.host, b.dir.file("delete.qvl").string(), b.settings);
-    auto doc = file.open(b.records, b.host, b.view, b.settings, "T2");
+    File file(b, b.dir.file("delete.qvl").string());
+    auto doc = file.open(b, "T2");
     for (auto _ : state) {
         if (!detail::LineOperations(*doc).Delete(500, 1499)) {
             state.SkipWithError("delete failed");
@@ -109,8 +83,8 @@ BENCHMARK(Delete1000LinesWithUndoStep)->Unit(benchmark::kMillisecond)->Iteration
 void UndoOfThe1000LineDelete(benchmark::State& state)
 {
     Bench b;
-    File file(b.records, b.host, b.dir.file("undo.qvl").string(), b.settings);
-    auto doc = file.open(b.records, b.host, b.view, b.settings, "T2");
+    File file(b, b.dir.file("undo.qvl").string());
+    auto doc = file.open(b, "T2");
     for (auto _ : state) {
         state.PauseTiming();
         detail::LineOperations(*doc).Delete(500, 1499);
@@ -133,8 +107,8 @@ struct NoQuestions : detail::CommitQuestions
 void PasteCount(benchmark::State& state, int columnId, int count)
 {
     Bench b;
-    File file(b.records, b.host, b.dir.file("count.qvl").string(), b.settings);
-    auto doc = file.open(b.records, b.host, b.view, b.settings, "T2");
+    File file(b, b.dir.file("count.qvl").string());
+    auto doc = file.open(b, "T2");
     NoQuestions questions;
     const EstUpdateData chain;
     int round = 0;

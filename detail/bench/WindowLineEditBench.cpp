@@ -4,10 +4,8 @@
 // copy of the file's lines into the undo database that a whole-table undo step cannot do without. A
 // program of its own: the 100,000-line files take most of the time a benchmark program may have in
 // the checks.
-#include "data/CopyBuffer.h"
-#include "data/EstDoc.h"
-#include "data/EstUndoBuf.h"
 #include "data/SeedFiles.h"
+#include "detail/bench/LineEditBenchHost.h"
 #include "detail/model/LineClipboard.h"
 #include "detail/model/LineOperations.h"
 #include "platform/db/Database.h"
@@ -26,17 +24,7 @@
 
 namespace {
 
-struct Bench
-{
-    testsupport::TempDir dir;
-    testsupport::BenchRecordsetHost records{dir.path()};
-    testsupport::FakeEngineHost host;
-    testsupport::FakeEngineView view;
-    settings::SysSetData settings;
-    CEstUndoBuf undo{records, nullptr};
-    estdata::CopyBuffer buffer{records, dir.path() / "work"};
-    Bench() { host.m_undo = &undo; }
-};
+using Bench = LineEditBenchHost;
 
 enum class WindowEdit { Paste, MasterPaste, Erase, Move };
 
@@ -64,25 +52,13 @@ struct WindowFile
         bench.settings.Est.WorkPath = masterPath;
         master = testsupport::BuildEstimate(masterPath, "W M\n" + testsupport::BenchLines("  ", "m", 1000),
                                             bench.settings.Est);
-        auto masterDoc = std::make_unique<CEstDoc>(
-            bench.host.services(bench.records), estdata::DetailOpenContext{masterPath, "", master.id("M")});
-        bench.view.m_node = master.id("M");
-        masterDoc->AttachEngine(&bench.view, bench.settings.Est);
-        masterDoc->OnNewDocument();
+        auto masterDoc = bench.open(masterPath, master.id("M"));
         block =
             detail::LineClipboard(*masterDoc, bench.settings.Est).Copy(bench.buffer, 0, 999, true, {})->block;
         bench.settings.Est.WorkPath = path;
     }
 
-    std::unique_ptr<CEstDoc> open(const std::string& node)
-    {
-        auto doc = std::make_unique<CEstDoc>(bench.host.services(bench.records),
-                                             estdata::DetailOpenContext{path, "", built.id(node)});
-        bench.view.m_node = built.id(node);
-        doc->AttachEngine(&bench.view, bench.settings.Est);
-        doc->OnNewDocument();
-        return doc;
-    }
+    std::unique_ptr<CEstDoc> open(const std::string& node) { return bench.open(path, built.id(node)); }
 
     Bench bench;
     std::string path;
