@@ -1312,6 +1312,37 @@ void MainRoadWalk::planUnitLedgerTyping()
         });
 }
 
+void MainRoadWalk::addCoverPrintDialogs(const QString& what, const QString& fileName)
+{
+    // The cover print dialog's 印刷, the check before printing and the PDF printer's file name.
+    add(
+        QStringLiteral("the print dialog of ") + what,
+        [] { return modal<cover::CHyosiPrintDlg>() != nullptr; },
+        [this] {
+            cover::CHyosiPrintDlg* dialog = modal<cover::CHyosiPrintDlg>();
+            say(QStringLiteral("cover print dialog ") + dialog->windowTitle());
+            auto* print = dialogs::findControl<QPushButton>(dialog, cover::CHyosiPrintDlg::IDC_PRINT);
+            if (!print || !print->isEnabled())
+                fail(QStringLiteral("the cover's print button is disabled"));
+            else
+                print->click();
+        });
+    add(
+        QStringLiteral("check before printing ") + what,
+        [] { return modal<print::CPrintChkDlg>() != nullptr; },
+        [] {
+            if (auto* ok = dialogs::findControl<QPushButton>(modal<print::CPrintChkDlg>(),
+                                                             print::CPrintChkDlg::IDC_OK))
+                ok->click();
+        });
+    add(
+        QStringLiteral("name the PDF of ") + what, [] { return modal<QFileDialog>() != nullptr; },
+        [this, fileName] {
+            if (!nameFile(modal<QFileDialog>(), m_folder, fileName))
+                fail(QStringLiteral("no name field in the file dialog"));
+        });
+}
+
 void MainRoadWalk::planCoverPrint()
 {
     // The cover just filled, printed from its window's File menu (表紙の印刷): its print dialog, the
@@ -1325,30 +1356,7 @@ void MainRoadWalk::planCoverPrint()
             w->coverView(QStringLiteral("本社表紙"))->editor()->setFocus();
             must(w->command(ID_EST_FILE_PRINT_K));
         });
-    add(
-        "the cover's print dialog", [] { return modal<cover::CHyosiPrintDlg>() != nullptr; },
-        [this] {
-            cover::CHyosiPrintDlg* dialog = modal<cover::CHyosiPrintDlg>();
-            say(QStringLiteral("cover print dialog ") + dialog->windowTitle());
-            auto* print = dialogs::findControl<QPushButton>(dialog, cover::CHyosiPrintDlg::IDC_PRINT);
-            if (!print || !print->isEnabled())
-                fail(QStringLiteral("the cover's print button is disabled"));
-            else
-                print->click();
-        });
-    add(
-        "check before printing the cover", [] { return modal<print::CPrintChkDlg>() != nullptr; },
-        [] {
-            if (auto* ok = dialogs::findControl<QPushButton>(modal<print::CPrintChkDlg>(),
-                                                             print::CPrintChkDlg::IDC_OK))
-                ok->click();
-        });
-    add(
-        "name the cover's PDF", [] { return modal<QFileDialog>() != nullptr; },
-        [this, folder] {
-            if (!nameFile(modal<QFileDialog>(), folder, QStringLiteral("cover.pdf")))
-                fail(QStringLiteral("no name field in the file dialog"));
-        });
+    addCoverPrintDialogs(QStringLiteral("the cover"), QStringLiteral("cover.pdf"));
     add(
         "close the cover",
         [w, pdf] { return w->idle() && QFileInfo::exists(pdf) && w->coverView(QStringLiteral("本社表紙")); },
@@ -1445,29 +1453,7 @@ void MainRoadWalk::planCoverPageAfterChoices()
             frame->layoutView()->area()->setFocus();
             must(coverToolButton(frame, cover::CHyosiFrame::ID_COVER_PRINT));
         });
-    add(
-        "the cover page's print dialog", [] { return modal<cover::CHyosiPrintDlg>() != nullptr; },
-        [this] {
-            auto* print = dialogs::findControl<QPushButton>(modal<cover::CHyosiPrintDlg>(),
-                                                            cover::CHyosiPrintDlg::IDC_PRINT);
-            if (!print || !print->isEnabled())
-                fail(QStringLiteral("the cover's print button is disabled"));
-            else
-                print->click();
-        });
-    add(
-        "check before printing the cover's page", [] { return modal<print::CPrintChkDlg>() != nullptr; },
-        [] {
-            if (auto* ok = dialogs::findControl<QPushButton>(modal<print::CPrintChkDlg>(),
-                                                             print::CPrintChkDlg::IDC_OK))
-                ok->click();
-        });
-    add(
-        "name the cover page's PDF", [] { return modal<QFileDialog>() != nullptr; },
-        [this, folder] {
-            if (!nameFile(modal<QFileDialog>(), folder, QStringLiteral("cover-page.pdf")))
-                fail(QStringLiteral("no name field in the file dialog"));
-        });
+    addCoverPrintDialogs(QStringLiteral("the cover's page"), QStringLiteral("cover-page.pdf"));
     add(
         "back to the cover's list",
         [w, name, pdf] { return w->idle() && QFileInfo::exists(pdf) && coverFrame(w->app, w->tree(), name); },

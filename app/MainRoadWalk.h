@@ -65,6 +65,7 @@ private:
     void planWalk();
     // The cover made on the walk, printed through its window's print command to a PDF.
     void planCoverPrint();
+    void addCoverPrintDialogs(const QString& what, const QString& fileName);
     // The cover again: a discount and tax chosen in its list form, its page said and printed alone
     // ("cover-page.pdf"), the choices taken back.
     void planCoverPageAfterChoices();
