@@ -44,6 +44,74 @@ std::array<bool, 5> storedAsGivenBy(std::string_view declaredType)
     return {true, true, false, false, true};
 }
 
+// An order of several columns without its last one, as "ORDER BY" terms and the columns they name:
+// where no two rows of a keyset agree on those columns, the last one cannot change their order, and
+// an index on them gives the keys without a row of the table read or a sort. `skip` leading terms
+// are left out as well (a part's column, equal in all its rows). Nullopt when fewer than two terms
+// would remain or a term is not a column of the table as the criteria translator writes it.
+struct LeadingOrder
+{
+    std::string terms;
+    std::string columns;
+    int count = 0;
+};
+
+std::optional<LeadingOrder> leadingOrder(const std::vector<ColumnInfo>& columns, const std::string& order,
+                                         std::size_t skip)
+{
+    std::vector<std::string> terms;
+    for (std::size_t from = 0; from <= order.size();) {
+        const std::size_t comma = order.find(", ", from);
+        terms.push_back(order.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 2;
+    }
+    if (order.empty() || terms.size() < skip + 2)
+        return std::nullopt;
+    LeadingOrder leading;
+    for (std::size_t t = 0; t + 1 < terms.size(); ++t) {
+        const auto named = std::find_if(columns.begin(), columns.end(), [&](const ColumnInfo& column) {
+            const std::string quoted = quotedName(column.name);
+            return terms[t] == quoted + " ASC" || terms[t] == quoted + " DESC";
+        });
+        if (named == columns.end())
+            return std::nullopt;
+        if (t < skip)
+            continue;
+        leading.terms += terms[t] + ", ";
+        leading.columns += ", " + quotedName(named->name);
+        ++leading.count;
+    }
+    return leading;
+}
+
+// Reads keys from `statement` (the rowid, then the leading order's columns) into `keys`: false, with
+// the keys left incomplete, as soon as two rows agree on every one of those columns, or a row holds a
+// text or blob there (a column's collation may make texts agree that differ byte by byte).
+bool readWithoutTies(Statement& statement, int count, std::vector<std::int64_t>& keys)
+{
+    std::vector<Value> previous(static_cast<std::size_t>(count));
+    bool first = true;
+    bool tie = false;
+    while (!tie && statement.step()) {
+        tie = !first;
+        for (int c = 0; c < count; ++c) {
+            Value value = statement.column(c + 1);
+            if (value.type() == Value::Type::Text || value.type() == Value::Type::Blob) {
+                statement.reset();
+                return false;
+            }
+            tie = tie && Value::compareAsSql(value, previous[static_cast<std::size_t>(c)]) == 0;
+            previous[static_cast<std::size_t>(c)] = std::move(value);
+        }
+        first = false;
+        keys.push_back(statement.columnInt64(0));
+    }
+    statement.reset();
+    return !tie;
+}
+
 struct FindStatement
 {
     std::string sql; // the translated condition: criteria differing only in literals share it
@@ -185,6 +253,8 @@ struct Recordset::Impl
     std::optional<Bookmark> lastModified;
 
     Statement keysetStatement;
+    Statement keysetLeadingStatement; // the keyset by the order without its last column (LeadingOrder)
+    int keysetLeadingColumns = 0;
     std::vector<Value> keysetParams;
     Statement selectRow;
     Statement selectBlock; // ReadAhead rowid placeholders
@@ -193,8 +263,12 @@ struct Recordset::Impl
     std::size_t readAheadSize = ReadAhead; // shrinks while writes between moves waste the rows read ahead
     Statement deleteRow;
     Statement validateStatement;
-    Statement partStatement;                          // RequeryPart: the part's keys in the set's order
-    Statement afterPartStatement;                     // RequeryPart: the first row after the part
+    Statement partStatement;      // RequeryPart: the part's keys in the set's order
+    Statement afterPartStatement; // RequeryPart: the first row after the part
+    Statement appendStatement;    // Append's INSERT of appendFields
+    std::vector<int> appendFields;
+    Statement partLeadingStatement; // RequeryPart: the part's keys by the order without its last column
+    int partLeadingColumns = 0;
     Statement appendedValuesStatement;                // RequeryPart: the values of appended rows
     int partColumn = -1;                              // the column both were made for
     std::map<std::string, Statement> writeStatements; // by kind and changed-field mask
@@ -451,10 +525,18 @@ struct Recordset::Impl
             for (std::size_t i = 0; i < snapshotRows.size(); ++i)
                 keys.push_back(static_cast<std::int64_t>(i));
         } else {
-            keysetStatement.bindAll(keysetParams);
-            while (keysetStatement.step())
-                keys.push_back(keysetStatement.columnInt64(0));
-            keysetStatement.reset();
+            bool read = false;
+            if (keysetLeadingStatement.isValid()) {
+                keysetLeadingStatement.bindAll(keysetParams);
+                read = readWithoutTies(keysetLeadingStatement, keysetLeadingColumns, keys);
+            }
+            if (!read) {
+                keys.clear();
+                keysetStatement.bindAll(keysetParams);
+                while (keysetStatement.step())
+                    keys.push_back(keysetStatement.columnInt64(0));
+                keysetStatement.reset();
+            }
         }
         gone.assign(keys.size(), 0);
         goneCount = 0;
@@ -483,6 +565,13 @@ struct Recordset::Impl
         if (!partStatement.isValid() || partColumn != c) {
             partStatement = db->prepare(head + " = ?1 ORDER BY " + order + ", rowid");
             afterPartStatement = db->prepare(head + " > ?1 ORDER BY " + order + ", rowid LIMIT 1");
+            partLeadingStatement = Statement();
+            if (const auto leading = leadingOrder(columns, order, 1)) {
+                partLeadingStatement =
+                    db->prepare("SELECT rowid" + leading->columns + " FROM " + quotedName(table) + " WHERE " +
+                                name + " = ?1 ORDER BY " + leading->terms + "rowid");
+                partLeadingColumns = leading->count;
+            }
             appendedValuesStatement = db->prepare("SELECT DISTINCT " + name + " FROM " + quotedName(table) +
                                                   " WHERE rowid IN (SELECT value FROM json_each(?1))");
             partColumn = c;
@@ -538,10 +627,18 @@ struct Recordset::Impl
         std::vector<Part> parts(values.size());
         std::vector<std::int64_t> partKeys; // of every part, sorted
         for (std::size_t p = 0; p < values.size(); ++p) {
-            partStatement.bind(0, values[p]);
-            while (partStatement.step())
-                parts[p].keys.push_back(partStatement.columnInt64(0));
-            partStatement.reset();
+            bool read = false;
+            if (partLeadingStatement.isValid()) {
+                partLeadingStatement.bind(0, values[p]);
+                read = readWithoutTies(partLeadingStatement, partLeadingColumns, parts[p].keys);
+            }
+            if (!read) {
+                parts[p].keys.clear();
+                partStatement.bind(0, values[p]);
+                while (partStatement.step())
+                    parts[p].keys.push_back(partStatement.columnInt64(0));
+                partStatement.reset();
+            }
             afterPartStatement.bind(0, values[p]);
             if (afterPartStatement.step())
                 parts[p].after = afterPartStatement.columnInt64(0);
@@ -781,6 +878,65 @@ struct Recordset::Impl
                 statement.bind(n++, buffer[i]);
     }
 
+    // The row `rowid` this set inserted goes to the end of the keyset. firstSortValue: what was
+    // written to the sort's first column (nullptr: its default).
+    void noteAppended(std::int64_t rowid, const Value* firstSortValue)
+    {
+        const bool atEof = pos == size();
+        keys.push_back(rowid);
+        gone.push_back(0);
+        // Its value in the sort's first column, for RequeryPart: set as a whole number and stored
+        // as given (no trigger, no conversion), or not known.
+        if (appendedKnown && firstSortColumn >= 0) {
+            const auto c = static_cast<std::size_t>(firstSortColumn);
+            if (firstSortValue && firstSortValue->type() == Value::Type::Integer && !hasTriggers &&
+                storedAsGiven[c][static_cast<std::size_t>(Value::Type::Integer)]) {
+                if (appendedValues.empty() || appendedValues.back() != firstSortValue->asInt64())
+                    appendedValues.push_back(firstSortValue->asInt64());
+            } else
+                appendedKnown = false;
+        }
+        if (keyIndexBuilt && !keyIndex.add(rowid, keys.size() - 1))
+            keyIndexBuilt = false;
+        if (atEof)
+            pos = size();
+        lastModified = rowid;
+    }
+
+    // Recordset::Append.
+    std::int64_t append(std::span<const int> fields, std::span<const Value> values)
+    {
+        requireOpen();
+        requireWritable();
+        cancelEdit();
+        if (fields.size() != values.size())
+            throw makeError(DbError::NotSupported);
+        if (!appendStatement.isValid() ||
+            !std::equal(fields.begin(), fields.end(), appendFields.begin(), appendFields.end())) {
+            std::string names, placeholders;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                checkIndex(fields[i]);
+                names += (i ? ", " : "") + quotedName(columns[static_cast<std::size_t>(fields[i])].name);
+                placeholders += (i ? ", ?" : "?") + std::to_string(i + 1);
+            }
+            appendStatement =
+                db->prepare("INSERT INTO " + quotedName(table) +
+                            (fields.empty() ? std::string(" DEFAULT VALUES")
+                                            : " (" + names + ") VALUES (" + placeholders + ")"));
+            appendFields.assign(fields.begin(), fields.end());
+        }
+        const std::uint64_t before = db->changeCounter();
+        appendStatement.bindAll(values);
+        appendStatement.run();
+        const Value* first = nullptr;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i] == firstSortColumn)
+                first = &values[i];
+        noteAppended(db->lastInsertRowId(), first);
+        keepValidated(before);
+        return *lastModified;
+    }
+
     void update()
     {
         requireOpen();
@@ -791,26 +947,8 @@ struct Recordset::Impl
             Statement& insert = writeStatement(true);
             bindChanged(insert);
             insert.run();
-            const std::int64_t rowid = db->lastInsertRowId();
-            const bool atEof = pos == size();
-            keys.push_back(rowid);
-            gone.push_back(0);
-            // Its value in the sort's first column, for RequeryPart: set as a whole number and stored
-            // as given (no trigger, no conversion), or not known.
-            if (appendedKnown && firstSortColumn >= 0) {
-                const auto c = static_cast<std::size_t>(firstSortColumn);
-                if (changed[c] && buffer[c].type() == Value::Type::Integer && !hasTriggers &&
-                    storedAsGiven[c][static_cast<std::size_t>(Value::Type::Integer)]) {
-                    if (appendedValues.empty() || appendedValues.back() != buffer[c].asInt64())
-                        appendedValues.push_back(buffer[c].asInt64());
-                } else
-                    appendedKnown = false;
-            }
-            if (keyIndexBuilt && !keyIndex.add(rowid, keys.size() - 1))
-                keyIndexBuilt = false;
-            if (atEof)
-                pos = size();
-            lastModified = rowid;
+            const auto c = static_cast<std::size_t>(firstSortColumn);
+            noteAppended(db->lastInsertRowId(), firstSortColumn >= 0 && changed[c] ? &buffer[c] : nullptr);
         } else {
             const std::size_t k = static_cast<std::size_t>(pos);
             const bool any = std::find(changed.begin(), changed.end(), 1) != changed.end();
@@ -853,9 +991,12 @@ struct Recordset::Impl
     {
         findStatements.clear();
         writeStatements.clear();
+        appendStatement = Statement();
+        appendFields.clear();
         validateStatement = Statement();
         partStatement = Statement();
         afterPartStatement = Statement();
+        partLeadingStatement = Statement();
         appendedValuesStatement = Statement();
         partColumn = -1;
         deleteRow = Statement();
@@ -863,6 +1004,7 @@ struct Recordset::Impl
         selectBlock = Statement();
         readAhead.clear();
         keysetStatement = Statement();
+        keysetLeadingStatement = Statement();
         keysetParams.clear();
         db.reset();
         isOpen = false;
@@ -941,6 +1083,14 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
             sql += " WHERE " + condition.sql;
         sql += " ORDER BY " + (order.empty() ? std::string() : order + ", ") + "rowid";
         m.keysetStatement = m.db->prepare(sql);
+        m.keysetLeadingStatement = Statement();
+        if (const auto leading = leadingOrder(m.columns, order, 0)) {
+            std::string leadingSql = "SELECT rowid" + leading->columns + " FROM " + quotedName(m.table);
+            if (!condition.sql.empty())
+                leadingSql += " WHERE " + condition.sql;
+            m.keysetLeadingStatement = m.db->prepare(leadingSql + " ORDER BY " + leading->terms + "rowid");
+            m.keysetLeadingColumns = leading->count;
+        }
         m.keysetParams = std::move(condition.params);
         m.firstSortColumn = -1;
         for (std::size_t i = 0; i < m.columns.size(); ++i) {
@@ -1382,6 +1532,11 @@ void Recordset::setBlob(std::string_view name, Blob value)
 void Recordset::setCurrency(std::string_view name, const Currency& value)
 {
     setValue(name, value.isValid() ? Value(value.units()) : Value());
+}
+
+std::int64_t Recordset::Append(std::span<const int> fields, std::span<const Value> values)
+{
+    return state().append(fields, values);
 }
 
 void Recordset::AddNew()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -145,6 +146,11 @@ public:
     void AddNew();
     void Edit();
     void Update();
+    // AddNew, setValue(fields[i], values[i]) for each field and Update in one call, without an edit
+    // buffer (a cancelled AddNew or Edit before it is dropped): the row joins the keyset at its end,
+    // LastModified() gives it and it is returned. Errors as Update's; fields and values of different
+    // counts -> 3251.
+    std::int64_t Append(std::span<const int> fields, std::span<const Value> values);
     void CancelUpdate(); // without AddNew/Edit -> 3020
     EditMode editMode() const;
     // Deletes the current row (none -> 3021). The position stays on the deleted row, whose field

@@ -433,6 +433,66 @@ TEST_F(RecordsetTest, RollbackUndoesAddsEditsAndDeletesOfTheTransaction)
     EXPECT_EQ(walk(rs), "alpha,it's,Beta,50%_off");
 }
 
+// A keyset sorted by several fields has them all in its order: rows that agree on every field but
+// the last are put in order by it, also where a field's collation makes texts agree.
+TEST_F(RecordsetTest, RowsThatAgreeOnTheFirstSortFieldsAreOrderedByTheNext)
+{
+    db->execute("DELETE FROM EstItem");
+    db->execute(
+        "INSERT INTO EstItem (UpperID, Order1, Order2, Name1) VALUES (1, 0, 5, 'a5'), (1, 0, 2, 'a2'),"
+        " (1, 1, 0, 'b'), (1, 2, 1, 'c1'), (1, 2, 0, 'c0'), (2, 0, 0, 'd'), (2, 1, 0, 'e'),"
+        " (3, 0, 2, 'Beta'), (3, 1, 1, 'beta')");
+    struct Case
+    {
+        const char* filter;
+        const char* sort;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "[UpperID],[Order1],[Order2]", "a2,a5,b,c0,c1,d,e,Beta,beta"},
+        {"[UpperID] = 1", "[Order1],[Order2]", "a2,a5,b,c0,c1"},
+        {"[UpperID] = 2", "[Order1],[Order2]", "d,e"},
+        {"[UpperID] = 1", "[Order1] DESC,[Order2]", "c0,c1,b,a2,a5"},
+        {"[UpperID] = 3", "[Name1],[Order2]", "beta,Beta"}, // NOCASE: the names agree
+    };
+    for (const Case& c : cases) {
+        Recordset rs;
+        rs.open(db, "EstItem", c.filter, c.sort);
+        EXPECT_EQ(walk(rs), c.expected) << c.filter << " / " << c.sort;
+    }
+
+    Recordset rs;
+    rs.open(db, "EstItem", "", "[UpperID],[Order1],[Order2]");
+    db->execute("UPDATE EstItem SET Order2 = 9 WHERE Name1 = 'a2'");
+    rs.RequeryPart("UpperID", Value(1));
+    EXPECT_EQ(walk(rs), "a5,a2,b,c0,c1,d,e,Beta,beta");
+    db->execute("UPDATE EstItem SET Order1 = 1, Order2 = 3 WHERE Name1 = 'd'");
+    rs.RequeryPart("UpperID", Value(2));
+    rs.MoveFirst();
+    EXPECT_EQ(walk(rs), "a5,a2,b,c0,c1,e,d,Beta,beta") << "d and e agree on Order1";
+}
+
+TEST_F(RecordsetTest, AppendIsAddNewSetAndUpdateInOneCall)
+{
+    Recordset rs;
+    rs.open(db, "EstItem", "[UpperID] = 2", "[Order1]");
+    ASSERT_EQ(rs.getText("Name1"), "gamma");
+    const std::vector<int> fields{rs.fieldIndex("UpperID"), rs.fieldIndex("Order1"), rs.fieldIndex("Name1")};
+    const std::vector<Value> values{Value(2), Value(5), Value("新しい行")};
+    const std::int64_t key = rs.Append(fields, values);
+    EXPECT_EQ(rs.getText("Name1"), "gamma") << "the position stays";
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    EXPECT_EQ(rs.LastModified(), key);
+    rs.SetBookmark(key);
+    EXPECT_EQ(rs.getText("Name1"), "新しい行");
+    EXPECT_EQ(rs.getLong("SyokeiListID"), -1) << "the others take their defaults";
+    EXPECT_EQ(rs.getText("KakeFlag1"), " ");
+    EXPECT_EQ(errorOf([&] { rs.Append(fields, std::vector<Value>{Value(2)}); }), 3251);
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    rs.Requery();
+    EXPECT_EQ(walk(rs), "gamma,delta,新しい行");
+}
+
 // RequeryPart takes again only the keys of the rows of one value of the sort's first field (and of the
 // values of rows the set itself added) and puts them where Requery would: the set then walks, counts,
 // finds and jumps as one requeried whole. A set
