@@ -108,6 +108,15 @@ void CEstItemData::LoadFromValues(std::span<const platform::db::Value> values)
     m_nDirty = 0;
 }
 
+void CEstItemData::LoadFromStatement(const platform::db::Statement& statement, int first)
+{
+    int column = first;
+#define QVX_READ_COLUMN(kind, name, initial) estdata::field::read(statement, column++, m_##name);
+    QVX_ESTITEM_FIELDS(QVX_READ_COLUMN)
+#undef QVX_READ_COLUMN
+    m_nDirty = 0;
+}
+
 void CEstItemData::StoreToValues(std::span<platform::db::Value> values, bool asLineStore) const
 {
     assert(values.size() >= kFieldCount);

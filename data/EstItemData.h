@@ -11,6 +11,9 @@
 #include <span>
 
 class CEstItemSet;
+namespace platform::db {
+class Statement;
+}
 
 // Plain value type; the fields are CEstItemSet's (one list, EstItemFields.h). Currency values carry Null for
 // an empty quantity.
@@ -43,6 +46,8 @@ public:
         return index < kFieldCount && (kStoredTypes[index] & (1u << static_cast<unsigned>(type))) != 0;
     }
     void LoadFromValues(std::span<const platform::db::Value> values);
+    // LoadFromValues of the statement's current row, the fields from column `first` on.
+    void LoadFromStatement(const platform::db::Statement& statement, int first);
     void StoreToValues(std::span<platform::db::Value> values, bool asLineStore) const;
 
     // Makes the record an empty new line under upperId at position order1; ListID is left as it was.

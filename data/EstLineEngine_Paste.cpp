@@ -191,16 +191,13 @@ std::pair<Currency, Currency> CEstLineEngine::placeNewLine(CEstItemData* line, C
     line->m_UpperID = upperId;
 
     // StoreRow(RangeEnd) over the empty line: its amounts were 0, so the change is the new amounts.
+    // The marks and links are stored as they are; an amount without a value is stored as 0.
     ClearTotals();
     CalcRowData(line);
-    CEstItemData stored;
-    std::array<platform::db::Value, CEstItemData::kFieldCount> values;
-    line->StoreToValues(values, true);
-    stored.LoadFromValues(values);
-    if (!amountsMove(*set->database(), set->m_strTableName, stored.m_LineFlag1, stored.m_LineFlag2,
-                     stored.m_LineFlag3, stored.m_SyokeiListID))
+    if (!amountsMove(*set->database(), set->m_strTableName, line->m_LineFlag1, line->m_LineFlag2,
+                     line->m_LineFlag3, line->m_SyokeiListID))
         return {};
-    return {orZero(stored.m_Kingaku1), orZero(stored.m_Kingaku2)};
+    return {orZero(line->m_Kingaku1), orZero(line->m_Kingaku2)};
 }
 
 CEstItemData CEstLineEngine::newTextLine(std::string_view text, const PasteColumnTable& table,
@@ -226,20 +223,22 @@ std::vector<long> CEstLineEngine::insertLines(CEstItemSet* set, const std::vecto
     // that it holds the new lines; one statement for all (the set keeps it prepared).
     platform::db::Recordset& records = set->recordset();
     const auto& names = CEstItemData::FieldNames();
-    std::array<int, CEstItemData::kFieldCount> columns{};
+    std::vector<int> columns;    // of the set, for the fields written
+    std::vector<std::size_t> of; // the field each column takes
     for (std::size_t i = 0; i < names.size(); ++i)
-        columns[i] = CEstItemData::IsKeyField(i) ? -1 : records.fieldIndex(names[i]);
+        if (const int column = CEstItemData::IsKeyField(i) ? -1 : records.fieldIndex(names[i]); column >= 0) {
+            columns.push_back(column);
+            of.push_back(i);
+        }
     std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+    std::vector<platform::db::Value> row(columns.size());
     std::vector<long> ids;
     ids.reserve(lines.size());
     for (const CEstItemData& line : lines) {
         line.StoreToValues(values, true);
-        records.AddNew();
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (columns[i] >= 0)
-                records.setValue(columns[i], std::move(values[i]));
-        records.Update();
-        ids.push_back(static_cast<long>(records.LastModified()));
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            row[k] = std::move(values[of[k]]);
+        ids.push_back(static_cast<long>(records.Append(columns, row)));
     }
     set->host().markModified(set->GetDefaultDBName());
     return ids;
@@ -362,13 +361,15 @@ int CEstLineEngine::PasteCopiedRows(CEstItemSet* target, long upperId, const est
             for (const estdata::CopyEntry& entry : entries)
                 found = source.LoadLine(entry.m_listId, true) && found;
         } else {
+            // Both ends of the range are lines of its node: then reading the node's lines read them.
             const long node = entries[0].m_parent;
-            found = source.LoadLine(entries[0].m_listId, false) &&
-                    source.LoadLine(entries[1].m_listId, false) &&
-                    source.Line(entries[0].m_listId)->m_UpperID == node &&
-                    source.Line(entries[1].m_listId)->m_UpperID == node;
+            source.LoadNodeLines(node);
+            const auto inNode = [&](long id) {
+                const CEstItemData* line = source.Line(id);
+                return line && line->m_UpperID == node;
+            };
+            found = inNode(entries[0].m_listId) && inNode(entries[1].m_listId);
             if (found) {
-                source.LoadNodeLines(node);
                 const long first = source.Line(entries[0].m_listId)->m_Order1;
                 const long last = source.Line(entries[1].m_listId)->m_Order1;
                 for (long id : source.LinesOf(node)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/currency/Currency.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 
 #include <cstdint>
@@ -45,6 +46,25 @@ inline platform::db::Value write(std::uint8_t member)
 inline platform::db::Value write(const platform::Currency& member)
 {
     return member.isValid() ? platform::db::Value(member.units()) : platform::db::Value();
+}
+
+// read() from column `column` of the statement's current row: a text or whole number stored as the
+// member keeps it is taken without a Value between; any other as read() converts it.
+inline void read(const platform::db::Statement& statement, int column, std::string& member)
+{
+    if (statement.columnType(column) == platform::db::Value::Type::Text) {
+        const std::span<const std::uint8_t> bytes = statement.columnBytes(column);
+        member.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    } else {
+        read(statement.column(column), member);
+    }
+}
+template <typename Member> void read(const platform::db::Statement& statement, int column, Member& member)
+{
+    if (statement.columnType(column) == platform::db::Value::Type::Integer)
+        read(platform::db::Value(statement.columnInt64(column)), member);
+    else
+        read(statement.column(column), member);
 }
 
 } // namespace estdata::field

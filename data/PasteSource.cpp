@@ -42,39 +42,35 @@ public:
                                  " FROM EstItem WHERE UpperID = ?1 ORDER BY Order1, rowid");
     }
 
-    // Calls take(line) for each line of the node.
-    template <typename Take> void read(long upperId, Take take)
+    // Reads the node's lines into `store` and calls take(line) for each, in the node's order.
+    template <typename Take> void read(long upperId, std::deque<CEstItemData>& store, Take take)
     {
-        struct Read
+        // Each line is read into its place in the store once; only its order keys are sorted.
+        struct Order
         {
             platform::db::Value order1, order2;
-            CEstItemData line;
+            std::size_t line = 0;
         };
-        std::vector<Read> lines;
-        std::array<platform::db::Value, CEstItemData::kFieldCount> values;
+        std::vector<Order> order;
         m_select.bindAll({platform::db::Value(static_cast<std::int64_t>(upperId))});
         while (m_select.step()) {
-            for (std::size_t i = 0; i < values.size(); ++i)
-                values[i] = m_select.column(static_cast<int>(i) + 2);
-            Read& read = lines.emplace_back();
-            read.order1 = m_select.column(0);
-            read.order2 = m_select.column(1);
-            read.line.LoadFromValues(values);
+            order.push_back({m_select.column(0), m_select.column(1), store.size()});
+            store.emplace_back().LoadFromStatement(m_select, 2);
         }
         m_select.reset();
         // Rows of one Order1 come by rowid; a stable sort by Order2 keeps that among equal ones.
-        for (auto group = lines.begin(); group != lines.end();) {
-            auto end = std::find_if(group, lines.end(), [&](const Read& r) {
-                return platform::db::Value::compareAsSql(r.order1, group->order1) != 0;
+        for (auto group = order.begin(); group != order.end();) {
+            auto end = std::find_if(group, order.end(), [&](const Order& o) {
+                return platform::db::Value::compareAsSql(o.order1, group->order1) != 0;
             });
             if (end - group > 1)
-                std::stable_sort(group, end, [](const Read& a, const Read& b) {
+                std::stable_sort(group, end, [](const Order& a, const Order& b) {
                     return platform::db::Value::compareAsSql(a.order2, b.order2) < 0;
                 });
             group = end;
         }
-        for (Read& read : lines)
-            take(std::move(read.line));
+        for (const Order& o : order)
+            take(store[o.line]);
     }
 
 private:
@@ -106,9 +102,11 @@ bool PasteSource::LoadLine(long listId, bool lowerLevels)
         set.Open();
         if (set.IsEOF())
             return false;
-        m_lines[listId].LoadFromSet(&set);
+        CEstItemData& line = m_store.emplace_back();
+        line.LoadFromSet(&set);
+        m_lines[listId] = &line;
     }
-    const CEstItemData& line = m_lines[listId];
+    const CEstItemData& line = *m_lines[listId];
     if (lowerLevels && (line.m_LowerCode == "Yes" || line.m_Code == "_Top"))
         loadChildren(listId);
     return true;
@@ -120,9 +118,9 @@ void PasteSource::LoadNodeLines(long upperId)
         return;
     NodeLines source(database());
     std::vector<long> lines;
-    source.read(upperId, [&](CEstItemData line) {
+    source.read(upperId, m_store, [&](CEstItemData& line) {
         lines.push_back(line.m_ListID);
-        m_lines[line.m_ListID] = std::move(line);
+        m_lines[line.m_ListID] = &line;
     });
     m_children[upperId] = std::move(lines);
 }
@@ -137,11 +135,11 @@ void PasteSource::loadChildren(long upperId)
         if (m_children.count(node))
             continue; // each node once, even where the file's links loop
         std::vector<long> lines;
-        source.read(node, [&](CEstItemData line) {
+        source.read(node, m_store, [&](CEstItemData& line) {
             lines.push_back(line.m_ListID);
             if (line.m_LowerCode == "Yes" || line.m_Code == "_Top")
                 nodes.push_back(line.m_ListID);
-            m_lines[line.m_ListID] = std::move(line);
+            m_lines[line.m_ListID] = &line;
         });
         m_children[node] = std::move(lines);
     }
@@ -156,7 +154,7 @@ void PasteSource::LoadNodeSettings()
         db->prepare("SELECT TotalStr, UchiwakeStr, TotalStrFlag, UchiwakeStrFlag, LineNoFlag, LineNoStr,"
                     " LineFlag1 FROM TreeData WHERE KosyuID = ?1 ORDER BY rowid LIMIT 1");
     for (const auto& [id, line] : m_lines) {
-        if (line.m_LowerCode != "Yes" && line.m_Code != "_Top")
+        if (line->m_LowerCode != "Yes" && line->m_Code != "_Top")
             continue;
         query.bindAll({platform::db::Value(static_cast<std::int64_t>(id))});
         if (query.step()) {
@@ -177,7 +175,7 @@ void PasteSource::LoadNodeSettings()
 const CEstItemData* PasteSource::Line(long listId) const
 {
     auto it = m_lines.find(listId);
-    return it == m_lines.end() ? nullptr : &it->second;
+    return it == m_lines.end() ? nullptr : it->second;
 }
 
 const std::vector<long>& PasteSource::LinesOf(long upperId) const

@@ -9,6 +9,7 @@ namespace platform::db {
 class Database;
 }
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ class PasteSource
 {
 public:
     PasteSource(RecordsetHost& host, std::string path);
+    PasteSource(const PasteSource&) = delete; // m_lines points into m_store
+    PasteSource& operator=(const PasteSource&) = delete;
 
     const std::string& Path() const { return m_path; }
 
@@ -72,7 +75,8 @@ private:
     RecordsetHost& m_host;
     std::string m_path;
     std::shared_ptr<platform::db::Database> m_db;
-    std::unordered_map<long, CEstItemData> m_lines;
+    std::deque<CEstItemData> m_store;                       // every line read, where it was read
+    std::unordered_map<long, CEstItemData*> m_lines;        // the loaded lines by ListID, in m_store
     std::unordered_map<long, std::vector<long>> m_children; // ListIDs by UpperID, in Order1 order
     std::map<long, SourceNodeSettings> m_nodeSettings;
     std::string m_estimateName;
