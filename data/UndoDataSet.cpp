@@ -259,19 +259,23 @@ long CUndoDataSet::AddStep(const std::string& path, const std::string& key, int 
         }
         order = estdata::kUndoSnapshotOrder;
     } else {
-        requeryWith(ofFile + " AND [Order]>=" + std::to_string(estdata::kUndoFirstStepOrder));
-        if (GetRecordCount() > 0) {
-            MoveLast();
-            order = m_Order + 1;
-        }
+        // A statement of its own rather than a query of the set: a command's step costs no new
+        // filter on the set (the undo question and the drop each leave one of their own).
+        const auto newest = database()->queryValue(
+            "SELECT max(\"Order\") FROM UndoTBL WHERE FilePath = ?1 AND \"Order\" >= ?2",
+            {platform::db::Value(path), platform::db::Value(estdata::kUndoFirstStepOrder)});
+        if (newest && !newest->isNull())
+            order = static_cast<long>(newest->toInt64()) + 1;
     }
-    AddNew();
+    database()->execute("INSERT INTO UndoTBL (FilePath, \"Order\", EditID, UpperID) VALUES (?1, ?2, ?3, ?4)",
+                        {platform::db::Value(path), platform::db::Value(order), platform::db::Value(kind),
+                         platform::db::Value(key)});
+    m_TableNameID = static_cast<long>(database()->lastInsertRowId());
     m_Order = order;
     m_FilePath = path;
     m_UpperID = key;
     m_EditID = kind;
-    Update();
-    SetBookmark(LastModified());
+    m_Edit.clear();
     return m_TableNameID;
 }
 
