@@ -86,6 +86,27 @@ std::optional<LeadingOrder> leadingOrder(const std::vector<ColumnInfo>& columns,
     return leading;
 }
 
+// The keys of a keyset's query by its leading order (leadingOrder): the statement, and how many of
+// the order's columns it reads after the rowid. Not valid where the order has no leading part.
+struct LeadingKeys
+{
+    Statement statement;
+    int columns = 0;
+};
+
+// The leading-order form of "SELECT rowid FROM table [WHERE where] ORDER BY order, rowid".
+LeadingKeys prepareLeadingKeys(Database& db, const std::vector<ColumnInfo>& columns, const std::string& table,
+                               const std::string& where, const std::string& order, std::size_t skip)
+{
+    const auto leading = leadingOrder(columns, order, skip);
+    if (!leading)
+        return {};
+    return {db.prepare("SELECT rowid" + leading->columns + " FROM " + quotedName(table) +
+                       (where.empty() ? std::string() : " WHERE " + where) + " ORDER BY " + leading->terms +
+                       "rowid"),
+            leading->count};
+}
+
 // Reads keys from `statement` (the rowid, then the leading order's columns) into `keys`: false, with
 // the keys left incomplete, as soon as two rows agree on every one of those columns, or a row holds a
 // text or blob there (a column's collation may make texts agree that differ byte by byte).
@@ -110,6 +131,23 @@ bool readWithoutTies(Statement& statement, int count, std::vector<std::int64_t>&
     }
     statement.reset();
     return !tie;
+}
+
+// The keys `full` reads with `params` into `keys`: through `leading` where its rows never agree on its
+// columns, else by `full` itself.
+void readKeys(LeadingKeys& leading, Statement& full, std::span<const Value> params,
+              std::vector<std::int64_t>& keys)
+{
+    if (leading.statement.isValid()) {
+        leading.statement.bindAll(params);
+        if (readWithoutTies(leading.statement, leading.columns, keys))
+            return;
+        keys.clear();
+    }
+    full.bindAll(params);
+    while (full.step())
+        keys.push_back(full.columnInt64(0));
+    full.reset();
 }
 
 struct FindStatement
@@ -253,8 +291,7 @@ struct Recordset::Impl
     std::optional<Bookmark> lastModified;
 
     Statement keysetStatement;
-    Statement keysetLeadingStatement; // the keyset by the order without its last column (LeadingOrder)
-    int keysetLeadingColumns = 0;
+    LeadingKeys keysetLeading; // the keyset by the order without its last column (LeadingOrder)
     std::vector<Value> keysetParams;
     Statement selectRow;
     Statement selectBlock; // ReadAhead rowid placeholders
@@ -267,10 +304,9 @@ struct Recordset::Impl
     Statement afterPartStatement; // RequeryPart: the first row after the part
     Statement appendStatement;    // Append's INSERT of appendFields
     std::vector<int> appendFields;
-    Statement partLeadingStatement; // RequeryPart: the part's keys by the order without its last column
-    int partLeadingColumns = 0;
-    Statement appendedValuesStatement;                // RequeryPart: the values of appended rows
-    int partColumn = -1;                              // the column both were made for
+    LeadingKeys partLeading;           // RequeryPart: the part's keys by the order without its last column
+    Statement appendedValuesStatement; // RequeryPart: the values of appended rows
+    int partColumn = -1;               // the column both were made for
     std::map<std::string, Statement> writeStatements; // by kind and changed-field mask
     std::list<FindStatement> findStatements;          // most recently used first
 
@@ -525,18 +561,7 @@ struct Recordset::Impl
             for (std::size_t i = 0; i < snapshotRows.size(); ++i)
                 keys.push_back(static_cast<std::int64_t>(i));
         } else {
-            bool read = false;
-            if (keysetLeadingStatement.isValid()) {
-                keysetLeadingStatement.bindAll(keysetParams);
-                read = readWithoutTies(keysetLeadingStatement, keysetLeadingColumns, keys);
-            }
-            if (!read) {
-                keys.clear();
-                keysetStatement.bindAll(keysetParams);
-                while (keysetStatement.step())
-                    keys.push_back(keysetStatement.columnInt64(0));
-                keysetStatement.reset();
-            }
+            readKeys(keysetLeading, keysetStatement, keysetParams, keys);
         }
         gone.assign(keys.size(), 0);
         goneCount = 0;
@@ -565,13 +590,7 @@ struct Recordset::Impl
         if (!partStatement.isValid() || partColumn != c) {
             partStatement = db->prepare(head + " = ?1 ORDER BY " + order + ", rowid");
             afterPartStatement = db->prepare(head + " > ?1 ORDER BY " + order + ", rowid LIMIT 1");
-            partLeadingStatement = Statement();
-            if (const auto leading = leadingOrder(columns, order, 1)) {
-                partLeadingStatement =
-                    db->prepare("SELECT rowid" + leading->columns + " FROM " + quotedName(table) + " WHERE " +
-                                name + " = ?1 ORDER BY " + leading->terms + "rowid");
-                partLeadingColumns = leading->count;
-            }
+            partLeading = prepareLeadingKeys(*db, columns, table, name + " = ?1", order, 1);
             appendedValuesStatement = db->prepare("SELECT DISTINCT " + name + " FROM " + quotedName(table) +
                                                   " WHERE rowid IN (SELECT value FROM json_each(?1))");
             partColumn = c;
@@ -627,18 +646,7 @@ struct Recordset::Impl
         std::vector<Part> parts(values.size());
         std::vector<std::int64_t> partKeys; // of every part, sorted
         for (std::size_t p = 0; p < values.size(); ++p) {
-            bool read = false;
-            if (partLeadingStatement.isValid()) {
-                partLeadingStatement.bind(0, values[p]);
-                read = readWithoutTies(partLeadingStatement, partLeadingColumns, parts[p].keys);
-            }
-            if (!read) {
-                parts[p].keys.clear();
-                partStatement.bind(0, values[p]);
-                while (partStatement.step())
-                    parts[p].keys.push_back(partStatement.columnInt64(0));
-                partStatement.reset();
-            }
+            readKeys(partLeading, partStatement, std::span<const Value>(&values[p], 1), parts[p].keys);
             afterPartStatement.bind(0, values[p]);
             if (afterPartStatement.step())
                 parts[p].after = afterPartStatement.columnInt64(0);
@@ -996,7 +1004,7 @@ struct Recordset::Impl
         validateStatement = Statement();
         partStatement = Statement();
         afterPartStatement = Statement();
-        partLeadingStatement = Statement();
+        partLeading = {};
         appendedValuesStatement = Statement();
         partColumn = -1;
         deleteRow = Statement();
@@ -1004,7 +1012,7 @@ struct Recordset::Impl
         selectBlock = Statement();
         readAhead.clear();
         keysetStatement = Statement();
-        keysetLeadingStatement = Statement();
+        keysetLeading = {};
         keysetParams.clear();
         db.reset();
         isOpen = false;
@@ -1083,14 +1091,7 @@ void Recordset::open(std::shared_ptr<Database> db, std::string_view table, std::
             sql += " WHERE " + condition.sql;
         sql += " ORDER BY " + (order.empty() ? std::string() : order + ", ") + "rowid";
         m.keysetStatement = m.db->prepare(sql);
-        m.keysetLeadingStatement = Statement();
-        if (const auto leading = leadingOrder(m.columns, order, 0)) {
-            std::string leadingSql = "SELECT rowid" + leading->columns + " FROM " + quotedName(m.table);
-            if (!condition.sql.empty())
-                leadingSql += " WHERE " + condition.sql;
-            m.keysetLeadingStatement = m.db->prepare(leadingSql + " ORDER BY " + leading->terms + "rowid");
-            m.keysetLeadingColumns = leading->count;
-        }
+        m.keysetLeading = prepareLeadingKeys(*m.db, m.columns, m.table, condition.sql, order, 0);
         m.keysetParams = std::move(condition.params);
         m.firstSortColumn = -1;
         for (std::size_t i = 0; i < m.columns.size(); ++i) {
