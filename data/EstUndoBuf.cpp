@@ -88,50 +88,17 @@ std::string CEstUndoBuf::SaveUndoStep(estdata::BoundRecordset* source, const std
     const std::string undoPath = OpenUndoDb();
     const std::shared_ptr<Database> file = fileDatabase(source, path);
     m_pSet->SaveStep(*file, path, key, kind);
-    startChangeLog(file, static_cast<int>(m_pSet->LastSavedStep()));
-    return undoPath;
-}
-
-void CEstUndoBuf::startChangeLog(const std::shared_ptr<Database>& file, int step)
-{
-    // A connection keeps one log: that of an older step whose edit never reported is ended by this.
-    for (auto it = m_logged.begin(); it != m_logged.end();)
-        it = it->second.file.lock() == file || it->second.file.expired() ? m_logged.erase(it) : std::next(it);
-    try {
-        m_logged[step] = Logged{file, file->startChangeLog(), file->dataVersion()};
-    } catch (const DbException&) {
-        m_logged.erase(step);
-        // No log: the step's image will be a whole copy.
-    }
-}
-
-void CEstUndoBuf::endChangeLog(int step, Database* file, int kind,
-                               std::optional<estdata::UndoChangedRows>* written)
-{
-    const auto found = m_logged.find(step);
-    if (found == m_logged.end())
-        return;
-    const Logged logged = found->second;
-    m_logged.erase(found);
-    const std::shared_ptr<Database> connection = logged.file.lock();
-    if (!connection)
-        return;
-    if (written && connection.get() == file && connection->dataVersion() == logged.dataVersion) {
-        estdata::UndoChangedRows rows;
-        bool complete = true;
-        const int mask = estdata::UndoTableMask(kind);
-        for (int i = 0; i < estdata::kUndoTableCount && complete; ++i) {
-            if (!(mask & (1 << i)))
-                continue;
-            auto noted = connection->changeLogRows(logged.log, estdata::kUndoTables[i]);
-            complete = noted.has_value();
-            if (noted)
-                rows[estdata::kUndoTables[i]] = std::move(*noted);
+    // Undoing the new step puts its tables back as they are now: from here until it is undone or
+    // dropped, nothing written to them counts for the steps below, whose watches are set aside.
+    const int step = static_cast<int>(m_pSet->LastSavedStep());
+    const int mask = estdata::UndoTableMask(kind);
+    for (auto& [older, edited] : m_edited)
+        if (older != step && edited.watch && edited.watch->enabled() && (edited.watch->mask() & mask) &&
+            edited.file.lock() == file) {
+            edited.watch->setEnabled(false);
+            m_setAside[step].push_back(older);
         }
-        if (complete)
-            *written = std::move(rows);
-    }
-    connection->endChangeLog(logged.log);
+    return undoPath;
 }
 
 std::string CEstUndoBuf::SaveUndoStepById(estdata::BoundRecordset* source, const std::string& path, long key,
@@ -170,9 +137,13 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
     if (!GetLastUndoStep(path, key, &kind, &step))
         return 1;
     CloseWindowsMissingFromStep(path, kind, step);
-    endChangeLog(step);
-    m_pSet->RestoreStep(*fileDatabase(target, path), path, key, kind, step);
-    m_edited.erase(step);
+    {
+        const std::shared_ptr<Database> file = fileDatabase(target, path);
+        // The restore puts back rows as they were when the step was saved: no watch notes them.
+        platform::db::PausedRowWatches paused(*file);
+        m_pSet->RestoreStep(*file, path, key, kind, step);
+    }
+    stepGone(step);
     m_records.markModified(path);
     return 1;
 }
@@ -187,26 +158,41 @@ int CEstUndoBuf::DropUndoStep(const std::string& path, const std::string& key, i
     if (!m_pSet || !m_pSet->IsOpen())
         return 0;
     const int dropped = m_pSet->DropStep(path, key, kind, step);
-    if (dropped) {
-        m_edited.erase(step);
-        endChangeLog(step);
-    }
+    if (dropped)
+        stepGone(step);
     return dropped;
+}
+
+void CEstUndoBuf::stepGone(int step)
+{
+    m_edited.erase(step);
+    const auto aside = m_setAside.find(step);
+    if (aside == m_setAside.end())
+        return;
+    for (const int older : aside->second)
+        if (const auto edited = m_edited.find(older); edited != m_edited.end() && edited->second.watch)
+            edited->second.watch->setEnabled(true);
+    m_setAside.erase(aside);
 }
 
 void CEstUndoBuf::StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step)
 {
     m_edited.erase(step);
-    if (!m_pSet || !m_pSet->IsOpen()) {
-        endChangeLog(step);
+    if (!m_pSet || !m_pSet->IsOpen())
         return;
-    }
     try {
         const std::shared_ptr<Database> file = fileDatabase(source, path);
-        std::optional<estdata::UndoChangedRows> written;
-        endChangeLog(step, file.get(), kind, &written);
-        m_pSet->KeepEditedImage(*file, kind, step, written ? &*written : nullptr);
-        m_edited[step] = Edited{file, file->changeCounter()};
+        Edited edited{file, 0, nullptr};
+        if (file.use_count() > 1) {
+            // A connection others hold on to, which later writes go through: watched from here.
+            edited.watch = std::make_unique<estdata::UndoEditWatch>(*file, kind);
+        } else {
+            // Opened for this call alone: nothing would watch the file after it, so the image is a
+            // copy.
+            m_pSet->KeepEditedImage(*file, kind, step);
+        }
+        edited.changes = file->changeCounter();
+        m_edited[step] = std::move(edited);
     } catch (const DbException&) {
         // No image: the undo of this step asks nothing.
     }
@@ -224,7 +210,16 @@ bool CEstUndoBuf::ChangedSinceStep(estdata::BoundRecordset* target, const std::s
         return false;
     try {
         const std::shared_ptr<Database> file = fileDatabase(target, path);
-        if (edited->second.file.lock() == file && file->changeCounter() == edited->second.changes)
+        const bool sameConnection = edited->second.file.lock() == file;
+        const bool nothingWritten = sameConnection && file->changeCounter() == edited->second.changes;
+        if (const auto& watch = edited->second.watch) {
+            // Told by the watch on the connection the edit was made on; where it cannot tell (the
+            // file was closed in between, another connection wrote it), the undo asks.
+            if (!sameConnection || !watch->sawEveryWrite(*file))
+                return true;
+            return !nothingWritten && watch->changedIn(*file);
+        }
+        if (nothingWritten)
             return false; // nothing written since the image
         return m_pSet->ChangedSinceImage(*file, kind, step);
     } catch (const DbException&) {
@@ -247,8 +242,10 @@ int CEstUndoBuf::RestoreFileSnapshot(const std::string& path)
     long step = 0;
     if (!m_pSet->FindStepByOrder(path, estdata::kUndoSnapshotOrder, &kind, &step))
         return 0;
-    m_pSet->RestoreStep(*estdata::BoundRecordset::openDatabase(path), path, "0", estdata::kUndoFileSnapshot,
-                        step);
+    const std::shared_ptr<Database> file = estdata::BoundRecordset::openDatabase(path);
+    // Back to the rows as they were at the snapshot: no watch notes them.
+    platform::db::PausedRowWatches paused(*file);
+    m_pSet->RestoreStep(*file, path, "0", estdata::kUndoFileSnapshot, step);
     return 1;
 }
 

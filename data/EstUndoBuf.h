@@ -5,6 +5,7 @@
 #include "data/FileWindows.h"
 #include "data/RecordsetHost.h"
 #include "data/UndoDataSet.h"
+#include "data/UndoEditWatch.h"
 
 #include <cstdint>
 #include <map>
@@ -70,17 +71,16 @@ public:
 
     // The edit step `step` (of the kind) was recorded for has reached the file: what the file holds
     // now is what undoing the step takes back. The step's edited image is kept for ChangedSinceStep
-    // (CUndoDataSet::KeepEditedImage; called again, it is taken anew). From the save of a step to
-    // this call the file's connection keeps a change log (platform::db::Database::startChangeLog), so
-    // the image holds only the rows the edit wrote; when the log cannot tell them all (another
-    // connection wrote the file, the connection was closed or began another log), the image is a
-    // whole copy. Must be called outside the file's transactions; a database error leaves the step
-    // without one.
+    // (called again, it is taken anew): on a connection others hold (a window's), a watch of the rows
+    // written from now on (estdata::UndoEditWatch); on one opened for this call alone, a copy
+    // (CUndoDataSet::KeepEditedImage). Must be called outside the file's transactions; a database
+    // error leaves the step without one.
     void StepEdited(estdata::BoundRecordset* source, const std::string& path, int kind, int step);
     // True when the file was changed after the edit of its newest step for the key ended (cells typed,
     // a work type renamed, the header, settings or rounding rules changed): undoing the step would
     // take those changes back as well. False for a step whose edit was never marked ended, and when
-    // the file cannot be read.
+    // the file cannot be read; true when a watch cannot tell (the file was closed in between, another
+    // connection wrote it): the undo asks rather than take back unseen changes.
     bool ChangedSinceStep(estdata::BoundRecordset* target, const std::string& path, const std::string& key);
 
     // The whole-file snapshot (EstItem, TreeData, KoSyuWinDt, EstData, AtMarume; no cover sheets),
@@ -101,33 +101,24 @@ public:
 private:
     std::shared_ptr<platform::db::Database> fileDatabase(estdata::BoundRecordset* set,
                                                          const std::string& path);
-    // Starts the change log of a step just saved on the file's connection.
-    void startChangeLog(const std::shared_ptr<platform::db::Database>& file, int step);
-    // Ends the step's change log; with `written`, first hands out what it noted of the kind's tables,
-    // when it noted every write since the step was saved.
-    void endChangeLog(int step, platform::db::Database* file = nullptr, int kind = 0,
-                      std::optional<estdata::UndoChangedRows>* written = nullptr);
+    // The step was undone or dropped: its image goes, and the watches its save set aside are taken up.
+    void stepGone(int step);
 
     estdata::RecordsetHost& m_records;
     estdata::FileWindows* m_pWindows;
     std::unique_ptr<CUndoDataSet> m_pSet;
     std::string m_strUndoPath;
-    // Of each step with an edited image, by step number: the file's connection and its change counter
-    // right after the image was taken. The same connection with the same count has written nothing
-    // since, so the image need not be compared.
+    // Of each step with an edited image, by step number: the file's connection, its change counter
+    // right after the edit ended (the same connection with the same count has written nothing since,
+    // so nothing need be compared) and the watch that tells the image; without a watch the image is a
+    // copy in the undo database.
     struct Edited
     {
         std::weak_ptr<platform::db::Database> file;
         std::uint64_t changes = 0;
+        std::unique_ptr<estdata::UndoEditWatch> watch;
     };
     std::map<int, Edited> m_edited;
-    // Of each step whose edit has not been reported ended, by step number: the file's connection,
-    // the change log kept on it since the step was saved and the file's data version then.
-    struct Logged
-    {
-        std::weak_ptr<platform::db::Database> file;
-        std::uint64_t log = 0;
-        std::int64_t dataVersion = 0;
-    };
-    std::map<int, Logged> m_logged;
+    // Of each step whose save set watches of older steps aside, by step number: those steps.
+    std::map<int, std::vector<int>> m_setAside;
 };

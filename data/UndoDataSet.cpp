@@ -63,6 +63,24 @@ bool IsUndoViewColumn(std::string_view table, std::string_view column)
     return false;
 }
 
+std::string UndoIntegerKey(Database& db, const std::string& table)
+{
+    std::string key;
+    int keys = 0;
+    for (const platform::db::ColumnInfo& column : db.columns(table))
+        if (column.primaryKey) {
+            ++keys;
+            if (platform::db::equalsNoCase(column.declaredType, "INTEGER"))
+                key = column.name;
+        }
+    return keys == 1 ? key : std::string();
+}
+
+bool UndoImageKeeps(std::string_view table)
+{
+    return table != "KoSyuWinDt";
+}
+
 } // namespace estdata
 
 namespace {
@@ -78,22 +96,6 @@ std::string stepTable(const char* table, long step)
 std::string imageTable(const char* table, long step)
 {
     return stepTable(table, step) + "_e";
-}
-
-// The keys of the rows an edited image kept of its own (the rows the edit wrote); without this table
-// the image is a whole copy.
-std::string writtenTable(const char* table, long step)
-{
-    return stepTable(table, step) + "_w";
-}
-
-// The rowids as a JSON array, for json_each.
-std::string jsonArray(const std::vector<std::int64_t>& ids)
-{
-    std::string json = "[";
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        json += (i ? "," : "") + std::to_string(ids[i]);
-    return json + "]";
 }
 
 // Column names of a table in one schema of the connection, in declaration order.
@@ -120,13 +122,6 @@ std::vector<std::string> sharedColumns(Database& file, const std::string& table,
                         [&](const std::string& c) { return platform::db::equalsNoCase(c, name); }))
             shared.push_back(name);
     return shared;
-}
-
-// Whether a step's edited image keeps the table: the window table holds where windows stand, which
-// windows write on their own, and is no typing to ask about.
-bool keptInImage(const std::string& table)
-{
-    return table != "KoSyuWinDt";
 }
 
 // The definition of a copy `target` (in the undo database) of the file's table: the table's own
@@ -163,22 +158,6 @@ std::string copyDefinition(Database& db, const std::string& table, const std::st
     if (!sameName)
         return {};
     return "CREATE TABLE " + quotedName(kAlias) + "." + quotedName(target) + " " + text.substr(open);
-}
-
-// The INTEGER PRIMARY KEY column of the file's table ("" when it has none or a key of several columns).
-std::string integerKeyOf(Database& db, const std::string& table)
-{
-    std::string key;
-    int keys = 0;
-    auto statement = db.prepare("PRAGMA main.table_info(" + quotedName(table) + ")");
-    while (statement.step())
-        if (statement.columnInt64(5) != 0) {
-            ++keys;
-            if (platform::db::equalsNoCase(statement.columnText(2), "INTEGER"))
-                key = statement.columnText(1);
-        }
-    statement.reset();
-    return keys == 1 ? key : std::string();
 }
 
 std::string columnList(const std::vector<std::string>& names)
@@ -412,8 +391,6 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
                                  quotedName(stepTable(estdata::kUndoTables[i], step)));
                     undo.execute("DROP TABLE IF EXISTS " +
                                  quotedName(imageTable(estdata::kUndoTables[i], step)));
-                    undo.execute("DROP TABLE IF EXISTS " +
-                                 quotedName(writtenTable(estdata::kUndoTables[i], step)));
                 }
             Delete();
         });
@@ -426,56 +403,18 @@ int CUndoDataSet::DropStep(const std::string& path, const std::string& key, int 
     }
 }
 
-void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step,
-                                   const estdata::UndoChangedRows* written)
+void CUndoDataSet::KeepEditedImage(Database& file, int kind, long step)
 {
     const int mask = estdata::UndoTableMask(kind);
     UndoAttachment attachment(file, GetDefaultDBName());
-    // An image kept before (the edit reported again) is replaced.
-    std::vector<std::string> kept;
-    {
-        std::string candidates;
-        for (int i = 0; i < estdata::kUndoTableCount; ++i)
-            if (mask & (1 << i))
-                candidates += std::string(candidates.empty() ? "[" : ",") + "\"" +
-                              imageTable(estdata::kUndoTables[i], step) + "\",\"" +
-                              writtenTable(estdata::kUndoTables[i], step) + "\"";
-        auto names =
-            file.prepare("SELECT name FROM " + quotedName(kAlias) +
-                         ".sqlite_master WHERE type = 'table' AND name IN (SELECT value FROM json_each(?1))");
-        names.bindAll({platform::db::Value(candidates + "]")});
-        while (names.step())
-            kept.push_back(names.columnText(0));
-        names.reset();
-    }
     inTransaction(file, [&] {
         for (int i = 0; i < estdata::kUndoTableCount; ++i) {
-            if (!(mask & (1 << i)) || !keptInImage(estdata::kUndoTables[i]))
+            if (!(mask & (1 << i)) || !estdata::UndoImageKeeps(estdata::kUndoTables[i]))
                 continue;
-            const std::string table = estdata::kUndoTables[i];
+            // An image kept before (the edit reported again) is replaced.
             const std::string image = imageTable(estdata::kUndoTables[i], step);
-            const std::string keys = writtenTable(estdata::kUndoTables[i], step);
-            for (const std::string& name : {image, keys})
-                if (std::find(kept.begin(), kept.end(), name) != kept.end())
-                    file.execute("DROP TABLE " + quotedName(kAlias) + "." + quotedName(name));
-            const std::string definition = written ? copyDefinition(file, table, image) : std::string();
-            if (definition.empty() || integerKeyOf(file, table).empty()) {
-                copyTable(file, estdata::kUndoTables[i], image);
-                continue;
-            }
-            // The rows the edit wrote, as they are now, and their keys; every other row is as the
-            // step's copy holds it.
-            const auto rows = written->find(table);
-            const std::string ids =
-                jsonArray(rows != written->end() ? rows->second : std::vector<std::int64_t>());
-            const std::string keysName = quotedName(kAlias) + "." + quotedName(keys);
-            file.execute(definition);
-            file.execute("CREATE TABLE " + keysName + " (id INTEGER PRIMARY KEY)");
-            file.execute("INSERT INTO " + keysName + " SELECT value FROM json_each(?1)",
-                         {platform::db::Value(ids)});
-            file.execute("INSERT INTO " + quotedName(kAlias) + "." + quotedName(image) +
-                         " SELECT * FROM main." + quotedName(table) + " WHERE rowid IN (SELECT id FROM " +
-                         keysName + ")");
+            file.execute("DROP TABLE IF EXISTS " + quotedName(kAlias) + "." + quotedName(image));
+            copyTable(file, estdata::kUndoTables[i], image);
         }
     });
 }
@@ -486,7 +425,7 @@ bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
     UndoAttachment attachment(file, GetDefaultDBName());
     for (int i = 0; i < estdata::kUndoTableCount; ++i) {
         const std::string table = estdata::kUndoTables[i];
-        if (!(mask & (1 << i)) || !keptInImage(table))
+        if (!(mask & (1 << i)) || !estdata::UndoImageKeeps(table))
             continue;
         const std::string image = imageTable(estdata::kUndoTables[i], step);
         if (!file.queryValue("SELECT 1 FROM " + quotedName(kAlias) +
@@ -501,13 +440,8 @@ bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
             shared.end());
         const std::string mainTable = "main." + quotedName(table);
         const std::string imageName = quotedName(kAlias) + "." + quotedName(image);
-        const std::string key = integerKeyOf(file, table);
+        const std::string key = estdata::UndoIntegerKey(file, table);
         const bool keyed = !key.empty() && std::find(shared.begin(), shared.end(), key) != shared.end();
-        const std::string written = writtenTable(estdata::kUndoTables[i], step);
-        const bool ownRows = file.queryValue("SELECT 1 FROM " + quotedName(kAlias) +
-                                                 ".sqlite_master WHERE type = 'table' AND name = ?1",
-                                             {platform::db::Value(written)})
-                                 .has_value();
         // Row a of the file differs from row b of the image (b.key NULL: not there).
         const auto differs = [&](const std::string& k) {
             std::string test = "b." + k + " IS NULL";
@@ -516,24 +450,7 @@ bool CUndoDataSet::ChangedSinceImage(Database& file, int kind, long step)
             return test;
         };
         std::string sql;
-        if (ownRows) {
-            if (!keyed)
-                return true; // cannot be told apart: ask
-            // The image is the step's copy with the rows the edit wrote put in: row by row on the key,
-            // each row looked up where the image keeps it, and the image's count.
-            const std::string k = quotedName(key);
-            const std::string copyName =
-                quotedName(kAlias) + "." + quotedName(stepTable(estdata::kUndoTables[i], step));
-            const std::string writtenKeys =
-                "(SELECT id FROM " + quotedName(kAlias) + "." + quotedName(written) + ")";
-            sql = "SELECT (SELECT count(*) FROM " + mainTable + ") <> (SELECT count(*) FROM " + copyName +
-                  " WHERE " + k + " NOT IN " + writtenKeys + ") + (SELECT count(*) FROM " + imageName +
-                  ") OR EXISTS (SELECT 1 FROM " + mainTable + " a LEFT JOIN " + copyName + " b ON b." + k +
-                  " = a." + k + " WHERE a." + k + " NOT IN " + writtenKeys + " AND (" + differs(k) +
-                  ")) OR EXISTS (SELECT 1 FROM " + mainTable + " a JOIN " + quotedName(kAlias) + "." +
-                  quotedName(written) + " w ON w.id = a." + k + " LEFT JOIN " + imageName + " b ON b." + k +
-                  " = a." + k + " WHERE " + differs(k) + ")";
-        } else if (keyed) {
+        if (keyed) {
             // Row by row on the key (a seek into the image for each row): the same count, and every
             // row found there with the same values.
             const std::string k = quotedName(key);

@@ -37,9 +37,11 @@ const char* UndoKindName(int kind);
 // Kingaku1/2, EstData MKin/GKin).
 bool IsUndoViewColumn(std::string_view table, std::string_view column);
 
-// Of each copied table (by its name in kUndoTables), the rowids of the rows written since a step was
-// saved, ascending: those an edit inserted, changed or deleted.
-using UndoChangedRows = std::map<std::string, std::vector<std::int64_t>>;
+// The INTEGER PRIMARY KEY column of the file's table ("" when it has none or a key of several columns).
+std::string UndoIntegerKey(platform::db::Database& db, const std::string& table);
+// Whether a step's edited image keeps the table: the window table holds where windows stand, which
+// windows write on their own, and is no typing to ask about.
+bool UndoImageKeeps(std::string_view table);
 
 } // namespace estdata
 
@@ -86,16 +88,11 @@ public:
     // error shows a warning and keeps the step: 0.
     int DropStep(const std::string& path, const std::string& key, int kind, long step);
 
-    // The edited image of a step: its tables as the step's edit left them, in one transaction (an
-    // image kept before is replaced). What undoing the step would take back beyond its edit is what
-    // the file gained since: ChangedSinceImage. With `written`, the rows the edit wrote (every row of
-    // the file that differs from the step's copy is among them), a table with an INTEGER PRIMARY KEY
-    // is kept as just those rows as they are now ("T_n_e") and the list of their keys ("T_n_w"): the
-    // image is the step's own copy with those rows put in, and costs what the edit wrote, not a second
-    // copy of the table. Without it, or for another table, the image is a whole copy ("T_n_e") made
-    // like the step itself.
-    void KeepEditedImage(platform::db::Database& file, int kind, long step,
-                         const estdata::UndoChangedRows* written = nullptr);
+    // The edited image of a step: its tables as the step's edit left them (the window table left out),
+    // copied whole like the step itself in one transaction; an image kept before is replaced. What
+    // undoing the step would take back beyond its edit is what the file gained since:
+    // ChangedSinceImage.
+    void KeepEditedImage(platform::db::Database& file, int kind, long step);
     // True when the file differs from the step's edited image in what a user changes; false when the
     // step has no image. Every column but those windows and saves write on their own
     // (IsUndoViewColumn) is compared: row by row on a table's INTEGER PRIMARY KEY, as sets of rows for

@@ -268,9 +268,9 @@ TEST_F(UndoStepEditTest, ChangesAfterAStepsEditAreToldFromWhatWindowsAndSavesWri
     }
 }
 
-// The edited image of an edit keeps the rows the edit wrote beside the step's own copy, not a second
-// copy of the tables; a change to one of those rows or to any other is told, each typed back as it
-// was is not.
+// The edited image of an edit made on a connection a window holds is a watch of what is written
+// after it, not a copy of the tables; a change to a row the edit wrote or to any other is told, each
+// typed back as it was is not.
 TEST_F(UndoStepEditTest, TheRowsAnEditWroteAndTheOthersAreToldApart)
 {
     build(kTwoLevels);
@@ -317,62 +317,58 @@ TEST_F(UndoStepEditTest, TheRowsAnEditWroteAndTheOthersAreToldApart)
         int kind = 0;
         int step = 0;
         ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step));
-        const std::string image = "EstItem_" + std::to_string(step) + "_e";
-        EXPECT_TRUE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
-        EXPECT_EQ(Database::open(m_undo.OpenUndoDb())->queryValue("SELECT count(*) FROM " + image)->toInt64(),
-                  3) // the new line and the two it renumbered
-            << "the image keeps the rows the edit wrote";
+        EXPECT_FALSE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_e")) << "no copy";
         for (const std::string& sql : c.sql)
             execute(sql);
         EXPECT_EQ(changedSinceStep(), c.changed);
         m_undo.Undo(m_set.get(), m_path, "_ALL");
         ASSERT_EQ(DumpUndoTables(m_path), before);
     }
-    // Reported again, the image is taken anew; the log has ended with the first report, so it is a
-    // whole copy now.
+    // Reported again, the image is taken anew.
     insertLine();
     int kind = 0;
     int step = 0;
     ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, "_ALL", &kind, &step));
     execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
     m_undo.StepEdited(m_set.get(), m_path, kind, step);
-    EXPECT_FALSE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
     EXPECT_FALSE(changedSinceStep());
     execute("UPDATE EstItem SET Suryo1 = 30000 WHERE Name1 = 'w'");
     EXPECT_TRUE(changedSinceStep());
 }
 
-// Where the connection's change log cannot tell every row the edit wrote (another connection wrote
-// the file meanwhile, or the step's connection was closed and the file opened again), the image is a
-// whole copy, and the edit's rows are still told from later typing.
-TEST_F(UndoStepEditTest, AnEditTheChangeLogCannotTellKeepsAWholeImage)
+// Where no window holds the file's connection, nothing would watch it after the edit: the image is a
+// whole copy, and the edit's rows are still told from later typing. Where another connection writes
+// the file after the edit, the watch cannot tell what it changed, and the undo asks.
+TEST_F(UndoStepEditTest, AnEditNoWatchCanFollowKeepsACopyOrAsks)
 {
     build(kTwoLevels);
     const std::filesystem::path link = m_dir.file("same.qvl");
     std::filesystem::create_hard_link(m_path, link);
-    for (const bool otherConnection : {true, false}) {
-        SCOPED_TRACE(otherConnection ? "another connection wrote" : "the connection was closed");
-        if (!otherConnection)
-            m_set.reset(); // nothing holds the file's connection
-        const std::string key = std::to_string(node("x"));
-        m_undo.SaveUndoStep(m_set.get(), m_path, key, 1);
-        int kind = 0;
-        int step = 0;
-        ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, key, &kind, &step));
-        // The edit, written where the log does not see it.
-        if (otherConnection)
-            Database::open(link)->execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
-        else
-            execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
-        m_undo.StepEdited(m_set.get(), m_path, kind, step);
-        EXPECT_FALSE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_w"));
-        EXPECT_FALSE(changedSinceStep()) << "the edit's own change";
-        execute("UPDATE EstItem SET Suryo1 = 80000 WHERE Name1 = 'w'");
-        EXPECT_TRUE(changedSinceStep());
-        execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
-        EXPECT_FALSE(changedSinceStep());
-        m_undo.Undo(m_set.get(), m_path, "_ALL");
-    }
+    const std::string key = std::to_string(node("x"));
+    int kind = 0;
+    int step = 0;
+
+    m_undo.SaveUndoStep(m_set.get(), m_path, key, 1);
+    ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, key, &kind, &step));
+    m_set->database()->execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+    m_undo.StepEdited(m_set.get(), m_path, kind, step);
+    EXPECT_FALSE(changedSinceStep());
+    Database::open(link)->execute("UPDATE EstItem SET Suryo1 = 90000 WHERE Name1 = 'y'");
+    EXPECT_TRUE(changedSinceStep()) << "written where the watch does not see";
+    m_undo.Undo(m_set.get(), m_path, "_ALL");
+
+    m_set.reset(); // nothing holds the file's connection
+    m_undo.SaveUndoStep(m_set.get(), m_path, key, 1);
+    ASSERT_TRUE(m_undo.GetLastUndoStep(m_path, key, &kind, &step));
+    execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+    m_undo.StepEdited(m_set.get(), m_path, kind, step);
+    EXPECT_TRUE(undoTableExists(m_undo, "EstItem_" + std::to_string(step) + "_e"));
+    EXPECT_FALSE(changedSinceStep()) << "the edit's own change";
+    execute("UPDATE EstItem SET Suryo1 = 80000 WHERE Name1 = 'w'");
+    EXPECT_TRUE(changedSinceStep());
+    execute("UPDATE EstItem SET Suryo1 = 70000 WHERE Name1 = 'w'");
+    EXPECT_FALSE(changedSinceStep());
+    m_undo.Undo(m_set.get(), m_path, "_ALL");
 }
 
 TEST_F(UndoStepEditTest, TypingBetweenTwoStepsIsToldWhenTheOlderComesToBeUndone)
@@ -394,6 +390,19 @@ TEST_F(UndoStepEditTest, TypingBetweenTwoStepsIsToldWhenTheOlderComesToBeUndone)
     EXPECT_FALSE(changedSinceStep());
     m_undo.Undo(m_set.get(), m_path, "_ALL");
     EXPECT_FALSE(changedSinceStep()) << "no step left";
+
+    // A step dropped because its edit failed leaves the one below told as before: typing after it
+    // counts.
+    insertLine();
+    estdata::EditRunner::Edit failing;
+    failing.undo = estdata::EditRunner::UndoStep{std::to_string(node("x")), 1};
+    EXPECT_FALSE(runner().run(failing, [&](AmountDelta*) {
+        m_engine.InsertRows(m_set.get(), node("x"), 0, 1);
+        throw platform::db::DbException(3000, "failed");
+    }));
+    EXPECT_FALSE(changedSinceStep());
+    edit("w", [&](CEstItemData& l) { l.m_Suryo1 = money("8"); });
+    EXPECT_TRUE(changedSinceStep());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/RowImage.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/SqliteValue.h"
 #include "platform/files/PrivateFolder.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ Database::~Database()
             open.map.erase(it);
     }
     // Uncommitted work is rolled back by the close; statements still alive keep the handle as a zombie.
-    sqlite3_update_hook(m_db, nullptr, nullptr);
+    sqlite3_preupdate_hook(m_db, nullptr, nullptr);
     m_statementIndex.clear();
     m_statements.clear();
     closeHandle(m_db);
@@ -506,47 +507,100 @@ std::uint64_t Database::changeCounter() const
     return static_cast<std::uint64_t>(sqlite3_total_changes64(m_db)) + m_rollbacks;
 }
 
-void Database::noteChange(void* self, int, const char* database, const char* table, long long rowid) noexcept
+const RowWatch::Rows* RowWatch::rowsOf(std::string_view table) const
+{
+    const auto found = m_rows.find(lowerAscii(table));
+    return found != m_rows.end() ? &found->second : nullptr;
+}
+
+std::shared_ptr<RowWatch> Database::watchRows(const std::vector<std::string>& tables)
+{
+    auto watch = std::make_shared<RowWatch>();
+    for (const std::string& table : tables)
+        watch->m_rows[lowerAscii(table)];
+    std::erase_if(m_rowWatches, [](const std::weak_ptr<RowWatch>& w) { return w.expired(); });
+    m_rowWatches.push_back(watch);
+    updateRowHook();
+    return watch;
+}
+
+void Database::updateRowHook()
+{
+    std::erase_if(m_rowWatches, [](const std::weak_ptr<RowWatch>& w) { return w.expired(); });
+    const bool wanted = m_rowWatchPauses == 0 && !m_rowWatches.empty();
+    if (wanted == m_rowHook)
+        return;
+    sqlite3_preupdate_hook(m_db, wanted ? &Database::noteRowBefore : nullptr, wanted ? this : nullptr);
+    m_rowHook = wanted;
+}
+
+void Database::noteRowBefore(void* self, sqlite3* db, int operation, const char* database, const char* table,
+                             long long key, long long newKey) noexcept
 {
     if (!database || std::strcmp(database, "main") != 0 || !table)
         return;
-    try {
-        static_cast<Database*>(self)->m_changedRows[lowerAscii(table)].insert(rowid);
-    } catch (...) {
-        // Out of memory: the log can no longer tell every row, so it ends (its rows are not asked for).
-        static_cast<Database*>(self)->m_changeLog = 0;
-        sqlite3_update_hook(static_cast<Database*>(self)->m_db, nullptr, nullptr);
+    auto* me = static_cast<Database*>(self);
+    std::string name;
+    for (const std::weak_ptr<RowWatch>& weak : me->m_rowWatches) {
+        const std::shared_ptr<RowWatch> watch = weak.lock();
+        if (!watch || !watch->m_enabled || !watch->m_complete)
+            continue;
+        try {
+            if (name.empty())
+                name = lowerAscii(table);
+            const auto watched = watch->m_rows.find(name);
+            if (watched == watch->m_rows.end())
+                continue;
+            RowWatch::Rows& rows = watched->second;
+            if (!rows.contains(key)) {
+                RowWatch::Before before;
+                std::size_t bytes = sizeof(RowWatch::Rows::value_type) + 16;
+                if (operation != SQLITE_INSERT) {
+                    const int count = sqlite3_preupdate_count(db);
+                    before.emplace();
+                    before->reserve(static_cast<std::size_t>(count));
+                    for (int i = 0; i < count; ++i) {
+                        sqlite3_value* value = nullptr;
+                        if (sqlite3_preupdate_old(db, i, &value) != SQLITE_OK)
+                            throw std::bad_alloc();
+                        before->push_back(valueOf(value));
+                        bytes += sizeof(Value) + (before->back().type() == Value::Type::Text ||
+                                                          before->back().type() == Value::Type::Blob
+                                                      ? static_cast<std::size_t>(sqlite3_value_bytes(value))
+                                                      : 0);
+                    }
+                }
+                if (watch->m_bytes + bytes > RowWatch::kMaxBytes)
+                    throw std::bad_alloc();
+                rows.emplace(key, std::move(before));
+                watch->m_bytes += bytes;
+            }
+            // A row given a new rowid: that rowid held no row before (a row there would have been
+            // deleted first, and noted then).
+            if (operation == SQLITE_UPDATE && newKey != key && !rows.contains(newKey)) {
+                rows.emplace(newKey, std::nullopt);
+                watch->m_bytes += sizeof(RowWatch::Rows::value_type) + 16;
+            }
+        } catch (...) {
+            // Out of memory or over the limit: the watch can no longer tell every row.
+            watch->m_complete = false;
+            for (auto& [watched, rows] : watch->m_rows)
+                rows.clear();
+            watch->m_bytes = 0;
+        }
     }
 }
 
-std::uint64_t Database::startChangeLog()
+PausedRowWatches::PausedRowWatches(Database& db) : m_db(db)
 {
-    m_changedRows.clear();
-    m_changeLog = ++m_changeLogsMade;
-    sqlite3_update_hook(m_db, &Database::noteChange, this);
-    return m_changeLog;
+    ++m_db.m_rowWatchPauses;
+    m_db.updateRowHook();
 }
 
-void Database::endChangeLog(std::uint64_t log)
+PausedRowWatches::~PausedRowWatches()
 {
-    if (log == 0 || log != m_changeLog)
-        return;
-    sqlite3_update_hook(m_db, nullptr, nullptr);
-    m_changeLog = 0;
-    m_changedRows.clear();
-}
-
-std::optional<std::vector<std::int64_t>> Database::changeLogRows(std::uint64_t log,
-                                                                 std::string_view table) const
-{
-    if (log == 0 || log != m_changeLog)
-        return std::nullopt;
-    std::vector<std::int64_t> rows;
-    const auto found = m_changedRows.find(lowerAscii(table));
-    if (found != m_changedRows.end())
-        rows.assign(found->second.begin(), found->second.end());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    --m_db.m_rowWatchPauses;
+    m_db.updateRowHook();
 }
 
 std::int64_t Database::dataVersion()

@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -35,6 +34,36 @@ struct ColumnInfo
     bool primaryKey = false;
     bool hasDefault = false;
     Value defaultValue; // the declared DEFAULT evaluated once; NULL when none
+};
+
+// What a watch (Database::watchRows) noted: of each watched table, the rows written since it began,
+// each as it was before its first write then.
+class RowWatch
+{
+public:
+    // A row as it was: its values in the table's column order; nullopt: it was not there.
+    using Before = std::optional<std::vector<Value>>;
+    using Rows = std::unordered_map<std::int64_t, Before>;
+
+    // The rows noted of the table (its name compared case-insensitively) by rowid; nullptr when the
+    // watch does not watch it.
+    const Rows* rowsOf(std::string_view table) const;
+    // False once a row could not be noted (the notes outgrew kMaxBytes, or memory ran out): the watch
+    // can no longer tell what the tables held, and has let its notes go.
+    bool complete() const { return m_complete; }
+    // A watch set aside notes nothing until it is taken up again.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool enabled() const { return m_enabled; }
+
+    // The most the notes of one watch may take; a write beyond makes it incomplete.
+    static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+
+private:
+    friend class Database;
+    std::map<std::string, Rows> m_rows; // key: lower-case table name
+    std::size_t m_bytes = 0;
+    bool m_complete = true;
+    bool m_enabled = true;
 };
 
 // Thread use: one thread at a time (the UI thread). All errors throw DbException (DbException.h).
@@ -175,17 +204,12 @@ public:
     // any rollback); record sets use it to know when their keyset may hold deleted rows.
     std::uint64_t changeCounter() const;
 
-    // A change log: while one is kept, the rowid of every row inserted, updated or deleted through
-    // this connection in a table of the main database is noted (SQLite's update hook). Not seen: rows
-    // SQLite removes by emptying a whole table (a DELETE without WHERE) or by ON CONFLICT REPLACE, and
-    // writes of other connections (dataVersion tells of those). One log at a time: starting one ends
-    // the one kept before. Returns the new log's number.
-    std::uint64_t startChangeLog();
-    // Ends log `log` when it is the one kept.
-    void endChangeLog(std::uint64_t log);
-    // The rowids log `log` noted for the table (its name compared case-insensitively), ascending, each
-    // once; nullopt when that log is not kept (ended, or another one started).
-    std::optional<std::vector<std::int64_t>> changeLogRows(std::uint64_t log, std::string_view table) const;
+    // Starts a watch of the tables (names compared case-insensitively) of the main database: from now
+    // on the first write through this connection to each of their rows notes the row as it was before
+    // (SQLite's pre-update hook), so what the tables held when the watch began is told by the rows as
+    // they are now and those it noted. Not seen: writes of other connections (dataVersion tells of
+    // those) and writes while watches are paused. The watch ends when the last holder lets it go.
+    std::shared_ptr<RowWatch> watchRows(const std::vector<std::string>& tables);
     // PRAGMA main.data_version: a different value than before means another connection committed a
     // change to the file in between.
     std::int64_t dataVersion();
@@ -203,8 +227,12 @@ public:
 
 private:
     void checkSchemaVersion();
-    static void noteChange(void* self, int operation, const char* database, const char* table,
-                           long long rowid) noexcept; // sqlite3_int64
+    static void noteRowBefore(void* self, sqlite3* db, int operation, const char* database, const char* table,
+                              long long key, long long newKey) noexcept; // sqlite3_int64
+    // Registers the pre-update hook while a watch lives and none pause it; unregisters it otherwise
+    // (with the hook, SQLite deletes every row of a table one by one instead of emptying it at once).
+    void updateRowHook();
+    friend class PausedRowWatches;
 
     struct CacheEntry
     {
@@ -224,9 +252,23 @@ private:
     std::map<std::string, bool> m_triggerCache;                   // key: lower-case table name
     std::list<CacheEntry> m_statements;                           // most recently used first
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_statementIndex;
-    std::uint64_t m_changeLog = 0; // the number of the log kept; 0: none
-    std::uint64_t m_changeLogsMade = 0;
-    std::map<std::string, std::unordered_set<std::int64_t>> m_changedRows; // key: lower-case table name
+    std::vector<std::weak_ptr<RowWatch>> m_rowWatches;
+    int m_rowWatchPauses = 0;
+    bool m_rowHook = false;
+};
+
+// While one lives, no watch of the connection notes anything: for writes that put a table back as a
+// copy holds it, after which every row is as it was when the copy was made.
+class PausedRowWatches
+{
+public:
+    explicit PausedRowWatches(Database& db);
+    ~PausedRowWatches();
+    PausedRowWatches(const PausedRowWatches&) = delete;
+    PausedRowWatches& operator=(const PausedRowWatches&) = delete;
+
+private:
+    Database& m_db;
 };
 
 // A reader's lock on a database file, taken through SQLite's own locking as a connection that reads

@@ -2,6 +2,7 @@
 #include "platform/db/Statement.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqliteValue.h"
 
 #include <climits>
 #include <sqlite3.h>
@@ -147,11 +148,8 @@ Value::Type Statement::columnType(int column) const
     }
 }
 
-Value Statement::column(int column) const
+Value valueOf(sqlite3_value* value)
 {
-    // One look-up of the column's value, then its type and content from it: each sqlite3_column_*
-    // call finds the column again. The value is used on this connection's thread only.
-    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         return Value(static_cast<std::int64_t>(sqlite3_value_int64(value)));
@@ -170,6 +168,13 @@ Value Statement::column(int column) const
     default:
         return Value();
     }
+}
+
+Value Statement::column(int column) const
+{
+    // One look-up of the column's value, then its type and content from it: each sqlite3_column_*
+    // call finds the column again. The value is used on this connection's thread only.
+    return valueOf(sqlite3_column_value(m_stmt, column));
 }
 
 std::int64_t Statement::columnInt64(int column) const

@@ -394,40 +394,80 @@ TEST_F(DatabaseTest, AttachAndDetach)
     EXPECT_FALSE(fs::exists(dir.file("none.QV1")));
 }
 
-// A change log notes the rows written through its connection in the tables of the main database,
-// each once, until it ends or another begins; it may hold a row whose change was rolled back, never
-// lack one that changed. Another connection's commit shows in the data version, the connection's own
-// writes do not.
-TEST_F(DatabaseTest, AChangeLogNotesTheRowsWrittenThroughItsConnection)
+// A row watch notes each row of its tables written through its connection as it was before its first
+// write since the watch began (an inserted row as not there); it may hold a row whose change was
+// rolled back, never lack one that changed. Nothing is noted while it is set aside or paused, or of
+// another table or database. Another connection's commit shows in the data version, the
+// connection's own writes do not.
+TEST_F(DatabaseTest, ARowWatchNotesEachRowAsItWasBeforeItsFirstWrite)
 {
-    using Rows = std::vector<std::int64_t>;
-    EXPECT_EQ(db->changeLogRows(1, "EstItem"), std::nullopt); // none kept
+    using platform::db::RowWatch;
+    const auto rowOf = [&](std::int64_t id) {
+        std::vector<Value> row;
+        auto select = db->prepare("SELECT * FROM EstItem WHERE ListID = ?1");
+        select.bindAll({Value(id)});
+        if (select.step())
+            for (int c = 0; c < select.columnCount(); ++c)
+                row.push_back(select.column(c));
+        select.reset();
+        return row;
+    };
+    // The row as noted; nullptr: not noted.
+    const auto noted = [](const RowWatch& watch, std::int64_t id) -> const RowWatch::Before* {
+        const RowWatch::Rows* rows = watch.rowsOf("EstItem");
+        const auto found = rows ? rows->find(id) : RowWatch::Rows::const_iterator();
+        return rows && found != rows->end() ? &found->second : nullptr;
+    };
+    const RowWatch::Before absent;
     const fs::path other = dir.file("undo.QV1");
     Database::createFromSeed(other, "CREATE TABLE Steps (N INTEGER);");
+    db->execute("UPDATE EstItem SET Data = x'00ff' WHERE ListID = 3");
+    const std::vector<Value> one = rowOf(1), two = rowOf(2), three = rowOf(3), four = rowOf(4);
+    ASSERT_EQ(one.front(), Value(1)) << "the key is among a row's values";
 
-    const std::uint64_t log = db->startChangeLog();
+    const auto watch = db->watchRows({"estitem"});
+    EXPECT_EQ(watch->rowsOf("Names"), nullptr);
     db->execute("UPDATE EstItem SET Name1 = 'x' WHERE ListID IN (3, 1)");
     db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (9, 0, 'new')");
     const std::int64_t added = db->lastInsertRowId();
+    db->execute("UPDATE EstItem SET Name1 = 'again' WHERE ListID = ?1", {Value(added)});
     db->execute("DELETE FROM EstItem WHERE ListID = 2");
     db->execute("UPDATE EstItem SET Name1 = 'y' WHERE ListID = 1");
+    db->execute("UPDATE EstItem SET ListID = 100 WHERE ListID = 6");
+    db->execute("INSERT INTO Names VALUES ('n', 1)");
     db->attach(other, "undo");
     db->execute("INSERT INTO undo.Steps VALUES (5)");
     db->detach("undo");
     db->BeginTrans();
     db->execute("UPDATE EstItem SET Name1 = 'z' WHERE ListID = 4");
     db->Rollback();
-    EXPECT_EQ(db->changeLogRows(log, "estitem"), (Rows{1, 2, 3, 4, added}));
-    EXPECT_EQ(db->changeLogRows(log, "Names"), Rows{});
-    EXPECT_EQ(db->changeLogRows(log, "Steps"), Rows{});
+    for (const auto& [id, row] :
+         {std::pair(1, one), std::pair(2, two), std::pair(3, three), std::pair(4, four)}) {
+        ASSERT_NE(noted(*watch, id), nullptr) << id;
+        EXPECT_EQ(*noted(*watch, id), RowWatch::Before(row)) << id;
+    }
+    ASSERT_NE(noted(*watch, added), nullptr);
+    EXPECT_EQ(*noted(*watch, added), absent) << "inserted: not there before";
+    ASSERT_NE(noted(*watch, 6), nullptr);
+    EXPECT_TRUE(noted(*watch, 6)->has_value());
+    ASSERT_NE(noted(*watch, 100), nullptr);
+    EXPECT_EQ(*noted(*watch, 100), absent) << "a new rowid: free before";
+    EXPECT_EQ(watch->rowsOf("EstItem")->size(), 7u);
+    EXPECT_TRUE(watch->complete());
 
-    const std::uint64_t next = db->startChangeLog();
-    EXPECT_EQ(db->changeLogRows(log, "EstItem"), std::nullopt);
-    db->endChangeLog(log); // not the one kept: nothing happens
-    EXPECT_EQ(db->changeLogRows(next, "EstItem"), Rows{});
+    // Set aside, paused, or gone: nothing noted; a watch begun later notes on its own.
+    watch->setEnabled(false);
+    const auto later = db->watchRows({"EstItem"});
     db->execute("UPDATE EstItem SET Name1 = 'w' WHERE ListID = 5");
-    db->endChangeLog(next);
-    EXPECT_EQ(db->changeLogRows(next, "EstItem"), std::nullopt);
+    EXPECT_EQ(noted(*watch, 5), nullptr);
+    EXPECT_NE(noted(*later, 5), nullptr);
+    watch->setEnabled(true);
+    {
+        platform::db::PausedRowWatches paused(*db);
+        db->execute("DELETE FROM EstItem WHERE ListID IN (1, 100)");
+    }
+    EXPECT_EQ(watch->rowsOf("EstItem")->size(), 7u);
+    EXPECT_EQ(later->rowsOf("EstItem")->size(), 1u);
 
     const std::int64_t version = db->dataVersion();
     db->execute("UPDATE EstItem SET Name1 = 'own' WHERE ListID = 5");
