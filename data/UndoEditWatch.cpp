@@ -61,15 +61,22 @@ std::vector<std::vector<Value>> rowsOf(Database& file, const std::string& table)
 
 UndoEditWatch::UndoEditWatch(Database& file, int kind) : m_mask(UndoTableMask(kind))
 {
-    std::vector<std::string> watched;
+    std::vector<platform::db::RowWatch::Table> watched;
     for (int i = 0; i < kUndoTableCount; ++i) {
         const std::string table = kUndoTables[i];
         if (!(m_mask & (1 << i)) || !UndoImageKeeps(table))
             continue;
-        if (!UndoIntegerKey(file, table).empty())
-            watched.push_back(table);
-        else
+        if (UndoIntegerKey(file, table).empty()) {
             m_kept[table] = rowsOf(file, table);
+            continue;
+        }
+        // A row whose update changes only what windows and saves write on their own (a list's
+        // position, the totals' copies of a save) is as the comparison sees it: not noted.
+        platform::db::RowWatch::Table entry{table, {}};
+        for (const platform::db::ColumnInfo& column : file.columns(table))
+            if (IsUndoViewColumn(table, column.name))
+                entry.ignored.push_back(column.name);
+        watched.push_back(std::move(entry));
     }
     m_dataVersion = file.dataVersion();
     m_watch = file.watchRows(watched);

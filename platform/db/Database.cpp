@@ -507,17 +507,72 @@ std::uint64_t Database::changeCounter() const
     return static_cast<std::uint64_t>(sqlite3_total_changes64(m_db)) + m_rollbacks;
 }
 
+namespace {
+
+// Whether the update the pre-update hook reports changes none but the ignored columns (two values
+// alike when of one type and the same content).
+bool changesOnly(sqlite3* db, const std::vector<bool>& ignored)
+{
+    const int count = sqlite3_preupdate_count(db);
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) < ignored.size() && ignored[static_cast<std::size_t>(i)])
+            continue;
+        sqlite3_value* before = nullptr;
+        sqlite3_value* after = nullptr;
+        if (sqlite3_preupdate_old(db, i, &before) != SQLITE_OK ||
+            sqlite3_preupdate_new(db, i, &after) != SQLITE_OK)
+            return false;
+        const int type = sqlite3_value_type(before);
+        if (type != sqlite3_value_type(after))
+            return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            if (sqlite3_value_int64(before) != sqlite3_value_int64(after))
+                return false;
+            break;
+        case SQLITE_FLOAT:
+            if (sqlite3_value_double(before) != sqlite3_value_double(after))
+                return false;
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* a = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(before))
+                                                : sqlite3_value_blob(before);
+            const int bytes = sqlite3_value_bytes(before);
+            const void* b = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(after))
+                                                : sqlite3_value_blob(after);
+            if (bytes != sqlite3_value_bytes(after) ||
+                (bytes > 0 && (!a || !b || std::memcmp(a, b, bytes) != 0)))
+                return false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 const RowWatch::Rows* RowWatch::rowsOf(std::string_view table) const
 {
     const auto found = m_rows.find(lowerAscii(table));
     return found != m_rows.end() ? &found->second : nullptr;
 }
 
-std::shared_ptr<RowWatch> Database::watchRows(const std::vector<std::string>& tables)
+std::shared_ptr<RowWatch> Database::watchRows(const std::vector<RowWatch::Table>& tables)
 {
     auto watch = std::make_shared<RowWatch>();
-    for (const std::string& table : tables)
-        watch->m_rows[lowerAscii(table)];
+    for (const RowWatch::Table& table : tables) {
+        const std::string key = lowerAscii(table.name);
+        watch->m_rows[key];
+        std::vector<bool>& ignored = watch->m_ignored[key];
+        for (const ColumnInfo& column : columns(table.name))
+            ignored.push_back(
+                std::any_of(table.ignored.begin(), table.ignored.end(),
+                            [&](const std::string& name) { return equalsNoCase(name, column.name); }));
+    }
     std::erase_if(m_rowWatches, [](const std::weak_ptr<RowWatch>& w) { return w.expired(); });
     m_rowWatches.push_back(watch);
     updateRowHook();
@@ -552,6 +607,9 @@ void Database::noteRowBefore(void* self, sqlite3* db, int operation, const char*
             if (watched == watch->m_rows.end())
                 continue;
             RowWatch::Rows& rows = watched->second;
+            if (operation == SQLITE_UPDATE && newKey == key &&
+                changesOnly(db, watch->m_ignored[watched->first]))
+                continue;
             if (!rows.contains(key)) {
                 RowWatch::Before before;
                 std::size_t bytes = sizeof(RowWatch::Rows::value_type) + 16;

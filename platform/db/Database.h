@@ -41,6 +41,13 @@ struct ColumnInfo
 class RowWatch
 {
 public:
+    // A table to watch, by name (compared case-insensitively), and the columns whose change alone
+    // does not count: an update that changes nothing else leaves the row unnoted.
+    struct Table
+    {
+        std::string name;
+        std::vector<std::string> ignored;
+    };
     // A row as it was: its values in the table's column order; nullopt: it was not there.
     using Before = std::optional<std::vector<Value>>;
     using Rows = std::unordered_map<std::int64_t, Before>;
@@ -56,11 +63,12 @@ public:
     bool enabled() const { return m_enabled; }
 
     // The most the notes of one watch may take; a write beyond makes it incomplete.
-    static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
 
 private:
     friend class Database;
-    std::map<std::string, Rows> m_rows; // key: lower-case table name
+    std::map<std::string, Rows> m_rows;                 // key: lower-case table name
+    std::map<std::string, std::vector<bool>> m_ignored; // key: lower-case table name; by column
     std::size_t m_bytes = 0;
     bool m_complete = true;
     bool m_enabled = true;
@@ -204,12 +212,13 @@ public:
     // any rollback); record sets use it to know when their keyset may hold deleted rows.
     std::uint64_t changeCounter() const;
 
-    // Starts a watch of the tables (names compared case-insensitively) of the main database: from now
-    // on the first write through this connection to each of their rows notes the row as it was before
-    // (SQLite's pre-update hook), so what the tables held when the watch began is told by the rows as
-    // they are now and those it noted. Not seen: writes of other connections (dataVersion tells of
-    // those) and writes while watches are paused. The watch ends when the last holder lets it go.
-    std::shared_ptr<RowWatch> watchRows(const std::vector<std::string>& tables);
+    // Starts a watch of the tables of the main database: from now on the first write through this
+    // connection to each of their rows notes the row as it was before (SQLite's pre-update hook), so
+    // what the tables held when the watch began is told by the rows as they are now and those it
+    // noted, in all but the ignored columns. Not seen: writes of other connections (dataVersion tells
+    // of those) and writes while watches are paused. The watch ends when the last holder lets it go.
+    // 3078 when a table is missing.
+    std::shared_ptr<RowWatch> watchRows(const std::vector<RowWatch::Table>& tables);
     // PRAGMA main.data_version: a different value than before means another connection committed a
     // change to the file in between.
     std::int64_t dataVersion();

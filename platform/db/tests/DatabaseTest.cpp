@@ -422,11 +422,14 @@ TEST_F(DatabaseTest, ARowWatchNotesEachRowAsItWasBeforeItsFirstWrite)
     const fs::path other = dir.file("undo.QV1");
     Database::createFromSeed(other, "CREATE TABLE Steps (N INTEGER);");
     db->execute("UPDATE EstItem SET Data = x'00ff' WHERE ListID = 3");
-    const std::vector<Value> one = rowOf(1), two = rowOf(2), three = rowOf(3), four = rowOf(4);
+    const std::vector<Value> one = rowOf(1), three = rowOf(3), four = rowOf(4);
     ASSERT_EQ(one.front(), Value(1)) << "the key is among a row's values";
 
-    const auto watch = db->watchRows({"estitem"});
+    const auto watch = db->watchRows({{"estitem", {"order2", "Data"}}});
     EXPECT_EQ(watch->rowsOf("Names"), nullptr);
+    db->execute("UPDATE EstItem SET Order2 = 7, Data = x'01' WHERE ListID = 2"); // ignored columns alone
+    EXPECT_TRUE(watch->rowsOf("EstItem")->empty());
+    const std::vector<Value> two = rowOf(2);
     db->execute("UPDATE EstItem SET Name1 = 'x' WHERE ListID IN (3, 1)");
     db->execute("INSERT INTO EstItem (UpperID, Order1, Name1) VALUES (9, 0, 'new')");
     const std::int64_t added = db->lastInsertRowId();
@@ -457,7 +460,7 @@ TEST_F(DatabaseTest, ARowWatchNotesEachRowAsItWasBeforeItsFirstWrite)
 
     // Set aside, paused, or gone: nothing noted; a watch begun later notes on its own.
     watch->setEnabled(false);
-    const auto later = db->watchRows({"EstItem"});
+    const auto later = db->watchRows({{"EstItem", {}}});
     db->execute("UPDATE EstItem SET Name1 = 'w' WHERE ListID = 5");
     EXPECT_EQ(noted(*watch, 5), nullptr);
     EXPECT_NE(noted(*later, 5), nullptr);
