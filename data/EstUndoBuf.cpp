@@ -87,7 +87,11 @@ std::string CEstUndoBuf::SaveUndoStep(estdata::BoundRecordset* source, const std
 {
     const std::string undoPath = OpenUndoDb();
     const std::shared_ptr<Database> file = fileDatabase(source, path);
-    m_pSet->SaveStep(*file, path, key, kind);
+    {
+        // The copies write the undo database alone: no watch need look at their rows.
+        platform::db::PausedRowWatches paused(*file);
+        m_pSet->SaveStep(*file, path, key, kind);
+    }
     // Undoing the new step puts its tables back as they are now: from here until it is undone or
     // dropped, nothing written to them counts for the steps below, whose watches are set aside.
     const int step = static_cast<int>(m_pSet->LastSavedStep());
@@ -230,7 +234,9 @@ bool CEstUndoBuf::ChangedSinceStep(estdata::BoundRecordset* target, const std::s
 std::string CEstUndoBuf::SaveFileSnapshot(const std::string& path)
 {
     OpenUndoDb();
-    m_pSet->SaveStep(*estdata::BoundRecordset::openDatabase(path), path, "0", estdata::kUndoFileSnapshot);
+    const std::shared_ptr<Database> file = estdata::BoundRecordset::openDatabase(path);
+    platform::db::PausedRowWatches paused(*file);
+    m_pSet->SaveStep(*file, path, "0", estdata::kUndoFileSnapshot);
     return path;
 }
 
