@@ -224,7 +224,9 @@ void EditedImageOfAStepBesideItsSave(benchmark::State& state)
     testsupport::RunSideBySide(state, image, save);
     e.undo.DropUndoStep(e.path, key, kind, step);
 }
-BENCHMARK(EditedImageOfAStepBesideItsSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+// A count of runs, not a time: the image as a watch takes a fraction of a millisecond, and each run
+// saves a step besides.
+BENCHMARK(EditedImageOfAStepBesideItsSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The question before an undo when the file was written since the step (a list's cursor position
 // stored: nothing a user typed), so the image is compared row by row, beside the undo it precedes.
@@ -255,7 +257,10 @@ void ComparisonBeforeAnUndoBesideTheUndo(benchmark::State& state)
     state.counters["floor_ms"] = testsupport::Median(undos) * 1000;
     state.counters["ratio"] = testsupport::Median(compares) / testsupport::Median(undos);
 }
-BENCHMARK(ComparisonBeforeAnUndoBesideTheUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ComparisonBeforeAnUndoBesideTheUndo)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 } // namespace
 
