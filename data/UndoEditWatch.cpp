@@ -42,17 +42,22 @@ bool sameRow(const std::vector<Value>& a, const std::vector<Value>& b, const std
     return true;
 }
 
+// The statement's current row, every column.
+std::vector<Value> currentRow(const platform::db::Statement& select)
+{
+    std::vector<Value> row;
+    row.reserve(static_cast<std::size_t>(select.columnCount()));
+    for (int c = 0; c < select.columnCount(); ++c)
+        row.push_back(select.column(c));
+    return row;
+}
+
 std::vector<std::vector<Value>> rowsOf(Database& file, const std::string& table)
 {
     std::vector<std::vector<Value>> rows;
     auto select = file.prepare("SELECT * FROM main." + platform::db::quotedName(table));
-    while (select.step()) {
-        std::vector<Value> row;
-        row.reserve(static_cast<std::size_t>(select.columnCount()));
-        for (int c = 0; c < select.columnCount(); ++c)
-            row.push_back(select.column(c));
-        rows.push_back(std::move(row));
-    }
+    while (select.step())
+        rows.push_back(currentRow(select));
     select.reset();
     return rows;
 }
@@ -120,11 +125,8 @@ bool UndoEditWatch::changedIn(Database& file) const
         for (const auto& [rowid, before] : *written) {
             select.bindAll({Value(rowid)});
             std::optional<std::vector<Value>> now;
-            if (select.step()) {
-                now.emplace();
-                for (int c = 0; c < select.columnCount(); ++c)
-                    now->push_back(select.column(c));
-            }
+            if (select.step())
+                now = currentRow(select);
             select.reset();
             if (now.has_value() != before.has_value() || (now && !sameRow(*now, *before, compared)))
                 return true;

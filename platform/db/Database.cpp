@@ -509,6 +509,9 @@ std::uint64_t Database::changeCounter() const
 
 namespace {
 
+// What a note of a row takes besides its values: its entry in the table's map.
+constexpr std::size_t kNoteBytes = sizeof(RowWatch::Rows::value_type) + 16;
+
 // Whether the update the pre-update hook reports changes none but the ignored columns (two values
 // alike when of one type and the same content).
 bool changesOnly(sqlite3* db, const std::vector<bool>& ignored)
@@ -607,12 +610,11 @@ void Database::noteRowBefore(void* self, sqlite3* db, int operation, const char*
             if (watched == watch->m_rows.end())
                 continue;
             RowWatch::Rows& rows = watched->second;
-            if (operation == SQLITE_UPDATE && newKey == key &&
-                changesOnly(db, watch->m_ignored[watched->first]))
-                continue;
-            if (!rows.contains(key)) {
+            // A row already noted keeps its first note; an update of the ignored columns alone is none.
+            if (!rows.contains(key) && !(operation == SQLITE_UPDATE && newKey == key &&
+                                         changesOnly(db, watch->m_ignored[watched->first]))) {
                 RowWatch::Before before;
-                std::size_t bytes = sizeof(RowWatch::Rows::value_type) + 16;
+                std::size_t bytes = kNoteBytes;
                 if (operation != SQLITE_INSERT) {
                     const int count = sqlite3_preupdate_count(db);
                     before.emplace();
@@ -637,7 +639,7 @@ void Database::noteRowBefore(void* self, sqlite3* db, int operation, const char*
             // deleted first, and noted then).
             if (operation == SQLITE_UPDATE && newKey != key && !rows.contains(newKey)) {
                 rows.emplace(newKey, std::nullopt);
-                watch->m_bytes += sizeof(RowWatch::Rows::value_type) + 16;
+                watch->m_bytes += kNoteBytes;
             }
         } catch (...) {
             // Out of memory or over the limit: the watch can no longer tell every row.
