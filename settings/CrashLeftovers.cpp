@@ -1,15 +1,15 @@
 // Removing what killed runs left in the work folder: names that carry a dead writer's PID.
 #include "settings/CrashLeftovers.h"
 
+#include "platform/files/Temporaries.h"
 #include "settings/CrashRecoveryList.h"
 #include "settings/HelperFunctions.h"
 
-#include <cerrno>
 #include <charconv>
 #include <set>
-#include <signal.h>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <system_error>
 
 namespace settings {
@@ -55,8 +55,9 @@ pid_t undoDatabasePid(std::string_view name)
     return parsePid(name.substr(first + 1, second - first - 1), 16);
 }
 
-// ".<name>.tmp-<pid>-<anything>": the last ".tmp-<digits>-" of a hidden name.
-pid_t hiddenTemporaryPid(std::string_view name)
+// ".<name>.tmp-<pid>-<anything>" or ".<name>.tmp-<pid>.<start time>-<anything>": the last
+// ".tmp-<digits>-" or ".tmp-<digits>.<digits>-" of a hidden name. started is 0 when the name has none.
+pid_t hiddenTemporaryPid(std::string_view name, unsigned long long& started)
 {
     if (name.size() < 2 || name[0] != '.')
         return 0;
@@ -64,9 +65,18 @@ pid_t hiddenTemporaryPid(std::string_view name)
          at = name.rfind(".tmp-", at - 1)) {
         const std::size_t digits = at + 5;
         const std::size_t dash = name.find('-', digits);
-        if (dash != std::string_view::npos) {
-            if (const pid_t pid = parsePid(name.substr(digits, dash - digits), 10))
-                return pid;
+        if (dash == std::string_view::npos)
+            continue;
+        std::string_view writer = name.substr(digits, dash - digits);
+        unsigned long start = 0;
+        if (const std::size_t dot = writer.find('.'); dot != std::string_view::npos) {
+            if (!isNumber(writer.substr(dot + 1), 10, &start))
+                continue;
+            writer = writer.substr(0, dot);
+        }
+        if (const pid_t pid = parsePid(writer, 10)) {
+            started = start;
+            return pid;
         }
     }
     return 0;
@@ -82,21 +92,18 @@ pid_t stagedFlagPid(std::string_view name)
     return parsePid(name.substr(kFlagStage.size(), name.size() - kFlagStage.size() - kTmp.size()), 10);
 }
 
-// The PID of the process that wrote the temporary file of that name; 0 when it is not one of ours.
-pid_t writerOf(std::string_view name)
+// The PID of the process that wrote the temporary file of that name, with its start time when the
+// name carries it (else 0); pid 0 when it is not one of ours.
+pid_t writerOf(std::string_view name, unsigned long long& started)
 {
+    started = 0;
     if (name.size() > kJournal.size() && name.substr(name.size() - kJournal.size()) == kJournal)
         name.remove_suffix(kJournal.size());
     if (const pid_t pid = undoDatabasePid(name))
         return pid;
-    if (const pid_t pid = hiddenTemporaryPid(name))
+    if (const pid_t pid = hiddenTemporaryPid(name, started))
         return pid;
     return stagedFlagPid(name);
-}
-
-bool isRunning(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -121,8 +128,10 @@ int RemoveCrashLeftovers(const std::filesystem::path& workFolder)
         std::error_code fileEc;
         if (!entry.is_regular_file(fileEc) || entry.is_symlink(fileEc))
             continue;
-        const pid_t writer = writerOf(entry.path().filename().string());
-        if (writer == 0 || isRunning(writer) || keep.count(PathIdentity(entry.path().string())) != 0)
+        unsigned long long started = 0;
+        const pid_t writer = writerOf(entry.path().filename().string(), started);
+        if (writer == 0 || platform::files::writerRunning(writer, started) ||
+            keep.count(PathIdentity(entry.path().string())) != 0)
             continue;
         if (std::filesystem::remove(entry.path(), fileEc))
             ++removed;

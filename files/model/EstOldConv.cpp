@@ -650,10 +650,7 @@ bool CEstOldConv::putInPlace(Job& job)
                 "ﾌｧｲﾙｴﾗｰ", framework::MB_OK | framework::MB_ICONEXCLAMATION);
         return false;
     }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    platform::files::syncFolder(folder);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/SqlNames.h"
 #include "platform/db/SqliteValue.h"
 #include "platform/files/PrivateFolder.h"
+#include "platform/files/Temporaries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,11 +56,8 @@ void checkPath(const fs::path& path)
 fs::path makeTempBeside(const fs::path& target)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // The writer's PID in the name lets a later start remove it when a crash left it behind.
-    std::string name = ".";
-    name.append(target.filename().string());
-    name.append(".tmp-" + std::to_string(::getpid()) + "-XXXXXX");
-    std::string pattern = (folder / name).string();
+    // The writer in the name lets a later start remove it when a crash left it behind.
+    std::string pattern = files::temporaryPath(target, "XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throw makeError(errno == ENOSPC ? DbError::DiskFull : DbError::CannotOpen, target.string());

@@ -1,9 +1,13 @@
-// Temporaries named with their writer's process id, and the removal of a dead writer's.
+// Temporaries named with their writer's process id and start time, and the removal of a dead
+// writer's.
 #include "platform/files/Temporaries.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -11,20 +15,42 @@ namespace platform::files {
 
 namespace {
 
-// The pid in "<prefix><pid>", "<prefix><pid>-…" or "<prefix><pid>.…"; 0 when the name has no such form.
-long pidAfter(const std::string& name, const std::string& prefix)
+// A whole decimal number at text[at]; its end in `end`. False when there is no digit there.
+bool numberAt(const std::string& text, std::size_t at, unsigned long long& value, std::size_t& end)
+{
+    if (at >= text.size() || text[at] < '0' || text[at] > '9')
+        return false;
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtoull(text.c_str() + at, &stop, 10);
+    end = static_cast<std::size_t>(stop - text.c_str());
+    return errno == 0;
+}
+
+struct Writer
+{
+    long pid = 0; // 0: the name names no writer
+    unsigned long long started = 0;
+};
+
+// The writer in "<prefix><pid>", "<prefix><pid>-…", "<prefix><pid>.<start>-…", "<prefix><pid>.…".
+Writer writerAfter(const std::string& name, const std::string& prefix)
 {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const char* digits = name.c_str() + prefix.size();
-    if (*digits < '0' || *digits > '9')
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long pid = std::strtol(digits, &end, 10);
-    if (errno != 0 || (*end != '-' && *end != '.' && *end != '\0'))
-        return 0;
-    return pid;
+        return {};
+    unsigned long long pid = 0;
+    std::size_t end = 0;
+    if (!numberAt(name, prefix.size(), pid, end) || pid == 0 || pid > 0x3FFFFFFF)
+        return {};
+    const auto ends = [&](std::size_t at) { return at == name.size() || name[at] == '-' || name[at] == '.'; };
+    if (!ends(end))
+        return {};
+    Writer writer{static_cast<long>(pid), 0};
+    unsigned long long started = 0;
+    std::size_t startEnd = 0;
+    if (end < name.size() && name[end] == '.' && numberAt(name, end + 1, started, startEnd) && ends(startEnd))
+        writer.started = started;
+    return writer;
 }
 
 } // namespace
@@ -34,11 +60,38 @@ std::string temporaryPrefix(const std::filesystem::path& target)
     return "." + target.filename().string() + ".tmp-";
 }
 
+std::string writerTag()
+{
+    // Read every time: a forked child is another writer.
+    const long pid = static_cast<long>(::getpid());
+    return std::to_string(pid) + "." + std::to_string(processStartTime(pid));
+}
+
 std::filesystem::path temporaryPath(const std::filesystem::path& target, std::string_view tag)
 {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    return folder /
-           (temporaryPrefix(target) + std::to_string(static_cast<long>(::getpid())) + "-" + std::string(tag));
+    return folder / (temporaryPrefix(target) + writerTag() + "-" + std::string(tag));
+}
+
+unsigned long long processStartTime(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!in || !std::getline(in, stat))
+        return 0;
+    // The command name (field 2) may hold blanks and parentheses: fields restart after the last ')'.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) {
+        if (!(rest >> field))
+            return 0;
+        if (i == 22)
+            return std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return 0;
 }
 
 bool processRunning(long pid)
@@ -48,17 +101,27 @@ bool processRunning(long pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+bool writerRunning(long pid, unsigned long long started)
+{
+    if (!processRunning(pid))
+        return false;
+    if (pid <= 0 || started == 0)
+        return true;
+    const unsigned long long now = processStartTime(pid);
+    return now == 0 || now == started;
+}
+
 int removeDeadWritersFiles(const std::filesystem::path& folder, const std::vector<std::string>& prefixes)
 {
     int removed = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
         const std::string name = entry.path().filename().string();
-        long pid = 0;
+        Writer writer;
         for (const std::string& prefix : prefixes)
-            if ((pid = pidAfter(name, prefix)) != 0)
+            if ((writer = writerAfter(name, prefix)).pid != 0)
                 break;
-        if (pid == 0 || processRunning(pid))
+        if (writer.pid == 0 || writerRunning(writer.pid, writer.started))
             continue;
         std::error_code rm;
         if (!entry.is_directory(rm) && std::filesystem::remove(entry.path(), rm))
@@ -71,6 +134,16 @@ int removeDeadTemporaries(const std::filesystem::path& target)
 {
     return removeDeadWritersFiles(target.has_parent_path() ? target.parent_path() : ".",
                                   {temporaryPrefix(target)});
+}
+
+bool syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace platform::files

@@ -2,6 +2,7 @@
 #include "platform/instances/OpenFileTable.h"
 
 #include "platform/files/PrivateFolder.h"
+#include "platform/files/Temporaries.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -293,23 +294,7 @@ bool OpenFileTable::isAlive(pid_t pid, unsigned long long started)
 
 unsigned long long OpenFileTable::startTimeOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!in || !std::getline(in, stat))
-        return 0;
-    // The command name (field 2) may hold blanks and parentheses: fields restart after the last ')'.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22; ++i) {
-        if (!(rest >> field))
-            return 0;
-        if (i == 22)
-            return std::strtoull(field.c_str(), nullptr, 10);
-    }
-    return 0;
+    return files::processStartTime(pid);
 }
 
 std::string OpenFileTable::identity(const std::string& path)

@@ -125,6 +125,8 @@ CopyResult copyFile(const std::filesystem::path& src, const std::filesystem::pat
     }
     if (failIfExists || !ok)
         ::unlink(tmp.c_str());
+    if (ok)
+        files::syncFolder(folder); // the new name on the disk; best effort
     return ok ? CopyResult::Copied : CopyResult::Failed;
 }
 

@@ -2,6 +2,7 @@
 // instance or of the crash-recovery list.
 #include "settings/CrashLeftovers.h"
 
+#include "platform/files/Temporaries.h"
 #include "platform/text/Format.h"
 #include "settings/CrashRecoveryList.h"
 #include "settings/WorkCopyName.h"
@@ -53,6 +54,7 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     const std::string deadHex = platform::Format("%x", static_cast<unsigned>(child));
     const std::string live = std::to_string(::getpid());
     const std::string liveHex = platform::Format("%x", static_cast<unsigned>(::getpid()));
+    const unsigned long long liveSince = platform::files::processStartTime(::getpid());
 
     const std::set<std::string> leftovers = {
         deadUndo,
@@ -63,11 +65,16 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
         "..EstCpyDt.$$$.tmp-" + dead + "-stage.tmp-" + dead + "-x1Y2z3",
         "EstCpyDt.fl." + dead + ".tmp",
         "SystmeErr.dat$Qw12Er",
+        ".z.QV1.tmp-" + dead + ".777-Ab12Cd",
+        ".z.QV1.tmp-" + dead + ".777-Ab12Cd-journal",
+        // The id is this process's now, but the writer started at another time.
+        ".z.QV1.tmp-" + live + "." + std::to_string(liveSince + 1) + "-Ab12Cd",
     };
     const std::string listedCopy = "5f000000_" + deadHex + "_3_UnDoDt.$$$"; // a user file of that name
     const std::set<std::string> kept = {
         "5f000000_" + liveHex + "_0_UnDoDt.$$$",
         ".x.QV1.tmp-" + live + "-Ab12Cd",
+        ".x.QV1.tmp-" + live + "." + std::to_string(liveSince) + "-Ab12Cd",
         "EstCpyDt.fl." + live + ".tmp",
         listedCopy,
         listedCopy + "-journal",

@@ -316,7 +316,7 @@ TEST_F(CsvExportTest, TheNextExportRemovesWhatAKilledOneLeftBesideTheTarget)
     ASSERT_TRUE(file.Open(r.target));
     EXPECT_EQ(file.temporaryPath().parent_path(), m_dir.path());
     EXPECT_EQ(
-        file.temporaryPath().filename().string().rfind(".out.csv.tmp-" + std::to_string(::getpid()) + "-", 0),
+        file.temporaryPath().filename().string().rfind(".out.csv.tmp-" + std::to_string(::getpid()) + ".", 0),
         0u)
         << file.temporaryPath();
 }
