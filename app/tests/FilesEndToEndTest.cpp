@@ -21,6 +21,7 @@
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
+#include "platform/files/Temporaries.h"
 #include "platform/text/Cp932.h"
 #include "settings/HelperFunctions.h"
 #include "settings/NewFileDefaults.h"
@@ -673,6 +674,48 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     }
     EXPECT_NE(m_prompter.shown().back().text.find("処理できません"), std::string::npos);
     EXPECT_EQ(fs::file_size(file), opened);
+}
+
+// What killed saves, backups, conversions and repairs left beside a file goes when the file is opened
+// next; the temporaries of a writer that still runs stay, and so do another file's.
+TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    const std::string dead = std::to_string(testsupport::DeadProcessId()) + ".4242";
+    const long runner = static_cast<long>(::getppid()); // the process that started this test: it runs
+    const unsigned long long since = platform::files::processStartTime(runner);
+    const std::string running = std::to_string(runner) + "." + std::to_string(since);
+    const std::string reused = std::to_string(runner) + "." + std::to_string(since + 1);
+    const std::vector<std::string> left = {
+        ".工事.QV1.tmp-" + dead + "-Ab12Cd",                       // a save, copy or repair
+        ".工事.QV1.tmp-" + dead + "-Ab12Cd-journal",               // with its journal
+        ".工事.QV1.tmp-" + dead + "-conv",                         // a conversion
+        ".工事.QV1.Bak-new-" + dead,                               // a backup's copy
+        "..工事.QV1.Bak-new-" + dead + ".tmp-" + dead + "-x1Y2z3", // and the copy's own temporary
+        ".工事.QV1.tmp-" + reused + "-Ab12Cd",                     // its id now another process's
+        ".工事.QV1.tmp-" + std::to_string(testsupport::DeadProcessId()) + "-Ab12Cd", // an earlier name
+    };
+    const std::vector<std::string> stay = {
+        ".工事.QV1.tmp-" + running + "-Ab12Cd", // being written
+        ".工事.QV1.Bak-new-" + running,
+        ".他.QV1.tmp-" + dead + "-Ab12Cd", // another file's
+    };
+    for (const auto& names : {left, stay})
+        for (const std::string& name : names)
+            std::ofstream(m_dir.file(name), std::ios::binary) << "half a file";
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    for (const std::string& name : left)
+        EXPECT_FALSE(fs::exists(m_dir.file(name))) << name;
+    for (const std::string& name : stay)
+        EXPECT_TRUE(fs::exists(m_dir.file(name))) << name;
 }
 
 TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEstimate)

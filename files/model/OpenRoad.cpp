@@ -6,6 +6,7 @@
 #include "files/model/FileNameRules.h"
 #include "files/model/OpenFileRegistry.h"
 #include "files/model/RecentFiles.h"
+#include "files/model/SafeSave.h"
 #include "framework/core/Prompter.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
@@ -85,6 +86,9 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
         workPath = makeWorkCopy(shownPath, context.kind);
         if (workPath.empty())
             return OpenOutcome::Failed; // the user was told why
+        // What killed saves, backups, conversions or repairs of this file left beside it goes now;
+        // a live writer's temporaries stay.
+        RemoveStaleTemporaries(shownPath);
     }
     const auto dropWorkCopy = [&] {
         std::error_code ec;

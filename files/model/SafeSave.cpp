@@ -20,15 +20,14 @@ namespace files {
 std::filesystem::path BackupStagingPath(const std::string& shownPath)
 {
     const std::filesystem::path user(shownPath);
-    return user.parent_path() /
-           ("." + user.filename().string() + ".Bak-new-" + std::to_string(static_cast<long>(::getpid())));
+    return user.parent_path() / ("." + user.filename().string() + ".Bak-new-" + platform::files::writerTag());
 }
 
 int RemoveStaleTemporaries(const std::filesystem::path& target)
 {
     const std::string name = target.filename().string();
     const std::string stagePrefix = "." + name + ".Bak-new-";
-    // The temporaries of a staging copy: ".." + name + ".Bak-new-<pid>.tmp-<pid>-…".
+    // The temporaries of a staging copy: ".." + name + ".Bak-new-<writer>.tmp-<writer>-…".
     const std::string stageTempPrefix = "." + stagePrefix;
     return platform::files::removeDeadWritersFiles(
         target.has_parent_path() ? target.parent_path() : ".",
@@ -75,36 +74,62 @@ BackupSkip CheckBackup(const BackupConditions& c,
     return BackupSkip::None;
 }
 
-std::optional<BackupResult> RotateBackups(const std::string& shownPath, int generations)
+namespace {
+
+BackupResult rotationFailed(std::string file, std::error_code ec)
 {
-    const auto failed = [](std::string file, std::error_code ec) {
-        BackupResult r;
-        r.kind = BackupResult::Kind::RotationFailed;
-        r.file = std::move(file);
-        r.ec = ec;
-        return r;
-    };
+    BackupResult r;
+    r.kind = BackupResult::Kind::RotationFailed;
+    r.file = std::move(file);
+    r.ec = ec;
+    return r;
+}
+
+void before(const BackupStepHook& hook, BackupStep step, const std::filesystem::path& path)
+{
+    if (hook)
+        hook(step, path);
+}
+
+} // namespace
+
+std::optional<BackupResult> RotateBackups(const std::string& shownPath, int generations,
+                                          const BackupStepHook& beforeStep)
+{
+    const auto name = [&](int n) { return settings::BackupFileName(shownPath, n); };
+    std::error_code ec;
+    int missing = 1; // the first generation that is not there
+    while (missing <= generations && std::filesystem::exists(name(missing), ec))
+        ++missing;
+    bool changed = false;
     std::optional<BackupResult> result;
-    for (int n = generations; n >= 1; --n) {
-        const std::string from = settings::BackupFileName(shownPath, n);
-        const std::string to = settings::BackupFileName(shownPath, n + 1);
-        std::error_code ec;
-        if (std::filesystem::exists(to, ec) && !std::filesystem::remove(to, ec)) {
-            result = failed(to, ec);
-            break;
-        }
-        if (std::filesystem::exists(from, ec)) {
-            std::filesystem::rename(from, to, ec);
-            if (ec) {
-                result = failed(to + " or " + from, ec);
+    if (missing > generations) {
+        // Every kept generation is there: the oldest goes, and the one past the count with it.
+        for (const int n : {generations + 1, generations}) {
+            if (!std::filesystem::exists(name(n), ec))
+                continue;
+            before(beforeStep, BackupStep::Remove, name(n));
+            if (!std::filesystem::remove(name(n), ec)) {
+                result = rotationFailed(name(n), ec);
                 break;
             }
+            changed = true;
         }
+        missing = generations;
     }
-    const std::string beyond = settings::BackupFileName(shownPath, generations + 1);
-    std::error_code ec;
-    if (std::filesystem::exists(beyond, ec) && !std::filesystem::remove(beyond, ec) && !result)
-        result = failed(beyond, ec);
+    for (int n = missing - 1; n >= 1 && !result; --n) {
+        before(beforeStep, BackupStep::Rename, name(n + 1));
+        std::filesystem::rename(name(n), name(n + 1), ec);
+        if (ec)
+            result = rotationFailed(name(n + 1) + " or " + name(n), ec);
+        else
+            changed = true;
+    }
+    if (changed) {
+        const std::filesystem::path folder = std::filesystem::path(shownPath).parent_path();
+        before(beforeStep, BackupStep::SyncFolder, folder);
+        platform::files::syncFolder(folder);
+    }
     return result;
 }
 
@@ -127,7 +152,8 @@ void RemoveBackups(const std::string& shownPath)
 
 BackupResult
 MakeBackup(platform::db::Database& db, const std::string& shownPath, int generations, std::uintmax_t workSize,
-           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace)
+           const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace,
+           const BackupStepHook& beforeStep)
 {
     BackupResult result;
     const std::filesystem::path folder = std::filesystem::path(shownPath).parent_path();
@@ -149,17 +175,22 @@ MakeBackup(platform::db::Database& db, const std::string& shownPath, int generat
         return result;
     }
     std::error_code ec;
-    if (std::optional<BackupResult> rotation = RotateBackups(shownPath, generations)) {
+    if (std::optional<BackupResult> rotation = RotateBackups(shownPath, generations, beforeStep)) {
         std::filesystem::remove(stage, ec);
         return *rotation;
     }
-    std::filesystem::rename(stage, settings::BackupFileName(shownPath, 1), ec);
+    const std::string newest = settings::BackupFileName(shownPath, 1);
+    before(beforeStep, BackupStep::Rename, newest);
+    std::filesystem::rename(stage, newest, ec);
     if (ec) {
         std::filesystem::remove(stage, ec);
         result.kind = BackupResult::Kind::CopyFailed;
-        result.file = settings::BackupFileName(shownPath, 1);
+        result.file = newest;
         result.reason = ec.message();
+        return result;
     }
+    before(beforeStep, BackupStep::SyncFolder, folder);
+    platform::files::syncFolder(folder);
     return result;
 }
 

@@ -1,5 +1,7 @@
 // A process saving and backing up an estimate is killed with SIGKILL at random moments, 50 times:
 // every time the user's file and every backup is a whole database, the old version or the new one.
+// A backup is killed just before each change it makes to the folder: no generation is lost, then or
+// by the next backup.
 #include "files/model/SafeSave.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -198,6 +200,124 @@ TEST(KillDuringSave, TheUsersFileAndItsBackupsAreAlwaysWhole)
         runs, cycleUs, duringSave, duringBackup, between);
     RecordProperty("killedDuringSave", duringSave);
     RecordProperty("killedDuringBackup", duringBackup);
+}
+
+// The versions real's generations 1 to upTo hold; 0 where a generation is missing.
+std::vector<long> generationsOf(const std::string& real, int upTo)
+{
+    std::vector<long> versions;
+    for (int n = 1; n <= upTo; ++n) {
+        const std::string name = real + ".Bak" + std::to_string(n);
+        versions.push_back(fs::exists(name) ? versionIn(name) : 0);
+    }
+    return versions;
+}
+
+std::string listed(const std::vector<long>& versions)
+{
+    std::string text;
+    for (const long v : versions)
+        text += std::to_string(v) + " ";
+    return text;
+}
+
+// A backup killed just before each change it makes to the folder (each removal, rename and sync), from
+// full and partial sets of generations: every generation is then whole and at its old number or its
+// new one, none lies beyond the generations kept, and the next backup moves up the generations it
+// finds, losing none the killed one left and leaving no gap.
+TEST(KillDuringBackup, AKillAtEachStepOfTheRotationLosesNoGeneration)
+{
+    struct Case
+    {
+        int kept;    // "BackupCnt"
+        int present; // generations there before the backup: Bak<n> holds version 100 + n
+    };
+    const Case cases[] = {{2, 2}, {3, 3}, {5, 2}, {3, 1}};
+    const auto setUp = [](const testsupport::TempDir& dir, const Case& c) {
+        const std::string real = dir.file("見積.QV1").string();
+        Database::createFromSeed(dir.file("work.QV1"),
+                                 "CREATE TABLE V (v INTEGER); INSERT INTO V VALUES (1);");
+        for (int n = 1; n <= c.present; ++n)
+            Database::createFromSeed(real + ".Bak" + std::to_string(n),
+                                     "CREATE TABLE V (v INTEGER); INSERT INTO V VALUES (" +
+                                         std::to_string(100 + n) + ");");
+        return real;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.present << " of " << c.kept << " generations");
+        std::vector<files::BackupStep> steps;
+        {
+            testsupport::TempDir dir;
+            const std::string real = setUp(dir, c);
+            auto work = Database::open(dir.file("work.QV1"));
+            ASSERT_EQ(
+                files::MakeBackup(*work, real, c.kept, 1, {},
+                                  [&](files::BackupStep step, const fs::path&) { steps.push_back(step); })
+                    .kind,
+                files::BackupResult::Kind::Made);
+        }
+        // The folder is synced after the rotation's changes and again after the new generation's rename.
+        ASSERT_GE(steps.size(), 3u);
+        EXPECT_EQ(steps[steps.size() - 3], files::BackupStep::SyncFolder);
+        EXPECT_EQ(steps[steps.size() - 2], files::BackupStep::Rename);
+        EXPECT_EQ(steps.back(), files::BackupStep::SyncFolder);
+
+        std::vector<long> old;
+        for (int n = 1; n <= c.present; ++n)
+            old.push_back(100 + n);
+        std::vector<long> dropped = old; // the oldest gone to make room
+        if (c.present == c.kept)
+            dropped.pop_back();
+        std::vector<long> made = dropped; // the backup complete
+        made.insert(made.begin(), 1);
+        for (std::size_t kill = 1; kill <= steps.size(); ++kill) {
+            SCOPED_TRACE(testing::Message() << "killed before step " << kill);
+            testsupport::TempDir dir;
+            const std::string real = setUp(dir, c);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::size_t step = 0;
+                try {
+                    auto work = Database::open(dir.file("work.QV1"));
+                    files::MakeBackup(*work, real, c.kept, 1, {}, [&](files::BackupStep, const fs::path&) {
+                        if (++step == kill)
+                            ::kill(::getpid(), SIGKILL);
+                    });
+                } catch (...) {
+                    ::_exit(2);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+            const std::vector<long> found = generationsOf(real, c.kept + 1);
+            EXPECT_EQ(found.back(), 0) << "beyond the generations kept: " << listed(found);
+            std::vector<long> left;
+            for (const long v : found)
+                if (v != 0)
+                    left.push_back(v);
+            EXPECT_TRUE(left == old || left == dropped || left == made) << listed(found);
+
+            // The next backup takes what it finds.
+            {
+                auto work = Database::open(dir.file("work.QV1"));
+                work->execute("UPDATE V SET v = 2");
+                const files::BackupResult next = files::MakeBackup(*work, real, c.kept, 1);
+                ASSERT_EQ(next.kind, files::BackupResult::Kind::Made) << next.file << " " << next.reason;
+            }
+            std::vector<long> expected = left;
+            expected.insert(expected.begin(), 2);
+            expected.resize(static_cast<std::size_t>(c.kept + 1), 0);
+            expected.back() = 0;
+            EXPECT_EQ(generationsOf(real, c.kept + 1), expected)
+                << "found " << listed(generationsOf(real, c.kept + 1)) << "after the kill " << listed(found);
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+        }
+    }
 }
 
 } // namespace

@@ -179,17 +179,17 @@ TEST(SafeSave, ARotationThatCannotMoveAGenerationSaysWhich)
 {
     testsupport::TempDir dir;
     const std::string real = dir.file("A.QV1").string();
-    writeText(real + ".Bak1", "gen1");
-    writeText(real + ".Bak3", "gen3");
+    for (int n = 1; n <= 3; ++n)
+        writeText(real + ".Bak" + std::to_string(n), "gen" + std::to_string(n));
     fs::create_directory(real + ".Bak4"); // a folder with files cannot be deleted to make room
     writeText(real + ".Bak4/inside", "x");
     const std::optional<files::BackupResult> failed = files::RotateBackups(real, 3);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind, files::BackupResult::Kind::RotationFailed);
     EXPECT_NE(failed->file.find(".Bak4"), std::string::npos);
-    EXPECT_EQ(readText(real + ".Bak3"), "gen3");
     EXPECT_TRUE(failed->ec);
-    EXPECT_EQ(readText(real + ".Bak1"), "gen1");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(readText(real + ".Bak" + std::to_string(n)), "gen" + std::to_string(n));
 }
 
 TEST(SafeSave, RemovingTheBackupsTakesEveryGenerationAndNothingElse)
