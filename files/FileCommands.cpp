@@ -719,9 +719,11 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
         repair ? "%s [%s] の修復処理が終了しました。\n\n ﾌｧｲﾙｻｲｽﾞが %ldKBから %ldKBに最適化されました。"
                : "%s [%s] の最適化処理が終了しました。\n\n ﾌｧｲﾙｻｲｽﾞが %ldKBから %ldKBに最適化されました。",
         entry.name, title.c_str(), before, after);
-    if (outcome.skippedRows > 0)
-        text +=
-            platform::Format("\n\n読み取れなかったデータ %lld 件を除いて修復しました。", outcome.skippedRows);
+    if (const std::string lost = LostRowsText(outcome); !lost.empty())
+        text += "\n\n" + lost;
+    if (!outcome.keptOriginal.empty())
+        text += platform::Format("\n\n破損していた元のファイルは [%s] として残してあります。",
+                                 outcome.keptOriginal.filename().string().c_str());
     m_services.prompter.MessageBox(text, repair ? "修復処理終了" : "最適化終了",
                                    framework::MB_OK | framework::MB_ICONINFORMATION);
 }

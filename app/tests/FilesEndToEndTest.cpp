@@ -8,6 +8,7 @@
 #include "app/core/StartupCommandLine.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
+#include "cover/model/CoverLayoutRepository.h"
 #include "data/EditRunner.h"
 #include "data/EstItemData.h"
 #include "data/EstItemSet.h"
@@ -28,10 +29,12 @@
 #include "settings/ProfileValues.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "tree/model/TreeCovers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -716,6 +719,104 @@ TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
         EXPECT_FALSE(fs::exists(m_dir.file(name))) << name;
     for (const std::string& name : stay)
         EXPECT_TRUE(fs::exists(m_dir.file(name))) << name;
+}
+
+// A repair of a file damaged in one page of its rows: the estimate with a cover and an invoice cover
+// whose addressee and deadline were typed, damaged in the last page of the covers' items, and a master
+// damaged in the last page of its lines. The message counts the rows the repaired file lost, by what
+// they were, and the damaged original stays beside it, byte for byte, under a name that says so.
+TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path formDb = m_dir.file("data") / print::kFormDatabaseName;
+    struct Case
+    {
+        int command;
+        const char* name;
+        const char* table;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {app::ID_REPAIR_EST, "工事.QV1", "HyosiData", "表紙の項目"},
+        {app::ID_REPAIR_MST, "原本.QM2", "EstItem", "明細行"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        if (c.command == app::ID_REPAIR_EST) {
+            testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+            FakeRecordsetHost host(m_dir.file("data"));
+            tree::AddCoverRows(host, file.string(), "本社", "見積書表紙_B5_横", formDb.string());
+            tree::AddCoverRows(host, file.string(), "請求", "請求書表紙_B5_横", formDb.string());
+            cover::CoverLayoutRepository covers(host, host, formDb.string());
+            const cover::CoverLayout invoice = covers.LoadStoredLayout(file.string(), "請求");
+            for (cover::HCtrlData item : invoice.items) {
+                if (item.m_Name == "宛先" || item.m_Name == "期限") {
+                    item.m_Str = item.m_Name == "宛先" ? "山田建設" : "令和7年3月31日";
+                    ASSERT_TRUE(covers.SaveItem(file.string(), invoice.tableId, item));
+                }
+            }
+        } else {
+            std::string lines;
+            for (int i = 0; i < 150; ++i)
+                lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+            testsupport::BuildEstimate(file, lines);
+        }
+        long long before = 0;
+        std::int64_t page = 0;
+        std::int64_t pageSize = 0;
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            before = db->queryValue(std::string("SELECT count(*) FROM ") + c.table)->toInt64();
+            page = db->queryValue("SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' "
+                                  "ORDER BY path DESC LIMIT 1",
+                                  {std::string(c.table)})
+                       ->toInt64();
+            pageSize = db->queryValue("PRAGMA page_size")->toInt64();
+        }
+        // The last 2,000 bytes of that page, where its rows lie, overwritten.
+        {
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(page * pageSize - 2000));
+            const std::string junk(2000, '\xA5');
+            f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+        std::string damaged;
+        {
+            std::ifstream in(file, std::ios::binary);
+            damaged.assign(std::istreambuf_iterator<char>(in), {});
+        }
+
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        {
+            testsupport::ModalDialogs dialogs;
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+            run(c.command);
+        }
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& done = m_prompter.shown().back();
+        EXPECT_EQ(done.caption, "修復処理終了");
+        long long after = 0;
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            EXPECT_TRUE(db->integrityCheck());
+            after = db->queryValue(std::string("SELECT count(*) FROM ") + c.table)->toInt64();
+        }
+        const std::string lost = std::to_string(before - after);
+        EXPECT_GT(before - after, 0);
+        EXPECT_GT(after, 0);
+        EXPECT_NE(done.text.find("読み取れなかったデータ " + lost + " 件を除いて修復しました。"),
+                  std::string::npos)
+            << done.text;
+        EXPECT_NE(done.text.find(std::string("・") + c.kind + " " + lost + " 件"), std::string::npos)
+            << done.text;
+        const fs::path kept = m_dir.file(file.stem().string() + "_破損" + file.extension().string());
+        EXPECT_NE(done.text.find("[" + kept.filename().string() + "]"), std::string::npos) << done.text;
+        std::ifstream in(kept, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged)
+            << "the damaged bytes kept";
+    }
 }
 
 TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEstimate)

@@ -2,8 +2,11 @@
 #include "files/model/FileCompactor.h"
 
 #include "files/model/SafeSave.h"
+#include "files/model/TablePages.h"
 #include "platform/db/Database.h"
+#include "platform/files/Temporaries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace files {
@@ -101,6 +105,7 @@ struct SchemaEntry
     std::string type;
     std::string name;
     std::string sql;
+    std::uint32_t rootPage = 0;
 };
 
 // Only plain CREATE statements of the file's own schema are run again; anything else written into
@@ -115,10 +120,106 @@ bool isCreateStatement(const std::string& sql)
     return false;
 }
 
-// Copies the readable rows of every table of source into the empty file target, row by row through
-// two connections, so that a damaged page costs only the rows on it (and never the target's
-// transaction).
-bool salvageCopy(const fs::path& source, const fs::path& target, long long& skipped, std::string& reason)
+struct Statement
+{
+    sqlite3_stmt* st = nullptr;
+    ~Statement() { sqlite3_finalize(st); }
+    bool prepare(sqlite3* db, const std::string& sql)
+    {
+        return sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    }
+};
+
+// Copies the readable rows of one table of src into the same table of dst and says how many rows it
+// lost. Rows are read in the order of their ids, one by one, so that a damaged page costs only the
+// rows on it (and never the target's transaction). Where the index of rows is damaged the walk steps
+// over a widening range of ids; when anything failed, the table's pages are walked for the ids and
+// the number of rows they hold, every id not copied yet is read by itself, and the rows lost are what
+// the pages held less what was copied.
+LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const SchemaEntry& entry)
+{
+    LostRows lost;
+    lost.table = entry.name;
+    const std::string table = quoted(entry.name);
+    Statement next;
+    Statement read;
+    Statement write;
+    bool readable =
+        next.prepare(src, "SELECT rowid FROM " + table + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1") &&
+        read.prepare(src, "SELECT rowid, * FROM " + table + " WHERE rowid = ?1");
+    if (readable) {
+        const int columns = sqlite3_column_count(read.st);
+        std::string insert = "INSERT INTO " + table + " (rowid";
+        std::string values = ") VALUES (?1";
+        for (int c = 1; c < columns; ++c) {
+            insert += ", " + quoted(sqlite3_column_name(read.st, c));
+            values += ", ?" + std::to_string(c + 1);
+        }
+        readable = write.prepare(dst, insert + values + ")");
+    }
+    std::unordered_set<sqlite3_int64> copied;
+    int failures = readable ? 0 : 1;
+    // Copies the row of that id; false when it cannot be read or written.
+    const auto copyRow = [&](sqlite3_int64 rowid) {
+        sqlite3_bind_int64(read.st, 1, rowid);
+        bool ok = sqlite3_step(read.st) == SQLITE_ROW;
+        if (ok) {
+            const int columns = sqlite3_column_count(read.st);
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_value(write.st, c + 1, sqlite3_column_value(read.st, c));
+            ok = sqlite3_step(write.st) == SQLITE_DONE;
+            sqlite3_reset(write.st);
+            sqlite3_clear_bindings(write.st);
+        }
+        sqlite3_reset(read.st);
+        if (ok)
+            copied.insert(rowid);
+        return ok;
+    };
+    sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
+    sqlite3_int64 jump = 1;
+    while (readable) {
+        sqlite3_bind_int64(next.st, 1, after);
+        const int rc = sqlite3_step(next.st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            // The index of rows is damaged here: step over a range of row ids that doubles each time,
+            // so that a damaged last page ends the walk after some sixty reads (the page walk below
+            // finds the rows the jumps passed).
+            sqlite3_reset(next.st);
+            ++failures;
+            if (after > std::numeric_limits<sqlite3_int64>::max() - jump)
+                break;
+            after += jump;
+            if (jump > std::numeric_limits<sqlite3_int64>::max() / 2)
+                break;
+            jump *= 2;
+            continue;
+        }
+        jump = 1;
+        const sqlite3_int64 rowid = sqlite3_column_int64(next.st, 0);
+        sqlite3_reset(next.st);
+        after = rowid;
+        if (!copyRow(rowid))
+            ++failures;
+    }
+    if (failures == 0)
+        return lost;
+    const TablePages pages = ReadTablePages(source, entry.rootPage);
+    if (readable)
+        for (const std::int64_t rowid : pages.rowids)
+            if (copied.count(rowid) == 0)
+                copyRow(rowid);
+    const auto held = std::max<long long>(pages.rows, static_cast<long long>(copied.size()));
+    lost.rows = held - static_cast<long long>(copied.size());
+    lost.uncounted = pages.unreadablePages > 0;
+    return lost;
+}
+
+// Copies the readable rows of every table of source into the empty file target, through two
+// connections, and the schema from the file's own CREATE statements.
+bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome& out, std::string& reason)
 {
     Connection src;
     Connection dst;
@@ -127,144 +228,72 @@ bool salvageCopy(const fs::path& source, const fs::path& target, long long& skip
         return false;
     std::vector<SchemaEntry> schema;
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(src.db,
-                               "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                               "AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
-                               -1, &st, nullptr) != SQLITE_OK) {
+        Statement st;
+        if (!st.prepare(src.db, "SELECT type, name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL "
+                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
             reason = lastError(src.db);
             return false;
         }
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
             SchemaEntry e;
-            e.type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            e.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            e.sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            e.type = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
+            e.name = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 1));
+            e.sql = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 2));
+            e.rootPage = static_cast<std::uint32_t>(sqlite3_column_int64(st.st, 3));
             schema.push_back(std::move(e));
         }
-        sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
             reason = lastError(src.db);
             return false;
         }
     }
     for (const char* pragma : {"user_version", "application_id"}) {
-        sqlite3_stmt* st = nullptr;
-        const std::string read = std::string("PRAGMA ") + pragma;
-        if (sqlite3_prepare_v2(src.db, read.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            const std::string write =
-                std::string("PRAGMA ") + pragma + " = " + std::to_string(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            if (!run(dst.db, write, reason))
-                return false;
-        } else {
-            sqlite3_finalize(st);
-        }
+        Statement st;
+        if (st.prepare(src.db, std::string("PRAGMA ") + pragma) && sqlite3_step(st.st) == SQLITE_ROW &&
+            !run(dst.db,
+                 std::string("PRAGMA ") + pragma + " = " + std::to_string(sqlite3_column_int64(st.st, 0)),
+                 reason))
+            return false;
     }
     if (!run(dst.db, "BEGIN", reason))
         return false;
     for (const SchemaEntry& e : schema)
         if (e.type == "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason))
             return false;
-    const auto copyTable = [&](const std::string& name) {
-        const std::string table = quoted(name);
-        sqlite3_stmt* next = nullptr;
-        sqlite3_stmt* read = nullptr;
-        sqlite3_stmt* write = nullptr;
-        const std::string nextSql = "SELECT rowid FROM " + table + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1";
-        const std::string readSql = "SELECT rowid, * FROM " + table + " WHERE rowid = ?1";
-        if (sqlite3_prepare_v2(src.db, nextSql.c_str(), -1, &next, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(src.db, readSql.c_str(), -1, &read, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(next);
-            sqlite3_finalize(read);
-            ++skipped; // a table that cannot be read at all
-            return;
+    for (const SchemaEntry& e : schema) {
+        if (e.type != "table" || !isCreateStatement(e.sql))
+            continue;
+        LostRows lost = copyTable(src.db, dst.db, source, e);
+        if (lost.rows > 0 || lost.uncounted) {
+            out.skippedRows += lost.rows;
+            out.lostRows.push_back(std::move(lost));
         }
-        const int columns = sqlite3_column_count(read);
-        std::string insert = "INSERT INTO " + table + " (rowid";
-        std::string values = ") VALUES (?1";
-        for (int c = 1; c < columns; ++c) {
-            insert += ", " + quoted(sqlite3_column_name(read, c));
-            values += ", ?" + std::to_string(c + 1);
-        }
-        insert += values + ")";
-        if (sqlite3_prepare_v2(dst.db, insert.c_str(), -1, &write, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(next);
-            sqlite3_finalize(read);
-            ++skipped;
-            return;
-        }
-        sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
-        sqlite3_int64 jump = 1;
-        while (true) {
-            sqlite3_bind_int64(next, 1, after);
-            const int rc = sqlite3_step(next);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_ROW) {
-                // The index of rows is damaged here: step over a widening range of row ids.
-                sqlite3_reset(next);
-                ++skipped;
-                if (after > std::numeric_limits<sqlite3_int64>::max() - jump)
-                    break;
-                after += jump;
-                jump = jump < (sqlite3_int64{1} << 40) ? jump * 2 : jump;
-                continue;
-            }
-            jump = 1;
-            const sqlite3_int64 rowid = sqlite3_column_int64(next, 0);
-            sqlite3_reset(next);
-            after = rowid;
-            sqlite3_bind_int64(read, 1, rowid);
-            if (sqlite3_step(read) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c)
-                    sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
-                if (sqlite3_step(write) != SQLITE_DONE)
-                    ++skipped;
-                sqlite3_reset(write);
-                sqlite3_clear_bindings(write);
-            } else {
-                ++skipped;
-            }
-            sqlite3_reset(read);
-        }
-        sqlite3_finalize(next);
-        sqlite3_finalize(read);
-        sqlite3_finalize(write);
-    };
-    for (const SchemaEntry& e : schema)
-        if (e.type == "table" && isCreateStatement(e.sql))
-            copyTable(e.name);
+    }
     // The AUTOINCREMENT counters, so that ids are never given twice.
     {
-        sqlite3_stmt* seq = nullptr;
-        sqlite3_stmt* put = nullptr;
-        if (sqlite3_prepare_v2(src.db, "SELECT name, seq FROM sqlite_sequence", -1, &seq, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_prepare_v2(dst.db, "INSERT OR REPLACE INTO sqlite_sequence (name, seq) VALUES (?1, ?2)",
-                               -1, &put, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(seq) == SQLITE_ROW) {
-                sqlite3_bind_value(put, 1, sqlite3_column_value(seq, 0));
-                sqlite3_bind_value(put, 2, sqlite3_column_value(seq, 1));
-                sqlite3_step(put);
-                sqlite3_reset(put);
+        Statement seq;
+        Statement put;
+        if (seq.prepare(src.db, "SELECT name, seq FROM sqlite_sequence") &&
+            put.prepare(dst.db, "INSERT OR REPLACE INTO sqlite_sequence (name, seq) VALUES (?1, ?2)")) {
+            while (sqlite3_step(seq.st) == SQLITE_ROW) {
+                sqlite3_bind_value(put.st, 1, sqlite3_column_value(seq.st, 0));
+                sqlite3_bind_value(put.st, 2, sqlite3_column_value(seq.st, 1));
+                sqlite3_step(put.st);
+                sqlite3_reset(put.st);
             }
         }
-        sqlite3_finalize(seq);
-        sqlite3_finalize(put);
     }
     std::string ignored;
     for (const SchemaEntry& e : schema)
         if (e.type != "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, ignored))
-            ++skipped; // e.g. a unique index the surviving rows no longer satisfy
+            ++out.indexesLeftOut; // e.g. a unique index the surviving rows no longer satisfy
     return run(dst.db, "COMMIT", reason);
 }
 
-bool syncFile(const fs::path& path, bool directory)
+bool syncFile(const fs::path& path)
 {
-    const int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -272,7 +301,92 @@ bool syncFile(const fs::path& path, bool directory)
     return ok;
 }
 
+// Keeps the damaged original under the first free KeptOriginalName beside it: a second link to the
+// same file (nothing is copied), or where the file system has no links an exclusive copy. A file that
+// is there is never replaced. Empty with the reason when it cannot be kept.
+fs::path keepOriginal(const fs::path& path, std::string& reason)
+{
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const fs::path kept = KeptOriginalName(path, attempt);
+        if (::link(path.c_str(), kept.c_str()) == 0)
+            return kept;
+        if (errno == EEXIST)
+            continue;
+        std::error_code ec;
+        if (fs::copy_file(path, kept, fs::copy_options::none, ec) && syncFile(kept))
+            return kept;
+        if (ec == std::errc::file_exists)
+            continue;
+        fs::remove(kept, ec);
+        reason = ec ? ec.message() : std::strerror(EIO);
+        return {};
+    }
+    reason = std::strerror(EEXIST);
+    return {};
+}
+
+struct TableKind
+{
+    const char* table;
+    const char* kind;
+};
+
+// What the rows of the file's tables are, in the user's words.
+constexpr TableKind kTableKinds[] = {
+    {"EstItem", "明細行"},
+    {"TreeData", "工種の階層"},
+    {"EstData", "概要"},
+    {"KoSyuWinDt", "ウィンドウの配置"},
+    {"AtMarume", "自動丸めの設定"},
+    {"PrintData", "印刷設定"},
+    {"PrintStr", "印刷の見出し"},
+    {"HyosiTable", "表紙"},
+    {"HyosiData", "表紙の項目"},
+    {"UndoTBL", "元に戻す操作の記録"},
+};
+
+std::string kindOf(const std::string& table)
+{
+    for (const TableKind& k : kTableKinds)
+        if (sqlite3_stricmp(k.table, table.c_str()) == 0)
+            return k.kind;
+    return "テーブル[" + table + "]の行";
+}
+
 } // namespace
+
+fs::path KeptOriginalName(const fs::path& path, int attempt)
+{
+    const std::string number = attempt > 1 ? std::to_string(attempt) : std::string();
+    return path.parent_path() / (path.stem().string() + "_破損" + number + path.extension().string());
+}
+
+std::string LostRowsText(const CompactOutcome& outcome)
+{
+    if (outcome.lostRows.empty() && outcome.indexesLeftOut == 0)
+        return {};
+    bool uncounted = false;
+    std::string kinds;
+    for (const LostRows& lost : outcome.lostRows) {
+        uncounted = uncounted || lost.uncounted;
+        kinds += "\n・" + kindOf(lost.table) + " ";
+        if (lost.rows == 0)
+            kinds += "件数不明";
+        else
+            kinds += std::to_string(lost.rows) + (lost.uncounted ? " 件以上" : " 件");
+    }
+    std::string text;
+    if (outcome.skippedRows > 0)
+        text = "読み取れなかったデータ " + std::to_string(outcome.skippedRows) +
+               (uncounted ? " 件以上" : " 件") + "を除いて修復しました。";
+    else if (uncounted)
+        text = "件数の分からない読み取れなかったデータを除いて修復しました。";
+    text += kinds;
+    if (outcome.indexesLeftOut > 0)
+        text += std::string(text.empty() ? "" : "\n") + "索引 " + std::to_string(outcome.indexesLeftOut) +
+                " 件は作り直せませんでした。";
+    return text;
+}
 
 CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
                                    const std::function<bool(CompactStep)>& failAt)
@@ -291,9 +405,7 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
     }
     RemoveStaleTemporaries(path);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string pattern =
-        (folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
-            .string();
+    std::string pattern = platform::files::temporaryPath(path, "XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         out.reason = std::strerror(errno);
@@ -327,20 +439,39 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
         // VACUUM stops at the first unreadable page: start again with an empty file.
         fs::resize_file(temp, 0, ec);
         out.salvaged = true;
-        copied = !ec && salvageCopy(path, temp, out.skippedRows, reason);
+        copied = !ec && salvageCopy(path, temp, out, reason);
     }
     if (!copied || fails(CompactStep::Copy))
         return fail(reason.empty() ? "copy" : reason);
     if (!integrityOk(temp, reason) || fails(CompactStep::Check))
         return fail(reason.empty() ? "integrity_check" : reason);
-    if (!syncFile(temp, false) || fails(CompactStep::Sync))
+    if (!syncFile(temp) || fails(CompactStep::Sync))
         return fail(std::strerror(EIO));
-    if (fails(CompactStep::Replace))
+    if (out.salvaged) {
+        // What the copy could not read stays in the damaged original, which is kept.
+        if (fails(CompactStep::Keep))
+            return fail(std::strerror(EIO));
+        out.keptOriginal = keepOriginal(path, reason);
+        if (out.keptOriginal.empty())
+            return fail(reason);
+        platform::files::syncFolder(folder);
+    }
+    const auto unkeep = [&] {
+        if (!out.keptOriginal.empty())
+            fs::remove(out.keptOriginal, ec);
+        out.keptOriginal.clear();
+    };
+    if (fails(CompactStep::Replace)) {
+        unkeep();
         return fail("rename");
+    }
     fs::rename(temp, path, ec);
-    if (ec)
-        return fail(ec.message());
-    syncFile(folder, true);
+    if (ec) {
+        const std::string message = ec.message();
+        unkeep();
+        return fail(message);
+    }
+    platform::files::syncFolder(folder);
     out.sizeAfter = fs::file_size(path, ec);
     out.ok = true;
     return out;

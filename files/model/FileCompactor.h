@@ -2,27 +2,44 @@
 // where it is until a checked copy is ready to replace it: the copy is written to a temporary file
 // in the file's own folder (VACUUM INTO, or for a repair that VACUUM cannot read a table-by-table
 // copy that leaves out unreadable rows), passes PRAGMA integrity_check, is synced and only then
-// renamed over the original. A failure at any step leaves the original byte for byte as it was.
+// renamed over the original. A failure at any step leaves the original byte for byte as it was. A
+// repair that had to leave rows out keeps the damaged original beside the repaired file, under a name
+// of its own, so that nothing it could not read is lost.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace files {
 
-enum class CompactStep { Copy, Check, Sync, Replace };
+enum class CompactStep { Copy, Check, Sync, Keep, Replace };
+
+// The rows of one table a repair could not read.
+struct LostRows
+{
+    std::string table;
+    long long rows = 0;     // counted from the table's pages
+    bool uncounted = false; // some of its pages are too damaged to count their rows: more were lost
+};
 
 struct CompactOutcome
 {
     bool ok = false;
     std::uintmax_t sizeBefore = 0;
     std::uintmax_t sizeAfter = 0;
-    // Rows a repair could not read and left out (0 for an optimise or a whole copy).
+    // Rows a repair could not read and left out, all tables together (0 for an optimise or a whole
+    // copy), and by table in the order of the file's schema (only tables that lost rows).
     long long skippedRows = 0;
+    std::vector<LostRows> lostRows;
+    // Indexes the repaired rows could not be indexed by again (left out of the copy).
+    int indexesLeftOut = 0;
     // True when the repair had to copy table by table (VACUUM could not read the file).
     bool salvaged = false;
+    // Where a salvaging repair kept the damaged original ("<name>_破損<ext>", then "_破損2" …).
+    std::filesystem::path keptOriginal;
     // Why it failed, for the user; empty on success.
     std::string reason;
 };
@@ -32,5 +49,14 @@ struct CompactOutcome
 // test hook: returning true at a step makes that step fail.
 CompactOutcome CompactDatabaseFile(const std::filesystem::path& path, bool repair,
                                    const std::function<bool(CompactStep)>& failAt = {});
+
+// The name under which a salvaging repair of path keeps the damaged original: "<stem>_破損<ext>" for
+// attempt 1, "<stem>_破損<attempt><ext>" after.
+std::filesystem::path KeptOriginalName(const std::filesystem::path& path, int attempt);
+
+// What a repair tells about the rows it left out, one line per kind of row ("・表紙の項目 49 件"),
+// after a first line with the total ("読み取れなかったデータ 49 件を除いて修復しました。"); empty when
+// nothing was left out.
+std::string LostRowsText(const CompactOutcome& outcome);
 
 } // namespace files

@@ -101,13 +101,15 @@ TEST(FileCompactor, ANonDatabaseIsNotReplaced)
     }
 }
 
-TEST(FileCompactor, RepairCopiesTheReadableRowsOfADamagedFile)
+// Two tables of 2,000 rows each, one page of T damaged: inside, past the page's header (the header
+// still says how many rows the page held), or whole.
+fs::path damagedFile(const testsupport::TempDir& dir, bool whole)
 {
-    testsupport::TempDir dir;
     const fs::path path = dir.file("damaged.QV1");
+    platform::db::Database::createFromSeed(path, "CREATE TABLE T (id INTEGER PRIMARY KEY, v TEXT);"
+                                                 "CREATE TABLE U (id INTEGER PRIMARY KEY, w TEXT);");
+    std::int64_t page = 0;
     {
-        platform::db::Database::createFromSeed(path, "CREATE TABLE T (id INTEGER PRIMARY KEY, v TEXT);"
-                                                     "CREATE TABLE U (id INTEGER PRIMARY KEY, w TEXT);");
         auto db = platform::db::Database::open(path);
         db->BeginTrans();
         for (int i = 1; i <= 2000; ++i) {
@@ -116,26 +118,81 @@ TEST(FileCompactor, RepairCopiesTheReadableRowsOfADamagedFile)
             db->execute("INSERT INTO U VALUES (?1, 'u')", {platform::db::Value(std::int64_t{i})});
         }
         db->CommitTrans();
+        page = db->queryValue("SELECT pageno FROM dbstat WHERE name = 'T' AND pagetype = 'leaf' "
+                              "ORDER BY path LIMIT 1 OFFSET 40")
+                   ->toInt64();
     }
-    // Overwrite one page in the middle of the file (not the first, which holds the schema).
-    {
-        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2 / 4096 * 4096));
-        const std::string junk(4096, '\xA5');
-        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    }
-    ASSERT_FALSE(files::CompactDatabaseFile(path, false).ok); // an optimise refuses it
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::streamoff from = whole ? 0 : 1000;
+    const std::streamoff length = whole ? 4096 : 2000;
+    f.seekp(static_cast<std::streamoff>((page - 1) * 4096) + from);
+    const std::string junk(static_cast<std::size_t>(length), '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    return path;
+}
 
-    const files::CompactOutcome out = files::CompactDatabaseFile(path, true);
-    ASSERT_TRUE(out.ok) << out.reason;
-    EXPECT_TRUE(out.salvaged);
-    EXPECT_GT(out.skippedRows, 0);
-    auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
-    EXPECT_TRUE(db->integrityCheck());
-    const auto t = db->queryValue("SELECT count(*) FROM T")->toInt64();
-    const auto u = db->queryValue("SELECT count(*) FROM U")->toInt64();
-    EXPECT_GT(t + u, 3000);
-    EXPECT_LT(t + u, 4000);
+// The rows on a damaged page are counted from the page's header, the others are copied, and the
+// damaged original stays beside the repaired file under a name of its own, never over another file.
+TEST(FileCompactor, RepairCopiesTheReadableRowsCountsTheOthersAndKeepsTheDamagedFile)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "a whole page" : "inside a page");
+        testsupport::TempDir dir;
+        const fs::path path = damagedFile(dir, whole);
+        const std::string damaged = readBytes(path);
+        ASSERT_FALSE(files::CompactDatabaseFile(path, false).ok); // an optimise refuses it
+        EXPECT_EQ(readBytes(path), damaged);
+        // A copy of the damaged file that cannot be kept stops the repair: the original stays as it was.
+        EXPECT_FALSE(
+            files::CompactDatabaseFile(path, true, [](CompactStep s) { return s == CompactStep::Keep; }).ok);
+        EXPECT_EQ(readBytes(path), damaged);
+        EXPECT_EQ(filesIn(dir.path()), 1);
+
+        std::ofstream(dir.file("damaged_破損.QV1"), std::ios::binary) << "mine";
+        const files::CompactOutcome out = files::CompactDatabaseFile(path, true);
+        ASSERT_TRUE(out.ok) << out.reason;
+        EXPECT_TRUE(out.salvaged);
+        auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        EXPECT_TRUE(db->integrityCheck());
+        const auto t = db->queryValue("SELECT count(*) FROM T")->toInt64();
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM U")->toInt64(), 2000);
+        EXPECT_LT(t, 2000);
+        EXPECT_GT(t, 1900);
+        ASSERT_EQ(out.lostRows.size(), 1u);
+        EXPECT_EQ(out.lostRows[0].table, "T");
+        EXPECT_EQ(out.lostRows[0].uncounted, whole);
+        if (whole) // the page's header is gone with its rows: they cannot be counted
+            EXPECT_EQ(out.lostRows[0].rows, 0);
+        else
+            EXPECT_EQ(out.lostRows[0].rows, 2000 - t);
+        EXPECT_EQ(out.skippedRows, out.lostRows[0].rows);
+
+        EXPECT_EQ(out.keptOriginal, dir.file("damaged_破損2.QV1"));
+        EXPECT_EQ(readBytes(dir.file("damaged_破損2.QV1")), damaged);
+        EXPECT_EQ(readBytes(dir.file("damaged_破損.QV1")), "mine");
+        EXPECT_EQ(filesIn(dir.path()), 3);
+    }
+}
+
+TEST(FileCompactor, WhatARepairLeftOutIsToldByKind)
+{
+    files::CompactOutcome out;
+    EXPECT_EQ(files::LostRowsText(out), "");
+    out.lostRows = {{"EstItem", 3, false}, {"HyosiData", 49, false}};
+    out.skippedRows = 52;
+    EXPECT_EQ(files::LostRowsText(out),
+              "読み取れなかったデータ 52 件を除いて修復しました。\n・明細行 3 件\n・表紙の項目 49 件");
+    out.lostRows = {{"TreeData", 2, true}, {"Extra", 0, true}};
+    out.skippedRows = 2;
+    out.indexesLeftOut = 1;
+    EXPECT_EQ(files::LostRowsText(out),
+              "読み取れなかったデータ 2 件以上を除いて修復しました。\n・工種の階層 2 件以上"
+              "\n・テーブル[Extra]の行 件数不明\n索引 1 件は作り直せませんでした。");
+    out.lostRows = {{"HyosiTable", 0, true}};
+    out.skippedRows = 0;
+    out.indexesLeftOut = 0;
+    EXPECT_EQ(files::LostRowsText(out),
+              "件数の分からない読み取れなかったデータを除いて修復しました。\n・表紙 件数不明");
 }
 
 } // namespace
