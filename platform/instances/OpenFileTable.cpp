@@ -176,6 +176,38 @@ bool samePathAs(const OpenFileEntry& e, const std::string& id, bool alsoWork)
     return alsoWork && OpenFileTable::identity(e.workPath) == id;
 }
 
+// What /proc/<pid>/stat says of a process: its state (field 3) and its start time (field 22, clock
+// ticks after boot). nullopt when the file cannot be read.
+struct ProcessStat
+{
+    char state = 0;
+    unsigned long long started = 0;
+};
+
+std::optional<ProcessStat> statOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!in || !std::getline(in, stat))
+        return std::nullopt;
+    // The command name (field 2) may hold blanks and parentheses: fields restart after the last ')'.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream rest(stat.substr(close + 1));
+    ProcessStat result;
+    std::string field;
+    for (int i = 3; i <= 22; ++i) {
+        if (!(rest >> field))
+            return std::nullopt;
+        if (i == 3)
+            result.state = field[0];
+        else if (i == 22)
+            result.started = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return result;
+}
+
 } // namespace
 
 OpenFileTable::OpenFileTable(std::filesystem::path tableFile, std::string ownEndpoint)
@@ -285,31 +317,21 @@ bool OpenFileTable::isAlive(pid_t pid, unsigned long long started)
         return false;
     if (::kill(pid, 0) != 0 && errno != EPERM)
         return false;
-    if (started == 0)
-        return true;
-    const unsigned long long now = startTimeOf(pid);
-    return now == 0 || now == started; // a reused PID belongs to a process started at another time
+    const std::optional<ProcessStat> stat = statOf(pid);
+    if (!stat)
+        return true; // /proc cannot tell more: the signal found it
+    // A process that ended and that its parent has not reaped yet (a zombie, or one being taken away)
+    // still answers the signal, but nothing of it runs any more: it holds no file.
+    if (stat->state == 'Z' || stat->state == 'X')
+        return false;
+    // A reused PID belongs to a process started at another time.
+    return started == 0 || stat->started == 0 || stat->started == started;
 }
 
 unsigned long long OpenFileTable::startTimeOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!in || !std::getline(in, stat))
-        return 0;
-    // The command name (field 2) may hold blanks and parentheses: fields restart after the last ')'.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22; ++i) {
-        if (!(rest >> field))
-            return 0;
-        if (i == 22)
-            return std::strtoull(field.c_str(), nullptr, 10);
-    }
-    return 0;
+    const std::optional<ProcessStat> stat = statOf(pid);
+    return stat ? stat->started : 0;
 }
 
 std::string OpenFileTable::identity(const std::string& path)
