@@ -12,6 +12,7 @@
 #include "ledgers/StrDlg.h"
 #include "ledgers/StrMstGrpDlg.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/TaniPane.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -24,11 +25,13 @@
 #include <QDockWidget>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,6 +52,26 @@ std::vector<std::string> Column(const std::filesystem::path& path, const std::st
     s.reset();
     return values;
 }
+
+// Another program writing the file: its exclusive lock keeps every other connection from reading it
+// too.
+class WriterLock
+{
+public:
+    explicit WriterLock(const std::filesystem::path& path)
+    {
+        if (sqlite3_open(path.c_str(), &m_db) == SQLITE_OK)
+            m_held = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriterLock() { sqlite3_close(m_db); }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
 
 class WordLedgerEndToEnd : public ::testing::Test
 {
@@ -357,6 +380,86 @@ TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldOnceAfterTheSaveQuest
     QApplication::processEvents();
     m_app->ExitInstance();
     m_app.reset();
+}
+
+// At the close, with a ledger's file held by another program that writes it (a read of it waits in
+// vain too): the ledger's save question, then one box that names the file, whichever the answer. Yes
+// keeps the program open with the edits (their store failed); No closes it, as nothing of the user's
+// waits (the reload of the stored entries failed, and nothing more is tried on the file). The unit
+// ledger alike.
+TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileAnotherProgramWritesIsToldInOneNamedBox)
+{
+    const struct
+    {
+        bool words; // the word ledger, else the unit ledger
+        int answer; // to the save question
+    } cases[] = {{true, framework::IDYES},
+                 {true, framework::IDNO},
+                 {false, framework::IDYES},
+                 {false, framework::IDNO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words ? "words " : "units ") +
+                     (c.answer == framework::IDYES ? "yes" : "no"));
+        app::CMainFrame& frame = start();
+        std::filesystem::path file;
+        std::string question;
+        if (c.words) {
+            auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+            ASSERT_TRUE(top);
+            QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
+            top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+            top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+            // The new row's editor opens once the command is over.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return top->list()->openEditor() != nullptr; }));
+            Type(top->list()->openEditor(), QStringLiteral("仮囲い"));
+            file = ledgerFile();
+            question = "単語台帳のﾃﾞｰﾀを保存しますか";
+        } else {
+            ASSERT_TRUE(frame.unitLedger());
+            ledgers::CTaniDlg* top = frame.unitLedger()->topLevel();
+            QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
+            top->RunCommand(ledgers::CTaniDlg::ID_TANI_EDIT_MODE);
+            top->list()->setCurrentIndex(top->list()->model()->index(0, 0));
+            top->RunCommand(ledgers::CTaniDlg::ID_TANI_DELETE);
+            file = ledgers::UnitLedgerPath(m_dir.file("data"));
+            question = "単位台帳の変更を保存しますか？";
+        }
+        // The ledger's own connection waits for the other program only a moment.
+        platform::db::Database::open(file)->setBusyTimeout(100);
+        const std::size_t shownBefore = m_prompter.shown().size();
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<app::CAppEndDlg>(
+            [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
+        bool closed = false;
+        {
+            const WriterLock otherProgram(file);
+            ASSERT_TRUE(otherProgram.held());
+            m_prompter.answer({c.answer, framework::IDOK}); // the save question; the box
+            closed = frame.close();
+            EXPECT_EQ(closed, c.answer == framework::IDNO);
+            EXPECT_EQ(dialogs.done(), closed); // the exit's question only when the close goes on
+        }
+        const auto& shown = m_prompter.shown();
+        ASSERT_EQ(shown.size(), shownBefore + 2);
+        EXPECT_EQ(shown[shownBefore].text, question);
+        const std::string& box = shown[shownBefore + 1].text;
+        EXPECT_NE(box.find("ファイル '" + std::filesystem::canonical(file).string() +
+                           "' は使用中のため、使えません"),
+                  std::string::npos)
+            << box;
+        if (!closed) {
+            // Kept open with the edits: once the other program lets go, they are stored.
+            m_prompter.answer(framework::IDYES);
+            EXPECT_TRUE(frame.close());
+            EXPECT_TRUE(dialogs.done());
+            EXPECT_EQ(m_prompter.shown().back().text, question);
+        }
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
 }
 
 // Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's
