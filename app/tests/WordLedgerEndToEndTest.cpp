@@ -462,6 +462,42 @@ TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileAnotherProgramWritesIsToldInOneN
     }
 }
 
+// A ledger file deleted while the first session runs is made again when the ledger is asked for, and
+// the user is told as in any later session: only the first start's own making of the files is quiet.
+// The unit ledger alike.
+TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedInTheFirstSessionIsMadeAgainAndTold)
+{
+    app::CMainFrame& frame = start(); // the first start: both ledger files made without a note
+    ASSERT_TRUE(frame.unitLedger());
+    const struct
+    {
+        std::string name;
+        Qt::Key key; // with Alt
+        QWidget* shows;
+    } cases[] = {
+        {"StrE1.mdb", Qt::Key_S, frame.findChild<QWidget*>(QStringLiteral("StrDlg"))},
+        {"TaniE1.mdb", Qt::Key_T, frame.unitLedger()->topLevel()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.shows);
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        const std::filesystem::path file = m_dir.file("data") / c.name;
+        std::filesystem::remove(file);
+        const std::size_t shownBefore = m_prompter.shown().size();
+        m_prompter.answer(framework::IDOK);
+        QTest::keyClick(&frame, c.key, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+        EXPECT_EQ(m_prompter.shown().back().text, c.name + "が見つからなかったため、初期状態の" + c.name +
+                                                      "を作成しました。\n以前の設定は引き継がれていません。");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_TRUE(c.shows->isVisible());
+    }
+    exit();
+}
+
 // Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's
 // menu bar, as Alt does in the main window; the word pane closed and opened again shows its words.
 TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWords)
