@@ -85,6 +85,27 @@ protected:
         return path.string();
     }
 
+    // What the first start leaves once it has ended: the profile and the shared databases.
+    void firstStartEnded()
+    {
+        auto first = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(first->InitInstance({}));
+        closeMainFrame(*first);
+    }
+
+    // Another running instance that holds file, with workPath as its work copy (it says "got <message>"
+    // for each message it hears).
+    void startHolder(QProcess& peer, const std::string& file, const std::string& workPath)
+    {
+        peer.start(QVX_INSTANCES_PEER,
+                   {QString::fromStdString((m_dir.file("run") / "open-estimates").string()),
+                    QString::fromStdString(file), QString::fromStdString(workPath)});
+        ASSERT_TRUE(peer.waitForStarted(10000));
+        ASSERT_TRUE(peer.waitForReadyRead(10000));
+        ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
+    }
+
     static void closeMainFrame(app::CQvxm4WApp& app)
     {
         ASSERT_TRUE(app.GetMainFrame());
@@ -633,12 +654,7 @@ TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
 TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
 {
     // What a crashed instance leaves: a work copy in the crash-recovery list that nobody holds.
-    {
-        auto first = makeApp();
-        answerFirstStart();
-        ASSERT_TRUE(first->InitInstance({}));
-        closeMainFrame(*first);
-    }
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
     const std::string left = (workFolder / "5f_1_0_A.QV1").string();
     testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
@@ -687,20 +703,10 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
 
 TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefusesTheStart)
 {
-    auto first = makeApp();
-    answerFirstStart();
-    ASSERT_TRUE(first->InitInstance({}));
-    closeMainFrame(*first);
-    first.reset();
-
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
     const std::string file = makeEstimate("held.QV1");
-    const auto table = m_dir.file("run") / "open-estimates";
     QProcess peer;
-    peer.start(QVX_INSTANCES_PEER,
-               {QString::fromStdString(table.string()), QString::fromStdString(file), "w"});
-    ASSERT_TRUE(peer.waitForStarted(10000));
-    ASSERT_TRUE(peer.waitForReadyRead(10000));
-    ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
+    ASSERT_NO_FATAL_FAILURE(startHolder(peer, file, "w"));
 
     auto app = makeApp();
     const std::size_t shownBefore = m_prompter.shown().size();
@@ -719,7 +725,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     peer.kill();
     peer.waitForFinished(10000);
 
-    platform::OpenFileTable full(table);
+    platform::OpenFileTable full(m_dir.file("run") / "open-estimates");
     for (int i = 0; i < platform::OpenFileTable::kMaxEntries; ++i)
         ASSERT_EQ(full.registerFile("/nowhere/" + std::to_string(i) + ".QV1", "w"),
                   platform::OpenFileTable::RegisterResult::Registered);
@@ -761,12 +767,7 @@ pid_t StartUnreapedHolder(const std::filesystem::path& table, const std::string&
 // work copy is offered back as after any crash, and the file opens here.
 TEST_F(StartupTest, AFileWhoseHolderWasKilledAndNotReapedOpensAsAfterACrash)
 {
-    auto first = makeApp();
-    answerFirstStart();
-    ASSERT_TRUE(first->InitInstance({}));
-    closeMainFrame(*first);
-    first.reset();
-
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
     const std::string file = makeEstimate("held.QV1");
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
     const std::string left = (workFolder / "5f_1_0_held.QV1").string();
@@ -801,19 +802,10 @@ TEST_F(StartupTest, AFileWhoseHolderWasKilledAndNotReapedOpensAsAfterACrash)
 // second time, and the user learns why nothing came forward.
 TEST_F(StartupTest, AFileWhoseHolderDoesNotAnswerIsToldAndNotOpenedTwice)
 {
-    auto first = makeApp();
-    answerFirstStart();
-    ASSERT_TRUE(first->InitInstance({}));
-    closeMainFrame(*first);
-    first.reset();
-
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
     const std::string file = makeEstimate("held.QV1");
     QProcess peer;
-    peer.start(QVX_INSTANCES_PEER, {QString::fromStdString((m_dir.file("run") / "open-estimates").string()),
-                                    QString::fromStdString(file), "w"});
-    ASSERT_TRUE(peer.waitForStarted(10000));
-    ASSERT_TRUE(peer.waitForReadyRead(10000));
-    ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
+    ASSERT_NO_FATAL_FAILURE(startHolder(peer, file, "w"));
     const auto pid = static_cast<pid_t>(peer.processId());
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
 

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -119,6 +120,31 @@ protected:
 
     std::filesystem::path ledgerFile() const { return ledgers::WordLedgerPath(m_dir.file("data")); }
 
+    // Alt+S shows the top-level ledger; in edit mode a row is inserted and word typed into it, not yet
+    // stored. The window; nullptr (the failure recorded) when it did not get there.
+    ledgers::CStrDlg* typeWordInEditMode(app::CMainFrame& frame, const QString& word)
+    {
+        auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+        if (!ledger) {
+            ADD_FAILURE() << "no word ledger window";
+            return nullptr;
+        }
+        QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+        if (!QTest::qWaitFor([&] { return ledger->isVisible(); })) {
+            ADD_FAILURE() << "Alt+S showed no word ledger";
+            return nullptr;
+        }
+        ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+        ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+        // The new row's editor opens once the command is over.
+        if (!QTest::qWaitFor([&] { return ledger->list()->openEditor() != nullptr; })) {
+            ADD_FAILURE() << "no editor on the inserted row";
+            return nullptr;
+        }
+        Type(ledger->list()->openEditor(), word);
+        return ledger;
+    }
+
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
     estdata::FixedPrinterCatalog m_printers;
@@ -201,16 +227,8 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
 TEST_F(WordLedgerEndToEnd, AWordLedgerStoreThatFailsAtTheCloseKeepsTheProgramOpenWithTheEdits)
 {
     app::CMainFrame& frame = start();
-    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ledgers::CStrDlg* ledger = typeWordInEditMode(frame, QStringLiteral("仮囲い"));
     ASSERT_TRUE(ledger);
-    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
-    ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
-    ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    // The new row's editor opens once the command is over.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->list()->openEditor() != nullptr; }));
-    QLineEdit* editor = ledger->list()->openEditor();
-    Type(editor, QStringLiteral("仮囲い"));
     const std::vector<std::string> before = Column(ledgerFile(), "SELECT Str FROM \"1\"");
     platform::db::Database::open(ledgerFile())
         ->executeScript(
@@ -345,74 +363,30 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenT
     exit();
 }
 
-// At the close, with the ledger file held by another program (a reader keeps it from being written):
-// the ledger's save question comes first, then one box that names the file; the close goes on, as
-// nothing of the user's waits to be stored.
-TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldOnceAfterTheSaveQuestion)
-{
-    app::CMainFrame& frame = start();
-    auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
-    ASSERT_TRUE(top);
-    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
-    top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
-    top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    // The new row's editor opens once the command is over.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->list()->openEditor() != nullptr; }));
-    QLineEdit* editor = top->list()->openEditor();
-    Type(editor, QStringLiteral("仮囲い"));
-    const std::size_t shownBefore = m_prompter.shown().size();
-    {
-        const platform::db::ReadLock otherProgram(ledgerFile());
-        ASSERT_TRUE(otherProgram.held());
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<app::CAppEndDlg>(
-            [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
-        m_prompter.answer({framework::IDNO, framework::IDOK}); // "単語台帳のﾃﾞｰﾀを保存しますか"; the box
-        EXPECT_TRUE(frame.close());
-    }
-    const auto& shown = m_prompter.shown();
-    ASSERT_EQ(shown.size(), shownBefore + 2);
-    EXPECT_EQ(shown[shownBefore].text, "単語台帳のﾃﾞｰﾀを保存しますか");
-    const std::string& box = shown[shownBefore + 1].text;
-    EXPECT_NE(box.find("使用中のため、使えません"), std::string::npos) << box;
-    EXPECT_NE(box.find(std::filesystem::canonical(ledgerFile()).string()), std::string::npos) << box;
-    QApplication::processEvents();
-    m_app->ExitInstance();
-    m_app.reset();
-}
-
-// At the close, with a ledger's file held by another program that writes it (a read of it waits in
-// vain too): the ledger's save question, then one box that names the file, whichever the answer. Yes
-// keeps the program open with the edits (their store failed); No closes it, as nothing of the user's
-// waits (the reload of the stored entries failed, and nothing more is tried on the file). The unit
-// ledger alike.
-TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileAnotherProgramWritesIsToldInOneNamedBox)
+// At the close, with a ledger's file held by another program, a reader (which keeps it from being
+// written) or a writer (for which a read of it waits in vain too): the ledger's save question, then
+// one box that names the file, whichever the answer. Yes keeps the program open with the edits (their
+// store failed); No closes it, as nothing of the user's waits (the reload of the stored entries, or
+// the mark of the entry in use, failed, and nothing more is tried on the file). The unit ledger alike.
+TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldInOneNamedBoxAfterTheSaveQuestion)
 {
     const struct
     {
-        bool words; // the word ledger, else the unit ledger
-        int answer; // to the save question
-    } cases[] = {{true, framework::IDYES},
-                 {true, framework::IDNO},
-                 {false, framework::IDYES},
-                 {false, framework::IDNO}};
+        bool words;  // the word ledger, else the unit ledger
+        bool writes; // the other program writes the file, else it reads it
+        int answer;  // to the save question
+    } cases[] = {
+        {true, false, framework::IDNO},  {true, true, framework::IDYES},  {true, true, framework::IDNO},
+        {false, false, framework::IDNO}, {false, true, framework::IDYES}, {false, true, framework::IDNO},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.words ? "words " : "units ") +
+        SCOPED_TRACE(std::string(c.words ? "words, " : "units, ") + (c.writes ? "a writer, " : "a reader, ") +
                      (c.answer == framework::IDYES ? "yes" : "no"));
         app::CMainFrame& frame = start();
         std::filesystem::path file;
         std::string question;
         if (c.words) {
-            auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
-            ASSERT_TRUE(top);
-            QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
-            top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
-            top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-            // The new row's editor opens once the command is over.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return top->list()->openEditor() != nullptr; }));
-            Type(top->list()->openEditor(), QStringLiteral("仮囲い"));
+            ASSERT_TRUE(typeWordInEditMode(frame, QStringLiteral("仮囲い")));
             file = ledgerFile();
             question = "単語台帳のﾃﾞｰﾀを保存しますか";
         } else {
@@ -434,8 +408,13 @@ TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileAnotherProgramWritesIsToldInOneN
             [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
         bool closed = false;
         {
-            const WriterLock otherProgram(file);
-            ASSERT_TRUE(otherProgram.held());
+            std::optional<platform::db::ReadLock> reader;
+            std::optional<WriterLock> writer;
+            if (c.writes)
+                writer.emplace(file);
+            else
+                reader.emplace(file);
+            ASSERT_TRUE(c.writes ? writer->held() : reader->held());
             m_prompter.answer({c.answer, framework::IDOK}); // the save question; the box
             closed = frame.close();
             EXPECT_EQ(closed, c.answer == framework::IDNO);
