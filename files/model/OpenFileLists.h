@@ -48,7 +48,9 @@ public:
     // An instance that has ended (also one its parent has not reaped yet) no longer holds a file; one
     // that runs but does not answer within kHolderAnswerMs still holds it (NotAnswering).
     HolderAnswer ActivateInstanceHolding(const std::string& path) override;
-    static constexpr int kHolderAnswerMs = 3000;
+    // As long as the program waits for another's lock on a database: a holder busy opening a large file
+    // answers in time, and a user of a stopped one is not kept waiting long.
+    static constexpr int kHolderAnswerMs = 5000;
     // A failed write of the list asks to retry (AskFileErrorRetry); Cancel leaves the list as it was.
     void AddCrashRecoveryEntry(const std::string& workPath) override;
     void RemoveCrashRecoveryEntry(const std::string& workPath) override;
