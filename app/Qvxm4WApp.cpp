@@ -253,7 +253,10 @@ bool CQvxm4WApp::InitInstance(const std::vector<std::string>& args)
     m_bRibbonMode = m_settings.Sys().Option.ToolBarOn != 1;
     m_bMdiTabs = m_settings.Sys().Option.EditWindowTabOn != 0;
 
-    if (!OpenSharedDatabases())
+    m_bMakingFirstRunFiles = m_bFirstRun;
+    const bool sharedOpen = OpenSharedDatabases();
+    m_bMakingFirstRunFiles = false;
+    if (!sharedOpen)
         return false;
     if (m_bFirstRun)
         MarkFirstRunDone(); // only now: an instance starting meanwhile sets itself up too

@@ -186,7 +186,9 @@ public:
     void sendToFileFrames(const std::string& dbPath, const EstUpdateData& notice) override;
     std::filesystem::path dataFolder() const override { return m_paths.dataFolder; }
     void fatalExit(const std::string& text) override { FatalExit(text); }
-    bool isFirstRun() const override { return m_bFirstRun; }
+    // Only while the first start makes the shared databases the program ships: a file lost later in
+    // the first session is told like one lost in any other session.
+    bool isFirstRun() const override { return m_bMakingFirstRunFiles; }
 
     // The eight document templates, in registration order.
     framework::DocTemplate* m_pTreeTemplate = nullptr;
@@ -241,6 +243,7 @@ private:
     bool m_bDeveloperMode = false;
     int m_bCustomVariant = 0;
     bool m_bFirstRun = false;
+    bool m_bMakingFirstRunFiles = false; // the first start makes the shared databases (no note)
     bool m_bRibbonMode = false;
     bool m_bMdiTabs = false;
     int m_nOpenCountAtStart = 0;

@@ -583,17 +583,22 @@ void CTaniDlg::ToggleAlwaysShow()
 bool CTaniDlg::SaveLedgerState()
 {
     const bool ended = m_controller->saveLedgerState();
-    if (m_instance == LedgerInstance::TopLevel) {
-        const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-        platform::WindowPlacement wp;
-        wp.rcNormalPosition_left = normal.left();
-        wp.rcNormalPosition_top = normal.top();
-        wp.rcNormalPosition_right = normal.right() + 1;
-        wp.rcNormalPosition_bottom = normal.bottom() + 1;
-        WriteLedgerWindowState(m_services.profile, kUnitLedgerKeys, wp, m_controller->isOpen() && isVisible(),
-                               m_controller->alwaysShow());
-    }
+    WriteWindowState();
     return ended;
+}
+
+void CTaniDlg::WriteWindowState()
+{
+    if (m_instance != LedgerInstance::TopLevel)
+        return;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    platform::WindowPlacement wp;
+    wp.rcNormalPosition_left = normal.left();
+    wp.rcNormalPosition_top = normal.top();
+    wp.rcNormalPosition_right = normal.right() + 1;
+    wp.rcNormalPosition_bottom = normal.bottom() + 1;
+    WriteLedgerWindowState(m_services.profile, kUnitLedgerKeys, wp, m_controller->isOpen() && isVisible(),
+                           m_controller->alwaysShow());
 }
 
 void CTaniDlg::Activate()

@@ -95,6 +95,9 @@ public:
     // Ends edit mode with the question and marks the selected entry; the top-level window also writes
     // its placement and always-show. False when edit mode could not end.
     bool SaveLedgerState();
+    // The top-level window writes its placement, whether it is shown and always-show (the pane's
+    // instance writes nothing: the dock layout keeps it).
+    void WriteWindowState();
     // The top-level window: shown, restored when minimised, activated and focused (Alt+T).
     void Activate();
     // The detail view's hook: the unit field shows the cell's unit, the code field "---".

@@ -197,12 +197,24 @@ void UnitLedgerWindows::ShowInPane(const std::string& cellText)
 
 bool UnitLedgerWindows::SaveLedgerState()
 {
-    bool ok = true;
-    if (CTaniDlg* ledger = paneLedger())
-        ok = ledger->SaveLedgerState() && ok;
+    // As the word ledger's: both windows end edit mode first, so that the save question comes before
+    // anything is written, and a failed store keeps the program open with the edits. Then each marks
+    // its entry; a file another program holds is told once, after the question: the marks stop at the
+    // first error, and none is written when No's reload already failed on the file. A failed mark
+    // keeps nothing of the user's from being stored, so the close goes on.
+    if (!m_model)
+        return true;
+    const int shown = m_model->errorsShown();
+    for (CTaniDlg* ledger : {paneLedger(), m_topLevel})
+        if (ledger && !ledger->controller().endEditMode())
+            return false;
+    bool marked = m_model->errorsShown() == shown;
+    for (CTaniDlg* ledger : {paneLedger(), m_topLevel})
+        if (ledger)
+            marked = marked && m_model->SaveLedgerState(ledger->controller().currentRow());
     if (m_topLevel)
-        ok = m_topLevel->SaveLedgerState() && ok;
-    return ok;
+        m_topLevel->WriteWindowState();
+    return true;
 }
 
 void UnitLedgerWindows::ColoursChanged()

@@ -81,8 +81,9 @@ public:
     bool ShowAtStart() const { return m_showAtStart; }
     // The detail view's hook: the pane shown and focused, its fields showing the cell's unit.
     void ShowInPane(const std::string& cellText);
-    // The main window closes: both windows end edit mode (asking) and store their state. False when
-    // a store failed and edit mode goes on.
+    // The main window closes: both windows end edit mode (asking), then mark their entries (a failure
+    // is told, once); the top-level window writes its placement and always-show. False when a store
+    // failed and edit mode goes on.
     bool SaveLedgerState();
     void ColoursChanged();
 

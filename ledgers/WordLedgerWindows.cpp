@@ -157,13 +157,15 @@ bool WordLedgerWindows::SaveLedgerState()
 {
     // Both windows end edit mode first, so that the save question comes before anything is written.
     // Then the group in use, the same in both (they share the model), is marked once: a file another
-    // program holds is told once, after the question. A failed mark keeps nothing of the user's from
-    // being stored, so the close goes on; a failed store does not.
+    // program holds is told once, after the question (also when No's reload of the words already
+    // failed on it: nothing is written then). A failed mark keeps nothing of the user's from being
+    // stored, so the close goes on; a failed store does not.
     bool ok = true;
+    const int shown = m_model ? m_model->errorsShown() : 0;
     for (CStrDlg* ledger : {paneLedger(), topLevel()})
         if (ledger && !ledger->EndEditMode())
             ok = false;
-    if (ok && m_model)
+    if (ok && m_model && m_model->errorsShown() == shown)
         m_model->MarkFocusGroup();
     if (m_topLevel)
         m_topLevel->WriteWindowState();

@@ -58,14 +58,14 @@ std::optional<platform::OpenFileEntry> FakeFileServices::FindOpenFile(const std:
     return std::nullopt;
 }
 
-bool FakeFileServices::ActivateInstanceHolding(const std::string& path)
+files::HolderAnswer FakeFileServices::ActivateInstanceHolding(const std::string& path)
 {
     const bool taken = std::any_of(takenElsewhere.begin(), takenElsewhere.end(),
                                    [&](const std::string& p) { return sameFile(p, path); });
     if (!taken && !FindOpenFile(path))
-        return false; // nobody holds it
+        return files::HolderAnswer::NoHolder;
     activated.push_back(path);
-    return holderAnswers;
+    return holderAnswer;
 }
 
 void FakeFileServices::AddRecentFile(const std::string& path)

@@ -60,7 +60,7 @@ public:
     // took it when a registration was refused) comes to the front.
     platform::OpenFileTable::RegisterResult registerResult =
         platform::OpenFileTable::RegisterResult::Registered;
-    bool holderAnswers = true;
+    files::HolderAnswer holderAnswer = files::HolderAnswer::CameForward;
     // What Open does after recording the call (unset: nothing is opened, nobody is told).
     std::function<files::OpenOutcome(const std::string&, const framework::OpenContext&)> onOpen;
 
@@ -77,7 +77,7 @@ public:
                                                              const std::string& workPath) override;
     void UnregisterOpenFile(const std::string& path) override;
     std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const override;
-    bool ActivateInstanceHolding(const std::string& path) override;
+    files::HolderAnswer ActivateInstanceHolding(const std::string& path) override;
     void AddCrashRecoveryEntry(const std::string& workPath) override { crashEntries.insert(workPath); }
     void RemoveCrashRecoveryEntry(const std::string& workPath) override { crashEntries.erase(workPath); }
 

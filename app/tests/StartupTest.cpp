@@ -32,8 +32,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWizard>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +85,27 @@ protected:
         return path.string();
     }
 
+    // What the first start leaves once it has ended: the profile and the shared databases.
+    void firstStartEnded()
+    {
+        auto first = makeApp();
+        answerFirstStart();
+        ASSERT_TRUE(first->InitInstance({}));
+        closeMainFrame(*first);
+    }
+
+    // Another running instance that holds file, with workPath as its work copy (it says "got <message>"
+    // for each message it hears).
+    void startHolder(QProcess& peer, const std::string& file, const std::string& workPath)
+    {
+        peer.start(QVX_INSTANCES_PEER,
+                   {QString::fromStdString((m_dir.file("run") / "open-estimates").string()),
+                    QString::fromStdString(file), QString::fromStdString(workPath)});
+        ASSERT_TRUE(peer.waitForStarted(10000));
+        ASSERT_TRUE(peer.waitForReadyRead(10000));
+        ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
+    }
+
     static void closeMainFrame(app::CQvxm4WApp& app)
     {
         ASSERT_TRUE(app.GetMainFrame());
@@ -114,7 +137,8 @@ TEST_F(StartupTest, AFreshProfileIsSeededAndASecondStartReadsIt)
         };
         ASSERT_TRUE(app->InitInstance({}));
         EXPECT_EQ(settingsShown, 1);
-        EXPECT_TRUE(app->isFirstRun());
+        // Set up: a shared database lost from now on is told, as in every later session.
+        EXPECT_FALSE(app->isFirstRun());
         EXPECT_EQ(m_prompter.shown().back().text, "システム設定を行ってください。");
         EXPECT_EQ(m_prompter.shown().back().caption, "初期設定");
         EXPECT_EQ(m_prompter.shown().size(), 1u);
@@ -630,12 +654,7 @@ TEST_F(StartupTest, WithoutAnUndoDatabaseTheStartEndsCleanlyAndRefused)
 TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
 {
     // What a crashed instance leaves: a work copy in the crash-recovery list that nobody holds.
-    {
-        auto first = makeApp();
-        answerFirstStart();
-        ASSERT_TRUE(first->InitInstance({}));
-        closeMainFrame(*first);
-    }
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
     const auto workFolder = m_dir.file("data") / "TEMP" / "user";
     const std::string left = (workFolder / "5f_1_0_A.QV1").string();
     testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
@@ -684,20 +703,10 @@ TEST_F(StartupTest, TheCrashRecoveryOfferReopensLeftWorkCopiesInNewInstances)
 
 TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefusesTheStart)
 {
-    auto first = makeApp();
-    answerFirstStart();
-    ASSERT_TRUE(first->InitInstance({}));
-    closeMainFrame(*first);
-    first.reset();
-
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
     const std::string file = makeEstimate("held.QV1");
-    const auto table = m_dir.file("run") / "open-estimates";
     QProcess peer;
-    peer.start(QVX_INSTANCES_PEER,
-               {QString::fromStdString(table.string()), QString::fromStdString(file), "w"});
-    ASSERT_TRUE(peer.waitForStarted(10000));
-    ASSERT_TRUE(peer.waitForReadyRead(10000));
-    ASSERT_EQ(peer.readLine().trimmed(), "ready 0");
+    ASSERT_NO_FATAL_FAILURE(startHolder(peer, file, "w"));
 
     auto app = makeApp();
     const std::size_t shownBefore = m_prompter.shown().size();
@@ -716,7 +725,7 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     peer.kill();
     peer.waitForFinished(10000);
 
-    platform::OpenFileTable full(table);
+    platform::OpenFileTable full(m_dir.file("run") / "open-estimates");
     for (int i = 0; i < platform::OpenFileTable::kMaxEntries; ++i)
         ASSERT_EQ(full.registerFile("/nowhere/" + std::to_string(i) + ".QV1", "w"),
                   platform::OpenFileTable::RegisterResult::Registered);
@@ -726,6 +735,96 @@ TEST_F(StartupTest, AFileHeldByAnotherInstanceIsActivatedThereAndAFullTableRefus
     EXPECT_EQ(m_prompter.shown().back().text, "これ以上ファイルを開けません");
     EXPECT_EQ(refused->StartupExitCode(), 1);
     full.unregisterAll();
+}
+
+// Another instance, started without QProcess so that nothing reaps it: it registers file with work in
+// the table, then listens until it is killed. Its PID, once it has registered (0 when it could not).
+pid_t StartUnreapedHolder(const std::filesystem::path& table, const std::string& file,
+                          const std::string& work)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(QVX_INSTANCES_PEER, QVX_INSTANCES_PEER, table.c_str(), file.c_str(), work.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(out[0]);
+    return line == "ready 0" ? pid : 0;
+}
+
+// The instance that held the file was killed a moment ago and its parent has not reaped it yet (it
+// still answers kill(pid, 0)): the start takes it for what it is, an instance that crashed. Its left
+// work copy is offered back as after any crash, and the file opens here.
+TEST_F(StartupTest, AFileWhoseHolderWasKilledAndNotReapedOpensAsAfterACrash)
+{
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
+    const std::string file = makeEstimate("held.QV1");
+    const auto workFolder = m_dir.file("data") / "TEMP" / "user";
+    const std::string left = (workFolder / "5f_1_0_held.QV1").string();
+    testsupport::BuildEstimate(left, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    settings::CrashRecoveryList list(workFolder);
+    ASSERT_FALSE(list.Add(left));
+    const pid_t holder = StartUnreapedHolder(m_dir.file("run") / "open-estimates", file, left);
+    ASSERT_GT(holder, 0);
+    ASSERT_EQ(::kill(holder, SIGKILL), 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(holder), &info, WEXITED | WNOWAIT), 0); // ended, not reaped
+    ASSERT_EQ(::kill(holder, 0), 0);
+
+    auto app = makeApp();
+    m_prompter.answer(IDYES);
+    const std::size_t shownBefore = m_prompter.shown().size();
+    EXPECT_TRUE(app->InitInstance({file}));
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().caption, "データの復元");
+    EXPECT_EQ(m_started, std::vector<std::string>{"ERR_FILE_OPEN_FILE.QV1_DMY" + left});
+    const auto docs = app->m_pTreeTemplate->documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(dynamic_cast<CEstTreeDoc*>(docs.front())->shownPath(), file);
+    ASSERT_TRUE(app->fileLists().FindOpenFile(file));
+    EXPECT_EQ(app->fileLists().FindOpenFile(file)->pid, ::getpid());
+    closeMainFrame(*app);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+}
+
+// The instance that holds the file runs but does not answer (stopped here): the file must not open a
+// second time, and the user learns why nothing came forward.
+TEST_F(StartupTest, AFileWhoseHolderDoesNotAnswerIsToldAndNotOpenedTwice)
+{
+    ASSERT_NO_FATAL_FAILURE(firstStartEnded());
+    const std::string file = makeEstimate("held.QV1");
+    QProcess peer;
+    ASSERT_NO_FATAL_FAILURE(startHolder(peer, file, "w"));
+    const auto pid = static_cast<pid_t>(peer.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    auto app = makeApp();
+    m_prompter.answer(IDOK);
+    const std::size_t shownBefore = m_prompter.shown().size();
+    EXPECT_FALSE(app->InitInstance({file}));
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "ファイル[" + file +
+                  "]は、別に起動しているQuovexで開かれていますが、そのQuovexが応答しません。\n"
+                  "そのQuovexを終了してから、もう一度開いてください。");
+    EXPECT_EQ(app->StartupExitCode(), 1);
+    EXPECT_TRUE(app->m_pTreeTemplate->documents().empty());
+    EXPECT_EQ(app->fileLists().FindOpenFile(file)->pid, pid);
+    app->ExitInstance();
+    ::kill(pid, SIGCONT);
+    peer.kill();
+    peer.waitForFinished(10000);
 }
 
 } // namespace

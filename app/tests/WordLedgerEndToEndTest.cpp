@@ -12,6 +12,7 @@
 #include "ledgers/StrDlg.h"
 #include "ledgers/StrMstGrpDlg.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/TaniPane.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -24,11 +25,14 @@
 #include <QDockWidget>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,6 +53,26 @@ std::vector<std::string> Column(const std::filesystem::path& path, const std::st
     s.reset();
     return values;
 }
+
+// Another program writing the file: its exclusive lock keeps every other connection from reading it
+// too.
+class WriterLock
+{
+public:
+    explicit WriterLock(const std::filesystem::path& path)
+    {
+        if (sqlite3_open(path.c_str(), &m_db) == SQLITE_OK)
+            m_held = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriterLock() { sqlite3_close(m_db); }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
 
 class WordLedgerEndToEnd : public ::testing::Test
 {
@@ -95,6 +119,31 @@ protected:
     }
 
     std::filesystem::path ledgerFile() const { return ledgers::WordLedgerPath(m_dir.file("data")); }
+
+    // Alt+S shows the top-level ledger; in edit mode a row is inserted and word typed into it, not yet
+    // stored. The window; nullptr (the failure recorded) when it did not get there.
+    ledgers::CStrDlg* typeWordInEditMode(app::CMainFrame& frame, const QString& word)
+    {
+        auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+        if (!ledger) {
+            ADD_FAILURE() << "no word ledger window";
+            return nullptr;
+        }
+        QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+        if (!QTest::qWaitFor([&] { return ledger->isVisible(); })) {
+            ADD_FAILURE() << "Alt+S showed no word ledger";
+            return nullptr;
+        }
+        ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
+        ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
+        // The new row's editor opens once the command is over.
+        if (!QTest::qWaitFor([&] { return ledger->list()->openEditor() != nullptr; })) {
+            ADD_FAILURE() << "no editor on the inserted row";
+            return nullptr;
+        }
+        Type(ledger->list()->openEditor(), word);
+        return ledger;
+    }
 
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
@@ -178,16 +227,8 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
 TEST_F(WordLedgerEndToEnd, AWordLedgerStoreThatFailsAtTheCloseKeepsTheProgramOpenWithTheEdits)
 {
     app::CMainFrame& frame = start();
-    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ledgers::CStrDlg* ledger = typeWordInEditMode(frame, QStringLiteral("仮囲い"));
     ASSERT_TRUE(ledger);
-    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
-    ledger->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
-    ledger->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    // The new row's editor opens once the command is over.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->list()->openEditor() != nullptr; }));
-    QLineEdit* editor = ledger->list()->openEditor();
-    Type(editor, QStringLiteral("仮囲い"));
     const std::vector<std::string> before = Column(ledgerFile(), "SELECT Str FROM \"1\"");
     platform::db::Database::open(ledgerFile())
         ->executeScript(
@@ -322,41 +363,118 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenT
     exit();
 }
 
-// At the close, with the ledger file held by another program (a reader keeps it from being written):
-// the ledger's save question comes first, then one box that names the file; the close goes on, as
-// nothing of the user's waits to be stored.
-TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldOnceAfterTheSaveQuestion)
+// At the close, with a ledger's file held by another program, a reader (which keeps it from being
+// written) or a writer (for which a read of it waits in vain too): the ledger's save question, then
+// one box that names the file, whichever the answer. Yes keeps the program open with the edits (their
+// store failed); No closes it, as nothing of the user's waits (the reload of the stored entries, or
+// the mark of the entry in use, failed, and nothing more is tried on the file). The unit ledger alike.
+TEST_F(WordLedgerEndToEnd, AtTheCloseALedgerFileInUseIsToldInOneNamedBoxAfterTheSaveQuestion)
 {
-    app::CMainFrame& frame = start();
-    auto* top = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
-    ASSERT_TRUE(top);
-    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
-    top->RunCommand(ledgers::CStrDlg::ID_EDIT_MODE);
-    top->RunCommand(ledgers::CStrDlg::ID_INSERT_ROW);
-    // The new row's editor opens once the command is over.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->list()->openEditor() != nullptr; }));
-    QLineEdit* editor = top->list()->openEditor();
-    Type(editor, QStringLiteral("仮囲い"));
-    const std::size_t shownBefore = m_prompter.shown().size();
+    const struct
     {
-        const platform::db::ReadLock otherProgram(ledgerFile());
-        ASSERT_TRUE(otherProgram.held());
+        bool words;  // the word ledger, else the unit ledger
+        bool writes; // the other program writes the file, else it reads it
+        int answer;  // to the save question
+    } cases[] = {
+        {true, false, framework::IDNO},  {true, true, framework::IDYES},  {true, true, framework::IDNO},
+        {false, false, framework::IDNO}, {false, true, framework::IDYES}, {false, true, framework::IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words ? "words, " : "units, ") + (c.writes ? "a writer, " : "a reader, ") +
+                     (c.answer == framework::IDYES ? "yes" : "no"));
+        app::CMainFrame& frame = start();
+        std::filesystem::path file;
+        std::string question;
+        if (c.words) {
+            ASSERT_TRUE(typeWordInEditMode(frame, QStringLiteral("仮囲い")));
+            file = ledgerFile();
+            question = "単語台帳のﾃﾞｰﾀを保存しますか";
+        } else {
+            ASSERT_TRUE(frame.unitLedger());
+            ledgers::CTaniDlg* top = frame.unitLedger()->topLevel();
+            QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
+            top->RunCommand(ledgers::CTaniDlg::ID_TANI_EDIT_MODE);
+            top->list()->setCurrentIndex(top->list()->model()->index(0, 0));
+            top->RunCommand(ledgers::CTaniDlg::ID_TANI_DELETE);
+            file = ledgers::UnitLedgerPath(m_dir.file("data"));
+            question = "単位台帳の変更を保存しますか？";
+        }
+        // The ledger's own connection waits for the other program only a moment.
+        platform::db::Database::open(file)->setBusyTimeout(100);
+        const std::size_t shownBefore = m_prompter.shown().size();
         testsupport::ModalDialogs dialogs;
         dialogs.then<app::CAppEndDlg>(
             [](app::CAppEndDlg* dlg) { QTest::mouseClick(dlg->okButton(), Qt::LeftButton); });
-        m_prompter.answer({framework::IDNO, framework::IDOK}); // "単語台帳のﾃﾞｰﾀを保存しますか"; the box
-        EXPECT_TRUE(frame.close());
+        bool closed = false;
+        {
+            std::optional<platform::db::ReadLock> reader;
+            std::optional<WriterLock> writer;
+            if (c.writes)
+                writer.emplace(file);
+            else
+                reader.emplace(file);
+            ASSERT_TRUE(c.writes ? writer->held() : reader->held());
+            m_prompter.answer({c.answer, framework::IDOK}); // the save question; the box
+            closed = frame.close();
+            EXPECT_EQ(closed, c.answer == framework::IDNO);
+            EXPECT_EQ(dialogs.done(), closed); // the exit's question only when the close goes on
+        }
+        const auto& shown = m_prompter.shown();
+        ASSERT_EQ(shown.size(), shownBefore + 2);
+        EXPECT_EQ(shown[shownBefore].text, question);
+        const std::string& box = shown[shownBefore + 1].text;
+        EXPECT_NE(box.find("ファイル '" + std::filesystem::canonical(file).string() +
+                           "' は使用中のため、使えません"),
+                  std::string::npos)
+            << box;
+        if (!closed) {
+            // Kept open with the edits: once the other program lets go, they are stored.
+            m_prompter.answer(framework::IDYES);
+            EXPECT_TRUE(frame.close());
+            EXPECT_TRUE(dialogs.done());
+            EXPECT_EQ(m_prompter.shown().back().text, question);
+        }
+        QApplication::processEvents();
+        m_app->ExitInstance();
+        m_app.reset();
     }
-    const auto& shown = m_prompter.shown();
-    ASSERT_EQ(shown.size(), shownBefore + 2);
-    EXPECT_EQ(shown[shownBefore].text, "単語台帳のﾃﾞｰﾀを保存しますか");
-    const std::string& box = shown[shownBefore + 1].text;
-    EXPECT_NE(box.find("使用中のため、使えません"), std::string::npos) << box;
-    EXPECT_NE(box.find(std::filesystem::canonical(ledgerFile()).string()), std::string::npos) << box;
-    QApplication::processEvents();
-    m_app->ExitInstance();
-    m_app.reset();
+}
+
+// A ledger file deleted while the first session runs is made again when the ledger is asked for, and
+// the user is told as in any later session: only the first start's own making of the files is quiet.
+// The unit ledger alike.
+TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedInTheFirstSessionIsMadeAgainAndTold)
+{
+    app::CMainFrame& frame = start(); // the first start: both ledger files made without a note
+    ASSERT_TRUE(frame.unitLedger());
+    const struct
+    {
+        std::string name;
+        Qt::Key key; // with Alt
+        QWidget* shows;
+    } cases[] = {
+        {"StrE1.mdb", Qt::Key_S, frame.findChild<QWidget*>(QStringLiteral("StrDlg"))},
+        {"TaniE1.mdb", Qt::Key_T, frame.unitLedger()->topLevel()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.shows);
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        const std::filesystem::path file = m_dir.file("data") / c.name;
+        std::filesystem::remove(file);
+        const std::size_t shownBefore = m_prompter.shown().size();
+        m_prompter.answer(framework::IDOK);
+        QTest::keyClick(&frame, c.key, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+        EXPECT_EQ(m_prompter.shown().back().text, c.name + "が見つからなかったため、初期状態の" + c.name +
+                                                      "を作成しました。\n以前の設定は引き継がれていません。");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_TRUE(c.shows->isVisible());
+    }
+    exit();
 }
 
 // Alt pressed and released alone in the ledger's own window hands the keyboard to the main window's

@@ -49,22 +49,24 @@ void OpenFileLists::UnregisterOpenFile(const std::string& shownPath)
     m_table.unregisterFile(shownPath);
 }
 
-bool OpenFileLists::ActivateInstanceHolding(const std::string& path)
+HolderAnswer OpenFileLists::ActivateInstanceHolding(const std::string& path)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::optional<platform::OpenFileEntry> holder = m_table.findOpenFile(path);
         if (!holder)
-            return false;
+            return HolderAnswer::NoHolder;
         if (holder->pid == ::getpid()) {
             m_host.BringToFront();
-            return true;
+            return HolderAnswer::CameForward;
         }
-        if (platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront))
-            return true;
+        if (platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront,
+                                            kHolderAnswerMs))
+            return HolderAnswer::CameForward;
+        // Ended since the table was read: the next round finds the entry free (or another holder).
         if (platform::OpenFileTable::isAlive(holder->pid, holder->started))
-            return true; // alive but not listening: it holds the file all the same
+            return HolderAnswer::NotAnswering;
     }
-    return false;
+    return HolderAnswer::NoHolder;
 }
 
 // --- Crash-recovery list ---

@@ -45,9 +45,12 @@ public:
                                                              const std::string& workPath) override;
     std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const override;
     void UnregisterOpenFile(const std::string& shownPath) override;
-    // An instance that has just ended no longer counts; one that does not answer but runs still
-    // holds the file.
-    bool ActivateInstanceHolding(const std::string& path) override;
+    // An instance that has ended (also one its parent has not reaped yet) no longer holds a file; one
+    // that runs but does not answer within kHolderAnswerMs still holds it (NotAnswering).
+    HolderAnswer ActivateInstanceHolding(const std::string& path) override;
+    // As long as the program waits for another's lock on a database: a holder busy opening a large file
+    // answers in time, and a user of a stopped one is not kept waiting long.
+    static constexpr int kHolderAnswerMs = 5000;
     // A failed write of the list asks to retry (AskFileErrorRetry); Cancel leaves the list as it was.
     void AddCrashRecoveryEntry(const std::string& workPath) override;
     void RemoveCrashRecoveryEntry(const std::string& workPath) override;

@@ -10,6 +10,13 @@
 
 namespace files {
 
+// What came of asking the instance that holds a file to come to the front.
+enum class HolderAnswer {
+    NoHolder,     // no running instance holds the file
+    CameForward,  // the instance that holds it (this one included) came to the front
+    NotAnswering, // a running instance holds it but did not answer: it cannot take the file
+};
+
 // Paths are UTF-8 shownPaths (the user's spelling); identity is the realPath. Failures of the shared
 // files are handled inside (retry prompt or message); callers get only the results below.
 class OpenFileRegistry
@@ -25,8 +32,8 @@ public:
     virtual void UnregisterOpenFile(const std::string& shownPath) = 0;
     // The owner of the first live entry holding path (as its shownPath or its workPath).
     virtual std::optional<platform::OpenFileEntry> FindOpenFile(const std::string& path) const = 0;
-    // Brings the instance that holds path to the front (this one included): true when one does.
-    virtual bool ActivateInstanceHolding(const std::string& path) = 0;
+    // Brings the instance that holds path to the front (this one included).
+    virtual HolderAnswer ActivateInstanceHolding(const std::string& path) = 0;
 
     // The crash-recovery list: a work copy in it is offered back at the next start when its instance
     // ended without removing it.

@@ -43,8 +43,9 @@ OpenOutcome OpenRoad::Open(const std::string& shownPath, framework::OpenContext 
     bool here = true;
     if (context.normal) {
         // A file is open in one instance only, and an instance shows one estimate.
-        if (m_openFiles.ActivateInstanceHolding(shownPath)) {
-            outcome = OpenOutcome::HeldElsewhere;
+        if (const HolderAnswer holder = m_openFiles.ActivateInstanceHolding(shownPath);
+            holder != HolderAnswer::NoHolder) {
+            outcome = heldOutcome(shownPath, holder);
             here = false;
         } else if (const std::string shown = m_host.ShownEstimateWorkPath(); !shown.empty()) {
             here = false;
@@ -59,6 +60,23 @@ OpenOutcome OpenRoad::Open(const std::string& shownPath, framework::OpenContext 
     m_recentFiles.PurgeRecentFiles({}); // master files never stay in the list
     m_opening = false;
     return outcome;
+}
+
+OpenOutcome OpenRoad::heldOutcome(const std::string& shownPath, HolderAnswer holder)
+{
+    switch (holder) {
+    case HolderAnswer::CameForward:
+        return OpenOutcome::HeldElsewhere;
+    case HolderAnswer::NotAnswering:
+        // It runs and holds the file, so the file must not open here too; the user learns why nothing
+        // came forward.
+        m_prompter.MessageBox(platform::Format(kHolderNotAnsweringText, shownPath.c_str()), {},
+                              framework::MB_ICONWARNING);
+        return OpenOutcome::Failed;
+    case HolderAnswer::NoHolder:
+        break;
+    }
+    return OpenOutcome::NotOpened;
 }
 
 void OpenRoad::HandOver(const std::string& argument)
@@ -111,8 +129,7 @@ OpenOutcome OpenRoad::openHere(const std::string& shownPath, framework::OpenCont
             // Another instance took the file a moment ago: it is brought to the front, as when it had
             // held the file before the open began.
             dropWorkCopy();
-            return m_openFiles.ActivateInstanceHolding(shownPath) ? OpenOutcome::HeldElsewhere
-                                                                  : OpenOutcome::NotOpened;
+            return heldOutcome(shownPath, m_openFiles.ActivateInstanceHolding(shownPath));
         case Result::Unwritable:
             m_prompter.MessageBox(CannotOpenText(shownPath) + "\n開いているファイルの一覧に書き込めません。",
                                   {}, framework::MB_ICONWARNING);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "files/model/FileOpener.h"
+#include "files/model/OpenFileRegistry.h"
 #include "framework/core/FileKind.h"
 
 #include <filesystem>
@@ -22,7 +23,6 @@ class Prompter;
 
 namespace files {
 
-class OpenFileRegistry;
 class RecentFiles;
 
 // What the open road needs of the program's windows. The application implements it; tests fake it.
@@ -53,14 +53,15 @@ public:
              std::filesystem::path workFolder);
 
     // An ordinary open (context.normal) of a file any instance holds, this one included, brings the
-    // holder to the front (HeldElsewhere). While this instance shows an estimate, another file goes to
-    // a new instance (HandedOn) and the same one does nothing (NotOpened). Otherwise the file opens
-    // here through a work copy unless context.direct; opened for editing (context.forEdit) it enters
-    // the table of open estimates, and an ordinary open enters its work copy in the crash-recovery
-    // list; the document takes both over, and a failed open leaves neither, nor the work copy. A file
-    // opened through a work copy enters the recent files, and its folder becomes the default folder of
-    // its kind. Master files leave the recent files after every open. A master opened for editing is
-    // never put into a pane: its tree has a window of its own (context.inPane is dropped).
+    // holder to the front (HeldElsewhere); a holder that runs but does not answer cannot take it, and
+    // the user is told so (Failed; the file does not open here, where it would be open twice). While this
+    // instance shows an estimate, another file goes to a new instance (HandedOn) and the same one does
+    // nothing (NotOpened). Otherwise the file opens here through a work copy unless context.direct; opened
+    // for editing (context.forEdit) it enters the table of open estimates, and an ordinary open enters its
+    // work copy in the crash-recovery list; the document takes both over, and a failed open leaves neither,
+    // nor the work copy. A file opened through a work copy enters the recent files, and its folder becomes
+    // the default folder of its kind. Master files leave the recent files after every open. A master opened
+    // for editing is never put into a pane: its tree has a window of its own (context.inPane is dropped).
     OpenOutcome Open(const std::string& shownPath, framework::OpenContext context) override;
     bool IsOpening() const override { return m_opening; }
 
@@ -71,8 +72,15 @@ public:
     static std::string CannotOpenText(const std::string& shownPath);
     static constexpr const char* kOpenErrorCaption = "ファイルのオープンエラー";
     static constexpr const char* kTableFullText = "これ以上ファイルを開けません";
+    // A file held by a running instance that does not answer (%s: the file).
+    static constexpr const char* kHolderNotAnsweringText =
+        "ファイル[%s]は、別に起動しているQuovexで開かれていますが、そのQuovexが応答しません。\n"
+        "そのQuovexを終了してから、もう一度開いてください。";
 
 private:
+    // The outcome of an open of a file another instance holds: HeldElsewhere when the holder came
+    // forward; Failed, after telling the user, when it runs without answering; NotOpened when it is gone.
+    OpenOutcome heldOutcome(const std::string& shownPath, HolderAnswer holder);
     OpenOutcome openHere(const std::string& shownPath, framework::OpenContext& context);
     // A new workPath for shownPath in the work folder (never the name of an existing file), with the
     // copy of the file in it. Empty after a failure (the user was told).

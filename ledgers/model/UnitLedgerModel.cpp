@@ -197,6 +197,7 @@ void UnitLedgerModel::EndEdit(const void* owner)
 
 void UnitLedgerModel::showError(const std::string& text) const
 {
+    ++m_errorsShown;
     m_prompter.MessageBox(text, kCaption, framework::MB_OK | framework::MB_ICONERROR);
 }
 

@@ -84,12 +84,16 @@ public:
     void EndEdit(const void* owner);
 
     UnitStore& store() { return m_store; }
+    // How many database errors the model has shown so far: the main window's close tells the user of
+    // the file once, and writes nothing more once an error of it was shown.
+    int errorsShown() const { return m_errorsShown; }
 
 private:
     void showError(const std::string& text) const;
 
     UnitStore m_store;
     framework::Prompter& m_prompter;
+    mutable int m_errorsShown = 0;
     std::vector<UnitEntry> m_entries;
     const void* m_editor = nullptr;
 };

@@ -372,6 +372,7 @@ void WordLedgerModel::EndEdit(const void* owner)
 
 void WordLedgerModel::showError(const std::string& text) const
 {
+    ++m_errorsShown;
     m_prompter.MessageBox(text, kCaption, framework::MB_OK | framework::MB_ICONERROR);
 }
 

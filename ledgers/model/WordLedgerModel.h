@@ -140,6 +140,9 @@ public:
     const void* editor() const { return m_editor; }
     bool BeginEdit(const void* owner);
     void EndEdit(const void* owner);
+    // How many database errors the model has shown so far: the main window's close tells the user of
+    // the file once, and writes nothing more once an error of it was shown.
+    int errorsShown() const { return m_errorsShown; }
 
 private:
     void showError(const std::string& text) const;
@@ -148,6 +151,7 @@ private:
 
     WordStore m_store;
     framework::Prompter& m_prompter;
+    mutable int m_errorsShown = 0;
     WordGroupModel m_groups;
     int m_groupRow = -1;
     std::vector<WordRow> m_rows;

@@ -147,7 +147,12 @@ void throwSqlite(sqlite3* db, int rc, std::string_view subject)
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int effective = (code & 0xff) == (rc & 0xff) ? code : rc;
-    const int number = daoNumberFor(effective, message);
+    throwSqliteError(db, effective, message, subject);
+}
+
+void throwSqliteError(sqlite3* db, int code, const std::string& message, std::string_view subject)
+{
+    const int number = daoNumberFor(code, message);
     std::string_view named = subject;
     if (number == DbError::TableNotFound && subject.empty()) {
         const auto colon = message.find(": ");

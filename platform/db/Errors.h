@@ -19,5 +19,10 @@ int daoNumberFor(int sqliteCode, std::string_view message);
 
 // Throws the mapped exception for a failed SQLite call on db (its current error message is used).
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, std::string_view subject = {});
+// Throws the mapped exception for an SQLite (extended) result code and message taken from db before
+// the error was cleared. Without a subject, a file in use is named by db's own file (and a missing
+// table by the message).
+[[noreturn]] void throwSqliteError(sqlite3* db, int code, const std::string& message,
+                                   std::string_view subject = {});
 
 } // namespace platform::db

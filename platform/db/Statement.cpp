@@ -98,7 +98,7 @@ bool Statement::step()
     const int code = sqlite3_extended_errcode(m_db);
     const std::string message = sqlite3_errmsg(m_db);
     sqlite3_reset(m_stmt);
-    throw makeError(daoNumberFor(code, message), {}, message);
+    throwSqliteError(m_db, code, message);
 }
 
 std::int64_t Statement::run()

@@ -73,32 +73,44 @@ std::filesystem::path temporaryPath(const std::filesystem::path& target, std::st
     return folder / (temporaryPrefix(target) + writerTag() + "-" + std::string(tag));
 }
 
-unsigned long long processStartTime(long pid)
+std::optional<ProcessStat> processStat(long pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
     if (!in || !std::getline(in, stat))
-        return 0;
+        return std::nullopt;
     // The command name (field 2) may hold blanks and parentheses: fields restart after the last ')'.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos)
-        return 0;
+        return std::nullopt;
     std::istringstream rest(stat.substr(close + 1));
+    ProcessStat result;
     std::string field;
     for (int i = 3; i <= 22; ++i) {
         if (!(rest >> field))
-            return 0;
-        if (i == 22)
-            return std::strtoull(field.c_str(), nullptr, 10);
+            return std::nullopt;
+        if (i == 3)
+            result.state = field[0];
+        else if (i == 22)
+            result.started = std::strtoull(field.c_str(), nullptr, 10);
     }
-    return 0;
+    return result;
+}
+
+unsigned long long processStartTime(long pid)
+{
+    const std::optional<ProcessStat> stat = processStat(pid);
+    return stat ? stat->started : 0;
 }
 
 bool processRunning(long pid)
 {
     if (pid <= 0)
         return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    const std::optional<ProcessStat> stat = processStat(pid);
+    return !stat || (stat->state != 'Z' && stat->state != 'X');
 }
 
 bool writerRunning(long pid, unsigned long long started)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,23 @@ std::string writerTag();
 // created.
 std::filesystem::path temporaryPath(const std::filesystem::path& target, std::string_view tag);
 
-// The start time of process pid (clock ticks after boot, /proc/<pid>/stat); 0 when unknown.
+// What /proc/<pid>/stat says of a process: its state (field 3: 'Z' for one that ended and that its
+// parent has not reaped yet) and its start time (field 22, clock ticks after boot).
+struct ProcessStat
+{
+    char state = 0;
+    unsigned long long started = 0;
+};
+
+// nullopt when the file cannot be read (no such process, or no /proc).
+std::optional<ProcessStat> processStat(long pid);
+
+// The start time of process pid (processStat); 0 when unknown.
 unsigned long long processStartTime(long pid);
 
 // Whether process pid may still be running: true for a running process (also of another user) and
-// for a pid that is not positive (an unknown writer's file is left alone).
+// for a pid that is not positive (an unknown writer's file is left alone); false for a process that
+// ended, reaped or not (a killed process answers the signal until its parent reaps it).
 bool processRunning(long pid);
 
 // Whether the writer of a temporary may still be running: processRunning(pid), and when its start

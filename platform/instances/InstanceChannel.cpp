@@ -3,12 +3,15 @@
 
 #include "platform/files/PrivateFolder.h"
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+constexpr char kAnswer[] = "ok\n"; // to "front"
 
 QByteArray wireOf(InstanceMessage m)
 {
@@ -50,10 +53,14 @@ bool InstanceChannel::listen(Handler handler)
                     const QByteArray line = socket->readLine().trimmed();
                     if (!m_handler)
                         continue;
-                    if (line == "0x413")
+                    if (line == "0x413") {
                         m_handler(InstanceMessage::ReloadRecentFiles);
-                    else if (line == "front")
+                    } else if (line == "front") {
+                        // Answered first: the sender waits for it to know that this instance runs.
+                        socket->write(kAnswer);
+                        socket->flush();
                         m_handler(InstanceMessage::ComeToFront);
+                    }
                 }
             });
         }
@@ -68,11 +75,19 @@ bool InstanceChannel::send(const std::string& endpoint, InstanceMessage message,
     if (endpoint.empty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(endpoint), QIODevice::WriteOnly);
+    socket.connectToServer(QString::fromStdString(endpoint), QIODevice::ReadWrite);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(wireOf(message));
     bool ok = socket.waitForBytesWritten(timeoutMs) || socket.bytesToWrite() == 0;
+    // The system queues a connection and its line for a listener that is stopped or hangs; only the
+    // answer tells that the instance runs and heard it.
+    if (ok && message == InstanceMessage::ComeToFront) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (ok && !socket.canReadLine())
+            ok = socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        ok = ok && socket.readLine() == QByteArray(kAnswer);
+    }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);

@@ -36,7 +36,9 @@ public:
     const std::string& endpoint() const { return m_endpoint; }
 
     // Delivers one message to the instance at endpoint, waiting at most timeoutMs for the connection
-    // and the write. False when nobody listens there or the write did not complete.
+    // and the write. False when nobody listens there or the write did not complete. ComeToFront is
+    // answered by the receiving instance as it reads it: false also when that answer does not come
+    // within timeoutMs (an instance that is stopped or hangs, whose connection the system queued).
     static bool send(const std::string& endpoint, InstanceMessage message, int timeoutMs = 1000);
 
 private:

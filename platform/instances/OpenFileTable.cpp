@@ -282,14 +282,10 @@ std::vector<std::string> OpenFileTable::ownerEndpoints() const
 
 bool OpenFileTable::isAlive(pid_t pid, unsigned long long started)
 {
-    if (pid <= 0)
-        return false;
-    if (::kill(pid, 0) != 0 && errno != EPERM)
-        return false;
-    if (started == 0)
-        return true;
-    const unsigned long long now = startTimeOf(pid);
-    return now == 0 || now == started; // a reused PID belongs to a process started at another time
+    // A process that ended and that its parent has not reaped yet still answers the signal, but
+    // nothing of it runs any more: it holds no file (files::processRunning). A reused PID belongs to
+    // a process started at another time (files::writerRunning).
+    return pid > 0 && files::writerRunning(pid, started);
 }
 
 unsigned long long OpenFileTable::startTimeOf(pid_t pid)

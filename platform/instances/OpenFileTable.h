@@ -24,11 +24,11 @@ struct OpenFileEntry
 // The table is a text file (default: $XDG_RUNTIME_DIR/Norvane-Qvx5L/open-estimates) with a lock
 // file beside it; every operation takes an exclusive flock on the lock file, reads the table, and
 // when it changes something writes a temporary file and renames it over the table, so a reader
-// never sees half a table. An entry whose owner process has gone (or whose PID now belongs to a
-// process started at another time) is free: it is never reported and is dropped at the next write.
-// At most kMaxEntries entries are in use. Paths of any length are stored. An entry without its
-// owner's start time is refused (never reported, dropped at the next write): without it a reused
-// PID would keep the entry alive for ever.
+// never sees half a table. An entry whose owner process has gone or ended (a zombie included), or
+// whose PID now belongs to a process started at another time, is free: it is never reported and is dropped at
+// the next write. At most kMaxEntries entries are in use. Paths of any length are stored. An entry without
+// its owner's start time is refused (never reported, dropped at the next write): without it a reused PID
+// would keep the entry alive for ever.
 //
 // I/O errors: a table that cannot be read counts as empty; a table that cannot be written makes
 // registerFile fail with Unwritable (the caller refuses the open). Nothing throws.
@@ -75,7 +75,9 @@ public:
     // The endpoints of the live owners of entries, each once, in table order.
     std::vector<std::string> ownerEndpoints() const;
 
-    // Whether the process pid, started at `started` (0: do not check), is still running.
+    // Whether the process pid, started at `started` (0: do not check), is still running: not gone, not
+    // ended and waiting for its parent to reap it (a zombie still answers kill(pid, 0)), and not a
+    // reused PID (a process started at another time).
     static bool isAlive(pid_t pid, unsigned long long started);
     // The start time of pid from /proc (0 when unknown).
     static unsigned long long startTimeOf(pid_t pid);

@@ -186,23 +186,33 @@ TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheOutcomeAndLea
     struct Case
     {
         OpenFileTable::RegisterResult result;
-        bool holderAnswers;
+        files::HolderAnswer holder;
         OpenOutcome outcome;
-        const char* message; // nullptr: none
+        std::string message; // "": none
     };
+    const std::string notAnswering =
+        "ファイル[" + m_user +
+        "]は、別に起動しているQuovexで開かれていますが、そのQuovexが応答しません。\n"
+        "そのQuovexを終了してから、もう一度開いてください。";
     const Case cases[] = {
-        {OpenFileTable::RegisterResult::HeldElsewhere, true, OpenOutcome::HeldElsewhere, nullptr},
-        // The caller reports it.
-        {OpenFileTable::RegisterResult::HeldElsewhere, false, OpenOutcome::NotOpened, nullptr},
-        {OpenFileTable::RegisterResult::Full, true, OpenOutcome::Failed, "これ以上ファイルを開けません"},
+        {OpenFileTable::RegisterResult::HeldElsewhere, files::HolderAnswer::CameForward,
+         OpenOutcome::HeldElsewhere, ""},
+        // The holder ended meanwhile: the caller reports it.
+        {OpenFileTable::RegisterResult::HeldElsewhere, files::HolderAnswer::NoHolder, OpenOutcome::NotOpened,
+         ""},
+        // It runs but cannot take the file: the user learns why nothing came forward.
+        {OpenFileTable::RegisterResult::HeldElsewhere, files::HolderAnswer::NotAnswering, OpenOutcome::Failed,
+         notAnswering},
+        {OpenFileTable::RegisterResult::Full, files::HolderAnswer::CameForward, OpenOutcome::Failed,
+         "これ以上ファイルを開けません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.result));
         m_files.registerResult = c.result;
-        m_files.holderAnswers = c.holderAnswers;
+        m_files.holderAnswer = c.holder;
         m_files.activated.clear();
         m_files.takenElsewhere.clear();
-        if (c.message)
+        if (!c.message.empty())
             m_services.prompter.answer(framework::IDOK);
         const std::size_t shown = m_services.prompter.shown().size();
         framework::OpenContext context;
@@ -212,8 +222,8 @@ TEST_F(EstTreeDocTest, AFileTakenByAnotherInstanceReportsThroughTheOutcomeAndLea
         EXPECT_EQ(m_files.activated, c.result == OpenFileTable::RegisterResult::HeldElsewhere
                                          ? std::vector<std::string>{m_user}
                                          : std::vector<std::string>{});
-        ASSERT_EQ(m_services.prompter.shown().size(), shown + (c.message ? 1 : 0));
-        if (c.message) {
+        ASSERT_EQ(m_services.prompter.shown().size(), shown + (c.message.empty() ? 0 : 1));
+        if (!c.message.empty()) {
             EXPECT_EQ(m_services.prompter.shown().back().text, c.message);
         }
         EXPECT_TRUE(m_files.crashEntries.empty());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,24 +144,35 @@ TEST_F(DatabaseTest, AConnectionWhoseFileMovedIsNotHandedOutAgain)
     }
 }
 
-// A statement that waits in vain for another connection's lock names the file it could not use.
+// A statement that waits in vain for another connection's lock names the file it could not use: a
+// write under a reader's lock, and a read of a row under a writer's.
 TEST_F(DatabaseTest, AFileInUseIsNamedInTheError)
 {
-    const platform::db::ReadLock reader(path);
-    ASSERT_TRUE(reader.held());
+    const auto expectInUse = [&](const std::function<void()>& use) {
+        try {
+            use();
+            ADD_FAILURE() << "used under another connection's lock";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.number(), 3045);
+            EXPECT_NE(e.description().find("'" + fs::canonical(path).string() + "' は使用中のため"),
+                      std::string::npos)
+                << e.description();
+        }
+    };
     db->setBusyTimeout(50);
-    db->BeginTrans();
-    db->execute("UPDATE EstItem SET Suryo1 = 1");
-    try {
-        db->CommitTrans();
-        ADD_FAILURE() << "committed under a reader's lock";
-    } catch (const DbException& e) {
-        EXPECT_EQ(e.number(), 3045);
-        EXPECT_NE(e.description().find("'" + fs::canonical(path).string() + "' は使用中のため"),
-                  std::string::npos)
-            << e.description();
+    {
+        const platform::db::ReadLock reader(path);
+        ASSERT_TRUE(reader.held());
+        db->BeginTrans();
+        db->execute("UPDATE EstItem SET Suryo1 = 1");
+        expectInUse([&] { db->CommitTrans(); });
+        db->Rollback();
     }
-    db->Rollback();
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    expectInUse([&] { db->queryValue("SELECT count(*) FROM EstItem"); });
+    sqlite3_close(writer);
 }
 
 TEST_F(DatabaseTest, NestedTransactionsRollBackTheirOwnLevel)

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -90,15 +91,34 @@ TEST_F(OpenFileTableTest, EntriesOfGoneOrReusedProcessesAreFree)
     EXPECT_TRUE(OpenFileTable::isAlive(::getpid(), started));
     EXPECT_FALSE(OpenFileTable::isAlive(::getpid(), started + 1)); // same PID, another process
 
+    // A child that was killed and that nobody has reaped yet: it still answers kill(pid, 0).
+    const pid_t zombie = ::fork();
+    if (zombie == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const auto zombieStarted = OpenFileTable::startTimeOf(zombie);
+    ASSERT_NE(zombieStarted, 0u);
+    ::kill(zombie, SIGKILL);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0); // ended, not reaped
+    ASSERT_EQ(::kill(zombie, 0), 0);
+    EXPECT_FALSE(OpenFileTable::isAlive(zombie, zombieStarted));
+    EXPECT_FALSE(OpenFileTable::isAlive(zombie, 0));
+
     std::filesystem::create_directories(tableFile().parent_path());
     std::ofstream(tableFile()) << "QVX-OPEN-ESTIMATES 1\n"
                                << child << "\t0\tdead\t/x/A.QV1\t/x/w\n"
                                << ::getpid() << '\t' << started + 1 << "\treused\t/x/B.QV1\t/x/w2\n"
+                               << zombie << '\t' << zombieStarted << "\tkilled\t/x/C.QV1\t/x/w4\n"
                                << "garbage line\n";
     OpenFileTable table(tableFile(), "me");
     EXPECT_EQ(table.count(), 0);
     EXPECT_FALSE(table.findOpenFile("/x/A.QV1"));
+    EXPECT_FALSE(table.findOpenFile("/x/C.QV1"));
     EXPECT_EQ(table.registerFile("/x/A.QV1", "/x/w3"), Result::Registered);
+    EXPECT_EQ(table.registerFile("/x/C.QV1", "/x/w5"), Result::Registered);
+    ::waitpid(zombie, &status, 0);
 }
 
 TEST_F(OpenFileTableTest, EntriesWithoutAStartTimeAreRefused)
@@ -215,6 +235,15 @@ TEST_F(OpenFileTableTest, ASecondProcessHoldsTheFileUntilItIsKilledAndHearsMessa
     EXPECT_EQ(readLine(peer), "got 0x413");
     ASSERT_TRUE(platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront));
     EXPECT_EQ(readLine(peer), "got front");
+
+    // Stopped, it still holds the file and the system still takes the connection, but no answer comes.
+    const auto pid = static_cast<pid_t>(peer.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    EXPECT_FALSE(
+        platform::InstanceChannel::send(holder->endpoint, platform::InstanceMessage::ComeToFront, 300));
+    EXPECT_TRUE(table.findOpenFile(a));
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_EQ(readLine(peer), "got front"); // the queued line, read once it runs again
 
     peer.kill();
     ASSERT_TRUE(peer.waitForFinished(10000));
