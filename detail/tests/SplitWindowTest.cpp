@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <string>
@@ -50,6 +51,26 @@ protected:
         const long top = view->splitPane()->topLine();
         return {geo.columnX(view->FindColumn(columnId)) + 3,
                 geo.rowHeight() + static_cast<int>(line - top) * geo.lineHeight() + 3};
+    }
+    // The first row of a pane (the grid's viewport or the second pane) as the screen shows it: cut
+    // from the window's image on the screen, what the user sees, not from the widget rendered alone.
+    static QImage captionsShownIn(CEstView* view, QWidget* pane)
+    {
+        QWidget* window = view->window();
+        const int width = std::min(view->splitPane()->width() - view->splitPane()->scrollBar()->width(),
+                                   view->gridArea()->viewport()->width());
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        return shown.copy(
+            QRect(pane->mapTo(window, QPoint(0, 0)), QSize(width, view->geometry().rowHeight())));
+    }
+    // Both panes show the grid's column captions in their first row.
+    static void expectCaptionsInBothPanes(CEstView* view)
+    {
+        const QImage grid = captionsShownIn(view, view->gridArea()->viewport());
+        QImage blank(grid.size(), grid.format());
+        blank.fill(view->palette().window().color());
+        EXPECT_NE(grid, blank) << "the grid shows its captions";
+        EXPECT_EQ(captionsShownIn(view, view->splitPane()), grid);
     }
     long storedRatio()
     {
@@ -90,12 +111,15 @@ TEST_F(SplitWindowTest, TheSplitBoxOpensASecondPaneThatBecomesTheGridWhenPressed
     EXPECT_GT(view->SplitRatio(), 0.3);
     EXPECT_LT(view->SplitRatio(), 0.7);
     EXPECT_EQ(view->splitPane()->topLine(), view->geometry().vPos());
-    const int row = view->geometry().rowHeight();
-    const int width = std::min(view->splitPane()->width() - view->splitPane()->scrollBar()->width(),
-                               view->gridArea()->viewport()->width());
-    const QImage paneHeader = view->splitPane()->grab(QRect(0, 0, width, row)).toImage();
-    const QImage gridHeader = view->gridArea()->viewport()->grab(QRect(0, 0, width, row)).toImage();
-    EXPECT_EQ(paneHeader, gridHeader);
+    expectCaptionsInBothPanes(view);
+    // Scrolled sideways, the pane's captions go with the grid's.
+    QScrollBar* sideways = view->gridArea()->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    settle();
+    ASSERT_GT(view->geometry().hPos(), 0);
+    expectCaptionsInBothPanes(view);
+    sideways->setValue(0);
+    settle();
 
     // The pane scrolls on its own.
     view->splitPane()->scrollBar()->setValue(40);
@@ -114,6 +138,7 @@ TEST_F(SplitWindowTest, TheSplitBoxOpensASecondPaneThatBecomesTheGridWhenPressed
     EXPECT_TRUE(view->editor()->isVisible());
     EXPECT_EQ(view->editor()->GetText(), "行43");
     EXPECT_EQ(view->splitPane()->topLine(), 0);
+    expectCaptionsInBothPanes(view);
 
     // The split goes with the window's placement into the file and comes back with it.
     const double ratio = view->SplitRatio();
