@@ -11,6 +11,7 @@
 #include "detail/tests/DetailWindowFixture.h"
 #include "platform/db/Database.h"
 
+#include <QFont>
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
@@ -98,6 +99,11 @@ TEST_F(SplitWindowTest, TheSplitBoxOpensASecondPaneThatBecomesTheGridWhenPressed
     };
     CEstView* view = openWith(detail::kDetailTemplateName);
     ASSERT_TRUE(view);
+    // The window's font is the program's own (its settings'), not the application's default.
+    QFont own = view->frame()->font();
+    own.setPointSize(own.pointSize() + 2);
+    own.setItalic(true);
+    view->frame()->setFont(own);
     view->frame()->setGeometry(10, 10, 900, 640);
     settle();
     ASSERT_FALSE(view->isSplit());
