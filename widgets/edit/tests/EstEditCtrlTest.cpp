@@ -404,22 +404,28 @@ TEST(EstEditCtrl, TheCaretKeysPutAMasksCaretWhereTypingIsTaken)
     const struct
     {
         Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
         int caret; // byte position: 年 and 月 take two
     } keys[] = {
-        {Qt::Key_End, {}, 11},  // after the last group's "1"
-        {Qt::Key_Left, {}, 10}, // before it
-        {Qt::Key_Left, {}, 8},  // back over 月: after the full group "12"
-        {Qt::Key_Left, {}, 7},   {Qt::Key_Home, {}, 0},   {Qt::Key_Right, {}, 1},
-        {Qt::Key_Right, {}, 2},                           // after "20"
-        {Qt::Key_Right, {}, 6},                           // on to the next group, not into the padding
-        {Qt::Key_Right, {}, 7},  {Qt::Key_Right, {}, 10}, // over 月 after the full group
-        {Qt::Key_Right, {}, 11}, {Qt::Key_Right, {}, 11}, // nothing typed beyond: it stays
-        {Qt::Key_Left, {}, 10},  {Qt::Key_Left, {}, 8},   {Qt::Key_Left, {}, 7},
-        {Qt::Key_Left, {}, 6},   {Qt::Key_Left, {}, 2}, // back over 年: after "20", not in the padding
+        {Qt::Key_End, 11},   // after the last group's "1"
+        {Qt::Key_Left, 10},  // before it
+        {Qt::Key_Left, 8},   // back over 月: after the full group "12"
+        {Qt::Key_Left, 7},   // into that group
+        {Qt::Key_Home, 0},   // the first position
+        {Qt::Key_Right, 1},  // along "20"
+        {Qt::Key_Right, 2},  // after "20"
+        {Qt::Key_Right, 6},  // on to the next group, not into the padding
+        {Qt::Key_Right, 7},  // along "12"
+        {Qt::Key_Right, 10}, // over 月 after the full group
+        {Qt::Key_Right, 11}, // after "1"
+        {Qt::Key_Right, 11}, // nothing typed beyond: it stays
+        {Qt::Key_Left, 10},  // back along the last group
+        {Qt::Key_Left, 8},   // over 月
+        {Qt::Key_Left, 7},   // along "12"
+        {Qt::Key_Left, 6},   // its start
+        {Qt::Key_Left, 2},   // back over 年: after "20", not in the padding
     };
     for (const auto& k : keys) {
-        QTest::keyClick(date, k.key, k.modifiers);
+        QTest::keyClick(date, k.key);
         ASSERT_EQ(date->Model().Caret(), k.caret) << QKeySequence(k.key).toString().toStdString();
     }
     QTest::keyClicks(date, "24");
