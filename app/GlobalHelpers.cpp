@@ -6,6 +6,7 @@
 #include "framework/ProgressWindow.h"
 #include "framework/QtTranslations.h"
 #include "framework/core/Prompter.h"
+#include "launchers/ShellMessages.h"
 #include "platform/db/DbException.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/Format.h"
@@ -13,13 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QMimeData>
+#include <QProcess>
 #include <QTranslator>
-#include <QUrl>
 #include <QVariant>
 #include <filesystem>
 
@@ -106,7 +106,7 @@ bool DeleteFileToRecycleBin(framework::Prompter& prompter, const std::string& pa
     return platform::shell::moveToTrash(path);
 }
 
-bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& path)
+bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& path, QObject* owner)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -114,7 +114,30 @@ bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& pat
                             framework::MB_ICONERROR);
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    // xdg-open hands the file to the desktop's viewer and says by its exit status whether it could.
+    // It may wait for the viewer (on a desktop it does not know), so it runs beside the program and
+    // its end is looked at when it comes; it has no pipes to the program that a viewer could block on.
+    auto* opener = new QProcess(owner);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({QString::fromStdString(path)});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    const auto tell = [&prompter, opener](int code) {
+        opener->deleteLater();
+        if (const char* text = launchers::ViewerMessage(code))
+            prompter.MessageBox(text, {}, framework::MB_ICONWARNING);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [tell](int status, QProcess::ExitStatus how) {
+        tell(how == QProcess::NormalExit ? launchers::XdgOpenStatusCode(status) : -1);
+    });
+    // No xdg-open at all: there is nothing on this desktop that opens the file.
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell(31);
+    });
+    opener->start();
+    return true;
 }
 
 int ClipboardHasTableText()

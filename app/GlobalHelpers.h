@@ -20,6 +20,7 @@ class PrinterCatalog;
 class QComboBox;
 class QDialog;
 class QFont;
+class QObject;
 class QWidget;
 
 namespace framework {
@@ -58,8 +59,10 @@ int CopyFileChecked(framework::Prompter& prompter, const std::string& src, const
 // Moves path into the desktop's trash; confirm asks first ("削除テスト" as caption). False when
 // path is empty, the user declined, or the move failed.
 bool DeleteFileToRecycleBin(framework::Prompter& prompter, const std::string& path, bool confirm);
-// Opens path with the desktop's default viewer; a missing file gives a message. False on failure.
-bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& path);
+// Hands path to the desktop's default viewer (xdg-open); a missing file gives a message at once, and
+// a file no viewer took (none for its kind, or no xdg-open) the launchers' message when the opener
+// ends, while owner lives. False when the file is missing.
+bool OpenWithDesktopViewer(framework::Prompter& prompter, const std::string& path, QObject* owner);
 
 // -1 the clipboard holds no text; 1 its text holds a TAB or CR LF; 0 otherwise.
 int ClipboardHasTableText();

@@ -360,8 +360,8 @@ std::filesystem::path CMainFrame::helpFilePath(const char* name) const
 
 void CMainFrame::openHelpFile(const char* name)
 {
-    OpenWithDesktopViewer(m_services.prompter,
-                          helpFilePath(name).string()); // a missing file is reported there
+    // A missing file, or one no viewer takes, is reported there.
+    OpenWithDesktopViewer(m_services.prompter, helpFilePath(name).string(), this);
 }
 
 void CMainFrame::ShowContextHelpAt(int topic, int x, int y)

@@ -71,6 +71,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -82,6 +83,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -1747,6 +1749,22 @@ void MainRoadWalk::planMasterWindow()
             say(QStringLiteral("master list split: %1 of %2 px above the grid")
                     .arg(view->splitPane()->height())
                     .arg(view->splitter()->height()));
+            // Both panes show the column captions in their first row, as the window draws them.
+            const QImage shown = view->window()->grab().toImage();
+            const int width = std::min(view->splitPane()->width() - view->splitPane()->scrollBar()->width(),
+                                       view->gridArea()->viewport()->width());
+            const auto captions = [&](QWidget* pane) {
+                const QRect row(pane->mapTo(view->window(), QPoint(0, 0)),
+                                QSize(width, view->geometry().rowHeight()));
+                const qreal ratio = shown.devicePixelRatio();
+                return shown.copy(QRect(row.topLeft() * ratio, row.size() * ratio));
+            };
+            const QImage grid = captions(view->gridArea()->viewport());
+            QImage blank(grid.size(), grid.format());
+            blank.fill(view->palette().window().color());
+            if (grid == blank || captions(view->splitPane()) != grid)
+                fail(QStringLiteral("the split list's panes do not both show the column captions"));
+            say(QStringLiteral("master list captions in both panes"));
             must(w->command(ID_FILE_CLOSE));
         });
     // Nothing was changed: no save question is expected; one would be said and answered いいえ.

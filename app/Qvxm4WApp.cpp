@@ -361,16 +361,23 @@ bool CQvxm4WApp::OpenSharedDatabases()
             return false;
     try {
         CCorpDataSet corp(*this);
+        bool standard = false;
         if (corp.NameExists(kStandardCorpName) == 0) {
             if (!std::filesystem::exists(m_paths.dataFolder / "CorpName.mdb"))
                 return false; // could not be made; the user was told
             corp.AddSetting(kStandardCorpName);
+            standard = true;
+        }
+        // New files carry the default company setting: one that names no setting (none was chosen
+        // on a new profile, or the chosen one was deleted) becomes the standard one, so that a new
+        // master never comes up with a warning about a setting nobody chose.
+        standard = standard || corp.NameExists(m_settings.Sys().DefCorpName) == 0;
+        corp.Close();
+        if (standard)
             m_settings.Modify([](settings::SysSetData& s, settings::ProgramWideSettings&) {
                 s.DefCorpName = kStandardCorpName;
                 s.Est.CorpName = kStandardCorpName;
             });
-        }
-        corp.Close();
     } catch (const platform::db::DbException& e) {
         m_prompter->MessageBox(e.description(), {}, framework::MB_ICONWARNING);
         return false;

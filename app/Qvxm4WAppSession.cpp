@@ -30,6 +30,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
 namespace app {
 
@@ -319,17 +321,19 @@ void CQvxm4WApp::RestoreSessionWindows()
         wait->showOver();
     };
 
-    files::SessionOpener opener;
-    opener.fileKind = [](const std::string& path) -> std::optional<framework::FileKind> {
-        // A file that is gone is passed over without a message.
+    // A file that cannot be reopened (gone since the exit) is named by the open's own message, once:
+    // another row of the same file (the ledger's master and its lines) passes over it.
+    std::set<std::string> told;
+    const auto toOpen = [&told](const std::string& path) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec))
-            return std::nullopt;
-        return settings::GetEstFileType(path);
+        return std::filesystem::exists(path, ec) || told.insert(path).second;
     };
-    opener.openTree = [this, showWaitWindow](framework::FileKind kind, const std::string& path,
-                                             bool readOnly) {
-        if (!m_pMainFrame || !m_fileCommands)
+
+    files::SessionOpener opener;
+    opener.fileKind = [](const std::string& path) { return settings::GetEstFileType(path); };
+    opener.openTree = [this, showWaitWindow, toOpen](framework::FileKind kind, const std::string& path,
+                                                     bool readOnly) {
+        if (!m_pMainFrame || !m_fileCommands || !toOpen(path))
             return false;
         showWaitWindow();
         return m_fileCommands->NewOrOpenFile(kind, true, path, readOnly);
@@ -354,8 +358,8 @@ void CQvxm4WApp::RestoreSessionWindows()
     };
     // The master ledger pane: its master opens for reference and its lines come back through the
     // master's tree (opener.openDetail), which shows them in the pane.
-    opener.openLedgerMaster = [this, showWaitWindow](const std::string& path) {
-        if (!m_pMainFrame)
+    opener.openLedgerMaster = [this, showWaitWindow, toOpen](const std::string& path) {
+        if (!m_pMainFrame || !toOpen(path))
             return;
         showWaitWindow();
         m_pMainFrame->OpenMasterInLedger(path);

@@ -92,6 +92,12 @@ int CEstViewHeader::dividerAt(int x) const
 void CEstViewHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintItems(painter);
+}
+
+void CEstViewHeader::paintItems(QPainter& painter) const
+{
+    painter.setFont(font()); // a painter on another device starts with the application's font
     // The whole strip first: right of the last item nothing else paints it (the style's section
     // drawing may leave the painter clipped to its section), and an unpainted strip shows whatever
     // was on the screen there before, such as the tree's header.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace detail {
 class GridHost;
 }
@@ -44,6 +46,11 @@ public:
     void ResetColumnWidth(int item);
     // While set, this header's width changes do nothing beyond themselves (a copy from the partner).
     bool isSyncing() const { return m_syncing; }
+
+    // Paints the header as it shows itself (its whole strip, then each item with its caption) with
+    // painter, in the header's own coordinates: also onto another widget, such as the split window's
+    // second pane, which shows the grid's headers.
+    void paintItems(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

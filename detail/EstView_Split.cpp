@@ -7,6 +7,7 @@
 #include "detail/EstViewHeader.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -168,12 +169,29 @@ void CEstView::DrawSplitPane(QPainter& painter, const QRect& update, long topLin
     geo.setGridSize(size.width(), size.height());
     geo.setScroll(m_geo.hPos(), topLine);
     DrawLinesWith(painter, update, geo, size, false);
-    // The column headers in the first row, as the grid shows them.
-    const int row = geo.rowHeight();
-    painter.setClipRect(QRect(0, 0, size.width(), row) & update);
-    painter.fillRect(QRect(0, 0, size.width(), row), palette().window());
-    m_headerClip->render(&painter, m_headerClip->pos(), QRegion(), QWidget::DrawChildren);
+    // The column headers in the first row, as the grid shows them: each header paints itself onto
+    // an image of the part of the row it shows in the grid's viewport (a widget rendered from inside
+    // this paint shows nothing on the screen, and the style's header drawing replaces any clip, so
+    // it is not drawn onto this painter directly).
+    const QRect band = QRect(0, 0, size.width(), geo.rowHeight()) & update;
+    painter.setClipRect(band);
+    painter.fillRect(band, palette().window());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const auto paintHeader = [&](const CEstViewHeader& header, const QRect& shownIn) {
+        const QRect target = shownIn & band;
+        if (target.isEmpty())
+            return;
+        QPixmap image(target.size() * ratio);
+        image.setDevicePixelRatio(ratio);
+        image.fill(palette().window().color());
+        QPainter onImage(&image);
+        onImage.translate(header.mapTo(m_area->viewport(), QPoint(0, 0)) - target.topLeft());
+        header.paintItems(onImage);
+        onImage.end();
+        painter.drawPixmap(target.topLeft(), image);
+    };
+    paintHeader(*m_header, m_headerClip->geometry());
     if (m_frozenHeader->isVisible())
-        m_frozenHeader->render(&painter, m_frozenHeader->pos(), QRegion(), QWidget::DrawChildren);
+        paintHeader(*m_frozenHeader, m_frozenHeader->geometry());
     painter.setClipping(false);
 }

@@ -41,6 +41,13 @@ const char* ShellMessage(int code)
     }
 }
 
+const char* ViewerMessage(int code)
+{
+    if (code == 31)
+        return "指定されたファイル拡張子に関連付けられたアプリケーションがありません。 ";
+    return ShellMessage(code);
+}
+
 int SpawnErrorCode(int error)
 {
     switch (error) {

@@ -8,6 +8,11 @@ namespace launchers {
 // shows nothing. Every text ends with one space.
 const char* ShellMessage(int code);
 
+// The message for code when a file could not be handed to the desktop's viewer (rather than run or
+// printed): the table's message, where code 31 (no program for the file's kind) leaves out the
+// sentence about printing. Null for a code without a message.
+const char* ViewerMessage(int code);
+
 // The code of a posix_spawn error: ENOENT 2, ENOTDIR, ENAMETOOLONG, E2BIG and ELOOP (a path the
 // system refuses) 3, EACCES and EPERM 5, ENOMEM 8, ENOEXEC 11; -1 (no message) for 0 and any other.
 int SpawnErrorCode(int error);

@@ -11,6 +11,7 @@
 #include "services/WindowServices.h"
 #include "settings/ColorTable.h"
 #include "settings/SystemSettings.h"
+#include "widgets/WindowOnScreen.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -198,7 +199,11 @@ void CStrDlg::syncGroupSelector()
 void CStrDlg::ShowLedger(bool show)
 {
     if (show) {
+        if (isWindow())
+            PlaceWholeOnScreen(*this);
         setVisible(true);
+        if (isWindow())
+            KeepWholeOnScreen(*this); // with the frame it got
         return;
     }
     m_controller->hidden();

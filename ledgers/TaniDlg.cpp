@@ -10,6 +10,7 @@
 #include "services/WindowServices.h"
 #include "settings/ColorTable.h"
 #include "settings/SystemSettings.h"
+#include "widgets/WindowOnScreen.h"
 #include "widgets/edit/EstEditCtrl.h"
 
 #include <QAbstractItemDelegate>
@@ -603,10 +604,14 @@ void CTaniDlg::WriteWindowState()
 
 void CTaniDlg::Activate()
 {
+    if (isWindow())
+        PlaceWholeOnScreen(*this);
     if (isMinimized())
         showNormal();
     else
         show();
+    if (isWindow())
+        KeepWholeOnScreen(*this); // with the frame it got
     raise();
     activateWindow();
     m_controller->shown();

@@ -1,15 +1,27 @@
 // The file dialog's columns fitted to their texts.
 #include "widgets/FileDialogColumns.h"
 
+#include "widgets/WindowOnScreen.h"
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
 namespace {
+
+int columnsWidth(const QTreeView& view)
+{
+    int width = 0;
+    for (int c = 0; c < view.header()->count(); ++c)
+        if (!view.isColumnHidden(c))
+            width += view.columnWidth(c);
+    return width;
+}
 
 void fitColumns(QTreeView& view)
 {
@@ -21,6 +33,19 @@ void fitColumns(QTreeView& view)
         if (c == 0 ? view.columnWidth(c) < needed : view.columnWidth(c) != needed)
             view.setColumnWidth(c, needed);
     }
+    // Every column whole in the list, the last (the date) too: the dialog grows by what is missing,
+    // as far as its screen lets it, and the name column gives up what is still missing then.
+    if (const int missing = columnsWidth(view) - view.viewport()->width(); missing > 0) {
+        QWidget* dialog = view.window();
+        const QScreen* screen = dialog->screen();
+        const int room = screen ? screen->availableGeometry().width() - dialog->frameGeometry().width() : 0;
+        if (const int grow = std::min(missing, room); grow > 0) {
+            dialog->resize(dialog->width() + grow, dialog->height());
+            KeepWholeOnScreen(*dialog);
+        }
+    }
+    if (const int missing = columnsWidth(view) - view.viewport()->width(); missing > 0)
+        view.setColumnWidth(0, std::max(view.columnWidth(0) - missing, header->sectionSizeHint(0)));
 }
 
 } // namespace

@@ -22,10 +22,14 @@
 #include <QCursor>
 #include <QDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QVBoxLayout>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -138,20 +142,63 @@ TEST_F(ContextHelpTest, TheHelpOfATopicOpensTheProgramsHelpFile)
     EXPECT_NE(text.find("が見つかりませんでした"), std::string::npos) << text;
 }
 
-TEST_F(ContextHelpTest, TheHelpCommandsOpenTheDocumentsOfTheProgramFolder)
+// ヘルプ (F1) and ヘルプ > ガイドブック hand the documents of the program folder to the desktop's viewer
+// (xdg-open, here a stand-in on the PATH that notes the file and ends as told). Where no viewer takes
+// the file, or there is no xdg-open at all, the user is told so, in the words of the launchers.
+TEST_F(ContextHelpTest, TheHelpCommandsHandTheirDocumentsToTheViewerOrSayWhyNot)
 {
     app::CMainFrame& frame = start();
-    for (const char* name : {"qvx5_help.pdf", "ガイドブック-ライト.pdf"})
-        std::ofstream(m_dir.file("program") / name) << "%PDF-1.4\n";
-    EXPECT_EQ(frame.helpFilePath("qvx5_help.pdf"), m_dir.file("program") / "qvx5_help.pdf");
-    EXPECT_EQ(frame.helpFilePath("ガイドブック-ライト.pdf"),
-              m_dir.file("program") / "ガイドブック-ライト.pdf");
-    // Both commands find their document: no "not found" box.
-    const std::size_t before = m_prompter.shown().size();
-    frame.ShowContextHelpAt(344, 120, 80);
-    ASSERT_TRUE(frame.actions().action(app::ID_HELP_INDEX));
-    frame.actions().action(app::ID_HELP_INDEX)->trigger(); // ヘルプ - ガイドブック
-    EXPECT_EQ(m_prompter.shown().size(), before);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const std::filesystem::path help = m_dir.file("program") / "qvx5_help.pdf";
+    const std::filesystem::path guide = m_dir.file("program") / "ガイドブック-ライト.pdf";
+    for (const std::filesystem::path& document : {help, guide})
+        std::ofstream(document) << "%PDF-1.4\n";
+    EXPECT_EQ(frame.helpFilePath("qvx5_help.pdf"), help);
+    EXPECT_EQ(frame.helpFilePath("ガイドブック-ライト.pdf"), guide);
+
+    const std::filesystem::path bin = m_dir.file("bin");
+    const std::filesystem::path opened = m_dir.file("opened");
+    std::filesystem::create_directories(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const std::string noViewer = "指定されたファイル拡張子に関連付けられたアプリケーションがありません。 ";
+    const struct
+    {
+        const char* xdgOpenStatus; // nullptr: no xdg-open
+        bool told;
+    } cases[] = {{"0", false}, {"3", true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdgOpenStatus ? c.xdgOpenStatus : "no xdg-open");
+        std::filesystem::remove(bin / "xdg-open");
+        std::filesystem::remove(opened);
+        if (c.xdgOpenStatus) {
+            std::ofstream(bin / "xdg-open")
+                << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\nexit " << c.xdgOpenStatus << "\n";
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        const std::size_t before = m_prompter.shown().size();
+        if (c.told)
+            m_prompter.answer({framework::IDOK, framework::IDOK});
+        QTest::keyClick(&frame, Qt::Key_F1);                   // ヘルプ
+        frame.actions().action(app::ID_HELP_INDEX)->trigger(); // ヘルプ > ガイドブック
+        // Both openers end.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.findChildren<QProcess*>().isEmpty(); }, 10000));
+        QApplication::processEvents();
+        if (c.xdgOpenStatus) {
+            std::ifstream record(opened);
+            std::string first, second;
+            std::getline(record, first);
+            std::getline(record, second);
+            EXPECT_EQ(std::set<std::string>({first, second}),
+                      std::set<std::string>({help.string(), guide.string()}));
+        }
+        ASSERT_EQ(m_prompter.shown().size(), before + (c.told ? 2 : 0));
+        for (std::size_t i = before; i < m_prompter.shown().size(); ++i)
+            EXPECT_EQ(m_prompter.shown()[i].text, noViewer);
+    }
 }
 
 TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdinaryMenuFollows)

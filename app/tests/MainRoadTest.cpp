@@ -408,6 +408,8 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master list in a window of its own 1, lines ")))
         << walkText.toStdString();
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master list split: "))) << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master list captions in both panes")))
+        << walkText.toStdString();
     EXPECT_FALSE(walkText.contains(QStringLiteral("walk: master close asked to save")));
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: master closed, windows left 0")))
         << walkText.toStdString();

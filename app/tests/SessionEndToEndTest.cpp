@@ -1,8 +1,8 @@
 // The windows of the last session end to end: the exit dialog keeps the open estimate and the work
 // type shown beside it in RestData.mdb, the next start reopens them with the one that was in front
 // (the work type, or the tree) in front again; Cancel keeps the program open; an exit with the box
-// cleared, a damaged state file or a state file naming an estimate that is gone brings nothing back,
-// without a message; a state file that cannot be written is reported at exit.
+// cleared or a damaged state file brings nothing back, without a message; a kept file that is gone
+// is named in the open's own message; a state file that cannot be written is reported at exit.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -35,7 +35,6 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -313,23 +312,12 @@ TEST_F(SessionEndToEnd, AKeptCoverWindowComesBackWhereItWas)
 
 // What an older or damaged state file may hold brings nothing back and no message, and the exit
 // after it writes a sound file again.
-TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
+TEST_F(SessionEndToEnd, ADamagedStateFileRestoresNothingQuietly)
 {
     start();
     exitThroughDialog(false);
-    const std::string gone = m_dir.file("消えた見積.QV1").string();
-    const std::vector<std::function<void()>> cases = {
-        [&] { std::ofstream(stateFile(), std::ios::binary | std::ios::trunc) << "not a database at all"; },
-        [&] {
-            ASSERT_TRUE(files::WriteSessionState(
-                stateFile(), true,
-                {{files::kSessionDetail, gone, 5, 0, 0, ""}, {files::kSessionTree, gone, 0, 1, 0, ""}},
-                "user"));
-        },
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        cases[i]();
+    std::ofstream(stateFile(), std::ios::binary | std::ios::trunc) << "not a database at all";
+    {
         const std::size_t shownBefore = m_prompter.shown().size();
         app::CMainFrame& frame = start();
         EXPECT_FALSE(frame.activeTreeView());
@@ -353,6 +341,37 @@ TEST_F(SessionEndToEnd, AStaleOrDamagedStateFileRestoresNothingQuietly)
     const std::size_t shownBefore = m_prompter.shown().size();
     EXPECT_FALSE(start().activeTreeView());
     EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+}
+
+// An estimate kept at exit and renamed since: the next start names it in the open's own message and
+// brings back nothing else of it (its lists are passed over). A master kept in the ledger that is gone
+// is named once, although the ledger kept its master and its lines.
+TEST_F(SessionEndToEnd, AKeptFileThatIsGoneIsNamedAtTheNextStart)
+{
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, kEstimate);
+    start({file});
+    exitThroughDialog(true);
+    std::filesystem::rename(file, m_dir.file("本社 改修(旧).QV1"));
+
+    m_prompter.answer(framework::IDOK);
+    std::size_t shownBefore = m_prompter.shown().size();
+    EXPECT_FALSE(start().activeTreeView());
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "ﾌｧｲﾙ [本社 改修]は削除されたか別の場所に移動されているため 開く事が出来ません。");
+    exitThroughDialog(false);
+
+    const std::string master = m_dir.file("消えた原本.QM2").string();
+    ASSERT_TRUE(files::WriteSessionState(stateFile(), true,
+                                         {{files::kSessionLedgerMaster, master, 0, 1, 0, ""},
+                                          {files::kSessionLedgerDetail, master, 7, 0, 0, ""}},
+                                         "user"));
+    m_prompter.answer(framework::IDOK);
+    shownBefore = m_prompter.shown().size();
+    start();
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text, "ﾌｧｲﾙ [" + master + "]が見つかりませんでした。");
 }
 
 // The estimate named on the command line opens first, in this instance; the kept one then goes

@@ -486,9 +486,9 @@ struct OneCaptionSet : estdata::CaptionSetSource
 };
 
 // A new estimate or master made from the template carries the live per-file settings and its print
-// row, so it reads back as any file does. The master's tree has a window of its own, which checks the
-// file's company setting: the live one of a new profile names no company, so it becomes the standard
-// one, with a note, and the file is left to be saved.
+// row, so it reads back as any file does. The live company setting of a new profile is the standard
+// one, so the master's tree (in a window of its own, which checks the file's company setting) finds
+// it: no note, and the new file comes up unchanged, as a new estimate does.
 TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
 {
     const struct
@@ -501,6 +501,8 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marker);
         auto app = makeApp();
+        // Nothing is shown but the first start's request to check the settings.
+        const std::size_t shownAfterStart = m_prompter.shown().size() + (first ? 1 : 0);
         if (first)
             answerFirstStart();
         first = false;
@@ -511,8 +513,6 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
             wizard->next();
             wizard->button(QWizard::FinishButton)->click();
         });
-        if (c.ownWindow)
-            m_prompter.answer(IDOK); // the note of the company setting
         ASSERT_TRUE(app->InitInstance({c.marker}));
         auto docs = app->m_pTreeTemplate->documents();
         ASSERT_EQ(docs.size(), 1u);
@@ -521,11 +521,8 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         EXPECT_EQ(doc->openContext().inPane, !c.ownWindow);
         const std::string path = doc->workPath();
         QApplication::processEvents();
-        EXPECT_EQ(app->modifiedFlags().isModified(path), c.ownWindow);
-        if (c.ownWindow) {
-            EXPECT_EQ(m_prompter.shown().back().text,
-                      "社名設定[]が見つかりませんでした。[標準社名(削除不可)] に設定を変更しました。");
-        }
+        EXPECT_FALSE(app->modifiedFlags().isModified(path));
+        EXPECT_EQ(m_prompter.shown().size(), shownAfterStart);
 
         const settings::EstSetData& live = app->settings().Sys().Est;
         settings::EstSetData read = live;
@@ -537,7 +534,8 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         EXPECT_TRUE(read.Suryo == live.Suryo);
         EXPECT_TRUE(read.TRound == live.TRound);
         EXPECT_TRUE(read.PrintParam == live.PrintParam);
-        EXPECT_EQ(read.CorpName, c.ownWindow ? std::string("標準社名(削除不可)") : live.CorpName);
+        EXPECT_EQ(live.CorpName, "標準社名(削除不可)");
+        EXPECT_EQ(read.CorpName, live.CorpName);
         EXPECT_EQ(read.Tax, live.Tax);
         const auto db = platform::db::Database::open(path);
         EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstData")->toInt64(), 1);
@@ -545,8 +543,6 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         EXPECT_EQ(db->queryValue("SELECT count(*) FROM PrintData WHERE Name = ?1", {std::string(c.printRow)})
                       ->toInt64(),
                   1);
-        if (c.ownWindow)
-            m_prompter.answer(framework::IDNO); // the changed master's save question
         closeMainFrame(*app);
     }
 }

@@ -14,8 +14,10 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "ledgers/TaniPane.h"
 #include "ledgers/model/LedgerFiles.h"
+#include "ledgers/model/LedgerWindowState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/registry/Profile.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 
@@ -28,6 +30,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -80,12 +83,15 @@ protected:
     WordLedgerEndToEnd() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
     ~WordLedgerEndToEnd() override { EndTestApp(m_app.get()); }
 
-    app::CMainFrame& start()
+    // A start; before it, beforeStart may write the profile as an earlier run left it.
+    app::CMainFrame& start(const std::function<void(platform::Profile&)>& beforeStart = {})
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
         env.paths.programFolder = QVX_KEY_TABLE_DIR;
         env.confirmExit = {};
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        if (beforeStart)
+            beforeStart(m_app->profile());
         if (m_first)
             m_prompter.answer(framework::IDOK);
         EXPECT_TRUE(m_app->InitInstance({}));
@@ -507,6 +513,52 @@ TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWor
     ASSERT_TRUE(pane->isVisible());
     EXPECT_TRUE(paneLedger->list()->isVisible());
     exit();
+}
+
+// Alt+T and Alt+S open the ledgers' windows whole on the screen: their places stored on a larger
+// screen reached past this one's lower right corner, and a window without a place of its own opens over
+// the main window, also where the main window reaches past the screen's edge.
+TEST_F(WordLedgerEndToEnd, TheLedgerWindowsOpenWholeOnTheScreen)
+{
+    start();
+    exit();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto storedBeyondTheEdge = [&](platform::Profile& profile) {
+        for (const auto& [keys, size] : {std::pair(ledgers::kUnitLedgerKeys, QSize(180, 150)),
+                                         std::pair(ledgers::kWordLedgerKeys, QSize(264, 300))}) {
+            platform::WindowPlacement placed;
+            placed.rcNormalPosition_left = screen.right() - size.width() + 40;
+            placed.rcNormalPosition_top = screen.bottom() - size.height() + 16;
+            placed.rcNormalPosition_right = placed.rcNormalPosition_left + size.width();
+            placed.rcNormalPosition_bottom = placed.rcNormalPosition_top + size.height();
+            ASSERT_TRUE(ledgers::WriteLedgerWindowState(profile, keys, placed, false, true));
+        }
+    };
+    const auto nothingStored = [](platform::Profile& profile) {
+        for (const char* key : {"TaniDlgWPlacement_length", "StrDlgWPlacement_length"})
+            profile.WriteProfileInt("SYSTEMDATA", key, 0);
+    };
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "a place stored on a larger screen" : "no place stored");
+        app::CMainFrame& frame = start(stored ? std::function<void(platform::Profile&)>(storedBeyondTheEdge)
+                                              : std::function<void(platform::Profile&)>(nothingStored));
+        frame.move(screen.left() + 200, screen.bottom() - 250);
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+        QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(frame.unitLedger() && frame.unitLedger()->IsTopLevelShown());
+        QWidget* words = frame.findChild<QWidget*>(QStringLiteral("StrDlg"));
+        ASSERT_TRUE(words && words->isVisible());
+        for (QWidget* window : {static_cast<QWidget*>(frame.unitLedger()->topLevel()), words}) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            EXPECT_TRUE(screen.contains(window->frameGeometry()))
+                << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+                << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        }
+        exit();
+    }
 }
 
 } // namespace

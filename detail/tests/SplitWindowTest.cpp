@@ -11,7 +11,9 @@
 #include "detail/tests/DetailWindowFixture.h"
 #include "platform/db/Database.h"
 
+#include <QFont>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <string>
@@ -51,6 +53,26 @@ protected:
         return {geo.columnX(view->FindColumn(columnId)) + 3,
                 geo.rowHeight() + static_cast<int>(line - top) * geo.lineHeight() + 3};
     }
+    // The first row of a pane (the grid's viewport or the second pane) as the screen shows it: cut
+    // from the window's image on the screen, what the user sees, not from the widget rendered alone.
+    static QImage captionsShownIn(CEstView* view, QWidget* pane)
+    {
+        QWidget* window = view->window();
+        const int width = std::min(view->splitPane()->width() - view->splitPane()->scrollBar()->width(),
+                                   view->gridArea()->viewport()->width());
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        return shown.copy(
+            QRect(pane->mapTo(window, QPoint(0, 0)), QSize(width, view->geometry().rowHeight())));
+    }
+    // Both panes show the grid's column captions in their first row.
+    static void expectCaptionsInBothPanes(CEstView* view)
+    {
+        const QImage grid = captionsShownIn(view, view->gridArea()->viewport());
+        QImage blank(grid.size(), grid.format());
+        blank.fill(view->palette().window().color());
+        EXPECT_NE(grid, blank) << "the grid shows its captions";
+        EXPECT_EQ(captionsShownIn(view, view->splitPane()), grid);
+    }
     long storedRatio()
     {
         auto db = platform::db::Database::open(m_path);
@@ -77,6 +99,11 @@ TEST_F(SplitWindowTest, TheSplitBoxOpensASecondPaneThatBecomesTheGridWhenPressed
     };
     CEstView* view = openWith(detail::kDetailTemplateName);
     ASSERT_TRUE(view);
+    // The window's font is the program's own (its settings'), not the application's default.
+    QFont own = view->frame()->font();
+    own.setPointSize(own.pointSize() + 2);
+    own.setItalic(true);
+    view->frame()->setFont(own);
     view->frame()->setGeometry(10, 10, 900, 640);
     settle();
     ASSERT_FALSE(view->isSplit());
@@ -90,12 +117,15 @@ TEST_F(SplitWindowTest, TheSplitBoxOpensASecondPaneThatBecomesTheGridWhenPressed
     EXPECT_GT(view->SplitRatio(), 0.3);
     EXPECT_LT(view->SplitRatio(), 0.7);
     EXPECT_EQ(view->splitPane()->topLine(), view->geometry().vPos());
-    const int row = view->geometry().rowHeight();
-    const int width = std::min(view->splitPane()->width() - view->splitPane()->scrollBar()->width(),
-                               view->gridArea()->viewport()->width());
-    const QImage paneHeader = view->splitPane()->grab(QRect(0, 0, width, row)).toImage();
-    const QImage gridHeader = view->gridArea()->viewport()->grab(QRect(0, 0, width, row)).toImage();
-    EXPECT_EQ(paneHeader, gridHeader);
+    expectCaptionsInBothPanes(view);
+    // Scrolled sideways, the pane's captions go with the grid's.
+    QScrollBar* sideways = view->gridArea()->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    settle();
+    ASSERT_GT(view->geometry().hPos(), 0);
+    expectCaptionsInBothPanes(view);
+    sideways->setValue(0);
+    settle();
 
     // The pane scrolls on its own.
     view->splitPane()->scrollBar()->setValue(40);
@@ -114,6 +144,7 @@ TEST_F(SplitWindowTest, TheSplitBoxOpensASecondPaneThatBecomesTheGridWhenPressed
     EXPECT_TRUE(view->editor()->isVisible());
     EXPECT_EQ(view->editor()->GetText(), "行43");
     EXPECT_EQ(view->splitPane()->topLine(), 0);
+    expectCaptionsInBothPanes(view);
 
     // The split goes with the window's placement into the file and comes back with it.
     const double ratio = view->SplitRatio();

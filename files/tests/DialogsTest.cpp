@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 #include <fstream>
@@ -102,31 +103,50 @@ TEST(EstFileDlgTest, ANameIsCheckedWhenTheUserConfirmsIt)
 }
 
 // The file dialog's columns show the size, type and date of a file whole, and its name (they kept Qt's
-// fixed widths, which cut them in the program's fonts).
+// fixed widths, which cut them in the program's fonts); the last column, the date, is not cut off at
+// the list's edge either, in the open and in the save dialog, and the dialog stays whole on its screen.
 TEST(EstFileDlgTest, TheColumnsShowWhatTheyHoldWhole)
 {
     testsupport::TestServices s;
-    const fs::path folder = s.folder.file("見積書");
-    fs::create_directories(folder);
-    testsupport::BuildEstimate(folder / "本社改修工事_第二期_見積書.QV1", "W 仮設\n  L 足場 q=1 p=100\n");
+    const struct
+    {
+        int mode;
+        framework::FileKind kind;
+        const char* file;
+    } cases[] = {{CEstFileDlg::kModeOpen, framework::FileKind::Estimate, "本社改修工事_第二期_見積書.QV1"},
+                 {CEstFileDlg::kModeOpen, framework::FileKind::Master, "基本.QM2"},
+                 {CEstFileDlg::kModeSave, framework::FileKind::Estimate, "本社改修工事_第二期_見積書.QV1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.mode);
+        const fs::path folder = s.folder.file("見積書" + std::to_string(&c - cases));
+        fs::create_directories(folder);
+        testsupport::BuildEstimate(folder / c.file, "W 仮設\n  L 足場 q=1 p=100\n");
 
-    CEstFileDlg dlg(s.prompter, s.files, CEstFileDlg::kModeOpen, framework::FileKind::Estimate);
-    dlg.setDirectory(QString::fromStdString(folder.string()));
-    dlg.setViewMode(QFileDialog::Detail);
-    dlg.show();
-    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
-    ASSERT_TRUE(view);
-    const auto fits = [&] {
-        if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
-            return false;
-        for (int c = 0; c < view->header()->count(); ++c)
-            if (view->columnWidth(c) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c) ||
-                view->columnWidth(c) < view->header()->sectionSizeHint(c))
+        CEstFileDlg dlg(s.prompter, s.files, c.mode, c.kind);
+        dlg.setDirectory(QString::fromStdString(folder.string()));
+        dlg.setViewMode(QFileDialog::Detail);
+        dlg.show();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view);
+        QHeaderView* header = view->header();
+        const auto fits = [&] {
+            if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
                 return false;
-        return true;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
-    dlg.reject();
+            for (int c = 1; c < header->count(); ++c)
+                if (view->columnWidth(c) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c) ||
+                    view->columnWidth(c) < header->sectionSizeHint(c))
+                    return false;
+            const int last = header->logicalIndex(header->count() - 1);
+            return header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                   view->viewport()->width();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
+        EXPECT_EQ(header->sectionViewportPosition(0), 0);
+        EXPECT_GE(view->columnWidth(0), header->sectionSizeHint(0));
+        EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+        dlg.reject();
+    }
 }
 
 TEST(KindChoiceTest, EnterTakesTheEstimateAndADoubleClickTheClickedKind)

@@ -411,6 +411,36 @@ TEST_F(TaniDlgTest, AUnitInsertedInEditModeIsNumberedAndTakesTheUnitTypedAfterAC
     EXPECT_EQ(dlg.controller().unitField(), "ton   ");
 }
 
+// In edit mode, End in the unit field puts the caret after the unit, where typing goes on (it used to
+// stand after the field's blank padding, where the mask refused every character), and Home before it.
+TEST_F(TaniDlgTest, EndAndHomeInTheUnitFieldGoWhereTypingIsTaken)
+{
+    CTaniDlg& dlg = paneLedger();
+    QApplication::processEvents();
+    int choice = CTaniDlg::ID_TANI_EDIT_MODE;
+    dlg.setMenuChooser([&](QMenu&, const QPoint&) { return choice; });
+    QTest::keyClick(dlg.list(), Qt::Key_Menu);
+    ASSERT_TRUE(dlg.controller().isEditing());
+    dlg.list()->setCurrentIndex(dlg.list()->model()->index(3, 0));
+    CEstEditCtrl* unit = dlg.unitField();
+    ASSERT_EQ(unit->GetText(), "kg    ");
+    QTest::mouseClick(unit, Qt::LeftButton, {}, QPoint(3, unit->height() / 2));
+    ASSERT_TRUE(unit->hasFocus());
+    QTest::keyClick(unit, Qt::Key_End);
+    EXPECT_EQ(unit->Model().Caret(), 2);
+    QTest::keyClicks(unit, "z");
+    EXPECT_EQ(unit->GetText(), "kgz   ");
+    EXPECT_FALSE(unit->IsShowingRefusal());
+    QTest::keyClick(unit, Qt::Key_Home);
+    EXPECT_EQ(unit->Model().Caret(), 0);
+    ts.prompter.answer(framework::IDYES); // store the changes
+    QTest::keyClick(dlg.list(), Qt::Key_Menu);
+    ASSERT_FALSE(dlg.controller().isEditing());
+    const std::vector<UnitEntry> units = stored();
+    ASSERT_EQ(units.size(), 4u);
+    EXPECT_EQ(units[3], (UnitEntry{"10 ", "kgz   "}));
+}
+
 TEST_F(TaniDlgTest, AFailedStoreAtTheEndKeepsEditModeAndTheEdits)
 {
     CTaniDlg& dlg = paneLedger();

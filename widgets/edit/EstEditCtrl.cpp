@@ -718,8 +718,14 @@ void CEstEditCtrl::keyPressEvent(QKeyEvent* e)
     }
 
     const EstEditModel::KeyResult result = m_model.KeyDown(VirtualKeyFromQt(key, e->modifiers()), mods);
-    if (result == EstEditModel::KeyResult::Default && isNavigationKey(key))
+    if (result == EstEditModel::KeyResult::Default && isNavigationKey(key)) {
+        const int from = m_model.Caret();
         QLineEdit::keyPressEvent(e);
+        // In a mask the caret goes where typing is taken, as a click puts it (not after the
+        // placeholders, where the mask refuses every character); a selection made with Shift stays.
+        if (m_model.GetInputType() == EditInputType::Mask && !m_model.HasSelection())
+            m_model.SetCaret(m_model.MaskCaretForKey(from, m_model.Caret()));
+    }
     for (char32_t ch : CharactersOfKey(*e))
         m_model.Char(ch, mods);
     SyncFromModel();

@@ -737,6 +737,23 @@ std::string EstEditModel::InsertMaskChars(std::string_view chars, int pos)
     return cp932::toUtf8(m_text.substr(0, pos) + group + m_text.substr(pos + g));
 }
 
+int EstEditModel::MaskPaddingStart(int end) const
+{
+    int start = end;
+    while (IsInputPosition(start - 1))
+        --start;
+    const auto isFree = [&](int at) {
+        if (at >= TextLength())
+            return true;
+        return m_text[static_cast<std::size_t>(at)] == m_rules.placeholder ||
+               m_text[static_cast<std::size_t>(at)] == ' ';
+    };
+    int padding = end;
+    while (padding > start && isFree(padding - 1))
+        --padding;
+    return padding;
+}
+
 int EstEditModel::MaskCaretForClick(int pos) const
 {
     const int size = static_cast<int>(m_positionMask.size());
@@ -751,22 +768,40 @@ int EstEditModel::MaskCaretForClick(int pos) const
     } else if (!IsInputPosition(pos - 1)) {
         return NextInputPosition(pos);
     }
-    int start = end;
-    while (IsInputPosition(start - 1))
-        --start;
-    const auto isFree = [&](int at) {
-        if (at >= TextLength())
-            return true;
-        return m_text[static_cast<std::size_t>(at)] == m_rules.placeholder ||
-               m_text[static_cast<std::size_t>(at)] == ' ';
-    };
-    int padding = end;
-    while (padding > start && isFree(padding - 1))
-        --padding;
+    const int padding = MaskPaddingStart(end);
     if (padding < end)
         return pos >= padding ? padding : pos;
     // A full group: a click after it goes on to the next group, where typing is taken.
     return pos == end && end < size ? NextInputPosition(end) : pos;
+}
+
+int EstEditModel::MaskCaretForKey(int from, int to) const
+{
+    const int size = static_cast<int>(m_positionMask.size());
+    if (m_rules.inputType != EditInputType::Mask || size == 0)
+        return to;
+    to = std::clamp(to, 0, size);
+    // The end of what was typed in the group before position at (the first input position when no
+    // group comes before it).
+    const auto typedEndBefore = [&](int at) {
+        int end = at;
+        while (end > 0 && !IsInputPosition(end - 1))
+            --end;
+        return end == 0 ? NextInputPosition(at) : MaskPaddingStart(end);
+    };
+    if (to < from) // moved back: onto a literal, to the typing before it
+        return IsInputPosition(to) ? MaskCaretForClick(to) : typedEndBefore(to);
+    const int at = MaskCaretForClick(to);
+    if (at < to) {
+        // Moved on into the padding: on to the next group, where typing goes on.
+        int end = at;
+        while (IsInputPosition(end))
+            ++end;
+        const int next = NextInputPosition(end);
+        return IsInputPosition(next) ? next : at;
+    }
+    // No group follows (the end, or the literals that close the field): after the last typing.
+    return IsInputPosition(at) ? at : typedEndBefore(at);
 }
 
 void EstEditModel::DeleteMaskRange(int first, int last)

@@ -137,6 +137,13 @@ public:
     // full group goes to the next group; one on a literal that ends no group, to the next input
     // position. Any other input type: pos.
     int MaskCaretForClick(int pos) const;
+    // Where a caret key (Home, End, the arrows) that moved the caret of a mask field from position
+    // from to position to puts it: where typing is taken, as a click does. Moving on (End, Right), a
+    // caret that would stand in a group's blank padding or after the group goes on to the next group,
+    // or stays at the padding's first position after the last group; moving back (Home, Left), one that
+    // would stand on a literal goes to the end of what was typed in the group before it. Any other
+    // input type: to.
+    int MaskCaretForKey(int from, int to) const;
 
     // --- Typing, clipboard texts, undo ----------------------------------------------------------
     // Types text character by character through the rules in the given mode, then leaves the field
@@ -192,6 +199,9 @@ private:
     void FlushBeep();
     int NextInputPosition(int start) const;
     bool IsInputPosition(int pos) const;
+    // The first position of the blank padding (placeholders and blanks) that ends the input group
+    // ending at end; end when the group is full.
+    int MaskPaddingStart(int end) const;
     int TypeLimit() const;
     // Replaces the text (CP932) as the window would, caret at caretPos; reports a change of a text or
     // numeric field (the window's change notice).

@@ -388,6 +388,59 @@ TEST(EstEditCtrl, AClickIntoAMasksPaddingTakesWhatIsTyped)
     }
 }
 
+// Home, End and the arrow keys put a mask field's caret where typing is taken, as a click does: End
+// after what was typed (not after the blank padding, where the mask refuses every character), Right
+// from the end of a group's typing on to the next group, Left from a group's start back to the end of
+// the typing before it; Shift keeps its selection.
+TEST(EstEditCtrl, TheCaretKeysPutAMasksCaretWhereTypingIsTaken)
+{
+    Window w;
+    auto* date = w.add<CEstEditCtrl>();
+    date->SetMaskInput(-1, "9999年99月99日", ' ');
+    w.show();
+    focus(date);
+    date->SetText("20\r12\r1");
+    ASSERT_EQ(shown(*date), "20  年12月1 日");
+    const struct
+    {
+        Qt::Key key;
+        int caret; // byte position: 年 and 月 take two
+    } keys[] = {
+        {Qt::Key_End, 11},   // after the last group's "1"
+        {Qt::Key_Left, 10},  // before it
+        {Qt::Key_Left, 8},   // back over 月: after the full group "12"
+        {Qt::Key_Left, 7},   // into that group
+        {Qt::Key_Home, 0},   // the first position
+        {Qt::Key_Right, 1},  // along "20"
+        {Qt::Key_Right, 2},  // after "20"
+        {Qt::Key_Right, 6},  // on to the next group, not into the padding
+        {Qt::Key_Right, 7},  // along "12"
+        {Qt::Key_Right, 10}, // over 月 after the full group
+        {Qt::Key_Right, 11}, // after "1"
+        {Qt::Key_Right, 11}, // nothing typed beyond: it stays
+        {Qt::Key_Left, 10},  // back along the last group
+        {Qt::Key_Left, 8},   // over 月
+        {Qt::Key_Left, 7},   // along "12"
+        {Qt::Key_Left, 6},   // its start
+        {Qt::Key_Left, 2},   // back over 年: after "20", not in the padding
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(date, k.key);
+        ASSERT_EQ(date->Model().Caret(), k.caret) << QKeySequence(k.key).toString().toStdString();
+    }
+    QTest::keyClicks(date, "24");
+    EXPECT_EQ(shown(*date), "2024年12月1 日");
+    QTest::keyClick(date, Qt::Key_End);
+    QTest::keyClicks(date, "3");
+    EXPECT_EQ(shown(*date), "2024年12月13日");
+    EXPECT_FALSE(date->IsShowingRefusal());
+    // Shift+End selects to the end, whatever stands there.
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClick(date, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(date->Model().SelectionStart(), 0);
+    EXPECT_EQ(date->Model().SelectionEnd(), 14);
+}
+
 // A refused key shows on the field (its frame in red for a moment), not only as a beep a user may never
 // hear.
 TEST(EstEditCtrl, ARefusedKeyShowsOnTheField)

@@ -1,0 +1,16 @@
+// A window whole on the screen that shows it: a window placed by the platform (centred over the main
+// window, say) or by a placement stored on another screen may reach past the screen's edge.
+#pragma once
+
+class QWidget;
+
+// Moves window (a top-level widget) left or up, as far as needed, so that its frame lies whole in the
+// available area of the screen under its centre (else its own screen); one larger than that area is
+// first made as large as the area. A window that lies whole on it stays as it is.
+void KeepWholeOnScreen(QWidget& window);
+
+// Before window (a top-level widget with a parent) shows: shown for the first time without a place of
+// its own (no stored placement), it is centred over the window it belongs to; then it is kept whole on
+// the screen (KeepWholeOnScreen). A place set before the show is one the window manager keeps; the
+// frame the window gets is known only once it shows, so KeepWholeOnScreen follows the show.
+void PlaceWholeOnScreen(QWidget& window);
