@@ -44,7 +44,8 @@ inline bool TypeFileName(QFileDialog* dialog, const std::filesystem::path& path)
         DeliverPostedEvents();
     }
     if (edit->text() != name) {
-        ADD_FAILURE() << "typed " << name.toStdString() << ", the name field holds " << edit->text().toStdString();
+        ADD_FAILURE() << "typed " << name.toStdString() << ", the name field holds "
+                      << edit->text().toStdString();
         dialog->reject();
         return false;
     }
