@@ -95,12 +95,6 @@
 #include <typeinfo>
 #include <unistd.h>
 
-// The shortcut map's entry for a key from outside the window system, as QTest uses it (exported by
-// QtGui, declared by QtTest's own header, which the program does not use).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
-
 namespace app {
 
 namespace {
@@ -507,16 +501,15 @@ bool nameFile(QFileDialog* dialog, const QString& folder, const QString& name)
     return true;
 }
 
-// A key pressed as the keyboard presses it: the window's shortcuts first (unless the focused widget
-// claims the key), then the widget. What QTest does for a key click, with the program's own Qt.
+// A key pressed as the keyboard presses it, into the focused widget: the window's shortcuts first
+// (unless the widget claims the key), then the widget. QApplication does that for every key press a
+// program sends to a widget: it asks the widget first with a ShortcutOverride event, and a key the
+// widget does not claim goes to the shortcuts; the press reaches the widget only when no shortcut
+// took it.
 void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
 {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused)
-        return;
-    if (qt_sendShortcutOverrideEvent(focused, 0, key, modifiers, text))
-        return; // a shortcut took it
-    sendKey(focused, key, modifiers, text);
+    if (QWidget* focused = QApplication::focusWidget())
+        sendKey(focused, key, modifiers, text);
 }
 
 // A left click as the mouse makes it: the widget takes the focus, then the press and the release.

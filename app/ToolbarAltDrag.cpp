@@ -29,9 +29,8 @@ void ToolbarAltDrag::watch(QToolBar* bar)
 
 void ToolbarAltDrag::watchButton(QToolButton* button)
 {
-    // The bar's extension button (») carries no command.
-    if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
-        return;
+    // Every button of the bar is watched; one without a command (the bar's extension button ») is
+    // never picked up (eventFilter).
     button->removeEventFilter(this);
     button->installEventFilter(this);
 }

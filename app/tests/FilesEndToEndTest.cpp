@@ -30,6 +30,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/FakeRecordsetHost.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeDoc.h"
@@ -40,7 +41,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,37 +97,6 @@ protected:
 
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
 
-    // Goes to the file's folder, types its name into the dialog's name field and confirms with Enter.
-    // The dialog reads a folder in the background and may put its proposed name back into the field
-    // when it is done, so the name is typed again until the field holds it.
-    static void typeFileName(QFileDialog* dialog, const fs::path& path)
-    {
-        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(edit);
-        const QString name = QString::fromStdString(path.filename().string());
-        bool ascii = true;
-        for (const QChar c : name)
-            ascii = ascii && c.unicode() < 0x80;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            QTest::qWait(attempt == 0 ? 50 : 100);
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            if (ascii)
-                QTest::keyClicks(edit, name);
-            else
-                edit->insert(name); // what an input method commits
-            QTest::qWait(50);
-            if (edit->text() == name)
-                break;
-        }
-        ASSERT_EQ(edit->text(), name);
-        // The name field completes from the folder's files: its list would take the Enter.
-        if (QCompleter* completer = edit->completer())
-            completer->popup()->hide();
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     static void typeInto(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();
@@ -232,7 +201,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-            typeFileName(dialog, target);
+            testsupport::TypeFileName(dialog, target);
         });
         run(app::ID_FILE_SAVE);
     }
@@ -259,7 +228,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
         testsupport::ModalDialogs dialogs;
         dialogs.then<QDialog>(
             [](QDialog* kind) { QTest::keyClick(kind->findChild<QListWidget*>(), Qt::Key_Return); });
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, saved); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, saved); });
         run(app::ID_FILE_OPEN);
     }
     ASSERT_TRUE(tree());
@@ -278,7 +247,8 @@ TEST_F(FilesEndToEndTest, SaveWritesTheEditedEstimateOverTheUsersFile)
     start();
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, m_dir.file("改修")); });
+        dialogs.then<QFileDialog>(
+            [&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, m_dir.file("改修")); });
         run(app::ID_ESTEDIT);
     }
     ASSERT_TRUE(tree());
@@ -330,7 +300,8 @@ TEST_F(FilesEndToEndTest, AFileLeftWithTheJournalOfAKilledWriterOpensWithItsLast
     start();
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, m_dir.file("改修")); });
+        dialogs.then<QFileDialog>(
+            [&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, m_dir.file("改修")); });
         run(app::ID_ESTEDIT);
     }
     ASSERT_TRUE(tree());
@@ -397,7 +368,8 @@ TEST_F(FilesEndToEndTest, TheWizardReadsASourceLeftWithAKilledWritersJournalWith
             EXPECT_EQ(shownSource(page2), committed);
             {
                 testsupport::ModalDialogs chooser;
-                chooser.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, source); });
+                chooser.then<QFileDialog>(
+                    [&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, source); });
                 page2->codeField()->clear();
                 QTest::mouseClick(page2->chooseButton(), Qt::LeftButton);
                 EXPECT_TRUE(chooser.done());
@@ -448,7 +420,8 @@ TEST_F(FilesEndToEndTest, ARecoveredEstimateSavedUnderItsNameLosesTheRecoveredMa
     fs::create_directories(folder);
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, folder / "WalkC"); });
+        dialogs.then<QFileDialog>(
+            [&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, folder / "WalkC"); });
         run(app::ID_FILE_SAVE);
     }
     ASSERT_TRUE(fs::exists(folder / "WalkC.QV1"));
@@ -464,7 +437,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     start();
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_ESTMSTEDIT);
     }
     ASSERT_TRUE(tree());
@@ -473,7 +446,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
         testsupport::ModalDialogs dialogs;
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             EXPECT_TRUE(dialog->nameFilters().join(' ').contains(QStringLiteral("*.QM2")));
-            typeFileName(dialog, m_dir.file("copy-of-master"));
+            testsupport::TypeFileName(dialog, m_dir.file("copy-of-master"));
         });
         run(app::ID_FILE_SAVE_AS);
     }
@@ -511,7 +484,7 @@ TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
     m_prompter.answer(framework::IDYES); // "保存の確認": save
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, target); });
         run(app::ID_FILE_CLOSE);
     }
     EXPECT_FALSE(tree());
@@ -556,7 +529,8 @@ TEST_F(FilesEndToEndTest, TheBackupOfANewEstimateGoesOnceItIsSavedOrDiscarded)
             const fs::path target = m_dir.file("saved-new.QV1");
             {
                 testsupport::ModalDialogs dialogs;
-                dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+                dialogs.then<QFileDialog>(
+                    [&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, target); });
                 run(app::ID_FILE_SAVE);
             }
             ASSERT_EQ(tree()->estDoc()->savedPath(), target.string());
@@ -585,7 +559,7 @@ TEST_F(FilesEndToEndTest, ABackupChosenInTheOpenDialogIsConvertedIntoANewEstimat
     QString proposed;
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, backup); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, backup); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
@@ -618,8 +592,8 @@ TEST_F(FilesEndToEndTest, ABackupConvertedOverAnExistingFileSendsThatFileToTheTr
     m_prompter.answer(framework::IDOK);  // "…変換保存しました…開きますか?"
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, backup); });
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, target); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, backup); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, target); });
         run(app::ID_ESTEDIT);
     }
     ASSERT_EQ(m_prompter.shown().size(), 4u);
@@ -651,7 +625,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     m_prompter.answer(framework::IDOK); // "…の最適化処理が終了しました。…"
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_OPTIMIZE_EST);
     }
     ASSERT_FALSE(m_prompter.shown().empty());
@@ -664,7 +638,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     // Open, the same file is refused and stays as it is.
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_ESTEDIT);
     }
     ASSERT_TRUE(tree());
@@ -672,7 +646,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     m_prompter.answer(framework::IDOK);
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_OPTIMIZE_EST);
     }
     EXPECT_NE(m_prompter.shown().back().text.find("処理できません"), std::string::npos);
@@ -839,7 +813,7 @@ TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEs
     m_prompter.answer(framework::IDOK); // "…(旧バージョン)の見積書が選択されました。…"
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, old); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, old); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
         });

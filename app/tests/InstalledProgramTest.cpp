@@ -1,6 +1,7 @@
 // The program as `cmake --install` lays it out, started as a user starts it: every installed
 // executable finds its libraries (libCfgkit.so in the prefix, through the programs' own run path, not
-// the build's), the support tool starts, and an estimate opened through the installed Qvxm5W opens in
+// the build's) and needs nothing of Qt beyond its public interface, the support tool starts, and an
+// estimate opened through the installed Qvxm5W opens in
 // the installed qvx5, which registers the program for the user from a prefix the desktop does not
 // look in. The build is installed into a fresh prefix whose name holds a blank; QVX_INSTALLED_PREFIX
 // names an install to check instead (scripts/check-program: the program as a user builds it).
@@ -10,8 +11,11 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -166,6 +171,68 @@ TEST_F(InstalledProgram, EveryProgramFindsItsLibrariesInThePrefix)
     EXPECT_TRUE(fs::is_regular_file(m_prefix / "share/applications/qvx5.desktop"));
     EXPECT_NE(ReadText(m_prefix / "share/applications/qvx5-support.desktop").find("\nName=Quovex サポート\n"),
               std::string::npos);
+}
+
+// The names Qt's public headers give its own functions (qt_assert, qt_version_tag, ...): those of the
+// modules the programs are built on, not of its test library, whose header declares functions QtGui
+// exports for it alone (qt_sendShortcutOverrideEvent).
+std::set<QString> PublicQtNames()
+{
+    static const QRegularExpression name(QStringLiteral("\\bqt_[A-Za-z0-9_]+"));
+    std::set<QString> names;
+    const QDir headers(QLibraryInfo::path(QLibraryInfo::HeadersPath));
+    for (const char* module : {"QtCore", "QtGui", "QtWidgets", "QtPrintSupport", "QtNetwork"}) {
+        const QDir folder(headers.filePath(QString::fromLatin1(module)));
+        for (const QString& header : folder.entryList({QStringLiteral("*.h")}, QDir::Files)) {
+            const std::string text = ReadText(folder.filePath(header).toStdString());
+            for (const QRegularExpressionMatch& m : name.globalMatch(QString::fromStdString(text)))
+                names.insert(m.captured());
+        }
+    }
+    return names;
+}
+
+// Every program and our library use Qt through its public interface alone: no private API, and no
+// function of Qt's own (qt_...) that its public headers do not declare. Either may change or go in a
+// Qt update, and the program would not load at all.
+TEST_F(InstalledProgram, EveryProgramUsesOnlyQtsPublicInterface)
+{
+    const std::set<QString> publicNames = PublicQtNames();
+    ASSERT_TRUE(publicNames.count(QStringLiteral("qt_assert")))
+        << "no Qt headers in " << QLibraryInfo::path(QLibraryInfo::HeadersPath).toStdString();
+    std::vector<fs::path> files;
+    for (const char* name : kPrograms)
+        files.push_back(program(name));
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_prefix / "lib/qvx5"))
+        if (entry.path().string().find(".so") != std::string::npos && !entry.is_symlink())
+            files.push_back(entry.path());
+    int fromQt = 0; // symbols read from Qt, in all of them (our library uses none)
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("--dynamic"), QStringLiteral("--undefined-only"),
+                                        QStringLiteral("--demangle"), QString::fromStdString(file.string())});
+        ASSERT_TRUE(nm.waitForFinished(60000));
+        ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+        const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());
+        for (const QString& line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            // "                 U <name>@<version>"
+            const QString symbol = line.trimmed().mid(2);
+            const qsizetype at = symbol.lastIndexOf(QLatin1Char('@'));
+            const QString version = at < 0 ? QString() : symbol.mid(at + 1);
+            if (!version.startsWith(QStringLiteral("Qt_")))
+                continue;
+            ++fromQt;
+            EXPECT_FALSE(version.contains(QStringLiteral("PRIVATE"))) << symbol.toStdString();
+            if (symbol.startsWith(QStringLiteral("qt_"))) {
+                const QString name =
+                    symbol.left(symbol.indexOf(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]"))));
+                EXPECT_TRUE(publicNames.count(name))
+                    << "not in Qt's public headers: " << symbol.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(fromQt, 1000);
 }
 
 // The support tool starts on the offscreen platform: its libraries are loaded, its application is

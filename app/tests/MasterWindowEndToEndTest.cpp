@@ -15,15 +15,16 @@
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,22 +74,7 @@ protected:
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
         });
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(edit);
-            const QString name = QString::fromStdString(file.filename().string());
-            for (int attempt = 0; attempt < 50 && edit->text() != name; ++attempt) {
-                QTest::qWait(attempt == 0 ? 50 : 100);
-                edit->setFocus();
-                edit->selectAll();
-                edit->insert(name); // what an input method commits
-                QTest::qWait(50);
-            }
-            if (QCompleter* completer = edit->completer())
-                completer->popup()->hide();
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_FILE_OPEN);
         Settle([&] { return dialogs.done(); });
     }
@@ -155,7 +141,7 @@ TEST_F(MasterWindowTest, AMasterOpenedWithFileOpenHasATreeWindowOfItsOwnWhoseLis
 
     // The split box above the grid, dragged down, splits the list.
     details.front()->resize(800, 560);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the window's layout has taken the new size
     ASSERT_TRUE(view->splitPane()->isVisible());
     ASSERT_FALSE(view->isSplit());
     QSplitterHandle* box = view->splitter()->handle(1);

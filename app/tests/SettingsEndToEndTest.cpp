@@ -113,7 +113,7 @@ W 土工事
     QTest::mouseClick(ribbon, Qt::LeftButton, {}, QPoint(6, ribbon->height() / 2)); // on its indicator
     ASSERT_TRUE(ribbon->isChecked());
     clickOk(sheet);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ledgers::FindOpenSheet(*frame); })) << "the sheet is gone";
 
     EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "SysEst_kingaku_mketa", -1), 2);
     EXPECT_EQ(app->profile().GetProfileInt("SYSTEMDATA", "ToolBar_On", -1), 0);
@@ -121,7 +121,6 @@ W 土工事
     ASSERT_TRUE(frame->ribbonBar());
     EXPECT_TRUE(frame->ribbonBar()->isVisible());
     EXPECT_TRUE(frame->toolBars().empty());
-    EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
 
     // The open estimate keeps its own digits until its own settings change them.
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
@@ -193,9 +192,7 @@ TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
     QTest::keyClick(page->end(0), Qt::Key_Tab);
     EXPECT_EQ(page->end(0)->text(), QStringLiteral("25,000,005"));
     clickOk(sheet);
-    QTest::qWait(20);
-
-    EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ledgers::FindOpenSheet(*frame); })) << "the sheet is gone";
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_st0", "?"), "1500000");
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_ed0", "?"), "25000005");
     EXPECT_TRUE(frame->close());
@@ -328,8 +325,7 @@ TEST(SettingsEndToEnd, PrintOffsetsTypedWithoutAPrinterAreKeptWithTheStandInPrin
     typeValue(page->offsetY(), "-8");
     const std::size_t said = prompter.shown().size();
     clickOk(sheet);
-    QTest::qWait(20);
-    EXPECT_FALSE(ledgers::FindOpenSheet(*frame)) << "the sheet is gone";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ledgers::FindOpenSheet(*frame); })) << "the sheet is gone";
     EXPECT_EQ(prompter.shown().size(), said) << "the stand-in is a printer: no note on leaving the page";
 
     const auto row = [&] {
@@ -355,10 +351,9 @@ TEST(SettingsEndToEnd, PrintOffsetsTypedWithoutAPrinterAreKeptWithTheStandInPrin
     ASSERT_TRUE(command);
     frame->actions().updateAll();
     ASSERT_TRUE(command->isEnabled());
-    command->trigger();
-    QApplication::processEvents();
+    command->trigger(); // the sheet opens over the main window, which the command does not wait for
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }));
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(row(), "15,-8,1");
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
