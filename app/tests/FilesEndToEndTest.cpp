@@ -685,7 +685,7 @@ TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
     start();
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_ESTEDIT);
     }
     ASSERT_TRUE(tree());
@@ -765,7 +765,7 @@ TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
         m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
         {
             testsupport::ModalDialogs dialogs;
-            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { typeFileName(dialog, file); });
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
             run(c.command);
         }
         ASSERT_FALSE(m_prompter.shown().empty());
