@@ -36,6 +36,7 @@
 #include "widgets/DialogControls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -524,6 +525,119 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
 
     prompter.answer(framework::IDNO); // the changed estimate's question
     EndTestApp(app.get());
+}
+
+// The page numbers, copies and fit to paper a user chose for printing stay the print's after a CSV or a
+// PDF export, which takes its own on its job (no page numbers in a CSV, in output order, one copy, no
+// scaling): the next print dialog shows the print's, and the file keeps them after a save and a later
+// start.
+TEST(PrintEndToEnd, AnExportLeavesThePrintSettingsAsTheUserChoseThem)
+{
+    // The choices as the print dialog shows them: 頁数を印刷する, 番号初期値, 印刷順に頁数を印刷, 部数,
+    // 用紙のサイズに合せて拡大縮小する.
+    const auto shownChoices = [](print::CEstPrintDlg* dlg) {
+        return std::to_string(dialogs::findControl<QCheckBox>(dlg, 1249)->isChecked()) + " " +
+               std::to_string(dialogs::findControl<QSpinBox>(dlg, 1459)->value()) + " " +
+               std::to_string(dialogs::findControl<QCheckBox>(dlg, 1250)->isChecked()) + " " +
+               std::to_string(dialogs::findControl<QSpinBox>(dlg, 1248)->value()) + " " +
+               std::to_string(dialogs::findControl<QCheckBox>(dlg, 1586)->isChecked());
+    };
+    const std::string chosen = "1 5 0 2 1";
+    struct Case
+    {
+        int command;
+        const char* ended;
+    };
+    const Case cases[] = {{app::ID_FILE_CSV, "ＣＳＶ形式保存は正常終了しました"},
+                          {app::ID_FILE_PDF, "ＰＤＦ形式保存は正常終了しました"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ended);
+        testsupport::TempDir dir;
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        estdata::FixedPrinterCatalog printers;
+        printers.m_installed = false;
+        const std::string file = dir.file("本社 改修.QV1").string();
+        testsupport::BuildEstimate(file,
+                                   "W 仮設工事\n" + Lines("足場", 30) + "W 解体工事\n" + Lines("撤去", 10));
+        platform::db::Database::open(file)->execute(
+            "UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+            " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+        std::filesystem::path named;
+        print::CEstCsvDlg::Options options;
+        options.askPath = [&](const std::string&, const std::filesystem::path&,
+                              const std::string& extension) -> std::optional<std::filesystem::path> {
+            named = dir.file("出力." + extension);
+            return named;
+        };
+
+        prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+        std::unique_ptr<app::CQvxm4WApp> app = StartOn(dir, prompter, printers, file);
+        ASSERT_TRUE(app->GetMainFrame());
+        auto* view = dynamic_cast<CEstTreeView*>(app->GetMainFrame()->activeTreeView());
+        ASSERT_TRUE(view);
+        print::PrintCommands& commands = view->printCommands();
+        commands.setOutputOptions(options);
+
+        // ファイル > 印刷: page numbers from 5 by the estimate's pages, two copies, fit to paper; 印刷.
+        WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            auto* pageNumbers = dialogs::findControl<QCheckBox>(dlg, 1249);
+            QTest::mouseClick(pageNumbers, Qt::LeftButton, {}, QPoint(6, pageNumbers->height() / 2));
+            ASSERT_TRUE(pageNumbers->isChecked());
+            dialogs::findControl<QSpinBox>(dlg, 1459)->setValue(5);
+            ASSERT_FALSE(dialogs::findControl<QCheckBox>(dlg, 1250)->isChecked());
+            dialogs::findControl<QSpinBox>(dlg, 1248)->setValue(2);
+            auto* fit = dialogs::findControl<QCheckBox>(dlg, 1586);
+            QTest::mouseClick(fit, Qt::LeftButton, {}, QPoint(6, fit->height() / 2));
+            ASSERT_TRUE(fit->isChecked());
+            PrintConfirmed(dlg);
+        });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(named) && !commands.busy(); }));
+
+        // The export, confirmed with OK.
+        WhenModal<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) { Click(dlg, print::CEstCsvDlg::IDC_OK); });
+        prompter.answer(framework::IDOK);
+        ASSERT_TRUE(app->router().execute(c.command));
+        EXPECT_EQ(prompter.shown().back().text, c.ended);
+
+        // ファイル > 印刷 shows the print's choices; Esc.
+        std::string shown;
+        WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            shown = shownChoices(dlg);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        EXPECT_EQ(shown, chosen) << "after the export";
+
+        // An edit to save (the page number's format), then ファイル > 上書き保存: the file's print row
+        // holds them.
+        ASSERT_TRUE(EditEstimatesPrintPage(app->GetMainFrame(), [](ledgers::CMyPropertyPage5* page) {
+            page->pageFormat()->setCurrentIndex(page->pageFormat()->findText(QStringLiteral("- ? - ")));
+        }));
+        ASSERT_TRUE(app->router().execute(app::ID_FILE_SAVE));
+        settings::PrtParamData stored;
+        ASSERT_EQ(CPrtParamSet(*app).LoadParam(file, "見積書", &stored), 1);
+        EXPECT_EQ(std::to_string(stored.PrtPageNo) + " " + std::to_string(stored.PageNo) + " " +
+                      std::to_string(stored.PageNoOrder) + " " + std::to_string(stored.PrintCnt) + " " +
+                      std::to_string(stored.FitToPaper),
+                  chosen)
+            << "in the saved file";
+        EndTestApp(app.get());
+        app.reset();
+
+        // A later start on the file: the print dialog shows them again.
+        prompter.answer(framework::IDOK); // the no-default-printer note
+        app = StartOn(dir, prompter, printers, file);
+        ASSERT_TRUE(app->GetMainFrame());
+        shown.clear();
+        WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            shown = shownChoices(dlg);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        EXPECT_EQ(shown, chosen) << "after a save and a later start";
+        EndTestApp(app.get());
+    }
 }
 
 TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
