@@ -180,13 +180,19 @@ bool CEstCsvDlg::GetParams(settings::PrtParamData& params)
     settings::PrtParamData p = params;
     if (!m_panel->GetParams(p))
         return false;
-    if (m_kind == Kind::Csv)
-        p.PrtPageNo = 0;
-    p.PageNoOrder = 1;
-    p.PrintCnt = 1;
-    p.FitToPaper = 0;
-    // The cover check of the output dialog never puts covers into the file.
-    p.PrtHyosi = 0;
+    // Only what this dialog shows is the user's choice here: copies, collating and fit to paper never
+    // show, nor page numbers and covers in a CSV, so the window's parameters keep the print's. What the
+    // export forces (ForceOutputParams) goes into its own job only.
+    p.PrintCnt = params.PrintCnt;
+    p.Collate = params.Collate;
+    p.FitToPaper = params.FitToPaper;
+    if (m_kind == Kind::Csv) {
+        p.PrtPageNo = params.PrtPageNo;
+        p.PageNo = params.PageNo;
+        p.PageNoOrder = params.PageNoOrder;
+        p.PrtHyosi = params.PrtHyosi;
+        p.HyosiMode = params.HyosiMode;
+    }
     p.PrtOrigin = m_options.origin;
     p.KosyuID = static_cast<std::int32_t>(m_options.kosyuId);
     params = p;

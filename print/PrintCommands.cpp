@@ -21,6 +21,7 @@
 #include "print/model/FormLoader.h"
 #include "print/model/PageComposer.h"
 #include "print/model/PreviewJob.h"
+#include "print/model/PrintDialogLogic.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
@@ -341,6 +342,7 @@ void PrintCommands::exportFile(bool pdf, const Origin& origin)
     request.target = dlg.outputPath();
     PrintSelection selection = dlg.selection();
     request.job = MakeJobInput(selection, pdf ? RunMode::Pdf() : RunMode::Csv(false));
+    ForceOutputParams(request.job.settings.Est.PrintParam, pdf);
     request.substitutions = dlg.substitutions();
     if (services.printers.UpdatePrinterMetrics())
         request.printer = PageMetrics::FromPrinter(services.printers);

@@ -2,7 +2,9 @@
 // dialog from the tree's print command, the preview with the counted pages, printing from the
 // preview on a PDF-mode printer, the parameters the dialog stored in the file, and the PDF printer of a
 // desktop without printers, which takes the form's paper; the preview asks first when the printer's
-// paper is not the form's.
+// paper is not the form's. Every form group the settings sheet offers prints, previews and saves as
+// PDF on every form size it allows.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/QtPrinterCatalog.h"
 #include "app/Qvxm4WApp.h"
@@ -13,7 +15,10 @@
 #include "data/PrtParamSet.h"
 #include "detail/EstView.h"
 #include "framework/ChildFrame.h"
+#include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/MyPropertyPage5.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
@@ -23,6 +28,7 @@
 #include "print/PrtPreview.h"
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -30,11 +36,15 @@
 #include "widgets/DialogControls.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -84,6 +94,15 @@ void Click(QWidget* dialog, int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Clicks 印刷 in the print dialog, and OK in the question about the printer's paper that comes first
+// while "印刷前のチェックを表示" is on.
+void PrintConfirmed(print::CEstPrintDlg* dlg)
+{
+    WhileOpen<print::CPrintChkDlg>(
+        dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+    Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms = 10000)
 {
     QElapsedTimer timer;
@@ -91,6 +110,37 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     while (!done() && timer.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// 見積書別設定 > 印刷設定 of the active estimate: edit changes the page, OK. False when the sheet did not
+// come and go.
+bool EditEstimatesPrintPage(app::CMainFrame* frame, std::function<void(ledgers::CMyPropertyPage5*)> edit)
+{
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([edit](ledgers::CSysSetPropSheet* sheet) {
+        QTabBar* tabs = sheet->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+        edit(sheet->printPage());
+        QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    QAction* command = frame->actions().action(app::IDM_ESTTREESYSTEMSET);
+    frame->actions().updateAll();
+    if (!command || !command->isEnabled())
+        return false;
+    command->trigger();
+    return WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+}
+
+// The program started on file on a fresh user's first start (or a later one), its main window shown
+// and active.
+std::unique_ptr<app::CQvxm4WApp> StartOn(const testsupport::TempDir& dir, framework::Prompter& prompter,
+                                         estdata::PrinterCatalog& printers, const std::string& file)
+{
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    EXPECT_TRUE(app->InitInstance({file}));
+    EXPECT_TRUE(app->GetMainFrame() && ShowFirstStartFrame(app->GetMainFrame(), 1000, 700));
+    return app;
 }
 
 int PdfPages(const std::filesystem::path& file)
@@ -385,6 +435,209 @@ TEST(PrintEndToEnd, TheStandInPrinterTakesTheFormsPaperAndThePreviewAsksWhenThey
     frame->close();
     QApplication::processEvents();
     app->ExitInstance();
+}
+
+// Every form group the estimate's settings sheet offers prints, previews and saves as PDF on every form
+// size it lets the group have, for a user without a printer (the PDF printer stands in): the standard
+// group on A4 and B5 both ways, the continuous stationery's group on A4 (the size the sheet demands for
+// it) both ways, on the stationery's own forms.
+TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeItAllows)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    printers.m_installed = false;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 30) + "W 解体工事\n" + Lines("撤去", 10));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    std::unique_ptr<app::CQvxm4WApp> app = StartOn(dir, prompter, printers, file);
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    print::PrintCommands& commands = view->printCommands();
+    // The files the user names: the PDF printer's and the PDF export's.
+    std::filesystem::path named;
+    int files = 0;
+    print::CEstCsvDlg::Options options;
+    options.askPath = [&](const std::string&, const std::filesystem::path&,
+                          const std::string& extension) -> std::optional<std::filesystem::path> {
+        named = dir.file("出力" + std::to_string(++files) + "." + extension);
+        return named;
+    };
+    commands.setOutputOptions(options);
+
+    struct Case
+    {
+        const char* group;
+        int size, orientation;
+    };
+    const Case cases[] = {
+        {"標準ﾌｫｰﾑ", estdata::kPaperA4, 1},         {"標準ﾌｫｰﾑ", estdata::kPaperA4, 2},
+        {"標準ﾌｫｰﾑ", estdata::kPaperJisB5, 1},      {"標準ﾌｫｰﾑ", estdata::kPaperJisB5, 2},
+        {"専用連続用紙ﾌｫｰﾑ", estdata::kPaperA4, 1}, {"専用連続用紙ﾌｫｰﾑ", estdata::kPaperA4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.size) + " " +
+                     std::to_string(c.orientation));
+        // 見積書別設定 > 印刷設定: the form size, its orientation and the group, OK.
+        ASSERT_TRUE(EditEstimatesPrintPage(frame, [&c](ledgers::CMyPropertyPage5* page) {
+            page->formSize()->setCurrentIndex(page->formSize()->findData(c.size));
+            page->orientation()->setCurrentIndex(page->orientation()->findData(c.orientation));
+            page->formGroup()->setCurrentIndex(page->formGroup()->findText(QString::fromUtf8(c.group)));
+        }));
+        const settings::EstSetData& est = view->estDoc()->settings();
+        ASSERT_EQ(est.DefFormGrpName, c.group);
+        ASSERT_EQ(est.FormSize, c.size);
+        ASSERT_EQ(est.FormOrient, c.orientation);
+
+        // ファイル > 印刷 > 印刷: the counted pages go into the file the PDF printer asks for.
+        WhenModal<print::CEstPrintDlg>(PrintConfirmed);
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        ASSERT_TRUE(
+            WaitFor([&] { return !named.empty() && std::filesystem::exists(named) && !commands.busy(); }));
+        const int counted = commands.lastPageCount();
+        EXPECT_GE(counted, 2);
+        EXPECT_EQ(PdfPages(named), counted);
+
+        // The preview from the same dialog shows them.
+        WhenModal<print::CEstPrintDlg>(
+            [](print::CEstPrintDlg* dlg) { Click(dlg, print::CEstPrintDlg::IDC_PREVIEW); });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        print::CPrtPreview* preview = commands.preview();
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->pageCount(), counted);
+        preview->grab();
+        EXPECT_GT(preview->pagesPainted(), 0);
+        preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+        ASSERT_TRUE(WaitFor([&] { return !commands.preview() && !commands.busy(); }));
+
+        // ファイル > PDF形式で保存 > OK: the same pages in the file.
+        named.clear();
+        WhenModal<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) { Click(dlg, print::CEstCsvDlg::IDC_OK); });
+        prompter.answer(framework::IDOK);
+        ASSERT_TRUE(app->router().execute(app::ID_FILE_PDF));
+        EXPECT_EQ(prompter.shown().back().text, "ＰＤＦ形式保存は正常終了しました");
+        ASSERT_FALSE(named.empty());
+        EXPECT_EQ(PdfPages(named), counted);
+        named.clear();
+    }
+
+    prompter.answer(framework::IDNO); // the changed estimate's question
+    EndTestApp(app.get());
+}
+
+// The page numbers, copies and fit to paper a user chose for printing stay the print's after a CSV or a
+// PDF export, which takes its own on its job (no page numbers in a CSV, in output order, one copy, no
+// scaling): the next print dialog shows the print's, and the file keeps them after a save and a later
+// start.
+TEST(PrintEndToEnd, AnExportLeavesThePrintSettingsAsTheUserChoseThem)
+{
+    // The choices as the print dialog shows them: 頁数を印刷する, 番号初期値, 印刷順に頁数を印刷, 部数,
+    // 用紙のサイズに合せて拡大縮小する.
+    const auto shownChoices = [](print::CEstPrintDlg* dlg) {
+        return std::to_string(dialogs::findControl<QCheckBox>(dlg, 1249)->isChecked()) + " " +
+               std::to_string(dialogs::findControl<QSpinBox>(dlg, 1459)->value()) + " " +
+               std::to_string(dialogs::findControl<QCheckBox>(dlg, 1250)->isChecked()) + " " +
+               std::to_string(dialogs::findControl<QSpinBox>(dlg, 1248)->value()) + " " +
+               std::to_string(dialogs::findControl<QCheckBox>(dlg, 1586)->isChecked());
+    };
+    const std::string chosen = "1 5 0 2 1";
+    struct Case
+    {
+        int command;
+        const char* ended;
+    };
+    const Case cases[] = {{app::ID_FILE_CSV, "ＣＳＶ形式保存は正常終了しました"},
+                          {app::ID_FILE_PDF, "ＰＤＦ形式保存は正常終了しました"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ended);
+        testsupport::TempDir dir;
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        estdata::FixedPrinterCatalog printers;
+        printers.m_installed = false;
+        const std::string file = dir.file("本社 改修.QV1").string();
+        testsupport::BuildEstimate(file,
+                                   "W 仮設工事\n" + Lines("足場", 30) + "W 解体工事\n" + Lines("撤去", 10));
+        platform::db::Database::open(file)->execute(
+            "UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+            " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+        std::filesystem::path named;
+        print::CEstCsvDlg::Options options;
+        options.askPath = [&](const std::string&, const std::filesystem::path&,
+                              const std::string& extension) -> std::optional<std::filesystem::path> {
+            named = dir.file("出力." + extension);
+            return named;
+        };
+
+        prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+        std::unique_ptr<app::CQvxm4WApp> app = StartOn(dir, prompter, printers, file);
+        ASSERT_TRUE(app->GetMainFrame());
+        auto* view = dynamic_cast<CEstTreeView*>(app->GetMainFrame()->activeTreeView());
+        ASSERT_TRUE(view);
+        print::PrintCommands& commands = view->printCommands();
+        commands.setOutputOptions(options);
+
+        // ファイル > 印刷: page numbers from 5 by the estimate's pages, two copies, fit to paper; 印刷.
+        WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            auto* pageNumbers = dialogs::findControl<QCheckBox>(dlg, 1249);
+            QTest::mouseClick(pageNumbers, Qt::LeftButton, {}, QPoint(6, pageNumbers->height() / 2));
+            ASSERT_TRUE(pageNumbers->isChecked());
+            dialogs::findControl<QSpinBox>(dlg, 1459)->setValue(5);
+            ASSERT_FALSE(dialogs::findControl<QCheckBox>(dlg, 1250)->isChecked());
+            dialogs::findControl<QSpinBox>(dlg, 1248)->setValue(2);
+            auto* fit = dialogs::findControl<QCheckBox>(dlg, 1586);
+            QTest::mouseClick(fit, Qt::LeftButton, {}, QPoint(6, fit->height() / 2));
+            ASSERT_TRUE(fit->isChecked());
+            PrintConfirmed(dlg);
+        });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(named) && !commands.busy(); }));
+
+        // The export, confirmed with OK.
+        WhenModal<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) { Click(dlg, print::CEstCsvDlg::IDC_OK); });
+        prompter.answer(framework::IDOK);
+        ASSERT_TRUE(app->router().execute(c.command));
+        EXPECT_EQ(prompter.shown().back().text, c.ended);
+
+        // ファイル > 印刷 shows the print's choices; Esc.
+        std::string shown;
+        WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            shown = shownChoices(dlg);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        EXPECT_EQ(shown, chosen) << "after the export";
+
+        // An edit to save (the page number's format), then ファイル > 上書き保存: the file's print row
+        // holds them.
+        ASSERT_TRUE(EditEstimatesPrintPage(app->GetMainFrame(), [](ledgers::CMyPropertyPage5* page) {
+            page->pageFormat()->setCurrentIndex(page->pageFormat()->findText(QStringLiteral("- ? - ")));
+        }));
+        ASSERT_TRUE(app->router().execute(app::ID_FILE_SAVE));
+        settings::PrtParamData stored;
+        ASSERT_EQ(CPrtParamSet(*app).LoadParam(file, "見積書", &stored), 1);
+        EXPECT_EQ(std::to_string(stored.PrtPageNo) + " " + std::to_string(stored.PageNo) + " " +
+                      std::to_string(stored.PageNoOrder) + " " + std::to_string(stored.PrintCnt) + " " +
+                      std::to_string(stored.FitToPaper),
+                  chosen)
+            << "in the saved file";
+        EndTestApp(app.get());
+        app.reset();
+
+        // A later start on the file: the print dialog shows them again.
+        prompter.answer(framework::IDOK); // the no-default-printer note
+        app = StartOn(dir, prompter, printers, file);
+        ASSERT_TRUE(app->GetMainFrame());
+        shown.clear();
+        WhenModal<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            shown = shownChoices(dlg);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        EXPECT_EQ(shown, chosen) << "after a save and a later start";
+        EndTestApp(app.get());
+    }
 }
 
 TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)

@@ -50,11 +50,14 @@ struct PrintNodeMark
 class CEstPrtInfo
 {
 public:
-    // One form of a form type: its name (the base name in FormMst.mdb) and detail-line count.
+    // One form of a form type: its name (the base name in FormMst.mdb) and detail-line count; for the
+    // continuous group also the row of FormMst.mdb its pages are laid out on (empty: the name with the
+    // page's paper, as every other group's).
     struct FormEntry
     {
         std::string m_name;
         int m_lines = 0;
+        std::string m_row;
     };
     // The forms of one form type: first page of the whole breakdown, first page of a work type, every
     // further page.

@@ -59,14 +59,19 @@ int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orien
         cover::CHyosiTablSet layouts(m_host);
         layouts.SetReadOnly(true);
         layouts.OpenFile(m_job.m_formDatabasePath);
-        const auto linesOf = [&](const std::string& name) {
-            if (name.empty())
-                return 0;
-            // The continuous group's counts are looked up by the name alone, as its forms once were
-            // stored; the shipped set names them like every form, so fall back on the paper's row.
-            if (continuous && layouts.FindName(name))
-                return static_cast<int>(layouts.m_ItemLine);
-            return layouts.FindName(name + suffix) ? static_cast<int>(layouts.m_ItemLine) : 0;
+        const auto formOf = [&](const std::string& name) {
+            CEstPrtInfo::FormEntry form{name, 0, {}};
+            std::string row = name + suffix;
+            if (continuous) {
+                // The continuous stationery is one paper whatever the estimate's form size: its forms
+                // are the rows of the name alone where the database has them, else the rows of the
+                // stationery's paper (as the form set ships them). Lines and cells come from that row.
+                row = !name.empty() && layouts.FindName(name) ? name : name + CFormTblSet::kContinuousPaper;
+                form.m_row = row;
+            }
+            if (!name.empty() && layouts.FindName(row))
+                form.m_lines = layouts.m_ItemLine;
+            return form;
         };
         CFormDataSet forms(m_host);
         forms.SetReadOnly(true);
@@ -76,9 +81,9 @@ int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orien
             if (!forms.FindFirst("[Type]=" + std::to_string(type)))
                 continue;
             CEstPrtInfo::FormTypeEntry& e = m_job.m_forms[static_cast<std::size_t>(type)];
-            e.m_allTop = {forms.m_FormName_AllTop, linesOf(forms.m_FormName_AllTop)};
-            e.m_top = {forms.m_FormName_Top, linesOf(forms.m_FormName_Top)};
-            e.m_continuation = {forms.m_FormName_Def, linesOf(forms.m_FormName_Def)};
+            e.m_allTop = formOf(forms.m_FormName_AllTop);
+            e.m_top = formOf(forms.m_FormName_Top);
+            e.m_continuation = formOf(forms.m_FormName_Def);
             if (headLines > 0)
                 e.m_allTop.m_lines = headLines;
         }

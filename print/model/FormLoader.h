@@ -26,8 +26,10 @@ public:
 
     // Fills the job's table of forms (m_forms) for the group, paper code and orientation: per form type
     // the names from FormSet and the detail-line counts (ItemLine) of the rows "<name>_<paper>_<orient>"
-    // of FormMst.mdb ("該当無し" for a paper without a name). For the continuous group the counts are
-    // looked up by the name alone first. A group that is gone falls back on "標準ﾌｫｰﾑ". headLines above
+    // of FormMst.mdb ("該当無し" for a paper without a name). The continuous group's forms are one
+    // paper's whatever the form size: the row of the name alone when there is one, else
+    // "<name>_B5_横"; that row (m_row) is the one its pages load. A group that is gone falls back on
+    // "標準ﾌｫｰﾑ" (on the standard group's rules). headLines above
     // 0 (the line count of a cover that carries the estimate's top lines) replaces the count of every
     // all-top form. With showMessages the result's message is shown (FormGroupMessage).
     // A missing FormMst.mdb throws CPrintException -1 (the job ends, the program goes on).

@@ -450,6 +450,9 @@ std::string PageComposer::selectPageForm()
             ? (root ? entry.m_allTop : entry.m_top)
             : entry.m_continuation;
     job.m_formLines = job.m_loadedFormLines = form.m_lines;
+    // The continuous group's forms are its stationery's, whatever the form size.
+    if (!form.m_row.empty())
+        return form.m_row;
     return form.m_name + "_" + size + "_" + orient;
 }
 

@@ -67,6 +67,17 @@ void ForceSimpleParams(settings::PrtParamData& params)
     params.PrtChk = 2;
 }
 
+void ForceOutputParams(settings::PrtParamData& params, bool pdf)
+{
+    if (!pdf)
+        params.PrtPageNo = 0;
+    params.PageNoOrder = 1;
+    params.PrintCnt = 1;
+    params.FitToPaper = 0;
+    params.PrtHyosi = 0;
+    params.HyosiMode = -1;
+}
+
 GrandTotal ComputeGrandTotal(const settings::EstSetData& settings, const platform::Currency& estimateTotal,
                              const settings::PrtParamData& params)
 {

@@ -30,6 +30,10 @@ std::string OutputDialogTitle(bool pdf, framework::FileKind fileKind, bool simpl
 void ForceMasterParams(settings::PrtParamData& params);
 // The simple-estimate mode prints every line and no tax.
 void ForceSimpleParams(settings::PrtParamData& params);
+// What a CSV or PDF export takes whatever its dialog shows, in the export's own job only (the
+// window's parameters keep the print's): page numbers only in a PDF and counted in output order, one
+// copy, no scaling, no covers.
+void ForceOutputParams(settings::PrtParamData& params, bool pdf);
 
 // The grand total the covers print: the estimate total, less the discount when PrtDiscount is 1
 // (rounded as an amount), plus the tax when PrtTax is 1 (the rate of the settings, rounded to the

@@ -479,7 +479,7 @@ TEST_F(PrintDialogsTest, AnOverflowingDiscountIsPutBackAndCtrlTogglesWithoutReco
     EXPECT_EQ(dlg.panel()->taxTextShown(), "100");
 }
 
-TEST_F(PrintDialogsTest, TheOutputDialogWritesWhatAnExportTakesAndAsksForTheFile)
+TEST_F(PrintDialogsTest, TheOutputDialogLeavesThePrintsChoicesAndAsksForTheFile)
 {
     std::vector<std::string> asked;
     print::CEstCsvDlg::Options options;
@@ -490,8 +490,16 @@ TEST_F(PrintDialogsTest, TheOutputDialogWritesWhatAnExportTakesAndAsksForTheFile
             return std::nullopt;
         return std::filesystem::path("/tmp/out/本社 改修.CSV");
     };
-    m_window.est.PrintParam.PrtHyosi = 1;
-    m_window.est.PrintParam.PrintCnt = 5;
+    // What the print dialog left: covers, five copies, page numbers from 5 by the estimate's pages,
+    // fit to paper. A CSV shows none of it.
+    settings::PrtParamData& p = m_window.est.PrintParam;
+    p.PrtHyosi = 1;
+    p.HyosiMode = 1;
+    p.PrintCnt = 5;
+    p.PrtPageNo = 1;
+    p.PageNo = 5;
+    p.PageNoOrder = 0;
+    p.FitToPaper = 1;
     print::CEstCsvDlg dlg(m_window, print::CEstCsvDlg::Kind::Csv, options);
     dlg.OnInitDialog();
     dlg.show();
@@ -511,11 +519,13 @@ TEST_F(PrintDialogsTest, TheOutputDialogWritesWhatAnExportTakesAndAsksForTheFile
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(asked.front(), "ＣＳＶ形式で保存|本社 改修|csv") << "named after the estimate file";
     EXPECT_EQ(dlg.outputPath(), "/tmp/out/本社 改修.CSV");
-    const settings::PrtParamData& p = m_window.est.PrintParam;
-    EXPECT_EQ(p.PrtHyosi, 0);
-    EXPECT_EQ(p.PageNoOrder, 1);
-    EXPECT_EQ(p.PrintCnt, 1);
-    EXPECT_EQ(p.PrtPageNo, 0);
+    EXPECT_EQ(p.PrtHyosi, 1);
+    EXPECT_EQ(p.HyosiMode, 1);
+    EXPECT_EQ(p.PrintCnt, 5);
+    EXPECT_EQ(p.PrtPageNo, 1);
+    EXPECT_EQ(p.PageNo, 5);
+    EXPECT_EQ(p.PageNoOrder, 0);
+    EXPECT_EQ(p.FitToPaper, 1);
     EXPECT_EQ(m_window.est.CSVStrCnv, 1);
     EXPECT_EQ(m_services.settings.Globals().CsvCnvFolder, "/tmp/out") << "the next save dialog starts there";
 }

@@ -328,9 +328,10 @@ TEST_F(ComposerTest, EstimateSheetsThenCostSheetsNumberedAnew)
     EXPECT_EQ(pages[3].formType, 1);
 
     settings.Est.DefFormGrpName = "専用連続用紙ﾌｫｰﾑ";
+    settings.Est.FormSize = 9; // the size the settings demand for the group
     pages = run(input(built, settings));
     ASSERT_EQ(pages.size(), 2u) << "the continuous group prints the estimate sheets only";
-    EXPECT_EQ(pages[0].formKey, "連続見積内訳書_B5_横");
+    EXPECT_EQ(pages[0].formKey, "連続見積内訳書_B5_横") << "the stationery's forms on A4";
     EXPECT_EQ(pages[0].style.hideMask, 3) << "its stationery carries the lines and fixed texts";
 
     settings.Est.PrintParam.PrtType = 3;

@@ -69,12 +69,28 @@ TEST_F(FormStoreTest, TheGroupResolvesIntoTheJobsFormTable)
     EXPECT_EQ(job.m_forms[1].m_continuation.m_name, "原価明細書");
     EXPECT_EQ(job.m_forms[5].m_allTop.m_name, "") << "no rows for type 5";
 
-    EXPECT_EQ(loader.LoadFormGroup("専用連続用紙ﾌｫｰﾑ", 13, 2, 0, false), FormLoader::kGroupFound);
-    EXPECT_EQ(job.m_forms[0].m_top.m_lines, 14) << "the continuous forms' B5 landscape rows";
+    // The continuous group's forms are its stationery's B5 landscape rows on every form size (the
+    // settings give the group A4 only).
+    for (const int paper : {9, 13})
+        for (const int orientation : {1, 2}) {
+            EXPECT_EQ(loader.LoadFormGroup("専用連続用紙ﾌｫｰﾑ", paper, orientation, 0, false),
+                      FormLoader::kGroupFound);
+            EXPECT_EQ(job.m_forms[0].m_top.m_row, "連続見積工種内訳書_B5_横") << paper << orientation;
+            EXPECT_EQ(job.m_forms[0].m_top.m_lines, 14) << paper << orientation;
+            EXPECT_EQ(job.m_forms[1].m_continuation.m_row, "連続原価明細書_B5_横");
+        }
+    // A form the database holds under its name alone is that row.
+    db()->execute("UPDATE HyosiTable SET HyosiName = '連続見積明細書', ItemLine = 12"
+                  " WHERE HyosiName = '連続見積明細書_B5_横'");
+    EXPECT_EQ(loader.LoadFormGroup("専用連続用紙ﾌｫｰﾑ", 9, 2, 0, false), FormLoader::kGroupFound);
+    EXPECT_EQ(job.m_forms[0].m_continuation.m_row, "連続見積明細書");
+    EXPECT_EQ(job.m_forms[0].m_continuation.m_lines, 12);
+    EXPECT_EQ(job.m_forms[0].m_top.m_row, "連続見積工種内訳書_B5_横");
 
     EXPECT_EQ(loader.LoadFormGroup("標準ﾌｫｰﾑ", 13, 2, 5, false), FormLoader::kGroupFound);
     EXPECT_EQ(job.m_forms[0].m_allTop.m_lines, 5) << "a head cover's lines replace the all-top count";
     EXPECT_EQ(job.m_forms[0].m_top.m_lines, 14);
+    EXPECT_EQ(job.m_forms[0].m_top.m_row, "") << "the other groups' rows carry the page's paper";
 }
 
 TEST_F(FormStoreTest, AGroupThatIsGoneFallsBackOnTheStandardGroupWithAWarning)
