@@ -658,13 +658,18 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
         return names;
     };
 
+    // A click on the node copied and Ctrl+C, a click on the node pasted at and Ctrl+V, the paste named.
+    const auto copyAndPaste = [&](const std::string& from, const std::string& at, const QString& name) {
+        clickNode(from);
+        ctrlKey(Qt::Key_C, app::ID_EDIT_COPY);
+        clickNode(at);
+        namePaste(name);
+        ctrlKey(Qt::Key_V, app::ID_EDIT_PASTE);
+        waitForDialogs();
+    };
+
     // No cover window open: Ctrl+C on the cover, Ctrl+V on "[表紙]".
-    clickNode("本社表紙");
-    ctrlKey(Qt::Key_C, app::ID_EDIT_COPY);
-    clickNode("[表紙]");
-    namePaste(QStringLiteral("支店表紙"));
-    ctrlKey(Qt::Key_V, app::ID_EDIT_PASTE);
-    waitForDialogs();
+    copyAndPaste("本社表紙", "[表紙]", QStringLiteral("支店表紙"));
     EXPECT_EQ(proposed, "本社表紙");
     EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙"}));
 
@@ -674,12 +679,7 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
     cover::CHyosiFrame* open = coverWindow("本社表紙");
     ASSERT_NE(open, nullptr);
     bringForward(open);
-    clickNode("支店表紙");
-    ctrlKey(Qt::Key_C, app::ID_EDIT_COPY);
-    clickNode("本社表紙");
-    namePaste(QStringLiteral("営業所表紙"));
-    ctrlKey(Qt::Key_V, app::ID_EDIT_PASTE);
-    waitForDialogs();
+    copyAndPaste("支店表紙", "本社表紙", QStringLiteral("営業所表紙"));
     EXPECT_EQ(proposed, "支店表紙") << "the cover clicked in the tree was copied";
     EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙", "営業所表紙"}));
 

@@ -315,6 +315,23 @@ protected:
         Settle();
     }
 
+    // The estimate opened, the cover on the clipboard pasted at its "[表紙]" from the tree's menu under
+    // that name and found whole on the paper (expectWholeOn); the estimate closed unsaved.
+    void pasteAndExpectWhole(const std::string& file, const std::string& name, const Paper& paper,
+                             const std::string& dialogShows)
+    {
+        ASSERT_EQ(m_app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
+        printIntoFiles();
+        nameNextCover(QString::fromStdString(name));
+        chooseInTreeMenu("[表紙]", QStringLiteral("貼り付け(&P)\tCtrl+V"));
+        waitForDialogs();
+        expectWholeOn(name, paper, dialogShows);
+        m_prompter.answer(framework::IDNO); // not saved
+        m_app->GetMainFrame()->CloseEstimate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
+    }
+
     // A right click on the node of that text under "[表紙]" ("[表紙]" itself for the covers' node) and
     // the entry of the tree's menu.
     void chooseInTreeMenu(const std::string& node, const QString& entry)
@@ -519,17 +536,8 @@ TEST_F(CoverPaperEndToEnd, APastedCoverIsWholeOnThePaperOfTheEstimateItIsPastedI
     m_app->GetMainFrame()->CloseEstimate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
 
-    // Pasted into the B5 estimate from the menu of its "[表紙]".
-    ASSERT_EQ(m_app->openRoad().Open(b5, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
-    printIntoFiles();
-    nameNextCover(QStringLiteral("CovA4"));
-    chooseInTreeMenu("[表紙]", QStringLiteral("貼り付け(&P)\tCtrl+V"));
-    waitForDialogs();
-    expectWholeOn("CovA4", kB5Landscape, "B5 横 / B5 (JIS) 横");
-    m_prompter.answer(framework::IDNO);
-    m_app->GetMainFrame()->CloseEstimate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
+    // Pasted into the B5 estimate.
+    pasteAndExpectWhole(b5, "CovA4", kB5Landscape, "B5 横 / B5 (JIS) 横");
 
     // The B5 landscape master copied in 表紙マスター選択, pasted into the A4 estimate.
     m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
@@ -544,14 +552,7 @@ TEST_F(CoverPaperEndToEnd, APastedCoverIsWholeOnThePaperOfTheEstimateItIsPastedI
     m_app->GetMainFrame()->actions().updateAll();
     m_app->GetMainFrame()->actions().action(app::ID_EDIT_COVER_MASTER)->trigger();
     waitForDialogs();
-    ASSERT_EQ(m_app->openRoad().Open(a4, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
-    printIntoFiles();
-    nameNextCover(QStringLiteral("見積書表紙"));
-    chooseInTreeMenu("[表紙]", QStringLiteral("貼り付け(&P)\tCtrl+V"));
-    waitForDialogs();
-    expectWholeOn("見積書表紙", kA4Portrait, "A4 縦 / A4 縦");
-    m_prompter.answer(framework::IDNO);
+    pasteAndExpectWhole(a4, "見積書表紙", kA4Portrait, "A4 縦 / A4 縦");
 }
 
 // A cover made on JIS B5 landscape stays whole when the estimate's form becomes A4 portrait in
