@@ -477,11 +477,15 @@ framework::ChildFrame* CMainFrame::commandFrame() const
             return lines->GetParentFrame();
     }
     framework::ChildFrame* child = m_workspace.activeFrame();
-    framework::View* shown = m_wndTreePane && m_wndTreePane->mode() == CTreeViewPane::DetailShown
-                                 ? m_wndTreePane->detailView()
-                                 : nullptr;
-    if (shown && shown->isVisible() && shown->GetParentFrame() &&
-        (m_bPaneFocused || !child || !child->isVisible()))
+    const int paneMode = m_wndTreePane ? m_wndTreePane->mode() : CTreeViewPane::NothingShown;
+    framework::View* shown = paneMode == CTreeViewPane::DetailShown ? m_wndTreePane->detailView()
+                             : paneMode == CTreeViewPane::TreeShown ? m_wndTreePane->treeView()
+                                                                    : nullptr;
+    if (!shown || !shown->isVisible() || !shown->GetParentFrame())
+        return child;
+    // The tree the pane shows leads while the user works in it: its keys and the Edit menu copy and
+    // paste its covers, whichever window was active before.
+    if (m_bPaneFocused || (paneMode == CTreeViewPane::DetailShown && (!child || !child->isVisible())))
         return shown->GetParentFrame();
     return child;
 }

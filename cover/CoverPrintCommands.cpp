@@ -86,9 +86,9 @@ int CoverPrintCommands::RunCoverPrintDialog(int mode)
         }
     }
 
-    // The stand-in PDF printer prints on the cover's own paper, as the estimate's print fits it to the
-    // estimate's form: the page comes out whole, as the window shows it. A real printer keeps its
-    // paper (the check before printing asks).
+    // The stand-in PDF printer prints on the paper of the row the cover's layout comes from, as the
+    // estimate's print fits it to the estimate's form: the page comes out whole, as the window shows
+    // it. A real printer keeps its paper (the check before printing asks).
     try {
         const print::CoverPaper paper =
             print::CoverPaperOf(m_services.records, window.workPath(), m_coverName, window.settings());

@@ -154,8 +154,10 @@ void CEstTreeView::buildCoverCommands()
                mime->hasFormat(CoverMimeType());
     };
     map.onUpdate(ID_COVER_PASTE, [canPasteCover](framework::CommandUi& ui) { ui.enable(canPasteCover()); });
+    // The Edit menu's paste and Ctrl+V as the menu's entry, also in the tree pane (never for a master
+    // the ledger pane shows for reference).
     map.onUpdate(ID_EDIT_PASTE, [this, canPasteCover](framework::CommandUi& ui) {
-        ui.enable(!isInPane() && canPasteCover());
+        ui.enable(!referenceMode() && canPasteCover());
     });
     map.on(ID_HYOSINEWMAKE, [this] { CreateCover({}, 0); });
     map.onUpdate(ID_HYOSINEWMAKE, [this, caretKind](framework::CommandUi& ui) {

@@ -45,6 +45,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
@@ -594,3 +595,111 @@ TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
 }
 
 } // namespace
+
+// Ctrl+C and Ctrl+V in the tree copy and paste covers as the tree's right-click menu does, and so does
+// 編集 > 貼り付け: with no cover window open, and with one in front before the tree took the focus
+// (the keys reach the tree, never the cover window's field).
+TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
+{
+    start({estimate()}, {1200, 800}, [](platform::Profile& profile) {
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar with 編集
+    });
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* first = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(first, nullptr);
+    QPointer<framework::ChildFrame> gone = first;
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    Settle();
+
+    tree::EstTreeModel& model = tree()->model();
+    CEstTreeCtrl* ctrl = tree()->treeCtrl();
+    ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
+    Settle();
+    // A click on the node of that text ("[表紙]" for the covers' node), which activates the main window
+    // as a click does (the offscreen platform gives the activation back to no window after the
+    // progress window of a command).
+    const auto clickNode = [&](const std::string& text) {
+        m_app->GetMainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+        const tree::TreeNode* root = model.FindSpecialRoot(1);
+        const tree::TreeNode* node = text == "[表紙]" ? root : nullptr;
+        for (const auto& child : root->children)
+            if (child->text == text)
+                node = child.get();
+        ASSERT_NE(node, nullptr) << text;
+        const QModelIndex index = model.indexOf(node);
+        ctrl->scrollTo(index);
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, ctrl->visualRect(index).center());
+        Settle();
+        ASSERT_EQ(ctrl->caretNode(), node) << text;
+        ASSERT_TRUE(ctrl->hasFocus());
+    };
+    // Ctrl and the key in the tree, once the main window's idle update offers the key's command
+    // there (the route has followed the focus into the tree).
+    const auto ctrlKey = [&](Qt::Key key, int id) {
+        QAction* action = m_app->GetMainFrame()->actions().action(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, 5000)) << id;
+        QTest::keyClick(ctrl, key, Qt::ControlModifier);
+    };
+    // The name dialog of the paste: the name it proposes (the copied cover's), and the new name.
+    std::string proposed;
+    const auto namePaste = [&](const QString& name) {
+        m_dialogs.then<CHyosiNewNameDlg>([&proposed, name](CHyosiNewNameDlg* dlg) {
+            proposed = dlg->nameField()->text().toStdString();
+            testsupport::CommitInto(dlg->nameField(), name);
+            QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
+        });
+    };
+    const auto covers = [&] {
+        std::vector<std::string> names;
+        for (const auto& child : model.FindSpecialRoot(1)->children)
+            names.push_back(child->text);
+        return names;
+    };
+
+    // A click on the node copied and Ctrl+C, a click on the node pasted at and Ctrl+V, the paste named.
+    const auto copyAndPaste = [&](const std::string& from, const std::string& at, const QString& name) {
+        clickNode(from);
+        ctrlKey(Qt::Key_C, app::ID_EDIT_COPY);
+        clickNode(at);
+        namePaste(name);
+        ctrlKey(Qt::Key_V, app::ID_EDIT_PASTE);
+        waitForDialogs();
+    };
+
+    // No cover window open: Ctrl+C on the cover, Ctrl+V on "[表紙]".
+    copyAndPaste("本社表紙", "[表紙]", QStringLiteral("支店表紙"));
+    EXPECT_EQ(proposed, "本社表紙");
+    EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙"}));
+
+    // The first cover's window in front, then a click on the other cover: Ctrl+C copies that one, and
+    // Ctrl+V on a cover pastes it.
+    enterOnCoverNode("本社表紙");
+    cover::CHyosiFrame* open = coverWindow("本社表紙");
+    ASSERT_NE(open, nullptr);
+    bringForward(open);
+    copyAndPaste("支店表紙", "本社表紙", QStringLiteral("営業所表紙"));
+    EXPECT_EQ(proposed, "支店表紙") << "the cover clicked in the tree was copied";
+    EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙", "営業所表紙"}));
+
+    // 編集 > 貼り付け with the cover's window still open, chosen from the tree.
+    clickNode("[表紙]");
+    QMenu* edit = nullptr;
+    for (QAction* top : m_app->GetMainFrame()->menuBar()->actions())
+        if (top->text() == QStringLiteral("編集(&E)"))
+            edit = top->menu();
+    ASSERT_NE(edit, nullptr);
+    namePaste(QStringLiteral("工場表紙"));
+    edit->popup(QPoint(0, 0));
+    Settle();
+    QAction* paste = m_app->GetMainFrame()->actions().action(app::ID_EDIT_PASTE);
+    ASSERT_TRUE(edit->actions().contains(paste));
+    ASSERT_TRUE(paste->isEnabled());
+    edit->setActiveAction(paste);
+    QTest::keyClick(edit, Qt::Key_Return);
+    waitForDialogs();
+    EXPECT_EQ(proposed, "支店表紙");
+    EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙", "営業所表紙", "工場表紙"}));
+    m_prompter.answer(framework::IDNO);
+}

@@ -15,22 +15,39 @@
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
 #include "cover/model/CoverDesign.h"
+#include "files/model/FileOpener.h"
+#include "files/model/OpenRoad.h"
 #include "framework/CommandActions.h"
 #include "framework/MdiWorkspace.h"
+#include "ledgers/MyPropertyPage5.h"
+#include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
+#include "print/EstPrintDlg.h"
+#include "print/KosyuSelectTree.h"
 #include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrintDevices.h"
+#include "print/PrintSelectionModel.h"
+#include "print/PrtKosyuSltDlg.h"
+#include "print/PrtParamPanel.h"
 #include "print/PrtPreview.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "widgets/HyosiNewNameDlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QToolBar>
 
 namespace {
@@ -50,6 +67,29 @@ std::string PdfPageSize(const std::filesystem::path& file)
     return {};
 }
 
+// The text of one page of a PDF.
+QString PdfPageText(const std::filesystem::path& pdf, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), QString::fromStdString(pdf.string()),
+                   QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A paper: DEVMODE code and orientation, the page size pdfinfo gives for it and its page in twips.
+struct Paper
+{
+    int size;
+    int orientation;
+    const char* pdfSize;
+    int width, height;
+};
+constexpr Paper kB5Landscape{13, 2, "729 x 516 pts", 14570, 10318};
+constexpr Paper kA4Portrait{9, 1, "595 x 842 pts (A4)", 11906, 16838};
+
 // The text without blanks, the yen sign as the PDF's text gives it.
 QString WithoutBlanks(QString text)
 {
@@ -60,14 +100,14 @@ QString WithoutBlanks(QString text)
 class CoverPaperEndToEnd : public CoverAppTest
 {
 protected:
-    // An estimate on the standard form group's JIS B5 landscape paper.
-    std::string estimate()
+    // An estimate on the standard form group's paper: JIS B5 landscape unless told.
+    std::string estimate(const std::string& name = "本社 改修.QV1", const Paper& form = kB5Landscape)
     {
-        const std::string file = m_dir.file("本社 改修.QV1").string();
+        const std::string file = m_dir.file(name).string();
         testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=120000\n");
         platform::db::Database::open(file)->execute(
-            "UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2, DefFormGrpName = '標準ﾌｫｰﾑ',"
-            " Date = '2025-06-15T00:00:00'");
+            "UPDATE EstData SET Set_FormSize = " + std::to_string(form.size) + ", Set_FormOrient = " +
+            std::to_string(form.orientation) + ", DefFormGrpName = '標準ﾌｫｰﾑ', Date = '2025-06-15T00:00:00'");
         return file;
     }
 
@@ -101,13 +141,23 @@ protected:
     }
 
     // Ctrl+P in the cover's window: its print dialog, the check before printing (when it asks), and
-    // the page; whether the check asked.
-    bool printCover(cover::CHyosiFrame* frame)
+    // the page; whether the check asked. shown: the dialog's form and paper ("A4 縦 / A4 縦").
+    bool printCover(cover::CHyosiFrame* frame, std::string* shown = nullptr)
     {
         bringForward(frame);
         bool checked = false;
-        m_dialogs.then<cover::CHyosiPrintDlg>(
-            [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
+        m_dialogs.then<cover::CHyosiPrintDlg>([shown](cover::CHyosiPrintDlg* dlg) {
+            if (shown) {
+                const auto text = [dlg](int id) {
+                    auto* label = dialogs::findControl<QLabel>(dlg, id);
+                    return label ? label->text().toStdString() : std::string("?");
+                };
+                using D = cover::CHyosiPrintDlg;
+                *shown = text(D::IDC_FORM_SIZE) + " " + text(D::IDC_FORM_ORIENT) + " / " +
+                         text(D::IDC_PAPER_SIZE) + " " + text(D::IDC_PAPER_ORIENT);
+            }
+            ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT);
+        });
         m_dialogs.then<print::CPrintChkDlg>([&checked](print::CPrintChkDlg* check) {
             checked = true;
             ClickLater(check, print::CPrintChkDlg::IDC_OK);
@@ -128,6 +178,186 @@ protected:
                 texts << QString::fromStdString(item.m_Str);
         return texts;
     }
+
+    // What a cover cut in half loses: the texts filled from the estimate (the date to its day, the
+    // company rows down to TEL and FAX) and the last item of the layout that shows a text.
+    static QStringList wholeCoverTexts(cover::CHyosiFrame* frame)
+    {
+        QStringList texts = linkedTexts(frame);
+        const std::vector<cover::HCtrlData>& items = frame->hyosiDoc()->layout().items;
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (!it->m_Str.empty()) {
+                texts << QString::fromStdString(it->m_Str);
+                break;
+            }
+        return texts;
+    }
+
+    // The PDF printer standing in prints the estimate open now into out-1.pdf, out-2.pdf, ... in turn.
+    void printIntoFiles()
+    {
+        print::CEstCsvDlg::Options options;
+        options.askPath = [this](const std::string&, const std::filesystem::path&,
+                                 const std::string&) -> std::optional<std::filesystem::path> {
+            m_printed.push_back(m_dir.file("out-" + std::to_string(m_printed.size() + 1) + ".pdf"));
+            return m_printed.back();
+        };
+        tree()->printCommands().setOutputOptions(options);
+    }
+
+    // The next file printed, once its print has ended.
+    std::filesystem::path nextPrinted()
+    {
+        const std::size_t count = ++m_printedSeen;
+        print::PrintCommands& commands = tree()->printCommands();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return m_printed.size() >= count && std::filesystem::exists(m_printed.back()) &&
+                       !commands.busy();
+            },
+            10000));
+        return m_printed.size() >= count ? m_printed[count - 1] : std::filesystem::path();
+    }
+
+    // File > 印刷 with the cover of that name as the estimate cover printed (made the standard one in
+    // the print selection window where it is not, "表紙を印刷する" on): the check before printing,
+    // then the estimate into the next file.
+    void printEstimateWith(const std::string& coverName)
+    {
+        m_dialogs.then<print::CEstPrintDlg>([coverName](print::CEstPrintDlg* dlg) {
+            print::CPrtKosyuSltDlg* window = dlg->selectionWindow();
+            ASSERT_NE(window, nullptr);
+            print::PrintSelectionModel& model = window->model();
+            int node = -1;
+            for (int i = 0; i < model.selection().size(); ++i)
+                if (model.selection().node(i).kind == print::SelectionNode::Kind::Cover &&
+                    model.selection().node(i).name == coverName)
+                    node = i;
+            ASSERT_GE(node, 0) << coverName;
+            print::CKosyuSelectTree* tree = window->tree();
+            const QModelIndex index = model.indexOfNode(node);
+            tree->scrollTo(index);
+            const QPoint at = tree->visualRect(index).center();
+            if (!model.selection().node(node).standard) {
+                testsupport::ChooseInNextPopup(QStringLiteral("印刷表紙の指定(&P)"));
+                QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(tree->viewport(), &request);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return model.selection().node(node).standard; }, 5000));
+            }
+            if (!model.selection().node(node).marked) // a click marks it, and covers print
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(model.selection().node(node).marked);
+            ASSERT_TRUE(dlg->panel()->coverCheck()->isChecked());
+            ClickLater(dlg, print::CEstPrintDlg::IDC_PRINT);
+        });
+        m_dialogs.then<print::CPrintChkDlg>(
+            [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
+        m_app->GetMainFrame()->actions().updateAll();
+        m_app->GetMainFrame()->actions().action(app::ID_EST_FILE_PRINT)->trigger();
+        waitForDialogs();
+    }
+
+    // The cover of that name opened from the tree is whole on the paper: its window's page, its print
+    // dialog, the cover printed alone (Ctrl+P), its preview and the estimate printed with it (File >
+    // 印刷), each PDF on that paper with every text a cut cover loses on the cover's page.
+    void expectWholeOn(const std::string& name, const Paper& paper, const std::string& dialogShows)
+    {
+        SCOPED_TRACE(name);
+        enterOnCoverNode(name);
+        cover::CHyosiFrame* frame = coverWindow(name);
+        ASSERT_NE(frame, nullptr);
+        const cover::CoverLayout& layout = frame->hyosiDoc()->layout();
+        EXPECT_EQ(layout.paperSize, paper.size);
+        EXPECT_EQ(layout.orientation, paper.orientation);
+        const std::optional<estdata::PrinterSettings>& page = m_app->printerState().currentPrinter();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->paperSize, paper.size) << "the page the window shows";
+        EXPECT_EQ(page->orientation, paper.orientation) << "the page the window shows";
+        const QStringList texts = wholeCoverTexts(frame);
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_TRUE(texts.last().startsWith(QStringLiteral("FAX"))) << texts.last().toStdString();
+        const auto expectOn = [&](const std::filesystem::path& pdf, int pageNo) {
+            EXPECT_EQ(PdfPageSize(pdf), paper.pdfSize);
+            const QString text = PdfPageText(pdf, pageNo);
+            const QString flat = WithoutBlanks(text);
+            for (const QString& t : texts)
+                EXPECT_TRUE(flat.contains(WithoutBlanks(t))) << t.toStdString() << "\n" << text.toStdString();
+        };
+
+        std::string shown;
+        printCover(frame, &shown);
+        EXPECT_EQ(shown, dialogShows);
+        expectOn(nextPrinted(), 1);
+
+        // The cover's preview (File > 表紙の印刷プレビュー, the cover's field focused) shows the same page.
+        bringForward(frame);
+        testsupport::FocusField(frame->inputView()->editor());
+        m_dialogs.then<cover::CHyosiPrintDlg>(
+            [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
+        m_app->GetMainFrame()->actions().updateAll();
+        m_app->GetMainFrame()->actions().action(app::ID_EST_FILE_PRINT_PREVIEW_K)->trigger();
+        waitForDialogs();
+        print::PrintCommands& commands = tree()->printCommands();
+        print::CPrtPreview* preview = commands.preview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->metrics().pageWidth, paper.width);
+        EXPECT_EQ(preview->metrics().pageHeight, paper.height);
+        preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !commands.preview() && !commands.busy(); }, 5000));
+
+        bringForward(frame);
+        printEstimateWith(name);
+        expectOn(nextPrinted(), 1);
+
+        QPointer<framework::ChildFrame> gone = frame;
+        frame->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+        Settle();
+    }
+
+    // The estimate opened, the cover on the clipboard pasted at its "[表紙]" from the tree's menu under
+    // that name and found whole on the paper (expectWholeOn); the estimate closed unsaved.
+    void pasteAndExpectWhole(const std::string& file, const std::string& name, const Paper& paper,
+                             const std::string& dialogShows)
+    {
+        ASSERT_EQ(m_app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
+        printIntoFiles();
+        nameNextCover(QString::fromStdString(name));
+        chooseInTreeMenu("[表紙]", QStringLiteral("貼り付け(&P)\tCtrl+V"));
+        waitForDialogs();
+        expectWholeOn(name, paper, dialogShows);
+        m_prompter.answer(framework::IDNO); // not saved
+        m_app->GetMainFrame()->CloseEstimate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
+    }
+
+    // A right click on the node of that text under "[表紙]" ("[表紙]" itself for the covers' node) and
+    // the entry of the tree's menu.
+    void chooseInTreeMenu(const std::string& node, const QString& entry)
+    {
+        tree::EstTreeModel& model = tree()->model();
+        const tree::TreeNode* root = model.FindSpecialRoot(1);
+        ASSERT_NE(root, nullptr);
+        const tree::TreeNode* target = node == "[表紙]" ? root : nullptr;
+        for (const auto& child : root->children)
+            if (child->text == node)
+                target = child.get();
+        ASSERT_NE(target, nullptr) << node;
+        CEstTreeCtrl* ctrl = tree()->treeCtrl();
+        ctrl->expand(model.indexOf(root));
+        const QModelIndex index = model.indexOf(target);
+        ctrl->scrollTo(index);
+        const QPoint at = ctrl->visualRect(index).center();
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, at);
+        testsupport::ChooseInNextPopup(entry);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, ctrl->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(ctrl->viewport(), &request);
+        Settle();
+    }
+
+    std::vector<std::filesystem::path> m_printed;
+    std::size_t m_printedSeen = 0;
 };
 
 TEST_F(CoverPaperEndToEnd, WithoutASystemPrinterACoverPrintedAloneIsOnItsFormsPaper)
@@ -280,6 +510,85 @@ TEST_F(CoverPaperEndToEnd, TheDesignerPrintsAMasterThroughThePdfPrinter)
     EXPECT_EQ(PdfPageSize(second), "729 x 516 pts");
     for (const auto& box : m_prompter.shown())
         EXPECT_EQ(box.text.find("使用できません"), std::string::npos) << box.text;
+}
+
+// A cover copied in the tree of an A4 portrait estimate and pasted into a JIS B5 landscape one, and a
+// master of B5 landscape copied in 表紙マスター選択 and pasted into an A4 portrait estimate: each is laid
+// out on the master of the estimate's own paper, and its window, its print alone and the estimate's
+// print all stand on that paper, whole.
+TEST_F(CoverPaperEndToEnd, APastedCoverIsWholeOnThePaperOfTheEstimateItIsPastedInto)
+{
+    m_printers.m_installed = false;     // the PDF printer stands in
+    m_prompter.answer(framework::IDOK); // the note on the missing default printer
+    const std::string a4 = estimate("支店 新築.QV1", kA4Portrait);
+    const std::string b5 = estimate("本社 改修.QV1", kB5Landscape);
+    start({"-EDIT"}); // 表紙マスター選択 is the developer's
+    ASSERT_EQ(m_app->openRoad().Open(a4, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
+
+    // The A4 estimate's cover, copied from the tree's menu; the estimate closed unsaved.
+    cover::CHyosiFrame* made = makeCover(QStringLiteral("CovA4"));
+    ASSERT_NE(made, nullptr);
+    made->close();
+    Settle();
+    chooseInTreeMenu("CovA4", QStringLiteral("コピー(&C)\tCtrl+C"));
+    m_prompter.answer(framework::IDNO); // not saved
+    m_app->GetMainFrame()->CloseEstimate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
+
+    // Pasted into the B5 estimate.
+    pasteAndExpectWhole(b5, "CovA4", kB5Landscape, "B5 横 / B5 (JIS) 横");
+
+    // The B5 landscape master copied in 表紙マスター選択, pasted into the A4 estimate.
+    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+        ChooseLine(dlg, QStringLiteral("見積書表紙_B5_横"));
+        QTreeWidget* list = dlg->list();
+        const QPoint at = list->visualItemRect(list->currentItem()).center();
+        testsupport::ChooseInNextPopup(QStringLiteral("コピー(&C)"));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &request);
+        ClickLater(dlg, 2); // ｷｬﾝｾﾙ
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::ID_EDIT_COVER_MASTER)->trigger();
+    waitForDialogs();
+    pasteAndExpectWhole(a4, "見積書表紙", kA4Portrait, "A4 縦 / A4 縦");
+}
+
+// A cover made on JIS B5 landscape stays whole when the estimate's form becomes A4 portrait in
+// 見積書の設定 > 印刷設定: its window, its print alone and the estimate's print are A4 portrait.
+TEST_F(CoverPaperEndToEnd, AfterTheFormChangesACoverIsWholeOnTheNewPaper)
+{
+    m_printers.m_installed = false;
+    m_prompter.answer(framework::IDOK);
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    printIntoFiles();
+    cover::CHyosiFrame* made = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(made, nullptr);
+    made->close();
+    Settle();
+
+    m_dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* sheet) {
+        QTabBar* tabs = sheet->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+        ledgers::CMyPropertyPage5* page = sheet->printPage();
+        page->formSize()->setFocus();
+        QTest::keyClick(page->formSize(), Qt::Key_Up); // A4
+        page->orientation()->setFocus();
+        QTest::keyClick(page->orientation(), Qt::Key_Up); // 縦
+        ASSERT_EQ(page->formSize()->currentText(), QStringLiteral("A4"));
+        ASSERT_EQ(page->orientation()->currentText(), QStringLiteral("縦"));
+        auto* box = sheet->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        QMetaObject::invokeMethod(box->button(QDialogButtonBox::Ok), "click", Qt::QueuedConnection);
+    });
+    m_app->GetMainFrame()->actions().updateAll();
+    m_app->GetMainFrame()->actions().action(app::IDM_ESTTREESYSTEMSET)->trigger();
+    waitForDialogs();
+    ASSERT_EQ(tree()->estDoc()->settings().FormSize, 9);
+    expectWholeOn("本社表紙", kA4Portrait, "A4 縦 / A4 縦");
+    m_prompter.answer(framework::IDNO);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cover/model/HyosiDataSet.h"
 #include "cover/model/HyosiTablSet.h"
 #include "data/JetText.h"
+#include "data/PrinterSettings.h"
 #include "platform/db/Transaction.h"
 #include "settings/HelperFunctions.h"
 
@@ -47,6 +48,20 @@ void readItems(CoverLayout& layout, const std::string& file, long tableId, estda
         layout.items.push_back(HCtrlData::FromRow(items));
 }
 
+// The paper of a layout row: its own where it names a standard paper and an orientation, else fallback.
+CoverPaper rowPaper(const CHyosiTablSet& row, const CoverPaper& fallback)
+{
+    if (estdata::IsStandardPaper(row.m_PaperSize) && (row.m_Orientation == 1 || row.m_Orientation == 2))
+        return {row.m_PaperSize, row.m_Orientation};
+    return fallback;
+}
+
+void takePaper(CoverLayout& layout, const CoverPaper& paper)
+{
+    layout.paperSize = paper.paperSize;
+    layout.orientation = paper.orientation;
+}
+
 // One stored row of an estimate's cover, as the overlay needs it.
 struct StoredRow
 {
@@ -70,6 +85,32 @@ std::string MasterRowName(const std::string& masterName, int paperSize, int orie
         orient = "横";
     }
     return masterName + "_" + size + "_" + orient;
+}
+
+CoverPaper FormPaper(int formSize, int formOrient)
+{
+    if (formSize == estdata::kPaperA4 || formSize == estdata::kPaperJisB5)
+        return {formSize, formOrient == 1 ? 1 : 2};
+    return {};
+}
+
+CoverPaper EstimateCoverPaper(estdata::RecordsetHost& host, const std::string& file, const std::string& cover,
+                              const std::string& formDatabasePath, int formSize, int formOrient)
+{
+    const CoverPaper form = FormPaper(formSize, formOrient);
+    CHyosiTablSet own(host);
+    own.SetReadOnly(true);
+    own.OpenFile(file);
+    if (!own.FindName(cover))
+        return form;
+    if (!own.m_MstPath.empty()) {
+        CHyosiTablSet master(host);
+        master.SetReadOnly(true);
+        master.OpenFile(formDatabasePath);
+        if (master.FindName(MasterRowName(own.m_MstPath, formSize, formOrient)))
+            return rowPaper(master, form);
+    }
+    return rowPaper(own, form);
 }
 
 std::string StoredRowCriteria(const std::string& name, int type, int itemNo)
@@ -114,11 +155,15 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
                               framework::MB_OK);
         return LoadStoredLayout(file, cover);
     }
+    // The layout and the paper come from one row (EstimateCoverPaper): the master row of the form,
+    // else the cover's own copy.
+    const CoverPaper formPaper = FormPaper(settings.FormSize, settings.FormOrient);
     const std::string rowName = MasterRowName(own.m_MstPath, settings);
     CHyosiTablSet master(m_host);
     master.OpenFile(m_formDb);
-    if (!master.FindName(rowName)) {
+    if (own.m_MstPath.empty() || !master.FindName(rowName)) {
         const std::string masterName = own.m_MstPath;
+        const CoverPaper ownPaper = rowPaper(own, formPaper);
         own.Close();
         master.Close();
         m_prompter.MessageBox("表紙ﾌｫｰﾑ[[HyosiName]=" + estdata::JetQuote(rowName) +
@@ -126,8 +171,10 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
                               "ﾌｫｰﾑｴﾗｰ", framework::MB_OK);
         CoverLayout layout = LoadStoredLayout(file, cover);
         // The cover still belongs to the master it was made from (its own name is no master's).
-        if (layout.found)
+        if (layout.found) {
             layout.masterName = masterName;
+            takePaper(layout, ownPaper);
+        }
         return layout;
     }
 
@@ -135,6 +182,7 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
     layout.name = cover;
     layout.masterName = own.m_MstPath;
     takeRow(layout, own);
+    takePaper(layout, rowPaper(master, formPaper));
     const long masterTable = master.m_TableID;
     master.Close();
 

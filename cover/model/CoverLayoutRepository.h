@@ -26,12 +26,13 @@ public:
     // An estimate's cover: the layout of its master in the form database, for the paper and
     // orientation of the settings (MasterRowName), with the values the estimate stores for its input
     // items (their rows found as StoredRowCriteria finds them) laid over it. The layout takes the grid,
-    // type, paper and master name of the estimate's own row. With fill, every item is run through
+    // type and master name of the estimate's own row and the paper of the master row
+    // (EstimateCoverPaper: the paper the layout is drawn for). With fill, every item is run through
     // FillCoverField and a filled text that differs from the estimate's own row of the item is written
     // back (one transaction; an unnamed item that is no input item writes nothing; a file that cannot
     // be written is left alone). A missing cover
     // row or master row is told through the prompter, and the layout the estimate stores is loaded
-    // instead (without field texts).
+    // instead (without field texts), on its own row's paper.
     CoverLayout LoadEstimateCover(const std::string& file, const std::string& cover,
                                   const settings::EstSetData& settings, const CoverFieldSnapshot* fill);
     // The layout stored under cover in file: found false (and no items) when there is none. The master
@@ -87,6 +88,29 @@ private:
 // the paper table (a paper it does not name: "B5", "横"), in every form group.
 std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings);
 std::string MasterRowName(const std::string& masterName, int paperSize, int orientation);
+
+// The paper a cover is laid out and printed on (DEVMODE code; orientation 1 portrait, 2 landscape).
+struct CoverPaper
+{
+    int paperSize = 13;
+    int orientation = 2;
+
+    bool operator==(const CoverPaper&) const = default;
+};
+
+// The paper MasterRowName names for the estimate's form paper: A4 or B5 of the form, JIS B5 landscape
+// for a paper it does not name.
+CoverPaper FormPaper(int formSize, int formOrient);
+
+// The paper an estimate's cover is drawn on: that of the row its layout comes from, so that the layout
+// is whole on it. The layout is the master row for the estimate's form (MasterRowName of the cover's
+// MstPath) where the form database has it, whatever paper the cover's own row was made or pasted on;
+// else it is the copy the cover's own row stores. The row's paper where it names a standard one, else
+// the form's (FormPaper); the form's too when the estimate has no such cover. The window
+// (LoadEstimateCover), the cover printed alone and the estimate's print take the layout from the same
+// row. Database errors propagate as DbException.
+CoverPaper EstimateCoverPaper(estdata::RecordsetHost& host, const std::string& file, const std::string& cover,
+                              const std::string& formDatabasePath, int formSize, int formOrient);
 
 // The criteria (to be joined with the cover's TableID) that find an item's own row among the rows a
 // cover stores: its Name and Type. An item without a name (the designer allows them) is found by its

@@ -1,9 +1,8 @@
 // CoverJob: the job of one cover sheet.
 #include "print/model/CoverJob.h"
 
-#include "cover/model/HyosiTablSet.h"
-#include "data/PrinterSettings.h"
 #include "platform/text/Format.h"
+#include "print/model/FormDatabase.h"
 #include "print/model/PrintDialogLogic.h"
 
 #include <algorithm>
@@ -18,15 +17,8 @@ std::string CoverParamName(const std::string& coverName)
 CoverPaper CoverPaperOf(estdata::RecordsetHost& host, const std::string& path, const std::string& coverName,
                         const settings::EstSetData& settings)
 {
-    cover::CHyosiTablSet row(host);
-    row.SetReadOnly(true);
-    row.OpenFile(path);
-    if (row.FindName(coverName) && estdata::IsStandardPaper(row.m_PaperSize) &&
-        (row.m_Orientation == 1 || row.m_Orientation == 2))
-        return {row.m_PaperSize, row.m_Orientation};
-    if (settings.FormSize == estdata::kPaperA4 || settings.FormSize == estdata::kPaperJisB5)
-        return {settings.FormSize, settings.FormOrient == 1 ? 1 : 2};
-    return {};
+    return cover::EstimateCoverPaper(host, path, coverName, FormDatabasePath(host).string(),
+                                     settings.FormSize, settings.FormOrient);
 }
 
 PrintSelection CoverSelection(estdata::RecordsetHost& host, const std::string& path,

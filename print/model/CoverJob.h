@@ -3,6 +3,7 @@
 // parameters that is the job's own: the estimate window's parameters are never changed by it.
 #pragma once
 
+#include "cover/model/CoverLayoutRepository.h"
 #include "print/model/PageComposer.h"
 
 #include <string>
@@ -23,19 +24,11 @@ struct CoverJobRequest
 // The name the cover's parameters and printer are kept under in the file's PrintData: "表紙_<cover>".
 std::string CoverParamName(const std::string& coverName);
 
-// The paper a cover is laid out and printed on (DEVMODE code; orientation 1 portrait, 2 landscape).
-struct CoverPaper
-{
-    int paperSize = 13;
-    int orientation = 2;
+using CoverPaper = cover::CoverPaper;
 
-    bool operator==(const CoverPaper&) const = default;
-};
-
-// The paper of the cover: its row's (the paper of the master it was made from, the page its window
-// shows); for a row without a standard paper (or none), the paper of the master row the estimate's
-// form names (A4 or B5 of the form, else B5 landscape, as cover::MasterRowName names it). Database
-// errors propagate as DbException.
+// The paper the cover is laid out and printed on: that of the row its layout comes from
+// (cover::EstimateCoverPaper with the form database and the estimate's form), the page its window
+// shows. Database errors propagate as DbException.
 CoverPaper CoverPaperOf(estdata::RecordsetHost& host, const std::string& path, const std::string& coverName,
                         const settings::EstSetData& settings);
 
