@@ -57,11 +57,12 @@ CHyosiPrintDlg::CHyosiPrintDlg(print::EstimateWindow& window, int mode, const se
     SetDialogValues(m_block);
     m_block.PrtOrigin = print::kPrintOriginCover;
 
-    // The paper the cover is laid out and printed on: the form's, in every form group (the layout row
-    // of cover::MasterRowName).
+    // The paper the cover is laid out and printed on: the form's, the continuous stationery's own on its
+    // group (the layout row of cover::MasterRowName).
     const settings::EstSetData& est = m_window.settings();
-    m_formSize->setText(QString::fromStdString(print::FormSizeName(est.FormSize)));
-    m_formOrient->setText(QString::fromStdString(print::FormOrientationName(est.FormOrient)));
+    const estdata::FormSheet sheet = estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+    m_formSize->setText(QString::fromStdString(print::FormSizeName(sheet.paperSize)));
+    m_formOrient->setText(QString::fromStdString(print::FormOrientationName(sheet.orientation)));
     m_formName->setText(QString::fromStdString(est.DefFormGrpName));
 
     std::string caption = "表紙";

@@ -44,6 +44,24 @@ constexpr bool IsStandardPaper(int code)
     return false;
 }
 
+// The form group of the continuous stationery: its forms (and its covers' masters) are laid out for
+// JIS B5 landscape, whatever the estimate's form size (which the settings hold at A4 for it).
+inline constexpr const char* kContinuousFormGroup = "専用連続用紙ﾌｫｰﾑ";
+
+// The paper an estimate's pages are laid out for: its form size and orientation, JIS B5 landscape on
+// the continuous stationery's group. What the stand-in PDF printer takes, so that a page is whole.
+struct FormSheet
+{
+    int paperSize = kPaperJisB5;
+    int orientation = 2; // 1 portrait, 2 landscape
+};
+inline FormSheet FormSheetOf(const std::string& formGroup, int formSize, int formOrient)
+{
+    if (formGroup == kContinuousFormGroup)
+        return {kPaperJisB5, 2};
+    return {formSize, formOrient};
+}
+
 struct PrinterSettings
 {
     std::string driver; // DEVNAMES driver name (may be empty)

@@ -124,6 +124,7 @@ CMyPropertyPage5::CMyPropertyPage5(CSysSetPropSheet& sheet) : SheetPage(sheet, "
     connect(m_simple, &QCheckBox::toggled, this, [this] { applySimpleMode(); });
     connect(m_size, &QComboBox::currentIndexChanged, this, [this] { showPaper(); });
     connect(m_orient, &QComboBox::currentIndexChanged, this, [this] { showPaper(); });
+    connect(m_group, &QComboBox::currentIndexChanged, this, [this] { showPaper(); });
     connect(m_editUchiwake, &QPushButton::clicked, this, [this] { EditCaptions(1, 0); });
     connect(m_editTotal, &QPushButton::clicked, this, [this] { EditCaptions(2, 0); });
     connect(m_uchiwake, &QTreeWidget::itemDoubleClicked, this,
@@ -223,8 +224,10 @@ void CMyPropertyPage5::showPaper()
     m_paperOrient->clear();
     if (m_printerName->text().isEmpty())
         return;
+    const estdata::FormSheet sheet = estdata::FormSheetOf(
+        m_group->currentText().toStdString(), m_size->currentData().toInt(), m_orient->currentData().toInt());
     const std::optional<estdata::PrinterSettings> printer =
-        services().printers.PrinterForForm(m_size->currentData().toInt(), m_orient->currentData().toInt());
+        services().printers.PrinterForForm(sheet.paperSize, sheet.orientation);
     if (!printer)
         return;
     std::string paper, orient;

@@ -319,10 +319,13 @@ bool CEstPrintDlg::confirmPrint(bool preview)
         return true;
     if (preview) {
         // The preview shows the page as the printer would print it: it asks only when the printer's
-        // paper or orientation is not the form's, where the page would be cut.
+        // paper or orientation is not the one the form's pages are laid out for, where the page would
+        // be cut.
         const std::optional<estdata::PrinterSettings>& printer = services.printers.currentPrinter();
         const settings::EstSetData& est = m_window.settings();
-        if (!printer || PrinterFitsForm(*printer, est.FormSize, est.FormOrient))
+        const estdata::FormSheet sheet =
+            estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+        if (!printer || PrinterFitsForm(*printer, sheet.paperSize, sheet.orientation))
             return true;
     }
     CPrintChkDlg check(services.settings.Sys().Option.ShowToolTip == 1, this);

@@ -113,8 +113,7 @@ int PrintCommands::RunPrintDialog(bool preview, const Origin& origin, PrintSelec
         return DialogCancel;
     }
     // The stand-in PDF printer prints on the form's paper: preview and print show the whole form.
-    const settings::EstSetData& est = m_window.settings();
-    services.printers.FitStandInToForm(est.FormSize, est.FormOrient);
+    fitStandInToForm();
     CEstPrintDlg::Request request;
     request.preview = preview;
     request.origin = origin.kind == 1 ? 1 : 0;
@@ -321,11 +320,17 @@ void PrintCommands::SaveAsPdf(const Origin& origin)
     exportFile(true, origin);
 }
 
+void PrintCommands::fitStandInToForm()
+{
+    const settings::EstSetData& est = m_window.settings();
+    const estdata::FormSheet sheet = estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+    m_window.windowServices().printers.FitStandInToForm(sheet.paperSize, sheet.orientation);
+}
+
 void PrintCommands::exportFile(bool pdf, const Origin& origin)
 {
     services::WindowServices& services = m_window.windowServices();
-    const settings::EstSetData& est = m_window.settings();
-    services.printers.FitStandInToForm(est.FormSize, est.FormOrient);
+    fitStandInToForm();
     CEstCsvDlg::Options options = m_outputOptions;
     options.origin = origin.kind == 1 ? 1 : 0;
     options.kosyuId = origin.kosyuId;

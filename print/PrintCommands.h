@@ -109,6 +109,9 @@ private:
     // The folder the exports use: the last one chosen, else the data folder of the settings.
     std::filesystem::path exportFolder() const;
     void warnOfStandardGroup();
+    // Gives the stand-in PDF printer the paper the estimate's pages are laid out for
+    // (estdata::FormSheetOf), so that preview, print and PDF show them whole.
+    void fitStandInToForm();
     void saveParams();
     void exportFile(bool pdf, const Origin& origin);
     void previewEnded();

@@ -14,6 +14,7 @@
 #include "platform/registry/Profile.h"
 #include "services/WindowMap.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PdfFiles.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeView.h"
@@ -34,6 +35,8 @@
 
 namespace covere2e {
 
+using testsupport::PdfText;
+
 // Clicks the dialog's control once the dialog runs its own loop.
 inline void ClickLater(QWidget* dialog, int id)
 {
@@ -51,15 +54,6 @@ inline void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
     QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
                       dialog->list()->visualItemRect(found.front()).center());
     ASSERT_TRUE(found.front()->isSelected());
-}
-
-inline QString PdfText(const std::filesystem::path& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Lets the events that are waiting run, and those they post.

@@ -33,6 +33,7 @@
 #include "print/PrtParamPanel.h"
 #include "print/PrtPreview.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/PdfFiles.h"
 #include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -53,6 +54,8 @@
 #include <QToolButton>
 
 namespace {
+
+using testsupport::PdfPages;
 
 using namespace covere2e;
 
@@ -155,16 +158,6 @@ protected:
         return value ? std::optional<std::string>(value->toText()) : std::nullopt;
     }
 };
-
-int PdfPages(const std::filesystem::path& file)
-{
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"),
-               {QStringLiteral("--show-npages"), QString::fromStdString(file.string())});
-    if (!qpdf.waitForFinished(20000))
-        return -1;
-    return qpdf.readAllStandardOutput().trimmed().toInt();
-}
 
 TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAndItsToolbar)
 {

@@ -26,6 +26,7 @@
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PdfFiles.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
 #include "tree/EstTreeDoc.h"
@@ -47,6 +48,8 @@
 
 namespace {
 
+using testsupport::PdfPages;
+
 using namespace covere2e;
 
 constexpr int ID_HYOSINEWMAKE = 32851;
@@ -60,15 +63,6 @@ void EnterName(CHyosiNewNameDlg* dialog, const QString& name)
     commit.setCommitString(name);
     QApplication::sendEvent(dialog->nameField(), &commit);
     QMetaObject::invokeMethod(dialog->okButton(), "click", Qt::QueuedConnection);
-}
-
-int PdfPages(const std::filesystem::path& file)
-{
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--show-npages", QString::fromStdString(file.string())});
-    if (!qpdf.waitForFinished(20000))
-        return -1;
-    return qpdf.readAllStandardOutput().trimmed().toInt();
 }
 
 class CoverEndToEndTest : public CoverAppTest

@@ -32,6 +32,7 @@
 #include "print/PrtParamPanel.h"
 #include "print/PrtPreview.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/PdfFiles.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
@@ -52,32 +53,9 @@
 
 namespace {
 
+using testsupport::PdfPageSize;
+
 using namespace covere2e;
-
-// The "Page size" line of pdfinfo for the first page ("729 x 516 pts": JIS B5 landscape).
-std::string PdfPageSize(const std::filesystem::path& file)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())});
-    if (!info.waitForFinished(20000))
-        return {};
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
-        if (line.startsWith("Page size:"))
-            return line.mid(10).trimmed().toStdString();
-    return {};
-}
-
-// The text of one page of a PDF.
-QString PdfPageText(const std::filesystem::path& pdf, int page)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                   QStringLiteral("-l"), QString::number(page), QString::fromStdString(pdf.string()),
-                   QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A paper: DEVMODE code and orientation, the page size pdfinfo gives for it and its page in twips.
 struct Paper
@@ -278,7 +256,7 @@ protected:
         EXPECT_TRUE(texts.last().startsWith(QStringLiteral("FAX"))) << texts.last().toStdString();
         const auto expectOn = [&](const std::filesystem::path& pdf, int pageNo) {
             EXPECT_EQ(PdfPageSize(pdf), paper.pdfSize);
-            const QString text = PdfPageText(pdf, pageNo);
+            const QString text = PdfText(pdf, pageNo);
             const QString flat = WithoutBlanks(text);
             for (const QString& t : texts)
                 EXPECT_TRUE(flat.contains(WithoutBlanks(t))) << t.toStdString() << "\n" << text.toStdString();

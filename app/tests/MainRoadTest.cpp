@@ -15,6 +15,7 @@
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/PdfFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -27,6 +28,9 @@
 #include <sstream>
 
 namespace {
+
+using testsupport::PdfPageSize;
+using testsupport::PdfText;
 
 namespace fs = std::filesystem;
 using programrun::Outcome;
@@ -138,15 +142,6 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
-QString PdfText(const fs::path& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QByteArray Digest(const fs::path& file)
 {
     QFile in(QString::fromStdString(file.string()));
@@ -171,18 +166,6 @@ settings::EstSetData SettingsOf(const fs::path& file)
         }
     }
     return settings;
-}
-
-// The "Page size" line of pdfinfo for the first page ("729 x 516 pts": JIS B5 landscape).
-std::string PdfPageSize(const fs::path& file)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())});
-    EXPECT_TRUE(info.waitForFinished(60000));
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
-        if (line.startsWith("Page size:"))
-            return line.mid(10).trimmed().toStdString();
-    return {};
 }
 
 // A text as a PDF's text gives it: without blanks, the full-width yen as the yen sign.

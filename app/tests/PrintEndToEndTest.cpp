@@ -29,6 +29,7 @@
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PdfFiles.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -53,6 +54,10 @@
 #include <vector>
 
 namespace {
+
+using testsupport::PdfPagePoints;
+using testsupport::PdfPages;
+using testsupport::PdfPageSize;
 
 constexpr int ID_EST_FILE_PRINT = 32847;
 constexpr int ID_EST_FILE_PRINT_PREVIEW = 32848;
@@ -141,28 +146,6 @@ std::unique_ptr<app::CQvxm4WApp> StartOn(const testsupport::TempDir& dir, framew
     EXPECT_TRUE(app->InitInstance({file}));
     EXPECT_TRUE(app->GetMainFrame() && ShowFirstStartFrame(app->GetMainFrame(), 1000, 700));
     return app;
-}
-
-int PdfPages(const std::filesystem::path& file)
-{
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--show-npages", QString::fromStdString(file.string())});
-    if (!qpdf.waitForFinished(20000))
-        return -1;
-    return qpdf.readAllStandardOutput().trimmed().toInt();
-}
-
-// The "Page size" line of pdfinfo for the first page ("729 x 516 pts": JIS B5 landscape).
-std::string PdfPageSize(const std::filesystem::path& file)
-{
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(file.string())});
-    if (!info.waitForFinished(20000))
-        return {};
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
-        if (line.startsWith("Page size:"))
-            return line.mid(10).trimmed().toStdString();
-    return {};
 }
 
 std::string Lines(const std::string& prefix, int count)
@@ -467,15 +450,23 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
     };
     commands.setOutputOptions(options);
 
+    // The paper the stand-in prints and exports on, as the settings page shows it and as pdfinfo gives
+    // it: the form's, and the continuous stationery's own (JIS B5 landscape, what its forms are laid out
+    // for) on its group, so that no page is cut.
     struct Case
     {
         const char* group;
         int size, orientation;
+        const char* paper;
+        const char* pdfPage;
     };
     const Case cases[] = {
-        {"標準ﾌｫｰﾑ", estdata::kPaperA4, 1},         {"標準ﾌｫｰﾑ", estdata::kPaperA4, 2},
-        {"標準ﾌｫｰﾑ", estdata::kPaperJisB5, 1},      {"標準ﾌｫｰﾑ", estdata::kPaperJisB5, 2},
-        {"専用連続用紙ﾌｫｰﾑ", estdata::kPaperA4, 1}, {"専用連続用紙ﾌｫｰﾑ", estdata::kPaperA4, 2},
+        {"標準ﾌｫｰﾑ", estdata::kPaperA4, 1, "A4 縦", "595 x 842"},
+        {"標準ﾌｫｰﾑ", estdata::kPaperA4, 2, "A4 横", "842 x 595"},
+        {"標準ﾌｫｰﾑ", estdata::kPaperJisB5, 1, "B5 縦", "516 x 729"},
+        {"標準ﾌｫｰﾑ", estdata::kPaperJisB5, 2, "B5 横", "729 x 516"},
+        {"専用連続用紙ﾌｫｰﾑ", estdata::kPaperA4, 1, "B5 横", "729 x 516"},
+        {"専用連続用紙ﾌｫｰﾑ", estdata::kPaperA4, 2, "B5 横", "729 x 516"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.size) + " " +
@@ -485,6 +476,8 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
             page->formSize()->setCurrentIndex(page->formSize()->findData(c.size));
             page->orientation()->setCurrentIndex(page->orientation()->findData(c.orientation));
             page->formGroup()->setCurrentIndex(page->formGroup()->findText(QString::fromUtf8(c.group)));
+            EXPECT_EQ(page->paperName()->text() + " " + page->paperOrientation()->text(),
+                      QString::fromUtf8(c.paper));
         }));
         const settings::EstSetData& est = view->estDoc()->settings();
         ASSERT_EQ(est.DefFormGrpName, c.group);
@@ -499,6 +492,7 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
         const int counted = commands.lastPageCount();
         EXPECT_GE(counted, 2);
         EXPECT_EQ(PdfPages(named), counted);
+        EXPECT_EQ(PdfPagePoints(named), c.pdfPage);
 
         // The preview from the same dialog shows them.
         WhenModal<print::CEstPrintDlg>(
@@ -520,6 +514,7 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
         EXPECT_EQ(prompter.shown().back().text, "ＰＤＦ形式保存は正常終了しました");
         ASSERT_FALSE(named.empty());
         EXPECT_EQ(PdfPages(named), counted);
+        EXPECT_EQ(PdfPagePoints(named), c.pdfPage);
         named.clear();
     }
 

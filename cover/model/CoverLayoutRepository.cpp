@@ -74,7 +74,9 @@ struct StoredRow
 
 std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings)
 {
-    return MasterRowName(masterName, settings.FormSize, settings.FormOrient);
+    const estdata::FormSheet sheet =
+        estdata::FormSheetOf(settings.DefFormGrpName, settings.FormSize, settings.FormOrient);
+    return MasterRowName(masterName, sheet.paperSize, sheet.orientation);
 }
 
 std::string MasterRowName(const std::string& masterName, int paperSize, int orientation)
@@ -157,7 +159,9 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
     }
     // The layout and the paper come from one row (EstimateCoverPaper): the master row of the form,
     // else the cover's own copy.
-    const CoverPaper formPaper = FormPaper(settings.FormSize, settings.FormOrient);
+    const estdata::FormSheet sheet =
+        estdata::FormSheetOf(settings.DefFormGrpName, settings.FormSize, settings.FormOrient);
+    const CoverPaper formPaper = FormPaper(sheet.paperSize, sheet.orientation);
     const std::string rowName = MasterRowName(own.m_MstPath, settings);
     CHyosiTablSet master(m_host);
     master.OpenFile(m_formDb);

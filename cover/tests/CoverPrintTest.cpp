@@ -20,6 +20,7 @@
 #include "testsupport/AccessKeys.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PdfFiles.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 #include "widgets/DialogControls.h"
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::PdfPages;
 
 using cover::CHyosiPrintDlg;
 using cover::CoverPrintCommands;
@@ -107,15 +110,6 @@ public:
     }
     int printCommands = 0;
 };
-
-int PdfPages(const std::filesystem::path& file)
-{
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--show-npages", QString::fromStdString(file.string())});
-    if (!qpdf.waitForFinished(20000))
-        return -1;
-    return qpdf.readAllStandardOutput().trimmed().toInt();
-}
 
 template <typename T = QWidget> T* Control(QWidget* dialog, int id)
 {
@@ -203,9 +197,10 @@ TEST_F(CoverPrintTest, TheDialogShowsTheFormAndItsCaptionByFileAndMode)
         {"標準ﾌｫｰﾑ", 13, 2, 1, framework::FileKind::Estimate, 1, "表紙印刷ﾌﾟﾚﾋﾞｭｰ設定 :簡易 [E-1]:事務所改修",
          "B5", "横"},
         {"標準ﾌｫｰﾑ", 13, 1, 1, framework::FileKind::Master, 0, "表紙印刷設定 [E-1]:事務所改修", "B5", "縦"},
-        // The continuous form's cover is laid out and printed on the form's paper, and says so.
-        {"専用連続用紙ﾌｫｰﾑ", 9, 1, 0, framework::FileKind::Estimate, 0, "表紙印刷設定 [E-1]:事務所改修", "A4",
-         "縦"},
+        // The continuous stationery's cover is laid out and printed on the stationery's own paper, and
+        // says so.
+        {"専用連続用紙ﾌｫｰﾑ", 9, 1, 0, framework::FileKind::Estimate, 0, "表紙印刷設定 [E-1]:事務所改修", "B5",
+         "横"},
     };
     FakeWindow& window = m_tree->window;
     for (const Case& c : cases) {

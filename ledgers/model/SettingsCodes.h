@@ -2,6 +2,8 @@
 // half of each page, so that every encoding can be checked without windows.
 #pragma once
 
+#include "data/PrinterSettings.h"
+
 #include <string>
 
 namespace ledgers {
@@ -91,7 +93,7 @@ struct PrintLeaveDecision
     const char* printerNote = nullptr; // the printer's note or warning (null: none), shown first
     const char* formError = nullptr;   // the form-group error (null: none); the page is not left
 };
-inline constexpr const char* kContinuousFormGroup = "専用連続用紙ﾌｫｰﾑ";
+inline constexpr const char* kContinuousFormGroup = estdata::kContinuousFormGroup;
 inline constexpr const char* kPrinterUnusableText =
     "現在選択されているプリンター(%s)は使用できません。\nプリンターの設定を行ってください。";
 inline constexpr const char* kFormSizeErrorText =

@@ -17,8 +17,10 @@ std::string CoverParamName(const std::string& coverName)
 CoverPaper CoverPaperOf(estdata::RecordsetHost& host, const std::string& path, const std::string& coverName,
                         const settings::EstSetData& settings)
 {
-    return cover::EstimateCoverPaper(host, path, coverName, FormDatabasePath(host).string(),
-                                     settings.FormSize, settings.FormOrient);
+    const estdata::FormSheet sheet =
+        estdata::FormSheetOf(settings.DefFormGrpName, settings.FormSize, settings.FormOrient);
+    return cover::EstimateCoverPaper(host, path, coverName, FormDatabasePath(host).string(), sheet.paperSize,
+                                     sheet.orientation);
 }
 
 PrintSelection CoverSelection(estdata::RecordsetHost& host, const std::string& path,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/BoundRecordset.h"
+#include "data/PrinterSettings.h"
 
 // Opened on a filter set by the caller ("[FormSetID]=<id>", "[FormSetName]='<name>'" with the quotes
 // doubled by estdata::JetQuote). FormSetID is assigned by the database and never written; names
@@ -13,7 +14,7 @@ public:
     // The group that always exists and stands in for a group that is gone.
     static constexpr const char* kStandardGroup = "標準ﾌｫｰﾑ";
     // The group of pre-printed continuous stationery: its lines and fixed texts are not printed.
-    static constexpr const char* kContinuousGroup = "専用連続用紙ﾌｫｰﾑ";
+    static constexpr const char* kContinuousGroup = estdata::kContinuousFormGroup;
     // The paper names the continuous group's forms carry whatever the estimate's form size (A4, which
     // the settings demand for the group): the stationery's own layout, B5 landscape.
     static constexpr const char* kContinuousPaper = "_B5_横";

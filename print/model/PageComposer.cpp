@@ -189,8 +189,11 @@ void PageComposer::setup(int copy)
                                 ? 4
                                 : (p.PrtType == 2 ? 1 : 0) + (est.AllPrint != 0 ? 2 : 0);
 
-    m_style.paperSize = est.FormSize;
-    m_style.orientation = est.FormOrient;
+    // The paper the group's forms and the covers' masters are laid out for (the continuous stationery's
+    // own on its group): the page's size in a PDF, and the paper fit to paper scales from.
+    const estdata::FormSheet sheet = estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+    m_style.paperSize = sheet.paperSize;
+    m_style.orientation = sheet.orientation;
     m_style.continuousGroup = continuous;
     m_style.hideMask = p.HideMask;
     m_style.printOffsetX = p.PrintOffsetX;
@@ -200,7 +203,8 @@ void PageComposer::setup(int copy)
     m_style.tanka = est.Tanka;
     m_style.kingaku = est.Kingaku;
 
-    const int headLines = m_loader->FindCoverMasterLines(m_input.selection, est.FormSize, est.FormOrient);
+    const int headLines =
+        m_loader->FindCoverMasterLines(m_input.selection, sheet.paperSize, sheet.orientation);
     const int result =
         m_loader->LoadFormGroup(est.DefFormGrpName, est.FormSize, est.FormOrient, headLines, false);
     if (result != FormLoader::kGroupFound && result != FormLoader::kStandardGroupUsed) {
@@ -353,8 +357,7 @@ void PageComposer::deliver(PageSink& sink, bool cover)
 bool PageComposer::prepareCoverPage(int item)
 {
     const SelectionNode& node = m_input.selection.node(item);
-    const settings::EstSetData& est = m_input.settings.Est;
-    m_loader->LoadCoverForm(m_job->m_estimatePath, node.name, est.FormSize, est.FormOrient);
+    m_loader->LoadCoverForm(m_job->m_estimatePath, node.name, m_style.paperSize, m_style.orientation);
     return node.marked || m_job->m_currentForm->m_ItemLine > 0 || m_job->m_params.KosyuSelect == 0;
 }
 
@@ -513,8 +516,8 @@ int PageComposer::composeWorkTypePage(PageSink& sink)
     const bool root = s.parent(item) < 0;
     if ((page.m_formType == 0 || page.m_formType == 2) && job.m_headCoverPending &&
         page.m_pageInWorkType == 0 && root) {
-        const settings::EstSetData& est = m_input.settings.Est;
-        m_loader->LoadCoverForm(job.m_estimatePath, job.m_headCoverName, est.FormSize, est.FormOrient);
+        m_loader->LoadCoverForm(job.m_estimatePath, job.m_headCoverName, m_style.paperSize,
+                                m_style.orientation);
     } else {
         m_loader->LoadPrintForm(job.m_formDatabasePath, formKey, false);
     }

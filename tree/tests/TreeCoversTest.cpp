@@ -312,7 +312,8 @@ TEST_F(TreeCoversWindowTest, ANewCoverIsMadeFromTheMasterOfTheFilesPaperAndOpene
     const Case cases[] = {
         {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦", 9},
         {70, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_横", 13},
-        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_A4_縦", 9},
+        // The continuous stationery's covers are laid out for its own paper, whatever the form size.
+        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_B5_横", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout + std::string(" ") + c.group);

@@ -305,13 +305,15 @@ TEST_F(CoverLayoutRepositoryTest, MissingRowsAreToldAndTheStoredLayoutIsLoaded)
     EXPECT_EQ(fallback.items.size(), m_repo.LoadStoredLayout(m_formDb, kMasterRow).items.size());
     EXPECT_EQ(fallback.masterName, "社長's") << "still the master the cover was made from";
 
-    // The continuous form shows the master of the form's paper, the one its print prints: there is none.
+    // The continuous stationery shows the master of its own paper, the one its print prints, whatever
+    // the form size: that one exists.
     m_host.m_messages.clear();
     m_settings.DefFormGrpName = "専用連続用紙ﾌｫｰﾑ";
-    EXPECT_TRUE(m_repo.LoadEstimateCover(m_est, "表紙1", m_settings, nullptr).found);
-    ASSERT_EQ(m_host.m_messages.size(), 1u);
-    EXPECT_EQ(m_host.m_messages[0].text,
-              "表紙ﾌｫｰﾑ[[HyosiName]='社長''s_A4_縦']が見つかりませんでした。入力時の表紙形式を読込みます。");
+    const CoverLayout continuous = m_repo.LoadEstimateCover(m_est, "表紙1", m_settings, nullptr);
+    EXPECT_TRUE(continuous.found);
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_EQ(continuous.paperSize, 13);
+    EXPECT_EQ(continuous.orientation, 2);
 }
 
 TEST(CoverMasterRow, PaperAndOrientationName)
@@ -324,7 +326,7 @@ TEST(CoverMasterRow, PaperAndOrientationName)
     };
     const Case cases[] = {
         {9, 1, "標準ﾌｫｰﾑ", "M_A4_縦"},  {9, 2, "標準ﾌｫｰﾑ", "M_A4_横"}, {13, 1, "標準ﾌｫｰﾑ", "M_B5_縦"},
-        {13, 2, "標準ﾌｫｰﾑ", "M_B5_横"}, {8, 1, "標準ﾌｫｰﾑ", "M_B5_横"}, {9, 1, "専用連続用紙ﾌｫｰﾑ", "M_A4_縦"},
+        {13, 2, "標準ﾌｫｰﾑ", "M_B5_横"}, {8, 1, "標準ﾌｫｰﾑ", "M_B5_横"}, {9, 1, "専用連続用紙ﾌｫｰﾑ", "M_B5_横"},
     };
     for (const Case& c : cases) {
         settings::EstSetData settings;

@@ -86,8 +86,9 @@ TEST(CoverMasterForm, ThePaperOfTheFileOrB5LandscapeForUnnamedPaperInEveryGroup)
         {9, 1, "標準ﾌｫｰﾑ", "見積書表紙_A4_縦"},
         {9, 2, "標準ﾌｫｰﾑ", "見積書表紙_A4_横"},
         {70, 1, "標準ﾌｫｰﾑ", "見積書表紙_B5_横"}, // a paper without a name
-        // The continuous stationery prints the form's paper, and the cover's window shows that too.
-        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_A4_縦"},
+        // The continuous stationery's covers are laid out for its own paper (JIS B5 landscape), which
+        // its print takes too.
+        {9, 1, "専用連続用紙ﾌｫｰﾑ", "見積書表紙_B5_横"},
     };
     for (const Case& c : cases) {
         settings::EstSetData s;
