@@ -18,7 +18,8 @@ namespace testsupport {
 inline int PdfPages(const std::filesystem::path& file)
 {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), QString::fromStdString(file.string())});
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--show-npages"), QString::fromStdString(file.string())});
     if (!qpdf.waitForFinished(60000))
         return -1;
     return qpdf.readAllStandardOutput().trimmed().toInt();
@@ -53,7 +54,8 @@ inline QString PdfText(const std::filesystem::path& pdf, int page = 0)
 {
     QStringList arguments{QStringLiteral("-layout")};
     if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
     arguments << QString::fromStdString(pdf.string()) << QStringLiteral("-");
     QProcess process;
     process.start(QStringLiteral("pdftotext"), arguments);
