@@ -5,10 +5,12 @@
 
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "ledgers/MyPropertyPage5.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
 #include <functional>
@@ -19,6 +21,16 @@ inline void Settle(const std::function<bool()>& done)
 {
     for (int waited = 0; waited < 5000 && !done(); waited += 10)
         QTest::qWait(10);
+}
+
+// Chooses a form on the settings sheet's print page as the user does: a key in the form size's list
+// (Up for A4, Down for B5), then one in the orientation's (Up for 縦, Down for 横).
+inline void ChooseForm(ledgers::CMyPropertyPage5* page, Qt::Key sizeKey, Qt::Key orientationKey)
+{
+    page->formSize()->setFocus();
+    QTest::keyClick(page->formSize(), sizeKey);
+    page->orientation()->setFocus();
+    QTest::keyClick(page->orientation(), orientationKey);
 }
 
 inline app::CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,

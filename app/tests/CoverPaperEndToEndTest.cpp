@@ -551,10 +551,7 @@ TEST_F(CoverPaperEndToEnd, AfterTheFormChangesACoverIsWholeOnTheNewPaper)
         QTabBar* tabs = sheet->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
         ledgers::CMyPropertyPage5* page = sheet->printPage();
-        page->formSize()->setFocus();
-        QTest::keyClick(page->formSize(), Qt::Key_Up); // A4
-        page->orientation()->setFocus();
-        QTest::keyClick(page->orientation(), Qt::Key_Up); // 縦
+        ChooseForm(page, Qt::Key_Up, Qt::Key_Up); // A4 縦
         ASSERT_EQ(page->formSize()->currentText(), QStringLiteral("A4"));
         ASSERT_EQ(page->orientation()->currentText(), QStringLiteral("縦"));
         auto* box = sheet->findChild<QDialogButtonBox*>();

@@ -307,18 +307,12 @@ TEST(SettingsEndToEnd, PrintOffsetsTypedWithoutAPrinterAreKeptWithTheStandInPrin
     EXPECT_EQ(page->orientation()->currentText(), QStringLiteral("横"));
     EXPECT_EQ(page->paperName()->text(), QStringLiteral("B5"));
     EXPECT_EQ(page->paperOrientation()->text(), QStringLiteral("横"));
-    page->formSize()->setFocus();
-    QTest::keyClick(page->formSize(), Qt::Key_Up); // A4
-    page->orientation()->setFocus();
-    QTest::keyClick(page->orientation(), Qt::Key_Up); // 縦
+    ChooseForm(page, Qt::Key_Up, Qt::Key_Up); // A4 縦
     ASSERT_EQ(page->formSize()->currentText(), QStringLiteral("A4"));
     ASSERT_EQ(page->orientation()->currentText(), QStringLiteral("縦"));
     EXPECT_EQ(page->paperName()->text(), QStringLiteral("A4"));
     EXPECT_EQ(page->paperOrientation()->text(), QStringLiteral("縦"));
-    page->formSize()->setFocus();
-    QTest::keyClick(page->formSize(), Qt::Key_Down); // B5 again
-    page->orientation()->setFocus();
-    QTest::keyClick(page->orientation(), Qt::Key_Down); // 横 again
+    ChooseForm(page, Qt::Key_Down, Qt::Key_Down); // B5 横 again
     EXPECT_EQ(page->paperName()->text(), QStringLiteral("B5"));
     EXPECT_EQ(page->paperOrientation()->text(), QStringLiteral("横"));
     typeValue(page->offsetX(), "15");
