@@ -466,9 +466,11 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
     if (instance == LedgerInstance::Pane)
         m_alwaysShowButton->setVisible(m_controller->isFloating());
 
-    // Ctrl+C copies the selected unit while the window is active, whichever of its widgets has the
-    // focus: the fields and the list hand the key to the window instead of copying themselves.
-    auto* copy = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WindowShortcut);
+    // Ctrl+C copies the selected unit whichever of the ledger's widgets has the focus: the fields and
+    // the list hand the key to the ledger instead of copying themselves. Only there: in the main
+    // window's pane a window-wide shortcut would make the main window's コピー ambiguous, and Ctrl+C
+    // would do nothing in the tree or a list.
+    auto* copy = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(copy, &QShortcut::activated, this, [this] { CopyEntry(); });
     for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_unit, m_list, m_list->viewport()})
         w->installEventFilter(this);

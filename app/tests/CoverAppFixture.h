@@ -82,16 +82,30 @@ protected:
     app::CMainFrame& start(const std::vector<std::string>& args, QSize size = {1200, 800},
                            const std::function<void(platform::Profile&)>& profile = {})
     {
-        m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
-        m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        // With the ledgers: a first start that finds the key tables, as a new user's does; it makes
+        // every shared database (the ledgers' too) and shows the ledgers' panes.
+        if (m_withLedgers)
+            env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        if (!m_withLedgers)
+            m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);
         if (profile)
             profile(m_app->profile());
         InstallFormDatabase(m_dir.file("data"));
         m_app->ShowSplash = [] {};
-        m_prompter.answer({framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
+        if (m_withLedgers)
+            m_prompter.answer(framework::IDOK); // the first start's request to check the settings
+        else
+            m_prompter.answer(
+                {framework::IDOK, framework::IDOK}); // the shared databases made from their seeds
         EXPECT_TRUE(m_app->InitInstance(args));
         app::CMainFrame& frame = *m_app->GetMainFrame();
+        if (m_withLedgers) {
+            EXPECT_TRUE(ShowFirstStartFrame(&frame, size.width(), size.height()));
+            return frame;
+        }
         frame.resize(size);
         frame.show();
         QApplication::processEvents();
@@ -146,6 +160,7 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::unique_ptr<app::CQvxm4WApp> m_app;
     testsupport::ModalDialogs m_dialogs;
+    bool m_withLedgers = false; // set before start(): the unit and word ledgers as a user has them
 };
 
 } // namespace covere2e

@@ -44,6 +44,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -594,10 +595,16 @@ TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
 // (the keys reach the tree, never the cover window's field).
 TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
 {
+    m_withLedgers = true;
     start({estimate()}, {1200, 800}, [](platform::Profile& profile) {
         profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar with 編集
     });
     ASSERT_TRUE(tree());
+    // The unit ledger in its pane, as a user's main window shows it: its own Ctrl+C (copy the unit)
+    // must not take the key from the tree.
+    app::CMainFrame& frame = *m_app->GetMainFrame();
+    ASSERT_NE(frame.unitLedger(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.unitPane()->isVisible(); }, 5000));
     cover::CHyosiFrame* first = makeCover(QStringLiteral("本社表紙"));
     ASSERT_NE(first, nullptr);
     QPointer<framework::ChildFrame> gone = first;
