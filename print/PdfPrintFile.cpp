@@ -4,6 +4,7 @@
 #include "data/PrinterSettings.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "widgets/FileDialogColumns.h"
 
 #include <QFileDialog>
 
@@ -32,6 +33,7 @@ std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& s
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setDefaultSuffix(QStringLiteral("PDF"));
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = std::filesystem::path(dialog.selectedFiles().front().toStdString());
     }

@@ -7,8 +7,10 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -54,6 +56,22 @@ inline bool TypeFileName(QFileDialog* dialog, const std::filesystem::path& path)
         completer->popup()->hide();
     QTest::keyClick(edit, Qt::Key_Return);
     return true;
+}
+
+// True once the dialog's detail list shows the folder's files with every column whole: the size, type
+// and date columns as wide as their header and their texts, and the last column's end inside the list.
+inline bool FileColumnsWhole(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible() || !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+        return false;
+    QHeaderView* header = view->header();
+    for (int c = 1; c < header->count(); ++c)
+        if (view->columnWidth(c) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c) ||
+            view->columnWidth(c) < header->sectionSizeHint(c))
+            return false;
+    const int last = header->logicalIndex(header->count() - 1);
+    return header->sectionViewportPosition(last) + header->sectionSize(last) <= view->viewport()->width();
 }
 
 } // namespace testsupport

@@ -32,6 +32,7 @@
 #include "print/PrtParamPanel.h"
 #include "print/PrtPreview.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/Typing.h"
@@ -452,10 +453,14 @@ TEST_F(CoverPaperEndToEnd, TheDesignerPrintsAMasterThroughThePdfPrinter)
     ASSERT_NE(frame, nullptr);
     bringForward(frame);
     const auto nameFile = [this](const std::filesystem::path& file) {
-        m_dialogs.then<QFileDialog>([file](QFileDialog* dialog) {
+        m_dialogs.then<QFileDialog>([this, file](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PDFファイルに印刷"));
-            dialog->selectFile(QString::fromStdString(file.string()));
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            // Asked again, the dialog shows the folder of the last print, its files' columns whole.
+            if (std::filesystem::exists(m_dir.file("master-1.pdf"))) {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([dialog] { return testsupport::FileColumnsWhole(dialog); }, 5000));
+            }
+            testsupport::TypeFileName(dialog, file);
         });
     };
 

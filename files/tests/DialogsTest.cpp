@@ -13,6 +13,7 @@
 #include "print/model/FormDatabase.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/TestServices.h"
 
 #include <QAbstractButton>
@@ -130,18 +131,7 @@ TEST(EstFileDlgTest, TheColumnsShowWhatTheyHoldWhole)
         auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_TRUE(view);
         QHeaderView* header = view->header();
-        const auto fits = [&] {
-            if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
-                return false;
-            for (int c = 1; c < header->count(); ++c)
-                if (view->columnWidth(c) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c) ||
-                    view->columnWidth(c) < header->sectionSizeHint(c))
-                    return false;
-            const int last = header->logicalIndex(header->count() - 1);
-            return header->sectionViewportPosition(last) + header->sectionSize(last) <=
-                   view->viewport()->width();
-        };
-        EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::FileColumnsWhole(&dlg); }, 5000));
         EXPECT_EQ(header->sectionViewportPosition(0), 0);
         EXPECT_GE(view->columnWidth(0), header->sectionSizeHint(0));
         EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
