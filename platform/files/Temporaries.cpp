@@ -105,22 +105,22 @@ unsigned long long processStartTime(long pid)
 
 bool processRunning(long pid)
 {
-    if (pid <= 0)
-        return true;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
-        return false;
-    const std::optional<ProcessStat> stat = processStat(pid);
-    return !stat || (stat->state != 'Z' && stat->state != 'X');
+    return writerRunning(pid, 0);
 }
 
 bool writerRunning(long pid, unsigned long long started)
 {
-    if (!processRunning(pid))
-        return false;
-    if (pid <= 0 || started == 0)
+    if (pid <= 0)
         return true;
-    const unsigned long long now = processStartTime(pid);
-    return now == 0 || now == started;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // One read of /proc gives both: whether the process ended, and when it started.
+    const std::optional<ProcessStat> stat = processStat(pid);
+    if (!stat)
+        return true;
+    if (stat->state == 'Z' || stat->state == 'X')
+        return false;
+    return started == 0 || stat->started == 0 || stat->started == started;
 }
 
 int removeDeadWritersFiles(const std::filesystem::path& folder, const std::vector<std::string>& prefixes)
