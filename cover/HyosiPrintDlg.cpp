@@ -60,7 +60,7 @@ CHyosiPrintDlg::CHyosiPrintDlg(print::EstimateWindow& window, int mode, const se
     // The paper the cover is laid out and printed on: the form's, the continuous stationery's own on its
     // group (the layout row of cover::MasterRowName).
     const settings::EstSetData& est = m_window.settings();
-    const estdata::FormSheet sheet = estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+    const estdata::FormSheet sheet = estdata::FormSheetOf(est);
     m_formSize->setText(QString::fromStdString(print::FormSizeName(sheet.paperSize)));
     m_formOrient->setText(QString::fromStdString(print::FormOrientationName(sheet.orientation)));
     m_formName->setText(QString::fromStdString(est.DefFormGrpName));

@@ -1,6 +1,8 @@
 // Stored form of the printer settings that take the place of DEVNAMES and DEVMODE.
 #include "data/PrinterSettings.h"
 
+#include "settings/SysSetData.h"
+
 #include <cstring>
 
 namespace estdata {
@@ -156,6 +158,11 @@ PrinterSettings PdfPrinterSettings()
 bool IsPdfPrinter(const PrinterSettings& printer)
 {
     return printer.device == kPdfPrinterName;
+}
+
+FormSheet FormSheetOf(const settings::EstSetData& est)
+{
+    return FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
 }
 
 } // namespace estdata

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace settings {
+struct EstSetData;
+}
+
 namespace estdata {
 
 // Paper codes as the DEVMODE numbers the files store.
@@ -61,6 +65,8 @@ inline FormSheet FormSheetOf(const std::string& formGroup, int formSize, int for
         return {kPaperJisB5, 2};
     return {formSize, formOrient};
 }
+// The sheet of an estimate's settings: their form group, form size and orientation.
+FormSheet FormSheetOf(const settings::EstSetData& est);
 
 struct PrinterSettings
 {

@@ -323,8 +323,7 @@ bool CEstPrintDlg::confirmPrint(bool preview)
         // be cut.
         const std::optional<estdata::PrinterSettings>& printer = services.printers.currentPrinter();
         const settings::EstSetData& est = m_window.settings();
-        const estdata::FormSheet sheet =
-            estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+        const estdata::FormSheet sheet = estdata::FormSheetOf(est);
         if (!printer || PrinterFitsForm(*printer, sheet.paperSize, sheet.orientation))
             return true;
     }

@@ -323,7 +323,7 @@ void PrintCommands::SaveAsPdf(const Origin& origin)
 void PrintCommands::fitStandInToForm()
 {
     const settings::EstSetData& est = m_window.settings();
-    const estdata::FormSheet sheet = estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+    const estdata::FormSheet sheet = estdata::FormSheetOf(est);
     m_window.windowServices().printers.FitStandInToForm(sheet.paperSize, sheet.orientation);
 }
 

@@ -74,8 +74,7 @@ struct StoredRow
 
 std::string MasterRowName(const std::string& masterName, const settings::EstSetData& settings)
 {
-    const estdata::FormSheet sheet =
-        estdata::FormSheetOf(settings.DefFormGrpName, settings.FormSize, settings.FormOrient);
+    const estdata::FormSheet sheet = estdata::FormSheetOf(settings);
     return MasterRowName(masterName, sheet.paperSize, sheet.orientation);
 }
 
@@ -159,8 +158,7 @@ CoverLayout CoverLayoutRepository::LoadEstimateCover(const std::string& file, co
     }
     // The layout and the paper come from one row (EstimateCoverPaper): the master row of the form,
     // else the cover's own copy.
-    const estdata::FormSheet sheet =
-        estdata::FormSheetOf(settings.DefFormGrpName, settings.FormSize, settings.FormOrient);
+    const estdata::FormSheet sheet = estdata::FormSheetOf(settings);
     const CoverPaper formPaper = FormPaper(sheet.paperSize, sheet.orientation);
     const std::string rowName = MasterRowName(own.m_MstPath, settings);
     CHyosiTablSet master(m_host);

@@ -17,8 +17,7 @@ std::string CoverParamName(const std::string& coverName)
 CoverPaper CoverPaperOf(estdata::RecordsetHost& host, const std::string& path, const std::string& coverName,
                         const settings::EstSetData& settings)
 {
-    const estdata::FormSheet sheet =
-        estdata::FormSheetOf(settings.DefFormGrpName, settings.FormSize, settings.FormOrient);
+    const estdata::FormSheet sheet = estdata::FormSheetOf(settings);
     return cover::EstimateCoverPaper(host, path, coverName, FormDatabasePath(host).string(), sheet.paperSize,
                                      sheet.orientation);
 }

@@ -5,6 +5,7 @@
 #include "cover/model/HyosiDataSet.h"
 #include "cover/model/HyosiTablSet.h"
 #include "data/JetText.h"
+#include "data/PrinterSettings.h"
 #include "framework/core/Prompter.h"
 #include "print/model/FormDataSet.h"
 #include "print/model/FormTblSet.h"
@@ -53,8 +54,11 @@ int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orien
 
     if (result == kGroupFound || result == kStandardGroupUsed) {
         const bool continuous = group == CFormTblSet::kContinuousGroup && result == kGroupFound;
+        // The continuous stationery is one paper whatever the estimate's form size (FormSheetOf).
+        const estdata::FormSheet sheet = continuous ? estdata::FormSheetOf(group, paperSize, orientation)
+                                                    : estdata::FormSheet{paperSize, orientation};
         std::string size, orient;
-        settings::GetPaperSizeName(paperSize, orientation, size, orient);
+        settings::GetPaperSizeName(sheet.paperSize, sheet.orientation, size, orient);
         const std::string suffix = "_" + size + "_" + orient;
         cover::CHyosiTablSet layouts(m_host);
         layouts.SetReadOnly(true);
@@ -63,10 +67,11 @@ int FormLoader::LoadFormGroup(const std::string& group, int paperSize, int orien
             CEstPrtInfo::FormEntry form{name, 0, {}};
             std::string row = name + suffix;
             if (continuous) {
-                // The continuous stationery is one paper whatever the estimate's form size: its forms
-                // are the rows of the name alone where the database has them, else the rows of the
-                // stationery's paper (as the form set ships them). Lines and cells come from that row.
-                row = !name.empty() && layouts.FindName(name) ? name : name + CFormTblSet::kContinuousPaper;
+                // Its forms are the rows of the name alone where the database has them, else the rows
+                // of the stationery's paper (as the form set ships them). Lines and cells come from
+                // that row.
+                if (!name.empty() && layouts.FindName(name))
+                    row = name;
                 form.m_row = row;
             }
             if (!name.empty() && layouts.FindName(row))

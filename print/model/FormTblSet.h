@@ -15,9 +15,6 @@ public:
     static constexpr const char* kStandardGroup = "標準ﾌｫｰﾑ";
     // The group of pre-printed continuous stationery: its lines and fixed texts are not printed.
     static constexpr const char* kContinuousGroup = estdata::kContinuousFormGroup;
-    // The paper names the continuous group's forms carry whatever the estimate's form size (A4, which
-    // the settings demand for the group): the stationery's own layout, B5 landscape.
-    static constexpr const char* kContinuousPaper = "_B5_横";
 
     explicit CFormTblSet(estdata::RecordsetHost& host);
 

@@ -191,7 +191,7 @@ void PageComposer::setup(int copy)
 
     // The paper the group's forms and the covers' masters are laid out for (the continuous stationery's
     // own on its group): the page's size in a PDF, and the paper fit to paper scales from.
-    const estdata::FormSheet sheet = estdata::FormSheetOf(est.DefFormGrpName, est.FormSize, est.FormOrient);
+    const estdata::FormSheet sheet = estdata::FormSheetOf(est);
     m_style.paperSize = sheet.paperSize;
     m_style.orientation = sheet.orientation;
     m_style.continuousGroup = continuous;
