@@ -100,15 +100,24 @@ void UnprivilegedRun::runChild()
 
     // Everything the child needs is made before the fork: between fork and exec only system calls.
     const std::string filter = "--gtest_filter=" + test;
-    std::vector<std::string> args = {self.string(), filter, "--gtest_color=no"};
+    std::vector<std::string> args = {self.string(), filter, "--gtest_also_run_disabled_tests",
+                                     "--gtest_color=no"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env;
     const std::string prefix = std::string(kFolderVar) + "=";
+    // Not the parent's report file or shard: the child runs its one test and only prints its result.
+    const auto inherited = [&](const char* e) {
+        for (const char* name : {kFolderVar, "GTEST_OUTPUT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                 "GTEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE"})
+            if (std::strncmp(e, name, std::strlen(name)) == 0 && e[std::strlen(name)] == '=')
+                return false;
+        return true;
+    };
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+        if (inherited(*e))
             env.emplace_back(*e);
     env.push_back(prefix + m_folder.string());
     std::vector<char*> envp;
@@ -117,6 +126,8 @@ void UnprivilegedRun::runChild()
     envp.push_back(nullptr);
     const uid_t uid = pw->pw_uid;
     const gid_t gid = pw->pw_gid;
+    const std::string folderText = m_folder.string();
+    const char* folder = folderText.c_str();
 
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -127,6 +138,9 @@ void UnprivilegedRun::runChild()
     if (child == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() != uid ||
             ::setuid(0) == 0)
+            ::_exit(125);
+        // The parent's working folder may be closed to the user (root's home).
+        if (::chdir(folder) != 0)
             ::_exit(125);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

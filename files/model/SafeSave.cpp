@@ -2,6 +2,7 @@
 #include "files/model/SafeSave.h"
 
 #include "data/FileTotals.h"
+#include "files/model/ReadOnlyFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/files/Temporaries.h"
@@ -37,6 +38,11 @@ int RemoveStaleTemporaries(const std::filesystem::path& target)
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target)
 {
     SaveOutcome outcome;
+    // A file this user may not write is never replaced, though the folder would let a rename over it.
+    if (IsReadOnlyFile(target)) {
+        outcome.reason = ReadOnlyTargetText(target.string());
+        return outcome;
+    }
     RemoveStaleTemporaries(target);
     try {
         // Inside a transaction the copy is refused below; nothing is written before that.

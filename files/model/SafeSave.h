@@ -28,7 +28,8 @@ struct SaveOutcome
 // file carries them right for whatever reads those columns; that write raises no modified flag and
 // records no undo step. On failure target is exactly as it was. Temporaries that earlier runs of the
 // program left beside target when they were killed (".<name>.tmp-<pid>.<start>-…" of a process that no longer
-// runs) are removed first.
+// runs) are removed first. A target this user may not write (IsReadOnlyFile) is never replaced: the outcome
+// says so, and nothing is written.
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target);
 
 // Removes what killed saves, backups, conversions and repairs of target left beside it:
