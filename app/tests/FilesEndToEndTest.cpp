@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -693,6 +694,37 @@ TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
         EXPECT_FALSE(fs::exists(m_dir.file(name))) << name;
     for (const std::string& name : stay)
         EXPECT_TRUE(fs::exists(m_dir.file(name))) << name;
+}
+
+// A backup killed after it had moved its generations up, before it renamed its copy into generation 1,
+// left that copy staged beside the file and no ".Bak1": the next open makes the copy generation 1, so
+// the file keeps as many backups as the killed backup would have left.
+TEST_F(FilesEndToEndTest, OpeningAFileFinishesABackupKilledBeforeItsLastRename)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    testsupport::BuildEstimate(m_dir.file("工事.QV1.Bak2"), "L 前の版 q=1 p=100\n");
+    const fs::path staged =
+        m_dir.file(".工事.QV1.Bak-new-" + std::to_string(testsupport::DeadProcessId()) + ".4242");
+    testsupport::BuildEstimate(staged, "L 最新の版 q=2 p=300\n");
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string copy = bytesOf(staged);
+    const std::string previous = bytesOf(m_dir.file("工事.QV1.Bak2"));
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak1")) == copy) << "generation 1 is not the staged copy";
+    EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak2")) == previous) << "generation 2 changed";
+    EXPECT_FALSE(fs::exists(m_dir.file("工事.QV1.Bak3")));
 }
 
 // A repair of a file damaged in one page of its rows: the estimate with a cover and an invoice cover

@@ -16,44 +16,48 @@ namespace platform::files {
 namespace {
 
 // A whole decimal number at text[at]; its end in `end`. False when there is no digit there.
-bool numberAt(const std::string& text, std::size_t at, unsigned long long& value, std::size_t& end)
+bool numberAt(std::string_view text, std::size_t at, unsigned long long& value, std::size_t& end)
 {
-    if (at >= text.size() || text[at] < '0' || text[at] > '9')
-        return false;
-    char* stop = nullptr;
-    errno = 0;
-    value = std::strtoull(text.c_str() + at, &stop, 10);
-    end = static_cast<std::size_t>(stop - text.c_str());
-    return errno == 0;
-}
-
-struct Writer
-{
-    long pid = 0; // 0: the name names no writer
-    unsigned long long started = 0;
-};
-
-// The writer in "<prefix><pid>", "<prefix><pid>-…", "<prefix><pid>.<start>-…", "<prefix><pid>.…".
-Writer writerAfter(const std::string& name, const std::string& prefix)
-{
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-        return {};
-    unsigned long long pid = 0;
-    std::size_t end = 0;
-    if (!numberAt(name, prefix.size(), pid, end) || pid == 0 || pid > 0x3FFFFFFF)
-        return {};
-    const auto ends = [&](std::size_t at) { return at == name.size() || name[at] == '-' || name[at] == '.'; };
-    if (!ends(end))
-        return {};
-    Writer writer{static_cast<long>(pid), 0};
-    unsigned long long started = 0;
-    std::size_t startEnd = 0;
-    if (end < name.size() && name[end] == '.' && numberAt(name, end + 1, started, startEnd) && ends(startEnd))
-        writer.started = started;
-    return writer;
+    end = at;
+    value = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        const unsigned digit = static_cast<unsigned>(text[end] - '0');
+        if (value > (~0ULL - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+        ++end;
+    }
+    return end > at;
 }
 
 } // namespace
+
+std::optional<Writer> writerAfter(std::string_view name, std::string_view prefix)
+{
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    unsigned long long pid = 0;
+    std::size_t end = 0;
+    if (!numberAt(name, prefix.size(), pid, end) || pid == 0 || pid > 0x3FFFFFFF)
+        return std::nullopt;
+    const auto ends = [&](std::size_t at) { return at == name.size() || name[at] == '-' || name[at] == '.'; };
+    if (!ends(end))
+        return std::nullopt;
+    Writer writer{static_cast<long>(pid), 0, end};
+    unsigned long long started = 0;
+    std::size_t startEnd = 0;
+    if (end < name.size() && name[end] == '.' && numberAt(name, end + 1, started, startEnd) &&
+        ends(startEnd)) {
+        writer.started = started;
+        writer.end = startEnd;
+    }
+    return writer;
+}
+
+bool writerGone(const Writer& writer)
+{
+    return !writerRunning(writer.pid, writer.started);
+}
 
 std::string temporaryPrefix(const std::filesystem::path& target)
 {
@@ -129,11 +133,11 @@ int removeDeadWritersFiles(const std::filesystem::path& folder, const std::vecto
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
         const std::string name = entry.path().filename().string();
-        Writer writer;
+        std::optional<Writer> writer;
         for (const std::string& prefix : prefixes)
-            if ((writer = writerAfter(name, prefix)).pid != 0)
+            if ((writer = writerAfter(name, prefix)))
                 break;
-        if (writer.pid == 0 || writerRunning(writer.pid, writer.started))
+        if (!writer || !writerGone(*writer))
             continue;
         std::error_code rm;
         if (!entry.is_directory(rm) && std::filesystem::remove(entry.path(), rm))

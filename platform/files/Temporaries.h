@@ -47,6 +47,21 @@ bool processRunning(long pid);
 // that got the id of a dead writer is no writer of its files.
 bool writerRunning(long pid, unsigned long long started);
 
+// The writer a temporary's name carries: "<pid>" or "<pid>.<start time>".
+struct Writer
+{
+    long pid = 0;
+    unsigned long long started = 0; // 0: the name carries none
+    std::size_t end = 0;            // where the writer ends in the name
+};
+
+// The writer in name right after prefix ("<prefix><pid>" or "<prefix><pid>.<start>", followed by the
+// end of the name, '-' or '.'); nullopt when name does not start so.
+std::optional<Writer> writerAfter(std::string_view name, std::string_view prefix);
+
+// Whether the writer of a name no longer runs (writerRunning), so that its files may go.
+bool writerGone(const Writer& writer);
+
 // Removes the files of folder whose names are one of prefixes followed by a writer that no longer
 // runs: its id, optionally "." and its start time, then the end of the name, '-' or '.'
 // ("<prefix><pid>", "<prefix><pid>-…", "<prefix><pid>.<start>-…", "<prefix><pid>.…"). Other names,
