@@ -27,7 +27,7 @@ struct SaveOutcome
 // TreeData.Kingaku1/2) brought in step with its lines (estdata::StoreFileTotals), so that every saved
 // file carries them right for whatever reads those columns; that write raises no modified flag and
 // records no undo step. On failure target is exactly as it was. Temporaries that earlier runs of the
-// program left beside target when they were killed (".<name>.tmp-<pid>.<start>-…" of a process that no longer
+// program left beside target when they were killed (".<name>.tmp-<writer>-…" of a process that no longer
 // runs) are removed first.
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target);
 
@@ -107,7 +107,7 @@ MakeBackup(platform::db::Database& db, const std::string& shownPath, int generat
            const BackupStepHook& beforeStep = {});
 
 // The staging name of a backup of shownPath (hidden, beside the user's file, named with its writer:
-// ".<name>.Bak-new-<pid>.<start time>").
+// ".<name>.Bak-new-<writer>", platform::files::writerTag).
 std::filesystem::path BackupStagingPath(const std::string& shownPath);
 
 } // namespace files
