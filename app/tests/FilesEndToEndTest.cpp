@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -693,6 +694,99 @@ TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
         EXPECT_FALSE(fs::exists(m_dir.file(name))) << name;
     for (const std::string& name : stay)
         EXPECT_TRUE(fs::exists(m_dir.file(name))) << name;
+}
+
+// A folder shared with another computer, or with a container or sandbox on this one, holds the
+// temporaries of writers this program cannot see: neither the start's clean-up of the work folder nor
+// an open removes them, however the process ids they carry fare here. This host's dead writers' go,
+// also those of an earlier boot of this machine.
+TEST_F(FilesEndToEndTest, TemporariesOfAnotherHostSurviveTheStartAndAnOpen)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    const fs::path work = m_dir.file("data") / "TEMP" / "user";
+    fs::create_directories(work);
+    const platform::files::HostIds here = platform::files::thisHost();
+    const std::string dead = std::to_string(testsupport::DeadProcessId()) + ".4242.";
+    const std::string ours = dead + platform::files::hostTag();
+    const std::string otherComputer =
+        dead + platform::files::hostTagOf(
+                   {"0f2a9c1d4e5b6a7c8d9e0f1a2b3c4d5e", "5b1c2d3e-4f5a-6b7c", here.pidNamespace});
+    const std::string otherNamespace =
+        dead + platform::files::hostTagOf({here.machine, here.boot, "pid:[1]"});
+    const std::string earlierBoot =
+        dead + platform::files::hostTagOf({here.machine, "an earlier boot", here.pidNamespace});
+    std::vector<fs::path> gone = {
+        m_dir.file(".工事.QV1.tmp-" + ours + "-Ab12Cd"),
+        m_dir.file(".工事.QV1.Bak-new-" + ours),
+        work / (".5f_1_0_工事.QV1.tmp-" + ours + "-Ab12Cd"),
+        work / ("EstCpyDt.fl." + ours + ".tmp"),
+    };
+    if (!here.machine.empty()) { // without a machine id no earlier boot of it can be told
+        gone.push_back(m_dir.file(".工事.QV1.tmp-" + earlierBoot + "-Ab12Cd"));
+        gone.push_back(work / (".5f_1_0_工事.QV1.tmp-" + earlierBoot + "-Ab12Cd"));
+    }
+    std::vector<fs::path> stay;
+    for (const std::string& writer : {otherComputer, otherNamespace}) {
+        stay.push_back(m_dir.file(".工事.QV1.tmp-" + writer + "-Ab12Cd"));
+        stay.push_back(m_dir.file(".工事.QV1.tmp-" + writer + "-Ab12Cd-journal"));
+        stay.push_back(m_dir.file(".工事.QV1.Bak-new-" + writer));
+        stay.push_back(work / (".5f_1_0_工事.QV1.tmp-" + writer + "-Ab12Cd"));
+        stay.push_back(work / (".EstCpyDt.$$$.tmp-" + writer + "-stage"));
+        stay.push_back(work / ("EstCpyDt.fl." + writer + ".tmp"));
+    }
+    for (const auto& paths : {gone, stay})
+        for (const fs::path& path : paths)
+            std::ofstream(path, std::ios::binary) << "half a file";
+    start();
+    for (const fs::path& path : stay)
+        EXPECT_TRUE(fs::exists(path)) << "at the start: " << path;
+    for (const fs::path& path : gone)
+        if (path.parent_path() == work) {
+            EXPECT_FALSE(fs::exists(path)) << "at the start: " << path;
+        }
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    for (const fs::path& path : gone)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : stay)
+        EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+// A backup killed after it had moved its generations up, before it renamed its copy into generation 1,
+// left that copy staged beside the file and no ".Bak1": the next open makes the copy generation 1, so
+// the file keeps as many backups as the killed backup would have left.
+TEST_F(FilesEndToEndTest, OpeningAFileFinishesABackupKilledBeforeItsLastRename)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    testsupport::BuildEstimate(m_dir.file("工事.QV1.Bak2"), "L 前の版 q=1 p=100\n");
+    const fs::path staged =
+        m_dir.file(".工事.QV1.Bak-new-" + std::to_string(testsupport::DeadProcessId()) + ".4242");
+    testsupport::BuildEstimate(staged, "L 最新の版 q=2 p=300\n");
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string copy = bytesOf(staged);
+    const std::string previous = bytesOf(m_dir.file("工事.QV1.Bak2"));
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak1")) == copy) << "generation 1 is not the staged copy";
+    EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak2")) == previous) << "generation 2 changed";
+    EXPECT_FALSE(fs::exists(m_dir.file("工事.QV1.Bak3")));
 }
 
 // A repair of a file damaged in one page of its rows: the estimate with a cover and an invoice cover
