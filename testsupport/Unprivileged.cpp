@@ -107,8 +107,17 @@ void UnprivilegedRun::runChild()
     argv.push_back(nullptr);
     std::vector<std::string> env;
     const std::string prefix = std::string(kFolderVar) + "=";
+    // The child runs this one test, whole: a shard of a sharded run would hold no test at all, and a
+    // report file named for the parent would be written over.
+    const auto inherited = [&](const char* entry) {
+        for (const char* own : {prefix.c_str(), "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=",
+                                "GTEST_SHARD_STATUS_FILE=", "GTEST_OUTPUT="})
+            if (std::strncmp(entry, own, std::strlen(own)) == 0)
+                return false;
+        return true;
+    };
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+        if (inherited(*e))
             env.emplace_back(*e);
     env.push_back(prefix + m_folder.string());
     std::vector<char*> envp;
