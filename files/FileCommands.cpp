@@ -32,6 +32,7 @@
 #include "settings/ProfileValues.h"
 #include "settings/SystemSettings.h"
 #include "settings/WorkCopyName.h"
+#include "settings/WriteAccess.h"
 #include "tree/model/OpenRules.h"
 
 #include <QApplication>
@@ -525,8 +526,13 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         return false;
     const SaveOutcome outcome = doc.WriteCopy(target);
     if (!outcome.ok) {
-        m_services.prompter.MessageBox(std::string(kSaveAsFailedText) + "\n" + outcome.reason,
-                                       kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
+        // A folder the user may not write is the cause, not a file some program holds open.
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+        m_services.prompter.MessageBox(
+            settings::CanWriteInFolder(folder)
+                ? std::string(kSaveAsFailedText) + "\n" + outcome.reason
+                : platform::Format(kSaveAsFolderRefusedText, folder.string().c_str()),
+            kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     doc.Saved(target);

@@ -219,7 +219,7 @@ bool CStrDlg::SaveLedgerState()
 
 bool CStrDlg::EndEditMode()
 {
-    return m_controller->endEditMode();
+    return m_controller->closeEditMode();
 }
 
 void CStrDlg::WriteWindowState()

@@ -33,6 +33,8 @@
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/model/TreeCovers.h"
@@ -465,6 +467,42 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     // Masters stay out of the recent files.
     for (const std::string& recent : m_app->fileLists().RecentFileEntries())
         EXPECT_NE(settings::GetEstFileType(recent), framework::FileKind::Master) << recent;
+}
+
+// Save As under a new name into a folder the user may not write: the message says that the folder
+// cannot be written and names it (no file is open there, and no temporary file is the cause); the
+// estimate stays the file it was.
+TEST_F(FilesEndToEndTest, SaveAsIntoAFolderTheUserMayNotWriteNamesTheFolder)
+{
+    testsupport::UnprivilegedRun asUser; // root may write in any folder
+    if (asUser.asRoot())
+        return asUser.runChild();
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("倉庫.QV1");
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 p=1200\n");
+    const testsupport::UnwritableFolder shared(m_dir.file("共有 見積"));
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    const std::size_t shownBefore = m_prompter.shown().size();
+    m_prompter.answer(framework::IDOK);
+    const fs::path target = shared.path() / "倉庫 控え.QV1";
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, target); });
+        run(app::ID_FILE_SAVE_AS);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }));
+    }
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "名前を付けて保存に失敗しました\nフォルダー[" + shared.path().string() + "]に書き込めません。");
+    EXPECT_EQ(m_prompter.shown().back().caption, "ファイル操作");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(tree()->estDoc()->savedPath(), file.string());
 }
 
 TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
