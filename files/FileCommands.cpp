@@ -705,11 +705,15 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
     }
     rememberFolder(kind, path);
     if (!outcome.ok) {
+        // A damaged file cannot be optimised; a repair may mend it.
+        std::string cause = outcome.reason;
+        if (outcome.damaged && !repair)
+            cause += platform::Format("\n%sの修復を行ってから最適化してください。", entry.name);
         m_services.prompter.MessageBox(
             platform::Format(
                 repair ? "%s [%s] を修復できませんでした。\n元のファイルはそのまま残っています。\n\n%s"
                        : "%s [%s] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\n%s",
-                entry.name, title.c_str(), outcome.reason.c_str()),
+                entry.name, title.c_str(), cause.c_str()),
             repair ? "ﾃﾞｰﾀﾌｧｲﾙの修復" : "ﾃﾞｰﾀﾌｧｲﾙの最適化", framework::MB_OK | framework::MB_ICONERROR);
         return;
     }

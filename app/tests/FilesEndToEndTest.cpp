@@ -793,6 +793,214 @@ TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
     }
 }
 
+// The first leaf page of a table or index, in the order of its tree: the page of its first rows.
+std::int64_t firstLeafPage(const fs::path& file, const std::string& name, int skip = 0)
+{
+    auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+    const auto page = db->queryValue("SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' "
+                                     "ORDER BY path LIMIT 1 OFFSET ?2",
+                                     {name, std::int64_t{skip}});
+    return page ? page->toInt64() : 0;
+}
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What of a box's text is neither the file's names (its folder, stem and extension) nor the sizes' "KB":
+// words in Latin letters, which the program's own Japanese messages do not have.
+std::string latinWordsIn(std::string text, const fs::path& file)
+{
+    for (const std::string& name :
+         {file.string(), file.filename().string(), file.stem().string(), file.extension().string()})
+        for (std::size_t at = text.find(name); !name.empty() && at != std::string::npos; at = text.find(name))
+            text.erase(at, name.size());
+    std::string words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            word += c;
+            continue;
+        }
+        if (word.size() > 1 && word != "KB")
+            words += word + ' ';
+        word.clear();
+    }
+    return words;
+}
+
+// One byte of a page's header makes its cell count larger than its cell pointers can be: the rows
+// that page held cannot be counted, and the repair says so instead of giving a count.
+TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("件数.QV1");
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+    testsupport::BuildEstimate(file, lines);
+    std::int64_t before = 0;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        before = db->queryValue("SELECT count(*) FROM EstItem")->toInt64();
+    }
+    // The high byte of the cell count of a full page in the middle of the lines.
+    const std::int64_t page = firstLeafPage(file, "EstItem", 2);
+    {
+        const std::int64_t pageSize =
+            Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>((page - 1) * pageSize + 3));
+        f.put('\x01');
+    }
+    start();
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_REPAIR_EST);
+    }
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_LT(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), before);
+    }
+    const std::size_t at = done.text.find("・明細行 ");
+    ASSERT_NE(at, std::string::npos) << done.text;
+    const std::string line = done.text.substr(at, done.text.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with("件以上") || line == "・明細行 件数不明") << line;
+    const std::size_t total = done.text.find("を除いて修復しました。");
+    ASSERT_NE(total, std::string::npos) << done.text;
+    EXPECT_TRUE(done.text.substr(0, total).ends_with("件以上") ||
+                done.text.find("件数の分からない読み取れなかったデータ") != std::string::npos)
+        << done.text;
+
+    // And the repaired file opens.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    EXPECT_TRUE(tree());
+}
+
+// A damaged index: SQLite reads every page of the file, and its own copy keeps the index as it is,
+// which the copy's integrity check finds. The optimise says the file is damaged, in Japanese, and
+// leaves it as it was; the repair copies the rows table by table, which builds the index again.
+TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByTheRepair)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("索引.QV1");
+    std::string lines;
+    for (int i = 0; i < 150; ++i)
+        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+    testsupport::BuildEstimate(file, lines);
+    std::int64_t rows = 0;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        rows = db->queryValue("SELECT count(*) FROM EstItem")->toInt64();
+    }
+    // The last byte of the record of a cell in the middle of the index's first page: the row id the
+    // entry points to.
+    {
+        const std::int64_t page = firstLeafPage(file, "EstItem_UpperID_Order1");
+        const std::int64_t pageSize =
+            Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
+        unsigned char pointer[2] = {};
+        f.seekg(base + 8 + 2 * 20);
+        f.read(reinterpret_cast<char*>(pointer), 2);
+        const std::streamoff cell = base + ((pointer[0] << 8) | pointer[1]);
+        f.seekg(cell);
+        const int payload = f.get(); // a small record: its size is one byte
+        f.seekg(cell + payload);
+        const char last = static_cast<char>(f.get());
+        f.seekp(cell + payload);
+        f.put(static_cast<char>(last ^ 0x01));
+    }
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        ASSERT_FALSE(db->integrityCheck());
+    }
+    const std::string damaged = bytesOf(file);
+    start();
+
+    m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_OPTIMIZE_EST);
+    }
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& failed = m_prompter.shown().back();
+    EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+    EXPECT_EQ(failed.text,
+              "見積書 [索引] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                  file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+    EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
+
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_REPAIR_EST);
+    }
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
+    EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_TRUE(db->integrityCheck());
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
+    }
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    EXPECT_TRUE(tree());
+}
+
+// A file cut short (a copy that stopped half way): the optimise's message names the user's file, never
+// a temporary of the program's, and says what is wrong in Japanese.
+TEST_F(FilesEndToEndTest, TheOptimiseOfATruncatedFileNamesTheFileInJapanese)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    start();
+    for (const int pages : {1, 8}) {
+        SCOPED_TRACE(pages);
+        const fs::path file = m_dir.file("trunc" + std::to_string(pages) + ".QV1");
+        std::string lines;
+        for (int i = 0; i < 300; ++i)
+            lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+        testsupport::BuildEstimate(file, lines);
+        fs::resize_file(file, static_cast<std::uintmax_t>(pages) * 4096);
+        const std::string cut = bytesOf(file);
+
+        m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+        {
+            testsupport::ModalDialogs dialogs;
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+            run(app::ID_OPTIMIZE_EST);
+        }
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& failed = m_prompter.shown().back();
+        EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+        EXPECT_EQ(failed.text,
+                  "見積書 [" + file.stem().string() +
+                      "] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                      file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+        EXPECT_EQ(latinWordsIn(failed.text, file), "") << failed.text;
+        EXPECT_TRUE(bytesOf(file) == cut) << "the file as it was";
+    }
+}
+
 TEST_F(FilesEndToEndTest, AnOldVersionFileChosenInTheOpenDialogBecomesAWorkingEstimate)
 {
     InstallFormDatabase(m_dir.file("data"));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -183,7 +184,8 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
         const int rc = sqlite3_step(next.st);
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW) {
+        // A damaged page can also give an id that is not past the last one.
+        if (rc != SQLITE_ROW || sqlite3_column_int64(next.st, 0) <= after) {
             // The index of rows is damaged here: step over a range of row ids that doubles each time,
             // so that a damaged last page ends the walk after some sixty reads (the page walk below
             // finds the rows the jumps passed).
@@ -206,32 +208,53 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
     }
     if (failures == 0)
         return lost;
+    // The rows the table's pages hold that were not carried over are lost: a cell whose id cannot be
+    // read is one, and so is every id that still cannot be read by itself. A page that cannot be read
+    // at all hides how many rows it held.
     const TablePages pages = ReadTablePages(source, entry.rootPage);
-    if (readable)
-        for (const std::int64_t rowid : pages.rowids)
-            if (copied.count(rowid) == 0)
-                copyRow(rowid);
-    const auto held = std::max<long long>(pages.rows, static_cast<long long>(copied.size()));
-    lost.rows = held - static_cast<long long>(copied.size());
+    lost.rows = pages.cellsWithoutId;
+    for (const std::int64_t rowid : pages.rowids)
+        if (copied.count(rowid) == 0 && !(readable && copyRow(rowid)))
+            ++lost.rows;
     lost.uncounted = pages.unreadablePages > 0;
     return lost;
 }
 
+// Why a copy failed: the file could not be read, or the copy could not be written (with SQLite's
+// result code or errno).
+struct Trouble
+{
+    enum class Side { Source, Target } side = Side::Source;
+    int sqliteCode = 0;
+    int error = 0;
+};
+
+Trouble targetTrouble(sqlite3* db)
+{
+    return {Trouble::Side::Target, db ? sqlite3_errcode(db) : SQLITE_NOMEM, 0};
+}
+
 // Copies the readable rows of every table of source into the empty file target, through two
 // connections, and the schema from the file's own CREATE statements.
-bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome& out, std::string& reason)
+bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome& out, Trouble& trouble)
 {
     Connection src;
     Connection dst;
-    if (!openConnection(src, source, SQLITE_OPEN_READONLY, reason) ||
-        !openConnection(dst, target, SQLITE_OPEN_READWRITE, reason))
+    std::string reason;
+    if (!openConnection(src, source, SQLITE_OPEN_READONLY, reason)) {
+        trouble = {};
         return false;
+    }
+    if (!openConnection(dst, target, SQLITE_OPEN_READWRITE, reason)) {
+        trouble = targetTrouble(dst.db);
+        return false;
+    }
     std::vector<SchemaEntry> schema;
     {
         Statement st;
         if (!st.prepare(src.db, "SELECT type, name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL "
                                 "AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
-            reason = lastError(src.db);
+            trouble = {};
             return false;
         }
         int rc;
@@ -244,7 +267,7 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
             schema.push_back(std::move(e));
         }
         if (rc != SQLITE_DONE) {
-            reason = lastError(src.db);
+            trouble = {};
             return false;
         }
     }
@@ -253,14 +276,22 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
         if (st.prepare(src.db, std::string("PRAGMA ") + pragma) && sqlite3_step(st.st) == SQLITE_ROW &&
             !run(dst.db,
                  std::string("PRAGMA ") + pragma + " = " + std::to_string(sqlite3_column_int64(st.st, 0)),
-                 reason))
+                 reason)) {
+            trouble = targetTrouble(dst.db);
             return false;
+        }
     }
-    if (!run(dst.db, "BEGIN", reason))
+    if (!run(dst.db, "BEGIN", reason)) {
+        trouble = targetTrouble(dst.db);
         return false;
-    for (const SchemaEntry& e : schema)
-        if (e.type == "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason))
+    }
+    for (const SchemaEntry& e : schema) {
+        if (e.type == "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason)) {
+            // A statement the file's schema holds that cannot be run again is damage of the file's.
+            trouble = sqlite3_errcode(dst.db) == SQLITE_ERROR ? Trouble{} : targetTrouble(dst.db);
             return false;
+        }
+    }
     for (const SchemaEntry& e : schema) {
         if (e.type != "table" || !isCreateStatement(e.sql))
             continue;
@@ -284,11 +315,14 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
             }
         }
     }
-    std::string ignored;
     for (const SchemaEntry& e : schema)
-        if (e.type != "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, ignored))
+        if (e.type != "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason))
             ++out.indexesLeftOut; // e.g. a unique index the surviving rows no longer satisfy
-    return run(dst.db, "COMMIT", reason);
+    if (!run(dst.db, "COMMIT", reason)) {
+        trouble = targetTrouble(dst.db);
+        return false;
+    }
+    return true;
 }
 
 bool syncFile(const fs::path& path)
@@ -303,8 +337,8 @@ bool syncFile(const fs::path& path)
 
 // Keeps the damaged original under the first free KeptOriginalName beside it: a second link to the
 // same file (nothing is copied), or where the file system has no links an exclusive copy. A file that
-// is there is never replaced. Empty with the reason when it cannot be kept.
-fs::path keepOriginal(const fs::path& path, std::string& reason)
+// is there is never replaced. Empty with errno when it cannot be kept.
+fs::path keepOriginal(const fs::path& path, int& error)
 {
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const fs::path kept = KeptOriginalName(path, attempt);
@@ -317,12 +351,61 @@ fs::path keepOriginal(const fs::path& path, std::string& reason)
             return kept;
         if (ec == std::errc::file_exists)
             continue;
+        error = ec ? ec.value() : EIO;
         fs::remove(kept, ec);
-        reason = ec ? ec.message() : std::strerror(EIO);
         return {};
     }
-    reason = std::strerror(EEXIST);
+    error = EEXIST;
     return {};
+}
+
+// ---- What the user is told when the work fails: the user's file, and what is wrong with it ----
+
+std::string named(const fs::path& path)
+{
+    return "ファイル[" + path.string() + "]";
+}
+
+// The file cannot be read: empty, no database, or damaged.
+std::string unreadableText(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::file_size(path, ec) == 0 && !ec)
+        return named(path) + "は空です。";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return named(path) + "を読み取れません。" +
+               (errno == EACCES || errno == EPERM ? "読み取る権限がありません。" : "");
+    static constexpr char kDatabaseHeader[] = "SQLite format 3";
+    char header[sizeof kDatabaseHeader] = {};
+    in.read(header, sizeof header);
+    if (std::memcmp(header, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
+        return named(path) + "は見積書・原本のファイルではありません。";
+    return named(path) + "は壊れています。";
+}
+
+// Why something could not be written beside the file, from SQLite's result code or errno.
+std::string writeCause(int sqliteCode, int error)
+{
+    const int primary = sqliteCode & 0xFF;
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT)
+        return "ディスクの空き領域が不足しています。";
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+        error == EACCES || error == EPERM || error == EROFS)
+        return "フォルダーに書き込む権限がありません。";
+    return "ディスクまたはネットワークのエラーです。";
+}
+
+std::string writeText(const fs::path& path, int sqliteCode, int error)
+{
+    return named(path) + "のあるフォルダーに作業用のファイルを書き込めませんでした。\n" +
+           writeCause(sqliteCode, error);
+}
+
+std::string troubleText(const fs::path& path, const Trouble& trouble)
+{
+    return trouble.side == Trouble::Side::Source ? unreadableText(path)
+                                                 : writeText(path, trouble.sqliteCode, trouble.error);
 }
 
 struct TableKind
@@ -396,7 +479,8 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
     std::error_code ec;
     out.sizeBefore = fs::file_size(path, ec);
     if (ec) {
-        out.reason = ec.message();
+        out.reason = named(path) + (ec == std::errc::no_such_file_or_directory ? "が見つかりません。"
+                                                                               : "を読み取れません。");
         return out;
     }
     if (platform::db::Database::isOpenInProcess(path)) {
@@ -408,7 +492,7 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
     std::string pattern = platform::files::temporaryPath(path, "XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        out.reason = std::strerror(errno);
+        out.reason = writeText(path, 0, errno);
         return out;
     }
     // The same permissions as the file it replaces.
@@ -426,34 +510,67 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
         return out;
     };
 
+    // SQLite's own copy, which must pass the integrity check: a damaged index, say, is copied as it
+    // is. The file is damaged when it cannot be read or its copy does not pass.
     std::string reason;
+    Trouble trouble;
     bool copied = false;
     {
         Connection src;
         if (openConnection(src, path, SQLITE_OPEN_READONLY, reason)) {
             const std::string target = temp.string();
             copied = run(src.db, "VACUUM INTO ?1", reason, &target);
+            if (!copied) {
+                // Whose fault: a file that passes its own quick check could be read, so the copy could
+                // not be written.
+                sqlite3_stmt* check = nullptr;
+                const int code = sqlite3_errcode(src.db);
+                bool readable = false;
+                if (sqlite3_prepare_v2(src.db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                    sqlite3_step(check) == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                    readable = text && std::strcmp(text, "ok") == 0;
+                }
+                sqlite3_finalize(check);
+                if (readable)
+                    trouble = {Trouble::Side::Target, code, 0};
+            }
         }
     }
-    if (!copied && repair) {
-        // VACUUM stops at the first unreadable page: start again with an empty file.
+    const bool whole = copied && integrityOk(temp, reason);
+    if (!whole && repair && (!copied || trouble.side == Trouble::Side::Source)) {
+        // Start again with an empty file, table by table.
         fs::resize_file(temp, 0, ec);
         out.salvaged = true;
-        copied = !ec && salvageCopy(path, temp, out, reason);
+        if (ec)
+            return fail(writeText(path, 0, ec.value()));
+        if (!salvageCopy(path, temp, out, trouble))
+            return fail(trouble.side == Trouble::Side::Source
+                            ? named(path) + "は、修復できないほど壊れています。"
+                            : writeText(path, trouble.sqliteCode, trouble.error));
+    } else if (!copied) {
+        out.damaged = trouble.side == Trouble::Side::Source;
+        return fail(troubleText(path, trouble));
+    } else if (!whole) {
+        out.damaged = true;
+        return fail(unreadableText(path));
     }
-    if (!copied || fails(CompactStep::Copy))
-        return fail(reason.empty() ? "copy" : reason);
-    if (!integrityOk(temp, reason) || fails(CompactStep::Check))
-        return fail(reason.empty() ? "integrity_check" : reason);
+    if (fails(CompactStep::Copy))
+        return fail(writeText(path, 0, EIO));
+    if (!integrityOk(temp, reason) || fails(CompactStep::Check)) {
+        out.damaged = true;
+        return fail(repair ? named(path) + "は、修復できないほど壊れています。" : unreadableText(path));
+    }
     if (!syncFile(temp) || fails(CompactStep::Sync))
-        return fail(std::strerror(EIO));
+        return fail(writeText(path, 0, EIO));
     if (out.salvaged) {
         // What the copy could not read stays in the damaged original, which is kept.
-        if (fails(CompactStep::Keep))
-            return fail(std::strerror(EIO));
-        out.keptOriginal = keepOriginal(path, reason);
+        int error = EIO;
+        if (!fails(CompactStep::Keep))
+            out.keptOriginal = keepOriginal(path, error);
         if (out.keptOriginal.empty())
-            return fail(reason);
+            return fail(named(path) + "の破損していた元のファイルを残せませんでした。\n" +
+                        writeCause(0, error));
         platform::files::syncFolder(folder);
     }
     const auto unkeep = [&] {
@@ -461,16 +578,15 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
             fs::remove(out.keptOriginal, ec);
         out.keptOriginal.clear();
     };
-    if (fails(CompactStep::Replace)) {
+    const auto notReplaced = [&](int error) {
         unkeep();
-        return fail("rename");
-    }
+        return fail(named(path) + "を置き換えられませんでした。\n" + writeCause(0, error));
+    };
+    if (fails(CompactStep::Replace))
+        return notReplaced(EIO);
     fs::rename(temp, path, ec);
-    if (ec) {
-        const std::string message = ec.message();
-        unkeep();
-        return fail(message);
-    }
+    if (ec)
+        return notReplaced(ec.value());
     platform::files::syncFolder(folder);
     out.sizeAfter = fs::file_size(path, ec);
     out.ok = true;

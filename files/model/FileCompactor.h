@@ -40,13 +40,15 @@ struct CompactOutcome
     bool salvaged = false;
     // Where a salvaging repair kept the damaged original ("<name>_破損<ext>", then "_破損2" …).
     std::filesystem::path keptOriginal;
-    // Why it failed, for the user; empty on success.
+    // The work failed because the file itself is damaged (an optimise that a repair may help).
+    bool damaged = false;
+    // Why it failed, for the user, naming the file; empty on success.
     std::string reason;
 };
 
-// Compacts path. repair: a copy VACUUM cannot make is made table by table. The caller has made sure
-// no instance holds the file; a file this process holds open is refused here as well. failAt is a
-// test hook: returning true at a step makes that step fail.
+// Compacts path. repair: a copy VACUUM cannot make, or one that fails its integrity check, is made
+// table by table. The caller has made sure no instance holds the file; a file this process holds open
+// is refused here as well. failAt is a test hook: returning true at a step makes that step fail.
 CompactOutcome CompactDatabaseFile(const std::filesystem::path& path, bool repair,
                                    const std::function<bool(CompactStep)>& failAt = {});
 
