@@ -700,7 +700,16 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
                               parent());
         note.ShowNow();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        outcome = CompactDatabaseFile(path, repair);
+        // A repair makes the rows an open needs again as File New makes them, and computes the totals
+        // of a top line made again with the engine (no question about lines can come up).
+        struct NoLineQuestions : estdata::LineQuestions
+        {
+            int askEraseLowerLevels() override { return framework::IDCANCEL; }
+        } questions;
+        services::EngineRoles roles(m_services);
+        const estdata::EngineServices engine = roles.engineServices(questions);
+        const RepairTemplate rebuild{m_services.settings.Sys(), engine};
+        outcome = CompactDatabaseFile(path, repair, {}, &rebuild);
         QApplication::restoreOverrideCursor();
     }
     rememberFolder(kind, path);
@@ -725,6 +734,8 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
         entry.name, title.c_str(), before, after);
     if (const std::string lost = LostRowsText(outcome); !lost.empty())
         text += "\n\n" + lost;
+    if (const std::string rebuilt = RebuiltRowsText(outcome); !rebuilt.empty())
+        text += "\n\n" + rebuilt;
     if (!outcome.keptOriginal.empty())
         text += platform::Format("\n\n破損していた元のファイルは [%s] として残してあります。",
                                  outcome.keptOriginal.filename().string().c_str());

@@ -1,10 +1,21 @@
 // Compaction and repair through a checked temporary copy.
 #include "files/model/FileCompactor.h"
 
+#include "data/CalcException.h"
+#include "data/CaptionSetSource.h"
+#include "data/EngineServices.h"
+#include "data/EstLineEngine.h"
+#include "data/EstSettingsFile.h"
+#include "data/FileTotals.h"
+#include "files/model/HeaderDate.h"
+#include "files/model/NewFileMaker.h"
 #include "files/model/SafeSave.h"
 #include "files/model/TablePages.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Transaction.h"
 #include "platform/files/Temporaries.h"
+#include "settings/SysSetData.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -408,6 +419,184 @@ std::string troubleText(const fs::path& path, const Trouble& trouble)
                                                  : writeText(path, trouble.sqliteCode, trouble.error);
 }
 
+// ---- What the open of an estimate or master needs of its rows ----
+
+// Whether the UpperID links of a table run in a circle: rows that no row without a parent reaches
+// (the open refuses such a file).
+bool tableLoops(platform::db::Database& db, const std::string& table, const std::string& id)
+{
+    const std::string sql = "WITH RECURSIVE reached(id) AS (SELECT " + id + " FROM " + table +
+                            " WHERE UpperID IS NULL OR UpperID NOT IN (SELECT " + id + " FROM " + table +
+                            " WHERE " + id + " IS NOT NULL) UNION SELECT t." + id + " FROM " + table +
+                            " t JOIN reached r ON t.UpperID = r.id) SELECT EXISTS (SELECT 1 FROM " + table +
+                            " WHERE " + id + " NOT IN (SELECT id FROM reached))";
+    const auto found = db.queryValue(sql);
+    return found && found->toInt64() != 0;
+}
+
+// The id a top line made again takes: the one the rest of the file names it by (the tree's top row,
+// the header, the parent the top level's rows name that is no row), when no line has it; none when
+// nothing names it.
+std::optional<std::int64_t> formerTopId(platform::db::Database& db)
+{
+    static const char* const kNames[] = {
+        "SELECT KosyuID FROM TreeData WHERE (Code = '_Top' OR UpperID = 0) AND KosyuID IS NOT NULL"
+        " ORDER BY ListID LIMIT 1",
+        "SELECT ItemID FROM EstData WHERE ItemID IS NOT NULL ORDER BY rowid LIMIT 1",
+        "SELECT UpperID FROM TreeData WHERE UpperID IS NOT NULL AND UpperID <> 0 AND UpperID NOT IN"
+        " (SELECT KosyuID FROM TreeData WHERE KosyuID IS NOT NULL) GROUP BY UpperID ORDER BY count(*) DESC"
+        " LIMIT 1",
+        "SELECT UpperID FROM EstItem WHERE UpperID IS NOT NULL AND UpperID <> 0 AND UpperID NOT IN"
+        " (SELECT ListID FROM EstItem) GROUP BY UpperID ORDER BY count(*) DESC LIMIT 1",
+    };
+    for (const char* sql : kNames) {
+        const auto id = db.queryValue(sql);
+        if (!id || id->isNull() || id->toInt64() <= 0)
+            continue;
+        if (!db.queryValue("SELECT 1 FROM EstItem WHERE ListID = ?1", {*id}))
+            return id->toInt64();
+    }
+    return std::nullopt;
+}
+
+// The whole-file recalculation of the engine on the repaired copy, with the copy's own settings and
+// without an undo snapshot; false when it could not run (an overflow, a database error).
+bool recalculate(const estdata::EngineServices& services, const settings::SysSetData& live,
+                 const std::string& path)
+{
+    struct NoUndo : estdata::UndoStoreAccess
+    {
+        CEstUndoBuf* undoStore() override { return nullptr; }
+    } noUndo;
+    struct NoCaptions : estdata::CaptionSetSource
+    {
+        void OpenFile() override {}
+        int RestoreFile() override { return 0; }
+        std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
+        std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
+        void Close() override {}
+    } captions;
+    const estdata::EngineServices quiet{services.prompter, services.records, services.notices,
+                                        services.views,    services.tree,    services.windows,
+                                        services.progress, noUndo,           services.lineQuestions};
+    try {
+        settings::EstSetData settings = live.Est;
+        if (!estdata::LoadEstSettings(services.records, path, &settings, captions, nullptr))
+            return false;
+        settings.WorkPath = path;
+        CEstLineEngine engine(quiet, nullptr, settings);
+        engine.RecalcAll();
+    } catch (const CCalcException&) {
+        return false;
+    } catch (const platform::db::DbException&) {
+        return false;
+    }
+    return true;
+}
+
+// Makes the copy open as the program opens a file: the three tables it reads must be there and the
+// links of their rows must run in no circle; the top line "_Top", the tree's top row and the header
+// row are made again as a new file has them when they are lost, and the totals of a top line made
+// again are computed from the lines. False with the reason when the file cannot be made to open.
+bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTemplate* rebuild,
+                  CompactOutcome& out, std::string& reason)
+{
+    const std::string cannot = named(original) + "は、開くために必要なデータを作り直せないほど壊れています。";
+    try {
+        std::shared_ptr<platform::db::Database> db = platform::db::Database::open(copy);
+        for (const char* table : {"EstItem", "TreeData", "EstData"}) {
+            if (!db->tableExists(table)) {
+                reason = cannot;
+                return false;
+            }
+        }
+        if (tableLoops(*db, "EstItem", "ListID") || tableLoops(*db, "TreeData", "KosyuID")) {
+            reason = named(original) + "は、工種と明細行のつながりが壊れているため修復できません。";
+            return false;
+        }
+        const auto top =
+            db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top' ORDER BY ListID LIMIT 1");
+        const bool topLine = !top;
+        std::optional<std::int64_t> root =
+            top ? std::optional<std::int64_t>(top->toInt64()) : formerTopId(*db);
+        const auto treeTop = [&] {
+            return root ? db->queryValue("SELECT 1 FROM TreeData WHERE UpperID = 0 OR KosyuID = ?1",
+                                         {platform::db::Value(*root)})
+                        : db->queryValue("SELECT 1 FROM TreeData WHERE UpperID = 0");
+        };
+        const bool treeRow = !treeTop();
+        const bool header = !db->queryValue("SELECT 1 FROM EstData");
+        if (!topLine && !treeRow && !header)
+            return true;
+        if (!rebuild) {
+            reason = cannot;
+            return false;
+        }
+        const platform::db::Value zero(std::int64_t{0});
+        const HeaderDefaults d = HeaderDefaultsOf(rebuild->live);
+        {
+            platform::db::Transaction transaction(*db);
+            if (topLine) {
+                // As a new file has it, under the id the rest of the file knows it by.
+                db->execute(
+                    "INSERT INTO EstItem (ListID, Code, NextID, PreviousID, UpperID, LowerCode, Name1,"
+                    " Name2, Tanka1, Tanka2, Kingaku1, Kingaku2, LineFlag1, Order1, Order2)"
+                    " VALUES (?1, '_Top', 0, 0, 0, 'Yes', ' ', ' ', ?2, ?2, ?2, ?2, 0, 0, 0)",
+                    {root ? platform::db::Value(*root) : platform::db::Value(), zero});
+                root = db->lastInsertRowId();
+                db->execute("UPDATE EstData SET ItemID = ?1", {platform::db::Value(*root)});
+                out.rebuilt.push_back(RebuiltRow::TopLine);
+            }
+            if (treeRow) {
+                db->execute(
+                    "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, Kingaku1, Kingaku2, UpperID,"
+                    " Order1, Order2, Flags, CurPos_x, CurPos_y, CurPos_pos, EstHSBarPos, PrintFlag,"
+                    " LineFlag1, TotalStr, TotalStrFlag, UchiwakeStr, UchiwakeStrFlag, LineNoStr,"
+                    " LineNoFlag) VALUES (?1, '_Top', ' ', ' ', ?2, ?2, 0, 0, 0, 1, 2, 0, 0, ?3, 1351, 0,"
+                    " ?4, ?5, ?6, ?7, ?8, ?9)",
+                    {platform::db::Value(*root), zero, platform::db::Value(d.estHSBarPos),
+                     platform::db::Value(std::string(d.total.Text)),
+                     platform::db::Value(static_cast<int>(d.total.Flag)),
+                     platform::db::Value(std::string(d.uchiwake.Text)),
+                     platform::db::Value(static_cast<int>(d.uchiwake.Flag)),
+                     platform::db::Value(std::string(d.lineNo.Text)),
+                     platform::db::Value(static_cast<int>(d.lineNo.Flag) | ((d.lineNoFlag2 & 0xFF) << 8))});
+                out.rebuilt.push_back(RebuiltRow::TopTreeRow);
+            }
+            if (header) {
+                // No code (a blank, as a copied file without one has), no name and no date: the user
+                // gives them again in the header dialog.
+                char stamp[40];
+                std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT00:00:00", kNoDate.year, kNoDate.month,
+                              kNoDate.day);
+                db->execute(
+                    "INSERT INTO EstData (ItemID, Code, Name, Date, MKin, GKin, Mode, Set_suryo_len,"
+                    " Set_suryo_mketa, Set_suryo_marume, Set_tanka_len, Set_tanka_mketa,"
+                    " Set_tanka_marume, Set_kingaku_len, Set_kingaku_mketa, Set_kingaku_marume, Set_Tax,"
+                    " Set_Tax_marume, Set_t_ATRflg, Set_s_ATRflg, Set_TreeWndMinimize)"
+                    " VALUES (?1, ' ', '', ?2, ?3, ?3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                    {platform::db::Value(*root), platform::db::Value(std::string(stamp)), zero});
+                out.rebuilt.push_back(RebuiltRow::Header);
+            }
+            transaction.commit();
+        }
+        std::sort(out.rebuilt.begin(), out.rebuilt.end());
+        if (header)
+            estdata::SaveEstHeaderSettings(rebuild->engine.records, copy.string(), rebuild->live.Est);
+        if (topLine) {
+            out.totalsRecalculated = recalculate(rebuild->engine, rebuild->live, copy.string());
+            // An estimate whose totals could not be computed here asks for it when it opens.
+            if (!out.totalsRecalculated)
+                db->execute("UPDATE EstData SET Mode = (IFNULL(Mode, 0) | 1)");
+        }
+        estdata::StoreFileTotals(*db);
+    } catch (const platform::db::DbException&) {
+        reason = cannot;
+        return false;
+    }
+    return true;
+}
+
 struct TableKind
 {
     const char* table;
@@ -471,8 +660,32 @@ std::string LostRowsText(const CompactOutcome& outcome)
     return text;
 }
 
+std::string RebuiltRowsText(const CompactOutcome& outcome)
+{
+    if (outcome.rebuilt.empty())
+        return {};
+    std::string text = "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。";
+    for (const RebuiltRow row : outcome.rebuilt) {
+        switch (row) {
+        case RebuiltRow::Header:
+            text += "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)";
+            break;
+        case RebuiltRow::TopLine:
+            text += outcome.totalsRecalculated
+                        ? "\n・全体の合計の行 (合計は明細行から計算し直しました)"
+                        : "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)";
+            break;
+        case RebuiltRow::TopTreeRow:
+            text += "\n・工種の階層の最上位";
+            break;
+        }
+    }
+    return text;
+}
+
 CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
-                                   const std::function<bool(CompactStep)>& failAt)
+                                   const std::function<bool(CompactStep)>& failAt,
+                                   const RepairTemplate* rebuild)
 {
     CompactOutcome out;
     const auto fails = [&](CompactStep step) { return failAt && failAt(step); };
@@ -557,6 +770,8 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
     }
     if (fails(CompactStep::Copy))
         return fail(writeText(path, 0, EIO));
+    if (repair && !makeOpenable(temp, path, rebuild, out, reason))
+        return fail(reason);
     if (!integrityOk(temp, reason) || fails(CompactStep::Check)) {
         out.damaged = true;
         return fail(repair ? named(path) + "は、修復できないほど壊れています。" : unreadableText(path));

@@ -238,6 +238,23 @@ TEST(FileCompactor, ACopyThatFailsItsCheckIsMadeTableByTableByARepair)
     EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), 151);
 }
 
+TEST(FileCompactor, WhatARepairMadeAgainIsTold)
+{
+    files::CompactOutcome out;
+    EXPECT_EQ(files::RebuiltRowsText(out), "");
+    out.rebuilt = {files::RebuiltRow::Header, files::RebuiltRow::TopLine, files::RebuiltRow::TopTreeRow};
+    out.totalsRecalculated = true;
+    EXPECT_EQ(files::RebuiltRowsText(out),
+              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)"
+              "\n・全体の合計の行 (合計は明細行から計算し直しました)\n・工種の階層の最上位");
+    out.rebuilt = {files::RebuiltRow::TopLine};
+    out.totalsRecalculated = false;
+    EXPECT_EQ(files::RebuiltRowsText(out),
+              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+              "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)");
+}
+
 TEST(FileCompactor, WhatARepairLeftOutIsToldByKind)
 {
     files::CompactOutcome out;
