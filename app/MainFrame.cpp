@@ -145,9 +145,11 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     EditModeIndicator::SetMainFrame(this);
 
     createDockingWindows();
-    createUnitLedger();
     // Alt+S and Alt+T open the ledgers although the menu bar's 特殊(&S) and ツール(&T) use the same keys.
+    // Installed before the ledgers are made: a ledger's own keys, watched by a filter installed later,
+    // are looked at first.
     qApp->installEventFilter(new AcceleratorPrecedence(*this));
+    createUnitLedger();
     // Which of the tree pane and the MDI area the user works in: the command route follows it.
     m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)

@@ -22,6 +22,8 @@
 #include "files/model/OpenRoad.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/StrDlg.h"
+#include "ledgers/StrDlgList.h"
 #include "platform/db/Database.h"
 #include "print/EstPrintDlg.h"
 #include "print/PrintChkDlg.h"
@@ -1197,6 +1199,36 @@ TEST_F(DetailPaneTest, TheClipboardCommandsInAListActOnTheCellAndNeverCopyItsWor
     QTest::keyClick(m_tree->treeCtrl(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(ClipboardHoldsABranch());
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+// The word ledger docked beside a list in the pane, as a new user's main window has it: Ctrl+C in its
+// list copies the word, as the ledger says, never the cell or the work type of the list.
+TEST_F(DetailPaneTest, CtrlCInTheDockedWordLedgerCopiesItsWordBesideAList)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(id("解体工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("解体工事"));
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {}, cellPoint(view, kNameColumn, 0));
+    auto* ledger = m_frame->wordPane()->findChild<ledgers::CStrDlg*>(QStringLiteral("StrDlgPane"));
+    ASSERT_TRUE(ledger);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
+    QApplication::clipboard()->setText(QStringLiteral("養生材"));
+
+    // A click on the second word of the group, Esc, Ctrl+C.
+    ledgers::CStrDlgList* list = ledger->list();
+    const QRect word = list->visualRect(list->model()->index(1, 0));
+    const QString text = list->model()->index(1, 0).data().toString();
+    ASSERT_FALSE(text.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, word.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(ledger->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_FALSE(ClipboardHoldsABranch());
 }
 
 // 印刷 from a list in the pane (the ファイル menu, Ctrl+P) prints the estimate as its tree does, and is off
