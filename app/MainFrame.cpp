@@ -121,7 +121,11 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     resize(1024, 720);
 
     AddMainCommands(m_actions);
-    // A cover window's print keeps its key where no menu shows it (QAction keys act for their widgets).
+    // A command's key acts wherever the window has the focus, whatever shows the command: a QAction's
+    // key acts only for its visible widgets, and the ribbon shows one tab's buttons at a time (Alt+T,
+    // 単位台帳 on 表示, did nothing with ホーム in front); a cover window's print is on no menu at all.
+    for (const MainCommand& c : MainCommandTable())
+        addAction(m_actions.action(c.id));
     for (const MainCommand& c : CoverWindowCommands())
         addAction(m_actions.action(c.id));
     for (int id = ID_VIEW_APPLOOK_FIRST; id <= ID_VIEW_APPLOOK_LAST; ++id)

@@ -234,4 +234,27 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
     m_prompter.answer({framework::IDNO, framework::IDNO, framework::IDNO}); // "保存の確認" at the end
 }
 
+// The ribbon shows one tab at a time, and a command's key belongs to it wherever its buttons are: Alt+T
+// and Alt+S open the ledgers with the ホーム tab in front (their buttons are on 表示), as the menu bar's
+// mode does; and no key is bound twice in the ribbon's main window.
+TEST_F(KeyCollisionsTest, TheMainWindowsKeysWorkInTheRibbonModeWhicheverTabShows)
+{
+    m_withLedgers = true;
+    start({}, {1400, 900});
+    frame().SetRibbonMode(true); // as the settings sheet's OK applies "ToolBar_On" 0
+    ASSERT_TRUE(frame().IsRibbonMode());
+    check(&frame(), "the main window in the ribbon mode");
+    ASSERT_TRUE(frame().unitLedger());
+    QWidget* units = frame().unitLedger()->topLevel();
+    QWidget* words = frame().findChild<QWidget*>(QStringLiteral("StrDlg"));
+    ASSERT_TRUE(units && words);
+    for (const auto& [key, ledgerWindow] : {std::pair(Qt::Key_T, units), std::pair(Qt::Key_S, words)}) {
+        SCOPED_TRACE(QKeySequence(Qt::ALT | key).toString().toStdString());
+        frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
+        ASSERT_FALSE(ledgerWindow->isVisible());
+        QTest::keyClick(&frame(), key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ledgerWindow->isVisible(); }));
+    }
+}
 } // namespace
