@@ -551,7 +551,7 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
     ASSERT_TRUE(QTest::qWaitForWindowActive(units));
     ASSERT_TRUE(QTest::qWaitFor([&] { return units->isAncestorOf(QApplication::focusWidget()); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame; }));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return frame.masterPane()->isVisible() &&
                frame.masterPane()->isAncestorOf(QApplication::focusWidget());
