@@ -395,6 +395,8 @@ private:
     bool pasteClipboard(int flags);
     // The estimate window of the view's file, or null.
     services::EstimateWindow* estimateWindow() const;
+    // The tree view of the estimate the list belongs to (it prints the whole estimate); null without one.
+    framework::View* estimateTreeView() const;
     // The master form of the block: a master shown as reference.
     bool masterForm() const;
     // The program's progress window while a line command runs: it shows with the command's text

@@ -10,6 +10,7 @@
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/StrDlg.h"
+#include "ledgers/StrDlgList.h"
 #include "ledgers/StrMstGrpDlg.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "ledgers/TaniDlg.h"
@@ -520,6 +521,49 @@ TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWor
     QApplication::processEvents();
     ASSERT_TRUE(pane->isVisible());
     EXPECT_TRUE(paneLedger->list()->isVisible());
+    exit();
+}
+
+// The ledgers' own windows take the keys they name, whatever widget of theirs has the focus: in the
+// word ledger Alt+T activates the unit ledger; in the unit ledger Alt+S the word ledger and Alt+G the
+// master ledger (its pane in front with the keyboard focus). The main window's own keys for the same ledgers,
+// and its menu bar's access keys, reach these windows too: Qt would run neither of two.
+TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
+{
+    app::CMainFrame& frame = start([](platform::Profile& profile) {
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar with ツール(&T) and 特殊(&S)
+    });
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* words = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(words);
+    ASSERT_TRUE(frame.unitLedger());
+    QWidget* units = frame.unitLedger()->topLevel();
+    ASSERT_TRUE(units);
+
+    // Alt+S opens the word ledger; a click in its list, then Alt+T.
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(words));
+    ledgers::CStrDlgList* list = words->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return words->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(units));
+
+    // In the unit ledger: Alt+S, the word ledger again; Alt+G, the master ledger's pane in front.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(words));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(units));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return frame.masterPane()->isVisible() &&
+               frame.masterPane()->isAncestorOf(QApplication::focusWidget());
+    }));
     exit();
 }
 
