@@ -2,7 +2,8 @@
 // gives it a tree window of its own in the MDI area while the 工種階層 pane stays empty; a work type
 // opened from that tree shows its lines in a detail window of its own, whose split box splits the list;
 // the main window's commands on the file reach the master's tree; ファイル > 閉じる closes the master
-// with every window of it. A tab click and ウインドウ一覧 leave a list whose cursor is in a code cell.
+// with every window of it. A tab click and ウインドウ一覧 leave a list whose cursor is in a code cell;
+// nothing is offered to be made beside the root.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -31,15 +32,19 @@
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -289,6 +294,58 @@ TEST_F(MasterWindowTest, ATabClickOrTheWindowListLeavesAListWithItsCursorInACode
         ASSERT_TRUE(testsupport::DeliverPostedEvents());
         EXPECT_TRUE(inFront(road.to)) << area->activeSubWindow()->windowTitle().toStdString();
     }
+}
+
+// 工種新規作成 on a master's root "[code] name": nothing is made beside the top work type, so 上に作成 and
+// 下に作成 are grey there (they were offered and made nothing, saying nothing); 中に作成 stays, and a work
+// type below the root offers all three.
+TEST_F(MasterWindowTest, TheRootOffersToCreateInsideItOnly)
+{
+    const fs::path file = m_dir.file("基本.QM2");
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=100\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    openThroughFileOpen(file);
+    Settle([&] { return !windows<CEstTreeFrame>().empty(); });
+    ASSERT_EQ(windows<CEstTreeFrame>().size(), 1u);
+    auto* tree = dynamic_cast<CEstTreeView*>(windows<CEstTreeFrame>().front()->view());
+    ASSERT_TRUE(tree);
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+
+    // A right-click on the node: the entries of its 工種新規作成, by text, enabled or not.
+    const auto createEntries = [&](const tree::TreeNode* node) {
+        std::map<std::string, bool> entries;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            shown = true;
+            for (QAction* a : popup->actions())
+                if (a->menu() && a->text() == QStringLiteral("工種新規作成"))
+                    for (QAction* b : a->menu()->actions())
+                        entries[b->text().toStdString()] = b->isEnabled();
+            popup->close();
+        });
+        const QPoint point = ctrl->visualRect(model.indexOf(node)).center();
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, point);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, point, ctrl->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(ctrl->viewport(), &request); // what a right-click on the node sends
+        EXPECT_TRUE(shown);
+        return entries;
+    };
+    const std::map<std::string, bool> onRoot = createEntries(model.topWorkType());
+    const std::map<std::string, bool> rootExpected = {
+        {"上に作成", false}, {"下に作成", false}, {"中に作成", true}};
+    EXPECT_EQ(onRoot, rootExpected);
+    const std::map<std::string, bool> onWorkType = createEntries(model.FindTreeMap(built.id("仮設工事")));
+    const std::map<std::string, bool> workTypeExpected = {
+        {"上に作成", true}, {"下に作成", true}, {"中に作成", true}};
+    EXPECT_EQ(onWorkType, workTypeExpected);
 }
 
 } // namespace
