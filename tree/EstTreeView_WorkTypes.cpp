@@ -10,6 +10,7 @@
 #include "framework/Document.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
+#include "services/EngineRoles.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
@@ -120,15 +121,19 @@ std::unique_ptr<CEstDoc> CEstTreeView::openListDocument(long listId)
 
 void CEstTreeView::reloadFileWindows()
 {
-    std::vector<QPointer<framework::ChildFrame>> frames;
+    // The tree and the lists read the file again (hint 0x10); a cover window shows its amounts again,
+    // its band and its linked texts, as it does on every change of the file's totals.
+    std::vector<std::pair<QPointer<framework::ChildFrame>, std::intptr_t>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
-        frames.push_back(e->frame);
+        frames.emplace_back(e->frame, e->key.kind == services::WindowKind::Cover
+                                          ? services::EngineRoles::kCoverHintAmounts
+                                          : 0x10);
     bool treeDone = false;
-    for (const auto& f : frames)
+    for (const auto& [f, hint] : frames)
         if (f)
             if (framework::Document* d = f->GetActiveDocument()) {
                 treeDone |= d == GetDocument();
-                d->UpdateAllViews(nullptr, 0x10, nullptr);
+                d->UpdateAllViews(nullptr, hint, nullptr);
             }
     if (!treeDone)
         RefreshTree();
