@@ -521,6 +521,9 @@ private:
     }
     bool m_storing = false; // a commit runs (it may ask a question): no second one inside it
     bool m_cursorCheckPending = false;
+    // Whether the editor a cursor move places takes the keyboard focus: not in a cursor check that
+    // comes once the focus has left the list (its window laid out anew behind the one the user went to).
+    bool m_editorTakesFocus = true;
     bool m_layingOut = false;
 
     // Above 0 while a key or a click of the user moves the cursor: only such a move into a quantity,
