@@ -13,6 +13,7 @@
 #include "files/model/FileOpener.h"
 #include "files/model/NewFileMaker.h"
 #include "files/model/OpenFileRegistry.h"
+#include "files/model/ReadOnlyFile.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -526,10 +527,11 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         return false;
     const SaveOutcome outcome = doc.WriteCopy(target);
     if (!outcome.ok) {
-        // A folder the user may not write is the cause, not a file some program holds open.
+        // A file the user may not write says so itself; otherwise a folder the user may not write is
+        // the cause, not a file some program holds open.
         const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         m_services.prompter.MessageBox(
-            settings::CanWriteInFolder(folder)
+            IsReadOnlyFile(target) || settings::CanWriteInFolder(folder)
                 ? std::string(kSaveAsFailedText) + "\n" + outcome.reason
                 : platform::Format(kSaveAsFolderRefusedText, folder.string().c_str()),
             kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
