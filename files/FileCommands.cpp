@@ -527,11 +527,12 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         return false;
     const SaveOutcome outcome = doc.WriteCopy(target);
     if (!outcome.ok) {
-        // A file the user may not write says so itself; otherwise a folder the user may not write is
-        // the cause, not a file some program holds open.
+        // The cause the user can act on: a target the user may not write, else a folder the user may
+        // not write, and only then a file some program may hold open.
         const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         m_services.prompter.MessageBox(
-            IsReadOnlyFile(target) || settings::CanWriteInFolder(folder)
+            IsReadOnlyFile(target) ? platform::Format(kSaveAsReadOnlyText, outcome.reason.c_str())
+            : settings::CanWriteInFolder(folder)
                 ? std::string(kSaveAsFailedText) + "\n" + outcome.reason
                 : platform::Format(kSaveAsFolderRefusedText, folder.string().c_str()),
             kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);

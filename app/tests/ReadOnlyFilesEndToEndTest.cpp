@@ -394,10 +394,9 @@ TEST_F(ReadOnlyFilesTest, AnotherUsersFileOpensReadOnlyAndIsNeverWrittenOver)
         ASSERT_GE(m_prompter.shown().size(), 2u);
         EXPECT_NE(m_prompter.shown()[m_prompter.shown().size() - 2].text.find("上書きしますか?"),
                   std::string::npos);
-        EXPECT_EQ(
-            m_prompter.shown().back().text,
-            "名前を付けて保存に失敗しました\n上書き先のファイルが現在開かれている可能性があります。\n\"" +
-                file.string() + "\" は読み取り専用ファイルのため、上書保存できません。");
+        EXPECT_EQ(m_prompter.shown().back().text,
+                  "名前を付けて保存に失敗しました\n\"" + file.string() +
+                      "\" は読み取り専用ファイルのため、上書保存できません。");
         EXPECT_EQ(m_prompter.shown().back().caption, "ファイル操作");
         EXPECT_EQ(statOf(file).st_uid, 0u);
         EXPECT_TRUE(doc->IsReadOnly());
