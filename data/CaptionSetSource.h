@@ -32,4 +32,16 @@ public:
     virtual void Close() = 0;
 };
 
+// No caption sets at all: for a settings load that takes the file's own captions as they stand (a
+// copy being repaired or made from another file), with nothing to look up.
+class NoCaptionSets : public CaptionSetSource
+{
+public:
+    void OpenFile() override {}
+    int RestoreFile() override { return 0; }
+    std::optional<CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
+    std::optional<CaptionSet> FirstSet() override { return std::nullopt; }
+    void Close() override {}
+};
+
 } // namespace estdata

@@ -26,15 +26,6 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-struct NoCaptionSets : estdata::CaptionSetSource
-{
-    void OpenFile() override {}
-    int RestoreFile() override { return 0; }
-    std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
-    std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
-    void Close() override {}
-};
-
 } // namespace
 
 CNewMakeWzPPage4::CNewMakeWzPPage4(CNewMakeWz& sheet) : m_sheet(sheet)
@@ -83,7 +74,7 @@ void CNewMakeWzPPage4::initializePage()
         // and the user's source, perhaps left with a killed writer's journal, is not to be written.
         services::WindowServices& s = m_sheet.services();
         settings::EstSetData source = s.settings.Sys().Est;
-        NoCaptionSets captions;
+        estdata::NoCaptionSets captions;
         const files::CommittedSnapshot copy(p.sourcePath(), s.paths.workFolder);
         try {
             if (copy.path().empty())

@@ -16,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/files/Temporaries.h"
 #include "settings/SysSetData.h"
+#include "tree/model/TreeLoader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -421,19 +422,6 @@ std::string troubleText(const fs::path& path, const Trouble& trouble)
 
 // ---- What the open of an estimate or master needs of its rows ----
 
-// Whether the UpperID links of a table run in a circle: rows that no row without a parent reaches
-// (the open refuses such a file).
-bool tableLoops(platform::db::Database& db, const std::string& table, const std::string& id)
-{
-    const std::string sql = "WITH RECURSIVE reached(id) AS (SELECT " + id + " FROM " + table +
-                            " WHERE UpperID IS NULL OR UpperID NOT IN (SELECT " + id + " FROM " + table +
-                            " WHERE " + id + " IS NOT NULL) UNION SELECT t." + id + " FROM " + table +
-                            " t JOIN reached r ON t.UpperID = r.id) SELECT EXISTS (SELECT 1 FROM " + table +
-                            " WHERE " + id + " NOT IN (SELECT id FROM reached))";
-    const auto found = db.queryValue(sql);
-    return found && found->toInt64() != 0;
-}
-
 // The id a top line made again takes: the one the rest of the file names it by (the tree's top row,
 // the header, the parent the top level's rows name that is no row), when no line has it; none when
 // nothing names it.
@@ -468,14 +456,7 @@ bool recalculate(const estdata::EngineServices& services, const settings::SysSet
     {
         CEstUndoBuf* undoStore() override { return nullptr; }
     } noUndo;
-    struct NoCaptions : estdata::CaptionSetSource
-    {
-        void OpenFile() override {}
-        int RestoreFile() override { return 0; }
-        std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
-        std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
-        void Close() override {}
-    } captions;
+    estdata::NoCaptionSets captions;
     const estdata::EngineServices quiet{services.prompter, services.records, services.notices,
                                         services.views,    services.tree,    services.windows,
                                         services.progress, noUndo,           services.lineQuestions};
@@ -510,7 +491,7 @@ bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTe
                 return false;
             }
         }
-        if (tableLoops(*db, "EstItem", "ListID") || tableLoops(*db, "TreeData", "KosyuID")) {
+        if (tree::HasLoopedRows(*db)) {
             reason = named(original) + "は、工種と明細行のつながりが壊れているため修復できません。";
             return false;
         }

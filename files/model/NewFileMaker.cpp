@@ -218,14 +218,7 @@ void NewFileMaker::writeSettings(const NewMakeParam& param, const std::filesyste
         return; // the master keeps the source's settings
     settings::SysSetData working = m_live;
     if (fromSource) {
-        struct NoCaptions : estdata::CaptionSetSource
-        {
-            void OpenFile() override {}
-            int RestoreFile() override { return 0; }
-            std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
-            std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
-            void Close() override {}
-        } captions;
+        estdata::NoCaptionSets captions;
         estdata::LoadEstSettings(m_host, path, &working.Est, captions, nullptr);
     }
     if (param.kind == framework::FileKind::Estimate) {
