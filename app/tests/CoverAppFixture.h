@@ -63,13 +63,6 @@ inline void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
     ASSERT_TRUE(found.front()->isSelected());
 }
 
-// Lets the events that are waiting run, and those they post.
-inline void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 // The window map's entry of the cover window of that name (any file), null when none is open.
 inline const services::CWindowMap* CoverWindow(services::WindowMap& map, const std::string& name)
 {
