@@ -27,6 +27,7 @@
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tools/ListFindDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -114,7 +115,7 @@ protected:
                 [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });
             m_first = false;
         }
-        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::DeliverPostedEvents()); // the notices the settings' change posted
         return *frame;
     }
 
@@ -306,7 +307,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     Settle([&] { return estimateWindow(temporary) != nullptr; });
     CEstView* target = estimateWindow(temporary);
     ASSERT_TRUE(target);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
     const std::int64_t topBefore = stored(work, m_est.topId);
     const std::int64_t typeBefore = stored(work, temporary);
     const std::vector<std::string> namesBefore = names(work, temporary);
@@ -320,8 +321,8 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
         return host.DropLines(data, p, grid(target)->mapToGlobal(p), Qt::NoModifier);
     });
     EXPECT_EQ(lines->StartLineDrag(1), 1);
-    QTest::qWait(20);
     const std::vector<std::string> dropped = {"運搬費", "鉄筋", "養生材", "養生"};
+    Settle([&] { return names(work, temporary) == dropped && target->lineCount() == 4; });
     EXPECT_EQ(names(work, temporary), dropped);
     EXPECT_EQ(target->lineCount(), 4);
     EXPECT_EQ(stored(work, temporary), typeBefore + 28000);
