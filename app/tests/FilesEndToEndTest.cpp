@@ -33,6 +33,7 @@
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/model/TreeCovers.h"
@@ -71,7 +72,7 @@ protected:
         m_frame = m_app->GetMainFrame();
         m_frame->resize(900, 600);
         m_frame->show();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame));
     }
 
     void TearDown() override
@@ -92,7 +93,7 @@ protected:
         m_frame->actions().updateAll();
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
     }
 
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
@@ -136,8 +137,7 @@ protected:
                         .ok());
         set.Close();
         m_app->markModified(work); // the detail view marks its file changed after a commit
-        QTest::qWait(20);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the notices the commit posted to the windows
     }
 
     std::string topAmount() const
@@ -220,7 +220,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
     }
 
     run(app::ID_FILE_CLOSE);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !tree(); });
     EXPECT_FALSE(tree());
 
     // File Open: the kind, then the file dialog.
