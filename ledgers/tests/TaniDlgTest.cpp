@@ -11,6 +11,7 @@
 #include "ledgers/model/UnitStore.h"
 #include "platform/db/Database.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 #include "widgets/edit/EstEditCtrl.h"
 
 #include <QApplication>
@@ -122,8 +123,7 @@ TEST_F(TaniDlgTest, ToolTipsFollowTheSettingAndTheButtonAndCursorAreTheLedgersOw
 {
     CTaniDlg& dlg = paneLedger();
     QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
-    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
-        QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
     const auto shown = [](QWidget* widget) {
         const QPoint at = widget->rect().center();
         QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
@@ -145,8 +145,7 @@ TEST_F(TaniDlgTest, ToolTipsFollowTheSettingAndTheButtonAndCursorAreTheLedgersOw
     EXPECT_FALSE(dlg.alwaysShowButton()->icon().isNull());
     doubleClick(dlg, 2); // copies (TaniDlgSet 0): the copy cursor for a second
     EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::BitmapCursor);
-    for (int i = 0; i < 150 && dlg.list()->viewport()->cursor().shape() != Qt::ArrowCursor; ++i)
-        QTest::qWait(20);
+    testsupport::WaitUntil([&] { return dlg.list()->viewport()->cursor().shape() == Qt::ArrowCursor; });
     EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
