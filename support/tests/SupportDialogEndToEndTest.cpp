@@ -9,6 +9,7 @@
 #include "support/model/tests/FakeInstallFiles.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "widgets/DialogControls.h"
 
 #include <QFileDialog>
@@ -441,7 +442,8 @@ TEST_F(SupportToolTest, AFolderNamedOnTheCommandLineStandsForTheDisc)
         {QString::fromStdString(dir.file("disc copy").string()), QStringLiteral("/no/such")});
     answer(); // the argument that is no folder
     tool.dialog().show();
-    QTest::qWait(20);
+    // The box about the folder, told once the window shows, answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }, 5000));
     answer(); // insert the disc: the folder is found
     answer(); // 終了しました
     QTest::mouseClick(dialogs::findControl<QPushButton>(&tool.dialog(), 1002), Qt::LeftButton);
