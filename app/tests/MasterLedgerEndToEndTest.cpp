@@ -29,6 +29,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tools/ListFindDlg.h"
+#include "tools/ToolCommands.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -279,6 +280,9 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     lines->setFocus();
     Settle([&] { return lines->isAncestorOf(QApplication::focusWidget()) || lines->hasFocus(); });
     {
+        // The find remembers its text for the program's life: an earlier test, or an earlier run of
+        // this one, may have left one.
+        tools::ToolCommands::FindState() = {};
         testsupport::ModalDialogs dialogs;
         dialogs.then<tools::CListFindDlg>([](tools::CListFindDlg* dialog) {
             dialog->findChild<QLineEdit*>("text")->insert(

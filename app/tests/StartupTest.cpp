@@ -276,6 +276,10 @@ TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
     const std::filesystem::path home = QDir::homePath().toStdString();
     const std::filesystem::path documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    // The test program's own home: the folders an earlier run of this test made there (a repeated run
+    // keeps the home) go first.
+    for (const char* name : {"見積書", "原本"})
+        std::filesystem::remove_all(documents / name);
     auto app = makeApp();
     answerFirstStart();
     ASSERT_TRUE(app->InitInstance({}));
