@@ -2,7 +2,6 @@
 #include "app/AcceleratorPrecedence.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -42,9 +41,10 @@ bool AcceleratorPrecedence::typedInWindow(QObject* watched) const
     if (!widget)
         return false;
     QWidget* window = widget->window();
-    // A floating pane belongs to the main window, as its shortcuts do.
-    if (auto* dock = qobject_cast<QDockWidget*>(window); dock && dock->parentWidget())
-        window = dock->parentWidget()->window();
+    // A floating pane and a tool window of the main window (the ledgers' own windows) belong to the
+    // main window, as its shortcuts do: Qt keeps them working there.
+    if (window->windowType() == Qt::Tool && window->parentWidget())
+        window = window->parentWidget()->window();
     return window == &m_window;
 }
 

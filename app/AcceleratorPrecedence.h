@@ -11,7 +11,8 @@ class QMainWindow;
 
 namespace app {
 
-// Installed on the application; acts only on keys typed in window (or in one of its floating panes).
+// Installed on the application; acts only on keys typed in window or in one of its tool windows (a
+// floating pane, a ledger's own window), where Qt keeps the window's shortcuts working.
 class AcceleratorPrecedence : public QObject
 {
 public:

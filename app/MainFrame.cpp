@@ -121,7 +121,11 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     resize(1024, 720);
 
     AddMainCommands(m_actions);
-    // A cover window's print keeps its key where no menu shows it (QAction keys act for their widgets).
+    // A command's key acts wherever the window has the focus, whatever shows the command: a QAction's
+    // key acts only for its visible widgets, and the ribbon shows one tab's buttons at a time (Alt+T,
+    // 単位台帳 on 表示, did nothing with ホーム in front); a cover window's print is on no menu at all.
+    for (const MainCommand& c : MainCommandTable())
+        addAction(m_actions.action(c.id));
     for (const MainCommand& c : CoverWindowCommands())
         addAction(m_actions.action(c.id));
     for (int id = ID_VIEW_APPLOOK_FIRST; id <= ID_VIEW_APPLOOK_LAST; ++id)
@@ -145,9 +149,11 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     EditModeIndicator::SetMainFrame(this);
 
     createDockingWindows();
-    createUnitLedger();
     // Alt+S and Alt+T open the ledgers although the menu bar's 特殊(&S) and ツール(&T) use the same keys.
+    // Installed before the ledgers are made: a ledger's own keys, watched by a filter installed later,
+    // are looked at first.
     qApp->installEventFilter(new AcceleratorPrecedence(*this));
+    createUnitLedger();
     // Which of the tree pane and the MDI area the user works in: the command route follows it.
     m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)

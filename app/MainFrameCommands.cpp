@@ -259,10 +259,12 @@ void CMainFrame::ShowPaneOfOpenedFile(bool masterLedger)
 void CMainFrame::ActivateMasterLedger()
 {
     // Alt+G: the pane comes forward with the focus; it opens the last master only while it shows none.
+    // From a ledger's own window too: this window becomes the active one.
     if (!m_wndMstPane->treeView())
         OpenMasterInLedger({});
     m_wndMstPane->show();
     m_wndMstPane->raise();
+    activateWindow();
     m_wndMstPane->setFocus();
 }
 

@@ -589,7 +589,7 @@ bool CHyosiView::PrintDesign()
         const std::optional<std::filesystem::path> named =
             print::AskPdfPrintFile(m_services, window(), m_doc->coverName());
         if (!named)
-            return false; // nothing printed, nothing to say
+            return false; // cancelled, or the folder refused (told)
         pdfFile = *named;
     }
     print::NativePrintDevices system(pdfFile);

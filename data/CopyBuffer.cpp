@@ -3,6 +3,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/files/Temporaries.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -139,10 +140,11 @@ std::string CopyBuffer::WriteCopyBuffer(const std::string& sourcePath, const std
 {
     namespace db = platform::db;
     const std::filesystem::path target = BufferPath();
-    const std::string pid = std::to_string(::getpid());
-    const std::filesystem::path staged =
-        m_workFolder / ("." + std::string(kBufferName) + ".tmp-" + pid + "-stage");
-    const std::filesystem::path stagedFlag = m_workFolder / (std::string(kFlagName) + "." + pid + ".tmp");
+    // Named with their writer, so that the clean-up at a later start can tell them from another
+    // instance's.
+    const std::filesystem::path staged = platform::files::temporaryPath(target, "stage");
+    const std::filesystem::path stagedFlag =
+        m_workFolder / (std::string(kFlagName) + "." + platform::files::writerTag() + ".tmp");
     auto removeStaged = [&]() {
         std::error_code ec;
         std::filesystem::remove(staged, ec);

@@ -93,51 +93,54 @@ std::optional<framework::FileKind> EstFileKind(const std::string& path)
     return settings::GetEstFileType(path);
 }
 
+void SaveEstHeaderSettings(RecordsetHost& host, const std::string& path, const settings::EstSetData& s)
+{
+    CEstDataSet set(host);
+    set.SetDefaultDBName(path);
+    set.Open();
+    set.MoveFirst();
+    set.Edit();
+    set.m_Set_suryo_len = lowByte(s.Suryo.Len);
+    set.m_Set_suryo_mketa = lowByte(s.Suryo.MKeta);
+    set.m_Set_suryo_marume = lowByte(s.Suryo.Marume);
+    set.m_Set_tanka_len = lowByte(s.Tanka.Len);
+    set.m_Set_tanka_mketa = lowByte(s.Tanka.MKeta);
+    set.m_Set_tanka_marume = lowByte(s.Tanka.Marume);
+    set.m_Set_kingaku_len = lowByte(s.Kingaku.Len);
+    set.m_Set_kingaku_mketa = lowByte(s.Kingaku.MKeta);
+    set.m_Set_kingaku_marume = lowByte(s.Kingaku.Marume);
+    set.m_Set_Tax = lowByte(s.Tax);
+    set.m_Set_Tax_marume = lowByte(s.TaxMarume);
+    set.m_Set_t_ATRflg = lowByte(s.TATRFlg);
+    set.m_Set_s_ATRflg = lowByte(s.SATRFlg);
+    set.m_Set_NewWindow = s.NewWindow;
+    set.m_Set_TreeWndMinimize = s.TreeWndMinimize;
+    set.m_Set_FormSize = static_cast<short>(s.FormSize);
+    set.m_Set_AllPrint = s.AllPrint;
+    set.m_Set_FormOrient = lowByte(s.FormOrient);
+    set.m_Set_CorpName = s.CorpName;
+    set.m_Set_HyosiInpMode = s.HyosiInpMode;
+    set.m_DefFormGrpName = s.DefFormGrpName;
+    set.m_PageStr = s.PageStr;
+    set.m_LineNoFlag = s.LineNoFlag;
+    set.m_Nehgo = s.Nengo.EraName;
+    set.m_NenOffset = static_cast<short>(s.Nengo.YearOffset);
+    set.m_NenType = s.Nengo.EraType;
+    set.m_TaxSetStr1 = s.TaxSetStr1;
+    set.m_TaxSetStr2 = s.TaxSetStr2;
+    set.m_TaxRSetStr1 = s.TaxRSetStr1;
+    set.m_TaxRSetStr2 = s.TaxRSetStr2;
+    set.m_STaxSetStr1 = s.STaxSetStr1;
+    set.m_STaxSetStr2 = s.STaxSetStr2;
+    set.m_STaxRSetStr1 = s.STaxRSetStr1;
+    set.m_STaxRSetStr2 = s.STaxRSetStr2;
+    set.m_KoumokuSetName = s.KoumokuSetName;
+    set.Update();
+}
+
 int SaveEstSettings(RecordsetHost& host, const std::string& path, const settings::EstSetData& s)
 {
-    {
-        CEstDataSet set(host);
-        set.SetDefaultDBName(path);
-        set.Open();
-        set.MoveFirst();
-        set.Edit();
-        set.m_Set_suryo_len = lowByte(s.Suryo.Len);
-        set.m_Set_suryo_mketa = lowByte(s.Suryo.MKeta);
-        set.m_Set_suryo_marume = lowByte(s.Suryo.Marume);
-        set.m_Set_tanka_len = lowByte(s.Tanka.Len);
-        set.m_Set_tanka_mketa = lowByte(s.Tanka.MKeta);
-        set.m_Set_tanka_marume = lowByte(s.Tanka.Marume);
-        set.m_Set_kingaku_len = lowByte(s.Kingaku.Len);
-        set.m_Set_kingaku_mketa = lowByte(s.Kingaku.MKeta);
-        set.m_Set_kingaku_marume = lowByte(s.Kingaku.Marume);
-        set.m_Set_Tax = lowByte(s.Tax);
-        set.m_Set_Tax_marume = lowByte(s.TaxMarume);
-        set.m_Set_t_ATRflg = lowByte(s.TATRFlg);
-        set.m_Set_s_ATRflg = lowByte(s.SATRFlg);
-        set.m_Set_NewWindow = s.NewWindow;
-        set.m_Set_TreeWndMinimize = s.TreeWndMinimize;
-        set.m_Set_FormSize = static_cast<short>(s.FormSize);
-        set.m_Set_AllPrint = s.AllPrint;
-        set.m_Set_FormOrient = lowByte(s.FormOrient);
-        set.m_Set_CorpName = s.CorpName;
-        set.m_Set_HyosiInpMode = s.HyosiInpMode;
-        set.m_DefFormGrpName = s.DefFormGrpName;
-        set.m_PageStr = s.PageStr;
-        set.m_LineNoFlag = s.LineNoFlag;
-        set.m_Nehgo = s.Nengo.EraName;
-        set.m_NenOffset = static_cast<short>(s.Nengo.YearOffset);
-        set.m_NenType = s.Nengo.EraType;
-        set.m_TaxSetStr1 = s.TaxSetStr1;
-        set.m_TaxSetStr2 = s.TaxSetStr2;
-        set.m_TaxRSetStr1 = s.TaxRSetStr1;
-        set.m_TaxRSetStr2 = s.TaxRSetStr2;
-        set.m_STaxSetStr1 = s.STaxSetStr1;
-        set.m_STaxSetStr2 = s.STaxSetStr2;
-        set.m_STaxRSetStr1 = s.STaxRSetStr1;
-        set.m_STaxRSetStr2 = s.STaxRSetStr2;
-        set.m_KoumokuSetName = s.KoumokuSetName;
-        set.Update();
-    }
+    SaveEstHeaderSettings(host, path, s);
     {
         CAtRoundSet set(host);
         set.SetDefaultDBName(path);

@@ -28,6 +28,10 @@ std::optional<framework::FileKind> EstFileKind(const std::string& path);
 // propagate as DbException.
 int SaveEstSettings(RecordsetHost& host, const std::string& path, const settings::EstSetData& s);
 
+// The header row's part of SaveEstSettings alone: every per-file field of s (the rounding rules and
+// captions in their own tables stay as they are).
+void SaveEstHeaderSettings(RecordsetHost& host, const std::string& path, const settings::EstSetData& s);
+
 // Shown when the caption sets cannot be read (Koumoku.mdb missing, or damaged beyond repair).
 inline constexpr const char* kCaptionFileUnusableText =
     "koumoku.mdb及び関連ファイルが不正です。\n項目名の設定を読み込めないため、処理を中止します。";

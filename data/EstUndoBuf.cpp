@@ -6,6 +6,7 @@
 #include "data/UndoDataSet.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
+#include "platform/files/Temporaries.h"
 #include "settings/AppPaths.h"
 #include "settings/WorkCopyName.h"
 
@@ -50,7 +51,10 @@ std::string CEstUndoBuf::OpenUndoDb()
 {
     if (!m_pSet) {
         std::error_code ec;
-        const std::filesystem::path path = settings::ReserveWorkCopyPath(GetWorkFolder(), "UnDoDt.$$$", ec);
+        // The host in the name keeps the start-up clean-up of another computer or namespace sharing the
+        // folder from taking the database of an instance it cannot see.
+        const std::filesystem::path path =
+            settings::ReserveWorkCopyPath(GetWorkFolder(), platform::files::hostTag() + "_UnDoDt.$$$", ec);
         try {
             if (ec)
                 throw DbException(platform::db::DbError::CannotOpen, ec.message());

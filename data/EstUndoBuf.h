@@ -23,7 +23,7 @@ class Database;
 
 // One instance serves every open file (the main window owns it). The undo database is made on the
 // first OpenUndoDb of the run from the estimate template, under an exclusive work-copy name
-// ("<time>_<pid>_<n>_UnDoDt.$$$") in the work folder, and deleted by the destructor.
+// ("<time>_<pid>_<n>_<host>_UnDoDt.$$$") in the work folder, and deleted by the destructor.
 //
 // Keys: a detail view's node id written "%ld"; "_Tree" for the tree's cover-sheet commands and rate
 // simulations; "_ALL" (asking only) matches the newest step of the file whatever its key; "0" is the

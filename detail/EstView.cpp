@@ -17,6 +17,7 @@
 #include "detail/EstViewHeader.h"
 #include "detail/MarkIcons.h"
 #include "detail/model/DetailCommandRules.h"
+#include "framework/ChildFrame.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Format.h"
@@ -34,6 +35,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -273,7 +275,11 @@ void CEstView::OnInitialUpdate()
     m_cursorPlaced = true;
     MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, true);
     QTimer::singleShot(300, this, [this] {
-        if (m_editorShown && m_editor->isVisible())
+        // Unless the user went to another window meanwhile (a tab, the window list): the list's window
+        // would come back in front of it.
+        const framework::ChildFrame* owner = GetParentFrame();
+        const QMdiArea* area = owner ? owner->mdiArea() : nullptr;
+        if (m_editorShown && m_editor->isVisible() && (!area || area->activeSubWindow() == owner))
             m_editor->setFocus();
     });
 }
@@ -598,6 +604,11 @@ void CEstView::scheduleCursorCheck()
             m_editor->move(cell.left, cell.top);
             return;
         }
+        // A tab click, say, hides and shows the list's window as the other one comes forward: the
+        // check it posts finds the focus gone elsewhere, and the editor placed then must not pull it
+        // (and its window's activation) back.
+        const QWidget* focus = QApplication::focusWidget();
+        const QScopedValueRollback<bool> takesFocus(m_editorTakesFocus, focus && isAncestorOf(focus));
         MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, false);
     });
 }

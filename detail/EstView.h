@@ -395,6 +395,8 @@ private:
     bool pasteClipboard(int flags);
     // The estimate window of the view's file, or null.
     services::EstimateWindow* estimateWindow() const;
+    // The tree view of the estimate the list belongs to (it prints the whole estimate); null without one.
+    framework::View* estimateTreeView() const;
     // The master form of the block: a master shown as reference.
     bool masterForm() const;
     // The program's progress window while a line command runs: it shows with the command's text
@@ -519,6 +521,9 @@ private:
     }
     bool m_storing = false; // a commit runs (it may ask a question): no second one inside it
     bool m_cursorCheckPending = false;
+    // Whether the editor a cursor move places takes the keyboard focus: not in a cursor check that
+    // comes once the focus has left the list (its window laid out anew behind the one the user went to).
+    bool m_editorTakesFocus = true;
     bool m_layingOut = false;
 
     // Above 0 while a key or a click of the user moves the cursor: only such a move into a quantity,

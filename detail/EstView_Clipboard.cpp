@@ -120,6 +120,25 @@ void CEstView::buildClipboardCommands()
             const auto rule = DetailCommandRule(id, s);
             ui.enable(rule && rule->enabled && estDoc() != nullptr);
         });
+    // The cell's own clipboard and undo (コピー, 切り取り, 貼り付け, 削除, 元に戻す of the menus, the
+    // toolbar and their keys) act on the cell editor, and only while it shows. They stop here: offered
+    // on to the estimate window, コピー would copy the list's own work type.
+    for (const int id : {cmd::EditCopy, cmd::EditCut, cmd::EditPaste, cmd::EditClear, cmd::EditUndo}) {
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            DetailViewState s = viewState();
+            const QMimeData* mime = QApplication::clipboard()->mimeData();
+            s.clipboardHasLines = clipboardHasLines();
+            s.clipboardHasText = mime && mime->hasText();
+            s.clipboardTableText = clipboardHasTableText();
+            s.editorCanUndo = m_editor && m_editor->CanUndo();
+            const auto rule = DetailCommandRule(id, s);
+            ui.enable(rule && rule->enabled && estDoc() != nullptr);
+        });
+        map.on(id, [this, id] {
+            if (m_editorShown && m_editor)
+                m_editor->onCommand(id);
+        });
+    }
     map.on(cmd::LineCopy, [this] { CopyLines(); });
     map.on(cmd::LineCut, [this] { CutLines(); });
     map.on(cmd::LinePaste, [this] { PasteLines(CEstLineEngine::PasteInsert); });

@@ -186,7 +186,7 @@ void CEstView::MoveCursor(int column, long line, int sub, bool noCheck)
         EnsureCellVisible(column, line);
     ShowEditor(false, false);
     const GridRect cell = m_geo.cellRect(column, line, sub);
-    PlaceEditor(column, cell.left, cell.top, false, true);
+    PlaceEditor(column, cell.left, cell.top, false, m_editorTakesFocus);
     m_busy = false;
     m_editor->ClearUndo();
     if (CEstFrame* owner = frame())

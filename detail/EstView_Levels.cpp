@@ -195,9 +195,7 @@ void CEstView::ShowTreeInPane()
     if (!document || !isInPane())
         return;
     const std::string& path = document->request().filePath;
-    const services::CWindowMap* entry =
-        m_services.windowMap.FindWindowEntry(path, services::WindowKey::Tree());
-    framework::View* treeView = entry && entry->frame ? entry->frame->view() : nullptr;
+    framework::View* treeView = estimateTreeView();
     if (!treeView)
         return;
     // What was typed into the cell is stored before the list leaves the screen.

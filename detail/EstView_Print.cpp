@@ -1,8 +1,11 @@
 // The detail view's own print and preview commands: the estimate's print path, with the shown work
-// type as the dialog's origin and this view as the one the preview's print button comes back to. And
-// the view's way to its file's estimate window.
+// type as the dialog's origin and this view as the one the preview's print button comes back to; the
+// whole estimate's print through its tree. And the view's way to its file's estimate window.
 #include "detail/DetailDocument.h"
 #include "detail/EstView.h"
+#include "detail/model/DetailCommandRules.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandMap.h"
 #include "services/EstimateWindow.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -11,6 +14,16 @@ services::EstimateWindow* CEstView::estimateWindow() const
 {
     const detail::DetailDocument* document = detailDocument();
     return document ? m_services.windowMap.estimateWindow(document->request().filePath) : nullptr;
+}
+
+framework::View* CEstView::estimateTreeView() const
+{
+    const detail::DetailDocument* document = detailDocument();
+    const services::CWindowMap* entry =
+        document
+            ? m_services.windowMap.FindWindowEntry(document->request().filePath, services::WindowKey::Tree())
+            : nullptr;
+    return entry && entry->frame ? entry->frame->view() : nullptr;
 }
 
 void CEstView::OnPrintWorkType(bool preview)
@@ -31,4 +44,19 @@ void CEstView::buildPrintCommands()
             services::EstimateWindow* tree = estimateWindow();
             ui.enable(tree != nullptr && m_listId != 0 && !tree->printBusy());
         });
+    // The whole estimate's print and preview (印刷, 印刷プレビュー, Ctrl+P): its tree prints as from its
+    // own window, never while it prints or shows a preview.
+    for (const int id : {detail::cmd::EstPrint, detail::cmd::EstPreview}) {
+        map.on(id, [this, id] {
+            if (framework::View* tree = estimateTreeView())
+                tree->onCommand(id);
+        });
+        map.onUpdate(id, [this, id](framework::CommandUi& ui) {
+            services::EstimateWindow* tree = estimateWindow();
+            detail::DetailViewState s = viewState();
+            s.treePrinting = tree && tree->printBusy();
+            const auto rule = detail::DetailCommandRule(id, s);
+            ui.enable(tree && estimateTreeView() && rule && rule->enabled);
+        });
+    }
 }

@@ -13,6 +13,7 @@
 #include "files/model/FileOpener.h"
 #include "files/model/NewFileMaker.h"
 #include "files/model/OpenFileRegistry.h"
+#include "files/model/ReadOnlyFile.h"
 #include "framework/Document.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -32,6 +33,7 @@
 #include "settings/ProfileValues.h"
 #include "settings/SystemSettings.h"
 #include "settings/WorkCopyName.h"
+#include "settings/WriteAccess.h"
 #include "tree/model/OpenRules.h"
 
 #include <QApplication>
@@ -525,8 +527,14 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
         return false;
     const SaveOutcome outcome = doc.WriteCopy(target);
     if (!outcome.ok) {
-        m_services.prompter.MessageBox(std::string(kSaveAsFailedText) + "\n" + outcome.reason,
-                                       kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
+        // A file the user may not write says so itself; otherwise a folder the user may not write is
+        // the cause, not a file some program holds open.
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+        m_services.prompter.MessageBox(
+            IsReadOnlyFile(target) || settings::CanWriteInFolder(folder)
+                ? std::string(kSaveAsFailedText) + "\n" + outcome.reason
+                : platform::Format(kSaveAsFolderRefusedText, folder.string().c_str()),
+            kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }
     doc.Saved(target);
@@ -700,16 +708,29 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
                               parent());
         note.ShowNow();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        outcome = CompactDatabaseFile(path, repair);
+        // A repair makes the rows an open needs again as File New makes them, and computes the totals
+        // of a top line made again with the engine (no question about lines can come up).
+        struct NoLineQuestions : estdata::LineQuestions
+        {
+            int askEraseLowerLevels() override { return framework::IDCANCEL; }
+        } questions;
+        services::EngineRoles roles(m_services);
+        const estdata::EngineServices engine = roles.engineServices(questions);
+        const RepairTemplate rebuild{m_services.settings.Sys(), engine};
+        outcome = CompactDatabaseFile(path, repair, {}, &rebuild);
         QApplication::restoreOverrideCursor();
     }
     rememberFolder(kind, path);
     if (!outcome.ok) {
+        // A damaged file cannot be optimised; a repair may mend it.
+        std::string cause = outcome.reason;
+        if (outcome.damaged && !repair)
+            cause += platform::Format("\n%sの修復を行ってから最適化してください。", entry.name);
         m_services.prompter.MessageBox(
             platform::Format(
                 repair ? "%s [%s] を修復できませんでした。\n元のファイルはそのまま残っています。\n\n%s"
                        : "%s [%s] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\n%s",
-                entry.name, title.c_str(), outcome.reason.c_str()),
+                entry.name, title.c_str(), cause.c_str()),
             repair ? "ﾃﾞｰﾀﾌｧｲﾙの修復" : "ﾃﾞｰﾀﾌｧｲﾙの最適化", framework::MB_OK | framework::MB_ICONERROR);
         return;
     }
@@ -721,6 +742,8 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
         entry.name, title.c_str(), before, after);
     if (const std::string lost = LostRowsText(outcome); !lost.empty())
         text += "\n\n" + lost;
+    if (const std::string rebuilt = RebuiltRowsText(outcome); !rebuilt.empty())
+        text += "\n\n" + rebuilt;
     if (!outcome.keptOriginal.empty())
         text += platform::Format("\n\n破損していた元のファイルは [%s] として残してあります。",
                                  outcome.keptOriginal.filename().string().c_str());

@@ -107,6 +107,8 @@ public:
     static constexpr const char* kSaveFailedText = "上書き保存に失敗しました";
     static constexpr const char* kSaveAsFailedText =
         "名前を付けて保存に失敗しました\n上書き先のファイルが現在開かれている可能性があります。";
+    static constexpr const char* kSaveAsFolderRefusedText =
+        "名前を付けて保存に失敗しました\nフォルダー[%s]に書き込めません。";
     static constexpr const char* kFileOperationCaption = "ファイル操作";
     static constexpr const char* kCompactInUseText =
         "%s [%s] は現在開かれているため処理できません。\nファイルを閉じてから実行してください。";

@@ -3,6 +3,7 @@
 
 #include "launchers/DesktopFiles.h"
 #include "launchers/Spawn.h"
+#include "platform/files/PrivateFolder.h"
 #include "platform/text/Utf8.h"
 
 #include <cstdlib>
@@ -48,15 +49,17 @@ std::string readAll(const fs::path& path, bool* ok = nullptr)
     return out.str();
 }
 
-// True when path holds text afterwards; written tells whether it had to be written.
-bool writeWhenDifferent(const fs::path& path, std::string_view text, bool& written)
+// True when path holds text afterwards; written tells whether it had to be written. home is the base
+// folder path lies in ($XDG_DATA_HOME or $XDG_CONFIG_HOME): made as qvx5 makes it, 0700 with the
+// folders missing above it, the folders below it with the usual mode.
+bool writeWhenDifferent(const fs::path& home, const fs::path& path, std::string_view text, bool& written)
 {
     written = false;
     bool there = false;
     if (readAll(path, &there) == text && there)
         return true;
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    platform::files::makeFolderIn(home, path.parent_path());
     const fs::path tmp = path.string() + ".tmp-" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -225,7 +228,7 @@ RegistrationResult RegisterFileTypes(const DesktopFolders& folders, const fs::pa
             result.folderRefused = true;
             return false;
         }
-        if (!writeWhenDifferent(path, *text, written))
+        if (!writeWhenDifferent(folders.dataHome, path, *text, written))
             return false;
         if (written) {
             result.written.push_back(path);
@@ -272,7 +275,8 @@ RegistrationResult RegisterFileTypes(const DesktopFolders& folders, const fs::pa
             result.defaultsSet.emplace_back(type);
         }
     }
-    if (!result.defaultsSet.empty() && writeWhenDifferent(lists.front(), user, written) && written)
+    if (!result.defaultsSet.empty() && writeWhenDifferent(folders.configHome, lists.front(), user, written) &&
+        written)
         result.written.push_back(lists.front());
     return result;
 }

@@ -34,6 +34,10 @@ protected:
                 m_altAlone = false;
                 if (alone && m_released)
                     m_released(static_cast<QWidget*>(watched));
+            } else {
+                // Another key came up meanwhile: Alt went with it (its press may have been taken
+                // before the field saw it, a ledger's key such as Alt+T).
+                m_altAlone = false;
             }
             break;
         }

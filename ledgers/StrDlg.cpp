@@ -3,6 +3,7 @@
 
 #include "framework/core/Prompter.h"
 #include "ledgers/AltRelease.h"
+#include "ledgers/LedgerKeys.h"
 #include "ledgers/LedgerPictures.h"
 #include "ledgers/LedgerToolTips.h"
 #include "ledgers/StrMstGrpDlg.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -141,29 +141,28 @@ CStrDlg::CStrDlg(WordLedgerModel& model, LedgerInstance instance, services::Wind
     });
     QObject::connect(&model.groups(), &QAbstractItemModel::modelReset, this, [this] { syncGroupSelector(); });
 
-    const auto shortcut = [this](const QKeySequence& keys, std::function<void()> run) {
-        auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, std::move(run));
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { RunCommand(ID_COPY); });
-    // The tool window takes the main window's ledger keys itself; inside the pane the main window's own
-    // shortcuts apply (a second one there would make both ambiguous, and neither would run).
+    // The ledger's keys, taken while the focus is anywhere in it (the list's editor too) and before
+    // the main window's shortcuts, which reach the pane docked in it and this window of its own alike.
+    auto* keys = new LedgerKeys(*this);
+    for (const QKeySequence& copy : QKeySequence::keyBindings(QKeySequence::Copy))
+        keys->bind(copy, [this] { RunCommand(ID_COPY); });
+    // The tool window's keys for the other ledgers and the estimate; inside the pane the main window's
+    // own shortcuts apply.
     if (instance == LedgerInstance::TopLevel) {
-        shortcut(QKeySequence(Qt::ALT | Qt::Key_G), [this] {
+        keys->bind(QKeySequence(Qt::ALT | Qt::Key_G), [this] {
             if (m_hooks.activateMasterLedger)
                 m_hooks.activateMasterLedger();
         });
-        shortcut(QKeySequence(Qt::ALT | Qt::Key_T), [this] {
+        keys->bind(QKeySequence(Qt::ALT | Qt::Key_T), [this] {
             if (m_hooks.activateUnitLedger)
                 m_hooks.activateUnitLedger();
         });
-        shortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] {
+        keys->bind(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] {
             if (m_hooks.focusEstimate)
                 m_hooks.focusEstimate();
         });
     }
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
+    keys->bind(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
         const int row = m_list->focusRow();
         const QRect rect = row >= 0 ? m_list->visualRect(m_list->model()->index(row, 0)) : QRect();
         showMenuAt(row >= 0 ? m_list->viewport()->mapToGlobal(rect.bottomLeft()) : mapToGlobal(QPoint(5, 5)));
@@ -219,7 +218,7 @@ bool CStrDlg::SaveLedgerState()
 
 bool CStrDlg::EndEditMode()
 {
-    return m_controller->endEditMode();
+    return m_controller->closeEditMode();
 }
 
 void CStrDlg::WriteWindowState()

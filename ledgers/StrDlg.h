@@ -79,7 +79,8 @@ public:
     void ShowLedger(bool show);
     // Ends edit mode (asking) and marks the current group; false when edit mode could not end.
     bool SaveLedgerState();
-    // Ends edit mode (asking) only; false when it could not end (the store failed).
+    // Ends edit mode (asking) only, at the main window's close (WordLedgerController::closeEditMode);
+    // false when it could not end (the store failed while the file may be written).
     bool EndEditMode();
     // The top-level window's placement and always-show, written at the main window's close.
     void WriteWindowState();

@@ -3,6 +3,7 @@
 
 #include "framework/core/Prompter.h"
 #include "ledgers/AltRelease.h"
+#include "ledgers/LedgerKeys.h"
 #include "ledgers/LedgerPictures.h"
 #include "ledgers/LedgerToolTips.h"
 #include "ledgers/model/LedgerTransfer.h"
@@ -26,7 +27,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -467,13 +467,11 @@ CTaniDlg::CTaniDlg(UnitLedgerModel& model, LedgerInstance instance, services::Wi
         m_alwaysShowButton->setVisible(m_controller->isFloating());
 
     // Ctrl+C copies the selected unit whichever of the ledger's widgets has the focus: the fields and
-    // the list hand the key to the ledger instead of copying themselves. Only there: in the main
-    // window's pane a window-wide shortcut would make the main window's コピー ambiguous, and Ctrl+C
-    // would do nothing in the tree or a list.
-    auto* copy = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QShortcut::activated, this, [this] { CopyEntry(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_unit, m_list, m_list->viewport()})
-        w->installEventFilter(this);
+    // the list hand the key to the ledger instead of copying themselves, and the main window's コピー
+    // (docked, or reached from this window of its own) does not see it.
+    m_keys = new LedgerKeys(*this);
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Copy))
+        m_keys->bind(keys, [this] { CopyEntry(); });
 
     WatchAltRelease({m_code, m_unit}, [this](QWidget* from) {
         if (m_altReleased)
@@ -523,10 +521,8 @@ void CTaniDlg::setWindowKeys(const std::function<void()>& masterLedger,
                              const std::function<void()>& wordLedger, const std::function<void()>& estimate)
 {
     const auto bind = [this](const QKeySequence& keys, const std::function<void()>& run) {
-        if (!run)
-            return;
-        auto* shortcut = new QShortcut(keys, this, nullptr, nullptr, Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, run);
+        if (run)
+            m_keys->bind(keys, run);
     };
     bind(QKeySequence(Qt::ALT | Qt::Key_G), masterLedger);
     bind(QKeySequence(Qt::ALT | Qt::Key_S), wordLedger);
@@ -777,20 +773,6 @@ void CTaniDlg::startDrag(int row, Qt::MouseButton button)
 }
 
 // ---- Events
-
-bool CTaniDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            if (event->type() == QEvent::KeyPress)
-                CopyEntry();
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 bool CTaniDlg::event(QEvent* event)
 {

@@ -27,6 +27,7 @@ struct WindowServices;
 
 namespace ledgers {
 
+class LedgerKeys;
 class TaniField;
 class TaniList;
 
@@ -80,8 +81,8 @@ public:
     // Before edit mode starts: the ledger file, made again when it was lost while the program runs
     // (the user told). False when it could not be made: edit mode does not start.
     void setEnsureFile(std::function<bool()> ensure) { m_ensureFile = std::move(ensure); }
-    // The top-level window's own keys for the main window's commands, which do not reach a window of
-    // its own: Alt+G the master ledger, Alt+S the word ledger, Ctrl+F6 back to the estimate.
+    // The top-level window's own keys: Alt+G the master ledger, Alt+S the word ledger, Ctrl+F6 back to
+    // the estimate (a later call replaces the earlier keys).
     void setWindowKeys(const std::function<void()>& masterLedger, const std::function<void()>& wordLedger,
                        const std::function<void()>& estimate);
 
@@ -120,7 +121,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -160,6 +160,7 @@ private:
     TaniField* m_unit = nullptr;
     TaniList* m_list = nullptr;
     QToolButton* m_alwaysShowButton = nullptr;
+    LedgerKeys* m_keys = nullptr; // the ledger's keys (a child)
     UnitInsertion m_insertion;
     std::function<void()> m_focusEstimate;
     std::function<void(QWidget*)> m_altReleased;

@@ -206,7 +206,7 @@ bool UnitLedgerWindows::SaveLedgerState()
         return true;
     const int shown = m_model->errorsShown();
     for (CTaniDlg* ledger : {paneLedger(), m_topLevel})
-        if (ledger && !ledger->controller().endEditMode())
+        if (ledger && !ledger->controller().closeEditMode())
             return false;
     bool marked = m_model->errorsShown() == shown;
     for (CTaniDlg* ledger : {paneLedger(), m_topLevel})

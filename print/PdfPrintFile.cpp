@@ -2,8 +2,11 @@
 #include "print/PdfPrintFile.h"
 
 #include "data/PrinterSettings.h"
+#include "framework/core/Prompter.h"
+#include "platform/text/Format.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
+#include "settings/WriteAccess.h"
 #include "widgets/FileDialogColumns.h"
 
 #include <QFileDialog>
@@ -37,10 +40,19 @@ std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& s
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = std::filesystem::path(dialog.selectedFiles().front().toStdString());
     }
-    if (chosen)
-        services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
-            g.CsvCnvFolder = chosen->parent_path().string();
-        });
+    if (!chosen)
+        return chosen;
+    services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
+        g.CsvCnvFolder = chosen->parent_path().string();
+    });
+    // Qt's PDF output cannot start there, and would only say the printer failed.
+    const std::filesystem::path folder = chosen->has_parent_path() ? chosen->parent_path() : ".";
+    if (!settings::CanWriteInFolder(folder)) {
+        services.prompter.MessageBox(
+            platform::Format(kPdfFolderRefusedText, estdata::kPdfPrinterName, folder.string().c_str()),
+            "印刷", framework::MB_OK | framework::MB_ICONWARNING);
+        return std::nullopt;
+    }
     return chosen;
 }
 

@@ -20,9 +20,14 @@ namespace print {
 // the settings.
 std::filesystem::path ExportFolder(const services::WindowServices& services);
 
+// What the PDF printer says of a folder the user may not write (the printer's name, the folder).
+inline constexpr const char* kPdfFolderRefusedText =
+    "プリンター(%s)で印刷を開始できませんでした。\nフォルダー[%s]に書き込めません。";
+
 // Asks for the file the PDF printer writes: askPath when set (tests), else the save dialog titled
 // "PDFファイルに印刷" over parent, proposing name (".pdf" added) in ExportFolder. The folder of a chosen
-// file becomes the exports' folder. nullopt when the user cancelled.
+// file becomes the exports' folder. nullopt when the user cancelled, or chose a folder the user may
+// not write (kPdfFolderRefusedText was shown, caption "印刷").
 std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& services, QWidget* parent,
                                                      const std::string& name,
                                                      const CEstCsvDlg::SaveAsker& askPath = {});

@@ -204,7 +204,7 @@ void PrintCommands::PrintNow(JobInput input)
     if (!m_devices && printer && estdata::IsPdfPrinter(*printer)) {
         const std::optional<std::filesystem::path> chosen = askPrintFile();
         if (!chosen)
-            return; // nothing printed, nothing to say
+            return; // cancelled, or the folder refused (told)
         pdfFile = *chosen;
     }
     NativePrintDevices native(pdfFile);

@@ -1,4 +1,4 @@
-// Removing what killed runs left in the work folder: names that carry a dead writer's PID.
+// Removing what killed runs left in the work folder: names that carry a writer that is gone.
 #include "settings/CrashLeftovers.h"
 
 #include "platform/files/Temporaries.h"
@@ -6,11 +6,13 @@
 #include "settings/HelperFunctions.h"
 
 #include <charconv>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <system_error>
+#include <vector>
 
 namespace settings {
 
@@ -41,69 +43,49 @@ pid_t parsePid(std::string_view text, int base)
     return static_cast<pid_t>(value);
 }
 
-// "<hex time>_<hex pid>_<decimal n>_UnDoDt.$$$"
-pid_t undoDatabasePid(std::string_view name)
+// "<hex time>_<hex pid>_<decimal n>_<host>_UnDoDt.$$$", or without "<host>_" (earlier versions).
+std::optional<platform::files::Writer> undoDatabaseWriter(std::string_view name)
 {
     if (name.size() <= kUndoName.size() || name.substr(name.size() - kUndoName.size()) != kUndoName)
-        return 0;
-    const std::size_t first = name.find('_');
-    const std::size_t second = first == std::string_view::npos ? first : name.find('_', first + 1);
-    const std::size_t third = second == std::string_view::npos ? second : name.find('_', second + 1);
-    if (third == std::string_view::npos || third + 1 + kUndoName.size() != name.size() ||
-        !isNumber(name.substr(second + 1, third - second - 1), 10) || !isNumber(name.substr(0, first), 16))
-        return 0;
-    return parsePid(name.substr(first + 1, second - first - 1), 16);
-}
-
-// ".<name>.tmp-<pid>-<anything>" or ".<name>.tmp-<pid>.<start time>-<anything>": the last
-// ".tmp-<digits>-" or ".tmp-<digits>.<digits>-" of a hidden name. started is 0 when the name has none.
-pid_t hiddenTemporaryPid(std::string_view name, unsigned long long& started)
-{
-    if (name.size() < 2 || name[0] != '.')
-        return 0;
-    for (std::size_t at = name.rfind(".tmp-"); at != std::string_view::npos && at > 0;
-         at = name.rfind(".tmp-", at - 1)) {
-        const std::size_t digits = at + 5;
-        const std::size_t dash = name.find('-', digits);
-        if (dash == std::string_view::npos)
-            continue;
-        std::string_view writer = name.substr(digits, dash - digits);
-        unsigned long start = 0;
-        if (const std::size_t dot = writer.find('.'); dot != std::string_view::npos) {
-            if (!isNumber(writer.substr(dot + 1), 10, &start))
-                continue;
-            writer = writer.substr(0, dot);
-        }
-        if (const pid_t pid = parsePid(writer, 10)) {
-            started = start;
-            return pid;
-        }
+        return std::nullopt;
+    std::vector<std::string_view> parts;
+    std::string_view rest = name.substr(0, name.size() - kUndoName.size());
+    for (std::size_t cut = rest.find('_'); cut != std::string_view::npos; cut = rest.find('_')) {
+        parts.push_back(rest.substr(0, cut));
+        rest.remove_prefix(cut + 1);
     }
-    return 0;
+    if (!rest.empty() || parts.size() < 3 || parts.size() > 4 || !isNumber(parts[0], 16) ||
+        !isNumber(parts[2], 10) || (parts.size() == 4 && !platform::files::isHostTag(parts[3])))
+        return std::nullopt;
+    platform::files::Writer writer;
+    writer.pid = parsePid(parts[1], 16);
+    if (writer.pid == 0)
+        return std::nullopt;
+    if (parts.size() == 4)
+        writer.host = std::string(parts[3]);
+    return writer;
 }
 
-// "EstCpyDt.fl.<pid>.tmp"
-pid_t stagedFlagPid(std::string_view name)
+// "EstCpyDt.fl.<writer>.tmp"
+std::optional<platform::files::Writer> stagedFlagWriter(std::string_view name)
 {
     constexpr std::string_view kTmp = ".tmp";
-    if (name.size() <= kFlagStage.size() + kTmp.size() || name.substr(0, kFlagStage.size()) != kFlagStage ||
-        name.substr(name.size() - kTmp.size()) != kTmp)
-        return 0;
-    return parsePid(name.substr(kFlagStage.size(), name.size() - kFlagStage.size() - kTmp.size()), 10);
+    std::optional<platform::files::Writer> writer = platform::files::writerAfter(name, kFlagStage);
+    if (!writer || name.substr(writer->end) != kTmp)
+        return std::nullopt;
+    return writer;
 }
 
-// The PID of the process that wrote the temporary file of that name, with its start time when the
-// name carries it (else 0); pid 0 when it is not one of ours.
-pid_t writerOf(std::string_view name, unsigned long long& started)
+// The writer of the temporary file of that name; nullopt when it is not one of ours.
+std::optional<platform::files::Writer> writerOf(std::string_view name)
 {
-    started = 0;
     if (name.size() > kJournal.size() && name.substr(name.size() - kJournal.size()) == kJournal)
         name.remove_suffix(kJournal.size());
-    if (const pid_t pid = undoDatabasePid(name))
-        return pid;
-    if (const pid_t pid = hiddenTemporaryPid(name, started))
-        return pid;
-    return stagedFlagPid(name);
+    if (std::optional<platform::files::Writer> writer = undoDatabaseWriter(name))
+        return writer;
+    if (std::optional<platform::files::Writer> writer = platform::files::temporaryWriter(name))
+        return writer;
+    return stagedFlagWriter(name);
 }
 
 } // namespace
@@ -124,13 +106,13 @@ int RemoveCrashLeftovers(const std::filesystem::path& workFolder)
     }
 
     int removed = crashList.RemoveLeftoverTemporaries(ec);
+    const std::string ourHost = platform::files::hostTag();
     for (const auto& entry : std::filesystem::directory_iterator(workFolder, ec)) {
         std::error_code fileEc;
         if (!entry.is_regular_file(fileEc) || entry.is_symlink(fileEc))
             continue;
-        unsigned long long started = 0;
-        const pid_t writer = writerOf(entry.path().filename().string(), started);
-        if (writer == 0 || platform::files::writerRunning(writer, started) ||
+        const std::optional<platform::files::Writer> writer = writerOf(entry.path().filename().string());
+        if (!writer || !platform::files::writerGone(*writer, ourHost) ||
             keep.count(PathIdentity(entry.path().string())) != 0)
             continue;
         if (std::filesystem::remove(entry.path(), fileEc))

@@ -2,7 +2,10 @@
 #include "settings/SystemSettings.h"
 
 #include "framework/core/Prompter.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/text/Format.h"
 #include "settings/ProfileValues.h"
+#include "settings/WriteAccess.h"
 
 #include <cstdint>
 #include <string_view>
@@ -371,9 +374,16 @@ int SystemSettings::SaveSystemSettings(platform::Profile& profile, framework::Pr
             return 1;
         if (attempt < kAutomaticAttempts)
             continue;
-        if (prompter == nullptr ||
-            prompter->MessageBox(kSaveFailedText, {},
-                                 framework::MB_RETRYCANCEL | framework::MB_ICONWARNING) != framework::IDRETRY)
+        if (prompter == nullptr)
+            return 0;
+        // A file the user may not write is the cause, not another program writing the settings.
+        const std::filesystem::path file =
+            profile.store().folder() / platform::RegistryStore::fileNameOf(platform::RegRoot::CurrentUser);
+        const std::string text = CanWriteFile(file)
+                                     ? std::string(kSaveFailedText)
+                                     : platform::Format(kSettingsFileRefusedText, file.c_str());
+        if (prompter->MessageBox(text, {}, framework::MB_RETRYCANCEL | framework::MB_ICONWARNING) !=
+            framework::IDRETRY)
             return 0;
     }
 }

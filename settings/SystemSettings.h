@@ -52,12 +52,19 @@ public:
     // one transaction; returns 1 when it was committed. A save that fails (the profile cannot be
     // written, or another process holds it past the busy timeout) is rolled back whole and tried once
     // more; when that fails too, prompter (if given) shows kSaveFailedText with Retry and Cancel and
-    // each Retry tries again. Returns 0 when the settings were not saved (nothing of them is then in
-    // the profile, and the record keeps what it would have written).
+    // each Retry tries again; kSettingsFileRefusedText instead, with the file's name, when the user may
+    // not write the profile's file (or make its journal beside it). Returns 0 when the settings were
+    // not saved (nothing of them is then in the profile, and the record keeps what it would have
+    // written).
     int SaveSystemSettings(platform::Profile& profile, framework::Prompter* prompter = nullptr);
     static constexpr const char* kSaveFailedText =
         "システム設定を保存できませんでした。\n"
         "他のプログラムが設定を書き込んでいる可能性があります。しばらく待って[再試行]"
+        "ボタンをクリックしてください。\n"
+        "[キャンセル]ボタンをクリックすると、今回の設定は保存されません。";
+    static constexpr const char* kSettingsFileRefusedText =
+        "システム設定を保存できませんでした。\n"
+        "設定ファイル[%s]に書き込めません。ファイルとフォルダーの書き込み権限を確認して[再試行]"
         "ボタンをクリックしてください。\n"
         "[キャンセル]ボタンをクリックすると、今回の設定は保存されません。";
     // Stores show in Est.ShowRibbon and writes "SHOWRIBON" at once.

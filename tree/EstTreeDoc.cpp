@@ -9,6 +9,7 @@
 #include "files/model/FileNameRules.h"
 #include "files/model/OpenFileRegistry.h"
 #include "files/model/OpenRoad.h"
+#include "files/model/ReadOnlyFile.h"
 #include "files/model/RecentFiles.h"
 #include "files/model/SafeSave.h"
 #include "framework/ChildFrame.h"
@@ -35,17 +36,6 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-
-namespace {
-
-bool isWritable(const std::string& path)
-{
-    std::error_code ec;
-    const auto perms = std::filesystem::status(path, ec).permissions();
-    return ec || (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
-}
-
-} // namespace
 
 CEstTreeDoc::CEstTreeDoc(services::WindowServices& services) : m_services(services)
 {
@@ -150,6 +140,11 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
                                        framework::MB_ICONWARNING);
         return false;
     };
+    // A user's file this user may not write is shown only when the user agrees, read-only; the
+    // question comes before anything of the file is opened. No is the user's own answer: nothing more
+    // to tell.
+    if (files::IsReadOnlyFile(m_direct ? workPath : shownPath) && !askReadOnly(shownPath))
+        return false;
     try {
         m_db = platform::db::Database::open(workPath);
         if (!m_db->tableExists("EstItem") || !m_db->tableExists("TreeData") || !m_db->tableExists("EstData"))
@@ -177,11 +172,6 @@ bool CEstTreeDoc::OnOpenDocument(const std::string& workPath)
         m_db.reset();
         return databaseFailed(e);
     }
-
-    // A user's file that may not be written is shown only when the user agrees, read-only. No is the
-    // user's own answer: nothing more to tell.
-    if (!m_readOnly && (!isWritable(shownPath) || !isWritable(workPath)) && !askReadOnly(shownPath))
-        return false;
 
     try {
         if (tree::EnsureTopRow(*m_db))

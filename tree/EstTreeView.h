@@ -263,6 +263,8 @@ public:
     void AutoBackup();
     // Starts timer 100 anew with minutes (the per-estimate settings changed "AutoBackupCnt").
     void RestartAutoBackup(int minutes);
+    // Starts timer 100 anew with a period in milliseconds (a test cannot wait minutes for its ticks).
+    void RestartAutoBackupMs(int periodMs);
     // The divider: the name column's width as the share of the view's width; storing it raises the
     // file's modified flag (the share is saved with the window).
     void SetDivider(int position, bool store);
@@ -354,6 +356,9 @@ private:
     QPoint m_menuPoint;
     QPoint m_toolBarMenuPoint; // where the toolbar's menu was last opened
     int m_backupTimerMs = 0;
+    // The file whose backups its folder refused, told once: every tick fails alike until the folder
+    // may be written again.
+    std::string m_backupRefusedFor;
     std::string m_strCoverPath; // the file of the cover message 0x40D opens
     std::string m_strCoverName; // and the cover's name
 };

@@ -25,6 +25,7 @@
 #include "settings/FileErrorCause.h"
 #include "settings/HelperFunctions.h"
 #include "settings/SystemSettings.h"
+#include "settings/WriteAccess.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/model/OpenRules.h"
@@ -263,8 +264,13 @@ void CEstTreeView::ApplyEstSettings(const settings::EstSetData& before, const se
 
 void CEstTreeView::RestartAutoBackup(int minutes)
 {
+    RestartAutoBackupMs(tree::AutoBackupIntervalMs(minutes));
+}
+
+void CEstTreeView::RestartAutoBackupMs(int periodMs)
+{
     m_timers.killTimer(AutoBackupTimer);
-    m_backupTimerMs = tree::AutoBackupIntervalMs(minutes);
+    m_backupTimerMs = periodMs;
     if (m_backupTimerMs)
         m_timers.setTimer(AutoBackupTimer, m_backupTimerMs);
 }
@@ -302,8 +308,24 @@ void CEstTreeView::AutoBackup()
     const files::BackupResult result =
         files::MakeBackup(db, conditions.shownPath, conditions.generations, size);
     m_services.panes.ShowStatusProgress(false, {});
+    if (result.kind == files::BackupResult::Kind::CopyFailed ||
+        result.kind == files::BackupResult::Kind::RotationFailed) {
+        // A folder the user may not write refuses every backup alike: said once for the file, with
+        // the folder's name (not that of the staging copy it refused), and the work goes on.
+        const std::filesystem::path folder = settings::ExistingFolderFor(conditions.shownPath);
+        if (!folder.empty() && !settings::CanWriteInFolder(folder)) {
+            if (m_backupRefusedFor != conditions.shownPath) {
+                m_backupRefusedFor = conditions.shownPath;
+                m_services.prompter.MessageBox(std::string("ファイルのバックアップができませんでした\n") +
+                                                   settings::FolderNotWritableText(folder),
+                                               kBackupCaption, framework::MB_OK | framework::MB_ICONWARNING);
+            }
+            return;
+        }
+    }
     switch (result.kind) {
     case files::BackupResult::Kind::Made:
+        m_backupRefusedFor.clear(); // a later refusal is news again
         break;
     case files::BackupResult::Kind::NoSpace:
         m_services.prompter.MessageBox("ﾃﾞｨｽｸの残量不足のためﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙを作成できませんでした。",

@@ -10,6 +10,7 @@
 #include "framework/Document.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
+#include "services/EngineRoles.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
@@ -120,15 +121,19 @@ std::unique_ptr<CEstDoc> CEstTreeView::openListDocument(long listId)
 
 void CEstTreeView::reloadFileWindows()
 {
-    std::vector<QPointer<framework::ChildFrame>> frames;
+    // The tree and the lists read the file again (hint 0x10); a cover window shows its amounts again,
+    // its band and its linked texts, as it does on every change of the file's totals.
+    std::vector<std::pair<QPointer<framework::ChildFrame>, std::intptr_t>> frames;
     for (const services::CWindowMap* e : m_services.windowMap.WindowsOfFile(m_filePath))
-        frames.push_back(e->frame);
+        frames.emplace_back(e->frame, e->key.kind == services::WindowKind::Cover
+                                          ? services::EngineRoles::kCoverHintAmounts
+                                          : 0x10);
     bool treeDone = false;
-    for (const auto& f : frames)
+    for (const auto& [f, hint] : frames)
         if (f)
             if (framework::Document* d = f->GetActiveDocument()) {
                 treeDone |= d == GetDocument();
-                d->UpdateAllViews(nullptr, 0x10, nullptr);
+                d->UpdateAllViews(nullptr, hint, nullptr);
             }
     if (!treeDone)
         RefreshTree();
@@ -288,10 +293,19 @@ void CEstTreeView::buildWorkTypeCommands()
     map.on(32827, [this] { m_model.MarkAll(tree::EstTreeModel::Mark); });
     map.onUpdate(32827, [this](framework::CommandUi& ui) { ui.enable(InTopBranch(m_tree->caretNode())); });
     map.on(32828, [this] { m_model.MarkAll(tree::EstTreeModel::Toggle); });
-    // Create and delete refuse by themselves what they cannot do (other windows reach them too).
-    for (const int id : {33217, 33218, 33221, 33223})
-        map.onUpdate(id,
-                     [this](framework::CommandUi& ui) { ui.enable(estDoc() && !estDoc()->IsReadOnly()); });
+    // Create and delete refuse by themselves what they cannot do (other windows reach them too). The
+    // entries to create are offered only where they make something: inside a work type, and above or
+    // below one that has a parent (nothing is made beside the top work type).
+    const auto writable = [this] { return estDoc() && !estDoc()->IsReadOnly(); };
+    for (const int id : {33217, 33218})
+        map.onUpdate(id, [this, writable](framework::CommandUi& ui) {
+            const tree::TreeNode* caret = m_tree->caretNode();
+            ui.enable(writable() && InTopBranch(caret) && InTopBranch(tree::UpperNode(caret)));
+        });
+    map.onUpdate(33221, [this, writable](framework::CommandUi& ui) {
+        ui.enable(writable() && InTopBranch(m_tree->caretNode()));
+    });
+    map.onUpdate(33223, [writable](framework::CommandUi& ui) { ui.enable(writable()); });
     map.on(33217, [this] { CreateWorkType(0); });
     map.on(33218, [this] { CreateWorkType(1); });
     map.on(33221, [this] { CreateWorkType(2); });

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QPoint>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -40,8 +41,15 @@ void fitColumns(QTreeView& view)
         const QScreen* screen = dialog->screen();
         const int room = screen ? screen->availableGeometry().width() - dialog->frameGeometry().width() : 0;
         if (const int grow = std::min(missing, room); grow > 0) {
+            // A dialog not shown yet only grows: given no place of its own, it is centred over the
+            // window it belongs to as it shows (a place set now would be kept, wherever it is). One on
+            // the screen grows about its middle, so that it stays over that window, and whole.
+            const bool shown = dialog->isVisible();
             dialog->resize(dialog->width() + grow, dialog->height());
-            KeepWholeOnScreen(*dialog);
+            if (shown) {
+                dialog->move(dialog->pos() - QPoint(grow / 2, 0));
+                KeepWholeOnScreen(*dialog);
+            }
         }
     }
     if (const int missing = columnsWidth(view) - view.viewport()->width(); missing > 0)

@@ -2,7 +2,8 @@
 // preview from the File menu, Ctrl+P and the window's toolbar (the cover's print dialog, one page on
 // paper, its preview); the designer's master preview and print; 工種階層 bringing up the estimate's
 // tree on the cover's node; a value typed on the page kept by the save; the print dialog's discount
-// and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only.
+// and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only; the
+// band following every kind of undo.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -17,6 +18,10 @@
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/model/EstColumnData.h"
 #include "files/EstDataDlg.h"
 #include "files/model/FileOpener.h"
 #include "files/model/OpenRoad.h"
@@ -32,9 +37,11 @@
 #include "print/PrintDevices.h"
 #include "print/PrtParamPanel.h"
 #include "print/PrtPreview.h"
+#include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -45,14 +52,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -673,5 +683,141 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
     waitForDialogs();
     EXPECT_EQ(proposed, "支店表紙");
     EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙", "営業所表紙", "工場表紙"}));
+    m_prompter.answer(framework::IDNO);
+}
+
+// The band of an open cover follows every undo at once, as it follows every other change of the
+// estimate's amounts: a line undo (編集 > [行]元に戻す), the tree's whole-estimate 元に戻す and the undo
+// of a rate run leave it showing what the file holds, which is what its print takes.
+TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
+{
+    const std::string file =
+        estimate("W 仮設工事\n  L 足場 q=1 p=120000 p2=100000\n  L 養生 q=2 p=5000 p2=4000\n");
+    start({file});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    cover::CHyosiInpView* band = frame->inputView();
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(band->estimateEdit()->text(), QStringLiteral("130,000"));
+    app::CMainFrame& main = *m_app->GetMainFrame();
+    const std::string work = tree()->estDoc()->workPath();
+    const long list = tree()->model().topWorkType()->children.front()->id; // 仮設工事
+
+    // 仮設工事's list in the pane (opened from the tree with Enter, the tree being shown), the cursor in
+    // the name of its first line (足場).
+    CEstView* view = nullptr;
+    const auto clickFirstLine = [&] {
+        const auto shown = [&] {
+            const services::CWindowMap* e =
+                m_app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(list));
+            view = e && e->frame ? dynamic_cast<CEstView*>(e->frame->view()) : nullptr;
+            return view && view->isVisible();
+        };
+        if (!shown()) {
+            tree::EstTreeModel& model = tree()->model();
+            tree()->treeCtrl()->setFocus();
+            tree()->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(list)));
+            QTest::keyClick(tree()->treeCtrl(), Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor(shown, 5000));
+        }
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        const detail::GridRect cell = view->geometry().cellRect(view->FindColumn(detail::kColName), 0, 0);
+        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {},
+                          QPoint(cell.left + 3, cell.top + 3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->editor(); }, 5000));
+    };
+    // The main window's command, as its menu or the pane's toolbar has it (enabled).
+    const auto run = [&](int id) {
+        QAction* action = main.actions().action(id);
+        ASSERT_TRUE(action) << id;
+        main.actions().updateAll();
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    };
+    const auto bandShows = [&](const QString& figure) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return band->estimateEdit()->text() == figure; }, 5000))
+            << band->estimateEdit()->text().toStdString() << " for " << figure.toStdString();
+    };
+    // 行コピー and 行貼り付け of 足場: the band follows.
+    const auto pasteALine = [&] {
+        clickFirstLine();
+        run(app::ID_LINECOPY);
+        run(app::ID_SAILINEPASTE);
+        bandShows(QStringLiteral("250,000"));
+    };
+
+    // 単価掛率計算 with a rate of 50 from the 計算 menu: the band follows.
+    const auto rateRun = [&] {
+        bool ran = false;
+        m_dialogs.then<QDialog>([&](QDialog* dialog) {
+            auto* rate = dialog->findChild<QLineEdit*>("rate");
+            ASSERT_TRUE(rate);
+            testsupport::CommitInto(rate, QStringLiteral("50"));
+            m_prompter.answer(framework::IDOK); // 掛率計算を実行します。
+            QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+            ran = dialog->result() == QDialog::Accepted;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        run(app::ID_SP_TANKACALC);
+        waitForDialogs();
+        ASSERT_TRUE(ran);
+        bandShows(QStringLiteral("162,000")); // the cost prices and half again: 150,000 + 2 x 6,000
+    };
+    const auto lineUndo = [&] {
+        clickFirstLine();
+        run(app::ID_LINE_UNDO);
+    };
+
+    struct Road
+    {
+        const char* name;
+        std::function<void()> change; // the band shows something else afterwards
+        std::function<void()> undo;
+    };
+    const Road roads[] = {
+        // Before any list is open: the tree's caret on 仮設工事, the run, the pane toolbar's 元に戻す.
+        {"the tree's 元に戻す after 単価掛率計算 in the tree",
+         [&] {
+             tree::EstTreeModel& model = tree()->model();
+             tree()->treeCtrl()->setFocus();
+             tree()->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(list)));
+             rateRun();
+         },
+         [&] {
+             QAction* undo = main.treePane().actions().action(app::ID_UNDO_ALL);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 5000));
+             QWidget* button = main.treePane().toolBar()->widgetForAction(undo);
+             ASSERT_TRUE(button);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {"編集 > [行]元に戻す after 行貼り付け in 仮設工事's list", pasteALine, lineUndo},
+        {"編集 > [行]元に戻す after 単価掛率計算 in 仮設工事's list",
+         [&] {
+             clickFirstLine();
+             rateRun();
+         },
+         lineUndo},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.change();
+        ASSERT_FALSE(HasFatalFailure());
+        road.undo();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+        const auto db = platform::db::Database::open(work, platform::db::OpenMode::ReadOnly);
+        ASSERT_EQ(db->queryValue(
+                        "SELECT COUNT(*) || ':' || (SUM(Kingaku1) / 10000) FROM EstItem WHERE UpperID = ?1",
+                        {static_cast<std::int64_t>(list)})
+                      ->toText(),
+                  "2:130000");
+        // The file holds 130,000 again (amounts are kept in ten-thousandths), and so does the band, as
+        // the print of the cover takes it.
+        EXPECT_EQ(band->estimateEdit()->text(), QStringLiteral("130,000"));
+        EXPECT_EQ(band->totalEdit()->text(), QStringLiteral("130,000"));
+    }
     m_prompter.answer(framework::IDNO);
 }

@@ -22,8 +22,15 @@
 #include "files/model/OpenRoad.h"
 #include "framework/ChildFrame.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "ledgers/StrDlg.h"
+#include "ledgers/StrDlgList.h"
 #include "platform/db/Database.h"
+#include "print/EstPrintDlg.h"
+#include "print/PrintChkDlg.h"
+#include "print/PrintCommands.h"
+#include "print/PrtPreview.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
@@ -33,6 +40,7 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
 #include "widgets/MSFlexGrid.h"
 
 #include <QAction>
@@ -45,6 +53,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -1122,6 +1132,192 @@ TEST_F(DetailPaneTest, AResizedPaneShowsTheFirstScrolledColumnFromItsStart)
                                << view->geometry().frozenBoundary();
         EXPECT_EQ(view->gridArea()->horizontalScrollBar()->value(), view->geometry().hPos());
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* kEstimateBlock = "application/x-qvx5-esttreeclipboarddata";
+
+// The clipboard's text, and whether it holds a copied branch of the estimate.
+std::string ClipboardText()
+{
+    return QApplication::clipboard()->text().toStdString();
+}
+bool ClipboardHoldsABranch()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(QString::fromLatin1(kEstimateBlock));
+}
+
+// A list in the pane: the Edit menu's コピー, 切り取り and 貼り付け (and their keys) are the cell's, as in
+// a detail window; its work type is never copied (pasted, it would nest the work type in itself). With
+// the tree shown again, Ctrl+C copies the work type at the caret.
+TEST_F(DetailPaneTest, TheClipboardCommandsInAListActOnTheCellAndNeverCopyItsWorkType)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resizeDocks({&pane()}, {1300}, Qt::Horizontal); // the whole line in view
+    const QModelIndex node = showTreeAt(id("解体工事"));
+    testsupport::DoubleClick(m_tree->treeCtrl()->viewport(), m_tree->treeCtrl()->visualRect(node).center());
+    CEstView* view = waitForWindow(id("解体工事"));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(pane().detailView(), view);
+    ASSERT_EQ(view->lineCount(), 1);
+    const std::string before = lines();
+    QApplication::clipboard()->setText(QStringLiteral("養生材"));
+    QWidget* grid = view->gridArea()->viewport();
+
+    // The click column of 撤去: the line is marked, no cell editor shows.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cellPoint(view, 0, 0));
+    Settle([&] { return !view->editor()->isVisible(); });
+    ASSERT_FALSE(view->editor()->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && pane().isAncestorOf(focus));
+    for (const int id : {app::ID_EDIT_COPY, app::ID_EDIT_CUT, app::ID_EDIT_PASTE}) {
+        QAction* entry = menuEntry(QStringLiteral("編集(&E)"), id);
+        ASSERT_TRUE(entry);
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+    }
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(ClipboardHoldsABranch());
+    EXPECT_EQ(ClipboardText(), "養生材");
+    // So nothing to paste as lines on the empty line after the list.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cellPoint(view, 0, 1));
+    QAction* linePaste = menuEntry(QStringLiteral("編集(&E)"), app::ID_SAILINEPASTE);
+    ASSERT_TRUE(linePaste);
+    EXPECT_FALSE(linePaste->isEnabled());
+    EXPECT_EQ(lines(), before);
+
+    // The name cell of 撤去 with its text selected: the menu's コピー, 切り取り and 貼り付け are the cell's.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cellPoint(view, kNameColumn, 0));
+    Settle([&] { return view->editor()->isVisible() && view->editor()->hasFocus(); });
+    ASSERT_EQ(view->editor()->GetText(), "撤去");
+    QTest::keyClick(view->editor(), Qt::Key_Home);
+    QTest::keyClick(view->editor(), Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(view->editor()->selectedText(), QStringLiteral("撤去"));
+    QAction* copy = menuEntry(QStringLiteral("編集(&E)"), app::ID_EDIT_COPY);
+    ASSERT_TRUE(copy && copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(ClipboardText(), "撤去");
+    EXPECT_FALSE(ClipboardHoldsABranch());
+    QAction* cut = menuEntry(QStringLiteral("編集(&E)"), app::ID_EDIT_CUT);
+    ASSERT_TRUE(cut && cut->isEnabled());
+    cut->trigger();
+    EXPECT_EQ(view->editor()->GetText(), "");
+    EXPECT_EQ(ClipboardText(), "撤去");
+    QApplication::clipboard()->setText(QStringLiteral("内装撤去"));
+    QAction* paste = menuEntry(QStringLiteral("編集(&E)"), app::ID_EDIT_PASTE);
+    ASSERT_TRUE(paste && paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(view->editor()->GetText(), "内装撤去");
+
+    // The tree again: Ctrl+C copies the work type at its caret.
+    QApplication::clipboard()->setText(QStringLiteral("養生材"));
+    showTreeAt(id("解体工事"));
+    ASSERT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
+    // Once the main window's idle update offers the tree's copy (the route has followed the focus).
+    QAction* treeCopy = m_frame->actions().action(app::ID_EDIT_COPY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeCopy->isEnabled(); }));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(ClipboardHoldsABranch());
+    m_prompter.answer(framework::IDNO); // "保存の確認" at the end
+}
+
+// The word ledger docked beside a list in the pane, as a new user's main window has it: Ctrl+C in its
+// list copies the word, as the ledger says, never the cell or the work type of the list.
+TEST_F(DetailPaneTest, CtrlCInTheDockedWordLedgerCopiesItsWordBesideAList)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(id("解体工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("解体工事"));
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {}, cellPoint(view, kNameColumn, 0));
+    auto* ledger = m_frame->wordPane()->findChild<ledgers::CStrDlg*>(QStringLiteral("StrDlgPane"));
+    ASSERT_TRUE(ledger);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
+    QApplication::clipboard()->setText(QStringLiteral("養生材"));
+
+    // A click on the second word of the group, Esc, Ctrl+C.
+    ledgers::CStrDlgList* list = ledger->list();
+    const QRect word = list->visualRect(list->model()->index(1, 0));
+    const QString text = list->model()->index(1, 0).data().toString();
+    ASSERT_FALSE(text.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, word.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(ledger->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_FALSE(ClipboardHoldsABranch());
+}
+
+// 印刷 from a list in the pane (the ファイル menu, Ctrl+P) prints the estimate as its tree does, and is off
+// while the estimate's preview is open, as in the tree.
+TEST_F(DetailPaneTest, PrintFromAListIsOffWhileTheEstimatesPreviewIsOpen)
+{
+    // The forms a file made by the program names: the standard group, B5 landscape.
+    platform::db::Database::open(m_file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                  " DefFormGrpName = '標準ﾌｫｰﾑ'");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    showTreeAt(id("解体工事"));
+    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+    CEstView* view = waitForWindow(id("解体工事"));
+    ASSERT_TRUE(view);
+    QWidget* grid = view->gridArea()->viewport();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cellPoint(view, 0, 0));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && pane().isAncestorOf(focus));
+
+    // 印刷プレビュー from the list: the estimate's print dialog (its one button), then its preview.
+    QTimer paperQuestion; // the question about the printer's paper, should the form differ from it
+    QObject::connect(&paperQuestion, &QTimer::timeout, [] {
+        if (auto* check = dynamic_cast<print::CPrintChkDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialogs::findControl<QPushButton>(check, print::CPrintChkDlg::IDC_OK),
+                              Qt::LeftButton);
+    });
+    paperQuestion.start(10);
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT),
+                          Qt::LeftButton);
+    });
+    QAction* preview = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_EST_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(preview && preview->isEnabled());
+    preview->trigger();
+    Settle([&] { return dialogs.done() && m_tree->printCommands().preview() != nullptr; });
+    print::CPrtPreview* shown = m_tree->printCommands().preview();
+    ASSERT_TRUE(shown);
+
+    // Back in the list: 印刷 and 印刷プレビュー are off, and Ctrl+P does nothing (no print dialog, no
+    // word that a print is running).
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cellPoint(view, 0, 0));
+    focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && pane().isAncestorOf(focus));
+    for (const int id : {app::ID_EST_FILE_PRINT, app::ID_EST_FILE_PRINT_PREVIEW}) {
+        QAction* entry = menuEntry(QStringLiteral("ファイル(&F)"), id);
+        ASSERT_TRUE(entry);
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+    }
+    ModalWatch modal;
+    QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    EXPECT_TRUE(modal.titles.empty()) << modal.titles.front();
+
+    // The preview closed, 印刷 is there again.
+    const QPointer<print::CPrtPreview> watched(shown);
+    shown->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+    Settle([&] { return !watched && !m_tree->printCommands().busy(); });
+    ASSERT_FALSE(m_tree->printCommands().busy());
+    QAction* print = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_EST_FILE_PRINT);
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->isEnabled());
 }
 
 } // namespace

@@ -33,6 +33,8 @@
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -49,9 +51,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QWizard>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -466,6 +470,42 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
         EXPECT_NE(settings::GetEstFileType(recent), framework::FileKind::Master) << recent;
 }
 
+// Save As under a new name into a folder the user may not write: the message says that the folder
+// cannot be written and names it (no file is open there, and no temporary file is the cause); the
+// estimate stays the file it was.
+TEST_F(FilesEndToEndTest, SaveAsIntoAFolderTheUserMayNotWriteNamesTheFolder)
+{
+    testsupport::UnprivilegedRun asUser; // root may write in any folder
+    if (asUser.asRoot())
+        return asUser.runChild();
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("倉庫.QV1");
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 p=1200\n");
+    const testsupport::UnwritableFolder shared(m_dir.file("共有 見積"));
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    const std::size_t shownBefore = m_prompter.shown().size();
+    m_prompter.answer(framework::IDOK);
+    const fs::path target = shared.path() / "倉庫 控え.QV1";
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, target); });
+        run(app::ID_FILE_SAVE_AS);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }));
+    }
+    ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              "名前を付けて保存に失敗しました\nフォルダー[" + shared.path().string() + "]に書き込めません。");
+    EXPECT_EQ(m_prompter.shown().back().caption, "ファイル操作");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(tree()->estDoc()->savedPath(), file.string());
+}
+
 TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
 {
     start();
@@ -695,6 +735,99 @@ TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
         EXPECT_TRUE(fs::exists(m_dir.file(name))) << name;
 }
 
+// A folder shared with another computer, or with a container or sandbox on this one, holds the
+// temporaries of writers this program cannot see: neither the start's clean-up of the work folder nor
+// an open removes them, however the process ids they carry fare here. This host's dead writers' go,
+// also those of an earlier boot of this machine.
+TEST_F(FilesEndToEndTest, TemporariesOfAnotherHostSurviveTheStartAndAnOpen)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    const fs::path work = m_dir.file("data") / "TEMP" / "user";
+    fs::create_directories(work);
+    const platform::files::HostIds here = platform::files::thisHost();
+    const std::string dead = std::to_string(testsupport::DeadProcessId()) + ".4242.";
+    const std::string ours = dead + platform::files::hostTag();
+    const std::string otherComputer =
+        dead + platform::files::hostTagOf(
+                   {"0f2a9c1d4e5b6a7c8d9e0f1a2b3c4d5e", "5b1c2d3e-4f5a-6b7c", here.pidNamespace});
+    const std::string otherNamespace =
+        dead + platform::files::hostTagOf({here.machine, here.boot, "pid:[1]"});
+    const std::string earlierBoot =
+        dead + platform::files::hostTagOf({here.machine, "an earlier boot", here.pidNamespace});
+    std::vector<fs::path> gone = {
+        m_dir.file(".工事.QV1.tmp-" + ours + "-Ab12Cd"),
+        m_dir.file(".工事.QV1.Bak-new-" + ours),
+        work / (".5f_1_0_工事.QV1.tmp-" + ours + "-Ab12Cd"),
+        work / ("EstCpyDt.fl." + ours + ".tmp"),
+    };
+    if (!here.machine.empty()) { // without a machine id no earlier boot of it can be told
+        gone.push_back(m_dir.file(".工事.QV1.tmp-" + earlierBoot + "-Ab12Cd"));
+        gone.push_back(work / (".5f_1_0_工事.QV1.tmp-" + earlierBoot + "-Ab12Cd"));
+    }
+    std::vector<fs::path> stay;
+    for (const std::string& writer : {otherComputer, otherNamespace}) {
+        stay.push_back(m_dir.file(".工事.QV1.tmp-" + writer + "-Ab12Cd"));
+        stay.push_back(m_dir.file(".工事.QV1.tmp-" + writer + "-Ab12Cd-journal"));
+        stay.push_back(m_dir.file(".工事.QV1.Bak-new-" + writer));
+        stay.push_back(work / (".5f_1_0_工事.QV1.tmp-" + writer + "-Ab12Cd"));
+        stay.push_back(work / (".EstCpyDt.$$$.tmp-" + writer + "-stage"));
+        stay.push_back(work / ("EstCpyDt.fl." + writer + ".tmp"));
+    }
+    for (const auto& paths : {gone, stay})
+        for (const fs::path& path : paths)
+            std::ofstream(path, std::ios::binary) << "half a file";
+    start();
+    for (const fs::path& path : stay)
+        EXPECT_TRUE(fs::exists(path)) << "at the start: " << path;
+    for (const fs::path& path : gone)
+        if (path.parent_path() == work) {
+            EXPECT_FALSE(fs::exists(path)) << "at the start: " << path;
+        }
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    for (const fs::path& path : gone)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : stay)
+        EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+// A backup killed after it had moved its generations up, before it renamed its copy into generation 1,
+// left that copy staged beside the file and no ".Bak1": the next open makes the copy generation 1, so
+// the file keeps as many backups as the killed backup would have left.
+TEST_F(FilesEndToEndTest, OpeningAFileFinishesABackupKilledBeforeItsLastRename)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("工事.QV1");
+    testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+    testsupport::BuildEstimate(m_dir.file("工事.QV1.Bak2"), "L 前の版 q=1 p=100\n");
+    const fs::path staged =
+        m_dir.file(".工事.QV1.Bak-new-" + std::to_string(testsupport::DeadProcessId()) + ".4242");
+    testsupport::BuildEstimate(staged, "L 最新の版 q=2 p=300\n");
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string copy = bytesOf(staged);
+    const std::string previous = bytesOf(m_dir.file("工事.QV1.Bak2"));
+    start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    ASSERT_TRUE(tree());
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak1")) == copy) << "generation 1 is not the staged copy";
+    EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak2")) == previous) << "generation 2 changed";
+    EXPECT_FALSE(fs::exists(m_dir.file("工事.QV1.Bak3")));
+}
+
 // A repair of a file damaged in one page of its rows: the estimate with a cover and an invoice cover
 // whose addressee and deadline were typed, damaged in the last page of the covers' items, and a master
 // damaged in the last page of its lines. The message counts the rows the repaired file lost, by what
@@ -790,6 +923,367 @@ TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
         std::ifstream in(kept, std::ios::binary);
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged)
             << "the damaged bytes kept";
+    }
+}
+
+// Damage for the repair tests: the bytes [from, to) of a page (numbered from 1) of file overwritten.
+void overwritePage(const fs::path& file, std::int64_t page, std::int64_t from, std::int64_t to)
+{
+    const std::int64_t pageSize =
+        Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>((page - 1) * pageSize + from));
+    const std::string junk(static_cast<std::size_t>(std::min(to, pageSize) - from), '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+// The first leaf page of a table or index, in the order of its tree: the page of its first rows.
+std::int64_t firstLeafPage(const fs::path& file, const std::string& name, int skip = 0)
+{
+    auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+    const auto page = db->queryValue("SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' "
+                                     "ORDER BY path LIMIT 1 OFFSET ?2",
+                                     {name, std::int64_t{skip}});
+    return page ? page->toInt64() : 0;
+}
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What of a box's text is neither the file's names (its folder, stem and extension) nor the sizes' "KB":
+// words in Latin letters, which the program's own Japanese messages do not have.
+std::string latinWordsIn(std::string text, const fs::path& file)
+{
+    for (const std::string& name :
+         {file.string(), file.filename().string(), file.stem().string(), file.extension().string()})
+        for (std::size_t at = text.find(name); !name.empty() && at != std::string::npos; at = text.find(name))
+            text.erase(at, name.size());
+    std::string words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            word += c;
+            continue;
+        }
+        if (word.size() > 1 && word != "KB")
+            words += word + ' ';
+        word.clear();
+    }
+    return words;
+}
+
+// "¥12,300" as the tree shows a whole amount.
+std::string yen(std::int64_t units)
+{
+    std::string digits = std::to_string(units / 10000);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return "¥" + digits;
+}
+
+// An estimate or master whose page with the header row, the top line "_Top" or the tree's top row is
+// damaged: the repair makes the lost row again as a new file has it (and the totals of a top line from
+// the lines), says so, and the repaired file opens.
+TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    struct Case
+    {
+        int repair;
+        int open;
+        const char* name;
+        const char* table;
+        const char* told;
+    };
+    const Case cases[] = {
+        {app::ID_REPAIR_EST, app::ID_ESTEDIT, "概要.QV1", "EstData",
+         "・概要 (コード・名称・作成日は空、設定は既定の設定です)"},
+        {app::ID_REPAIR_EST, app::ID_ESTEDIT, "合計.QV1", "EstItem",
+         "・全体の合計の行 (合計は明細行から計算し直しました)"},
+        {app::ID_REPAIR_EST, app::ID_ESTEDIT, "階層.QV1", "TreeData", "・工種の階層の最上位"},
+        {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "概要.QM2", "EstData",
+         "・概要 (コード・名称・作成日は空、設定は既定の設定です)"},
+        {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "合計.QM2", "EstItem",
+         "・全体の合計の行 (合計は明細行から計算し直しました)"},
+        {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "階層.QM2", "TreeData", "・工種の階層の最上位"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.table);
+        const fs::path file = m_dir.file(c.name);
+        std::string lines;
+        for (int i = 0; i < 150; ++i)
+            lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+        testsupport::BuildEstimate(file, lines);
+        // The page of the table's first rows, from its 3,000th byte on.
+        overwritePage(file, firstLeafPage(file, c.table), 3000, 65536);
+
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        {
+            testsupport::ModalDialogs dialogs;
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+            run(c.repair);
+        }
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& done = m_prompter.shown().back();
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        EXPECT_NE(done.text.find(
+                      "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。\n"),
+                  std::string::npos)
+            << done.text;
+        EXPECT_NE(done.text.find(c.told), std::string::npos) << done.text;
+        std::int64_t total = 0;
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            EXPECT_TRUE(db->integrityCheck());
+            EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstData")->toInt64(), 1);
+            const auto top = db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top'");
+            ASSERT_TRUE(top);
+            EXPECT_TRUE(db->queryValue("SELECT 1 FROM TreeData WHERE KosyuID = ?1", {*top}));
+            // The total is what the lines that are left hold.
+            total = db->queryValue("SELECT sum(Kingaku1) FROM EstItem WHERE UpperID = ?1", {*top})->toInt64();
+            EXPECT_GT(total, 0);
+            EXPECT_EQ(db->queryValue("SELECT Kingaku1 FROM EstItem WHERE ListID = ?1", {*top})->toInt64(),
+                      total);
+        }
+
+        const std::size_t boxes = m_prompter.shown().size();
+        {
+            testsupport::ModalDialogs dialogs;
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+            run(c.open);
+        }
+        ASSERT_TRUE(tree());
+        EXPECT_EQ(m_prompter.shown().size(), boxes); // no "…が開けませんでした。" nor any other note
+        if (c.open == app::ID_ESTEDIT) {
+            EXPECT_EQ(topAmount(), yen(total));
+        }
+        run(app::ID_FILE_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
+    }
+}
+
+// A file whose schema page is damaged cannot be read at all, and one whose work types run in a circle
+// cannot be opened whatever is copied: the repair says it failed, in the program's own words naming
+// the file, and leaves it as it was with nothing beside it.
+TEST_F(FilesEndToEndTest, ARepairThatCannotMakeTheFileOpenSaysSoAndLeavesItAsItWas)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    struct Case
+    {
+        const char* name;
+        bool schema; // else looped work types
+    };
+    const Case cases[] = {{"表.QV1", true}, {"循環.QV1", false}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        testsupport::BuildEstimate(file, "W 工種A\n  W 工種B\n    L 養生 q=1 p=500\n");
+        if (c.schema) {
+            overwritePage(file, 1, 3000, 65536);
+        } else {
+            auto db = Database::open(file);
+            const auto b = db->queryValue("SELECT ListID FROM EstItem WHERE Name1 = '工種B'");
+            db->execute("UPDATE EstItem SET UpperID = ?1 WHERE Name1 = '工種A'", {*b});
+        }
+        const std::string before = bytesOf(file);
+
+        m_prompter.answer(framework::IDOK); // "…を修復できませんでした。…"
+        {
+            testsupport::ModalDialogs dialogs;
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+            run(app::ID_REPAIR_EST);
+        }
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& failed = m_prompter.shown().back();
+        EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの修復");
+        EXPECT_EQ(
+            failed.text.find(std::string("見積書 [") + file.stem().string() +
+                             "] を修復できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                             file.string() + "]は、"),
+            0u)
+            << failed.text;
+        EXPECT_EQ(latinWordsIn(failed.text, file), "") << failed.text;
+        EXPECT_TRUE(bytesOf(file) == before) << "the file as it was";
+        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find("_破損"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        }
+    }
+}
+
+// One byte of a page's header makes its cell count larger than its cell pointers can be: the rows
+// that page held cannot be counted, and the repair says so instead of giving a count.
+TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("件数.QV1");
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+    testsupport::BuildEstimate(file, lines);
+    std::int64_t before = 0;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        before = db->queryValue("SELECT count(*) FROM EstItem")->toInt64();
+    }
+    // The high byte of the cell count of a full page in the middle of the lines.
+    const std::int64_t page = firstLeafPage(file, "EstItem", 2);
+    {
+        const std::int64_t pageSize =
+            Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>((page - 1) * pageSize + 3));
+        f.put('\x01');
+    }
+    start();
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_REPAIR_EST);
+    }
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_LT(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), before);
+    }
+    const std::size_t at = done.text.find("・明細行 ");
+    ASSERT_NE(at, std::string::npos) << done.text;
+    const std::string line = done.text.substr(at, done.text.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with("件以上") || line == "・明細行 件数不明") << line;
+    const std::size_t total = done.text.find("を除いて修復しました。");
+    ASSERT_NE(total, std::string::npos) << done.text;
+    EXPECT_TRUE(done.text.substr(0, total).ends_with("件以上") ||
+                done.text.find("件数の分からない読み取れなかったデータ") != std::string::npos)
+        << done.text;
+
+    // And the repaired file opens.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    EXPECT_TRUE(tree());
+}
+
+// A damaged index: SQLite reads every page of the file, and its own copy keeps the index as it is,
+// which the copy's integrity check finds. The optimise says the file is damaged, in Japanese, and
+// leaves it as it was; the repair copies the rows table by table, which builds the index again.
+TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByTheRepair)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("索引.QV1");
+    std::string lines;
+    for (int i = 0; i < 150; ++i)
+        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+    testsupport::BuildEstimate(file, lines);
+    std::int64_t rows = 0;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        rows = db->queryValue("SELECT count(*) FROM EstItem")->toInt64();
+    }
+    // The last byte of the record of a cell in the middle of the index's first page: the row id the
+    // entry points to.
+    {
+        const std::int64_t page = firstLeafPage(file, "EstItem_UpperID_Order1");
+        const std::int64_t pageSize =
+            Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
+        unsigned char pointer[2] = {};
+        f.seekg(base + 8 + 2 * 20);
+        f.read(reinterpret_cast<char*>(pointer), 2);
+        const std::streamoff cell = base + ((pointer[0] << 8) | pointer[1]);
+        f.seekg(cell);
+        const int payload = f.get(); // a small record: its size is one byte
+        f.seekg(cell + payload);
+        const char last = static_cast<char>(f.get());
+        f.seekp(cell + payload);
+        f.put(static_cast<char>(last ^ 0x01));
+    }
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        ASSERT_FALSE(db->integrityCheck());
+    }
+    const std::string damaged = bytesOf(file);
+    start();
+
+    m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_OPTIMIZE_EST);
+    }
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& failed = m_prompter.shown().back();
+    EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+    EXPECT_EQ(failed.text,
+              "見積書 [索引] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                  file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+    EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
+
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_REPAIR_EST);
+    }
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
+    EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_TRUE(db->integrityCheck());
+        EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
+    }
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(app::ID_ESTEDIT);
+    }
+    EXPECT_TRUE(tree());
+}
+
+// A file cut short (a copy that stopped half way): the optimise's message names the user's file, never
+// a temporary of the program's, and says what is wrong in Japanese.
+TEST_F(FilesEndToEndTest, TheOptimiseOfATruncatedFileNamesTheFileInJapanese)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    start();
+    for (const int pages : {1, 8}) {
+        SCOPED_TRACE(pages);
+        const fs::path file = m_dir.file("trunc" + std::to_string(pages) + ".QV1");
+        std::string lines;
+        for (int i = 0; i < 300; ++i)
+            lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+        testsupport::BuildEstimate(file, lines);
+        fs::resize_file(file, static_cast<std::uintmax_t>(pages) * 4096);
+        const std::string cut = bytesOf(file);
+
+        m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+        {
+            testsupport::ModalDialogs dialogs;
+            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+            run(app::ID_OPTIMIZE_EST);
+        }
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& failed = m_prompter.shown().back();
+        EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+        EXPECT_EQ(failed.text,
+                  "見積書 [" + file.stem().string() +
+                      "] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                      file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+        EXPECT_EQ(latinWordsIn(failed.text, file), "") << failed.text;
+        EXPECT_TRUE(bytesOf(file) == cut) << "the file as it was";
     }
 }
 

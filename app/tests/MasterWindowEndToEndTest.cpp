@@ -2,21 +2,28 @@
 // gives it a tree window of its own in the MDI area while the 工種階層 pane stays empty; a work type
 // opened from that tree shows its lines in a detail window of its own, whose split box splits the list;
 // the main window's commands on the file reach the master's tree; ファイル > 閉じる closes the master
-// with every window of it.
+// with every window of it. A tab click and ウインドウ一覧 leave a list whose cursor is in a code cell;
+// nothing is offered to be made beside the root.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
+#include "app/dialogs/WindSltDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
+#include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
+#include "detail/EstGridArea.h"
 #include "detail/EstSplitPane.h"
 #include "detail/EstView.h"
+#include "detail/model/EstColumnData.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/Mouse.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -25,14 +32,19 @@
 #include "tree/EstTreeView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -162,6 +174,178 @@ TEST_F(MasterWindowTest, AMasterOpenedWithFileOpenHasATreeWindowOfItsOwnWhoseLis
     EXPECT_TRUE(windows<CEstFrame>().empty());
     EXPECT_TRUE(windows<CEstTreeFrame>().empty());
     EXPECT_FALSE(m_frame->activeTreeView());
+}
+
+// A master's list whose cursor stands in a code cell lets the user go to another window: a click on
+// the tree's tab or another list's tab, or ウインドウ一覧's ウインドウを表示, brings that window forward
+// and it stays there (the list, laid out anew behind it, took the focus and its window back).
+TEST_F(MasterWindowTest, ATabClickOrTheWindowListLeavesAListWithItsCursorInACodeCell)
+{
+    const fs::path file = m_dir.file("基本.QM2");
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=100\nW 構工事\n  L 型枠 q=1 p=200\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    openThroughFileOpen(file);
+    Settle([&] { return !windows<CEstTreeFrame>().empty(); });
+    ASSERT_EQ(windows<CEstTreeFrame>().size(), 1u);
+    CEstTreeFrame* treeFrame = windows<CEstTreeFrame>().front();
+    auto* tree = dynamic_cast<CEstTreeView*>(treeFrame->view());
+    ASSERT_TRUE(tree);
+    QMdiArea* area = m_frame->workspace().area();
+    ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView); // as a fresh installation has it
+    const std::string work = tree->estDoc()->workPath();
+    const auto listOf = [&](long listId) -> CEstView* {
+        const services::CWindowMap* e =
+            m_app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(listId));
+        return e && e->frame && e->frame->isVisible() ? dynamic_cast<CEstView*>(e->frame->view()) : nullptr;
+    };
+    const auto inFront = [&](QMdiSubWindow* window) {
+        QWidget* focus = QApplication::focusWidget();
+        return area->activeSubWindow() == window && focus && window->isAncestorOf(focus);
+    };
+    // The tab of a window, clicked.
+    const auto clickTab = [&](QMdiSubWindow* window) {
+        auto* tabs = area->findChild<QTabBar*>();
+        ASSERT_TRUE(tabs);
+        const int index = static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(window));
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(tabs->tabText(index), window->windowTitle());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    };
+    // ウインドウ一覧, the window's row chosen, ウインドウを表示.
+    const auto showFromWindowList = [&](QMdiSubWindow* window) {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<app::CWindSltDlg>([window](app::CWindSltDlg* dialog) {
+            const QList<QListWidgetItem*> rows =
+                dialog->list()->findItems(window->windowTitle(), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
+                              dialog->list()->visualItemRect(rows.front()).center());
+            QTest::mouseClick(dialog->showButton(), Qt::LeftButton);
+        });
+        run(app::IDM_WINDOW_SLT);
+        Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    };
+    // The list comes forward again with its cursor in the code cell of its first line, the editor on it.
+    const auto backToList = [&](CEstView* list) {
+        clickTab(list->GetParentFrame());
+        Settle(
+            [&] { return inFront(list->GetParentFrame()) && QApplication::focusWidget() == list->editor(); });
+        ASSERT_EQ(QApplication::focusWidget(), list->editor());
+        ASSERT_EQ(list->columns().idAt(list->cursor().col), detail::kColCode);
+        ASSERT_EQ(list->cursor().line, 0);
+    };
+
+    // A double click on the root "[code] name" opens its list, the cursor in the code cell of line 1.
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->setFocus();
+    const QModelIndex root = model.indexOf(model.topWorkType());
+    testsupport::DoubleClick(ctrl->viewport(), ctrl->visualRect(root).center());
+    Settle([&] { return listOf(built.topId) != nullptr; });
+    CEstView* rootList = listOf(built.topId);
+    ASSERT_TRUE(rootList);
+    Settle([&] { return QApplication::focusWidget() == rootList->editor(); });
+    ASSERT_EQ(QApplication::focusWidget(), rootList->editor());
+    ASSERT_EQ(rootList->columns().idAt(rootList->cursor().col), detail::kColCode);
+    ASSERT_EQ(rootList->cursor().line, 0);
+
+    // 構工事's list from the tree, and a click into the code cell of its first line.
+    clickTab(treeFrame);
+    Settle([&] { return inFront(treeFrame); });
+    ctrl->setFocus();
+    ctrl->expand(root);
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id("構工事"))));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    Settle([&] { return listOf(built.id("構工事")) != nullptr; });
+    CEstView* otherList = listOf(built.id("構工事"));
+    ASSERT_TRUE(otherList);
+    Settle([&] { return inFront(otherList->GetParentFrame()); });
+    const detail::GridRect code =
+        otherList->geometry().cellRect(otherList->FindColumn(detail::kColCode), 0, 0);
+    QTest::mouseClick(otherList->gridArea()->viewport(), Qt::LeftButton, {},
+                      QPoint(code.left + 3, code.top + 3));
+    Settle([&] { return QApplication::focusWidget() == otherList->editor(); });
+    ASSERT_EQ(otherList->columns().idAt(otherList->cursor().col), detail::kColCode);
+
+    struct Road
+    {
+        const char* name;
+        CEstView* from;
+        QMdiSubWindow* to;
+        std::function<void(QMdiSubWindow*)> go;
+    };
+    const Road roads[] = {
+        {"the tree's tab from the root's list", rootList, treeFrame, clickTab},
+        {"another list's tab from the root's list", rootList, otherList->GetParentFrame(), clickTab},
+        {"ウインドウを表示 from the root's list", rootList, treeFrame, showFromWindowList},
+        {"the tree's tab from 構工事's list", otherList, treeFrame, clickTab},
+        {"ウインドウを表示 from 構工事's list", otherList, rootList->GetParentFrame(), showFromWindowList},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        backToList(road.from);
+        ASSERT_FALSE(HasFatalFailure());
+        road.go(road.to);
+        ASSERT_FALSE(HasFatalFailure());
+        Settle([&] { return inFront(road.to); });
+        // Whatever the list's window posted as it went behind has run: the window chosen stays in front.
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+        EXPECT_TRUE(inFront(road.to)) << area->activeSubWindow()->windowTitle().toStdString();
+    }
+}
+
+// 工種新規作成 on a master's root "[code] name": nothing is made beside the top work type, so 上に作成 and
+// 下に作成 are grey there (they were offered and made nothing, saying nothing); 中に作成 stays, and a work
+// type below the root offers all three.
+TEST_F(MasterWindowTest, TheRootOffersToCreateInsideItOnly)
+{
+    const fs::path file = m_dir.file("基本.QM2");
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=100\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    openThroughFileOpen(file);
+    Settle([&] { return !windows<CEstTreeFrame>().empty(); });
+    ASSERT_EQ(windows<CEstTreeFrame>().size(), 1u);
+    auto* tree = dynamic_cast<CEstTreeView*>(windows<CEstTreeFrame>().front()->view());
+    ASSERT_TRUE(tree);
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+
+    // A right-click on the node: the entries of its 工種新規作成, by text, enabled or not.
+    const auto createEntries = [&](const tree::TreeNode* node) {
+        std::map<std::string, bool> entries;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            shown = true;
+            for (QAction* a : popup->actions())
+                if (a->menu() && a->text() == QStringLiteral("工種新規作成"))
+                    for (QAction* b : a->menu()->actions())
+                        entries[b->text().toStdString()] = b->isEnabled();
+            popup->close();
+        });
+        const QPoint point = ctrl->visualRect(model.indexOf(node)).center();
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, point);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, point, ctrl->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(ctrl->viewport(), &request); // what a right-click on the node sends
+        EXPECT_TRUE(shown);
+        return entries;
+    };
+    const std::map<std::string, bool> onRoot = createEntries(model.topWorkType());
+    const std::map<std::string, bool> rootExpected = {
+        {"上に作成", false}, {"下に作成", false}, {"中に作成", true}};
+    EXPECT_EQ(onRoot, rootExpected);
+    const std::map<std::string, bool> onWorkType = createEntries(model.FindTreeMap(built.id("仮設工事")));
+    const std::map<std::string, bool> workTypeExpected = {
+        {"上に作成", true}, {"下に作成", true}, {"中に作成", true}};
+    EXPECT_EQ(onWorkType, workTypeExpected);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // preview on a PDF-mode printer, the parameters the dialog stored in the file, and the PDF printer of a
 // desktop without printers, which takes the form's paper; the preview asks first when the printer's
 // paper is not the form's. Every form group the settings sheet offers prints, previews and saves as
-// PDF on every form size it allows.
+// PDF on every form size it allows. The file dialogs of the PDF printer and of the CSV output open
+// whole on the screen over their window.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/QtPrinterCatalog.h"
@@ -22,12 +23,14 @@
 #include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
+#include "print/PdfPrintFile.h"
 #include "print/PrintChkDlg.h"
 #include "print/PrintCommands.h"
 #include "print/PrintDevices.h"
 #include "print/PrtPreview.h"
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/TempDir.h"
@@ -41,14 +44,18 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -741,6 +748,89 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     preview->RunCommand(print::CPrtPreview::ID_PREVIEW_PRINT);
     ASSERT_TRUE(WaitFor([&] { return asked && !commands.preview() && !commands.busy(); }));
 
+    frame->close();
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// The file dialogs of the PDF printer (ファイル > 印刷 > 印刷) and of the CSV output (ファイル > CSV形式で
+// 保存 > OK) open whole on the screen over the window they belong to, whatever the names of the files in
+// the folder they show: fitted to long names, they grow about their middle as far as the screen lets
+// them, and never keep a place of their own taken before they showed.
+TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverTheirWindow)
+{
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::string file = dir.file("倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    // A main window that the screen shows whole, so that a dialog centred over it may stand whole too.
+    frame->resize(700, 500);
+    frame->move(50, 40);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 700, 500));
+    const std::filesystem::path folder = print::ExportFolder(app->windowServices());
+
+    // The dialog, once it has fitted its columns to the folder's files: whole on the screen, and over
+    // its window (its middle over that window's, as far as the screen lets it).
+    const auto checkPlace = [](QFileDialog* dialog, const QString& title) {
+        EXPECT_EQ(dialog->windowTitle(), title);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return testsupport::FileColumnsWhole(dialog); }, 5000));
+        ASSERT_TRUE(dialog->parentWidget());
+        const QRect frame = dialog->frameGeometry();
+        const QRect screen = dialog->screen()->availableGeometry();
+        const QRect owner = dialog->parentWidget()->window()->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame));
+        const int x = std::clamp(owner.center().x() - frame.width() / 2, screen.left(),
+                                 screen.right() + 1 - frame.width());
+        const int y = std::clamp(owner.center().y() - frame.height() / 2, screen.top(),
+                                 screen.bottom() + 1 - frame.height());
+        EXPECT_NEAR(frame.x(), x, 3);
+        EXPECT_NEAR(frame.y(), y, 3);
+    };
+    for (const std::size_t length : {std::size_t{8}, std::size_t{30}, std::size_t{70}}) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* extension : {".pdf", ".csv"})
+            std::ofstream(folder / (std::string(length, 'a') + extension)) << "x";
+
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            WhileOpen<print::CPrintChkDlg>(
+                dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            checkPlace(dialog, QStringLiteral("PDFファイルに印刷"));
+            dialog->reject();
+        });
+        frame->actions().updateAll();
+        frame->actions().action(ID_EST_FILE_PRINT)->trigger();
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+
+        dialogs.then<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) {
+            // Clicked once this step is over: the file dialog runs its own loop under the click.
+            QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(dlg, print::CEstCsvDlg::IDC_OK),
+                                      "click", Qt::QueuedConnection);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            checkPlace(dialog, QStringLiteral("ＣＳＶ形式で保存"));
+            QWidget* csv = dialog->parentWidget();
+            dialog->reject();
+            QMetaObject::invokeMethod(csv, "reject", Qt::QueuedConnection);
+        });
+        frame->actions().updateAll();
+        frame->actions().action(app::ID_FILE_CSV)->trigger();
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    }
     frame->close();
     QApplication::processEvents();
     app->ExitInstance();

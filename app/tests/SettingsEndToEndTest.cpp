@@ -22,9 +22,12 @@
 #include "ledgers/MyPropertyPage6.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
+#include "platform/text/Format.h"
+#include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -201,6 +204,50 @@ TEST(SettingsEndToEnd, AnAutomaticRoundingRuleTypedIntoItsPageReachesTheProfile)
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_st0", "?"), "1500000");
     EXPECT_EQ(app->profile().GetProfileString("SYSTEMDATA", "SysEst_t_ATRound_st_ed0", "?"), "25000005");
     EXPECT_TRUE(frame->close());
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// A profile the user may read but not write (its file 0400): the program starts with its settings,
+// and 終了 says that the settings file cannot be written, naming it, rather than blaming another
+// program; Cancel ends the program.
+TEST(SettingsEndToEnd, ASettingsFileTheUserMayNotWriteIsNamedWhenTheSettingsCannotBeSaved)
+{
+    testsupport::UnprivilegedRun run; // root may write any file
+    if (run.asRoot())
+        return run.runChild();
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const auto start = [&] {
+        return std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    };
+    {
+        auto first = start();
+        prompter.answer(framework::IDOK); // "システム設定を行ってください。"
+        ASSERT_TRUE(first->InitInstance({}));
+        ASSERT_TRUE(ShowFirstStartFrame(first->GetMainFrame(), 1000, 700));
+        first->settings().Modify(
+            [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.MruMax = 7; });
+        first->settings().RaiseChangeFlag();
+        EndTestApp(first.get());
+    }
+    const std::filesystem::path file = dir.file("config") / "registry-hkcu.db";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+
+    auto app = start();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_EQ(app->settings().Sys().Option.MruMax, 7) << "the settings are read";
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->show();
+    const std::size_t shown = prompter.shown().size();
+    prompter.answer(framework::IDCANCEL);
+    EXPECT_TRUE(frame->close());
+    ASSERT_EQ(prompter.shown().size(), shown + 1);
+    EXPECT_EQ(prompter.shown().back().text,
+              platform::Format(settings::SystemSettings::kSettingsFileRefusedText, file.c_str()));
+    EXPECT_EQ(prompter.shown().back().text.find("他のプログラム"), std::string::npos);
     QApplication::processEvents();
     app->ExitInstance();
 }

@@ -10,21 +10,28 @@
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/StrDlg.h"
+#include "ledgers/StrDlgList.h"
 #include "ledgers/StrMstGrpDlg.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "ledgers/TaniDlg.h"
 #include "ledgers/TaniPane.h"
 #include "ledgers/model/LedgerFiles.h"
 #include "ledgers/model/LedgerWindowState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/registry/Profile.h"
+#include "platform/text/Format.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 #include "testsupport/Waiting.h"
+#include "widgets/edit/EstEditCtrl.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -33,8 +40,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <sqlite3.h>
 
@@ -526,6 +535,49 @@ TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWor
     exit();
 }
 
+// The ledgers' own windows take the keys they name, whatever widget of theirs has the focus: in the
+// word ledger Alt+T activates the unit ledger; in the unit ledger Alt+S the word ledger and Alt+G the
+// master ledger (its pane in front with the keyboard focus). The main window's own keys for the same ledgers,
+// and its menu bar's access keys, reach these windows too: Qt would run neither of two.
+TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
+{
+    app::CMainFrame& frame = start([](platform::Profile& profile) {
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar with ツール(&T) and 特殊(&S)
+    });
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* words = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(words);
+    ASSERT_TRUE(frame.unitLedger());
+    QWidget* units = frame.unitLedger()->topLevel();
+    ASSERT_TRUE(units);
+
+    // Alt+S opens the word ledger; a click in its list, then Alt+T.
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(words));
+    ledgers::CStrDlgList* list = words->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return words->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(units));
+
+    // In the unit ledger: Alt+S, the word ledger again; Alt+G, the master ledger's pane in front.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(words));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(units));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return frame.masterPane()->isVisible() &&
+               frame.masterPane()->isAncestorOf(QApplication::focusWidget());
+    }));
+    exit();
+}
+
 // Alt+T and Alt+S open the ledgers' windows whole on the screen: their places stored on a larger
 // screen reached past this one's lower right corner, and a window without a place of its own opens over
 // the main window, also where the main window reaches past the screen's edge.
@@ -573,6 +625,136 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsOpenWholeOnTheScreen)
                 << window->frameGeometry().width() << "x" << window->frameGeometry().height();
         }
         exit();
+    }
+}
+
+// Ledgers the user may read but not write (TaniE1.mdb and StrE1.mdb 0444): the next start shows them
+// without a word, with every entry of their files; edit mode says that the file cannot be written and
+// stays off, so nothing is typed that would be lost; and 終了 ends without asking about changes,
+// leaving the files as they were.
+TEST_F(WordLedgerEndToEnd, LedgersTheUserMayOnlyReadAreShownAndSayWhyTheyCannotBeEdited)
+{
+    testsupport::UnprivilegedRun run; // root may write any file
+    if (run.asRoot())
+        return run.runChild();
+    start(); // the first start makes the ledgers
+    exit();
+    const std::filesystem::path units = ledgers::UnitLedgerPath(m_dir.file("data"));
+    const std::vector<std::string> unitTexts = Column(units, R"(SELECT Str FROM TaniDt ORDER BY "Order")");
+    const std::vector<std::string> words = Column(ledgerFile(), R"(SELECT Str FROM "1" ORDER BY "Order")");
+    ASSERT_FALSE(unitTexts.empty());
+    ASSERT_FALSE(words.empty());
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string unitsBefore = bytes(units);
+    const std::string wordsBefore = bytes(ledgerFile());
+    for (const std::filesystem::path& file : {units, ledgerFile()})
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+
+    app::CMainFrame& frame = start(); // a box at the start fails the test
+    ASSERT_TRUE(frame.unitLedger());
+    ledgers::CTaniDlg* top = frame.unitLedger()->topLevel();
+    QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
+    EXPECT_EQ(top->list()->model()->rowCount(), static_cast<int>(unitTexts.size()) + 1)
+        << "the units and the end";
+    EXPECT_EQ(frame.unitLedger()->paneLedger()->list()->model()->rowCount(),
+              static_cast<int>(unitTexts.size()) + 1);
+    std::size_t shown = m_prompter.shown().size();
+    m_prompter.answer(framework::IDOK);
+    testsupport::ChooseInNextPopup(QStringLiteral("編集モード(&E)"));
+    QTest::keyClick(top->codeField(), Qt::Key_Menu);
+    ASSERT_EQ(m_prompter.shown().size(), shown + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              platform::Format("単位台帳用のﾌｧｲﾙ[%s]に書き込めません。\n単位台帳は編集できません。",
+                               units.c_str()));
+    EXPECT_FALSE(top->controller().isEditing());
+
+    auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(ledger);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
+    EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));
+    ASSERT_EQ(ledger->list()->model()->rowCount(), static_cast<int>(words.size()) + 1)
+        << "the words and the end";
+    EXPECT_EQ(ledger->list()->model()->index(0, 0).data().toString().toStdString(), words.front());
+    shown = m_prompter.shown().size();
+    m_prompter.answer(framework::IDOK);
+    testsupport::ChooseInNextPopup(QStringLiteral("編集モード開始(&E)"));
+    QWidget* viewport = ledger->list()->viewport();
+    const QPoint at = ledger->list()->visualRect(ledger->list()->model()->index(0, 0)).center();
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &right);
+    ASSERT_EQ(m_prompter.shown().size(), shown + 1);
+    EXPECT_EQ(m_prompter.shown().back().text,
+              platform::Format("単語台帳用のﾌｧｲﾙ[%s]に書き込めません。\n単語台帳は編集できません。",
+                               ledgerFile().c_str()));
+    EXPECT_FALSE(ledger->controller().isEditing());
+
+    shown = m_prompter.shown().size();
+    exit(); // ends, with no question about the ledgers
+    EXPECT_EQ(m_prompter.shown().size(), shown);
+    EXPECT_EQ(bytes(units), unitsBefore);
+    EXPECT_EQ(bytes(ledgerFile()), wordsBefore);
+}
+
+// A ledger file that may no longer be written while its window edits (made read-only meanwhile): 終了
+// asks about the changes as usual, はい says that they could not be stored because the file cannot be
+// written, and the program ends all the same; the file is as it was.
+TEST_F(WordLedgerEndToEnd, AtTheCloseEditsALedgerFileCannotTakeAreToldAndTheProgramEnds)
+{
+    testsupport::UnprivilegedRun run; // root may write any file
+    if (run.asRoot())
+        return run.runChild();
+    for (const bool words : {false, true}) {
+        SCOPED_TRACE(words ? "words" : "units");
+        app::CMainFrame& frame = start();
+        std::filesystem::path file;
+        std::string question;
+        std::string refused;
+        if (words) {
+            ASSERT_TRUE(typeWordInEditMode(frame, QStringLiteral("仮囲い")));
+            file = ledgerFile();
+            question = "単語台帳のﾃﾞｰﾀを保存しますか";
+            refused = "単語台帳用のﾌｧｲﾙ[%s]に書き込めないため、変更を保存できませんでした。";
+        } else {
+            ASSERT_TRUE(frame.unitLedger());
+            ledgers::CTaniDlg* top = frame.unitLedger()->topLevel();
+            QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }));
+            testsupport::ChooseInNextPopup(QStringLiteral("編集モード(&E)"));
+            QTest::keyClick(top->codeField(), Qt::Key_Menu);
+            ASSERT_TRUE(top->controller().isEditing());
+            testsupport::ChooseInNextPopup(QStringLiteral("行削除(&S)"));
+            QTest::keyClick(top->codeField(), Qt::Key_Menu);
+            file = ledgers::UnitLedgerPath(m_dir.file("data"));
+            question = "単位台帳の変更を保存しますか？";
+            refused = "単位台帳用のﾌｧｲﾙ[%s]に書き込めないため、変更を保存できませんでした。";
+        }
+        const auto bytes = [&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string before = bytes();
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+        const std::size_t shownBefore = m_prompter.shown().size();
+        m_prompter.answer({framework::IDYES, framework::IDOK}); // the save question; the box
+        exit();
+        const auto& shown = m_prompter.shown();
+        ASSERT_EQ(shown.size(), shownBefore + 2);
+        EXPECT_EQ(shown[shownBefore].text, question);
+        EXPECT_EQ(shown[shownBefore + 1].text, platform::Format(refused.c_str(), file.c_str()));
+        EXPECT_EQ(bytes(), before);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
     }
 }
 

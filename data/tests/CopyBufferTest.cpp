@@ -7,6 +7,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,6 +56,9 @@ TEST(CopyBufferTest, FlagFileStringsUseTheArchiveLengthPrefix)
 
 TEST(CopyBufferTest, CopiesReplaceTheBufferAndAFailedCopyKeepsThePreviousOne)
 {
+    testsupport::UnprivilegedRun user; // root may write the copy of a read-only file
+    if (user.asRoot())
+        return user.runChild();
     testsupport::TempDir dir;
     FakeRecordsetHost host(dir.path());
     const std::filesystem::path work = dir.file("work");

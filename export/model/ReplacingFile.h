@@ -10,7 +10,7 @@
 namespace estexport {
 
 // Life: Open removes the temporaries that killed processes left beside the target, then creates a
-// new temporary file in the target's folder (".<target's name>.tmp-<pid>.<start>-<random>", mode 0666 less
+// new temporary file in the target's folder (".<target's name>.tmp-<writer>-<random>", mode 0666 less
 // the umask); Write appends bytes; Commit flushes the data to the disk
 // and renames the temporary file over the target; the destructor (and Discard) removes a temporary
 // file that was not committed. Every member reports failure by its result and keeps the errno of the

@@ -23,11 +23,18 @@ platform::shell::CopyResult CopyCommitted(const std::filesystem::path& source,
         if (result == platform::shell::CopyResult::Copied)
             result = platform::shell::copyFileChecked(source, target, false);
     }
+    // The copies take the source's permissions; a read-only source's would stop the rollback below
+    // and the program's own writes to the copy. Its owner may write them.
+    std::error_code ec;
+    for (const std::filesystem::path& copy : {target, targetJournal})
+        if (result == platform::shell::CopyResult::Copied && !copy.empty())
+            std::filesystem::permissions(
+                copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                std::filesystem::perm_options::add, ec);
     if (targetJournal.empty())
         return result;
     if (result == platform::shell::CopyResult::Copied)
         platform::db::Database::rollBackLeftJournal(target);
-    std::error_code ec;
     std::filesystem::remove(targetJournal, ec); // gone once rolled back; never left beside a failure
     return result;
 }

@@ -12,8 +12,9 @@ namespace files {
 // Copies source to target under a reader's lock of source, so that no writer changes it meanwhile.
 // A journal left beside source by a writer that ended mid-transaction goes along beside target, and
 // target is rolled back with it at once: target then holds source's last committed content. Neither
-// source nor its journal is written. On failure nothing is left at target's journal; target itself is
-// the caller's to remove.
+// source nor its journal is written. target is the program's to write: its owner may write it whatever
+// source's permissions (a read-only file's copy included). On failure nothing is left at target's journal;
+// target itself is the caller's to remove.
 platform::shell::CopyResult CopyCommitted(const std::filesystem::path& source,
                                           const std::filesystem::path& target);
 

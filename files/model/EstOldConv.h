@@ -8,7 +8,7 @@
 // '1' level-1 work types, '2' level-2 work types, '3' lines; each work-type record points to its
 // children in the next file by a first-child index from 1 and a count).
 //
-// The destination is written under a temporary name in its folder (".<name>.tmp-<pid>.<start>-conv"; what a
+// The destination is written under a temporary name in its folder (".<name>.tmp-<writer>-conv"; what a
 // killed conversion left there is removed when the next one starts) and renamed into place only when
 // the conversion is complete: a failure, an error of a source file or a cancel in the progress window
 // leaves no destination (and an existing one as it was). An existing destination is moved into the

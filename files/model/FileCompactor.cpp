@@ -1,16 +1,28 @@
 // Compaction and repair through a checked temporary copy.
 #include "files/model/FileCompactor.h"
 
+#include "data/CalcException.h"
+#include "data/CaptionSetSource.h"
+#include "data/EngineServices.h"
+#include "data/EstLineEngine.h"
+#include "data/EstSettingsFile.h"
+#include "data/FileTotals.h"
+#include "files/model/HeaderDate.h"
+#include "files/model/NewFileMaker.h"
 #include "files/model/SafeSave.h"
 #include "files/model/TablePages.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Transaction.h"
 #include "platform/files/Temporaries.h"
+#include "settings/SysSetData.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -183,7 +195,8 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
         const int rc = sqlite3_step(next.st);
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW) {
+        // A damaged page can also give an id that is not past the last one.
+        if (rc != SQLITE_ROW || sqlite3_column_int64(next.st, 0) <= after) {
             // The index of rows is damaged here: step over a range of row ids that doubles each time,
             // so that a damaged last page ends the walk after some sixty reads (the page walk below
             // finds the rows the jumps passed).
@@ -206,32 +219,53 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
     }
     if (failures == 0)
         return lost;
+    // The rows the table's pages hold that were not carried over are lost: a cell whose id cannot be
+    // read is one, and so is every id that still cannot be read by itself. A page that cannot be read
+    // at all hides how many rows it held.
     const TablePages pages = ReadTablePages(source, entry.rootPage);
-    if (readable)
-        for (const std::int64_t rowid : pages.rowids)
-            if (copied.count(rowid) == 0)
-                copyRow(rowid);
-    const auto held = std::max<long long>(pages.rows, static_cast<long long>(copied.size()));
-    lost.rows = held - static_cast<long long>(copied.size());
+    lost.rows = pages.cellsWithoutId;
+    for (const std::int64_t rowid : pages.rowids)
+        if (copied.count(rowid) == 0 && !(readable && copyRow(rowid)))
+            ++lost.rows;
     lost.uncounted = pages.unreadablePages > 0;
     return lost;
 }
 
+// Why a copy failed: the file could not be read, or the copy could not be written (with SQLite's
+// result code or errno).
+struct Trouble
+{
+    enum class Side { Source, Target } side = Side::Source;
+    int sqliteCode = 0;
+    int error = 0;
+};
+
+Trouble targetTrouble(sqlite3* db)
+{
+    return {Trouble::Side::Target, db ? sqlite3_errcode(db) : SQLITE_NOMEM, 0};
+}
+
 // Copies the readable rows of every table of source into the empty file target, through two
 // connections, and the schema from the file's own CREATE statements.
-bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome& out, std::string& reason)
+bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome& out, Trouble& trouble)
 {
     Connection src;
     Connection dst;
-    if (!openConnection(src, source, SQLITE_OPEN_READONLY, reason) ||
-        !openConnection(dst, target, SQLITE_OPEN_READWRITE, reason))
+    std::string reason;
+    if (!openConnection(src, source, SQLITE_OPEN_READONLY, reason)) {
+        trouble = {};
         return false;
+    }
+    if (!openConnection(dst, target, SQLITE_OPEN_READWRITE, reason)) {
+        trouble = targetTrouble(dst.db);
+        return false;
+    }
     std::vector<SchemaEntry> schema;
     {
         Statement st;
         if (!st.prepare(src.db, "SELECT type, name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL "
                                 "AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
-            reason = lastError(src.db);
+            trouble = {};
             return false;
         }
         int rc;
@@ -244,7 +278,7 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
             schema.push_back(std::move(e));
         }
         if (rc != SQLITE_DONE) {
-            reason = lastError(src.db);
+            trouble = {};
             return false;
         }
     }
@@ -253,14 +287,22 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
         if (st.prepare(src.db, std::string("PRAGMA ") + pragma) && sqlite3_step(st.st) == SQLITE_ROW &&
             !run(dst.db,
                  std::string("PRAGMA ") + pragma + " = " + std::to_string(sqlite3_column_int64(st.st, 0)),
-                 reason))
+                 reason)) {
+            trouble = targetTrouble(dst.db);
             return false;
+        }
     }
-    if (!run(dst.db, "BEGIN", reason))
+    if (!run(dst.db, "BEGIN", reason)) {
+        trouble = targetTrouble(dst.db);
         return false;
-    for (const SchemaEntry& e : schema)
-        if (e.type == "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason))
+    }
+    for (const SchemaEntry& e : schema) {
+        if (e.type == "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason)) {
+            // A statement the file's schema holds that cannot be run again is damage of the file's.
+            trouble = sqlite3_errcode(dst.db) == SQLITE_ERROR ? Trouble{} : targetTrouble(dst.db);
             return false;
+        }
+    }
     for (const SchemaEntry& e : schema) {
         if (e.type != "table" || !isCreateStatement(e.sql))
             continue;
@@ -284,11 +326,14 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
             }
         }
     }
-    std::string ignored;
     for (const SchemaEntry& e : schema)
-        if (e.type != "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, ignored))
+        if (e.type != "table" && isCreateStatement(e.sql) && !run(dst.db, e.sql, reason))
             ++out.indexesLeftOut; // e.g. a unique index the surviving rows no longer satisfy
-    return run(dst.db, "COMMIT", reason);
+    if (!run(dst.db, "COMMIT", reason)) {
+        trouble = targetTrouble(dst.db);
+        return false;
+    }
+    return true;
 }
 
 bool syncFile(const fs::path& path)
@@ -303,8 +348,8 @@ bool syncFile(const fs::path& path)
 
 // Keeps the damaged original under the first free KeptOriginalName beside it: a second link to the
 // same file (nothing is copied), or where the file system has no links an exclusive copy. A file that
-// is there is never replaced. Empty with the reason when it cannot be kept.
-fs::path keepOriginal(const fs::path& path, std::string& reason)
+// is there is never replaced. Empty with errno when it cannot be kept.
+fs::path keepOriginal(const fs::path& path, int& error)
 {
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const fs::path kept = KeptOriginalName(path, attempt);
@@ -317,12 +362,239 @@ fs::path keepOriginal(const fs::path& path, std::string& reason)
             return kept;
         if (ec == std::errc::file_exists)
             continue;
+        error = ec ? ec.value() : EIO;
         fs::remove(kept, ec);
-        reason = ec ? ec.message() : std::strerror(EIO);
         return {};
     }
-    reason = std::strerror(EEXIST);
+    error = EEXIST;
     return {};
+}
+
+// ---- What the user is told when the work fails: the user's file, and what is wrong with it ----
+
+std::string named(const fs::path& path)
+{
+    return "ファイル[" + path.string() + "]";
+}
+
+// The file cannot be read: empty, no database, or damaged.
+std::string unreadableText(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::file_size(path, ec) == 0 && !ec)
+        return named(path) + "は空です。";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return named(path) + "を読み取れません。" +
+               (errno == EACCES || errno == EPERM ? "読み取る権限がありません。" : "");
+    static constexpr char kDatabaseHeader[] = "SQLite format 3";
+    char header[sizeof kDatabaseHeader] = {};
+    in.read(header, sizeof header);
+    if (std::memcmp(header, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
+        return named(path) + "は見積書・原本のファイルではありません。";
+    return named(path) + "は壊れています。";
+}
+
+// Why something could not be written beside the file, from SQLite's result code or errno.
+std::string writeCause(int sqliteCode, int error)
+{
+    const int primary = sqliteCode & 0xFF;
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT)
+        return "ディスクの空き領域が不足しています。";
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+        error == EACCES || error == EPERM || error == EROFS)
+        return "フォルダーに書き込む権限がありません。";
+    return "ディスクまたはネットワークのエラーです。";
+}
+
+std::string writeText(const fs::path& path, int sqliteCode, int error)
+{
+    return named(path) + "のあるフォルダーに作業用のファイルを書き込めませんでした。\n" +
+           writeCause(sqliteCode, error);
+}
+
+std::string troubleText(const fs::path& path, const Trouble& trouble)
+{
+    return trouble.side == Trouble::Side::Source ? unreadableText(path)
+                                                 : writeText(path, trouble.sqliteCode, trouble.error);
+}
+
+// ---- What the open of an estimate or master needs of its rows ----
+
+// Whether the UpperID links of a table run in a circle: rows that no row without a parent reaches
+// (the open refuses such a file).
+bool tableLoops(platform::db::Database& db, const std::string& table, const std::string& id)
+{
+    const std::string sql = "WITH RECURSIVE reached(id) AS (SELECT " + id + " FROM " + table +
+                            " WHERE UpperID IS NULL OR UpperID NOT IN (SELECT " + id + " FROM " + table +
+                            " WHERE " + id + " IS NOT NULL) UNION SELECT t." + id + " FROM " + table +
+                            " t JOIN reached r ON t.UpperID = r.id) SELECT EXISTS (SELECT 1 FROM " + table +
+                            " WHERE " + id + " NOT IN (SELECT id FROM reached))";
+    const auto found = db.queryValue(sql);
+    return found && found->toInt64() != 0;
+}
+
+// The id a top line made again takes: the one the rest of the file names it by (the tree's top row,
+// the header, the parent the top level's rows name that is no row), when no line has it; none when
+// nothing names it.
+std::optional<std::int64_t> formerTopId(platform::db::Database& db)
+{
+    static const char* const kNames[] = {
+        "SELECT KosyuID FROM TreeData WHERE (Code = '_Top' OR UpperID = 0) AND KosyuID IS NOT NULL"
+        " ORDER BY ListID LIMIT 1",
+        "SELECT ItemID FROM EstData WHERE ItemID IS NOT NULL ORDER BY rowid LIMIT 1",
+        "SELECT UpperID FROM TreeData WHERE UpperID IS NOT NULL AND UpperID <> 0 AND UpperID NOT IN"
+        " (SELECT KosyuID FROM TreeData WHERE KosyuID IS NOT NULL) GROUP BY UpperID ORDER BY count(*) DESC"
+        " LIMIT 1",
+        "SELECT UpperID FROM EstItem WHERE UpperID IS NOT NULL AND UpperID <> 0 AND UpperID NOT IN"
+        " (SELECT ListID FROM EstItem) GROUP BY UpperID ORDER BY count(*) DESC LIMIT 1",
+    };
+    for (const char* sql : kNames) {
+        const auto id = db.queryValue(sql);
+        if (!id || id->isNull() || id->toInt64() <= 0)
+            continue;
+        if (!db.queryValue("SELECT 1 FROM EstItem WHERE ListID = ?1", {*id}))
+            return id->toInt64();
+    }
+    return std::nullopt;
+}
+
+// The whole-file recalculation of the engine on the repaired copy, with the copy's own settings and
+// without an undo snapshot; false when it could not run (an overflow, a database error).
+bool recalculate(const estdata::EngineServices& services, const settings::SysSetData& live,
+                 const std::string& path)
+{
+    struct NoUndo : estdata::UndoStoreAccess
+    {
+        CEstUndoBuf* undoStore() override { return nullptr; }
+    } noUndo;
+    struct NoCaptions : estdata::CaptionSetSource
+    {
+        void OpenFile() override {}
+        int RestoreFile() override { return 0; }
+        std::optional<estdata::CaptionSet> FindSet(const std::string&) override { return std::nullopt; }
+        std::optional<estdata::CaptionSet> FirstSet() override { return std::nullopt; }
+        void Close() override {}
+    } captions;
+    const estdata::EngineServices quiet{services.prompter, services.records, services.notices,
+                                        services.views,    services.tree,    services.windows,
+                                        services.progress, noUndo,           services.lineQuestions};
+    try {
+        settings::EstSetData settings = live.Est;
+        if (!estdata::LoadEstSettings(services.records, path, &settings, captions, nullptr))
+            return false;
+        settings.WorkPath = path;
+        CEstLineEngine engine(quiet, nullptr, settings);
+        engine.RecalcAll();
+    } catch (const CCalcException&) {
+        return false;
+    } catch (const platform::db::DbException&) {
+        return false;
+    }
+    return true;
+}
+
+// Makes the copy open as the program opens a file: the three tables it reads must be there and the
+// links of their rows must run in no circle; the top line "_Top", the tree's top row and the header
+// row are made again as a new file has them when they are lost, and the totals of a top line made
+// again are computed from the lines. False with the reason when the file cannot be made to open.
+bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTemplate* rebuild,
+                  CompactOutcome& out, std::string& reason)
+{
+    const std::string cannot = named(original) + "は、開くために必要なデータを作り直せないほど壊れています。";
+    try {
+        std::shared_ptr<platform::db::Database> db = platform::db::Database::open(copy);
+        for (const char* table : {"EstItem", "TreeData", "EstData"}) {
+            if (!db->tableExists(table)) {
+                reason = cannot;
+                return false;
+            }
+        }
+        if (tableLoops(*db, "EstItem", "ListID") || tableLoops(*db, "TreeData", "KosyuID")) {
+            reason = named(original) + "は、工種と明細行のつながりが壊れているため修復できません。";
+            return false;
+        }
+        const auto top =
+            db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top' ORDER BY ListID LIMIT 1");
+        const bool topLine = !top;
+        std::optional<std::int64_t> root =
+            top ? std::optional<std::int64_t>(top->toInt64()) : formerTopId(*db);
+        const auto treeTop = [&] {
+            return root ? db->queryValue("SELECT 1 FROM TreeData WHERE UpperID = 0 OR KosyuID = ?1",
+                                         {platform::db::Value(*root)})
+                        : db->queryValue("SELECT 1 FROM TreeData WHERE UpperID = 0");
+        };
+        const bool treeRow = !treeTop();
+        const bool header = !db->queryValue("SELECT 1 FROM EstData");
+        if (!topLine && !treeRow && !header)
+            return true;
+        if (!rebuild) {
+            reason = cannot;
+            return false;
+        }
+        const platform::db::Value zero(std::int64_t{0});
+        const HeaderDefaults d = HeaderDefaultsOf(rebuild->live);
+        {
+            platform::db::Transaction transaction(*db);
+            if (topLine) {
+                // As a new file has it, under the id the rest of the file knows it by.
+                db->execute(
+                    "INSERT INTO EstItem (ListID, Code, NextID, PreviousID, UpperID, LowerCode, Name1,"
+                    " Name2, Tanka1, Tanka2, Kingaku1, Kingaku2, LineFlag1, Order1, Order2)"
+                    " VALUES (?1, '_Top', 0, 0, 0, 'Yes', ' ', ' ', ?2, ?2, ?2, ?2, 0, 0, 0)",
+                    {root ? platform::db::Value(*root) : platform::db::Value(), zero});
+                root = db->lastInsertRowId();
+                db->execute("UPDATE EstData SET ItemID = ?1", {platform::db::Value(*root)});
+                out.rebuilt.push_back(RebuiltRow::TopLine);
+            }
+            if (treeRow) {
+                db->execute(
+                    "INSERT INTO TreeData (KosyuID, Code, Name1, Name2, Kingaku1, Kingaku2, UpperID,"
+                    " Order1, Order2, Flags, CurPos_x, CurPos_y, CurPos_pos, EstHSBarPos, PrintFlag,"
+                    " LineFlag1, TotalStr, TotalStrFlag, UchiwakeStr, UchiwakeStrFlag, LineNoStr,"
+                    " LineNoFlag) VALUES (?1, '_Top', ' ', ' ', ?2, ?2, 0, 0, 0, 1, 2, 0, 0, ?3, 1351, 0,"
+                    " ?4, ?5, ?6, ?7, ?8, ?9)",
+                    {platform::db::Value(*root), zero, platform::db::Value(d.estHSBarPos),
+                     platform::db::Value(std::string(d.total.Text)),
+                     platform::db::Value(static_cast<int>(d.total.Flag)),
+                     platform::db::Value(std::string(d.uchiwake.Text)),
+                     platform::db::Value(static_cast<int>(d.uchiwake.Flag)),
+                     platform::db::Value(std::string(d.lineNo.Text)),
+                     platform::db::Value(static_cast<int>(d.lineNo.Flag) | ((d.lineNoFlag2 & 0xFF) << 8))});
+                out.rebuilt.push_back(RebuiltRow::TopTreeRow);
+            }
+            if (header) {
+                // No code (a blank, as a copied file without one has), no name and no date: the user
+                // gives them again in the header dialog.
+                char stamp[40];
+                std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT00:00:00", kNoDate.year, kNoDate.month,
+                              kNoDate.day);
+                db->execute(
+                    "INSERT INTO EstData (ItemID, Code, Name, Date, MKin, GKin, Mode, Set_suryo_len,"
+                    " Set_suryo_mketa, Set_suryo_marume, Set_tanka_len, Set_tanka_mketa,"
+                    " Set_tanka_marume, Set_kingaku_len, Set_kingaku_mketa, Set_kingaku_marume, Set_Tax,"
+                    " Set_Tax_marume, Set_t_ATRflg, Set_s_ATRflg, Set_TreeWndMinimize)"
+                    " VALUES (?1, ' ', '', ?2, ?3, ?3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                    {platform::db::Value(*root), platform::db::Value(std::string(stamp)), zero});
+                out.rebuilt.push_back(RebuiltRow::Header);
+            }
+            transaction.commit();
+        }
+        std::sort(out.rebuilt.begin(), out.rebuilt.end());
+        if (header)
+            estdata::SaveEstHeaderSettings(rebuild->engine.records, copy.string(), rebuild->live.Est);
+        if (topLine) {
+            out.totalsRecalculated = recalculate(rebuild->engine, rebuild->live, copy.string());
+            // An estimate whose totals could not be computed here asks for it when it opens.
+            if (!out.totalsRecalculated)
+                db->execute("UPDATE EstData SET Mode = (IFNULL(Mode, 0) | 1)");
+        }
+        estdata::StoreFileTotals(*db);
+    } catch (const platform::db::DbException&) {
+        reason = cannot;
+        return false;
+    }
+    return true;
 }
 
 struct TableKind
@@ -388,15 +660,40 @@ std::string LostRowsText(const CompactOutcome& outcome)
     return text;
 }
 
+std::string RebuiltRowsText(const CompactOutcome& outcome)
+{
+    if (outcome.rebuilt.empty())
+        return {};
+    std::string text = "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。";
+    for (const RebuiltRow row : outcome.rebuilt) {
+        switch (row) {
+        case RebuiltRow::Header:
+            text += "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)";
+            break;
+        case RebuiltRow::TopLine:
+            text += outcome.totalsRecalculated
+                        ? "\n・全体の合計の行 (合計は明細行から計算し直しました)"
+                        : "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)";
+            break;
+        case RebuiltRow::TopTreeRow:
+            text += "\n・工種の階層の最上位";
+            break;
+        }
+    }
+    return text;
+}
+
 CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
-                                   const std::function<bool(CompactStep)>& failAt)
+                                   const std::function<bool(CompactStep)>& failAt,
+                                   const RepairTemplate* rebuild)
 {
     CompactOutcome out;
     const auto fails = [&](CompactStep step) { return failAt && failAt(step); };
     std::error_code ec;
     out.sizeBefore = fs::file_size(path, ec);
     if (ec) {
-        out.reason = ec.message();
+        out.reason = named(path) + (ec == std::errc::no_such_file_or_directory ? "が見つかりません。"
+                                                                               : "を読み取れません。");
         return out;
     }
     if (platform::db::Database::isOpenInProcess(path)) {
@@ -408,7 +705,7 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
     std::string pattern = platform::files::temporaryPath(path, "XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        out.reason = std::strerror(errno);
+        out.reason = writeText(path, 0, errno);
         return out;
     }
     // The same permissions as the file it replaces.
@@ -426,34 +723,69 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
         return out;
     };
 
+    // SQLite's own copy, which must pass the integrity check: a damaged index, say, is copied as it
+    // is. The file is damaged when it cannot be read or its copy does not pass.
     std::string reason;
+    Trouble trouble;
     bool copied = false;
     {
         Connection src;
         if (openConnection(src, path, SQLITE_OPEN_READONLY, reason)) {
             const std::string target = temp.string();
             copied = run(src.db, "VACUUM INTO ?1", reason, &target);
+            if (!copied) {
+                // Whose fault: a file that passes its own quick check could be read, so the copy could
+                // not be written.
+                sqlite3_stmt* check = nullptr;
+                const int code = sqlite3_errcode(src.db);
+                bool readable = false;
+                if (sqlite3_prepare_v2(src.db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                    sqlite3_step(check) == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                    readable = text && std::strcmp(text, "ok") == 0;
+                }
+                sqlite3_finalize(check);
+                if (readable)
+                    trouble = {Trouble::Side::Target, code, 0};
+            }
         }
     }
-    if (!copied && repair) {
-        // VACUUM stops at the first unreadable page: start again with an empty file.
+    const bool whole = copied && integrityOk(temp, reason);
+    if (!whole && repair && (!copied || trouble.side == Trouble::Side::Source)) {
+        // Start again with an empty file, table by table.
         fs::resize_file(temp, 0, ec);
         out.salvaged = true;
-        copied = !ec && salvageCopy(path, temp, out, reason);
+        if (ec)
+            return fail(writeText(path, 0, ec.value()));
+        if (!salvageCopy(path, temp, out, trouble))
+            return fail(trouble.side == Trouble::Side::Source
+                            ? named(path) + "は、修復できないほど壊れています。"
+                            : writeText(path, trouble.sqliteCode, trouble.error));
+    } else if (!copied) {
+        out.damaged = trouble.side == Trouble::Side::Source;
+        return fail(troubleText(path, trouble));
+    } else if (!whole) {
+        out.damaged = true;
+        return fail(unreadableText(path));
     }
-    if (!copied || fails(CompactStep::Copy))
-        return fail(reason.empty() ? "copy" : reason);
-    if (!integrityOk(temp, reason) || fails(CompactStep::Check))
-        return fail(reason.empty() ? "integrity_check" : reason);
+    if (fails(CompactStep::Copy))
+        return fail(writeText(path, 0, EIO));
+    if (repair && !makeOpenable(temp, path, rebuild, out, reason))
+        return fail(reason);
+    if (!integrityOk(temp, reason) || fails(CompactStep::Check)) {
+        out.damaged = true;
+        return fail(repair ? named(path) + "は、修復できないほど壊れています。" : unreadableText(path));
+    }
     if (!syncFile(temp) || fails(CompactStep::Sync))
-        return fail(std::strerror(EIO));
+        return fail(writeText(path, 0, EIO));
     if (out.salvaged) {
         // What the copy could not read stays in the damaged original, which is kept.
-        if (fails(CompactStep::Keep))
-            return fail(std::strerror(EIO));
-        out.keptOriginal = keepOriginal(path, reason);
+        int error = EIO;
+        if (!fails(CompactStep::Keep))
+            out.keptOriginal = keepOriginal(path, error);
         if (out.keptOriginal.empty())
-            return fail(reason);
+            return fail(named(path) + "の破損していた元のファイルを残せませんでした。\n" +
+                        writeCause(0, error));
         platform::files::syncFolder(folder);
     }
     const auto unkeep = [&] {
@@ -461,16 +793,15 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
             fs::remove(out.keptOriginal, ec);
         out.keptOriginal.clear();
     };
-    if (fails(CompactStep::Replace)) {
+    const auto notReplaced = [&](int error) {
         unkeep();
-        return fail("rename");
-    }
+        return fail(named(path) + "を置き換えられませんでした。\n" + writeCause(0, error));
+    };
+    if (fails(CompactStep::Replace))
+        return notReplaced(EIO);
     fs::rename(temp, path, ec);
-    if (ec) {
-        const std::string message = ec.message();
-        unkeep();
-        return fail(message);
-    }
+    if (ec)
+        return notReplaced(ec.value());
     platform::files::syncFolder(folder);
     out.sizeAfter = fs::file_size(path, ec);
     out.ok = true;

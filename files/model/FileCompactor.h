@@ -4,7 +4,10 @@
 // copy that leaves out unreadable rows), passes PRAGMA integrity_check, is synced and only then
 // renamed over the original. A failure at any step leaves the original byte for byte as it was. A
 // repair that had to leave rows out keeps the damaged original beside the repaired file, under a name
-// of its own, so that nothing it could not read is lost.
+// of its own, so that nothing it could not read is lost. A repair also makes again, from the
+// defaults of a new file, the rows the program needs to open the file (the header row, the top line
+// and the tree's top row) when it lost them, and fails, leaving the file as it was, when the file
+// cannot be made to open.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,13 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace estdata {
+struct EngineServices;
+}
+namespace settings {
+struct SysSetData;
+}
 
 namespace files {
 
@@ -23,6 +33,13 @@ struct LostRows
     std::string table;
     long long rows = 0;     // counted from the table's pages
     bool uncounted = false; // some of its pages are too damaged to count their rows: more were lost
+};
+
+// A row the open of an estimate or master needs, which a repair made again.
+enum class RebuiltRow {
+    Header,     // the header row (EstData): code, name, date and the per-file settings
+    TopLine,    // the top line "_Top" (EstItem), which holds the estimate's total
+    TopTreeRow, // the tree's top row (TreeData)
 };
 
 struct CompactOutcome
@@ -40,15 +57,33 @@ struct CompactOutcome
     bool salvaged = false;
     // Where a salvaging repair kept the damaged original ("<name>_破損<ext>", then "_破損2" …).
     std::filesystem::path keptOriginal;
-    // Why it failed, for the user; empty on success.
+    // The rows the open needs that the repair made again, in the order above; with totalsRecalculated
+    // when the totals were computed again from the lines (a top line made again).
+    std::vector<RebuiltRow> rebuilt;
+    bool totalsRecalculated = false;
+    // The work failed because the file itself is damaged (an optimise that a repair may help).
+    bool damaged = false;
+    // Why it failed, for the user, naming the file; empty on success.
     std::string reason;
 };
 
-// Compacts path. repair: a copy VACUUM cannot make is made table by table. The caller has made sure
-// no instance holds the file; a file this process holds open is refused here as well. failAt is a
-// test hook: returning true at a step makes that step fail.
+// What a repair makes the rows an open needs from when it lost them: the settings a new file starts
+// from (the tree's top row and the header's per-file settings) and the engine that computes the totals
+// of a top line made again (its record sets host writes the header's settings).
+struct RepairTemplate
+{
+    const settings::SysSetData& live;
+    const estdata::EngineServices& engine;
+};
+
+// Compacts path. repair: a copy VACUUM cannot make, or one that fails its integrity check, is made
+// table by table, and rows the open needs are made again from rebuild (without it, a file that lacks
+// them is not repaired). The caller has made sure no instance holds the file; a file this process
+// holds open is refused here as well. failAt is a test hook: returning true at a step makes that step
+// fail.
 CompactOutcome CompactDatabaseFile(const std::filesystem::path& path, bool repair,
-                                   const std::function<bool(CompactStep)>& failAt = {});
+                                   const std::function<bool(CompactStep)>& failAt = {},
+                                   const RepairTemplate* rebuild = nullptr);
 
 // The name under which a salvaging repair of path keeps the damaged original: "<stem>_破損<ext>" for
 // attempt 1, "<stem>_破損<attempt><ext>" after.
@@ -58,5 +93,9 @@ std::filesystem::path KeptOriginalName(const std::filesystem::path& path, int at
 // after a first line with the total ("読み取れなかったデータ 49 件を除いて修復しました。"); empty when
 // nothing was left out.
 std::string LostRowsText(const CompactOutcome& outcome);
+
+// What a repair tells about the rows it made again so that the file opens, one line per row; empty
+// when it made none.
+std::string RebuiltRowsText(const CompactOutcome& outcome);
 
 } // namespace files

@@ -2,6 +2,7 @@
 #include "files/model/SafeSave.h"
 
 #include "data/FileTotals.h"
+#include "files/model/ReadOnlyFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/files/Temporaries.h"
@@ -17,16 +18,70 @@
 
 namespace files {
 
+namespace {
+
+// ".<name>.Bak-new-": the start of the names of the staging copies of target's backups.
+std::string stagingPrefix(const std::filesystem::path& target)
+{
+    return "." + target.filename().string() + ".Bak-new-";
+}
+
+// Whether the file is a whole database (it opens and passes SQLite's integrity check).
+bool wholeDatabase(const std::filesystem::path& path)
+{
+    try {
+        return platform::db::Database::open(path, platform::db::OpenMode::ReadOnly)->integrityCheck();
+    } catch (const platform::db::DbException&) {
+        return false;
+    }
+}
+
+// A backup killed after it had moved every generation up left no generation 1, and its copy under the
+// staging name, where it appears only complete: renaming that copy into generation 1 was all it had
+// left to do. The newest such copy of a writer that no longer runs is taken, when it is a whole
+// database; the others go with the dead writers' temporaries.
+void finishKilledBackup(const std::filesystem::path& target)
+{
+    const std::filesystem::path first = settings::BackupFileName(target.string(), 1);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(first, ec).type() != std::filesystem::file_type::not_found)
+        return; // there, or it cannot be told
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string prefix = stagingPrefix(target);
+    std::optional<std::filesystem::path> newest;
+    std::filesystem::file_time_type newestTime;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<platform::files::Writer> writer = platform::files::writerAfter(name, prefix);
+        std::error_code fileEc;
+        if (!writer || writer->end != name.size() || !entry.is_regular_file(fileEc) ||
+            entry.is_symlink(fileEc) || !platform::files::writerGone(*writer))
+            continue;
+        const std::filesystem::file_time_type time = entry.last_write_time(fileEc);
+        if (!fileEc && (!newest || time > newestTime)) {
+            newest = entry.path();
+            newestTime = time;
+        }
+    }
+    if (!newest || !wholeDatabase(*newest))
+        return;
+    std::filesystem::rename(*newest, first, ec);
+    if (!ec)
+        platform::files::syncFolder(folder);
+}
+
+} // namespace
+
 std::filesystem::path BackupStagingPath(const std::string& shownPath)
 {
     const std::filesystem::path user(shownPath);
-    return user.parent_path() / ("." + user.filename().string() + ".Bak-new-" + platform::files::writerTag());
+    return user.parent_path() / (stagingPrefix(user) + platform::files::writerTag());
 }
 
 int RemoveStaleTemporaries(const std::filesystem::path& target)
 {
-    const std::string name = target.filename().string();
-    const std::string stagePrefix = "." + name + ".Bak-new-";
+    finishKilledBackup(target);
+    const std::string stagePrefix = stagingPrefix(target);
     // The temporaries of a staging copy: ".." + name + ".Bak-new-<writer>.tmp-<writer>-…".
     const std::string stageTempPrefix = "." + stagePrefix;
     return platform::files::removeDeadWritersFiles(
@@ -37,6 +92,11 @@ int RemoveStaleTemporaries(const std::filesystem::path& target)
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target)
 {
     SaveOutcome outcome;
+    // A file this user may not write is never replaced, though the folder would let a rename over it.
+    if (IsReadOnlyFile(target)) {
+        outcome.reason = ReadOnlyTargetText(target.string());
+        return outcome;
+    }
     RemoveStaleTemporaries(target);
     try {
         // Inside a transaction the copy is refused below; nothing is written before that.
@@ -104,19 +164,19 @@ std::optional<BackupResult> RotateBackups(const std::string& shownPath, int gene
     bool changed = false;
     std::optional<BackupResult> result;
     if (missing > generations) {
-        // Every kept generation is there: the oldest goes, and the one past the count with it.
-        for (const int n : {generations + 1, generations}) {
-            if (!std::filesystem::exists(name(n), ec))
-                continue;
-            before(beforeStep, BackupStep::Remove, name(n));
-            if (!std::filesystem::remove(name(n), ec)) {
-                result = rotationFailed(name(n), ec);
-                break;
-            }
-            changed = true;
+        // Every kept generation is there: one past the count goes (it is none of them), and the oldest
+        // is then replaced by the one before it, by the first rename below.
+        if (std::filesystem::exists(name(generations + 1), ec)) {
+            before(beforeStep, BackupStep::Remove, name(generations + 1));
+            if (std::filesystem::remove(name(generations + 1), ec))
+                changed = true;
+            else
+                result = rotationFailed(name(generations + 1), ec);
         }
         missing = generations;
     }
+    // Each rename replaces its target in one step (rename(2)): a generation leaves its number only
+    // when it appears under the next one, and the oldest only when the one before it takes its place.
     for (int n = missing - 1; n >= 1 && !result; --n) {
         before(beforeStep, BackupStep::Rename, name(n + 1));
         std::filesystem::rename(name(n), name(n + 1), ec);

@@ -27,14 +27,17 @@ struct SaveOutcome
 // TreeData.Kingaku1/2) brought in step with its lines (estdata::StoreFileTotals), so that every saved
 // file carries them right for whatever reads those columns; that write raises no modified flag and
 // records no undo step. On failure target is exactly as it was. Temporaries that earlier runs of the
-// program left beside target when they were killed (".<name>.tmp-<pid>.<start>-…" of a process that no longer
-// runs) are removed first.
+// program left beside target when they were killed (".<name>.tmp-<writer>-…" of a process that no longer
+// runs) are removed first. A target this user may not write (IsReadOnlyFile) is never replaced: the outcome
+// says so, and nothing is written.
 SaveOutcome SaveDatabaseCopy(platform::db::Database& db, const std::filesystem::path& target);
 
 // Removes what killed saves, backups, conversions and repairs of target left beside it:
 // ".<file name of target>.tmp-<writer>-…" with its journal, the backup staging file and its
-// temporaries, each only when its writer (platform::files::writerRunning) no longer runs. Returns how
-// many were removed.
+// temporaries, each only when its writer (platform::files::writerGone) is gone. A backup killed after
+// it had moved the generations up left no ".Bak1" and its copy staged: that copy (the newest of a dead
+// writer, when it is a whole database) becomes ".Bak1", which is all the backup had left to do.
+// Returns how many files were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // --- Automatic backup ---
@@ -79,12 +82,13 @@ using BackupStepHook = std::function<void(BackupStep, const std::filesystem::pat
 
 // Frees generation 1 of shownPath's backups for a new one, never losing a generation it does not mean
 // to drop: the generations from 1 up to the first one missing move up by one (".Bak<n>" becomes
-// ".Bak<n+1>", the highest first, so no rename goes over a file). Only when 1 to generations are all
-// there does the oldest kept one go, with a ".Bak<generations+1>" beside it (what a larger count kept
-// before, or an interrupted rotation of an earlier version left); nothing beyond that is touched. A
-// rotation stopped at any step thus leaves every generation at its old number or its new one, at most
-// with a gap, and the next rotation closes the gap instead of deleting a generation. The folder is
-// synced after the last change. Stops at the first failure and says which file it was about.
+// ".Bak<n+1>", the highest first). When 1 to generations are all there, the oldest is replaced by the
+// one before it: that rename goes over it, replacing it in one step; a ".Bak<generations+1>" (what a
+// larger count kept before, or an interrupted rotation of an earlier version left) goes first. Nothing
+// else is removed and nothing beyond is touched. At every step each generation is at its number or the
+// next one's, and the oldest leaves only as the one before it takes its number; a rotation stopped at
+// any step leaves at most a gap, which the next rotation closes instead of deleting a generation. The
+// folder is synced after the last change. Stops at the first failure and says which file it was about.
 std::optional<BackupResult> RotateBackups(const std::string& shownPath, int generations,
                                           const BackupStepHook& beforeStep = {});
 
@@ -93,18 +97,18 @@ std::optional<BackupResult> RotateBackups(const std::string& shownPath, int gene
 void RemoveBackups(const std::string& shownPath);
 
 // One backup of db into "<shownPath>.Bak1": the copy is first written complete under a staging name
-// beside the user's file; only then are the generations rotated and the copy renamed into generation 1,
-// and the folder synced. A failed copy or a full disk leaves every generation as it was; a crash at any
-// moment leaves each generation either the old or the new file. freeSpace (default: the file
-// system's) decides whether a copy of workSize bytes fits; beforeStep is called before each change of
-// the folder after the copy.
+// beside the user's file; only then are the generations rotated and the copy renamed into generation 1
+// (over the oldest, when that is generation 1), and the folder synced. A failed copy or a full disk leaves
+// every generation as it was; a crash at any moment leaves each generation either the old or the new file.
+// freeSpace (default: the file system's) decides whether a copy of workSize bytes fits; beforeStep is called
+// before each change of the folder after the copy.
 BackupResult
 MakeBackup(platform::db::Database& db, const std::string& shownPath, int generations, std::uintmax_t workSize,
            const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& freeSpace = {},
            const BackupStepHook& beforeStep = {});
 
 // The staging name of a backup of shownPath (hidden, beside the user's file, named with its writer:
-// ".<name>.Bak-new-<pid>.<start time>").
+// ".<name>.Bak-new-<writer>", platform::files::writerTag).
 std::filesystem::path BackupStagingPath(const std::string& shownPath);
 
 } // namespace files

@@ -3,6 +3,7 @@
 #include "files/model/TablePages.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -43,6 +44,13 @@ bool varint(const std::string& b, std::size_t& at, std::size_t end, std::uint64_
     return true;
 }
 
+// Where the cells of a page start (its header's "cell content area"), 0 standing for 65536.
+std::size_t contentStart(const std::string& page, std::size_t at)
+{
+    const std::size_t start = be16(page, at + 5);
+    return start == 0 ? 65536 : start;
+}
+
 } // namespace
 
 TablePages ReadTablePages(const std::filesystem::path& file, std::uint32_t rootPage)
@@ -66,13 +74,23 @@ TablePages ReadTablePages(const std::filesystem::path& file, std::uint32_t rootP
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     const std::uint64_t pageCount = ec ? 0 : size / pageSize;
 
+    // A page to read, with the row ids its parent leaves to it: above low (when there is one) and up
+    // to high.
+    struct Pending
+    {
+        std::uint32_t number;
+        int depth;
+        std::optional<std::int64_t> low;
+        std::optional<std::int64_t> high;
+    };
     std::vector<bool> seen(static_cast<std::size_t>(pageCount) + 1, false);
-    std::vector<std::pair<std::uint32_t, int>> pending{{rootPage, 0}};
+    std::vector<Pending> pending{{rootPage, 0, std::nullopt, std::nullopt}};
     std::string page(pageSize, '\0');
     while (!pending.empty()) {
-        const auto [number, depth] = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
-        if (number == 0 || number > pageCount || seen[number] || depth > kMaxDepth) {
+        const std::uint32_t number = next.number;
+        if (number == 0 || number > pageCount || seen[number] || next.depth > kMaxDepth) {
             ++out.unreadablePages;
             continue;
         }
@@ -86,37 +104,64 @@ TablePages ReadTablePages(const std::filesystem::path& file, std::uint32_t rootP
         const std::size_t at = number == 1 ? 100 : 0;
         const auto type = static_cast<unsigned char>(page[at]);
         const std::size_t cells = be16(page, at + 3);
-        if (type == kInteriorTablePage) {
-            const std::size_t pointers = at + 12;
-            if (pointers + 2 * cells > usable) {
-                ++out.unreadablePages;
-                continue;
-            }
-            pending.emplace_back(be32(page, at + 8), depth + 1); // the right-most child
-            for (std::size_t i = cells; i-- > 0;) {
+        const std::size_t start = contentStart(page, at);
+        // The cell pointers come right after the header and end before the first cell; every cell
+        // lies between the first cell and the end of the page. A page whose cell count or pointers
+        // say otherwise (a damaged header) cannot be trusted with any of its cells.
+        const std::size_t pointers = at + (type == kInteriorTablePage ? 12 : 8);
+        const auto fits = [&] {
+            if (start > usable || (cells > 0 && pointers + 2 * cells > start))
+                return false;
+            for (std::size_t i = 0; i < cells; ++i) {
                 const std::size_t cell = be16(page, pointers + 2 * i);
-                if (cell < pointers + 2 * cells || cell + 4 > usable)
-                    ++out.unreadablePages; // a child that cannot be found
-                else
-                    pending.emplace_back(be32(page, cell), depth + 1);
+                if (cell < start || cell + 4 > usable)
+                    return false;
             }
-        } else if (type == kLeafTablePage) {
-            const std::size_t pointers = at + 8;
-            if (pointers + 2 * cells > usable) {
-                ++out.unreadablePages;
-                continue;
+            return true;
+        };
+        if ((type != kInteriorTablePage && type != kLeafTablePage) || !fits()) {
+            ++out.unreadablePages;
+            continue;
+        }
+        if (type == kInteriorTablePage) {
+            // Each cell names a child and the highest row id in it; the right-most child has the rest.
+            std::vector<Pending> children;
+            std::optional<std::int64_t> low = next.low;
+            for (std::size_t i = 0; i < cells; ++i) {
+                const std::size_t cell = be16(page, pointers + 2 * i);
+                std::size_t after = cell + 4;
+                std::uint64_t key = 0;
+                if (!varint(page, after, usable, key)) {
+                    ++out.unreadablePages; // a child whose rows cannot be told
+                    continue;
+                }
+                children.push_back({be32(page, cell), next.depth + 1, low, static_cast<std::int64_t>(key)});
+                low = static_cast<std::int64_t>(key);
             }
-            out.rows += static_cast<long long>(cells);
+            children.push_back({be32(page, at + 8), next.depth + 1, low, next.high});
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        } else {
+            // A cell whose id runs off the page or lies outside what the parent leaves to the page is
+            // a row with a damaged id; a page none of whose cells fits there is no page of this table.
+            std::vector<std::int64_t> ids;
+            long long withoutId = 0;
             for (std::size_t i = 0; i < cells; ++i) {
                 std::size_t cell = be16(page, pointers + 2 * i);
                 std::uint64_t payload = 0;
-                std::uint64_t rowid = 0;
-                if (cell >= pointers + 2 * cells && varint(page, cell, usable, payload) &&
-                    varint(page, cell, usable, rowid))
-                    out.rowids.push_back(static_cast<std::int64_t>(rowid));
+                std::uint64_t value = 0;
+                const bool read = varint(page, cell, usable, payload) && varint(page, cell, usable, value);
+                const auto rowid = static_cast<std::int64_t>(value);
+                if (read && (!next.low || rowid > *next.low) && (!next.high || rowid <= *next.high))
+                    ids.push_back(rowid);
+                else
+                    ++withoutId;
             }
-        } else {
-            ++out.unreadablePages;
+            if (cells > 0 && ids.empty()) {
+                ++out.unreadablePages;
+                continue;
+            }
+            out.rowids.insert(out.rowids.end(), ids.begin(), ids.end());
+            out.cellsWithoutId += withoutId;
         }
     }
     return out;

@@ -1,7 +1,7 @@
 // What the pages of a table tell when SQLite cannot read all of them: the table's b-tree is walked
-// from its root page straight from the file's bytes, and each leaf page's header says how many rows it
-// holds, readable or not. A repair compares that with the rows it could copy, so that it can say how
-// many rows a damaged page cost.
+// from its root page straight from the file's bytes, and each leaf page's cells give the ids of the
+// rows it holds, readable or not. A repair compares those ids with the rows it could copy, so that it
+// can say how many rows a damaged page cost.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,15 @@ namespace files {
 
 struct TablePages
 {
-    // Rows on the leaf pages whose header could be read (cells, whether their content is whole or not).
-    long long rows = 0;
-    // The row ids of those cells whose id could be read, in the order of the pages.
+    // The row ids of the cells of the leaf pages that could be read, in the order of the pages: one
+    // entry per cell, whether the row's content is whole or not.
     std::vector<std::int64_t> rowids;
-    // Pages of the table's tree that are no table page (a damaged header, a page number beyond the
-    // file, a loop): the rows under them cannot be counted.
+    // Cells of those pages whose row id runs off the page: rows, but no id to read them by.
+    long long cellsWithoutId = 0;
+    // Pages of the table's tree that cannot be read: no table page (a damaged type, a page number
+    // beyond the file, a loop), or a page whose header does not fit its cells (a cell count larger
+    // than its cell pointers can be, a cell pointer outside the cells' area). The rows under them
+    // cannot be counted.
     int unreadablePages = 0;
 };
 

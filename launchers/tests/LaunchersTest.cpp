@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -197,6 +198,48 @@ TEST_F(LaunchersTest, Qvxm5WRegistersTheFileTypesOnceAndASecondRunChangesNothing
     waitForRecord(record);
     EXPECT_EQ(filesBelow(data), before);
     EXPECT_EQ(filesBelow(config), configBefore);
+}
+
+// A new account, without ~/.local or ~/.config yet: the base folders of the desktop's layout that the
+// launcher makes for the user are the user's alone (0700), as qvx5 makes them; the folders below them
+// get the usual mode.
+TEST_F(LaunchersTest, Qvxm5WOnANewAccountMakesTheBaseFoldersForTheUserAlone)
+{
+    const fs::path launcher = install(QVXM5W_EXECUTABLE, dir.file("bin"));
+    writeRecorder(dir.file("bin/qvx5"));
+    const fs::path home = dir.file("new-home");
+    fs::create_directories(home);
+    const std::string homeBefore = std::getenv("HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    const mode_t umaskBefore = ::umask(022);
+    const launchers::SpawnResult r = launchers::Spawn(launcher.string(), {}, true);
+    ::umask(umaskBefore);
+    ::setenv("HOME", homeBefore.c_str(), 1);
+    ASSERT_EQ(r.exitStatus, 0);
+    waitForRecord(record);
+
+    ASSERT_TRUE(fs::exists(home / ".local/share/applications/qvx5.desktop"));
+    ASSERT_TRUE(fs::exists(home / ".config/mimeapps.list"));
+    const struct
+    {
+        const char* folder;
+        unsigned mode;
+    } cases[] = {
+        {".local", 0700},
+        {".local/share", 0700},
+        {".config", 0700},
+        {".local/share/applications", 0755},
+        {".local/share/mime/packages", 0755},
+    };
+    for (const auto& c : cases) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat((home / c.folder).c_str(), &st), 0) << c.folder;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.folder;
+    }
 }
 
 // Installed with `cmake --install --prefix <p>`: the package's files in <p>/share are seen by the

@@ -3,6 +3,7 @@
 
 #include "framework/core/Prompter.h"
 #include "ledgers/model/LedgerTransfer.h"
+#include "platform/text/Format.h"
 
 #include <QMimeData>
 #include <algorithm>
@@ -237,6 +238,13 @@ bool UnitLedgerController::toggleEditMode()
 {
     if (isEditing())
         return endEditMode();
+    if (!m_model.CanWrite()) {
+        // Nothing typed could be kept: said before anything is typed.
+        m_prompter.MessageBox(
+            platform::Format(UnitLedgerModel::kNotEditableText, m_model.store().path().string().c_str()),
+            UnitLedgerModel::kCaption, framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
     if (!m_model.BeginEdit(this))
         return false;
     suspendAlwaysShow();
@@ -255,7 +263,16 @@ bool UnitLedgerController::endEditMode()
     if (answer == framework::IDYES) {
         if (!m_model.SaveUnits())
             return false;
+        leaveEditMode(false);
     } else {
+        leaveEditMode(true);
+    }
+    return true;
+}
+
+void UnitLedgerController::leaveEditMode(bool reload)
+{
+    if (reload) {
         m_model.LoadUnits();
         setCurrentRow(m_rowAtEditStart);
     }
@@ -263,7 +280,6 @@ bool UnitLedgerController::endEditMode()
     restoreAlwaysShow();
     setMode(LedgerMode::View);
     m_host.focusField(UnitField::Code);
-    return true;
 }
 
 void UnitLedgerController::modeEntered()
@@ -298,9 +314,21 @@ void UnitLedgerController::paneHidden()
     endEditMode();
 }
 
+bool UnitLedgerController::closeEditMode()
+{
+    if (endEditMode())
+        return true;
+    // A file another program holds keeps the edits for another try; one the user may not write never
+    // takes them (the box said so), and must not keep the window or the program open.
+    if (m_model.CanWrite())
+        return false;
+    leaveEditMode(true);
+    return true;
+}
+
 bool UnitLedgerController::saveLedgerState()
 {
-    if (!endEditMode())
+    if (!closeEditMode())
         return false;
     return m_model.SaveLedgerState(m_row);
 }

@@ -106,13 +106,18 @@ public:
     // した。" is shown. False when nothing was inserted.
     bool pasteEntry(const QMimeData* clipboard);
 
-    // Enters or leaves edit mode (32894). Entering: refused (false) while the other instance edits;
+    // Enters or leaves edit mode (32894). Entering: refused (false) while the other instance edits,
+    // and, with UnitLedgerModel::kNotEditableText, when the user may not write the ledger file;
     // always-show is saved and switched off; the selection is remembered. Leaving: endEditMode.
     bool toggleEditMode();
     // Leaves edit mode with the question "単位台帳の変更を保存しますか？": Yes stores the list (a failed
     // store is shown and edit mode goes on: false), No reloads it and reselects the row of the start of
     // edit mode. Always-show gets back its value of before. True when view mode was reached.
     bool endEditMode();
+    // Leaves edit mode at a close (the window's, the main window's): as endEditMode, but a store
+    // refused because the user may not write the file drops the edits (its box said so) and goes on;
+    // false only when the store failed while the file may be written (another program holds it).
+    bool closeEditMode();
 
     // ---- Window events (the shared ones are LedgerWindowController's)
     // A drag from this window's list: its data (the private entry only in edit mode; null for the
@@ -121,14 +126,16 @@ public:
     std::unique_ptr<QMimeData> dragData(int row) const;
     // The pane was hidden: edit mode ends with the question.
     void paneHidden();
-    // The window closes, or the main window does: edit mode ends with the question, then the selected
-    // entry is marked in the table. False when edit mode could not end (the store failed).
+    // The window closes, or the main window does: edit mode ends with the question (closeEditMode),
+    // then the selected entry is marked in the table. False when edit mode could not end.
     bool saveLedgerState() override;
 
 private:
     void modeEntered() override;
     void fieldTimerFired(LedgerTimer timer) override;
     void dragEnded() override;
+    // View mode again; reload: the stored list back, with the selection of the start of edit mode.
+    void leaveEditMode(bool reload);
     void showEntry(int row);
     void writeFieldsToEntry();
     void followModelReset();

@@ -6,6 +6,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlNames.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
 
 #include <algorithm>
 
@@ -158,6 +159,10 @@ bool UnitLedgerModel::LoadUnits()
 
 bool UnitLedgerModel::SaveUnits()
 {
+    if (!CanWrite()) {
+        showError(platform::Format(kNotStoredText, m_store.path().string().c_str()));
+        return false;
+    }
     try {
         m_store.SaveUnits(m_entries);
         return true;
@@ -169,7 +174,7 @@ bool UnitLedgerModel::SaveUnits()
 
 bool UnitLedgerModel::SaveLedgerState(int row)
 {
-    if (!isEntry(row))
+    if (!isEntry(row) || !CanWrite())
         return true;
     try {
         m_store.SaveLedgerState(row);

@@ -23,6 +23,12 @@ class UnitLedgerModel : public QAbstractListModel
 public:
     static constexpr const char* kEndMarker = "...以上..";
     static constexpr const char* kCaption = "単位台帳";
+    // A ledger file the user may read but not write (its path): edit mode is refused, and a store
+    // that finds the file so says it.
+    static constexpr const char* kNotEditableText =
+        "単位台帳用のﾌｧｲﾙ[%s]に書き込めません。\n単位台帳は編集できません。";
+    static constexpr const char* kNotStoredText =
+        "単位台帳用のﾌｧｲﾙ[%s]に書き込めないため、変更を保存できませんでした。";
 
     enum Role {
         CodeRole = Qt::UserRole + 1, // the code (3 bytes), QString; empty for the end marker
@@ -72,9 +78,13 @@ public:
     // Whether the ledger file the model read is no longer the file at its path (UnitStore::FileMoved):
     // LoadUnits then reads the file now there.
     bool FileMoved() const { return m_store.FileMoved(); }
-    // Writes the entries; false after showing the error, the table then unchanged.
+    // Whether the user may write the ledger file (UnitStore::CanWrite).
+    bool CanWrite() const { return m_store.CanWrite(); }
+    // Writes the entries; false after showing the error (kNotStoredText when the user may not write
+    // the file), the table then unchanged.
     bool SaveUnits();
-    // Marks the entry at row in the table (nothing for the marker); false after showing an error.
+    // Marks the entry at row in the table (nothing for the marker, nor in a file the user may not
+    // write: the mark only remembers a place); false after showing an error.
     bool SaveLedgerState(int row);
 
     // ---- Edit mode, one instance at a time. owner is the instance (its controller).

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp932.h"
+#include "settings/WriteAccess.h"
 
 #include <algorithm>
 
@@ -85,10 +86,18 @@ bool UnitStore::FileMoved() const
     return m_db && m_db->hasMoved();
 }
 
+bool UnitStore::CanWrite() const
+{
+    return settings::CanWriteFile(m_path);
+}
+
 platform::db::Database& UnitStore::db()
 {
-    if (!m_db || m_db->hasMoved())
-        m_db = platform::db::Database::open(m_path);
+    const bool writable = CanWrite();
+    // A file opened read-only is opened again for writing once the user may write it.
+    if (!m_db || m_db->hasMoved() || (m_db->isReadOnly() && writable))
+        m_db = platform::db::Database::open(m_path, writable ? platform::db::OpenMode::ReadWrite
+                                                             : platform::db::OpenMode::ReadOnly);
     return *m_db;
 }
 

@@ -53,8 +53,8 @@ std::string TrimmedUnit(std::string_view unit);
 std::string NextUnitCode(const std::vector<UnitEntry>& entries);
 
 // Reads and writes TaniDt of one ledger file. Opens the file at the first call and keeps the
-// connection. Every failure throws platform::db::DbException; a failed write leaves the table as it
-// was.
+// connection; a file the user may read but not write is opened read-only, and read. Every failure
+// throws platform::db::DbException; a failed write leaves the table as it was.
 class UnitStore
 {
 public:
@@ -62,6 +62,9 @@ public:
     ~UnitStore();
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the user may write the file (and make its journal beside it), asked now: the writes
+    // below fail on a file that may only be read.
+    bool CanWrite() const;
     // Whether the file the store has open is no longer the file at path (deleted or replaced while
     // the program runs). The next call opens the file at path again, so nothing goes to the lost one.
     bool FileMoved() const;

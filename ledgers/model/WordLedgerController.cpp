@@ -2,6 +2,7 @@
 #include "ledgers/model/WordLedgerController.h"
 
 #include "framework/core/Prompter.h"
+#include "platform/text/Format.h"
 
 #include <QMimeData>
 #include <algorithm>
@@ -136,6 +137,13 @@ bool WordLedgerController::toggleEditMode()
 {
     if (isEditing())
         return endEditMode();
+    if (!m_model.CanWrite()) {
+        // Nothing typed could be kept: said before anything is typed.
+        m_prompter.MessageBox(
+            platform::Format(WordLedgerModel::kNotEditableText, m_model.store().path().string().c_str()),
+            WordLedgerModel::kCaption, framework::MB_OK | framework::MB_ICONEXCLAMATION);
+        return false;
+    }
     if (!m_model.BeginEdit(this))
         return false;
     suspendAlwaysShow();
@@ -163,7 +171,13 @@ bool WordLedgerController::endEditMode()
             stored = true;
         }
     }
-    if (!stored) {
+    leaveEditMode(!stored, modified);
+    return true;
+}
+
+void WordLedgerController::leaveEditMode(bool reload, bool modified)
+{
+    if (reload) {
         const int focus = m_focusRow;
         m_model.LoadWords();
         if (!modified)
@@ -172,7 +186,6 @@ bool WordLedgerController::endEditMode()
     m_model.EndEdit(this);
     restoreAlwaysShow();
     setMode(LedgerMode::View);
-    return true;
 }
 
 bool WordLedgerController::selectGroup(int row, bool force)
@@ -213,9 +226,21 @@ std::unique_ptr<QMimeData> WordLedgerController::dragData(int row) const
     return WordMimeData({m_model.row(row)});
 }
 
+bool WordLedgerController::closeEditMode()
+{
+    if (endEditMode())
+        return true;
+    // A file another program holds keeps the edits for another try; one the user may not write never
+    // takes them (the box said so), and must not keep the window or the program open.
+    if (m_model.CanWrite())
+        return false;
+    leaveEditMode(true, true);
+    return true;
+}
+
 bool WordLedgerController::saveLedgerState()
 {
-    if (!endEditMode())
+    if (!closeEditMode())
         return false;
     return m_model.MarkFocusGroup();
 }

@@ -93,7 +93,8 @@ public:
     bool pasteLines(const QMimeData* clipboard);
 
     // ---- Modes
-    // Enters or leaves edit mode (32894). Entering: refused (false) while the other instance edits;
+    // Enters or leaves edit mode (32894). Entering: refused (false) while the other instance edits,
+    // and, with WordLedgerModel::kNotEditableText, when the user may not write the ledger file;
     // always-show saved and switched off; with no group at all the host opens the groups dialog;
     // the focused row opens for editing. Leaving: endEditMode.
     bool toggleEditMode();
@@ -101,6 +102,10 @@ public:
     // Yes stores them (a failed store is shown and edit mode goes on: false); No, or nothing modified,
     // loads the group's words again. Always-show gets back its value of before.
     bool endEditMode();
+    // Leaves edit mode at a close (the window's, the main window's): as endEditMode, but a store
+    // refused because the user may not write the file drops the edits (its box said so) and goes on;
+    // false only when the store failed while the file may be written (another program holds it).
+    bool closeEditMode();
     // The group selector chose row: in edit mode the pending words are asked about and stored first
     // (a failed store keeps the old group: false); then the group's words are loaded.
     bool selectGroup(int row, bool force = false);
@@ -118,14 +123,16 @@ public:
     // drags with this and dragActions(), not with the shared model's, which cannot tell which
     // instance drags.
     std::unique_ptr<QMimeData> dragData(int row) const;
-    // Ends edit mode (with the question) and marks the current group to reopen next time: on hiding,
-    // on closing and when the main window closes. False when edit mode could not end.
+    // Ends edit mode (with the question, closeEditMode) and marks the current group to reopen next
+    // time: on hiding, on closing and when the main window closes. False when edit mode could not end.
     bool saveLedgerState() override;
     // The window hides (ShowLedger with SW_HIDE).
     void hidden();
 
 private:
     bool storePendingWords();
+    // View mode again; reload: the group's stored words back (the focus kept when nothing was modified).
+    void leaveEditMode(bool reload, bool modified);
 
     WordLedgerModel& m_model;
     framework::Prompter& m_prompter;

@@ -4,6 +4,7 @@
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
 
 #include <algorithm>
 
@@ -205,6 +206,8 @@ bool WordLedgerModel::SelectGroup(int row)
 
 bool WordLedgerModel::MarkFocusGroup()
 {
+    if (!CanWrite())
+        return true; // the mark only remembers a place: nothing of the user's waits for it
     try {
         if (const std::optional<std::int64_t> id = currentGroupId())
             m_store.MarkFocusGroup(*id);
@@ -217,6 +220,8 @@ bool WordLedgerModel::MarkFocusGroup()
 
 bool WordLedgerModel::ApplyGroupEdits(const std::vector<WordGroup>& edited, int chosenRow)
 {
+    if (!showIfNotWritable())
+        return false;
     try {
         m_store.ApplyGroupEdits(m_groups.groups(), edited, chosenRow);
     } catch (const platform::db::DbException& e) {
@@ -266,6 +271,8 @@ bool WordLedgerModel::SaveWords(int focusRow)
     words.reserve(m_rows.size());
     for (const WordRow& row : m_rows)
         words.push_back(row.text);
+    if (!showIfNotWritable())
+        return false;
     try {
         m_store.SaveWords(*group, words, focusRow);
     } catch (const platform::db::DbException& e) {
@@ -368,6 +375,14 @@ void WordLedgerModel::EndEdit(const void* owner)
     if (m_editor != owner)
         return;
     m_editor = nullptr;
+}
+
+bool WordLedgerModel::showIfNotWritable() const
+{
+    if (CanWrite())
+        return true;
+    showError(platform::Format(kNotStoredText, m_store.path().string().c_str()));
+    return false;
 }
 
 void WordLedgerModel::showError(const std::string& text) const

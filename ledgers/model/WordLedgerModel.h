@@ -46,6 +46,12 @@ class WordLedgerModel : public QAbstractListModel
 public:
     static constexpr const char* kEndMarker = "以上...";
     static constexpr const char* kCaption = "単語台帳";
+    // A ledger file the user may read but not write (its path): edit mode is refused, and a store
+    // that finds the file so says it.
+    static constexpr const char* kNotEditableText =
+        "単語台帳用のﾌｧｲﾙ[%s]に書き込めません。\n単語台帳は編集できません。";
+    static constexpr const char* kNotStoredText =
+        "単語台帳用のﾌｧｲﾙ[%s]に書き込めないため、変更を保存できませんでした。";
 
     enum Role {
         IdRole = Qt::UserRole + 1, // qint64: 0 loaded, -1 new, or the value a private drop carried
@@ -88,11 +94,15 @@ public:
     bool FileMoved() const { return m_store.FileMoved(); }
     // Makes the group at row current and loads its words (the caller has dealt with pending edits).
     bool SelectGroup(int row);
-    // Marks the current group to reopen at the next load.
+    // Whether the user may write the ledger file (WordStore::CanWrite).
+    bool CanWrite() const { return m_store.CanWrite(); }
+    const WordStore& store() const { return m_store; }
+    // Marks the current group to reopen at the next load (not in a file the user may not write: the
+    // mark only remembers a place).
     bool MarkFocusGroup();
     // Writes the groups dialog's list (ids of the current groups, kNewGroup for new ones) and loads the
-    // groups and the selected group's words again. False after showing a database error: nothing was
-    // changed then.
+    // groups and the selected group's words again. False after showing a database error, or
+    // kNotStoredText when the user may not write the file: nothing was changed then.
     bool ApplyGroupEdits(const std::vector<WordGroup>& edited, int chosenRow);
 
     // ---- Words
@@ -107,7 +117,8 @@ public:
     bool LoadWords();
     int focusOnLoad() const { return m_loadedFocus; }
     // Stores the words with the focus mark on focusRow and clears the modified mark. False after
-    // showing a database error: the table and the mark are unchanged.
+    // showing a database error, or kNotStoredText when the user may not write the file: the table and
+    // the mark are unchanged.
     bool SaveWords(int focusRow);
 
     // Inserts the lines of a text before row (WordRowsFromText); returns the number of rows made.
@@ -145,6 +156,8 @@ public:
     int errorsShown() const { return m_errorsShown; }
 
 private:
+    // True when the file may be written; else kNotStoredText is shown.
+    bool showIfNotWritable() const;
     void showError(const std::string& text) const;
     void setRows(std::vector<WordRow> rows);
     int dropRow(int row, const QModelIndex& parent) const;

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/Transaction.h"
+#include "settings/WriteAccess.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,10 +41,17 @@ bool WordStore::FileMoved() const
     return m_db && m_db->hasMoved();
 }
 
+bool WordStore::CanWrite() const
+{
+    return settings::CanWriteFile(m_path);
+}
+
 db::Database& WordStore::db()
 {
-    if (!m_db || m_db->hasMoved())
-        m_db = db::Database::open(m_path);
+    const bool writable = CanWrite();
+    // A file opened read-only is opened again for writing once the user may write it.
+    if (!m_db || m_db->hasMoved() || (m_db->isReadOnly() && writable))
+        m_db = db::Database::open(m_path, writable ? db::OpenMode::ReadWrite : db::OpenMode::ReadOnly);
     return *m_db;
 }
 
@@ -60,7 +68,7 @@ WordStore::Groups WordStore::LoadGroups()
             result.groups.push_back({rows->columnInt64(0), rows->columnText(1)});
         }
     }
-    if (marked >= 0)
+    if (marked >= 0 && !database.isReadOnly())
         database.execute("UPDATE GRPDATA SET Focus = 0 WHERE Focus <> 0");
     result.selected = result.groups.empty() ? -1 : std::max(marked, 0);
     return result;

@@ -35,8 +35,9 @@ struct WordGroup
 // The table name of a group: GrpID as "%x" (26 -> "1a", 485 -> "1e5").
 std::string GroupTableName(std::int64_t groupId);
 
-// Reads and writes one ledger file. Opens the file at the first call and keeps the connection. Every
-// failure throws platform::db::DbException.
+// Reads and writes one ledger file. Opens the file at the first call and keeps the connection; a file
+// the user may read but not write is opened read-only, and read. Every failure throws
+// platform::db::DbException.
 class WordStore
 {
 public:
@@ -44,6 +45,9 @@ public:
     ~WordStore();
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the user may write the file (and make its journal beside it), asked now: the writes
+    // below fail on a file that may only be read.
+    bool CanWrite() const;
     // Whether the file the store has open is no longer the file at path (deleted or replaced while
     // the program runs). The next call opens the file at path again, so nothing goes to the lost one.
     bool FileMoved() const;
@@ -54,7 +58,7 @@ public:
         int selected = -1;             // the marked group, else 0; -1 when there is none
     };
     // The groups, consuming the Focus marks: the last marked group in Order sequence is selected and
-    // every mark is reset (in one transaction).
+    // every mark is reset (in one transaction; a file that may only be read keeps its marks).
     Groups LoadGroups();
 
     struct Words

@@ -16,7 +16,7 @@ enum class CopyResult {
 };
 
 // Copies src to dst. The data goes into a temporary file in dst's folder first
-// (".<name>.tmp-<pid>.<start>-XXXXXX"), which is synced and then renamed over dst (or, with failIfExists,
+// (".<name>.tmp-<writer>-XXXXXX"), which is synced and then renamed over dst (or, with failIfExists,
 // linked to dst, which fails when dst exists), so dst is never half written. Temporaries of dst that killed
 // processes left are removed first. The free space (bytes available to the user) of dst's folder must
 // be larger than src's size. The copy takes src's permissions, only the owner's in a folder only its

@@ -18,6 +18,8 @@
 #include "print/model/tests/PrintFixture.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "widgets/DialogControls.h"
 
 #include <QAbstractItemModelTester>
@@ -699,6 +701,40 @@ TEST_F(PrintCommandsTest, WithoutAnyPrinterThePdfPrinterPreviewsAndPrintsIntoAFi
     }
     ASSERT_TRUE(stored);
     EXPECT_TRUE(estdata::IsPdfPrinter(*stored));
+}
+
+// A PDF file named in a folder the user may not write: the PDF printer says that the folder cannot be
+// written, naming it, not that its settings are wrong, and prints nothing.
+TEST_F(PrintCommandsTest, ThePdfPrinterSaysWhenItsFolderCannotBeWritten)
+{
+    testsupport::UnprivilegedRun run; // root may write in any folder
+    if (run.asRoot())
+        return run.runChild();
+    m_services.printerCatalog.m_installed = false;
+    const testsupport::UnwritableFolder unwritable(m_services.folder.path() / "配布 資料");
+    const std::filesystem::path& folder = unwritable.path();
+    FileWindow window(m_services, m_path);
+    print::PrintCommands commands(window);
+    print::CEstCsvDlg::Options options;
+    options.askPath = [&](const std::string&, const std::filesystem::path&,
+                          const std::string&) -> std::optional<std::filesystem::path> {
+        return folder / "印刷.pdf";
+    };
+    commands.setOutputOptions(options);
+    m_services.profile.WriteProfileInt("SYSTEMDATA", "Print_Check", 0);
+    WhenModal<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+        QTest::mouseClick(dialogs::findControl<QPushButton>(dlg, print::CEstPrintDlg::IDC_PRINT),
+                          Qt::LeftButton);
+    });
+    const std::size_t shownBefore = m_services.prompter.shown().size();
+    m_services.prompter.answer(framework::IDOK);
+    commands.Print();
+    ASSERT_EQ(m_services.prompter.shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_services.prompter.shown().back().text,
+              "プリンター(PDFファイルに印刷)で印刷を開始できませんでした。\nフォルダー[" + folder.string() +
+                  "]に書き込めません。");
+    EXPECT_FALSE(std::filesystem::exists(folder / "印刷.pdf"));
+    EXPECT_FALSE(commands.busy());
 }
 
 TEST_F(PrintCommandsTest, AGroupThatIsGonePrintsOnTheStandardGroupAfterAWarning)

@@ -56,8 +56,19 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     const std::string liveHex = platform::Format("%x", static_cast<unsigned>(::getpid()));
     const unsigned long long liveSince = platform::files::processStartTime(::getpid());
 
+    const std::string here = platform::files::hostTag();
+    const std::string elsewhere =
+        platform::files::hostTagOf({"another machine", "its boot", "pid:[4026531836]"});
+    const std::string deadHere = dead + ".777." + here;
+    const std::string deadElsewhere = dead + ".777." + elsewhere;
     const std::set<std::string> leftovers = {
         deadUndo,
+        ".z.QV1.tmp-" + deadHere + "-Ab12Cd",
+        ".z.QV1.tmp-" + deadHere + "-Ab12Cd-journal",
+        ".EstCpyDt.$$$.tmp-" + deadHere + "-stage",
+        "EstCpyDt.fl." + deadHere + ".tmp",
+        "5f000000_" + deadHex + "_5_" + here + "_UnDoDt.$$$",
+        "5f000000_" + deadHex + "_0_UnDoDt.$$$", // an earlier version's undo database
         deadUndo + "-journal",
         "." + deadHex + "_" + deadHex + "_1_見積.QV1.tmp-" + dead + "-Ab12Cd",
         ".EstCpyDt.$$$.tmp-" + dead + "-stage",
@@ -72,16 +83,15 @@ TEST(CrashLeftovers, RemovesTemporariesOfGoneProcessesOnly)
     };
     const std::string listedCopy = "5f000000_" + deadHex + "_3_UnDoDt.$$$"; // a user file of that name
     const std::set<std::string> kept = {
-        "5f000000_" + liveHex + "_0_UnDoDt.$$$",
-        ".x.QV1.tmp-" + live + "-Ab12Cd",
-        ".x.QV1.tmp-" + live + "." + std::to_string(liveSince) + "-Ab12Cd",
-        "EstCpyDt.fl." + live + ".tmp",
-        listedCopy,
-        listedCopy + "-journal",
+        "5f000000_" + liveHex + "_0_UnDoDt.$$$", "5f000000_" + liveHex + "_1_" + here + "_UnDoDt.$$$",
+        // Another computer's or namespace's instance sharing the folder: this one cannot see its processes.
+        ".w.QV1.tmp-" + deadElsewhere + "-Ab12Cd", ".EstCpyDt.$$$.tmp-" + deadElsewhere + "-stage",
+        "EstCpyDt.fl." + deadElsewhere + ".tmp", "5f000000_" + deadHex + "_6_" + elsewhere + "_UnDoDt.$$$",
+        "5f000000_" + deadHex + "_7_" + elsewhere + "_UnDoDt.$$$-journal", ".x.QV1.tmp-" + live + "-Ab12Cd",
+        ".x.QV1.tmp-" + live + "." + std::to_string(liveSince) + "-Ab12Cd", "EstCpyDt.fl." + live + ".tmp",
+        listedCopy, listedCopy + "-journal",
         "5f000000_" + deadHex + "_4_A.QV1", // a work copy: kept as a backup for its days
-        "EstCpyDt.$$$",
-        "EstCpyDt.fl",
-        "SystmeErr.dat.lock",
+        "EstCpyDt.$$$", "EstCpyDt.fl", "SystmeErr.dat.lock",
         "KrelInit.Reg.Ab12Cd", // no PID in the name
         ".y.QV1.tmp-" + dead,  // not the whole pattern
     };

@@ -2,6 +2,7 @@
 #include "support/model/InstallRun.h"
 
 #include "platform/text/Format.h"
+#include "settings/WriteAccess.h"
 
 #include <QStorageInfo>
 #include <QString>
@@ -135,6 +136,12 @@ CopyResult LocalFiles::copy(const fs::path& src, const fs::path& dst, CopyMode m
 bool LocalFiles::giveNewFileMode(const fs::path& path)
 {
     return ::chmod(path.c_str(), 0666 & ~static_cast<mode_t>(CurrentUmask())) == 0;
+}
+
+fs::path LocalFiles::folderRefusing(const fs::path& path)
+{
+    const fs::path folder = settings::ExistingFolderFor(path);
+    return folder.empty() || settings::CanWriteInFolder(folder) ? fs::path() : folder;
 }
 
 unsigned CurrentUmask()
@@ -348,9 +355,12 @@ bool InstallRun::CheckDiskChange(const CopyListLine& line)
     return true;
 }
 
-CopyStep InstallRun::reportFailure(const std::string& name)
+CopyStep InstallRun::reportFailure(const std::string& name, const fs::path& target)
 {
-    const int answer = m_prompter.MessageBox(Format(kCopyFailedText, name.c_str()), m_kind.missingCaption,
+    std::string text = Format(kCopyFailedText, name.c_str());
+    if (const fs::path folder = target.empty() ? fs::path() : m_files.folderRefusing(target); !folder.empty())
+        text += "\n" + settings::FolderNotWritableText(folder);
+    const int answer = m_prompter.MessageBox(text, m_kind.missingCaption,
                                              framework::MB_OKCANCEL | framework::MB_ICONEXCLAMATION);
     return answer == IDOK ? CopyStep::GoOn : CopyStep::Stop;
 }
@@ -359,8 +369,10 @@ CopyStep InstallRun::CopyMasterFile(const CopyListLine& line)
 {
     const std::string& name = line.path;
     // A name that would leave the folders is refused as a failed copy, before any path is made of it.
-    if (!line.safe || !m_files.makeFolders(m_destination))
+    if (!line.safe)
         return reportFailure(name);
+    if (!m_files.makeFolders(m_destination))
+        return reportFailure(name, m_destination / name);
     const fs::path src = FindNoCase(m_files, m_source, name);
     const fs::path dst = m_destination / name;
     if (!m_files.staysInside(m_source, src) || !m_files.staysInside(m_destination, dst))
@@ -401,7 +413,7 @@ CopyStep InstallRun::CopyMasterFile(const CopyListLine& line)
     case CopyResult::Failed:
         break;
     }
-    return reportFailure(name);
+    return reportFailure(name, dst);
 }
 
 } // namespace support

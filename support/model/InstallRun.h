@@ -83,6 +83,9 @@ public:
     // The mode the user's umask gives a new file (0666 less the umask): a file copied from a
     // read-only disc must not stay read-only, and the user's wish for new files holds.
     virtual bool giveNewFileMode(const std::filesystem::path& path) = 0;
+    // The folder that refuses a new file at path: the folder it goes into (or, where that is missing,
+    // the nearest folder above it that is there) when the user may not write in it; empty otherwise.
+    virtual std::filesystem::path folderRefusing(const std::filesystem::path& path) = 0;
 };
 
 // The real file system through platform::shell.
@@ -101,6 +104,7 @@ public:
     platform::shell::CopyResult copy(const std::filesystem::path& src, const std::filesystem::path& dst,
                                      CopyMode mode) override;
     bool giveNewFileMode(const std::filesystem::path& path) override;
+    std::filesystem::path folderRefusing(const std::filesystem::path& path) override;
 };
 
 // The process's umask (read from /proc/self/status, else set and set back).
@@ -183,7 +187,8 @@ private:
     std::optional<std::filesystem::path> findSource();
     // The disc folder of volume when it holds the list.
     std::optional<std::filesystem::path> sourceOn(const std::filesystem::path& volume);
-    CopyStep reportFailure(const std::string& name);
+    // kCopyFailedText for name; when the folder of target refuses it, with that folder's name.
+    CopyStep reportFailure(const std::string& name, const std::filesystem::path& target = {});
 
     const InstallKind& m_kind;
     std::filesystem::path m_destination;

@@ -9,6 +9,8 @@
 #include "support/model/tests/FakeInstallFiles.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "testsupport/Waiting.h"
 #include "widgets/DialogControls.h"
 
@@ -257,6 +259,30 @@ TEST_F(SupportDialogTest, ReplacingAMasterWorksInAHomeWithoutADataFolder)
         ASSERT_EQ(::stat((home / folder).c_str(), &st), 0) << folder;
         EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
     }
+}
+
+// Masters installed into a folder the user may not write: each failed copy says that the folder cannot
+// be written and names it, and OK goes on with the next file.
+TEST_F(SupportDialogTest, ACopyIntoAFolderTheUserMayNotWriteNamesTheFolder)
+{
+    testsupport::UnprivilegedRun run; // root may write in any folder
+    if (run.asRoot())
+        return run.runChild();
+    const fs::path disc = dir.file("media/QUOVEX");
+    writeFile(disc / "Mst/CopyFile.Lst", "STD.QM2\r\nSUB.QM2\r\n");
+    writeFile(disc / "Mst/STD.QM2", "master STD");
+    writeFile(disc / "Mst/SUB.QM2", "master SUB");
+    volumes.mounted = {disc};
+    const testsupport::UnwritableFolder masters(dir.file("docs/原本"));
+    const std::string cause = "\nフォルダー[" + masters.path().string() + "]に書き込めません。";
+
+    prompter.script.answer({IDOK, IDOK, IDOK, IDOK});
+    click(1002);
+    EXPECT_EQ(prompter.texts(), (std::vector<std::string>{support::kMasterKind.insertText,
+                                                          "ファイル[STD.QM2]のコピーに失敗しました。" + cause,
+                                                          "ファイル[SUB.QM2]のコピーに失敗しました。" + cause,
+                                                          "終了しました"}));
+    EXPECT_FALSE(fs::exists(masters.path() / "STD.QM2"));
 }
 
 // The progress window's Cancel and Esc work while the run goes on (the window takes input while its

@@ -10,6 +10,7 @@
 #include "settings/WorkCopyName.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Unprivileged.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
 
@@ -347,6 +348,9 @@ TEST_F(EstTreeDocTest, AFileWhoseWorkTypesLoopIsRefusedAsDamagedAndNotRecalculat
 
 TEST_F(EstTreeDocTest, AReadOnlyFileOpensOnlyWhenTheUserAgreesAndThenReadOnly)
 {
+    testsupport::UnprivilegedRun user; // root may write a read-only file
+    if (user.asRoot())
+        return user.runChild();
     namespace fs = std::filesystem;
     fs::permissions(m_user, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -360,6 +364,9 @@ TEST_F(EstTreeDocTest, AReadOnlyFileOpensOnlyWhenTheUserAgreesAndThenReadOnly)
             EXPECT_EQ(outcome, OpenOutcome::Failed); // the user's own answer: nothing more to tell
             EXPECT_EQ(doc, nullptr);
             EXPECT_TRUE(m_files.registered.empty());
+            EXPECT_TRUE(m_files.crashEntries.empty());
+            EXPECT_FALSE(m_host.workPath.empty());
+            EXPECT_FALSE(fs::exists(m_host.workPath)) << "no work copy stays";
             continue;
         }
         ASSERT_TRUE(doc);

@@ -15,6 +15,8 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
@@ -328,6 +330,44 @@ TEST_F(TreeFilesTest, TheAutomaticBackupWritesGenerationsBesideTheFile)
     view->estDoc()->SetReadOnly(true);
     view->AutoBackup();
     EXPECT_FALSE(fs::exists(settings::BackupFileName(m_user, 1)));
+}
+
+// A file in a folder the user may not write: the automatic backup says so once, naming the folder
+// rather than the hidden staging copy it could not make, and its timer goes on without another word;
+// once the folder may be written again, its ticks make the backups.
+TEST_F(TreeFilesTest, ABackupItsFolderRefusesIsToldOnceNamingTheFolder)
+{
+    testsupport::UnprivilegedRun run; // root may write in any folder
+    if (run.asRoot())
+        return run.runChild();
+    const fs::path folder = m_services.folder.file("共有フォルダー");
+    fs::create_directories(folder);
+    const std::string user = (folder / "見積 B.QV1").string();
+    testsupport::BuildEstimate(user, kEstimate);
+    testsupport::UnwritableFolder unwritable(folder);
+    m_services.settings.Modify(
+        [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.BackupCnt = 2; });
+    framework::OpenContext context;
+    context.shownPath = user;
+    CEstTreeView* view = open(context, m_work);
+    ASSERT_TRUE(view);
+
+    const std::size_t shownBefore = m_services.prompter.shown().size();
+    m_services.prompter.answer(framework::IDOK);
+    view->RestartAutoBackupMs(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_services.prompter.shown().size() > shownBefore; }));
+    EXPECT_EQ(m_services.prompter.shown().back().text,
+              "ファイルのバックアップができませんでした\nフォルダー[" + folder.string() +
+                  "]に書き込めません。");
+    // The ticks of this stretch are the input: none of them says anything more.
+    QTest::qWait(400);
+    EXPECT_EQ(m_services.prompter.shown().size(), shownBefore + 1);
+    EXPECT_FALSE(fs::exists(settings::BackupFileName(user, 1)));
+
+    unwritable.allowWriting();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(settings::BackupFileName(user, 1)); }))
+        << "the timer still runs";
+    EXPECT_EQ(m_services.prompter.shown().size(), shownBefore + 1);
 }
 
 TEST_F(TreeFilesTest, ANeverSavedEstimateIsBackedUpInTheDefaultFolder)

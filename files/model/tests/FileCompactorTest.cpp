@@ -101,16 +101,21 @@ TEST(FileCompactor, ANonDatabaseIsNotReplaced)
     }
 }
 
-// Two tables of 2,000 rows each, one page of T damaged: inside, past the page's header (the header
-// still says how many rows the page held), or whole.
-fs::path damagedFile(const testsupport::TempDir& dir, bool whole)
+// How one page of T is damaged: inside, past the page's header (the header still says how many rows
+// the page held), whole, or in the high byte of its cell count (which then says more cells than the
+// page has pointers for).
+enum class Damage { Inside, Whole, CellCount };
+
+// An estimate with two more tables of 2,000 rows each, one page of T damaged.
+fs::path damagedFile(const testsupport::TempDir& dir, Damage damage)
 {
     const fs::path path = dir.file("damaged.QV1");
-    platform::db::Database::createFromSeed(path, "CREATE TABLE T (id INTEGER PRIMARY KEY, v TEXT);"
-                                                 "CREATE TABLE U (id INTEGER PRIMARY KEY, w TEXT);");
+    testsupport::BuildEstimate(path, "L a q=1 p=100\n");
     std::int64_t page = 0;
     {
         auto db = platform::db::Database::open(path);
+        db->executeScript("CREATE TABLE T (id INTEGER PRIMARY KEY, v TEXT);"
+                          "CREATE TABLE U (id INTEGER PRIMARY KEY, w TEXT);");
         db->BeginTrans();
         for (int i = 1; i <= 2000; ++i) {
             db->execute("INSERT INTO T VALUES (?1, ?2)",
@@ -123,9 +128,15 @@ fs::path damagedFile(const testsupport::TempDir& dir, bool whole)
                    ->toInt64();
     }
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    const std::streamoff from = whole ? 0 : 1000;
-    const std::streamoff length = whole ? 4096 : 2000;
-    f.seekp(static_cast<std::streamoff>((page - 1) * 4096) + from);
+    const auto at = static_cast<std::streamoff>((page - 1) * 4096);
+    if (damage == Damage::CellCount) {
+        f.seekp(at + 3);
+        f.put('\x01');
+        return path;
+    }
+    const std::streamoff from = damage == Damage::Whole ? 0 : 1000;
+    const std::streamoff length = damage == Damage::Whole ? 4096 : 2000;
+    f.seekp(at + from);
     const std::string junk(static_cast<std::size_t>(length), '\xA5');
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     return path;
@@ -138,7 +149,7 @@ TEST(FileCompactor, RepairCopiesTheReadableRowsCountsTheOthersAndKeepsTheDamaged
     for (const bool whole : {false, true}) {
         SCOPED_TRACE(whole ? "a whole page" : "inside a page");
         testsupport::TempDir dir;
-        const fs::path path = damagedFile(dir, whole);
+        const fs::path path = damagedFile(dir, whole ? Damage::Whole : Damage::Inside);
         const std::string damaged = readBytes(path);
         ASSERT_FALSE(files::CompactDatabaseFile(path, false).ok); // an optimise refuses it
         EXPECT_EQ(readBytes(path), damaged);
@@ -172,6 +183,76 @@ TEST(FileCompactor, RepairCopiesTheReadableRowsCountsTheOthersAndKeepsTheDamaged
         EXPECT_EQ(readBytes(dir.file("damaged_破損.QV1")), "mine");
         EXPECT_EQ(filesIn(dir.path()), 3);
     }
+}
+
+// A page whose cell count its cell pointers cannot hold is not counted from: the rows it held are
+// lost, but how many is not known.
+TEST(FileCompactor, ACellCountThePageCannotHoldLeavesTheLostRowsUncounted)
+{
+    testsupport::TempDir dir;
+    const fs::path path = damagedFile(dir, Damage::CellCount);
+    const files::CompactOutcome out = files::CompactDatabaseFile(path, true);
+    ASSERT_TRUE(out.ok) << out.reason;
+    auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+    EXPECT_LT(db->queryValue("SELECT count(*) FROM T")->toInt64(), 2000);
+    ASSERT_EQ(out.lostRows.size(), 1u);
+    EXPECT_EQ(out.lostRows[0].table, "T");
+    EXPECT_TRUE(out.lostRows[0].uncounted);
+    EXPECT_EQ(out.lostRows[0].rows, 0);
+}
+
+// SQLite's own copy of a file with a damaged index keeps the index as it is: the optimise fails, the
+// file being damaged, and the repair copies table by table, which builds the index again.
+TEST(FileCompactor, ACopyThatFailsItsCheckIsMadeTableByTableByARepair)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.file("index.QV1");
+    std::string lines;
+    for (int i = 0; i < 150; ++i)
+        lines += "L l" + std::to_string(i) + " q=1 p=100\n";
+    testsupport::BuildEstimate(path, lines);
+    {
+        // The index names the rows by another order of its columns than it was built in.
+        auto db = platform::db::Database::open(path);
+        db->execute("PRAGMA writable_schema = ON");
+        db->execute("UPDATE sqlite_master SET sql = 'CREATE INDEX EstItem_UpperID_Order1 ON EstItem (Order1, "
+                    "UpperID)' WHERE name = 'EstItem_UpperID_Order1'");
+    }
+    {
+        auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        ASSERT_FALSE(db->integrityCheck());
+    }
+    const std::string damaged = readBytes(path);
+    const files::CompactOutcome optimised = files::CompactDatabaseFile(path, false);
+    EXPECT_FALSE(optimised.ok);
+    EXPECT_TRUE(optimised.damaged);
+    EXPECT_EQ(optimised.reason, "ファイル[" + path.string() + "]は壊れています。");
+    EXPECT_EQ(readBytes(path), damaged);
+
+    const files::CompactOutcome repaired = files::CompactDatabaseFile(path, true);
+    ASSERT_TRUE(repaired.ok) << repaired.reason;
+    EXPECT_TRUE(repaired.salvaged);
+    EXPECT_TRUE(repaired.lostRows.empty());
+    auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+    EXPECT_TRUE(db->integrityCheck());
+    EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), 151);
+}
+
+TEST(FileCompactor, WhatARepairMadeAgainIsTold)
+{
+    files::CompactOutcome out;
+    EXPECT_EQ(files::RebuiltRowsText(out), "");
+    out.rebuilt = {files::RebuiltRow::Header, files::RebuiltRow::TopLine, files::RebuiltRow::TopTreeRow};
+    out.totalsRecalculated = true;
+    EXPECT_EQ(files::RebuiltRowsText(out),
+              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)"
+              "\n・全体の合計の行 (合計は明細行から計算し直しました)\n・工種の階層の最上位");
+    out.rebuilt = {files::RebuiltRow::TopLine};
+    out.totalsRecalculated = false;
+    EXPECT_EQ(files::RebuiltRowsText(out),
+              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+              "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)");
 }
 
 TEST(FileCompactor, WhatARepairLeftOutIsToldByKind)

@@ -94,6 +94,19 @@ long versionIn(const fs::path& path)
     }
 }
 
+// The staging copies a backup left beside real (".<name>.Bak-new-<writer>", not their temporaries).
+std::vector<fs::path> stagingCopiesOf(const std::string& real)
+{
+    const std::string prefix = "." + fs::path(real).filename().string() + ".Bak-new-";
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(fs::path(real).parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(prefix) && name.find(".tmp-") == std::string::npos)
+            found.push_back(e.path());
+    }
+    return found;
+}
+
 TEST(KillDuringSave, TheUsersFileAndItsBackupsAreAlwaysWhole)
 {
     testsupport::TempDir dir;
@@ -138,8 +151,11 @@ TEST(KillDuringSave, TheUsersFileAndItsBackupsAreAlwaysWhole)
     int between = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE(run);
+        // Each run starts without backups: a copy an earlier run left staged would become its first.
         for (int n = 1; n <= 4; ++n)
             fs::remove(real + ".Bak" + std::to_string(n));
+        for (const fs::path& staged : stagingCopiesOf(real))
+            fs::remove(staged);
         Child child = start(work, real);
         // Wait until the first save is through, then kill at a random moment.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -222,9 +238,12 @@ std::string listed(const std::vector<long>& versions)
 }
 
 // A backup killed just before each change it makes to the folder (each removal, rename and sync), from
-// full and partial sets of generations: every generation is then whole and at its old number or its
-// new one, none lies beyond the generations kept, and the next backup moves up the generations it
-// finds, losing none the killed one left and leaving no gap.
+// full and partial sets of generations. Every generation the folder held is then whole and at its
+// number or the next one's; the oldest of a full set is gone only where the one before it took its
+// number (a rename over it, never a removal first); the new copy is whole under its staging name or
+// as generation 1. The next open finishes a backup that had moved every generation up (no generation
+// 1) with the copy it left, and the next backup moves up the generations it finds, losing none and
+// leaving no gap and nothing behind.
 TEST(KillDuringBackup, AKillAtEachStepOfTheRotationLosesNoGeneration)
 {
     struct Case
@@ -232,7 +251,7 @@ TEST(KillDuringBackup, AKillAtEachStepOfTheRotationLosesNoGeneration)
         int kept;    // "BackupCnt"
         int present; // generations there before the backup: Bak<n> holds version 100 + n
     };
-    const Case cases[] = {{2, 2}, {3, 3}, {5, 2}, {3, 1}};
+    const Case cases[] = {{2, 2}, {3, 3}, {5, 2}, {3, 1}, {1, 1}};
     const auto setUp = [](const testsupport::TempDir& dir, const Case& c) {
         const std::string real = dir.file("見積.QV1").string();
         Database::createFromSeed(dir.file("work.QV1"),
@@ -256,20 +275,15 @@ TEST(KillDuringBackup, AKillAtEachStepOfTheRotationLosesNoGeneration)
                     .kind,
                 files::BackupResult::Kind::Made);
         }
-        // The folder is synced after the rotation's changes and again after the new generation's rename.
-        ASSERT_GE(steps.size(), 3u);
-        EXPECT_EQ(steps[steps.size() - 3], files::BackupStep::SyncFolder);
+        // The folder is synced after the new generation's rename, and after the rotation's changes
+        // before it when there were any.
+        ASSERT_GE(steps.size(), 2u);
         EXPECT_EQ(steps[steps.size() - 2], files::BackupStep::Rename);
         EXPECT_EQ(steps.back(), files::BackupStep::SyncFolder);
+        if (steps.size() > 2) {
+            EXPECT_EQ(steps[steps.size() - 3], files::BackupStep::SyncFolder);
+        }
 
-        std::vector<long> old;
-        for (int n = 1; n <= c.present; ++n)
-            old.push_back(100 + n);
-        std::vector<long> dropped = old; // the oldest gone to make room
-        if (c.present == c.kept)
-            dropped.pop_back();
-        std::vector<long> made = dropped; // the backup complete
-        made.insert(made.begin(), 1);
         for (std::size_t kill = 1; kill <= steps.size(); ++kill) {
             SCOPED_TRACE(testing::Message() << "killed before step " << kill);
             testsupport::TempDir dir;
@@ -295,11 +309,32 @@ TEST(KillDuringBackup, AKillAtEachStepOfTheRotationLosesNoGeneration)
 
             const std::vector<long> found = generationsOf(real, c.kept + 1);
             EXPECT_EQ(found.back(), 0) << "beyond the generations kept: " << listed(found);
+            for (int n = 1; n <= c.present; ++n) {
+                const long version = 100 + n;
+                const bool there = found[n - 1] == version || found[n] == version;
+                // Only the oldest of a full set goes, and only as the one before it takes its number.
+                const long before = n == 1 ? 1 : 100 + n - 1;
+                const bool replaced = c.present == c.kept && n == c.kept && found[n - 1] == before;
+                EXPECT_TRUE(there || replaced) << "generation " << n << ": " << listed(found);
+            }
+            const std::vector<fs::path> staged = stagingCopiesOf(real);
+            EXPECT_LE(staged.size(), 1u);
+            EXPECT_TRUE(found[0] == 1 || (staged.size() == 1 && versionIn(staged[0]) == 1))
+                << "the new copy is neither staged nor generation 1: " << listed(found);
+
+            // The next open takes what the killed backup left: with every generation moved up, its
+            // copy is generation 1.
+            files::RemoveStaleTemporaries(real);
+            std::vector<long> opened = generationsOf(real, c.kept + 1);
+            if (found[0] == 0) {
+                EXPECT_EQ(opened[0], 1) << "after the open " << listed(opened);
+                opened[0] = 0;
+            }
+            EXPECT_EQ(opened, found) << "after the open " << listed(generationsOf(real, c.kept + 1));
             std::vector<long> left;
-            for (const long v : found)
+            for (const long v : generationsOf(real, c.kept + 1))
                 if (v != 0)
                     left.push_back(v);
-            EXPECT_TRUE(left == old || left == dropped || left == made) << listed(found);
 
             // The next backup takes what it finds.
             {

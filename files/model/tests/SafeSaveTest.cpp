@@ -1,10 +1,12 @@
 // Saving and backups through temporary files; the work-folder clean-up.
 #include "files/model/SafeSave.h"
 
+#include "files/model/ReadOnlyFile.h"
 #include "files/model/WorkFolderCleanup.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -65,6 +67,46 @@ TEST(SafeSave, ASaveReplacesTheFileAndAFailedOneLeavesIt)
     EXPECT_EQ(versionOf(real), "new");
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// A file the user may not write is never replaced, though its folder would let a rename over it: one
+// the user made read-only, and one of another user (root's) in the user's own folder. Both stay as they
+// were, with nothing left beside them; a file the user may write is saved.
+TEST(SafeSave, AFileTheUserMayNotWriteIsNeverReplaced)
+{
+    testsupport::UnprivilegedRun user; // root may write any file
+    const fs::path theirs = user.folder() / "他人.QV1";
+    if (user.asRoot()) {
+        makeDatabase(theirs, "root").reset();
+        fs::permissions(theirs, fs::perms(0644));
+        user.runChild();
+        EXPECT_EQ(versionOf(theirs), "root");
+        return;
+    }
+    auto work = makeDatabase(user.folder() / "work.QV1", "new");
+    const fs::path mine = user.folder() / "見積.QV1";
+    makeDatabase(mine, "old").reset();
+    fs::permissions(mine, fs::perms(0444));
+    std::vector<std::pair<fs::path, std::string>> refused{{mine, "old"}};
+    if (user.canHaveAnotherUsersFiles())
+        refused.emplace_back(theirs, "root");
+    for (const auto& [target, version] : refused) {
+        SCOPED_TRACE(target);
+        EXPECT_TRUE(files::IsReadOnlyFile(target));
+        const files::SaveOutcome outcome = files::SaveDatabaseCopy(*work, target);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.reason,
+                  "\"" + target.string() + "\" は読み取り専用ファイルのため、上書保存できません。");
+        EXPECT_EQ(versionOf(target), version);
+    }
+    for (const auto& e : fs::directory_iterator(user.folder()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+
+    fs::permissions(mine, fs::perms(0644));
+    EXPECT_FALSE(files::IsReadOnlyFile(mine));
+    EXPECT_FALSE(files::IsReadOnlyFile(user.folder() / "missing.QV1"));
+    EXPECT_TRUE(files::SaveDatabaseCopy(*work, mine).ok);
+    EXPECT_EQ(versionOf(mine), "new");
 }
 
 // The totals' copies that editing leaves at 0 are written into the work copy before it is copied, so the

@@ -4,6 +4,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/RowImage.h"
 #include "platform/db/tests/DbFixture.h"
+#include "testsupport/Unprivileged.h"
 
 #include <algorithm>
 #include <fstream>
@@ -81,12 +82,13 @@ TEST_F(DatabaseTest, OpenReportsDaoNumbers)
 
 TEST_F(DatabaseTest, ReadOnlyFilesAndMode)
 {
+    testsupport::UnprivilegedRun run; // root may write a read-only file
+    if (run.asRoot())
+        return run.runChild();
     const fs::path copy = dir.file("ro.QV1");
     db->copyTo(copy);
     fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read);
-    if (::geteuid() != 0) { // root may write anyway
-        EXPECT_EQ(errorOf([&] { Database::open(copy); }), 3051);
-    }
+    EXPECT_EQ(errorOf([&] { Database::open(copy); }), 3051);
     auto ro = Database::open(copy, OpenMode::ReadOnly);
     EXPECT_TRUE(ro->isReadOnly());
     EXPECT_EQ(count(*ro), 0);

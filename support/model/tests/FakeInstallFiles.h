@@ -103,6 +103,8 @@ public:
         modes[path.string()] = 0644;
         return true;
     }
+    // Every folder may be written.
+    fs::path folderRefusing(const fs::path&) override { return {}; }
 };
 
 class FakeVolumes : public support::VolumeSource
