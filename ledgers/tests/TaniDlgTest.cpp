@@ -263,7 +263,7 @@ TEST_F(TaniDlgTest, HidingThePaneInEditModeAsksFirst)
     ASSERT_EQ(windows->model()->entryCount(), 3);
     ts.prompter.answer(framework::IDNO);
     dock->hide();
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return ts.prompter.pendingAnswers() == 0u; });
     EXPECT_EQ(ts.prompter.pendingAnswers(), 0u);
     EXPECT_FALSE(dlg.controller().isEditing());
     EXPECT_EQ(windows->model()->entryCount(), 4); // No: the stored list again
@@ -284,11 +284,11 @@ TEST_F(TaniDlgTest, AlwaysShowIsOfferedOnlyWhileThePaneFloats)
     EXPECT_FALSE(alwaysShowEnabled());
     EXPECT_FALSE(paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()));
     dock->setFloating(true);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()); });
     EXPECT_TRUE(alwaysShowEnabled());
     EXPECT_TRUE(paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()));
     dock->setFloating(false);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()); });
     EXPECT_FALSE(alwaysShowEnabled());
 }
 
@@ -300,7 +300,7 @@ TEST_F(TaniDlgTest, OnlyTheTopLevelWindowWritesItsPlacement)
 
     windows->Activate();
     top().setGeometry(40, 50, 220, 160);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return top().width() == 220; });
     EXPECT_TRUE(windows->SaveLedgerState());
     const ledgers::LedgerWindowState state =
         ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys);

@@ -275,8 +275,7 @@ TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
     });
     const QPoint at(bar->width() - 4, bar->height() / 2);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
-    QApplication::sendEvent(bar, &click);
-    QApplication::processEvents();
+    QApplication::sendEvent(bar, &click); // the menu runs and closes within this call
     EXPECT_EQ(entries, (QStringList{QStringLiteral("ツールバー"), QStringLiteral("ヘルプ(&H)")}));
     const std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
     ASSERT_EQ(asked.size(), 1u);
