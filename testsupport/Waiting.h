@@ -19,4 +19,12 @@ inline bool DeliverPostedEvents(int timeoutMs = 5000)
     return QTest::qWaitFor([&arrived] { return *arrived; }, timeoutMs);
 }
 
+// Lets the events run until done() holds, 5 s at the most, for the check that follows it: that check
+// then says what came instead (WaitUntil([&] { return shown() == "1,200"; }); EXPECT_EQ(shown(),
+// "1,200");). True when it held in time. Where nothing follows, ASSERT_TRUE(QTest::qWaitFor(...)).
+template <class Done> bool WaitUntil(Done done, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
 } // namespace testsupport

@@ -51,6 +51,7 @@
 #include "settings/StartupPassword.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KosyuSetDlg.h"
@@ -145,7 +146,8 @@ protected:
         m_frame->show();
         if (auto* sheet = ledgers::FindOpenSheet(*m_frame))
             sheet->reject(); // the first start's settings sheet
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ledgers::FindOpenSheet(*m_frame); }, 5000));
         // The estimate window's tools work on the work type at the caret.
         if (auto* tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView())) {
             tree::EstTreeModel& model = tree->model();
@@ -371,8 +373,7 @@ TEST_F(AccessKeysTest, EveryLabelKeyReachesItsControlAndNoKeyIsTakenTwice)
     for (const auto& c : cases) {
         c.open();
         // A dialog opened without a loop of its own (the settings sheet) is checked a moment later.
-        for (int waited = 0; waited < 2000 && checker.checked() == 0; waited += 10)
-            QTest::qWait(10);
+        testsupport::WaitUntil([&] { return checker.checked() > 0; });
         EXPECT_GT(checker.takeChecked(), 0) << c.name << ": no dialog came";
         for (const std::string& fault : checker.takeFaults())
             ADD_FAILURE() << c.name << ": " << fault;

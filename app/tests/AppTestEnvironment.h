@@ -8,6 +8,7 @@
 #include "ledgers/MyPropertyPage5.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,11 +17,11 @@
 #include <functional>
 #include <string>
 
-// Lets the events run until done() holds, 5 s at the most (the caller checks what it waited for).
-inline void Settle(const std::function<bool()>& done)
+// Lets the events run until done() holds, 5 s at the most (the caller checks what it waited for, and
+// that check says what came instead); testsupport::WaitUntil. True when it held in time.
+inline bool Settle(const std::function<bool()>& done)
 {
-    for (int waited = 0; waited < 5000 && !done(); waited += 10)
-        QTest::qWait(10);
+    return testsupport::WaitUntil(done);
 }
 
 // Chooses a form on the settings sheet's print page as the user does: a key in the form size's list

@@ -1,5 +1,6 @@
 // Command icons are drawn the first time they are shown, with the sizes and modes they always had.
 #include "app/MainFrameFactory.h"
+#include "testsupport/Images.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -19,10 +20,11 @@ TEST(CommandIcon, AGlyphIsDrawnWhenFirstAskedForWithItsThreeSizes)
     EXPECT_EQ(icon.actualSize(QSize(20, 20)), QSize(20, 20));
     EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(32, 32));
     // The style greys the disabled form.
-    EXPECT_NE(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(), small);
+    EXPECT_TRUE(testsupport::DifferentImages(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(), small));
     // A copy draws the same.
     const QIcon copy = icon;
-    EXPECT_EQ(copy.pixmap(QSize(24, 24)).toImage(), icon.pixmap(QSize(24, 24)).toImage());
+    EXPECT_TRUE(
+        testsupport::SameImage(copy.pixmap(QSize(24, 24)).toImage(), icon.pixmap(QSize(24, 24)).toImage()));
 }
 
 TEST(CommandIcon, StyleIconsByNameAndNoneForAnUnknownOrEmptyName)

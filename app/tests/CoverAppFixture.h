@@ -10,17 +10,24 @@
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiSelectDlg.h"
 #include "data/FixedPrinterCatalog.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandActions.h"
+#include "framework/MdiWorkspace.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/registry/Profile.h"
 #include "services/WindowMap.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSize>
@@ -54,13 +61,6 @@ inline void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
     QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
                       dialog->list()->visualItemRect(found.front()).center());
     ASSERT_TRUE(found.front()->isSelected());
-}
-
-// Lets the events that are waiting run, and those they post.
-inline void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
 }
 
 // The window map's entry of the cover window of that name (any file), null when none is open.
@@ -108,14 +108,18 @@ protected:
         }
         frame.resize(size);
         frame.show();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
         return frame;
     }
 
+    // Every dialog queued has been acted on and no modal dialog is open any more: the command that
+    // showed them has gone on past them (a window of its own it opens then, the preview, may stay).
     void waitForDialogs()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_dialogs.done(); }, 20000));
-        Settle();
+        const auto openDialog = [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_dialogs.done() && !openDialog(); }, 20000))
+            << "dialogs still to come: " << !m_dialogs.done()
+            << ", open: " << (openDialog() ? openDialog()->metaObject()->className() : "none");
     }
 
     // The shown window of the cover of that name, waited for (null, with a failure, when none shows).
@@ -130,6 +134,27 @@ protected:
             },
             10000));
         return found;
+    }
+
+    // The main window active with the frame in front, as after a click on the frame, and what the
+    // activation posted (the frame's toolbar follows the route) run.
+    void bringForward(framework::ChildFrame* frame)
+    {
+        app::CMainFrame* main = m_app->GetMainFrame();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        main->workspace().activate(frame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->workspace().activeFrame() == frame; }, 5000))
+            << "the window in front";
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    }
+
+    // Closes the window as its close box does, and waits until it is gone.
+    static void closeWindow(framework::ChildFrame* frame)
+    {
+        QPointer<framework::ChildFrame> gone = frame;
+        frame->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000)) << "the window stayed";
     }
 
     CEstTreeView* tree() const
@@ -153,6 +178,40 @@ protected:
         ctrl->expand(model.indexOf(root));
         ctrl->setCurrentIndex(model.indexOf(target));
         QTest::keyClick(ctrl, Qt::Key_Return);
+    }
+
+    // A click on the node of the tree's "[表紙]" with that text ("[表紙]" for the covers' node itself),
+    // which activates the main window as a click does (the offscreen platform gives the activation back
+    // to no window after the progress window of a command): the caret on it and the focus in the tree.
+    void clickCoverNode(const std::string& text)
+    {
+        m_app->GetMainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+        tree::EstTreeModel& model = tree()->model();
+        const tree::TreeNode* root = model.FindSpecialRoot(1);
+        ASSERT_NE(root, nullptr);
+        const tree::TreeNode* node = text == "[表紙]" ? root : nullptr;
+        for (const auto& child : root->children)
+            if (child->text == text)
+                node = child.get();
+        ASSERT_NE(node, nullptr) << text;
+        CEstTreeCtrl* ctrl = tree()->treeCtrl();
+        ctrl->expand(model.indexOf(root));
+        const QModelIndex index = model.indexOf(node);
+        ctrl->scrollTo(index);
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, ctrl->visualRect(index).center());
+        testsupport::WaitUntil([&] { return ctrl->caretNode() == node && ctrl->hasFocus(); });
+        ASSERT_EQ(ctrl->caretNode(), node) << text;
+        ASSERT_TRUE(ctrl->hasFocus());
+    }
+
+    // Ctrl and the key in the tree, once the main window's idle update offers the key's command there
+    // (the route has followed the focus into the tree).
+    void ctrlKeyInTree(Qt::Key key, int id)
+    {
+        QAction* action = m_app->GetMainFrame()->actions().action(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, 5000)) << id;
+        QTest::keyClick(tree()->treeCtrl(), key, Qt::ControlModifier);
     }
 
     testsupport::TempDir m_dir;

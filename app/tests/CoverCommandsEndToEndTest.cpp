@@ -91,21 +91,12 @@ protected:
         return coverWindow(name.toStdString());
     }
 
-    // The main window active with the cover's window in front, as after a click on it.
-    void bringForward(cover::CHyosiFrame* frame)
-    {
-        m_app->GetMainFrame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
-        m_app->GetMainFrame()->workspace().activate(frame);
-        Settle();
-    }
-
     // The commands of the File menu as it opens, in order.
     std::vector<int> fileMenu()
     {
         QMenu* menu = m_app->GetMainFrame()->fileMenu();
         menu->popup(QPoint(0, 0));
-        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
         std::vector<int> ids;
         for (QAction* a : menu->actions())
             if (const int id = m_app->GetMainFrame()->actions().idOf(a); id != 0 && a->isVisible())
@@ -119,7 +110,7 @@ protected:
     {
         QMenu* menu = m_app->GetMainFrame()->fileMenu();
         menu->popup(QPoint(0, 0));
-        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
         QAction* entry = m_app->GetMainFrame()->actions().action(id);
         ASSERT_TRUE(menu->actions().contains(entry)) << id;
         ASSERT_TRUE(entry->isEnabled()) << id;
@@ -146,7 +137,6 @@ protected:
     static void click(QCheckBox* box)
     {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-        Settle();
     }
 
     // The text the cover's page shows in its first text item linked to that code.
@@ -247,10 +237,10 @@ TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAnd
     ASSERT_NE(toolButton(frame, cover::CHyosiFrame::ID_COVER_PREVIEW), nullptr);
 
     // The cover's window gone, 印刷 and Ctrl+P are the estimate's again.
-    QPointer<framework::ChildFrame> gone = frame;
-    frame->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
-    Settle();
+    closeWindow(frame);
+    testsupport::WaitUntil([&] {
+        return actions.action(app::ID_EST_FILE_PRINT)->shortcut() == QKeySequence(QStringLiteral("Ctrl+P"));
+    });
     const std::vector<int> after = fileMenu();
     EXPECT_EQ(std::find(after.begin(), after.end(), app::ID_EST_FILE_PRINT_K), after.end());
     EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
@@ -386,8 +376,14 @@ TEST_F(CoverCommandsEndToEnd, TheTreeButtonBringsUpTheTreeOnTheCoversNode)
         QWidget* button = toolButton(frame, cover::CHyosiFrame::IDM_SHOWTREEWINDOW);
         ASSERT_NE(button, nullptr);
         m_app->GetMainFrame()->actions().updateAll();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 5000));
         QTest::mouseClick(button, Qt::LeftButton);
-        Settle();
+        testsupport::WaitUntil([&] {
+            const tree::TreeNode* caret = tree()->treeCtrl()->caretNode();
+            return pane.isVisible() && pane.mode() == app::CTreeViewPane::TreeShown && caret &&
+                   caret->kind == tree::NodeKind::Cover && caret->text == "本社表紙" &&
+                   tree()->treeCtrl()->hasFocus();
+        });
         EXPECT_TRUE(pane.isVisible());
         EXPECT_EQ(pane.mode(), app::CTreeViewPane::TreeShown);
         const tree::TreeNode* caret = tree()->treeCtrl()->caretNode();
@@ -437,7 +433,9 @@ TEST_F(CoverCommandsEndToEnd, ThePrintDialogsDiscountAndTaxReachTheBandAtOnce)
         QCheckBox* tax = dlg->panel()->taxCheck();
         ASSERT_NE(tax, nullptr);
         QTest::mouseClick(tax, Qt::LeftButton, {}, QPoint(6, tax->height() / 2));
-        Settle();
+        testsupport::WaitUntil([&] {
+            return view->taxCheck()->isChecked() && view->totalEdit()->text() == QStringLiteral("132,000");
+        });
         shownInBand = view->taxCheck()->isChecked();
         total = view->totalEdit()->text();
         QTest::keyClick(dlg, Qt::Key_Escape);
@@ -446,6 +444,7 @@ TEST_F(CoverCommandsEndToEnd, ThePrintDialogsDiscountAndTaxReachTheBandAtOnce)
     waitForDialogs();
     EXPECT_TRUE(shownInBand);
     EXPECT_EQ(total, QStringLiteral("132,000"));
+    testsupport::WaitUntil([&] { return !view->taxCheck()->isChecked(); });
     EXPECT_FALSE(view->taxCheck()->isChecked());
     m_prompter.answer(framework::IDNO);
 }
@@ -468,8 +467,8 @@ TEST_F(CoverCommandsEndToEnd, TheCoversPageShowsItsLinkedTextsAsTheyChange)
     click(view->discountCheck());
     testsupport::FocusField(view->discountEdit());
     QTest::keyClicks(view->discountEdit(), QStringLiteral("1234"));
-    Settle();
     click(view->taxCheck());
+    testsupport::WaitUntil([&] { return view->totalEdit()->text() == QStringLiteral("130,643"); });
     EXPECT_EQ(view->totalEdit()->text(), QStringLiteral("130,643"));
     m_app->GetMainFrame()->actions().updateAll();
     QWidget* swap = toolButton(frame, cover::CHyosiFrame::ID_INPUT_FORM);
@@ -484,12 +483,14 @@ TEST_F(CoverCommandsEndToEnd, TheCoversPageShowsItsLinkedTextsAsTheyChange)
     std::string whileOpen;
     m_dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
         click(dlg->panel()->discountCheck());
+        testsupport::WaitUntil([&] { return pageText(frame, 18) == "￥１３２，０００-"; });
         whileOpen = pageText(frame, 18);
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     chooseInFileMenu(app::ID_EST_FILE_PRINT);
     waitForDialogs();
     EXPECT_EQ(whileOpen, "￥１３２，０００-");
+    testsupport::WaitUntil([&] { return pageText(frame, 18) == "￥１３０，６４３-"; });
     EXPECT_EQ(pageText(frame, 18), "￥１３０，６４３-");
 
     // The header's construction place, changed in 概要 while the page shows.
@@ -551,27 +552,30 @@ TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
         }
         return grey;
     };
-    // Once the events the activation posts have run, without waiting for anything else to happen.
+    // Once the window is the active one and the events its activation posted have run, without
+    // waiting for anything else to happen (the main window's idle update would offer the buttons in the
+    // end whatever the activation did).
+    const auto activated = [&](cover::CHyosiFrame* frame) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return m_app->GetMainFrame()->workspace().activeFrame() == frame; }, 5000));
+        EXPECT_TRUE(testsupport::DeliverPostedEvents());
+    };
     const auto settledOffered = [&](cover::CHyosiFrame* frame) {
-        Settle();
+        activated(frame);
         return offered(frame);
     };
     ASSERT_EQ(settledOffered(first), std::vector<int>{});
 
-    // The cover copied and pasted in the tree, then opened from its node with Enter while the first
-    // cover's window is in front.
-    tree::EstTreeModel& model = tree()->model();
-    CEstTreeCtrl* ctrl = tree()->treeCtrl();
-    ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
-    for (const auto& child : model.FindSpecialRoot(1)->children)
-        if (child->text == "本社表紙")
-            ctrl->setCurrentIndex(model.indexOf(child.get()));
-    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_COPY));
+    // The cover copied and pasted in the tree (a click on its node and Ctrl+C, a click on it again and
+    // Ctrl+V), then opened from its node with Enter while the first cover's window is in front.
+    clickCoverNode("本社表紙");
+    ctrlKeyInTree(Qt::Key_C, app::ID_EDIT_COPY);
     m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
         testsupport::CommitInto(dlg->nameField(), QStringLiteral("支店表紙"));
         QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
     });
-    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_PASTE));
+    clickCoverNode("本社表紙");
+    ctrlKeyInTree(Qt::Key_V, app::ID_EDIT_PASTE);
     waitForDialogs();
     bringForward(first);
     enterOnCoverNode("支店表紙");
@@ -589,7 +593,7 @@ TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
     waitForDialogs();
     cover::CHyosiFrame* designer = coverWindow(kMasterRow);
     ASSERT_NE(designer, nullptr);
-    Settle();
+    activated(designer);
     designer->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !CoverWindow(m_app->windowMap(), kMasterRow); }, 5000));
     auto* front = dynamic_cast<cover::CHyosiFrame*>(m_app->GetMainFrame()->workspace().activeFrame());
@@ -617,41 +621,9 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.unitPane()->isVisible(); }, 5000));
     cover::CHyosiFrame* first = makeCover(QStringLiteral("本社表紙"));
     ASSERT_NE(first, nullptr);
-    QPointer<framework::ChildFrame> gone = first;
-    first->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
-    Settle();
+    closeWindow(first);
 
     tree::EstTreeModel& model = tree()->model();
-    CEstTreeCtrl* ctrl = tree()->treeCtrl();
-    ctrl->expand(model.indexOf(model.FindSpecialRoot(1)));
-    Settle();
-    // A click on the node of that text ("[表紙]" for the covers' node), which activates the main window
-    // as a click does (the offscreen platform gives the activation back to no window after the
-    // progress window of a command).
-    const auto clickNode = [&](const std::string& text) {
-        m_app->GetMainFrame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
-        const tree::TreeNode* root = model.FindSpecialRoot(1);
-        const tree::TreeNode* node = text == "[表紙]" ? root : nullptr;
-        for (const auto& child : root->children)
-            if (child->text == text)
-                node = child.get();
-        ASSERT_NE(node, nullptr) << text;
-        const QModelIndex index = model.indexOf(node);
-        ctrl->scrollTo(index);
-        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, ctrl->visualRect(index).center());
-        Settle();
-        ASSERT_EQ(ctrl->caretNode(), node) << text;
-        ASSERT_TRUE(ctrl->hasFocus());
-    };
-    // Ctrl and the key in the tree, once the main window's idle update offers the key's command
-    // there (the route has followed the focus into the tree).
-    const auto ctrlKey = [&](Qt::Key key, int id) {
-        QAction* action = m_app->GetMainFrame()->actions().action(id);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, 5000)) << id;
-        QTest::keyClick(ctrl, key, Qt::ControlModifier);
-    };
     // The name dialog of the paste: the name it proposes (the copied cover's), and the new name.
     std::string proposed;
     const auto namePaste = [&](const QString& name) {
@@ -670,11 +642,11 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
 
     // A click on the node copied and Ctrl+C, a click on the node pasted at and Ctrl+V, the paste named.
     const auto copyAndPaste = [&](const std::string& from, const std::string& at, const QString& name) {
-        clickNode(from);
-        ctrlKey(Qt::Key_C, app::ID_EDIT_COPY);
-        clickNode(at);
+        clickCoverNode(from);
+        ctrlKeyInTree(Qt::Key_C, app::ID_EDIT_COPY);
+        clickCoverNode(at);
         namePaste(name);
-        ctrlKey(Qt::Key_V, app::ID_EDIT_PASTE);
+        ctrlKeyInTree(Qt::Key_V, app::ID_EDIT_PASTE);
         waitForDialogs();
     };
 
@@ -694,7 +666,7 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
     EXPECT_EQ(covers(), (std::vector<std::string>{"本社表紙", "支店表紙", "営業所表紙"}));
 
     // 編集 > 貼り付け with the cover's window still open, chosen from the tree.
-    clickNode("[表紙]");
+    clickCoverNode("[表紙]");
     QMenu* edit = nullptr;
     for (QAction* top : m_app->GetMainFrame()->menuBar()->actions())
         if (top->text() == QStringLiteral("編集(&E)"))
@@ -702,7 +674,7 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
     ASSERT_NE(edit, nullptr);
     namePaste(QStringLiteral("工場表紙"));
     edit->popup(QPoint(0, 0));
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 5000)) << "the 編集 menu open";
     QAction* paste = m_app->GetMainFrame()->actions().action(app::ID_EDIT_PASTE);
     ASSERT_TRUE(edit->actions().contains(paste));
     ASSERT_TRUE(paste->isEnabled());

@@ -33,6 +33,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -63,7 +64,21 @@ void Drag(cover::CHyosiView* view, QPoint from, QPoint to)
     QTest::mouseMove(port, from + (to - from) / 2);
     QTest::mouseMove(port, to);
     QTest::mouseRelease(port, Qt::LeftButton, {}, to);
-    Settle();
+}
+
+// The window maximised, and laid out at that size (the layouts' requests it posted have run).
+void Maximize(cover::CHyosiFrame* frame)
+{
+    frame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->isMaximized(); }, 5000));
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+}
+
+// The view scrolled down to the value, and the updates the scroll posted run.
+void ScrollTo(cover::CHyosiView* view, int value)
+{
+    view->area()->verticalScrollBar()->setValue(value);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
 }
 
 class CoverDesignerEndToEnd : public CoverAppTest
@@ -81,8 +96,7 @@ protected:
         cover::CHyosiFrame* frame = coverWindow(kMasterRow);
         if (!frame)
             return nullptr;
-        frame->showMaximized();
-        Settle();
+        Maximize(frame);
         return frame->layoutView();
     }
 };
@@ -101,17 +115,17 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     ASSERT_EQ(view->mode(), cover::CHyosiView::DesignMode);
     std::vector<cover::HCtrlData>& items = view->designLayout().items;
     const std::size_t before = items.size();
-    view->area()->verticalScrollBar()->setValue(view->toDevice(cover::LayoutPoint{0, -10800}).y() +
-                                                view->area()->verticalScrollBar()->value() - 40);
-    Settle();
+    ScrollTo(view, view->toDevice(cover::LayoutPoint{0, -10800}).y() +
+                       view->area()->verticalScrollBar()->value() - 40);
 
     // 2. A text and an input field placed with the tools.
     view->onCommand(cover::CHyosiView::ID_TOOL_TEXT);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->toDevice(cover::LayoutPoint{1440, -11040}));
-    Settle();
+    testsupport::WaitUntil([&] { return items.size() == before + 1; });
+    ASSERT_EQ(items.size(), before + 1);
     view->onCommand(cover::CHyosiView::ID_TOOL_INPUT);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->toDevice(cover::LayoutPoint{4320, -11040}));
-    Settle();
+    testsupport::WaitUntil([&] { return items.size() == before + 2; });
     ASSERT_EQ(items.size(), before + 2);
     const int textNo = items[before].m_ItemNo;
     const int inputNo = items[before + 1].m_ItemNo;
@@ -122,7 +136,7 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     for (const int number : {textNo, inputNo}) {
         const QPoint from = view->toDevice(view->itemRect(*view->findItem(number))).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, from); // selected first
-        Settle();
+        testsupport::WaitUntil([&] { return view->selectedItemNo() == number; });
         ASSERT_EQ(view->selectedItemNo(), number);
         Drag(view, from, from + QPoint(50, 70));
     }
@@ -144,7 +158,10 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     auto* linkMode = dialogs::findControl<QComboBox>(dialog, cover::CDesInputDlg::IDC_LINK_MODE);
     linkMode->setCurrentIndex(1); // 新規作成時
     QTest::mouseClick(dialogs::findControl<QPushButton>(dialog, 1), Qt::LeftButton);
-    Settle();
+    testsupport::WaitUntil([&] {
+        const cover::HCtrlData* item = view->findItem(inputNo);
+        return item && item->m_Name == "工事名" && item->m_Order == 3 && item->m_LinkItemNo == 4;
+    });
     const cover::HCtrlData input = *view->findItem(inputNo);
     EXPECT_EQ(input.m_Name, "工事名");
     EXPECT_EQ(input.m_Order, 3);
@@ -189,18 +206,19 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     m_app->GetMainFrame()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
     // A click on the new field edits it.
-    coverFrame->showMaximized();
-    Settle();
+    Maximize(coverFrame);
     const cover::HCtrlData* field = nullptr;
     for (const cover::HCtrlData& it : view->designLayout().items)
         if (it.m_Name == "工事名")
             field = &it;
     ASSERT_NE(field, nullptr);
     QScrollBar* vbar = view->area()->verticalScrollBar();
-    vbar->setValue(vbar->value() + view->toDevice(view->itemRect(*field)).center().y() - 100);
-    Settle();
+    ScrollTo(view, vbar->value() + view->toDevice(view->itemRect(*field)).center().y() - 100);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->toDevice(view->itemRect(*field)).center());
-    Settle();
+    testsupport::WaitUntil([&] {
+        const cover::HCtrlData* edited = view->findItem(view->editedItemNo());
+        return edited && edited->m_Name == "工事名";
+    });
     ASSERT_EQ(view->findItem(view->editedItemNo())->m_Name, "工事名");
     EXPECT_FALSE(view->editor()->GetText().empty()) << "linked to the estimate's name when made";
 
@@ -209,7 +227,10 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
     testsupport::CommitInto(view->editor(), QStringLiteral("山田様邸新築工事"));
     QTest::keyClick(view->editor(), Qt::Key_Tab);
-    Settle();
+    testsupport::WaitUntil([&] {
+        const cover::HCtrlData* edited = view->findItem(view->editedItemNo());
+        return edited && edited->m_Name == "宛先";
+    });
     EXPECT_EQ(view->findItem(view->editedItemNo())->m_Name, "宛先") << "the tab order wraps";
     frame = coverFrame;
     frame->close();
@@ -235,14 +256,11 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     std::filesystem::create_directories(m_dir.file("printed"));
     print::PdfPrintDevices devices(m_dir.file("printed"));
     tree()->printCommands().setDevices(&devices);
-    m_app->GetMainFrame()->workspace().activate(coverFrame);
-    QApplication::processEvents();
+    bringForward(coverFrame);
     m_dialogs.then<cover::CHyosiPrintDlg>(
         [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
     m_dialogs.then<print::CPrintChkDlg>(
         [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
-    m_app->GetMainFrame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
     testsupport::FocusField(view->editor());
     QTest::keyClick(view->editor(), Qt::Key_P, Qt::ControlModifier); // the cover window's print
     waitForDialogs();

@@ -138,8 +138,7 @@ TEST_F(CoverEndToEndTest, ACoverMadeInTheTreePrintsFromItsWindowAndLeavesTheEsti
     waitForDialogs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return CoverWindow(m_app->windowMap(), "本社表紙"); }, 10000));
     framework::ChildFrame* coverFrame = CoverWindow(m_app->windowMap(), "本社表紙")->frame;
-    m_app->GetMainFrame()->workspace().activate(coverFrame);
-    QApplication::processEvents();
+    bringForward(coverFrame);
 
     // The cover window's print: its dialog, the check before printing, one page.
     m_dialogs.then<cover::CHyosiPrintDlg>([](cover::CHyosiPrintDlg* dlg) {
@@ -157,6 +156,7 @@ TEST_F(CoverEndToEndTest, ACoverMadeInTheTreePrintsFromItsWindowAndLeavesTheEsti
             printButton = cover->toolBar()->widgetForAction(a);
     ASSERT_NE(printButton, nullptr);
     m_app->GetMainFrame()->actions().updateAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printButton->isEnabled(); }, 5000));
     QTest::mouseClick(printButton, Qt::LeftButton);
     waitForDialogs();
     ASSERT_FALSE(devices.lastFile().empty());

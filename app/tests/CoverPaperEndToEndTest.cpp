@@ -111,14 +111,6 @@ protected:
         });
     }
 
-    void bringForward(cover::CHyosiFrame* frame)
-    {
-        m_app->GetMainFrame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
-        m_app->GetMainFrame()->workspace().activate(frame);
-        Settle();
-    }
-
     // Ctrl+P in the cover's window: its print dialog, the check before printing (when it asks), and
     // the page; whether the check asked. shown: the dialog's form and paper ("A4 縦 / A4 縦").
     bool printCover(cover::CHyosiFrame* frame, std::string* shown = nullptr)
@@ -288,10 +280,7 @@ protected:
         printEstimateWith(name);
         expectOn(nextPrinted(), 1);
 
-        QPointer<framework::ChildFrame> gone = frame;
-        frame->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
-        Settle();
+        closeWindow(frame);
     }
 
     // The estimate opened, the cover on the clipboard pasted at its "[表紙]" from the tree's menu under
@@ -332,7 +321,8 @@ protected:
         testsupport::ChooseInNextPopup(entry);
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, ctrl->viewport()->mapToGlobal(at));
         QApplication::sendEvent(ctrl->viewport(), &request);
-        Settle();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000))
+            << "the tree's menu closed";
     }
 
     std::vector<std::filesystem::path> m_printed;
@@ -387,9 +377,9 @@ TEST_F(CoverPaperEndToEnd, WithoutASystemPrinterACoverPrintedAloneIsOnItsFormsPa
     preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !commands.preview() && !commands.busy(); }, 5000));
 
-    // The cover copied and pasted in the tree prints on the same paper.
-    frame->close();
-    Settle();
+    // The cover copied and pasted in the tree (a click on its node and Ctrl+C, a click on it again and
+    // Ctrl+V) prints on the same paper.
+    closeWindow(frame);
     tree::EstTreeModel& model = tree()->model();
     CEstTreeCtrl* ctrl = tree()->treeCtrl();
     ctrl->setFocus();
@@ -397,15 +387,12 @@ TEST_F(CoverPaperEndToEnd, WithoutASystemPrinterACoverPrintedAloneIsOnItsFormsPa
     enterOnCoverNode("本社表紙");
     cover::CHyosiFrame* again = coverWindow("本社表紙");
     ASSERT_NE(again, nullptr);
-    again->close();
-    Settle();
-    for (const auto& child : model.FindSpecialRoot(1)->children)
-        if (child->text == "本社表紙")
-            ctrl->setCurrentIndex(model.indexOf(child.get()));
-    ctrl->setFocus();
-    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_COPY));
+    closeWindow(again);
+    clickCoverNode("本社表紙");
+    ctrlKeyInTree(Qt::Key_C, app::ID_EDIT_COPY);
     nameNextCover(QStringLiteral("支店表紙"));
-    ASSERT_TRUE(tree()->onCommand(CEstTreeView::ID_EDIT_PASTE));
+    clickCoverNode("本社表紙");
+    ctrlKeyInTree(Qt::Key_V, app::ID_EDIT_PASTE);
     waitForDialogs();
     enterOnCoverNode("支店表紙");
     cover::CHyosiFrame* pasted = coverWindow("支店表紙");
@@ -512,8 +499,7 @@ TEST_F(CoverPaperEndToEnd, APastedCoverIsWholeOnThePaperOfTheEstimateItIsPastedI
     // The A4 estimate's cover, copied from the tree's menu; the estimate closed unsaved.
     cover::CHyosiFrame* made = makeCover(QStringLiteral("CovA4"));
     ASSERT_NE(made, nullptr);
-    made->close();
-    Settle();
+    closeWindow(made);
     chooseInTreeMenu("CovA4", QStringLiteral("コピー(&C)\tCtrl+C"));
     m_prompter.answer(framework::IDNO); // not saved
     m_app->GetMainFrame()->CloseEstimate();
@@ -549,8 +535,7 @@ TEST_F(CoverPaperEndToEnd, AfterTheFormChangesACoverIsWholeOnTheNewPaper)
     printIntoFiles();
     cover::CHyosiFrame* made = makeCover(QStringLiteral("本社表紙"));
     ASSERT_NE(made, nullptr);
-    made->close();
-    Settle();
+    closeWindow(made);
 
     m_dialogs.then<ledgers::CSysSetPropSheet>([](ledgers::CSysSetPropSheet* sheet) {
         QTabBar* tabs = sheet->tabBar();

@@ -137,8 +137,7 @@ TEST_F(CoverWindowEndToEnd, ACoverFilledInItsWindowKeepsItsValuesAndPrintsThem)
     std::filesystem::create_directories(m_dir.file("printed"));
     print::PdfPrintDevices devices(m_dir.file("printed"));
     tree()->printCommands().setDevices(&devices);
-    m_app->GetMainFrame()->workspace().activate(view->GetParentFrame());
-    QApplication::processEvents();
+    bringForward(view->GetParentFrame());
     m_dialogs.then<cover::CHyosiPrintDlg>(
         [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
     m_dialogs.then<print::CPrintChkDlg>(

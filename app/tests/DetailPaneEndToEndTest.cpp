@@ -81,7 +81,6 @@ W 解体工事
 L 諸経費 q=1 p=1000
 )";
 
-// Lets timers and posted messages run until done() holds (at most 5 s on a busy machine).
 using testsupport::ChooseInNextPopup;
 
 // Every modal dialog that opens is recorded by its title and cancelled.
@@ -154,7 +153,7 @@ protected:
     {
         Settle([&] { return windowOf(listId) != nullptr; });
         CEstView* view = windowOf(listId);
-        QTest::qWait(20); // the opening's posted messages and timers
+        EXPECT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
         return view;
     }
 
@@ -344,7 +343,7 @@ TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLin
     ASSERT_TRUE(undo && undo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[工種の新規作成](&U)\tCtrl+Z"));
     undo->trigger();
-    QTest::qWait(20);
+    Settle([&] { return lines() == before; });
     EXPECT_EQ(lines(), before);
     showTreeAt(id("仮設工事"));
     QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
@@ -381,19 +380,20 @@ TEST_F(DetailPaneTest, UndoOfALinePasteLeavesTheListAsItWasBeforeThePaste)
     QScrollBar* sideways = view->gridArea()->horizontalScrollBar();
     ASSERT_GT(sideways->maximum(), 0);
     sideways->setValue(sideways->maximum());
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the scroll posted (the cursor check)
 
     // [行]元に戻す from the Edit menu, then the cursor moves on.
     QAction* undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
     ASSERT_TRUE(undo && undo->isEnabled());
     undo->trigger();
-    QTest::qWait(20);
+    Settle([&] { return view->lineCount() == 3 && lines() == before; });
     ASSERT_EQ(windowOf(m_built.topId), view);
     EXPECT_EQ(view->lineCount(), 3);
     EXPECT_EQ(lines(), before);
     QTest::keyClick(view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea(),
                     Qt::Key_Down);
-    QTest::qWait(20);
+    // Nothing may come of the key (a line of the undone paste stored again): what it posted has run.
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
     EXPECT_EQ(view->lineCount(), 3);
     EXPECT_EQ(lines(), before);
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
@@ -411,7 +411,12 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     view->MoveCursor(kNameColumn, 1, 0, true); // 養生
     view->editor()->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("養生材"));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::focusWidget() == view->editor() &&
+                   QApplication::clipboard()->text() == QStringLiteral("養生材");
+        },
+        5000));
 
     struct Entry
     {
@@ -445,30 +450,33 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
 
     // Commands run on the pane's view: a line inserted before 養生, then 養生 made a note line.
     menuEntry(QStringLiteral("編集(&E)"), app::ID_SAI_LIST_INS)->trigger();
-    QTest::qWait(20);
     const auto orderOf = [&](const std::string& name) {
         return platform::db::Database::open(m_work)
             ->queryValue("SELECT Order1 FROM EstItem WHERE ListID = ?1",
                          {platform::db::Value(static_cast<std::int64_t>(id(name)))})
             ->toInt64();
     };
+    Settle([&] { return orderOf("養生") == 2; });
     EXPECT_EQ(orderOf("養生"), 2);
     view->MoveCursor(kNameColumn, 2, 0, true);
     menuEntry(QStringLiteral("特殊(&S)"), app::IDM_FREELINE)->trigger();
-    QTest::qWait(20);
-    EXPECT_EQ(platform::db::Database::open(m_work)
-                  ->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1",
-                               {platform::db::Value(static_cast<std::int64_t>(id("養生")))})
-                  ->toInt64(),
-              1);
+    const auto flagOf = [&](const std::string& name) {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(id(name)))})
+            ->toInt64();
+    };
+    Settle([&] { return flagOf("養生") == 1; });
+    EXPECT_EQ(flagOf("養生"), 1);
 
     // The dialogs of find, the rounding run and the paste count open over the pane's view; after a
     // find, the next and previous finds are there too.
     ModalWatch dialogs;
     for (const Entry& e : {Entry{"編集(&E)", app::ID_FIND_STR}, Entry{"計算(&C)", app::ID_SP_MARUME},
                            Entry{"編集(&E)", app::ID_EDITCTRL_EXPASTE_MBAR}}) {
+        const std::size_t seen = dialogs.titles.size();
         menuEntry(QString::fromUtf8(e.menu), e.id)->trigger();
-        QTest::qWait(50);
+        Settle([&] { return dialogs.titles.size() > seen && !QApplication::activeModalWidget(); });
     }
     EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"検索", "丸め処理-仮設工事", "貼り付け回数指定"}));
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
@@ -488,13 +496,17 @@ TEST_F(DetailPaneTest, TheTreeCommandBringsTheTreeBackFromAnyListInThePane)
         EXPECT_FALSE(pane().toolBar()->isHidden()); // the pane's own bar stays over the list
         // The user moves the tree's caret away meanwhile; the list is what counts.
         view->editor()->setFocus();
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->editor(); }, 5000));
 
         // 表示 > 階層ウインドウ: the tree again, on the list's work type, the pane still shown.
         QAction* treeCommand = menuEntry(QStringLiteral("表示(&V)"), app::IDM_SHOWTREEWINDOW);
         ASSERT_TRUE(treeCommand && treeCommand->isEnabled());
         treeCommand->trigger();
-        QTest::qWait(20);
+        Settle([&] {
+            const tree::TreeNode* caret = m_tree->treeCtrl()->caretNode();
+            return pane().isVisible() && pane().mode() == app::CTreeViewPane::TreeShown &&
+                   !m_tree->isHidden() && !pane().toolBar()->isHidden() && caret && caret->id == list;
+        });
         EXPECT_TRUE(pane().isVisible());
         EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
         EXPECT_FALSE(m_tree->isHidden());
@@ -517,7 +529,7 @@ TEST_F(DetailPaneTest, TheTreeCommandBringsTheTreeBackFromAnyListInThePane)
     QAction* treeCommand = menuEntry(QStringLiteral("表示(&V)"), app::IDM_SHOWTREEWINDOW);
     ASSERT_TRUE(treeCommand);
     treeCommand->trigger();
-    QTest::qWait(20);
+    Settle([&] { return !pane().isVisible(); });
     EXPECT_FALSE(pane().isVisible());
 }
 
@@ -541,6 +553,8 @@ TEST_F(DetailPaneTest, EnterOrADoubleClickInTheTreeLeavesNothingOfItselfInTheLis
     // Enter, held long enough to repeat.
     remember(list, kNameColumn, 1);
     showTreeAt(list);
+    // The key held down: the time between the desktop's repeats is the input, and a list opened too
+    // early would show meanwhile (it must not).
     qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"));
     QTest::qWait(50);
     for (int i = 0; i < 3; ++i) {
@@ -564,6 +578,8 @@ TEST_F(DetailPaneTest, EnterOrADoubleClickInTheTreeLeavesNothingOfItselfInTheLis
         m_tree->treeCtrl()->viewport()->mapTo(m_frame, m_tree->treeCtrl()->visualRect(index).center());
     const QPointF global = window->mapToGlobal(QPointF(at));
     const int t = QTest::lastMouseTimestamp + 1000;
+    // The gesture's moments are the input (the events' times say them), and a list opened before the
+    // last button came up would show in the moment after each event (it must not).
     const auto mouse = [&](QEvent::Type type, Qt::MouseButtons held, int when) {
         qt_handleMouseEvent(window, at, global, held, Qt::LeftButton, type, {}, when);
         QTest::qWait(30);
@@ -612,7 +628,7 @@ TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
     start();
     ASSERT_FALSE(HasFatalFailure());
     m_frame->resizeDocks({&pane()}, {300}, Qt::Horizontal);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the main window's layout, as the resize left it
     const int width = pane().width();
     for (const char* name : {"仮設工事", "解体工事", "足場"}) {
         SCOPED_TRACE(name);
@@ -631,7 +647,7 @@ TEST_F(DetailPaneTest, ANarrowPaneKeepsItsWidthOverClosingTheFileAndTheNextStart
     ASSERT_FALSE(HasFatalFailure());
     // Narrower than the placeholder's text, not narrower than the panes below it allow.
     m_frame->resizeDocks({&pane()}, {190}, Qt::Horizontal);
-    QTest::qWait(20);
+    Settle([&] { return pane().width() == 190; });
     const int width = pane().width();
     ASSERT_EQ(width, 190);
     ASSERT_GT(QFontMetrics(pane().placeholder()->font())
@@ -642,11 +658,11 @@ TEST_F(DetailPaneTest, ANarrowPaneKeepsItsWidthOverClosingTheFileAndTheNextStart
     QAction* close = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_FILE_CLOSE);
     ASSERT_TRUE(close && close->isEnabled());
     close->trigger();
-    QTest::qWait(20);
+    Settle([&] { return pane().mode() == app::CTreeViewPane::NothingShown && pane().width() == width; });
     ASSERT_EQ(pane().mode(), app::CTreeViewPane::NothingShown);
     EXPECT_EQ(pane().width(), width);
     ASSERT_EQ(m_app->openRoad().Open(m_file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
-    QTest::qWait(20);
+    Settle([&] { return pane().mode() == app::CTreeViewPane::TreeShown && pane().width() == width; });
     ASSERT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
     EXPECT_EQ(pane().width(), width);
 
@@ -659,7 +675,7 @@ TEST_F(DetailPaneTest, ANarrowPaneKeepsItsWidthOverClosingTheFileAndTheNextStart
     ASSERT_TRUE(m_app->InitInstance({m_file}));
     m_frame = m_app->GetMainFrame();
     ASSERT_TRUE(m_frame);
-    QTest::qWait(50);
+    Settle([&] { return pane().mode() == app::CTreeViewPane::TreeShown && pane().width() == width; });
     EXPECT_EQ(pane().mode(), app::CTreeViewPane::TreeShown);
     EXPECT_EQ(pane().width(), width);
 }
@@ -804,7 +820,13 @@ TEST_F(DetailPaneTest, TheLineMenusUndoEntryRestoresTheLastStepWhileTheUserIsAsk
     qApp->installEventFilter(&watch);
     ChooseInNextPopup(QStringLiteral("[行]元に戻す(&U)"));
     QTest::mouseClick(grid, Qt::RightButton, {}, cellPoint(view, 0, 0));
-    QTest::qWait(20);
+    const auto waitShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("元に戻す"))
+                return true;
+        return false;
+    };
+    Settle([&] { return !waitShown() && view->lineCount() == 3 && lines() == before; });
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(watch.texts, std::vector<std::string>{"行削除を元に戻しています。\nしばらくお待ち下さい。"});
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -829,7 +851,7 @@ TEST_F(DetailPaneTest, TheFormulaCalculatorOfTheCalculationMenuAnswersIntoTheCel
     const int quantityColumn = view->FindColumn(detail::kColQuantity);
     view->MoveCursor(quantityColumn, 1, 0, true); // 養生
     view->editor()->setFocus();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->editor(); }, 5000));
 
     QAction* calculator = menuEntry(QStringLiteral("計算(&C)"), app::ID_LINE_CALC);
     ASSERT_TRUE(calculator);
@@ -857,12 +879,14 @@ TEST_F(DetailPaneTest, TheFormulaCalculatorOfTheCalculationMenuAnswersIntoTheCel
     calculator->trigger();
     ASSERT_TRUE(driven);
     QTest::keyClick(view->editor(), Qt::Key_Tab);
-    QTest::qWait(20);
-    EXPECT_EQ(platform::db::Database::open(m_work)
-                  ->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = ?1",
-                               {platform::db::Value(static_cast<std::int64_t>(id("養生")))})
-                  ->toInt64(),
-              120000);
+    const auto quantity = [&] {
+        return platform::db::Database::open(m_work)
+            ->queryValue("SELECT Suryo1 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(id("養生")))})
+            ->toInt64();
+    };
+    Settle([&] { return quantity() == 120000; });
+    EXPECT_EQ(quantity(), 120000);
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 
@@ -916,7 +940,7 @@ TEST_F(DetailPaneTest, AnUndoThatWouldTakeBackLaterTypingAsksFirstAndLeavesTheFi
     m_prompter.answer(framework::IDNO);
     undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
     undo->trigger();
-    QTest::qWait(20);
+    Settle([&] { return m_prompter.shown().size() > asked; });
     ASSERT_EQ(m_prompter.shown().size(), asked + 1);
     EXPECT_EQ(m_prompter.shown().back().text,
               "[行挿入]を元に戻すと、その後に入力・変更した内容も元に戻ります。\n元に戻してよろしいですか？");
@@ -927,7 +951,7 @@ TEST_F(DetailPaneTest, AnUndoThatWouldTakeBackLaterTypingAsksFirstAndLeavesTheFi
     m_tree->estDoc()->ClearFileModified();
     m_prompter.answer(framework::IDYES);
     menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO)->trigger();
-    QTest::qWait(20);
+    Settle([&] { return lines() == before; });
     EXPECT_EQ(lines(), before);
     EXPECT_TRUE(m_tree->estDoc()->IsFileModified());
     EXPECT_EQ(menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO)->text(),
@@ -939,7 +963,7 @@ TEST_F(DetailPaneTest, AnUndoThatWouldTakeBackLaterTypingAsksFirstAndLeavesTheFi
     QAction* close = menuEntry(QStringLiteral("ファイル(&F)"), app::ID_FILE_CLOSE);
     ASSERT_TRUE(close && close->isEnabled());
     close->trigger();
-    QTest::qWait(20);
+    Settle([&] { return m_prompter.shown().size() > beforeClose && userFileLines() == saved; });
     ASSERT_EQ(m_prompter.shown().size(), beforeClose + 1);
     EXPECT_EQ(m_prompter.shown().back().caption, "保存の確認");
     EXPECT_EQ(userFileLines(), saved);
@@ -1043,7 +1067,7 @@ TEST_F(DetailPaneTest, TheRateSimulationsOpenedFromAListNameTheEstimate)
     ASSERT_TRUE(view);
     view->MoveCursor(kNameColumn, 1, 0, true);
     view->editor()->setFocus();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->editor(); }, 5000));
     struct Case
     {
         int id;

@@ -26,6 +26,7 @@
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -54,7 +55,7 @@ void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModi
 {
     QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
     QTest::keyClick(target, k, modifiers);
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted (the cursor check)
 }
 
 // The line's figures as the file holds them.
@@ -169,7 +170,10 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     ASSERT_FALSE(prompter.shown().empty());
     EXPECT_EQ(prompter.shown().back().text, "金額がｵｰﾊﾞｰﾌﾛｰしました。");
     EXPECT_EQ(figures(), before);
-    QTest::qWait(20);
+    testsupport::WaitUntil([&] {
+        return shown(built.topId, 1) == "¥1,000,024,700" &&
+               totals->text(EstTotalsBar::EstimateAmount) == "1,000,024,700";
+    });
     EXPECT_EQ(shown(built.topId, 1), "¥1,000,024,700");
     EXPECT_EQ(totals->text(EstTotalsBar::EstimateAmount), "1,000,024,700");
 
@@ -200,7 +204,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     testsupport::TypeInto(demolition->editor(), "5");
     prompter.answer(framework::IDYES); // "保存の確認"
     EXPECT_TRUE(frame->treePane().router().execute(app::ID_FILE_CLOSE));
-    QApplication::processEvents();
+    Settle([&] { return !windowOf("解体工事"); });
     EXPECT_FALSE(windowOf("解体工事"));
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/registry/Profile.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/model/RateProfile.h"
 #include "widgets/DialogControls.h"
@@ -186,7 +187,7 @@ TEST_F(ContextHelpTest, TheHelpCommandsHandTheirDocumentsToTheViewerOrSayWhyNot)
         frame.actions().action(app::ID_HELP_INDEX)->trigger(); // ヘルプ > ガイドブック
         // Both openers end.
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame.findChildren<QProcess*>().isEmpty(); }, 10000));
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what their ends posted (the boxes)
         if (c.xdgOpenStatus) {
             std::ifstream record(opened);
             std::string first, second;
@@ -207,7 +208,7 @@ TEST_F(ContextHelpTest, ARightClickInAToolDialogRecordsTheHelpTargetAndTheOrdina
     frame.show();
     tools::CKakeCalcDlg dlg(tools::RateKind::Profit, m_prompter, m_app->profile(), &frame);
     dlg.show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     auto* source = dialogs::findControl<QComboBox>(&dlg, 1123);
     ASSERT_TRUE(source);
     Receipts atSource;
@@ -229,8 +230,8 @@ TEST_F(ContextHelpTest, ARightClickOnASettingsPageRecordsItsControl)
     sheet.OnInitDialog();
     sheet.show();
     ASSERT_TRUE(sheet.showPage(5));
-    QApplication::processEvents();
     QPushButton* button = sheet.operationPage()->unitLedgerButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
     rightClick(button);
     EXPECT_EQ(frame.helpDialog(), &sheet);
     EXPECT_EQ(frame.helpControl(), button);

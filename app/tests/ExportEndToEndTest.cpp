@@ -16,6 +16,7 @@
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
 
@@ -145,11 +146,10 @@ TEST(ExportEndToEnd, TheTestPageOfThePdfOutputIsWrittenFromAToolbarButtonTheUser
     QAction* test = frame->actions().action(app::ID_PDF_TEST_OUTPUT);
     ASSERT_TRUE(standard->actions().contains(test));
     QWidget* button = nullptr;
-    for (int waited = 0; waited < 5000 && !(button && button->isVisible() && test->isEnabled());
-         waited += 10) {
-        QTest::qWait(10);
+    testsupport::WaitUntil([&] {
         button = standard->widgetForAction(test);
-    }
+        return button && button->isVisible() && test->isEnabled();
+    });
     ASSERT_TRUE(button && button->isVisible() && test->isEnabled());
     std::filesystem::path folder = app->settings().Globals().CsvCnvFolder;
     if (folder.empty())

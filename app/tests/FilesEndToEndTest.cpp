@@ -35,6 +35,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/model/TreeCovers.h"
@@ -75,7 +76,7 @@ protected:
         m_frame = m_app->GetMainFrame();
         m_frame->resize(900, 600);
         m_frame->show();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame));
     }
 
     void TearDown() override
@@ -96,7 +97,7 @@ protected:
         m_frame->actions().updateAll();
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
     }
 
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
@@ -140,8 +141,7 @@ protected:
                         .ok());
         set.Close();
         m_app->markModified(work); // the detail view marks its file changed after a commit
-        QTest::qWait(20);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the notices the commit posted to the windows
     }
 
     std::string topAmount() const
@@ -224,7 +224,7 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
     }
 
     run(app::ID_FILE_CLOSE);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !tree(); });
     EXPECT_FALSE(tree());
 
     // File Open: the kind, then the file dialog.

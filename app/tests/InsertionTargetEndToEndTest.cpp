@@ -23,6 +23,7 @@
 #include "services/InsertionTarget.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -111,7 +112,7 @@ TEST_F(InsertionTargetEndToEnd, TheWindowTheUserWorksInOffersItsFieldAndTheLedge
             return lines && lines->isEditorShown() && lines->editor()->isVisible();
         },
         10000));
-    QTest::qWait(20); // the opening's timers
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
     EXPECT_EQ(frame.treePane().detailView(), lines);
     testsupport::FocusField(lines->editor());
     if (lines->columns().idAt(lines->cursor().col) == detail::kColNo)
@@ -132,12 +133,14 @@ TEST_F(InsertionTargetEndToEnd, TheWindowTheUserWorksInOffersItsFieldAndTheLedge
     target->focusEditor();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == lines->editor(); }, 5000));
     QTest::keyClick(lines->editor(), Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_EQ(platform::db::Database::open(work)
-                  ->queryValue("SELECT Name1 FROM EstItem WHERE ListID = ?1",
-                               {platform::db::Value(static_cast<std::int64_t>(built.id("足場")))})
-                  ->toText(),
-              "単管足場");
+    const auto stored = [&] {
+        return platform::db::Database::open(work)
+            ->queryValue("SELECT Name1 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(built.id("足場")))})
+            ->toText();
+    };
+    testsupport::WaitUntil([&] { return stored() == "単管足場"; });
+    EXPECT_EQ(stored(), "単管足場");
 
     // Back in the cover: its field again.
     testsupport::FocusField(cover->editor());
@@ -176,7 +179,7 @@ TEST_F(InsertionTargetEndToEnd, EnterOnAWordOfTheWordLedgerFillsTheSpecCellAndTh
             return lines && lines->isEditorShown() && lines->editor()->isVisible();
         },
         10000));
-    QTest::qWait(20); // the opening's timers
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
     testsupport::FocusField(lines->editor());
     for (int i = 0; i < 4 && lines->columns().idAt(lines->cursor().col) != detail::kColSpec; ++i)
         QTest::keyClick(lines->editor(), Qt::Key_Tab);
@@ -195,12 +198,14 @@ TEST_F(InsertionTargetEndToEnd, EnterOnAWordOfTheWordLedgerFillsTheSpecCellAndTh
     EXPECT_EQ(lines->editor()->text(), QStringLiteral("別途"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == lines->editor(); }, 5000));
     QTest::keyClick(lines->editor(), Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_EQ(platform::db::Database::open(work)
-                  ->queryValue("SELECT Type1 FROM EstItem WHERE ListID = ?1",
-                               {platform::db::Value(static_cast<std::int64_t>(built.id("足場")))})
-                  ->toText(),
-              "別途");
+    const auto stored = [&] {
+        return platform::db::Database::open(work)
+            ->queryValue("SELECT Type1 FROM EstItem WHERE ListID = ?1",
+                         {platform::db::Value(static_cast<std::int64_t>(built.id("足場")))})
+            ->toText();
+    };
+    testsupport::WaitUntil([&] { return stored() == "別途"; });
+    EXPECT_EQ(stored(), "別途");
     m_prompter.answer(framework::IDNO); // "保存の確認" at the end
 }
 

@@ -127,7 +127,7 @@ protected:
         m_tree->treeCtrl()->setFocus();
         QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
         Settle([&] { return windowOf(listId) != nullptr; });
-        QTest::qWait(20);
+        EXPECT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
         CEstView* view = windowOf(listId);
         EXPECT_EQ(m_frame->treePane().detailView(), view);
         return view;
@@ -140,7 +140,7 @@ protected:
         const detail::GridRect band = view->geometry().lineRect(line);
         QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {},
                           QPoint(view->geometry().columnX(column) + 5, band.top + 4));
-        QTest::qWait(10);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the click posted
     }
     // A command of the main window's menus, as a user picks it.
     void command(int commandId)
@@ -151,7 +151,7 @@ protected:
         actions.updateAll();
         ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
         action->trigger();
-        QTest::qWait(20);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the command posted
     }
     // A command of the pane's own toolbar.
     void paneCommand(int commandId)
@@ -162,7 +162,7 @@ protected:
         actions.updateAll();
         ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
         action->trigger();
-        QTest::qWait(20);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the command posted
     }
     // The estimate's own settings: the amount column's decimals and rounding (0 切り捨て, 1 四捨五入).
     void setAmountRounding(int decimals, int rounding)
@@ -180,8 +180,8 @@ protected:
                               Qt::LeftButton);
         });
         command(app::IDM_ESTTREESYSTEMSET);
-        Settle([&] { return dialogs.done(); });
-        QTest::qWait(20);
+        Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the settings' notices to the open lists
     }
 
     std::string row(const std::string& name) const

@@ -36,6 +36,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
 #include "widgets/DialogControls.h"
 
@@ -43,7 +44,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,14 +110,6 @@ struct StandInWindow
     QPointer<framework::ChildFrame> frame;
     StandInView* view;
 };
-
-void processEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 class MainFrameTest : public ::testing::Test
 {
@@ -403,7 +395,7 @@ TEST_F(MainFrameTest, ClosingWithAModifiedEstimateAsksItsQuestionAndStopsOnCance
     QPointer<app::CMainFrame> watched(&frame);
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(exitDialogs, 0); // the estimate's own question replaced the exit dialog
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return watched.isNull(); });
     EXPECT_FALSE(watched);
     EXPECT_FALSE(m_app->fileLists().FindOpenFile(file));
     std::vector<std::uint8_t> state;
@@ -449,12 +441,12 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     };
     post(EstUpdateData::TotalsChanged);
     EXPECT_EQ(tree.received, 0); // posted: handled after the sender returns
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
     EXPECT_EQ(tree.received, 1);
     EXPECT_EQ(onChain.received, 1);
     EXPECT_EQ(offChain.received, 0);
     post(EstUpdateData::KeepCursor);
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
     EXPECT_EQ(offChain.received, 1);
     EXPECT_EQ(otherFile.received, 0);
     for (const services::WindowKey& key :
@@ -471,7 +463,7 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     frame.workspace().activate(second);
     framework::postMessage(&frame, app::CMainFrame::kOpenCoverMaster, 0, 0,
                            QPointer<framework::ChildFrame>(first));
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
     EXPECT_EQ(frame.workspace().activeFrame(), first);
 
     // Two delayed activations within the period activate only the second window.
@@ -480,7 +472,7 @@ TEST_F(MainFrameTest, ChangeNoticesPostedToTheFrameReachTheWindowsOfTheFile)
     frame.ActivateChildDelayed(first);
     frame.ActivateChildDelayed(second);
     frame.workspace().activate(first);
-    processEventsFor(150);
+    testsupport::WaitUntil([&] { return frame.workspace().activeFrame() == second; });
     EXPECT_EQ(frame.workspace().activeFrame(), second);
 
     // The window list keeps each row's own window, also when titles are equal.
@@ -505,7 +497,7 @@ TEST_F(MainFrameTest, MessageOpenCoverMasterOpensTheKeptMasterInACoverWindowOnce
     frame.m_strCoverName = "見積書表紙_A4_縦";
     for (int i = 0; i < 2; ++i) {
         framework::postMessage(&frame, app::CMainFrame::kOpenCoverMaster, 1, 0);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
     }
     services::CoverWindow* window = m_app->windowMap().coverWindow(formDb, "見積書表紙_A4_縦");
     ASSERT_NE(window, nullptr);
@@ -526,7 +518,7 @@ TEST_F(MainFrameTest, TheRibbonFollowsTheWindowHeightAndTheUsersChoice)
 
     const auto resize = [&frame](int height) {
         frame.resize(800, height);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the window's resize and what it posted
     };
     resize(150);
     EXPECT_FALSE(frame.IsRibbonExpanded());
@@ -682,18 +674,16 @@ TEST_F(MainFrameTest, ToolbarButtonsDraggedWithAltMoveOrLeaveTheirBarsAndTheLayo
     app::CMainFrame& frame = start(1);
     frame.resize(1400, 700);
     frame.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QToolBar* standard = frame.toolBars()[0];    // 標準
     QToolBar* calculation = frame.toolBars()[1]; // 計算
     // A button as the bar shows it (a refilled bar lays its buttons out on its next event round).
     const auto button = [&](QToolBar* bar, int id) {
         QWidget* widget = nullptr;
-        for (int waited = 0; waited < 2000; waited += 10) {
+        testsupport::WaitUntil([&] {
             widget = bar->widgetForAction(frame.actions().action(id));
-            if (widget && widget->isVisible())
-                break;
-            QTest::qWait(10);
-        }
+            return widget && widget->isVisible();
+        });
         EXPECT_TRUE(widget && widget->isVisible()) << id;
         return widget;
     };
@@ -711,7 +701,8 @@ TEST_F(MainFrameTest, ToolbarButtonsDraggedWithAltMoveOrLeaveTheirBarsAndTheLayo
         QTest::mouseMove(source, (start + end) / 2);
         QTest::mouseMove(source, end);
         QTest::mouseRelease(source, Qt::LeftButton, Qt::AltModifier, end);
-        QTest::qWait(20);
+        // The drop, posted behind the button's own mouse event, has run.
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
     };
     const std::vector<int> standardBefore = ids(standard);
     ASSERT_EQ(standardBefore[0], app::ID_FILE_NEW);
@@ -742,7 +733,7 @@ TEST_F(MainFrameTest, ToolbarButtonsDraggedWithAltMoveOrLeaveTheirBarsAndTheLayo
 
     // Alt and a click without moving changes nothing.
     QTest::mouseClick(button(standard, app::ID_FILE_SAVE), Qt::LeftButton, Qt::AltModifier);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // a drop it posted would have run
     EXPECT_EQ(ids(standard), expected);
 
     // Stored as the dialog stores its changes, and the bars come back so at the next start.
@@ -971,7 +962,8 @@ TEST_F(MainFrameTest, TheTreePaneIsBackAtTheNextStartInBothModes)
         for (int run = 0; run < 2; ++run) {
             app::CMainFrame& frame = start(toolBarOn);
             frame.show();
-            QApplication::processEvents();
+            testsupport::WaitUntil(
+                [&] { return frame.treePane().isVisible() && paneInFront(frame, &frame.treePane()); });
             EXPECT_TRUE(frame.treePane().isVisible()) << "start " << run + 1;
             EXPECT_TRUE(paneInFront(frame, &frame.treePane())) << "start " << run + 1;
             frame.ConfirmExit = {};
@@ -1048,7 +1040,8 @@ TEST_F(MainFrameTest, ThePaneWidthTheUserLeftComesBackAtTheNextStart)
             app::CMainFrame& frame = start(1);
             frame.show();
             frame.setGeometry(QRect(QPoint(20, 30), c.window));
-            QApplication::processEvents();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the window's geometry and layout applied
             if (c.maximised) {
                 frame.showMaximized();
                 Settle([&] { return frame.isMaximized() && frame.width() >= screen.width() - 10; });
@@ -1126,7 +1119,9 @@ TEST_F(MainFrameTest, TheStartUpFocusLeavesAFieldThatAlreadyHasIt)
     field->show();
     field->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }));
-    QTest::qWait(400); // past the main window's focus timer
+    // The main window's focus timer (200 ms after it was made) must have run by now, and must not have
+    // taken the focus: the time is waited for, as nothing shows that the timer has run.
+    QTest::qWait(400);
     EXPECT_EQ(QApplication::focusWidget(), field);
     delete field;
 }
@@ -1207,14 +1202,16 @@ TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
     const std::string file = makeEstimate("表示 A.QV1");
     app::CMainFrame& frame = start(1);
     frame.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     m_app->fileLists().AddRecentFile(file);
     frame.actions().action(app::IDM_SHOWTREEWINDOW)->trigger(); // the view menu's "工種階層" turns it off
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !frame.treePane().isVisible(); });
     ASSERT_FALSE(frame.treePane().isVisible());
 
     clickRecentEntry(frame, file);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] {
+        return frame.activeTreeView() && frame.treePane().isVisible() && frame.activeTreeView()->isVisible();
+    });
     ASSERT_TRUE(frame.activeTreeView());
     EXPECT_TRUE(frame.treePane().isVisible());
     EXPECT_TRUE(frame.activeTreeView()->isVisible());
@@ -1222,10 +1219,11 @@ TEST_F(MainFrameTest, OpeningAnEstimateShowsTheTreePaneWhereverItWas)
     // Behind the master pane's tab: the next open (here the same file again, shown at once) raises it.
     EXPECT_EQ(m_app->GetMainFrame()->treePane().CloseEstimate(), 0);
     frame.masterPane()->raise();
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !paneInFront(frame, &frame.treePane()); });
     ASSERT_FALSE(paneInFront(frame, &frame.treePane()));
     clickRecentEntry(frame, file);
-    QApplication::processEvents();
+    testsupport::WaitUntil(
+        [&] { return paneInFront(frame, &frame.treePane()) && !paneInFront(frame, frame.masterPane()); });
     EXPECT_TRUE(paneInFront(frame, &frame.treePane()));
     EXPECT_FALSE(paneInFront(frame, frame.masterPane()));
 }
@@ -1350,7 +1348,7 @@ TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
     auto* splash = new app::CSplashDlg(frame);
     splash->show();
     splash->activateWindow();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
     QPointer<QWidget> alive(splash);
     frame->SetSplashWindow(splash);
 
@@ -1364,8 +1362,7 @@ TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
     EXPECT_EQ(prompter.MessageBox("通常使うﾌﾟﾘﾝﾀｰが設定されていません。", {}, framework::MB_ICONINFORMATION),
               IDOK);
     EXPECT_TRUE(hiddenButAliveWhileBoxOpen);
-    processEventsFor(2 * app::CMainFrame::kSplashRetryMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::WaitUntil([&] { return !alive; }, 5000 + 2 * app::CMainFrame::kSplashRetryMs);
     EXPECT_FALSE(alive);
     delete frame.data();
 }

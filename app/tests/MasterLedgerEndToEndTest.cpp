@@ -27,7 +27,9 @@
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tools/ListFindDlg.h"
+#include "tools/ToolCommands.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -114,7 +116,7 @@ protected:
                 [](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Option.StartPrevState = 0; });
             m_first = false;
         }
-        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::DeliverPostedEvents()); // the notices the settings' change posted
         return *frame;
     }
 
@@ -278,6 +280,9 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     lines->setFocus();
     Settle([&] { return lines->isAncestorOf(QApplication::focusWidget()) || lines->hasFocus(); });
     {
+        // The find remembers its text for the program's life: an earlier test, or an earlier run of
+        // this one, may have left one.
+        tools::ToolCommands::FindState() = {};
         testsupport::ModalDialogs dialogs;
         dialogs.then<tools::CListFindDlg>([](tools::CListFindDlg* dialog) {
             dialog->findChild<QLineEdit*>("text")->insert(
@@ -306,7 +311,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
     Settle([&] { return estimateWindow(temporary) != nullptr; });
     CEstView* target = estimateWindow(temporary);
     ASSERT_TRUE(target);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
     const std::int64_t topBefore = stored(work, m_est.topId);
     const std::int64_t typeBefore = stored(work, temporary);
     const std::vector<std::string> namesBefore = names(work, temporary);
@@ -320,8 +325,8 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
         return host.DropLines(data, p, grid(target)->mapToGlobal(p), Qt::NoModifier);
     });
     EXPECT_EQ(lines->StartLineDrag(1), 1);
-    QTest::qWait(20);
     const std::vector<std::string> dropped = {"運搬費", "鉄筋", "養生材", "養生"};
+    Settle([&] { return names(work, temporary) == dropped && target->lineCount() == 4; });
     EXPECT_EQ(names(work, temporary), dropped);
     EXPECT_EQ(target->lineCount(), 4);
     EXPECT_EQ(stored(work, temporary), typeBefore + 28000);

@@ -72,7 +72,7 @@ protected:
         m_frame->actions().updateAll();
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
     }
 
     // ファイル > 開く: the kind 原本 (the second entry), then the file named in the file dialog.

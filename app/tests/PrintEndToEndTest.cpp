@@ -46,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -124,6 +125,32 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     return done();
 }
 
+// Picks the entry of the main window's File menu as the user does: the menu opened, the entry made the
+// current one, Enter (it must be there and enabled).
+void ChooseInFileMenu(app::CMainFrame* frame, int id)
+{
+    QMenu* menu = frame->fileMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
+    QAction* entry = frame->actions().action(id);
+    ASSERT_TRUE(menu->actions().contains(entry)) << id;
+    ASSERT_TRUE(entry->isEnabled()) << id;
+    menu->setActiveAction(entry);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+// Chooses the entry of that text in a list as the user does with the keyboard: the list focused, Home,
+// then Down until it shows the entry.
+void ChooseByKeys(QComboBox* list, const QString& text)
+{
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < list->count() && list->currentText() != text; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentText(), text);
+}
+
 // 見積書別設定 > 印刷設定 of the active estimate: edit changes the page, OK. False when the sheet did not
 // come and go.
 bool EditEstimatesPrintPage(app::CMainFrame* frame, std::function<void(ledgers::CMyPropertyPage5*)> edit)
@@ -182,7 +209,7 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(view);
     print::PrintCommands& commands = view->printCommands();
@@ -296,7 +323,7 @@ TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoA
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(view);
     print::PrintCommands& commands = view->printCommands();
@@ -365,7 +392,7 @@ TEST(PrintEndToEnd, TheStandInPrinterTakesTheFormsPaperAndThePreviewAsksWhenThey
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(view);
     print::PrintCommands& commands = view->printCommands();
@@ -480,9 +507,11 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
                      std::to_string(c.orientation));
         // 見積書別設定 > 印刷設定: the form size, its orientation and the group, OK.
         ASSERT_TRUE(EditEstimatesPrintPage(frame, [&c](ledgers::CMyPropertyPage5* page) {
-            page->formSize()->setCurrentIndex(page->formSize()->findData(c.size));
-            page->orientation()->setCurrentIndex(page->orientation()->findData(c.orientation));
-            page->formGroup()->setCurrentIndex(page->formGroup()->findText(QString::fromUtf8(c.group)));
+            ChooseForm(page, c.size == estdata::kPaperA4 ? Qt::Key_Up : Qt::Key_Down,
+                       c.orientation == 1 ? Qt::Key_Up : Qt::Key_Down);
+            ASSERT_EQ(page->formSize()->currentData().toInt(), c.size);
+            ASSERT_EQ(page->orientation()->currentData().toInt(), c.orientation);
+            ChooseByKeys(page->formGroup(), QString::fromUtf8(c.group));
             EXPECT_EQ(page->paperName()->text() + " " + page->paperOrientation()->text(),
                       QString::fromUtf8(c.paper));
         }));
@@ -493,7 +522,7 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
 
         // ファイル > 印刷 > 印刷: the counted pages go into the file the PDF printer asks for.
         WhenModal<print::CEstPrintDlg>(PrintConfirmed);
-        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        ChooseInFileMenu(frame, ID_EST_FILE_PRINT);
         ASSERT_TRUE(
             WaitFor([&] { return !named.empty() && std::filesystem::exists(named) && !commands.busy(); }));
         const int counted = commands.lastPageCount();
@@ -504,7 +533,7 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
         // The preview from the same dialog shows them.
         WhenModal<print::CEstPrintDlg>(
             [](print::CEstPrintDlg* dlg) { Click(dlg, print::CEstPrintDlg::IDC_PREVIEW); });
-        ASSERT_TRUE(app->router().execute(ID_EST_FILE_PRINT));
+        ChooseInFileMenu(frame, ID_EST_FILE_PRINT);
         print::CPrtPreview* preview = commands.preview();
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->pageCount(), counted);
@@ -517,7 +546,7 @@ TEST(PrintEndToEnd, EveryOfferedFormGroupPrintsPreviewsAndSavesAsPdfOnEverySizeI
         named.clear();
         WhenModal<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) { Click(dlg, print::CEstCsvDlg::IDC_OK); });
         prompter.answer(framework::IDOK);
-        ASSERT_TRUE(app->router().execute(app::ID_FILE_PDF));
+        ChooseInFileMenu(frame, app::ID_FILE_PDF);
         EXPECT_EQ(prompter.shown().back().text, "ＰＤＦ形式保存は正常終了しました");
         ASSERT_FALSE(named.empty());
         EXPECT_EQ(PdfPages(named), counted);
@@ -662,7 +691,7 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     ASSERT_TRUE(frame);
     frame->resize(1000, 700);
     frame->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(tree);
     print::PrintCommands& commands = tree->printCommands();

@@ -24,6 +24,7 @@
 #include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -82,7 +83,7 @@ protected:
         }
         frame->resize(1200, 800);
         frame->show();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         return *frame;
     }
 
@@ -285,7 +286,7 @@ TEST_F(SessionEndToEnd, AKeptCoverWindowComesBackWhereItWas)
     Settle([&] { return coverFrame() != nullptr; });
     ASSERT_TRUE(coverFrame());
     coverFrame()->setGeometry(24, 36, 700, 480);
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the window's geometry applied, and what it posted
     const QRect kept = coverFrame()->geometry();
 
     exitThroughDialog(true);

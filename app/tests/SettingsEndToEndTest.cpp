@@ -28,6 +28,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -101,7 +102,11 @@ W 土工事
     app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
     frame->resize(900, 600);
-    QApplication::processEvents();
+    // The first start's request opens the system settings over the main window.
+    testsupport::WaitUntil([&] {
+        const auto* open = ledgers::FindOpenSheet(*frame);
+        return open && open->isVisible();
+    });
     EXPECT_FALSE(frame->IsRibbonMode());
 
     // The request opened the system settings over the main window.
@@ -143,15 +148,15 @@ W 土工事
     ASSERT_TRUE(command);
     frame->actions().updateAll();
     ASSERT_TRUE(command->isEnabled());
-    command->trigger();
-    QApplication::processEvents();
+    command->trigger(); // the sheet opens over the main window, which the command does not wait for
+    testsupport::WaitUntil([&] { return dialogs.done() && !ledgers::FindOpenSheet(*frame); });
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(view->estDoc()->settings().Kingaku.MKeta, 2);
     EXPECT_EQ(amountOf(*app, work, line), platform::Currency::fromUnits(4995000)) << "1.5 x 333 = 499.50";
 
     // And back: the menu bar with its six toolbars, commands still bound.
     frame->SetRibbonMode(false);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !frame->ribbonBar(); });
     EXPECT_FALSE(frame->ribbonBar());
     EXPECT_EQ(frame->menuBar()->actions().size(), 8);
     EXPECT_EQ(frame->toolBars().size(), 6u);
@@ -272,7 +277,7 @@ TEST(SettingsEndToEnd, TheEstimateTreesScreenColoursReachTheTreeAtOnceAndAfterAR
         ASSERT_TRUE(app->InitInstance({file}));
         app::CMainFrame* frame = app->GetMainFrame();
         frame->resize(900, 600);
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return frame->activeTreeView() && ledgers::FindOpenSheet(*frame); });
         EXPECT_EQ(treeBackground(frame), QColor(Qt::white));
 
         // The first start's sheet: its operation page's colour button, the group and its background.
@@ -302,11 +307,11 @@ TEST(SettingsEndToEnd, TheEstimateTreesScreenColoursReachTheTreeAtOnceAndAfterAR
             clickOk(dialog);
         });
         QTest::mouseClick(colours, Qt::LeftButton);
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return dialogs.done() && treeBackground(frame) == chosen; });
         EXPECT_TRUE(dialogs.done());
         EXPECT_EQ(treeBackground(frame), chosen) << "at once";
         sheet->reject();
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return !ledgers::FindOpenSheet(*frame); });
         EXPECT_TRUE(frame->close());
         QApplication::processEvents();
         app->ExitInstance();
@@ -317,7 +322,7 @@ TEST(SettingsEndToEnd, TheEstimateTreesScreenColoursReachTheTreeAtOnceAndAfterAR
     ASSERT_TRUE(app->InitInstance({file}));
     app::CMainFrame* frame = app->GetMainFrame();
     frame->resize(900, 600);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return frame->activeTreeView() != nullptr; });
     EXPECT_EQ(treeBackground(frame), chosen) << "after a restart";
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
@@ -434,8 +439,8 @@ TEST(SettingsEndToEnd, PrintOffsetsOfTheEstimatesOwnSettingsReachTheFile)
     ASSERT_TRUE(command);
     frame->actions().updateAll();
     ASSERT_TRUE(command->isEnabled());
-    command->trigger();
-    QApplication::processEvents();
+    command->trigger(); // the sheet opens over the main window, which the command does not wait for
+    testsupport::WaitUntil([&] { return dialogs.done() && !ledgers::FindOpenSheet(*frame); });
     EXPECT_TRUE(dialogs.done());
 
     settings::PrtParamData stored;

@@ -16,6 +16,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
 #include "widgets/edit/IMECont.h"
 
@@ -258,7 +259,7 @@ TEST_F(StartupTest, WithoutADefaultPrinterTheNoteComesOncePerStart)
     QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(5).center());
     ASSERT_EQ(sheet->stack()->currentIndex(), 5); // the print page may be left without a printer
     QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !ledgers::FindOpenSheet(*app->GetMainFrame()); });
     EXPECT_FALSE(ledgers::FindOpenSheet(*app->GetMainFrame()));
     const auto& shown = m_prompter.shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -275,6 +276,10 @@ TEST_F(StartupTest, TheDefaultFoldersAreInDocumentsAndMadeByTheFirstDialog)
     const std::filesystem::path home = QDir::homePath().toStdString();
     const std::filesystem::path documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    // The test program's own home: the folders an earlier run of this test made there (a repeated run
+    // keeps the home) go first.
+    for (const char* name : {"見積書", "原本"})
+        std::filesystem::remove_all(documents / name);
     auto app = makeApp();
     answerFirstStart();
     ASSERT_TRUE(app->InitInstance({}));
@@ -520,7 +525,8 @@ TEST_F(StartupTest, ANewFileFromTheTemplateCarriesTheLiveSettings)
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->openContext().inPane, !c.ownWindow);
         const std::string path = doc->workPath();
-        QApplication::processEvents();
+        // Nothing the opening posted may mark the estimate changed.
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
         EXPECT_FALSE(app->modifiedFlags().isModified(path));
         EXPECT_EQ(m_prompter.shown().size(), shownAfterStart);
 

@@ -22,6 +22,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -61,7 +62,7 @@ W 解体工事
     ASSERT_TRUE(frame);
     frame->resize(900, 600);
     frame->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
 
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(view);
@@ -106,8 +107,10 @@ W 解体工事
     });
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(shown(scaffold, 1), "¥12,000"); // nothing is shown inside the command
-    QTest::qWait(20);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] {
+        return shown(scaffold, 1) == "¥24,000" &&
+               shown(model.FindTreeMap(built.id("仮設工事")), 1) == "¥24,500" && shown(top, 1) == "¥24,700";
+    });
     // The same nodes (no rebuild) show the new figures.
     EXPECT_EQ(model.FindTreeMap(built.id("足場")), scaffold);
     EXPECT_EQ(shown(scaffold, 1), "¥24,000");
@@ -146,7 +149,7 @@ TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
         app::CMainFrame* frame = app->GetMainFrame();
         frame->show();
         ASSERT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return frame->activeTreeView() != nullptr; });
 
         auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
         ASSERT_TRUE(view);
@@ -216,7 +219,7 @@ TEST(TreeWindowEndToEnd, ANewCoverIsMadeThroughTheMasterDialogAndOpens)
     app::CMainFrame* frame = app->GetMainFrame();
     frame->resize(900, 600);
     frame->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(view);
     const std::string work = view->estDoc()->workPath();
@@ -243,8 +246,7 @@ TEST(TreeWindowEndToEnd, ANewCoverIsMadeThroughTheMasterDialogAndOpens)
     const QModelIndex covers = view->model().indexOf(view->model().FindSpecialRoot(1));
     ctrl->scrollTo(covers);
     testsupport::DoubleClick(ctrl->viewport(), ctrl->visualRect(covers).center());
-    for (int waited = 0; waited < 5000 && !app->windowMap().coverWindow(work, "本社用"); waited += 10)
-        QTest::qWait(10);
+    testsupport::WaitUntil([&] { return app->windowMap().coverWindow(work, "本社用") != nullptr; });
     EXPECT_TRUE(dialogs.done());
     EXPECT_NE(app->windowMap().coverWindow(work, "本社用"), nullptr);
 

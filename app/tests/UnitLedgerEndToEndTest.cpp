@@ -25,6 +25,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -51,7 +52,7 @@ void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModi
 {
     QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
     QTest::keyClick(target, k, modifiers);
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted (the cursor check)
 }
 
 std::string storedUnit(estdata::RecordsetHost& records, const std::string& path, long listId)
@@ -121,7 +122,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         // Ctrl+T hides the pane the unit column showed.
         ASSERT_TRUE(frame->unitPane()->isVisible());
         QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return !frame->unitPane()->isVisible(); });
         ASSERT_FALSE(frame->unitPane()->isVisible());
 
         // Back into the unit cell: the pane shows, with the cell's unit and no code.
@@ -148,7 +149,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         list->scrollTo(list->model()->index(m2, 0));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            list->visualRect(list->model()->index(m2, 0)).center());
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return view->editor()->GetText() == "m2"; });
         EXPECT_EQ(view->editor()->GetText(), "m2");
         Settle([&] { return view->editor()->hasFocus(); }); // the estimate takes the focus back
         key(view, Qt::Key_Tab);
@@ -158,13 +159,16 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         // "単位台帳" (Alt+T, although ツール(&T) has the same access key): the top-level window, left
         // open for the next start.
         QTest::keyClick(view->editor(), Qt::Key_T, Qt::AltModifier);
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return ledger->topLevel()->isVisible() && ledger->IsTopLevelShown(); });
         EXPECT_TRUE(ledger->topLevel()->isVisible());
         EXPECT_TRUE(ledger->IsTopLevelShown());
 
         prompter.answer(framework::IDYES); // save the estimate
         EXPECT_TRUE(frame->close());
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] {
+            return ledgers::ShowLedgerAtStart(
+                ledgers::ReadLedgerWindowState(app->profile(), ledgers::kUnitLedgerKeys));
+        });
         EXPECT_TRUE(ledgers::ShowLedgerAtStart(
             ledgers::ReadLedgerWindowState(app->profile(), ledgers::kUnitLedgerKeys)));
         app->ExitInstance();
@@ -201,7 +205,7 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
         }
         frame->resize(1200, 800);
         frame->show();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         return *frame;
     };
     const auto exitKeepingWindows = [&] {
@@ -221,7 +225,7 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
         app::CMainFrame& frame = start({file});
         ASSERT_TRUE(frame.unitLedger());
         frame.actions().action(app::ID_SHOW_UNIT_LEDGER)->trigger();
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return frame.unitLedger()->IsTopLevelShown(); });
         ASSERT_TRUE(frame.unitLedger()->IsTopLevelShown());
         exitKeepingWindows();
     }
@@ -273,9 +277,10 @@ TEST(UnitLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenThe
     const std::filesystem::path file = ledgers::UnitLedgerPath(app->paths().dataFolder);
     const std::string madeAgain = "TaniE1.mdbが見つからなかったため、初期状態のTaniE1.mdbを作成しました。\n"
                                   "以前の設定は引き継がれていません。";
+    // The command, and what it posted.
     const auto trigger = [&](int id) {
         frame->actions().action(id)->trigger();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
     };
     ledgers::CTaniDlg* top = ledger->topLevel();
     ASSERT_TRUE(top);
@@ -308,7 +313,7 @@ TEST(UnitLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenThe
         const std::size_t shownBefore = prompter.shown().size();
         prompter.answer(framework::IDOK);
         c.ask();
-        QApplication::processEvents();
+        testsupport::WaitUntil([&] { return prompter.shown().size() > shownBefore; });
         ASSERT_EQ(prompter.shown().size(), shownBefore + 1);
         EXPECT_EQ(prompter.shown().back().text, madeAgain);
         EXPECT_TRUE(std::filesystem::exists(file));

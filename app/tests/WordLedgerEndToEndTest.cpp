@@ -25,6 +25,7 @@
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
+#include "testsupport/Waiting.h"
 #include "widgets/edit/EstEditCtrl.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ protected:
         }
         frame->resize(1200, 800);
         frame->show();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         return *frame;
     }
 
@@ -226,9 +227,13 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     exit();
 
     app::CMainFrame& again = start();
-    QApplication::processEvents();
     auto* reopened = dynamic_cast<ledgers::CStrDlg*>(again.findChild<QWidget*>(QStringLiteral("StrDlg")));
     ASSERT_TRUE(reopened);
+    testsupport::WaitUntil([&] {
+        return reopened->showAtStart() &&
+               reopened->groupSelector()->currentText() == QStringLiteral("屋根工事") &&
+               reopened->list()->model()->index(0, 0).data().toString() == QStringLiteral("瓦棒葺き");
+    });
     // Open at the exit with always-show on: the restore of the last run's windows shows it.
     EXPECT_TRUE(reopened->showAtStart());
     EXPECT_EQ(reopened->groupSelector()->currentText(), QStringLiteral("屋根工事"));
@@ -288,7 +293,7 @@ TEST_F(WordLedgerEndToEnd, ALostLedgerFileIsMadeAgainWhenTheLedgerIsAskedFor)
         if (byPane) {
             for (int i = 0; i < 2 && pane->isVisible(); ++i) {
                 frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
-                QApplication::processEvents();
+                ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
             }
             ASSERT_FALSE(pane->isVisible());
             m_prompter.answer(framework::IDOK);
@@ -297,13 +302,16 @@ TEST_F(WordLedgerEndToEnd, ALostLedgerFileIsMadeAgainWhenTheLedgerIsAskedFor)
             m_prompter.answer(framework::IDOK);
             QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
         }
-        QApplication::processEvents();
-        EXPECT_EQ(m_prompter.shown().back().text, madeAgain) << byPane;
-        EXPECT_TRUE(std::filesystem::exists(ledgerFile()));
         auto* shown =
             dynamic_cast<ledgers::CStrDlg*>(byPane ? pane->findChild<QWidget*>(QStringLiteral("StrDlgPane"))
                                                    : frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
         ASSERT_TRUE(shown) << byPane;
+        testsupport::WaitUntil([&] {
+            return !m_prompter.shown().empty() && m_prompter.shown().back().text == madeAgain &&
+                   shown->isVisible();
+        });
+        EXPECT_EQ(m_prompter.shown().back().text, madeAgain) << byPane;
+        EXPECT_TRUE(std::filesystem::exists(ledgerFile()));
         EXPECT_TRUE(shown->isVisible()) << byPane;
         EXPECT_EQ(shown->groupSelector()->currentText(), QStringLiteral("共通"));
         EXPECT_GT(shown->list()->model()->rowCount(), 1);
@@ -326,9 +334,10 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenT
     auto* inPane = dynamic_cast<ledgers::CStrDlg*>(pane->findChild<QWidget*>(QStringLiteral("StrDlgPane")));
     ASSERT_TRUE(top && inPane);
     ASSERT_FALSE(top->isVisible());
+    // The command, and what it posted.
     const auto trigger = [&](int id) {
         frame.actions().action(id)->trigger();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
     };
     const struct
     {
@@ -355,7 +364,8 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenT
         const std::size_t shownBefore = m_prompter.shown().size();
         m_prompter.answer(framework::IDOK);
         c.ask();
-        QApplication::processEvents();
+        testsupport::WaitUntil(
+            [&] { return m_prompter.shown().size() > shownBefore && c.shows->isVisible(); });
         ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
         EXPECT_EQ(m_prompter.shown().back().text, madeAgain);
         EXPECT_TRUE(std::filesystem::exists(ledgerFile()));
@@ -482,7 +492,8 @@ TEST_F(WordLedgerEndToEnd, ALedgerFileDeletedInTheFirstSessionIsMadeAgainAndTold
         const std::size_t shownBefore = m_prompter.shown().size();
         m_prompter.answer(framework::IDOK);
         QTest::keyClick(&frame, c.key, Qt::AltModifier);
-        QApplication::processEvents();
+        testsupport::WaitUntil(
+            [&] { return m_prompter.shown().size() > shownBefore && c.shows->isVisible(); });
         ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1);
         EXPECT_EQ(m_prompter.shown().back().text, c.name + "が見つからなかったため、初期状態の" + c.name +
                                                       "を作成しました。\n以前の設定は引き継がれていません。");
@@ -514,11 +525,11 @@ TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWor
     ASSERT_TRUE(paneLedger);
     for (int i = 0; i < 2 && pane->isVisible(); ++i) { // "単語台帳" hides a visible pane
         frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
     }
     ASSERT_FALSE(pane->isVisible());
     frame.actions().action(app::ID_MF_STRDLGSHOW)->trigger();
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return pane->isVisible() && paneLedger->list()->isVisible(); });
     ASSERT_TRUE(pane->isVisible());
     EXPECT_TRUE(paneLedger->list()->isVisible());
     exit();
@@ -599,9 +610,13 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsOpenWholeOnTheScreen)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
         QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-        QApplication::processEvents();
-        ASSERT_TRUE(frame.unitLedger() && frame.unitLedger()->IsTopLevelShown());
         QWidget* words = frame.findChild<QWidget*>(QStringLiteral("StrDlg"));
+        testsupport::WaitUntil([&] {
+            return frame.unitLedger() && frame.unitLedger()->IsTopLevelShown() && words &&
+                   words->isVisible() && screen.contains(frame.unitLedger()->topLevel()->frameGeometry()) &&
+                   screen.contains(words->frameGeometry());
+        });
+        ASSERT_TRUE(frame.unitLedger() && frame.unitLedger()->IsTopLevelShown());
         ASSERT_TRUE(words && words->isVisible());
         for (QWidget* window : {static_cast<QWidget*>(frame.unitLedger()->topLevel()), words}) {
             SCOPED_TRACE(window->objectName().toStdString());

@@ -18,6 +18,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -38,7 +39,7 @@ void key(CEstView* view, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModi
 {
     QWidget* target = view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
     QTest::keyClick(target, k, modifiers);
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted (the cursor check)
 }
 
 // What in the folder others could reach: the folder's mode unless 0700, and every entry, with its
@@ -125,10 +126,10 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     key(view, Qt::Key_Tab);
     // 行挿入 from the window's menu is an undo step; 行コピー puts the line into the copy buffer.
     EXPECT_TRUE(view->onCommand(app::ID_SAI_LIST_INS));
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return view->lineCount() == 3; });
     EXPECT_EQ(view->lineCount(), 3);
     EXPECT_TRUE(frame->treePane().router().execute(app::ID_LINECOPY));
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the copy posted
 
     EXPECT_TRUE(holdsName(work, "_本社 改修.QV1")) << "the work copy";
     EXPECT_TRUE(holdsName(work, "UnDoDt.$$$")) << "the undo database";

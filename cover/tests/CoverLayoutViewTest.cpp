@@ -366,6 +366,7 @@ TEST_F(CoverLayoutViewTest, ATextDraggedOverTheCoverTakesTheEditorToTheFieldUnde
     QDragLeaveEvent leave;
     QApplication::sendEvent(view->viewport(), &leave);
     const int stopped = view->area()->verticalScrollBar()->value();
+    // The scroll's steps would go on meanwhile after the drag left; they must not.
     QTest::qWait(100);
     EXPECT_EQ(view->area()->verticalScrollBar()->value(), stopped);
 }

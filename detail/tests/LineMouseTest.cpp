@@ -172,6 +172,7 @@ TEST_F(LineMouseTest, ALongPressSelectsTheLineAndInsideTheSelectionStartsItsDrag
 
     // A short press does nothing of the kind.
     QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 3));
+    // The long press's moment passes after the short one: no selection and no drag may come of it.
     QTest::qWait(150);
     EXPECT_EQ(view->selectionMode(), 0);
     EXPECT_EQ(drags, 1);

@@ -25,6 +25,7 @@
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 #include "tools/CopySetDlg.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/LinePasteExDlg.h"
@@ -336,14 +337,14 @@ TEST_F(PasteToolsWindowTest, ADragHeldAtTheRightEdgeScrollsTheColumnsUntilItLeav
     QApplication::sendEvent(grid(view), &enter);
     QDragMoveEvent move(edge, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid(view), &move);
-    for (int waited = 0; waited < 5000 && view->cursor().col == startColumn; waited += 10)
-        QTest::qWait(10);
+    testsupport::WaitUntil([&] { return view->cursor().col > startColumn && view->geometry().hPos() > 0; });
     EXPECT_GT(view->cursor().col, startColumn);
     EXPECT_GT(view->geometry().hPos(), 0);
 
     QDragLeaveEvent leave;
     QApplication::sendEvent(grid(view), &leave);
     const int column = view->cursor().col;
+    // The auto-scroll's steps would go on meanwhile after the drag left; they must not.
     QTest::qWait(100);
     EXPECT_EQ(view->cursor().col, column);
 }
@@ -354,9 +355,7 @@ TEST_F(PasteToolsWindowTest, ShiftF10InTheCellEditorOpensTheViewsMenu)
     ASSERT_NE(view, nullptr);
     QTest::mouseClick(grid(view), Qt::LeftButton, {}, at(view, detail::kColName, 0));
     view->editor()->setFocus();
-    for (int waited = 0; waited < 5000 && !view->editor()->hasFocus(); waited += 10)
-        QTest::qWait(10);
-    ASSERT_TRUE(view->editor()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->editor()->hasFocus(); }, 5000));
     QStringList entries;
     QTimer::singleShot(0, [&entries] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -10,6 +10,7 @@
 #include "detail/model/EstColumnData.h"
 #include "detail/tests/DetailWindowFixture.h"
 #include "platform/db/Database.h"
+#include "testsupport/Images.h"
 
 #include <QFont>
 #include <QImage>
@@ -70,8 +71,8 @@ protected:
         const QImage grid = captionsShownIn(view, view->gridArea()->viewport());
         QImage blank(grid.size(), grid.format());
         blank.fill(view->palette().window().color());
-        EXPECT_NE(grid, blank) << "the grid shows its captions";
-        EXPECT_EQ(captionsShownIn(view, view->splitPane()), grid);
+        EXPECT_TRUE(testsupport::DifferentImages(grid, blank)) << "the grid shows its captions";
+        EXPECT_TRUE(testsupport::SameImage(captionsShownIn(view, view->splitPane()), grid));
     }
     long storedRatio()
     {

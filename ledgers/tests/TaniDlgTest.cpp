@@ -11,6 +11,7 @@
 #include "ledgers/model/UnitStore.h"
 #include "platform/db/Database.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 #include "widgets/edit/EstEditCtrl.h"
 
 #include <QApplication>
@@ -122,8 +123,7 @@ TEST_F(TaniDlgTest, ToolTipsFollowTheSettingAndTheButtonAndCursorAreTheLedgersOw
 {
     CTaniDlg& dlg = paneLedger();
     QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
-    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
-        QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
     const auto shown = [](QWidget* widget) {
         const QPoint at = widget->rect().center();
         QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
@@ -145,8 +145,7 @@ TEST_F(TaniDlgTest, ToolTipsFollowTheSettingAndTheButtonAndCursorAreTheLedgersOw
     EXPECT_FALSE(dlg.alwaysShowButton()->icon().isNull());
     doubleClick(dlg, 2); // copies (TaniDlgSet 0): the copy cursor for a second
     EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::BitmapCursor);
-    for (int i = 0; i < 150 && dlg.list()->viewport()->cursor().shape() != Qt::ArrowCursor; ++i)
-        QTest::qWait(20);
+    testsupport::WaitUntil([&] { return dlg.list()->viewport()->cursor().shape() == Qt::ArrowCursor; });
     EXPECT_EQ(dlg.list()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -264,7 +263,7 @@ TEST_F(TaniDlgTest, HidingThePaneInEditModeAsksFirst)
     ASSERT_EQ(windows->model()->entryCount(), 3);
     ts.prompter.answer(framework::IDNO);
     dock->hide();
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return ts.prompter.pendingAnswers() == 0u; });
     EXPECT_EQ(ts.prompter.pendingAnswers(), 0u);
     EXPECT_FALSE(dlg.controller().isEditing());
     EXPECT_EQ(windows->model()->entryCount(), 4); // No: the stored list again
@@ -285,11 +284,11 @@ TEST_F(TaniDlgTest, AlwaysShowIsOfferedOnlyWhileThePaneFloats)
     EXPECT_FALSE(alwaysShowEnabled());
     EXPECT_FALSE(paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()));
     dock->setFloating(true);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()); });
     EXPECT_TRUE(alwaysShowEnabled());
     EXPECT_TRUE(paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()));
     dock->setFloating(false);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !paneLedger().alwaysShowButton()->isVisibleTo(windows->pane()); });
     EXPECT_FALSE(alwaysShowEnabled());
 }
 
@@ -301,7 +300,7 @@ TEST_F(TaniDlgTest, OnlyTheTopLevelWindowWritesItsPlacement)
 
     windows->Activate();
     top().setGeometry(40, 50, 220, 160);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return top().width() == 220; });
     EXPECT_TRUE(windows->SaveLedgerState());
     const ledgers::LedgerWindowState state =
         ledgers::ReadLedgerWindowState(ts.profile, ledgers::kUnitLedgerKeys);

@@ -12,6 +12,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,12 +66,6 @@ void Type(QWidget* widget, const QString& text)
     QApplication::sendEvent(widget, &event);
 }
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 class WordLedgerWindowTest : public ::testing::Test
 {
 protected:
@@ -88,7 +83,7 @@ protected:
         auto w = std::make_unique<CStrDlg>(*model, instance, t.services(), std::move(hooks));
         w->resize(300, 300);
         w->show();
-        Settle();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
     }
     QLineEdit* editor(CStrDlg& w) { return w.list()->openEditor(); }
@@ -102,14 +97,14 @@ TEST_F(WordLedgerWindowTest, EditorKeysMoveFromRowToRowAndTheOpenWordIsStoredWhe
     auto w = window();
     ASSERT_EQ(w->groupSelector()->currentText().toStdString(), "共通");
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     ASSERT_TRUE(editor(*w));
     EXPECT_EQ(w->list()->focusRow(), 0);
     // Up on row 0 stays with the editor; Down ends the edit and opens the next row.
     QTest::keyClick(editor(*w), Qt::Key_Up);
     EXPECT_EQ(w->list()->focusRow(), 0);
     QTest::keyClick(editor(*w), Qt::Key_Down);
-    Settle();
+    testsupport::WaitUntil([&] { return w->list()->focusRow() == 1 && editor(*w); });
     EXPECT_EQ(w->list()->focusRow(), 1);
     ASSERT_TRUE(editor(*w));
     // A text over 50 bytes is cut; the word is still open in the editor when edit mode ends.
@@ -126,12 +121,12 @@ TEST_F(WordLedgerWindowTest, EscOnAnInsertedRowRemovesItAndKeepsAnExistingOne)
 {
     auto w = window();
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     const int words = model->wordCount();
     QTest::keyClick(editor(*w), Qt::Key_Escape);
     EXPECT_EQ(model->wordCount(), words);
     w->RunCommand(CStrDlg::ID_INSERT_ROW);
-    Settle();
+    testsupport::WaitUntil([&] { return model->wordCount() == words + 1 && editor(*w); });
     EXPECT_EQ(model->wordCount(), words + 1);
     w->list()->commitOpenEditor();
     // A row made for editing at once (as the groups dialog's new group): Esc takes it away.
@@ -150,7 +145,7 @@ TEST_F(WordLedgerWindowTest, DropsInsertBeforeTheRowAndAreRefusedAboveTheFirst)
 {
     auto w = window();
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     w->list()->commitOpenEditor();
     QWidget* port = w->list()->viewport();
     const QRect second = w->list()->visualRect(w->list()->model()->index(1, 0));
@@ -209,7 +204,8 @@ TEST_F(WordLedgerWindowTest, TheOtherInstanceRefusesEditModeAndShowsTheStoredCha
     auto top = window(LedgerInstance::TopLevel);
     auto pane = window(LedgerInstance::Pane);
     top->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return editor(*top) != nullptr; })); // it opens once the command is over
     pane->RunCommand(CStrDlg::ID_EDIT_MODE);
     EXPECT_FALSE(pane->controller().isEditing());
     top->RunCommand(CStrDlg::ID_DELETE_ROW);
@@ -223,7 +219,7 @@ TEST_F(WordLedgerWindowTest, GroupsDialogAddsOnOkAndItsCancelsAskOrNot)
 {
     auto w = window();
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     testsupport::ModalDialogs dialogs;
     // Add a group, name it, OK: the ledger gets it.
     dialogs.then<CStrMstGrpDlg>([](CStrMstGrpDlg* dlg) {
@@ -284,7 +280,7 @@ TEST_F(WordLedgerWindowTest, AGroupWithANegativeIdIsKeptOnceAndDeletedWithItsTab
     model->LoadGroups();
     auto w = window();
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     const auto editGroups = [&](std::function<void(CStrMstGrpDlg*)> act) {
         testsupport::ModalDialogs dialogs;
         dialogs.then<CStrMstGrpDlg>(std::move(act));
@@ -341,11 +337,14 @@ TEST_F(WordLedgerWindowTest, AGroupWithIdMinusOneIsNeverTakenForANewGroup)
     };
     w->groupSelector()->setFocus();
     QTest::keyClick(w->groupSelector(), Qt::Key_End); // the last group: 手書き
-    Settle();
+    testsupport::WaitUntil([&] {
+        return w->groupSelector()->currentText() == QStringLiteral("手書き") &&
+               shownWords() == std::vector<std::string>{"手書きの語"};
+    });
     ASSERT_EQ(w->groupSelector()->currentText(), QStringLiteral("手書き"));
     EXPECT_EQ(shownWords(), std::vector<std::string>{"手書きの語"});
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     const auto editGroups = [&](std::function<void(CStrMstGrpDlg*)> act) {
         testsupport::ModalDialogs dialogs;
         dialogs.then<CStrMstGrpDlg>(std::move(act));
@@ -415,7 +414,7 @@ TEST_F(WordLedgerWindowTest, TheAutoScrollOfADragFollowsItsSetting)
     auto w = window();
     w->resize(300, 150);
     w->RunCommand(CStrDlg::ID_EDIT_MODE);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(*w) != nullptr; })); // it opens once the command is over
     CStrDlgList* list = w->list();
     QMimeData text;
     text.setText(QStringLiteral("足場"));
@@ -443,8 +442,7 @@ TEST_F(WordLedgerWindowTest, ToolTipsShowOnlyWhileTheSettingSaysSoAndTheButtonHa
 {
     auto w = window();
     QToolTip::hideText(); // a tooltip of an earlier test goes a moment later
-    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
-        QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
     const QString groupTip = QStringLiteral("グループ分けした文字列のグループ名を表示します\nグループ名を選択"
                                             "すると、そのグループの文字列一覧が表示されます");
     const QString buttonTip = QStringLiteral(
@@ -495,18 +493,19 @@ TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMa
         ledger.list()->setFocus();
         main.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        QTest::qWait(3 * kHidePaneMs);
     };
 
-    // Always-show on: the pane stays.
+    // Always-show on: the pane stays (the moment after which it would hide passes; it must not).
     ASSERT_TRUE(ledger.controller().alwaysShow());
     focusListThenMainWindow();
+    QTest::qWait(3 * kHidePaneMs);
     EXPECT_TRUE(dock->isVisible());
 
     // Off: it hides.
     ledger.RunCommand(CStrDlg::ID_ALWAYS_SHOW);
     ASSERT_FALSE(ledger.controller().alwaysShow());
     focusListThenMainWindow();
+    testsupport::WaitUntil([&] { return !dock->isVisible(); });
     EXPECT_FALSE(dock->isVisible());
     dock->show();
     EXPECT_TRUE(ledger.list()->isVisible());
@@ -517,6 +516,7 @@ TEST_F(WordLedgerWindowTest, FloatingPaneHidesWhenTheFocusGoesFromItsListToTheMa
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
     ledger.list()->setFocus();
     main.activateWindow();
+    // The moment after which a floating pane would hide passes: a docked one must not.
     QTest::qWait(3 * kHidePaneMs);
     EXPECT_TRUE(dock->isVisible());
 }

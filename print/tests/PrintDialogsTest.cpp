@@ -20,6 +20,7 @@
 #include "testsupport/TestServices.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
+#include "testsupport/Waiting.h"
 #include "widgets/DialogControls.h"
 
 #include <QAbstractItemModelTester>
@@ -666,7 +667,7 @@ TEST_F(PrintCommandsTest, WithoutAnyPrinterThePdfPrinterPreviewsAndPrintsIntoAFi
     EXPECT_GT(pages, 0);
     EXPECT_EQ(commands.preview()->pageCount(), pages);
     commands.preview()->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
-    QApplication::processEvents();
+    testsupport::WaitUntil([&] { return !commands.busy(); });
     ASSERT_FALSE(commands.busy());
 
     const std::filesystem::path target = m_services.folder.path() / "印刷.pdf";

@@ -11,6 +11,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
+#include "testsupport/Waiting.h"
 #include "widgets/DialogControls.h"
 
 #include <QFileDialog>
@@ -165,6 +166,9 @@ TEST_F(SupportDialogTest, InstallsTheMastersFromTheDiscFolderOnceItAppears)
     writeFile(disc / "Mst/B.QM2", "master B");
     const fs::path masters = dir.file("docs/原本");
     writeFile(masters / "A.QM2", "old A", fs::perms::owner_read | fs::perms::owner_write);
+    // The trash of the test's data folder holds only what this run puts there (a repeated run of the
+    // test program keeps the folder, and the trash gives a second A.QM2 another name).
+    fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "Trash");
     const Umask usual(022);
     // A.QM2 is replaced: a file is under its name at every moment (the old one goes to the trash as a
     // second link before the new one is renamed over it), so a kill at any moment leaves one.
@@ -435,7 +439,11 @@ class SupportToolTest : public ::testing::Test
 protected:
     SupportToolTest()
     {
+        // The test program's own home (testsupport/TestEnvironment.h): its documents folder is emptied,
+        // so that what an earlier run of the test installed there (a repeated run keeps the home)
+        // asks no question of its own.
         documents = fs::path(std::getenv("HOME")) / "Documents";
+        fs::remove_all(documents);
         fs::create_directories(documents);
     }
     // Answers the next box with its OK (or the button whose text begins so) and notes its text.
@@ -467,7 +475,8 @@ TEST_F(SupportToolTest, AFolderNamedOnTheCommandLineStandsForTheDisc)
         {QString::fromStdString(dir.file("disc copy").string()), QStringLiteral("/no/such")});
     answer(); // the argument that is no folder
     tool.dialog().show();
-    QTest::qWait(20);
+    // The box about the folder, told once the window shows, answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }, 5000));
     answer(); // insert the disc: the folder is found
     answer(); // 終了しました
     QTest::mouseClick(dialogs::findControl<QPushButton>(&tool.dialog(), 1002), Qt::LeftButton);

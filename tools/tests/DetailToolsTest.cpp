@@ -17,6 +17,7 @@
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KosyuSetDlg.h"
 #include "tools/LineCalcDlg.h"
@@ -113,8 +114,8 @@ TEST_F(DetailToolsTest, TheCalculatorAnswersIntoTheQuantityCellAndTheFileTakesIt
         QWidget* target =
             view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
         QTest::keyClick(target, k, modifiers);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        // What the key posted has run: a calculator it opens (once the key is over) with it.
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
     };
     key(Qt::Key_Home, Qt::ControlModifier);
     key(Qt::Key_Tab);
@@ -153,8 +154,8 @@ TEST_F(DetailToolsTest, TheCalculatorOpensByItselfOnTheFigureCellsWhoseBitIsSet)
         QWidget* target =
             view->editor()->isVisible() ? static_cast<QWidget*>(view->editor()) : view->gridArea();
         QTest::keyClick(target, k, modifiers);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        // What the key posted has run: a calculator it opens (once the key is over) with it.
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
     };
     const auto column = [&] { return view->columns().idAt(view->cursor().col); };
     // Every calculator that opens: the column it opened on; answered with the formula, or closed.
@@ -179,10 +180,9 @@ TEST_F(DetailToolsTest, TheCalculatorOpensByItselfOnTheFigureCellsWhoseBitIsSet)
             dialog->reject();
     });
     watch.start(10);
-    const auto pause = [] {
-        for (int waited = 0; waited < 200; waited += 10)
-            QTest::qWait(10);
-    };
+    // Whatever the move posted has run: a calculator that opens on the cell has opened and been answered
+    // (the answer comes while it runs its own loop), one that opens nowhere cannot come any more.
+    const auto pause = [] { ASSERT_TRUE(testsupport::DeliverPostedEvents()); };
 
     // The quantity bit, and the unit ledger's bit, which is not the calculator's.
     m_ts.settings.Modify(

@@ -21,6 +21,7 @@
 #include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
@@ -160,15 +161,8 @@ protected:
         return view;
     }
 
-    static void settle(const std::function<bool()>& done = {})
-    {
-        if (!done) {
-            QTest::qWait(60);
-            return;
-        }
-        for (int waited = 0; waited < 5000 && !done(); waited += 10)
-            QTest::qWait(10);
-    }
+    // Lets the tree's timers and posted messages run until done() holds (at most 5 s on a busy machine).
+    static void settle(const std::function<bool()>& done) { testsupport::WaitUntil(done); }
 
     std::shared_ptr<platform::db::Database> db() { return platform::db::Database::open(m_work); }
     long value(const std::string& sql, std::initializer_list<platform::db::Value> params = {})
@@ -795,7 +789,8 @@ TEST_F(TreeCoversWindowTest, CoverWindowsOpenWithTheirFlagsAndAnOpenOneComesForw
     // Again: the open window is the one; nothing new opens.
     EXPECT_TRUE(view->OpenSpecialNode(node(view, "見積A")));
     EXPECT_TRUE(view->CreateCover("見積A", 0));
-    settle();
+    // The tree's activation timer (10 ms) gets the moment to run: it must open nothing new.
+    QTest::qWait(60);
     EXPECT_EQ(m_covers.opened.size(), 2u);
     EXPECT_EQ(m_services.templates.find(services::CoverWindow::kEstimateTemplate)->documents().size(), 1u);
 
@@ -1011,7 +1006,8 @@ TEST_F(TreeCoversWindowTest, TheMasterEditorIsTheDevelopersOnly)
     ASSERT_TRUE(view->onUpdateCommand(ui));
     EXPECT_EQ(ui.enabled(), false);
     view->onCommand(CEstTreeView::ID_COVER_MASTER_EDIT);
-    settle();
+    // The tree's timers (10 ms) get the moment to run: no dialog and no window may come of them.
+    QTest::qWait(60);
     EXPECT_TRUE(m_services.coverDialogs.calls.empty());
     EXPECT_TRUE(m_covers.opened.empty());
     m_services.coverDialogs.developer = true;

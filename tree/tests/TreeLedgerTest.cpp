@@ -10,6 +10,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/Mouse.h"
 #include "testsupport/TestServices.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
@@ -133,11 +134,7 @@ protected:
         return view;
     }
 
-    static void settle(const std::function<bool()>& done)
-    {
-        for (int waited = 0; waited < 5000 && !done(); waited += 10)
-            QTest::qWait(10);
-    }
+    static void settle(const std::function<bool()>& done) { testsupport::WaitUntil(done); }
 
     static std::optional<bool> enabled(CEstTreeView* view, int id)
     {
@@ -209,7 +206,8 @@ TEST_F(TreeLedgerTest, WorkTypesOpenInThePanesOneLineView)
     EXPECT_TRUE(view->openWorkTypeWindow(demolition->id, framework::WindowOpen::NewWindow));
     EXPECT_EQ(lines->loaded, (std::vector<long>{demolition->id, temporary->id, top->id, demolition->id}));
     EXPECT_EQ(lines->shownListId(), demolition->id);
-    QTest::qWait(30); // the tree's request timer would have run by now
+    // The tree's request timer (10 ms) gets the moment to run: it must ask for no window.
+    QTest::qWait(30);
     EXPECT_EQ(m_taken.size(), 1u);
     EXPECT_TRUE(m_services.detailRequests.empty());
     EXPECT_EQ(m_services.templates.find("EstPane")->documents().size(), 1u);
@@ -309,6 +307,7 @@ TEST_F(TreeLedgerTest, SelectingAWorkTypeMovesTheCaretAndOpensNothing)
     EXPECT_TRUE(view->treeCtrl()->isExpanded(view->model().indexOf(scaffold->parent)));
     EXPECT_FALSE(window.selectWorkType(4242));
     EXPECT_EQ(view->treeCtrl()->caretNode(), scaffold);
+    // The tree's request timer (10 ms) gets the moment to run: nothing may open.
     QTest::qWait(30);
     EXPECT_TRUE(m_services.detailRequests.empty());
     EXPECT_TRUE(m_taken.empty());

@@ -21,6 +21,7 @@
 #include "testsupport/Mouse.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
@@ -108,17 +109,8 @@ protected:
         return view;
     }
 
-    // Lets the tree's timers and posted messages run: until done() holds (at most 5 s on a busy
-    // machine), or for a moment when nothing is awaited.
-    static void settle(const std::function<bool()>& done = {})
-    {
-        if (!done) {
-            QTest::qWait(60);
-            return;
-        }
-        for (int waited = 0; waited < 5000 && !done(); waited += 10)
-            QTest::qWait(10);
-    }
+    // Lets the tree's timers and posted messages run until done() holds (at most 5 s on a busy machine).
+    static void settle(const std::function<bool()>& done) { testsupport::WaitUntil(done); }
 
     static QString text(CEstTreeView* view, const tree::TreeNode* node, int column)
     {
@@ -283,8 +275,7 @@ TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
     });
     const QPoint at(bar->width() - 4, bar->height() / 2);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
-    QApplication::sendEvent(bar, &click);
-    QApplication::processEvents();
+    QApplication::sendEvent(bar, &click); // the menu runs and closes within this call
     EXPECT_EQ(entries, (QStringList{QStringLiteral("ツールバー"), QStringLiteral("ヘルプ(&H)")}));
     const std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
     ASSERT_EQ(asked.size(), 1u);
@@ -335,7 +326,8 @@ TEST_F(TreeWindowTest, ADoubleClickOpensTheWorkTypesLinesOnceAndASecondOneActiva
     // The window is open: the second double-click queues nothing and brings it forward.
     doubleClick(view, scaffold);
     EXPECT_TRUE(m_services.detailRequests.empty());
-    settle();
+    // The tree's request timer (10 ms) gets the moment to run: it must open no second window.
+    QTest::qWait(60);
     EXPECT_EQ(m_services.templates.find("EstDetail")->documents().size(), 1u);
 }
 
@@ -512,7 +504,7 @@ TEST_F(TreeWindowTest, ADiscountWorkTypeShowsTheSameTotalAfterAnEditAndAfterARec
         QWidget* target =
             lines->editor()->isVisible() ? static_cast<QWidget*>(lines->editor()) : lines->gridArea();
         QTest::keyClick(target, k, modifiers);
-        settle();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted (the cursor check)
     };
     key(Qt::Key_Home, Qt::ControlModifier);
     key(Qt::Key_Tab);
@@ -637,7 +629,10 @@ TEST_F(TreeWindowTest, AWorkTypeIsMadeInsideFromTheTreeDeletedAndEachUndone)
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     view->onCommand(33221);
-    settle();
+    settle([&] {
+        const tree::TreeNode* parent = view->model().FindTreeMap(temporaryId);
+        return parent && parent->children.size() == before + 1;
+    });
     const tree::TreeNode* parent = view->model().FindTreeMap(temporaryId);
     ASSERT_TRUE(parent);
     ASSERT_EQ(parent->children.size(), before + 1);
@@ -656,7 +651,7 @@ TEST_F(TreeWindowTest, AWorkTypeIsMadeInsideFromTheTreeDeletedAndEachUndone)
     view->treeCtrl()->selectNode(made);
     m_services.prompter.answer(framework::IDYES);
     view->onCommand(33223);
-    settle();
+    settle([&] { return view->model().FindTreeMap(madeId) == nullptr; });
     EXPECT_EQ(view->model().FindTreeMap(madeId), nullptr);
     EXPECT_EQ(m_services.prompter.shown().back().caption, "工種の削除");
     EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
@@ -727,7 +722,7 @@ W E
         QWidget* target =
             lines->editor()->isVisible() ? static_cast<QWidget*>(lines->editor()) : lines->gridArea();
         QTest::keyClick(target, k, modifiers);
-        settle();
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted (the cursor check)
     };
 
     // D (the fourth line) goes before B: the move starts on D, the cursor goes up to B (each line has
@@ -751,7 +746,7 @@ W E
     EXPECT_ESTIMATE_CONSISTENT(m_work, view->estDoc()->settings());
 
     view->onCommand(CEstTreeView::ID_UNDO_ALL);
-    settle();
+    settle([&] { return shown() == "ABCDE" && stored("EstItem", "ListID") == "ABCDE"; });
     EXPECT_EQ(stored("EstItem", "ListID"), "ABCDE");
     EXPECT_EQ(stored("TreeData", "KosyuID"), "ABCDE");
     EXPECT_EQ(shown(), "ABCDE");

@@ -12,6 +12,7 @@
 #include "platform/secret/SecretStore.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Waiting.h"
 #include "widgets/DialogControls.h"
 #include "widgets/MSFlexGrid.h"
 
@@ -246,8 +247,7 @@ TEST(TreeComboCtrl, DropsDownBelowTheFieldAndTogglesOnClicks)
     combo.show();
 
     QTest::mouseClick(combo.field(), Qt::LeftButton);
-    QTest::qWait(1);
-    QCoreApplication::processEvents();
+    testsupport::WaitUntil([&] { return tree->isVisible(); });
     ASSERT_TRUE(tree->isVisible());
     EXPECT_TRUE(app::CTreeComboCtrl::IsShown());
     EXPECT_EQ(tree->width(), combo.field()->width());
@@ -255,14 +255,14 @@ TEST(TreeComboCtrl, DropsDownBelowTheFieldAndTogglesOnClicks)
     EXPECT_EQ(tree->pos(), combo.field()->mapToGlobal(QPoint(0, combo.field()->height())));
 
     QTest::mouseClick(combo.field(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    testsupport::WaitUntil([&] { return !tree->isVisible(); });
     EXPECT_FALSE(tree->isVisible());
     EXPECT_FALSE(app::CTreeComboCtrl::IsDroppedDown());
     EXPECT_EQ(combo.done, 0);
 
     combo.eatArrows = true;
     QTest::keyClick(combo.field(), Qt::Key_Down);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // a drop-down the key posted would have shown
     EXPECT_FALSE(tree->isVisible());
 
     EXPECT_TRUE(combo.SelectTreeItem(item));
