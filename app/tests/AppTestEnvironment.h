@@ -10,11 +10,13 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 // Lets the events run until done() holds, 5 s at the most (the caller checks what it waited for, and
@@ -71,6 +73,18 @@ inline bool ShowFirstStartFrame(app::CMainFrame* frame, int width, int height)
         sheet->reject();
     frame->activateWindow();
     return QTest::qWaitForWindowActive(frame);
+}
+
+// Runs the main window's command `id` as its menu item or button does, once its update handler has
+// enabled it, and delivers what the command posted.
+inline void RunFrameCommand(app::CMainFrame* frame, int id)
+{
+    QAction* action = frame->actions().action(id);
+    ASSERT_TRUE(action) << id;
+    frame->actions().updateAll();
+    ASSERT_TRUE(action->isEnabled()) << id;
+    action->trigger();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
 }
 
 // Ends an application a window test started: its main window closes without the exit question, and the

@@ -8,11 +8,8 @@
 #include "app/core/StartupCommandLine.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
+#include "app/tests/TypedLine.h"
 #include "cover/model/CoverLayoutRepository.h"
-#include "data/EditRunner.h"
-#include "data/EstItemData.h"
-#include "data/EstItemSet.h"
-#include "data/EstLineEngine.h"
 #include "data/FixedPrinterCatalog.h"
 #include "files/DateField.h"
 #include "files/NewMakeWz.h"
@@ -90,14 +87,14 @@ protected:
         m_app->ExitInstance();
     }
 
-    void run(int id)
+    void run(int id) { RunFrameCommand(m_frame, id); }
+
+    // The command `id` on the file whose name is typed into the file dialog it opens.
+    void runOn(int id, const fs::path& file)
     {
-        QAction* action = m_frame->actions().action(id);
-        ASSERT_TRUE(action) << id;
-        m_frame->actions().updateAll();
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        run(id);
     }
 
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
@@ -111,38 +108,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    // One line "name" with quantity q and unit price p as the first line of the top work type, stored
-    // through the engine and the edit runner as the detail view stores a typed line.
-    void enterLine(const std::string& name, int q, int p)
-    {
-        CEstTreeView* view = tree();
-        ASSERT_TRUE(view);
-        const std::string work = view->estDoc()->workPath();
-        const long top = view->model().snapshot().topId;
-        CEstItemSet set(*m_app);
-        set.SetDefaultDBName(work);
-        set.m_strSort = "[UpperID],[Order1],[Order2]";
-        set.Open();
-        estdata::EditRunner runner(*view->engine(), set);
-        ASSERT_TRUE(runner.run({}, [&](AmountDelta*) { view->engine()->EnsureRows(&set, top, 0); }).ok());
-        ASSERT_TRUE(set.FindFirst("[UpperID]=" + std::to_string(top) + " AND [Order1]=0"));
-        CEstItemData line;
-        line.LoadFromSet(&set);
-        line.m_Name1 = name;
-        line.m_Suryo1 = platform::Currency::fromWhole(q);
-        line.m_Tanka1 = platform::Currency::fromWhole(p);
-        ASSERT_TRUE(runner
-                        .run({},
-                             [&](AmountDelta*) {
-                                 AmountDelta delta;
-                                 view->engine()->StoreRow(&set, &line, &delta,
-                                                          CEstLineEngine::Propagate::ToTop);
-                             })
-                        .ok());
-        set.Close();
-        m_app->markModified(work); // the detail view marks its file changed after a commit
-        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the notices the commit posted to the windows
-    }
+    void enterLine(const std::string& name, int q, int p) { EnterTopLine(*m_app, tree(), name, q, p); }
 
     std::string topAmount() const
     {
@@ -439,11 +405,7 @@ TEST_F(FilesEndToEndTest, SaveAsKeepsAMasterAMaster)
     const fs::path file = m_dir.file("基本.QM2");
     testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 p=1200\n");
     start();
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTMSTEDIT);
-    }
+    runOn(app::ID_ESTMSTEDIT, file);
     ASSERT_TRUE(tree());
     EXPECT_EQ(tree()->estDoc()->fileKind(), framework::FileKind::Master);
     {
@@ -483,11 +445,7 @@ TEST_F(FilesEndToEndTest, SaveAsIntoAFolderTheUserMayNotWriteNamesTheFolder)
     testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 p=1200\n");
     const testsupport::UnwritableFolder shared(m_dir.file("共有 見積"));
     start();
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     ASSERT_TRUE(tree());
     const std::size_t shownBefore = m_prompter.shown().size();
     m_prompter.answer(framework::IDOK);
@@ -522,11 +480,7 @@ TEST_F(FilesEndToEndTest, AChangedNewEstimateAsksForANameWhenItIsClosed)
     enterLine("足場", 2, 700);
     const fs::path target = m_dir.file("closing.QV1");
     m_prompter.answer(framework::IDYES); // "保存の確認": save
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, target); });
-        run(app::ID_FILE_CLOSE);
-    }
+    runOn(app::ID_FILE_CLOSE, target);
     EXPECT_FALSE(tree());
     ASSERT_TRUE(fs::exists(target));
     auto db = Database::open(target, platform::db::OpenMode::ReadOnly);
@@ -663,11 +617,7 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     const auto before = fs::file_size(file);
     start();
     m_prompter.answer(framework::IDOK); // "…の最適化処理が終了しました。…"
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_OPTIMIZE_EST);
-    }
+    runOn(app::ID_OPTIMIZE_EST, file);
     ASSERT_FALSE(m_prompter.shown().empty());
     const auto& done = m_prompter.shown().back();
     EXPECT_EQ(done.caption, "最適化終了");
@@ -676,19 +626,11 @@ TEST_F(FilesEndToEndTest, OptimiseCompactsTheChosenEstimateAndRefusesAnOpenOne)
     EXPECT_TRUE(testsupport::CheckEstimate(file).empty());
 
     // Open, the same file is refused and stays as it is.
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     ASSERT_TRUE(tree());
     const auto opened = fs::file_size(file);
     m_prompter.answer(framework::IDOK);
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_OPTIMIZE_EST);
-    }
+    runOn(app::ID_OPTIMIZE_EST, file);
     EXPECT_NE(m_prompter.shown().back().text.find("処理できません"), std::string::npos);
     EXPECT_EQ(fs::file_size(file), opened);
 }
@@ -723,11 +665,7 @@ TEST_F(FilesEndToEndTest, OpeningAFileRemovesWhatKilledRunsLeftBesideIt)
         for (const std::string& name : names)
             std::ofstream(m_dir.file(name), std::ios::binary) << "half a file";
     start();
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     ASSERT_TRUE(tree());
     for (const std::string& name : left)
         EXPECT_FALSE(fs::exists(m_dir.file(name))) << name;
@@ -785,11 +723,7 @@ TEST_F(FilesEndToEndTest, TemporariesOfAnotherHostSurviveTheStartAndAnOpen)
         if (path.parent_path() == work) {
             EXPECT_FALSE(fs::exists(path)) << "at the start: " << path;
         }
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     ASSERT_TRUE(tree());
     for (const fs::path& path : gone)
         EXPECT_FALSE(fs::exists(path)) << path;
@@ -816,11 +750,7 @@ TEST_F(FilesEndToEndTest, OpeningAFileFinishesABackupKilledBeforeItsLastRename)
     const std::string copy = bytesOf(staged);
     const std::string previous = bytesOf(m_dir.file("工事.QV1.Bak2"));
     start();
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     ASSERT_TRUE(tree());
     EXPECT_FALSE(fs::exists(staged));
     EXPECT_TRUE(bytesOf(m_dir.file("工事.QV1.Bak1")) == copy) << "generation 1 is not the staged copy";
@@ -1093,11 +1023,7 @@ TEST_F(FilesEndToEndTest, ARepairThatCannotMakeTheFileOpenSaysSoAndLeavesItAsItW
         const std::string before = bytesOf(file);
 
         m_prompter.answer(framework::IDOK); // "…を修復できませんでした。…"
-        {
-            testsupport::ModalDialogs dialogs;
-            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-            run(app::ID_REPAIR_EST);
-        }
+        runOn(app::ID_REPAIR_EST, file);
         ASSERT_FALSE(m_prompter.shown().empty());
         const auto& failed = m_prompter.shown().back();
         EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの修復");
@@ -1143,11 +1069,7 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
     }
     start();
     m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_REPAIR_EST);
-    }
+    runOn(app::ID_REPAIR_EST, file);
     ASSERT_FALSE(m_prompter.shown().empty());
     const auto& done = m_prompter.shown().back();
     EXPECT_EQ(done.caption, "修復処理終了") << done.text;
@@ -1166,11 +1088,7 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
         << done.text;
 
     // And the repaired file opens.
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     EXPECT_TRUE(tree());
 }
 
@@ -1217,11 +1135,7 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
     start();
 
     m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_OPTIMIZE_EST);
-    }
+    runOn(app::ID_OPTIMIZE_EST, file);
     ASSERT_FALSE(m_prompter.shown().empty());
     const auto& failed = m_prompter.shown().back();
     EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
@@ -1231,11 +1145,7 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
     EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
 
     m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_REPAIR_EST);
-    }
+    runOn(app::ID_REPAIR_EST, file);
     const auto& done = m_prompter.shown().back();
     EXPECT_EQ(done.caption, "修復処理終了") << done.text;
     EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
@@ -1245,11 +1155,7 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
         EXPECT_TRUE(db->integrityCheck());
         EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
     }
-    {
-        testsupport::ModalDialogs dialogs;
-        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-        run(app::ID_ESTEDIT);
-    }
+    runOn(app::ID_ESTEDIT, file);
     EXPECT_TRUE(tree());
 }
 
@@ -1270,11 +1176,7 @@ TEST_F(FilesEndToEndTest, TheOptimiseOfATruncatedFileNamesTheFileInJapanese)
         const std::string cut = bytesOf(file);
 
         m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
-        {
-            testsupport::ModalDialogs dialogs;
-            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-            run(app::ID_OPTIMIZE_EST);
-        }
+        runOn(app::ID_OPTIMIZE_EST, file);
         ASSERT_FALSE(m_prompter.shown().empty());
         const auto& failed = m_prompter.shown().back();
         EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");

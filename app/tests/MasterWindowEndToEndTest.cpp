@@ -65,15 +65,7 @@ protected:
         ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1100, 760));
     }
 
-    void run(int id)
-    {
-        QAction* action = m_frame->actions().action(id);
-        ASSERT_TRUE(action) << id;
-        m_frame->actions().updateAll();
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
-    }
+    void run(int id) { RunFrameCommand(m_frame, id); }
 
     // ファイル > 開く: the kind 原本 (the second entry), then the file named in the file dialog.
     void openThroughFileOpen(const fs::path& file)

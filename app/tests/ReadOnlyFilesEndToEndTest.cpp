@@ -9,10 +9,7 @@
 #include "app/Qvxm4WApp.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "app/tests/LaterStart.h"
-#include "data/EditRunner.h"
-#include "data/EstItemData.h"
-#include "data/EstItemSet.h"
-#include "data/EstLineEngine.h"
+#include "app/tests/TypedLine.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
@@ -82,14 +79,7 @@ protected:
         ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1000, 700));
     }
 
-    void run(int id)
-    {
-        QAction* action = m_frame->actions().action(id);
-        ASSERT_TRUE(action) << id;
-        m_frame->actions().updateAll();
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-    }
+    void run(int id) { RunFrameCommand(m_frame, id); }
 
     bool enabled(int id)
     {
@@ -159,37 +149,7 @@ protected:
         return found;
     }
 
-    // One line "name" with quantity q and unit price p as the first line of the top work type, stored
-    // through the engine and the edit runner as the detail view stores a typed line.
-    void enterLine(const std::string& name, int q, int p)
-    {
-        CEstTreeView* view = tree();
-        ASSERT_TRUE(view);
-        const std::string work = view->estDoc()->workPath();
-        const long top = view->model().snapshot().topId;
-        CEstItemSet set(*m_app);
-        set.SetDefaultDBName(work);
-        set.m_strSort = "[UpperID],[Order1],[Order2]";
-        set.Open();
-        estdata::EditRunner runner(*view->engine(), set);
-        ASSERT_TRUE(runner.run({}, [&](AmountDelta*) { view->engine()->EnsureRows(&set, top, 0); }).ok());
-        ASSERT_TRUE(set.FindFirst("[UpperID]=" + std::to_string(top) + " AND [Order1]=0"));
-        CEstItemData line;
-        line.LoadFromSet(&set);
-        line.m_Name1 = name;
-        line.m_Suryo1 = platform::Currency::fromWhole(q);
-        line.m_Tanka1 = platform::Currency::fromWhole(p);
-        ASSERT_TRUE(runner
-                        .run({},
-                             [&](AmountDelta*) {
-                                 AmountDelta delta;
-                                 view->engine()->StoreRow(&set, &line, &delta,
-                                                          CEstLineEngine::Propagate::ToTop);
-                             })
-                        .ok());
-        set.Close();
-        m_app->markModified(work); // the detail view marks its file changed after a commit
-    }
+    void enterLine(const std::string& name, int q, int p) { EnterTopLine(*m_app, tree(), name, q, p); }
 
     static long long linesNamed(const fs::path& file, const std::string& name)
     {
