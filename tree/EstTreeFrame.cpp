@@ -6,6 +6,8 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 
+#include <QMdiArea>
+
 CEstTreeFrame::CEstTreeFrame(estdata::RecordsetHost* records) : m_records(records)
 {
 }
@@ -27,14 +29,16 @@ void CEstTreeFrame::loadPlacement()
     CEstTreeDoc* doc = tree ? tree->estDoc() : nullptr;
     if (!doc || !m_records)
         return;
-    // No saved placement: the default place and the default divider.
+    // The file's row 0 holds the main window's placement on the screen (a save writes it) and the
+    // divider: only the divider is the tree window's. The window itself opens at the area's default
+    // place, as every new window of the area does (maximised where the area shows tabs).
     double ratio = 0;
-    if (const std::optional<platform::WindowPlacement> placement =
-            LoadWindowPlacement(*m_records, doc->workPath(), 0, "", &ratio)) {
-        if (ratio > 0 && ratio < 1)
-            doc->setTreeWidthPercent(ratio * 100.0);
-        ApplyPlacement(*placement, false);
-    }
+    if (LoadWindowPlacement(*m_records, doc->workPath(), 0, "", &ratio) && ratio > 0 && ratio < 1)
+        doc->setTreeWidthPercent(ratio * 100.0);
+    // Shown before the main window is (a file the launcher passes), the area would leave it at its
+    // default size, smaller than the tab it fills.
+    if (QMdiArea* area = mdiArea(); area && area->viewMode() == QMdiArea::TabbedView)
+        setWindowState(windowState() | Qt::WindowMaximized);
     tree->RecalcLayout();
 }
 

@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,11 +58,15 @@ protected:
     MasterWindowTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; }) {}
     ~MasterWindowTest() override { EndTestApp(m_app.get()); }
 
-    void start()
+    // A start of the program with the files the launcher passes; the first start's request to check
+    // the settings is answered.
+    void start(const std::vector<std::string>& files = {})
     {
         m_app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(m_dir, m_prompter, m_printers));
-        m_prompter.answer(framework::IDOK); // the first start's request to check the settings
-        ASSERT_TRUE(m_app->InitInstance({}));
+        if (!m_started)
+            m_prompter.answer(framework::IDOK);
+        m_started = true;
+        ASSERT_TRUE(m_app->InitInstance(files));
         m_frame = m_app->GetMainFrame();
         ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1100, 760));
     }
@@ -98,6 +104,7 @@ protected:
     estdata::FixedPrinterCatalog m_printers;
     std::unique_ptr<app::CQvxm4WApp> m_app;
     app::CMainFrame* m_frame = nullptr;
+    bool m_started = false;
 };
 
 TEST_F(MasterWindowTest, AMasterOpenedWithFileOpenHasATreeWindowOfItsOwnWhoseListsSplit)
@@ -338,6 +345,45 @@ TEST_F(MasterWindowTest, TheRootOffersToCreateInsideItOnly)
     const std::map<std::string, bool> workTypeExpected = {
         {"上に作成", true}, {"下に作成", true}, {"中に作成", true}};
     EXPECT_EQ(onWorkType, workTypeExpected);
+}
+
+// A save stores the main window's place on the screen in the file; a master's tree window opened at
+// the next start takes only the divider from it and fills the tabbed area, as it does when opened
+// with ファイル > 開く.
+TEST_F(MasterWindowTest, AMasterSavedAndOpenedAtTheNextStartFillsTheArea)
+{
+    const fs::path file = m_dir.file("基本.QM2");
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=100\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->move(288, 147); // away from the screen's corner, as a user's window stands
+    openThroughFileOpen(file);
+    Settle([&] { return !windows<CEstTreeFrame>().empty(); });
+    ASSERT_EQ(windows<CEstTreeFrame>().size(), 1u);
+    EXPECT_TRUE(windows<CEstTreeFrame>().front()->isMaximized());
+    const fs::path saved = m_dir.file("保存.QM2");
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, saved); });
+        run(app::ID_FILE_SAVE_AS);
+        Settle([&] { return dialogs.done(); });
+    }
+    run(app::ID_FILE_CLOSE);
+    Settle([&] { return windows<CEstTreeFrame>().empty(); });
+    EndTestApp(m_app.get());
+    m_app.reset();
+
+    start({saved.string()});
+    ASSERT_FALSE(HasFatalFailure());
+    Settle([&] { return !windows<CEstTreeFrame>().empty(); });
+    ASSERT_EQ(windows<CEstTreeFrame>().size(), 1u);
+    CEstTreeFrame* tree = windows<CEstTreeFrame>().front();
+    QMdiArea* area = m_frame->workspace().area();
+    Settle([&] { return tree->isMaximized(); });
+    EXPECT_TRUE(tree->isMaximized());
+    EXPECT_TRUE(area->viewport()->rect().contains(tree->geometry()))
+        << "the window " << testing::PrintToString(tree->geometry()) << " in the area "
+        << testing::PrintToString(area->viewport()->rect());
 }
 
 } // namespace
