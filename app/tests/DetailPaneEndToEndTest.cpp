@@ -450,24 +450,19 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
 
     // Commands run on the pane's view: a line inserted before 養生, then 養生 made a note line.
     menuEntry(QStringLiteral("編集(&E)"), app::ID_SAI_LIST_INS)->trigger();
-    const auto orderOf = [&](const std::string& name) {
+    // A field of the stored line "name".
+    const auto stored = [&](const char* field, const std::string& name) {
         return platform::db::Database::open(m_work)
-            ->queryValue("SELECT Order1 FROM EstItem WHERE ListID = ?1",
+            ->queryValue(std::string("SELECT ") + field + " FROM EstItem WHERE ListID = ?1",
                          {platform::db::Value(static_cast<std::int64_t>(id(name)))})
             ->toInt64();
     };
-    Settle([&] { return orderOf("養生") == 2; });
-    EXPECT_EQ(orderOf("養生"), 2);
+    Settle([&] { return stored("Order1", "養生") == 2; });
+    EXPECT_EQ(stored("Order1", "養生"), 2);
     view->MoveCursor(kNameColumn, 2, 0, true);
     menuEntry(QStringLiteral("特殊(&S)"), app::IDM_FREELINE)->trigger();
-    const auto flagOf = [&](const std::string& name) {
-        return platform::db::Database::open(m_work)
-            ->queryValue("SELECT LineFlag1 FROM EstItem WHERE ListID = ?1",
-                         {platform::db::Value(static_cast<std::int64_t>(id(name)))})
-            ->toInt64();
-    };
-    Settle([&] { return flagOf("養生") == 1; });
-    EXPECT_EQ(flagOf("養生"), 1);
+    Settle([&] { return stored("LineFlag1", "養生") == 1; });
+    EXPECT_EQ(stored("LineFlag1", "養生"), 1);
 
     // The dialogs of find, the rounding run and the paste count open over the pane's view; after a
     // find, the next and previous finds are there too.
