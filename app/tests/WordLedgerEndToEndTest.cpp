@@ -571,10 +571,16 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
     ASSERT_TRUE(QTest::qWaitFor([&] { return units->isAncestorOf(QApplication::focusWidget()); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    testsupport::WaitUntil([&] {
         return frame.masterPane()->isVisible() &&
                frame.masterPane()->isAncestorOf(QApplication::focusWidget());
-    }));
+    });
+    EXPECT_TRUE(frame.masterPane()->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(frame.masterPane()->isAncestorOf(focus))
+        << "the focus is in " << (focus ? focus->metaObject()->className() : "nothing") << " "
+        << (focus ? focus->objectName().toStdString() : "") << " of the window "
+        << (focus ? focus->window()->metaObject()->className() : "");
     exit();
 }
 
