@@ -1246,8 +1246,11 @@ void MainRoadWalk::planUnitLedgerTyping()
     // The ledger's menu from the keyboard, then the entry chosen.
     const auto fromMenu = [this, ledger](const QString& name, const QString& entry,
                                          std::function<bool()> ready) {
+        // The window active first: on a desktop its activation comes later than the command that showed
+        // it, and a menu opened before would close as the activation arrives.
         add(
-            "unit ledger: menu for " + name, [ready] { return ready(); },
+            "unit ledger: menu for " + name,
+            [ready, ledger] { return ready() && ledger()->isActiveWindow(); },
             [ledger] {
                 QListView* list = ledger()->list();
                 list->setFocus();
