@@ -338,6 +338,7 @@ private:
     void runCalculator();
     // MainFrameMessages.cpp
     void onTimer(unsigned id);
+    void bringForwardAtStart(const QWidget* splash);
     void OnInitMenuPopup(QMenu* menu);
     // A cover window leading the route: the File menu holds its print commands before 印刷, and
     // Ctrl+P is its print; otherwise the estimate's.

@@ -78,7 +78,8 @@ void CMainFrame::onTimer(unsigned id)
         }
         m_pDelayedChild = nullptr;
         break;
-    case SplashTimer:
+    case SplashTimer: {
+        const QPointer<QWidget> splash = m_pSplash;
         if (m_pSplash) {
             m_pSplash->hide();
             // A box asked during the start-up may be open over it: the splash goes after the box.
@@ -89,17 +90,27 @@ void CMainFrame::onTimer(unsigned id)
             m_pSplash->deleteLater();
             m_pSplash = nullptr;
         }
-        raise();
-        activateWindow();
+        bringForwardAtStart(splash);
         m_timers.setSingleShot(ForegroundTimer, 500);
         break;
+    }
     case ForegroundTimer:
-        raise();
-        activateWindow();
+        bringForwardAtStart(nullptr);
         break;
     default:
         break;
     }
+}
+
+void CMainFrame::bringForwardAtStart(const QWidget* splash)
+{
+    // In front of other programs' windows once the splash goes; a window of this program that the user
+    // went into meanwhile (a ledger's own window opened in the first moments) keeps the keyboard.
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active != splash)
+        return;
+    raise();
+    activateWindow();
 }
 
 void CMainFrame::ActivateChildDelayed(framework::ChildFrame* child)

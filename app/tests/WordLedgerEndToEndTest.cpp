@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/AppEndDlg.h"
+#include "app/dialogs/SplashDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
@@ -581,6 +582,35 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
         << "the focus is in " << (focus ? focus->metaObject()->className() : "nothing") << " "
         << (focus ? focus->objectName().toStdString() : "") << " of the window "
         << (focus ? focus->window()->metaObject()->className() : "");
+    exit();
+}
+
+// The start-up brings the main window in front of other programs' windows as its splash goes, and once
+// more a moment later; a ledger's window the user opened in the first second keeps the keyboard.
+TEST_F(WordLedgerEndToEnd, ALedgerWindowOpenedAsTheSplashShowsKeepsTheKeyboard)
+{
+    app::CMainFrame& frame = start();
+    const auto splashShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<app::CSplashDlg*>(w))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(splashShown());
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* words = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
+    ASSERT_TRUE(words);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(words));
+    ASSERT_TRUE(splashShown()) << "the ledger came after the splash's second";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splashShown(); }));
+    // The second step comes half a second after the splash went, and shows nothing when it has run:
+    // the stretch is waited for, and the ledger's window must still be the active one after it.
+    QTest::qWait(800);
+    const QWidget* active = QApplication::activeWindow();
+    EXPECT_EQ(active ? active->windowTitle() : QString(), words->windowTitle()) << "the active window";
     exit();
 }
 
