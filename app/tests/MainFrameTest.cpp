@@ -1367,6 +1367,32 @@ TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
     delete frame.data();
 }
 
+// The splash's second is up, and half a second later: the main window comes in front of other
+// programs' windows, but a window of the program that is active meanwhile keeps the keyboard.
+TEST(MainFrameServices, AWindowOfTheProgramActiveWhenTheSplashGoesKeepsTheKeyboard)
+{
+    testsupport::TestServices services;
+    QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
+    frame->show();
+    auto* splash = new app::CSplashDlg(frame);
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    QPointer<QWidget> alive(splash);
+    frame->SetSplashWindow(splash);
+    auto* ledger = new QWidget(frame, Qt::Tool); // a ledger's own window, gone with the main window
+    ledger->setWindowTitle(QStringLiteral("単語台帳"));
+    ledger->show();
+    ledger->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ledger));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000));
+    // The second step shows nothing when it has run: its half second is waited for.
+    QTest::qWait(800);
+    const QWidget* active = QApplication::activeWindow();
+    EXPECT_EQ(active ? active->windowTitle() : QString(), ledger->windowTitle()) << "the active window";
+    delete frame.data();
+}
+
 TEST(MainFrameServices, TheCalculatorSaysWhatItTriedWhenNoneStarts)
 {
     testsupport::TestServices services;

@@ -6,7 +6,6 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/AppEndDlg.h"
-#include "app/dialogs/SplashDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
@@ -536,6 +535,18 @@ TEST_F(WordLedgerEndToEnd, AltAloneGoesToTheMenuBarAndTheReopenedPaneShowsItsWor
     exit();
 }
 
+// Where the keyboard is, for a failure: the widget with the focus and the active window.
+std::string FocusSaid()
+{
+    const auto named = [](const QWidget* w) {
+        return w ? std::string(w->metaObject()->className()) + " \"" + w->objectName().toStdString() +
+                       "\" [" + w->windowTitle().toStdString() + "]"
+                 : std::string("nothing");
+    };
+    return "the focus is in " + named(QApplication::focusWidget()) + ", the active window is " +
+           named(QApplication::activeWindow());
+}
+
 // The ledgers' own windows take the keys they name, whatever widget of theirs has the focus: in the
 // word ledger Alt+T activates the unit ledger; in the unit ledger Alt+S the word ledger and Alt+G the
 // master ledger (its pane in front with the keyboard focus). The main window's own keys for the same ledgers,
@@ -559,7 +570,8 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
     ledgers::CStrDlgList* list = words->list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(1, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return words->isAncestorOf(QApplication::focusWidget()); }));
+    testsupport::WaitUntil([&] { return words->isAncestorOf(QApplication::focusWidget()); });
+    ASSERT_TRUE(words->isAncestorOf(QApplication::focusWidget())) << FocusSaid();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitForWindowActive(units));
 
@@ -577,40 +589,7 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
                frame.masterPane()->isAncestorOf(QApplication::focusWidget());
     });
     EXPECT_TRUE(frame.masterPane()->isVisible());
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(frame.masterPane()->isAncestorOf(focus))
-        << "the focus is in " << (focus ? focus->metaObject()->className() : "nothing") << " "
-        << (focus ? focus->objectName().toStdString() : "") << " of the window "
-        << (focus ? focus->window()->metaObject()->className() : "");
-    exit();
-}
-
-// The start-up brings the main window in front of other programs' windows as its splash goes, and once
-// more a moment later; a ledger's window the user opened in the first second keeps the keyboard.
-TEST_F(WordLedgerEndToEnd, ALedgerWindowOpenedAsTheSplashShowsKeepsTheKeyboard)
-{
-    app::CMainFrame& frame = start();
-    const auto splashShown = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (dynamic_cast<app::CSplashDlg*>(w))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(splashShown());
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    auto* words = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
-    ASSERT_TRUE(words);
-    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(words));
-    ASSERT_TRUE(splashShown()) << "the ledger came after the splash's second";
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !splashShown(); }));
-    // The second step comes half a second after the splash went, and shows nothing when it has run:
-    // the stretch is waited for, and the ledger's window must still be the active one after it.
-    QTest::qWait(800);
-    const QWidget* active = QApplication::activeWindow();
-    EXPECT_EQ(active ? active->windowTitle() : QString(), words->windowTitle()) << "the active window";
+    EXPECT_TRUE(frame.masterPane()->isAncestorOf(QApplication::focusWidget())) << FocusSaid();
     exit();
 }
 
