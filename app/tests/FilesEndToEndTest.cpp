@@ -59,6 +59,20 @@ namespace {
 namespace fs = std::filesystem;
 using platform::db::Database;
 
+// An estimate of n plain lines (行0, 行1, … at quantity 1 and price 100), enough to fill several pages.
+void BuildNumberedLines(const fs::path& file, int n)
+{
+    std::string lines;
+    for (int i = 0; i < n; ++i)
+        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
+    testsupport::BuildEstimate(file, lines);
+}
+
+std::int64_t pageSizeOf(const fs::path& file)
+{
+    return Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+}
+
 class FilesEndToEndTest : public ::testing::Test
 {
 protected:
@@ -795,10 +809,7 @@ TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
                 }
             }
         } else {
-            std::string lines;
-            for (int i = 0; i < 150; ++i)
-                lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
-            testsupport::BuildEstimate(file, lines);
+            BuildNumberedLines(file, 150);
         }
         long long before = 0;
         std::int64_t page = 0;
@@ -859,8 +870,7 @@ TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
 // Damage for the repair tests: the bytes [from, to) of a page (numbered from 1) of file overwritten.
 void overwritePage(const fs::path& file, std::int64_t page, std::int64_t from, std::int64_t to)
 {
-    const std::int64_t pageSize =
-        Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+    const std::int64_t pageSize = pageSizeOf(file);
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>((page - 1) * pageSize + from));
     const std::string junk(static_cast<std::size_t>(std::min(to, pageSize) - from), '\xA5');
@@ -944,10 +954,7 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.table);
         const fs::path file = m_dir.file(c.name);
-        std::string lines;
-        for (int i = 0; i < 150; ++i)
-            lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
-        testsupport::BuildEstimate(file, lines);
+        BuildNumberedLines(file, 150);
         // The page of the table's first rows, from its 3,000th byte on.
         overwritePage(file, firstLeafPage(file, c.table), 3000, 65536);
 
@@ -1049,10 +1056,7 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
 {
     InstallFormDatabase(m_dir.file("data"));
     const fs::path file = m_dir.file("件数.QV1");
-    std::string lines;
-    for (int i = 0; i < 300; ++i)
-        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
-    testsupport::BuildEstimate(file, lines);
+    BuildNumberedLines(file, 300);
     std::int64_t before = 0;
     {
         auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
@@ -1061,8 +1065,7 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
     // The high byte of the cell count of a full page in the middle of the lines.
     const std::int64_t page = firstLeafPage(file, "EstItem", 2);
     {
-        const std::int64_t pageSize =
-            Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+        const std::int64_t pageSize = pageSizeOf(file);
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(static_cast<std::streamoff>((page - 1) * pageSize + 3));
         f.put('\x01');
@@ -1099,10 +1102,7 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
 {
     InstallFormDatabase(m_dir.file("data"));
     const fs::path file = m_dir.file("索引.QV1");
-    std::string lines;
-    for (int i = 0; i < 150; ++i)
-        lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
-    testsupport::BuildEstimate(file, lines);
+    BuildNumberedLines(file, 150);
     std::int64_t rows = 0;
     {
         auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
@@ -1112,8 +1112,7 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
     // entry points to.
     {
         const std::int64_t page = firstLeafPage(file, "EstItem_UpperID_Order1");
-        const std::int64_t pageSize =
-            Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
+        const std::int64_t pageSize = pageSizeOf(file);
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
         const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
         unsigned char pointer[2] = {};
@@ -1168,10 +1167,7 @@ TEST_F(FilesEndToEndTest, TheOptimiseOfATruncatedFileNamesTheFileInJapanese)
     for (const int pages : {1, 8}) {
         SCOPED_TRACE(pages);
         const fs::path file = m_dir.file("trunc" + std::to_string(pages) + ".QV1");
-        std::string lines;
-        for (int i = 0; i < 300; ++i)
-            lines += "L 行" + std::to_string(i) + " q=1 p=100\n";
-        testsupport::BuildEstimate(file, lines);
+        BuildNumberedLines(file, 300);
         fs::resize_file(file, static_cast<std::uintmax_t>(pages) * 4096);
         const std::string cut = bytesOf(file);
 
