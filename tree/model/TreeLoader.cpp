@@ -129,6 +129,13 @@ struct Link
     std::optional<long> upper;
 };
 
+// Orders links by their parent, and a link against a parent id, for the search of a parent's links.
+struct UpperLess
+{
+    bool operator()(const Link& link, const std::optional<long>& upper) const { return link.upper < upper; }
+    bool operator()(const std::optional<long>& upper, const Link& link) const { return upper < link.upper; }
+};
+
 // The walk from the roots of a set of links, as the query of tableLoops walks a table: a link whose
 // parent is NULL or no row (isRow false) is a root, and every link below a reached id is reached. On
 // sorted vectors: a work type's links cost no allocation of their own.
@@ -162,9 +169,10 @@ public:
             if (reached)
                 continue;
             reached = 1;
-            for (const Link& below :
-                 std::ranges::equal_range(m_links, std::optional<long>(id), {}, &Link::upper))
-                pending.push_back(below.id);
+            const auto below =
+                std::equal_range(m_links.begin(), m_links.end(), std::optional<long>(id), UpperLess());
+            for (auto link = below.first; link != below.second; ++link)
+                pending.push_back(link->id);
         }
     }
 
