@@ -388,6 +388,8 @@ private:
     int m_nHelpCtrlId = 0;
     QPointer<framework::ChildFrame> m_pDelayedChild;
     QPointer<QWidget> m_pSplash;
+    QPointer<QObject> m_startInputWatch; // while the start-up's foreground steps are pending
+    bool m_userWentIn = false;           // a key or mouse button pressed in the program meanwhile
     struct Provided
     {
         std::function<void()> run;

@@ -96,6 +96,7 @@ void CMainFrame::onTimer(unsigned id)
     }
     case ForegroundTimer:
         bringForwardAtStart(nullptr);
+        delete m_startInputWatch.data();
         break;
     default:
         break;
@@ -106,8 +107,10 @@ void CMainFrame::bringForwardAtStart(const QWidget* splash)
 {
     // In front of other programs' windows once the splash goes; a window of this program that the user
     // went into meanwhile (a ledger's own window opened in the first moments) keeps the keyboard.
+    // The active window alone does not tell: a window the user's key opened a moment ago becomes active
+    // only once the window system says so, after this step.
     const QWidget* active = QApplication::activeWindow();
-    if (active && active != this && active != splash)
+    if (m_userWentIn || (active && active != this && active != splash))
         return;
     raise();
     activateWindow();
@@ -120,11 +123,47 @@ void CMainFrame::ActivateChildDelayed(framework::ChildFrame* child)
     m_timers.setSingleShot(ActivateChildTimer, std::max(0, m_services.settings.Globals().DropActWindowTimer));
 }
 
+namespace {
+
+// Notes a key or a mouse button the user pressed in any window of the program, other than in a box
+// the start-up asks (the main window comes forward once it is answered).
+class UserInputWatch : public QObject
+{
+public:
+    UserInputWatch(bool& wentIn, QObject* parent) : QObject(parent), m_wentIn(wentIn) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (event->spontaneous() && !QApplication::activeModalWidget())
+                m_wentIn = true;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool& m_wentIn;
+};
+
+} // namespace
+
 void CMainFrame::SetSplashWindow(QWidget* splash)
 {
     delete m_pSplash.data();
     m_pSplash = splash;
     m_timers.setSingleShot(SplashTimer, 1000);
+    if (!m_startInputWatch) {
+        m_userWentIn = false;
+        auto* watch = new UserInputWatch(m_userWentIn, this);
+        qApp->installEventFilter(watch);
+        m_startInputWatch = watch;
+    }
 }
 
 // --- Context help and context menus ---

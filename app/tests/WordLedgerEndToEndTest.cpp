@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/dialogs/AppEndDlg.h"
+#include "app/dialogs/SplashDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
 #include "framework/core/ScriptedPrompter.h"
@@ -590,6 +591,42 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
     });
     EXPECT_TRUE(frame.masterPane()->isVisible());
     EXPECT_TRUE(frame.masterPane()->isAncestorOf(QApplication::focusWidget())) << FocusSaid();
+    exit();
+}
+
+// Alt+S pressed as the splash goes: the word ledger's own window keeps the keyboard. The start-up's
+// steps that bring the main window forward run before the window system has said the ledger is active.
+TEST_F(WordLedgerEndToEnd, ALedgerOpenedAsTheSplashGoesKeepsTheKeyboard)
+{
+    app::CMainFrame& frame = start();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QPointer<QWidget> splash;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<app::CSplashDlg*>(window))
+            splash = dialog;
+    ASSERT_TRUE(splash) << "the splash went during the start";
+    auto* words = frame.findChild<QWidget*>(QStringLiteral("StrDlg"));
+    ASSERT_TRUE(words);
+
+    struct KeyAsItHides : QObject
+    {
+        app::CMainFrame* frame = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && frame) {
+                QTest::keyClick(frame, Qt::Key_S, Qt::AltModifier);
+                frame = nullptr;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    } keyAsItHides;
+    keyAsItHides.frame = &frame;
+    splash->installEventFilter(&keyAsItHides);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash; }, 10000));
+    EXPECT_FALSE(keyAsItHides.frame) << "Alt+S pressed";
+    QTest::qWait(800); // the time of the start-up's second step, half a second after the splash
+    EXPECT_EQ(QApplication::activeWindow(), words) << FocusSaid();
     exit();
 }
 
