@@ -180,6 +180,7 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
         return;
     m_actions.startIdleUpdates(200);
     m_timers.setSingleShot(FocusTimer, 200);
+    watchStartInput();
     m_bCreated = true;
 }
 

@@ -339,6 +339,9 @@ private:
     // MainFrameMessages.cpp
     void onTimer(unsigned id);
     void bringForwardAtStart(const QWidget* splash);
+    // The user's keys and clicks while the start-up's focus and foreground steps are pending.
+    void watchStartInput();
+    void endStartInputWatch();
     void OnInitMenuPopup(QMenu* menu);
     // A cover window leading the route: the File menu holds its print commands before 印刷, and
     // Ctrl+P is its print; otherwise the estimate's.
@@ -388,8 +391,8 @@ private:
     int m_nHelpCtrlId = 0;
     QPointer<framework::ChildFrame> m_pDelayedChild;
     QPointer<QWidget> m_pSplash;
-    QPointer<QObject> m_startInputWatch; // while the start-up's foreground steps are pending
-    bool m_userWentIn = false;           // a key or mouse button pressed in the program meanwhile
+    QPointer<QObject> m_startInputWatch; // while the start-up's focus and foreground steps are pending
+    bool m_userWentIn = false;           // a key or mouse button pressed in the program since its start
     struct Provided
     {
         std::function<void()> run;

@@ -59,70 +59,6 @@ QAction* findAction(QMenu* menu, const framework::CommandActions& actions, int i
 
 // --- Timers ---
 
-void CMainFrame::onTimer(unsigned id)
-{
-    m_timers.killTimer(id);
-    switch (id) {
-    case FocusTimer:
-        // The main window takes the focus once it is up, unless a window the start-up opened inside it
-        // (a list in the pane, an estimate's window) already has it: the user's keys go there.
-        if (!isAncestorOf(QApplication::focusWidget()))
-            setFocus();
-        break;
-    case ActivateChildTimer:
-        raise();
-        activateWindow();
-        if (m_pDelayedChild) {
-            m_workspace.activate(m_pDelayedChild.data());
-            m_pDelayedChild->setFocus();
-        }
-        m_pDelayedChild = nullptr;
-        break;
-    case SplashTimer: {
-        const QPointer<QWidget> splash = m_pSplash;
-        if (m_pSplash) {
-            m_pSplash->hide();
-            // A box asked during the start-up may be open over it: the splash goes after the box.
-            if (QApplication::activeModalWidget()) {
-                m_timers.setSingleShot(SplashTimer, kSplashRetryMs);
-                break;
-            }
-            m_pSplash->deleteLater();
-            m_pSplash = nullptr;
-        }
-        bringForwardAtStart(splash);
-        m_timers.setSingleShot(ForegroundTimer, 500);
-        break;
-    }
-    case ForegroundTimer:
-        bringForwardAtStart(nullptr);
-        delete m_startInputWatch.data();
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainFrame::bringForwardAtStart(const QWidget* splash)
-{
-    // In front of other programs' windows once the splash goes; a window of this program that the user
-    // went into meanwhile (a ledger's own window opened in the first moments) keeps the keyboard.
-    // The active window alone does not tell: a window the user's key opened a moment ago becomes active
-    // only once the window system says so, after this step.
-    const QWidget* active = QApplication::activeWindow();
-    if (m_userWentIn || (active && active != this && active != splash))
-        return;
-    raise();
-    activateWindow();
-}
-
-void CMainFrame::ActivateChildDelayed(framework::ChildFrame* child)
-{
-    m_timers.killTimer(ActivateChildTimer);
-    m_pDelayedChild = child;
-    m_timers.setSingleShot(ActivateChildTimer, std::max(0, m_services.settings.Globals().DropActWindowTimer));
-}
-
 namespace {
 
 // Notes a key or a mouse button the user pressed in any window of the program, other than in a box
@@ -153,17 +89,95 @@ private:
 
 } // namespace
 
+void CMainFrame::onTimer(unsigned id)
+{
+    m_timers.killTimer(id);
+    switch (id) {
+    case FocusTimer:
+        // The main window takes the focus once it is up, unless a window the start-up opened inside it
+        // (a list in the pane, an estimate's window) already has it: the user's keys go there.
+        // A key or click of the user's meanwhile has put the keyboard where it is wanted (Alt+S, the word
+        // ledger's own window; Alt+G from there, the master ledger's pane once this window is active).
+        if (!m_userWentIn && !isAncestorOf(QApplication::focusWidget()))
+            setFocus();
+        endStartInputWatch();
+        break;
+    case ActivateChildTimer:
+        raise();
+        activateWindow();
+        if (m_pDelayedChild) {
+            m_workspace.activate(m_pDelayedChild.data());
+            m_pDelayedChild->setFocus();
+        }
+        m_pDelayedChild = nullptr;
+        break;
+    case SplashTimer: {
+        const QPointer<QWidget> splash = m_pSplash;
+        if (m_pSplash) {
+            m_pSplash->hide();
+            // A box asked during the start-up may be open over it: the splash goes after the box.
+            if (QApplication::activeModalWidget()) {
+                m_timers.setSingleShot(SplashTimer, kSplashRetryMs);
+                break;
+            }
+            m_pSplash->deleteLater();
+            m_pSplash = nullptr;
+        }
+        bringForwardAtStart(splash);
+        m_timers.setSingleShot(ForegroundTimer, 500);
+        break;
+    }
+    case ForegroundTimer:
+        bringForwardAtStart(nullptr);
+        endStartInputWatch();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::bringForwardAtStart(const QWidget* splash)
+{
+    // In front of other programs' windows once the splash goes; a window of this program that the user
+    // went into meanwhile (a ledger's own window opened in the first moments) keeps the keyboard.
+    // The active window alone does not tell: a window the user's key opened a moment ago becomes active
+    // only once the window system says so, after this step.
+    const QWidget* active = QApplication::activeWindow();
+    if (m_userWentIn || (active && active != this && active != splash))
+        return;
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::ActivateChildDelayed(framework::ChildFrame* child)
+{
+    m_timers.killTimer(ActivateChildTimer);
+    m_pDelayedChild = child;
+    m_timers.setSingleShot(ActivateChildTimer, std::max(0, m_services.settings.Globals().DropActWindowTimer));
+}
+
 void CMainFrame::SetSplashWindow(QWidget* splash)
 {
     delete m_pSplash.data();
     m_pSplash = splash;
     m_timers.setSingleShot(SplashTimer, 1000);
-    if (!m_startInputWatch) {
-        m_userWentIn = false;
-        auto* watch = new UserInputWatch(m_userWentIn, this);
-        qApp->installEventFilter(watch);
-        m_startInputWatch = watch;
-    }
+    watchStartInput();
+}
+
+void CMainFrame::watchStartInput()
+{
+    if (m_startInputWatch)
+        return;
+    auto* watch = new UserInputWatch(m_userWentIn, this);
+    qApp->installEventFilter(watch);
+    m_startInputWatch = watch;
+}
+
+void CMainFrame::endStartInputWatch()
+{
+    if (!m_timers.isActive(FocusTimer) && !m_timers.isActive(SplashTimer) &&
+        !m_timers.isActive(ForegroundTimer))
+        delete m_startInputWatch.data();
 }
 
 // --- Context help and context menus ---
