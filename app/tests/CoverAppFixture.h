@@ -19,10 +19,12 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
+#include "widgets/HyosiNewNameDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,6 +162,28 @@ protected:
     CEstTreeView* tree() const
     {
         return dynamic_cast<CEstTreeView*>(m_app->GetMainFrame()->activeTreeView());
+    }
+
+    // A new cover of that name: Enter on "[表紙]", the master 見積書表紙 and the name; its window.
+    cover::CHyosiFrame* makeCover(const QString& name)
+    {
+        m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
+            ChooseLine(dlg, QStringLiteral("見積書表紙"));
+            ClickLater(dlg, 1);
+        });
+        nameNextCover(name);
+        enterOnCoverNode("");
+        waitForDialogs();
+        return coverWindow(name.toStdString());
+    }
+
+    // The name dialog of the next cover made or pasted, answered with that name and OK.
+    void nameNextCover(const QString& name)
+    {
+        m_dialogs.then<CHyosiNewNameDlg>([name](CHyosiNewNameDlg* dlg) {
+            testsupport::CommitInto(dlg->nameField(), name);
+            QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
+        });
     }
 
     // Enter on a node of the tree's "[表紙]": the root itself, or the cover of that name.

@@ -76,21 +76,6 @@ class CoverCommandsEndToEnd : public CoverAppTest
 {
 protected:
     // "[表紙]" with the master 見積書表紙 and the name given: the new cover's window.
-    cover::CHyosiFrame* makeCover(const QString& name)
-    {
-        m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
-            ChooseLine(dlg, QStringLiteral("見積書表紙"));
-            ClickLater(dlg, 1);
-        });
-        m_dialogs.then<CHyosiNewNameDlg>([name](CHyosiNewNameDlg* dlg) {
-            testsupport::CommitInto(dlg->nameField(), name);
-            QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
-        });
-        enterOnCoverNode("");
-        waitForDialogs();
-        return coverWindow(name.toStdString());
-    }
-
     // The commands of the File menu as it opens, in order.
     std::vector<int> fileMenu()
     {

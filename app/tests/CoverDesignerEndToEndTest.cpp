@@ -38,7 +38,6 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
-#include "widgets/HyosiNewNameDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -186,17 +185,7 @@ TEST_F(CoverDesignerEndToEnd, AMasterLaidOutWithTheMouseMakesACoverFilledOnThePa
     ASSERT_EQ(m_app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
     const std::string work = tree()->estDoc()->workPath();
-    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
-        ChooseLine(dlg, QStringLiteral("見積書表紙"));
-        ClickLater(dlg, 1);
-    });
-    m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
-        testsupport::CommitInto(dlg->nameField(), QStringLiteral("工事表紙"));
-        QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
-    });
-    enterOnCoverNode("");
-    waitForDialogs();
-    cover::CHyosiFrame* coverFrame = coverWindow("工事表紙");
+    cover::CHyosiFrame* coverFrame = makeCover(QStringLiteral("工事表紙"));
     ASSERT_NE(coverFrame, nullptr);
     EXPECT_FALSE(coverFrame->showsInputView());
     view = coverFrame->layoutView();

@@ -39,7 +39,6 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
-#include "widgets/HyosiNewNameDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,26 +90,6 @@ protected:
     }
 
     // "[表紙]" with the master 見積書表紙 and the name given: the new cover's window, in front.
-    cover::CHyosiFrame* makeCover(const QString& name)
-    {
-        m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
-            ChooseLine(dlg, QStringLiteral("見積書表紙"));
-            ClickLater(dlg, 1);
-        });
-        nameNextCover(name);
-        enterOnCoverNode("");
-        waitForDialogs();
-        return coverWindow(name.toStdString());
-    }
-
-    void nameNextCover(const QString& name)
-    {
-        m_dialogs.then<CHyosiNewNameDlg>([name](CHyosiNewNameDlg* dlg) {
-            testsupport::CommitInto(dlg->nameField(), name);
-            QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
-        });
-    }
-
     // Ctrl+P in the cover's window: its print dialog, the check before printing (when it asks), and
     // the page; whether the check asked. shown: the dialog's form and paper ("A4 縦 / A4 縦").
     bool printCover(cover::CHyosiFrame* frame, std::string* shown = nullptr)

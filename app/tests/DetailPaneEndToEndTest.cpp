@@ -168,6 +168,14 @@ protected:
         return index;
     }
 
+    // A work type's list opened from the tree with Enter, as a user opens it, once its window exists.
+    CEstView* openList(const std::string& name) const
+    {
+        showTreeAt(id(name));
+        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        return waitForWindow(id(name));
+    }
+
     // Every line of the work copy: names and figures of both sides.
     std::string lines() const
     {
@@ -276,9 +284,7 @@ TEST_F(DetailPaneTest, EveryRoadThatOpensAListShowsTheRememberedCellAndStoresNot
          }},
         {"上の階層 from the list below",
          [&] {
-             showTreeAt(id("足場"));
-             QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-             CEstView* below = waitForWindow(id("足場"));
+             CEstView* below = openList("足場");
              EXPECT_TRUE(below);
              if (!below)
                  return static_cast<CEstView*>(nullptr);
@@ -324,9 +330,7 @@ TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLin
 {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("仮設工事"));
+    CEstView* view = openList("仮設工事");
     ASSERT_TRUE(view);
     const std::string before = lines();
 
@@ -345,9 +349,7 @@ TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLin
     undo->trigger();
     Settle([&] { return lines() == before; });
     EXPECT_EQ(lines(), before);
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    view = waitForWindow(id("仮設工事"));
+    view = openList("仮設工事");
     ASSERT_TRUE(view);
     EXPECT_EQ(view->cursor().line, 2);
     EXPECT_EQ(view->editor()->GetText(), "単管");
@@ -404,9 +406,7 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     start();
     ASSERT_FALSE(HasFatalFailure());
     m_frame->resizeDocks({&pane()}, {1300}, Qt::Horizontal); // the whole line in view
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("仮設工事"));
+    CEstView* view = openList("仮設工事");
     ASSERT_TRUE(view);
     view->MoveCursor(kNameColumn, 1, 0, true); // 養生
     view->editor()->setFocus();
@@ -600,9 +600,7 @@ TEST_F(DetailPaneTest, TheViewInThePaneHasNoMdiChildAndTheTreeComesBackWhenItsWi
     CEstView* view = nullptr;
     for (const char* name : {"仮設工事", "解体工事"}) {
         SCOPED_TRACE(name);
-        showTreeAt(id(name));
-        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-        view = waitForWindow(id(name));
+        view = openList(name);
         ASSERT_TRUE(view);
         // The frame that gave its view to the pane is no MDI child: no window, no tab to close it by.
         EXPECT_TRUE(area->subWindowList().isEmpty());
@@ -627,9 +625,7 @@ TEST_F(DetailPaneTest, ThePaneKeepsTheWidthTheUserGaveIt)
     const int width = pane().width();
     for (const char* name : {"仮設工事", "解体工事", "足場"}) {
         SCOPED_TRACE(name);
-        showTreeAt(id(name));
-        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-        ASSERT_TRUE(waitForWindow(id(name)));
+        ASSERT_TRUE(openList(name));
         EXPECT_EQ(pane().width(), width);
     }
 }
@@ -680,9 +676,7 @@ TEST_F(DetailPaneTest, TheHeaderRowIsPaintedRightOfTheLastColumn)
     start();
     ASSERT_FALSE(HasFatalFailure());
     m_frame->resizeDocks({&pane()}, {1500}, Qt::Horizontal);
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("仮設工事"));
+    CEstView* view = openList("仮設工事");
     ASSERT_TRUE(view);
 
     // Nothing of what was on the screen there before (the tree's header) may show through.
@@ -839,9 +833,7 @@ TEST_F(DetailPaneTest, TheFormulaCalculatorOfTheCalculationMenuAnswersIntoTheCel
     start();
     ASSERT_FALSE(HasFatalFailure());
     m_frame->resizeDocks({&pane()}, {1300}, Qt::Horizontal); // the whole line in view
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("仮設工事"));
+    CEstView* view = openList("仮設工事");
     ASSERT_TRUE(view);
     const int quantityColumn = view->FindColumn(detail::kColQuantity);
     view->MoveCursor(quantityColumn, 1, 0, true); // 養生
@@ -1056,9 +1048,7 @@ TEST_F(DetailPaneTest, TheRateSimulationsOpenedFromAListNameTheEstimate)
     platform::db::Database::open(m_file)->execute("UPDATE EstData SET Code = '00000101', Name = 'WalkC'");
     start();
     ASSERT_FALSE(HasFatalFailure());
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("仮設工事"));
+    CEstView* view = openList("仮設工事");
     ASSERT_TRUE(view);
     view->MoveCursor(kNameColumn, 1, 0, true);
     view->editor()->setFocus();
@@ -1100,9 +1090,7 @@ TEST_F(DetailPaneTest, AResizedPaneShowsTheFirstScrolledColumnFromItsStart)
     start();
     ASSERT_FALSE(HasFatalFailure());
     m_frame->resizeDocks({&pane()}, {520}, Qt::Horizontal);
-    showTreeAt(id("仮設工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("仮設工事"));
+    CEstView* view = openList("仮設工事");
     ASSERT_TRUE(view);
     // The cursor on the line's last cell: the grid scrolls to show it, its right edge at the grid's.
     view->MoveCursor(view->columns().count() - 1, 1, 0, true);
@@ -1226,9 +1214,7 @@ TEST_F(DetailPaneTest, CtrlCInTheDockedWordLedgerCopiesItsWordBesideAList)
 {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    showTreeAt(id("解体工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("解体工事"));
+    CEstView* view = openList("解体工事");
     ASSERT_TRUE(view);
     QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {}, cellPoint(view, kNameColumn, 0));
     auto* ledger = m_frame->wordPane()->findChild<ledgers::CStrDlg*>(QStringLiteral("StrDlgPane"));
@@ -1259,9 +1245,7 @@ TEST_F(DetailPaneTest, PrintFromAListIsOffWhileTheEstimatesPreviewIsOpen)
                                                   " DefFormGrpName = '標準ﾌｫｰﾑ'");
     start();
     ASSERT_FALSE(HasFatalFailure());
-    showTreeAt(id("解体工事"));
-    QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-    CEstView* view = waitForWindow(id("解体工事"));
+    CEstView* view = openList("解体工事");
     ASSERT_TRUE(view);
     QWidget* grid = view->gridArea()->viewport();
     QTest::mouseClick(grid, Qt::LeftButton, {}, cellPoint(view, 0, 0));

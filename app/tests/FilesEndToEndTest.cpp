@@ -73,6 +73,14 @@ std::int64_t pageSizeOf(const fs::path& file)
     return Database::open(file, platform::db::OpenMode::ReadOnly)->queryValue("PRAGMA page_size")->toInt64();
 }
 
+// The lines a file holds: the rows of its EstItem.
+std::int64_t lineCountOf(const fs::path& file)
+{
+    return Database::open(file, platform::db::OpenMode::ReadOnly)
+        ->queryValue("SELECT count(*) FROM EstItem")
+        ->toInt64();
+}
+
 class FilesEndToEndTest : public ::testing::Test
 {
 protected:
@@ -1057,11 +1065,7 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
     InstallFormDatabase(m_dir.file("data"));
     const fs::path file = m_dir.file("件数.QV1");
     BuildNumberedLines(file, 300);
-    std::int64_t before = 0;
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        before = db->queryValue("SELECT count(*) FROM EstItem")->toInt64();
-    }
+    const std::int64_t before = lineCountOf(file);
     // The high byte of the cell count of a full page in the middle of the lines.
     const std::int64_t page = firstLeafPage(file, "EstItem", 2);
     {
@@ -1076,10 +1080,7 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
     ASSERT_FALSE(m_prompter.shown().empty());
     const auto& done = m_prompter.shown().back();
     EXPECT_EQ(done.caption, "修復処理終了") << done.text;
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        EXPECT_LT(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), before);
-    }
+    EXPECT_LT(lineCountOf(file), before);
     const std::size_t at = done.text.find("・明細行 ");
     ASSERT_NE(at, std::string::npos) << done.text;
     const std::string line = done.text.substr(at, done.text.find('\n', at) - at);
@@ -1103,11 +1104,7 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
     InstallFormDatabase(m_dir.file("data"));
     const fs::path file = m_dir.file("索引.QV1");
     BuildNumberedLines(file, 150);
-    std::int64_t rows = 0;
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        rows = db->queryValue("SELECT count(*) FROM EstItem")->toInt64();
-    }
+    const std::int64_t rows = lineCountOf(file);
     // The last byte of the record of a cell in the middle of the index's first page: the row id the
     // entry points to.
     {

@@ -11,7 +11,6 @@
 #include "cover/HyosiEdit.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiInpView.h"
-#include "cover/HyosiSelectDlg.h"
 #include "data/SeedFiles.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstView.h"
@@ -27,7 +26,6 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
-#include "widgets/HyosiNewNameDlg.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -72,25 +70,10 @@ TEST_F(InsertionTargetEndToEnd, TheWindowTheUserWorksInOffersItsFieldAndTheLedge
     EXPECT_EQ(active(), nullptr) << "the tree takes no text";
 
     // A cover, opened from "[表紙]": an MDI child.
-    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
-        ChooseLine(dlg, QStringLiteral("見積書表紙"));
-        ClickLater(dlg, 1);
-    });
-    m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
-        testsupport::CommitInto(dlg->nameField(), QStringLiteral("本社表紙"));
-        QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
-    });
-    enterOnCoverNode("");
-    waitForDialogs();
-    cover::CHyosiInpView* cover = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const services::CWindowMap* e = CoverWindow(m_app->windowMap(), "本社表紙");
-            auto* f = e ? dynamic_cast<cover::CHyosiFrame*>(e->frame.data()) : nullptr;
-            cover = f && f->isVisible() ? f->inputView() : nullptr;
-            return cover != nullptr;
-        },
-        10000));
+    cover::CHyosiFrame* coverFrame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_TRUE(coverFrame);
+    cover::CHyosiInpView* cover = coverFrame->inputView();
+    ASSERT_TRUE(cover);
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     testsupport::FocusField(cover->editor());

@@ -27,7 +27,6 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
-#include "widgets/HyosiNewNameDlg.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -179,18 +178,8 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
     check(&frame(), "the main window with the master ledger's lines");
 
     // A cover window: "[表紙]" with the master 見積書表紙.
-    m_dialogs.then<cover::CHyosiSelectDlg>([](cover::CHyosiSelectDlg* dlg) {
-        ChooseLine(dlg, QStringLiteral("見積書表紙"));
-        ClickLater(dlg, 1);
-    });
-    m_dialogs.then<CHyosiNewNameDlg>([](CHyosiNewNameDlg* dlg) {
-        testsupport::CommitInto(dlg->nameField(), QStringLiteral("本社表紙"));
-        QMetaObject::invokeMethod(dlg->okButton(), "click", Qt::QueuedConnection);
-    });
     frame().treePane().router().execute(app::ID_PANE_SHOW_TREE);
-    enterOnCoverNode("");
-    waitForDialogs();
-    cover::CHyosiFrame* coverFrame = coverWindow("本社表紙");
+    cover::CHyosiFrame* coverFrame = makeCover(QStringLiteral("本社表紙"));
     ASSERT_TRUE(coverFrame);
     check(&frame(), "the main window with a cover window");
 
