@@ -845,11 +845,7 @@ TEST_F(FilesEndToEndTest, RepairCountsTheRowsItLeftOutAndKeepsTheDamagedFile)
         }
 
         m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-        {
-            testsupport::ModalDialogs dialogs;
-            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-            run(c.command);
-        }
+        runOn(c.command, file);
         ASSERT_FALSE(m_prompter.shown().empty());
         const auto& done = m_prompter.shown().back();
         EXPECT_EQ(done.caption, "修復処理終了");
@@ -967,11 +963,7 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
         overwritePage(file, firstLeafPage(file, c.table), 3000, 65536);
 
         m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-        {
-            testsupport::ModalDialogs dialogs;
-            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-            run(c.repair);
-        }
+        runOn(c.repair, file);
         ASSERT_FALSE(m_prompter.shown().empty());
         const auto& done = m_prompter.shown().back();
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
@@ -996,11 +988,7 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
         }
 
         const std::size_t boxes = m_prompter.shown().size();
-        {
-            testsupport::ModalDialogs dialogs;
-            dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
-            run(c.open);
-        }
+        runOn(c.open, file);
         ASSERT_TRUE(tree());
         EXPECT_EQ(m_prompter.shown().size(), boxes); // no "…が開けませんでした。" nor any other note
         if (c.open == app::ID_ESTEDIT) {
