@@ -75,7 +75,6 @@ constexpr const char* kMasterRow = "見積書表紙_B5_横";
 class CoverCommandsEndToEnd : public CoverAppTest
 {
 protected:
-    // "[表紙]" with the master 見積書表紙 and the name given: the new cover's window.
     // The commands of the File menu as it opens, in order.
     std::vector<int> fileMenu()
     {

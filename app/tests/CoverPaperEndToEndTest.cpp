@@ -89,7 +89,6 @@ protected:
         return file;
     }
 
-    // "[表紙]" with the master 見積書表紙 and the name given: the new cover's window, in front.
     // Ctrl+P in the cover's window: its print dialog, the check before printing (when it asks), and
     // the page; whether the check asked. shown: the dialog's form and paper ("A4 縦 / A4 縦").
     bool printCover(cover::CHyosiFrame* frame, std::string* shown = nullptr)
