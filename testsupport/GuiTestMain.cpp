@@ -1,24 +1,31 @@
 // GoogleTest main for window tests: a QApplication on the offscreen platform. A key that two
-// shortcuts share within one reach runs neither of them, and Qt only says so on standard error: that
-// warning fails the test that typed the key.
+// shortcuts share within one reach runs neither of them: Qt sends one of them the shortcut event marked
+// ambiguous, which an action answers with a warning on standard error alone and a QShortcut with its
+// activatedAmbiguously signal alone. That event fails the test that typed the key.
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
-#include <QString>
+#include <QKeySequence>
+#include <QShortcutEvent>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-QtMessageHandler g_qtHandler = nullptr;
-
-void FailOnAmbiguousShortcut(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Sees every shortcut event the application sends, so the ambiguous one reaching a QShortcut too.
+class AmbiguousShortcutGuard : public QObject
 {
-    if (type == QtWarningMsg && message.contains(QLatin1String("Ambiguous shortcut overload")))
-        ADD_FAILURE() << "a key bound twice in one window ran neither command: " << message.toStdString();
-    if (g_qtHandler)
-        g_qtHandler(type, context, message);
-}
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            ADD_FAILURE() << "a key bound twice in one window ran neither command: "
+                          << static_cast<QShortcutEvent*>(event)->key().toString().toStdString()
+                          << " (reached " << receiver->metaObject()->className() << " \""
+                          << receiver->objectName().toStdString() << "\")";
+        return false;
+    }
+};
 
 } // namespace
 
@@ -26,8 +33,9 @@ int main(int argc, char** argv)
 {
     testsupport::TestEnvironment env;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    g_qtHandler = qInstallMessageHandler(FailOnAmbiguousShortcut);
     QApplication app(argc, argv);
+    AmbiguousShortcutGuard guard;
+    app.installEventFilter(&guard);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
