@@ -4,6 +4,7 @@
 #include "launchers/ProgramDocument.h"
 #include "launchers/ShellMessages.h"
 #include "launchers/Spawn.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/TempDir.h"
 
 #include <cerrno>
@@ -233,13 +234,8 @@ TEST_F(LaunchersTest, Qvxm5WOnANewAccountMakesTheBaseFoldersForTheUserAlone)
         {".local/share/applications", 0755},
         {".local/share/mime/packages", 0755},
     };
-    for (const auto& c : cases) {
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat((home / c.folder).c_str(), &st), 0) << c.folder;
-        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.folder;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(testsupport::ModeOf(home / c.folder), testsupport::FileMode{c.mode}) << c.folder;
 }
 
 // Installed with `cmake --install --prefix <p>`: the package's files in <p>/share are seen by the

@@ -7,6 +7,7 @@
 #include "support/Qvxm5SptDlg.h"
 #include "support/SupportTool.h"
 #include "support/model/tests/FakeInstallFiles.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
@@ -199,13 +200,8 @@ TEST_F(SupportDialogTest, InstallsTheMastersFromTheDiscFolderOnceItAppears)
     EXPECT_TRUE(watch.alwaysThere("A.QM2"));
     EXPECT_EQ(readAll(masters / "B.QM2"), "master B");
     EXPECT_FALSE(fs::exists(masters / "C.QM2"));
-    for (const char* name : {"A.QM2", "B.QM2"}) {
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat((masters / name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
-    }
+    for (const char* name : {"A.QM2", "B.QM2"})
+        EXPECT_EQ(testsupport::ModeOf(masters / name), testsupport::FileMode{0644}) << name;
     // The replaced file is in the trash of the test's data folder, with where it came from.
     const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash";
     EXPECT_EQ(readAll(trash / "files/A.QM2"), "old A");
@@ -252,13 +248,8 @@ TEST_F(SupportDialogTest, ReplacingAMasterWorksInAHomeWithoutADataFolder)
     EXPECT_EQ(readAll(trash / "files/A.QM2"), "old A");
     EXPECT_EQ(readAll(trash / "files/B.QM2"), "old B");
     for (const char* folder : {".local", ".local/share", ".local/share/Trash", ".local/share/Trash/files",
-                               ".local/share/Trash/info"}) {
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat((home / folder).c_str(), &st), 0) << folder;
-        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
-    }
+                               ".local/share/Trash/info"})
+        EXPECT_EQ(testsupport::ModeOf(home / folder), testsupport::FileMode{0700}) << folder;
 }
 
 // Masters installed into a folder the user may not write: each failed copy says that the folder cannot
@@ -345,11 +336,8 @@ TEST_F(SupportDialogTest, AnInstalledFileHasTheModeOfANewFileOfTheUser)
         const Umask mask(c.umask);
         prompter.script.answer({IDOK, IDOK});
         click(1003);
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat(dir.file("docs/見積書/現場.QV1").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << c.umask;
+        EXPECT_EQ(testsupport::ModeOf(dir.file("docs/見積書/現場.QV1")), testsupport::FileMode{c.mode})
+            << "umask " << ::testing::PrintToString(testsupport::FileMode{c.umask});
     }
 }
 

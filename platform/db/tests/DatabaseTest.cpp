@@ -4,6 +4,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/RowImage.h"
 #include "platform/db/tests/DbFixture.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/Unprivileged.h"
 
 #include <algorithm>
@@ -351,13 +352,6 @@ TEST_F(DatabaseTest, NewFilesInAPrivateFolderAreTheOwnersAlone)
         mode_t before = ::umask(022);
         ~UsualUmask() { ::umask(before); }
     } usual;
-    const auto modeOf = [](const fs::path& p) {
-        struct stat st
-        {
-        };
-        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-        return st.st_mode & 07777;
-    };
     const fs::path open = dir.file("open");
     const fs::path work = dir.file("work");
     fs::create_directory(open);
@@ -368,14 +362,14 @@ TEST_F(DatabaseTest, NewFilesInAPrivateFolderAreTheOwnersAlone)
         Database::createFromSeed(folder / "seed.QV1", "CREATE TABLE T (A);");
         Database::open(folder / "seed.QV1")->copyTo(folder / "copy.QV1");
     }
-    EXPECT_EQ(modeOf(open / "seed.QV1"), 0644u);
-    EXPECT_EQ(modeOf(open / "copy.QV1"), 0644u);
-    EXPECT_EQ(modeOf(work / "seed.QV1"), 0600u);
-    EXPECT_EQ(modeOf(work / "copy.QV1"), 0600u);
+    EXPECT_EQ(testsupport::ModeOf(open / "seed.QV1"), testsupport::FileMode{0644});
+    EXPECT_EQ(testsupport::ModeOf(open / "copy.QV1"), testsupport::FileMode{0644});
+    EXPECT_EQ(testsupport::ModeOf(work / "seed.QV1"), testsupport::FileMode{0600});
+    EXPECT_EQ(testsupport::ModeOf(work / "copy.QV1"), testsupport::FileMode{0600});
 
     ::chmod((work / "copy.QV1").c_str(), 0640);
     Database::open(work / "seed.QV1")->copyTo(work / "copy.QV1");
-    EXPECT_EQ(modeOf(work / "copy.QV1"), 0640u);
+    EXPECT_EQ(testsupport::ModeOf(work / "copy.QV1"), testsupport::FileMode{0640});
 }
 
 TEST_F(DatabaseTest, SchemaHelpers)

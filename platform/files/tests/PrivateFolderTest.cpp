@@ -2,6 +2,7 @@
 // for them, or (in a shared place) others could have written into them.
 #include "platform/files/PrivateFolder.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/TempDir.h"
 
 #include <fstream>
@@ -17,15 +18,6 @@ using platform::files::makePrivateFile;
 using platform::files::makePrivateFolder;
 
 namespace {
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat st
-    {
-    };
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
 
 // A folder owned by another user: made and handed over when the tests run as root, else one that
 // root owns.
@@ -46,32 +38,32 @@ TEST(PrivateFolder, MakesMissingFoldersPrivateAndTightensOurOwn)
     const fs::path nested = dir.file("a") / "b" / "c";
     ASSERT_TRUE(makePrivateFolder(nested));
     for (const fs::path& p : {dir.file("a"), dir.file("a") / "b", nested})
-        EXPECT_EQ(modeOf(p), 0700u) << p;
+        EXPECT_EQ(testsupport::ModeOf(p), testsupport::FileMode{0700}) << p;
 
     const fs::path loose = dir.file("loose");
     fs::create_directory(loose);
     ::chmod(loose.c_str(), 0755);
     ASSERT_TRUE(makePrivateFolder(loose));
-    EXPECT_EQ(modeOf(loose), 0700u);
+    EXPECT_EQ(testsupport::ModeOf(loose), testsupport::FileMode{0700});
 
     // Writable by others: tightened in the home folder, refused in a shared place.
     const fs::path open = dir.file("open");
     fs::create_directory(open);
     ::chmod(open.c_str(), 0777);
     EXPECT_FALSE(makePrivateFolder(open, LooseFolder::RefuseIfOthersWrote));
-    EXPECT_EQ(modeOf(open), 0777u);
+    EXPECT_EQ(testsupport::ModeOf(open), testsupport::FileMode{0777});
     EXPECT_TRUE(makePrivateFolder(open, LooseFolder::Tighten));
-    EXPECT_EQ(modeOf(open), 0700u);
+    EXPECT_EQ(testsupport::ModeOf(open), testsupport::FileMode{0700});
 }
 
 TEST(PrivateFolder, RefusesFoldersOfOthersLinksAndFiles)
 {
     testsupport::TempDir dir;
     const fs::path foreign = foreignFolder(dir);
-    const mode_t before = modeOf(foreign);
+    const testsupport::FileMode before = testsupport::ModeOf(foreign);
     EXPECT_FALSE(makePrivateFolder(foreign));
     EXPECT_FALSE(makePrivateFolder(foreign, LooseFolder::RefuseIfOthersWrote));
-    EXPECT_EQ(modeOf(foreign), before);
+    EXPECT_EQ(testsupport::ModeOf(foreign), before);
 
     const fs::path target = dir.file("target");
     fs::create_directory(target);
@@ -90,12 +82,12 @@ TEST(PrivateFolder, MakesFilesPrivate)
     std::ofstream(file) << "x";
     ::chmod(file.c_str(), 0644);
     EXPECT_TRUE(makePrivateFile(file));
-    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(testsupport::ModeOf(file), testsupport::FileMode{0600});
 
     fs::create_symlink(file, dir.file("link.db"));
     ::chmod(file.c_str(), 0644);
     EXPECT_FALSE(makePrivateFile(dir.file("link.db")));
-    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_EQ(testsupport::ModeOf(file), testsupport::FileMode{0644});
     EXPECT_FALSE(makePrivateFile(dir.file("missing.db")));
 }
 
@@ -114,8 +106,8 @@ TEST(PrivateFolder, MakesTheFilesOfAFolderPrivate)
     fs::create_symlink(dir.file("a.QV1"), dir.file("link.QV1"));
     EXPECT_EQ(platform::files::makeFilesPrivate(dir.path()), 2);
     for (const char* name : {"a.QV1", "RestData.mdb", "b.QV1"})
-        EXPECT_EQ(modeOf(dir.file(name)), 0600u) << name;
-    EXPECT_EQ(modeOf(dir.file("sub")), 0755u);
+        EXPECT_EQ(testsupport::ModeOf(dir.file(name)), testsupport::FileMode{0600}) << name;
+    EXPECT_EQ(testsupport::ModeOf(dir.file("sub")), testsupport::FileMode{0755});
 
     EXPECT_FALSE(platform::files::isPrivateFolder(dir.file("sub")));
     ::chmod(dir.file("sub").c_str(), 0700);
@@ -150,13 +142,15 @@ TEST(UserFolders, TheMissingBaseFolderIsMadeForTheUserAloneAndTheRestAsUsual)
         EXPECT_TRUE(platform::files::makeFolderIn(base, home / c.folder));
         for (fs::path p = home / c.folder; p != home; p = p.parent_path()) {
             const std::string relative = fs::relative(p, home).string();
-            EXPECT_EQ(modeOf(p), c.madePrivate.count(relative) ? 0700u : 0755u) << relative;
+            EXPECT_EQ(testsupport::ModeOf(p), c.madePrivate.count(relative) ? testsupport::FileMode{0700}
+                                                                            : testsupport::FileMode{0755})
+                << relative;
         }
     }
-    EXPECT_EQ(modeOf(home), 0755u);
+    EXPECT_EQ(testsupport::ModeOf(home), testsupport::FileMode{0755});
     EXPECT_TRUE(platform::files::makeUserFolders(home / ".local/share/Trash/files"));
-    EXPECT_EQ(modeOf(home / ".local/share/Trash"), 0700u);
-    EXPECT_EQ(modeOf(home / ".local/share/Trash/files"), 0700u);
+    EXPECT_EQ(testsupport::ModeOf(home / ".local/share/Trash"), testsupport::FileMode{0700});
+    EXPECT_EQ(testsupport::ModeOf(home / ".local/share/Trash/files"), testsupport::FileMode{0700});
     std::ofstream(dir.file("file")) << "x";
     EXPECT_FALSE(platform::files::makeUserFolders(dir.file("file/below")));
     EXPECT_FALSE(platform::files::makeFolderIn(dir.file("file"), dir.file("file/below")));

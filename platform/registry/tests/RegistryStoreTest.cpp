@@ -2,6 +2,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/registry/RegName.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/TempDir.h"
 
 #include <cstdlib>
@@ -33,15 +34,6 @@ TEST(RegistryStore, DefaultFolderFollowsXdgConfigHome)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(config) / "Norvane" / "registry-hkcu.db"));
 }
 
-mode_t modeOf(const std::filesystem::path& path)
-{
-    struct stat st
-    {
-    };
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
 TEST(RegistryStore, OnlyItsOwnerCanReadTheStore)
 {
     // The profile holds the start-up password's hash and the protected PDF passwords.
@@ -52,19 +44,19 @@ TEST(RegistryStore, OnlyItsOwnerCanReadTheStore)
         RegistryStore store(folder);
         RegistryStore::Transaction transaction(store, RegRoot::CurrentUser);
         ASSERT_TRUE(store.setString(RegKey(RegRoot::CurrentUser, "Software\\X"), "hash", "secret"));
-        EXPECT_EQ(modeOf(hkcu.string() + "-journal"), 0600u);
+        EXPECT_EQ(testsupport::ModeOf(hkcu.string() + "-journal"), testsupport::FileMode{0600});
         ASSERT_TRUE(transaction.commit());
     }
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(hkcu), 0600u);
+    EXPECT_EQ(testsupport::ModeOf(folder), testsupport::FileMode{0700});
+    EXPECT_EQ(testsupport::ModeOf(hkcu), testsupport::FileMode{0600});
 
     // A store made by an older version is tightened when it is opened.
     ::chmod(folder.c_str(), 0755);
     ::chmod(hkcu.c_str(), 0644);
     RegistryStore again(folder);
     EXPECT_TRUE(again.isAvailable(RegRoot::CurrentUser));
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(hkcu), 0600u);
+    EXPECT_EQ(testsupport::ModeOf(folder), testsupport::FileMode{0700});
+    EXPECT_EQ(testsupport::ModeOf(hkcu), testsupport::FileMode{0600});
 }
 
 TEST(RegistryStore, ValuesKeepTypeAndBytesAndSurviveReopen)

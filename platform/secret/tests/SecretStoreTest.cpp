@@ -1,5 +1,6 @@
 #include "platform/secret/SecretStore.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,12 @@ TEST(SecretStore, ProtectsAndRestoresWithAPrivateKeyFile)
         EXPECT_EQ(store.unprotect(*text), plain);
         EXPECT_NE(store.protect(plain), text) << "a fresh nonce every time";
     }
-    struct stat st
-    {
-    };
-    ASSERT_EQ(::stat(store.keyFile().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(dir.file("sub").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(testsupport::ModeOf(store.keyFile()), testsupport::FileMode{0600});
+    EXPECT_EQ(testsupport::ModeOf(dir.file("sub")), testsupport::FileMode{0700});
     // A key folder made by an older version is tightened at the next use.
     ::chmod(dir.file("sub").c_str(), 0755);
     EXPECT_TRUE(SecretStore(store.keyFile()).unprotect(*store.protect("x")));
-    ASSERT_EQ(::stat(dir.file("sub").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(testsupport::ModeOf(dir.file("sub")), testsupport::FileMode{0700});
     // Another instance on the same key file reads the values of the first.
     EXPECT_EQ(SecretStore(store.keyFile()).unprotect(*store.protect("abc")), "abc");
 }

@@ -1,6 +1,7 @@
 // Checked copies and the trash.
 #include "platform/shell/FileOperations.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/TempDir.h"
 
 #include <cstdlib>
@@ -139,12 +140,6 @@ TEST(FileOperations, TheTrashIsMadeInAHomeWithoutADataFolder)
     std::filesystem::create_directory(home);
     const std::string before = std::getenv("XDG_DATA_HOME");
     ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    const auto mode = [](const std::filesystem::path& p) {
-        struct stat st
-        {
-        };
-        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
-    };
 
     const auto src = dir.file("a.QM2");
     const auto dst = dir.file("b.QM2");
@@ -157,7 +152,7 @@ TEST(FileOperations, TheTrashIsMadeInAHomeWithoutADataFolder)
     EXPECT_TRUE(std::filesystem::exists(trash / "info/b.QM2.trashinfo"));
     for (const char* folder : {".local", ".local/share", ".local/share/Trash", ".local/share/Trash/files",
                                ".local/share/Trash/info"})
-        EXPECT_EQ(mode(home / folder), 0700u) << folder;
+        EXPECT_EQ(testsupport::ModeOf(home / folder), testsupport::FileMode{0700}) << folder;
 
     std::filesystem::remove_all(home / ".local");
     const auto moved = dir.file("c.QM2");
@@ -165,7 +160,7 @@ TEST(FileOperations, TheTrashIsMadeInAHomeWithoutADataFolder)
     EXPECT_TRUE(platform::shell::moveToTrash(moved));
     EXPECT_FALSE(std::filesystem::exists(moved));
     EXPECT_EQ(contents(trash / "files/c.QM2"), "c");
-    EXPECT_EQ(mode(home / ".local/share"), 0700u);
+    EXPECT_EQ(testsupport::ModeOf(home / ".local/share"), testsupport::FileMode{0700});
     ::setenv("XDG_DATA_HOME", before.c_str(), 1);
 }
 
