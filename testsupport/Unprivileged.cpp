@@ -1,5 +1,7 @@
 #include "testsupport/Unprivileged.h"
 
+#include "testsupport/ProgramFolder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +9,12 @@
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <pwd.h>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -21,6 +27,8 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kFolderVar = "QVX_UNPRIVILEGED_FOLDER";
+// What the parent put where the child can read it: lines of "original<TAB>copy".
+constexpr const char* kStagedVar = "QVX_UNPRIVILEGED_STAGED";
 constexpr const char* kUser = "nobody";
 constexpr const char* kStartedMark = ".child-started";
 
@@ -42,7 +50,167 @@ std::string CurrentTestName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+// Whether a user other than root's owner and group reaches a path: every folder above it lets others
+// through, and others may read it (and go through it, for a folder). A path that does not exist is
+// reachable: there is nothing of it to hand over.
+bool OpenToOthers(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::canonical(path, ec);
+    if (ec)
+        return true;
+    struct stat st
+    {
+    };
+    for (std::filesystem::path up = full.parent_path();; up = up.parent_path()) {
+        if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            return false;
+        if (up == up.root_path())
+            break;
+    }
+    if (::stat(full.c_str(), &st) != 0 || (st.st_mode & S_IROTH) == 0)
+        return false;
+    return !S_ISDIR(st.st_mode) || (st.st_mode & S_IXOTH) != 0;
+}
+
+// A hard link where the two paths share a file system (the file's own mode then holds for the link),
+// else a copy keeping the mode; a folder is made again with its files handed over the same way.
+void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (std::filesystem::is_directory(from)) {
+        std::filesystem::create_directories(to);
+        std::filesystem::permissions(to, std::filesystem::perms(0755));
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            LinkOrCopy(entry.path(), to / entry.path().filename());
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec)
+        std::filesystem::copy_file(from, to);
+}
+
+// The place the unprivileged child is run from when it cannot reach what it needs of the build: a
+// folder of root's that every user may read, made at the first run of a child in this test process and
+// removed with the process. It holds the test program under bin/, the shared libraries of the build
+// that the program loaded under lib/ (the child finds them through LD_LIBRARY_PATH), and further files
+// and folders under files/, each listed for the child with the path it stands for.
+class Stage
+{
+public:
+    static Stage& instance()
+    {
+        static Stage stage;
+        return stage;
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // The path the child is to use for `original`: itself where the child reaches it, else its link or
+    // copy in the stage.
+    std::filesystem::path place(const std::filesystem::path& original, const std::string& under)
+    {
+        if (OpenToOthers(original))
+            return original;
+        if (const auto known = m_placed.find(original.string()); known != m_placed.end())
+            return known->second;
+        std::filesystem::path copy = folder() / under;
+        std::filesystem::create_directories(copy);
+        std::filesystem::permissions(copy, std::filesystem::perms(0755));
+        if (under == "files") { // two files of one name stay apart
+            copy /= std::to_string(m_placed.size());
+            std::filesystem::create_directory(copy);
+            std::filesystem::permissions(copy, std::filesystem::perms(0755));
+        }
+        copy /= original.filename();
+        LinkOrCopy(original, copy);
+        m_placed.emplace(original.string(), copy.string());
+        return copy;
+    }
+
+    // The shared libraries of the build that this program loaded, placed where the child finds them;
+    // the folder to name in LD_LIBRARY_PATH, or empty where none had to move.
+    std::filesystem::path placeLoadedLibraries()
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::set<std::string> loaded;
+        for (std::string line; std::getline(maps, line);) {
+            const auto slash = line.find('/');
+            if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+                continue;
+            loaded.insert(line.substr(slash));
+        }
+        std::filesystem::path libraries;
+        for (const std::string& library : loaded) {
+            const std::filesystem::path placed = place(library, "lib");
+            if (placed != library)
+                libraries = placed.parent_path();
+        }
+        return libraries;
+    }
+
+    // Lines of "original<TAB>copy" for the child.
+    std::string table() const
+    {
+        std::string text;
+        for (const auto& [original, copy] : m_placed)
+            text += original + '\t' + copy + '\n';
+        return text;
+    }
+
+private:
+    Stage() = default;
+    ~Stage()
+    {
+        if (!m_folder.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_folder, ec);
+        }
+    }
+
+    const std::filesystem::path& folder()
+    {
+        if (m_folder.empty()) {
+            m_folder = MakeTempFolder();
+            std::filesystem::permissions(m_folder, std::filesystem::perms(0755));
+        }
+        return m_folder;
+    }
+
+    std::filesystem::path m_folder;
+    std::map<std::string, std::string> m_placed;
+};
+
+// A sanitizer's options with the suppression files it names placed where the child reads them.
+std::string WithPlacedSuppressions(const std::string& options)
+{
+    std::string result;
+    std::istringstream in(options);
+    for (std::string option; std::getline(in, option, ':');) {
+        constexpr std::string_view key = "suppressions=";
+        if (option.rfind(key, 0) == 0)
+            option = std::string(key) + Stage::instance().place(option.substr(key.size()), "files").string();
+        result += (result.empty() ? "" : ":") + option;
+    }
+    return result;
+}
+
 } // namespace
+
+std::filesystem::path BuildProgramFolder()
+{
+    const std::filesystem::path built = QVX_BUILD_PROGRAM_FOLDER;
+    const char* table = std::getenv(kStagedVar);
+    if (!table)
+        return built;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos && line.substr(0, tab) == built.string())
+            return line.substr(tab + 1);
+    }
+    return built;
+}
 
 UnprivilegedRun::UnprivilegedRun()
 {
@@ -98,28 +266,54 @@ void UnprivilegedRun::runChild()
         return;
     }
 
+    // What the child needs of folders closed to it is placed where it can read it (class Stage).
+    std::filesystem::path program;
+    std::filesystem::path libraries;
+    std::map<std::string, std::string> changed; // variables the child gets otherwise than the parent
+    try {
+        Stage& stage = Stage::instance();
+        program = stage.place(self, "bin");
+        libraries = stage.placeLoadedLibraries();
+        stage.place(QVX_BUILD_PROGRAM_FOLDER, "files");
+        for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* options = std::getenv(sanitizer))
+                changed[sanitizer] = WithPlacedSuppressions(options);
+        if (!libraries.empty()) {
+            const char* path = std::getenv("LD_LIBRARY_PATH");
+            changed["LD_LIBRARY_PATH"] = libraries.string() + (path && *path ? ":" + std::string(path) : "");
+        }
+        if (const std::string table = stage.table(); !table.empty())
+            changed[kStagedVar] = table;
+    } catch (const std::filesystem::filesystem_error& e) {
+        ADD_FAILURE() << "cannot place the test program where the user " << kUser
+                      << " can run it: " << e.what();
+        return;
+    }
+    changed[kFolderVar] = m_folder.string();
+
     // Everything the child needs is made before the fork: between fork and exec only system calls.
     const std::string filter = "--gtest_filter=" + test;
-    std::vector<std::string> args = {self.string(), filter, "--gtest_also_run_disabled_tests",
+    std::vector<std::string> args = {program.string(), filter, "--gtest_also_run_disabled_tests",
                                      "--gtest_color=no"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env;
-    const std::string prefix = std::string(kFolderVar) + "=";
     // Not the parent's report file or shard: the child runs its one test and only prints its result.
     const auto inherited = [&](const char* e) {
-        for (const char* name : {kFolderVar, "GTEST_OUTPUT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
-                                 "GTEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE"})
-            if (std::strncmp(e, name, std::strlen(name)) == 0 && e[std::strlen(name)] == '=')
+        const std::string_view name(e, std::strcspn(e, "="));
+        for (const char* dropped : {"GTEST_OUTPUT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                    "GTEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE"})
+            if (name == dropped)
                 return false;
-        return true;
+        return changed.count(std::string(name)) == 0;
     };
     for (char** e = environ; *e; ++e)
         if (inherited(*e))
             env.emplace_back(*e);
-    env.push_back(prefix + m_folder.string());
+    for (const auto& [name, value] : changed)
+        env.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
@@ -152,8 +346,7 @@ void UnprivilegedRun::runChild()
     if (WIFEXITED(status) && WEXITSTATUS(status) == 125) {
         ADD_FAILURE() << "could not drop to the user " << kUser << " to run " << test;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        ADD_FAILURE() << "the user " << kUser << " cannot run " << self
-                      << " (the build folder must be readable by every user)";
+        ADD_FAILURE() << "the user " << kUser << " cannot run " << program;
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         ADD_FAILURE() << test << " failed as the user " << kUser << " ("
                       << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))

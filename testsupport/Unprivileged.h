@@ -14,12 +14,20 @@
 //     }
 //
 // Run by an ordinary user the body runs at once in the test's own process; a case that needs a file
-// of another user (only root can make one) skips itself there with needsAnotherUser().
+// of another user (only root can make one) says it is left out there, with GTEST_SKIP() where
+// canHaveAnotherUsersFiles() is false.
+//
+// The child may not reach the build folder (one of mode 0700, or one in root's home): its parent then
+// runs it from a folder every user may read, holding links to (or copies of) the test program, the
+// program's own shared libraries, the sanitizers' suppression files and the build's program folder.
 #pragma once
 
 #include <filesystem>
 
 namespace testsupport {
+
+// Why a case that needs a file of another user is left out of a run by an ordinary user.
+inline constexpr const char* kNoFileOfAnotherUser = "only root can give the test a file of another user";
 
 class UnprivilegedRun
 {

@@ -18,6 +18,7 @@
 #include "services/WindowMap.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -88,7 +89,7 @@ protected:
         // With the ledgers: a first start that finds the key tables, as a new user's does; it makes
         // every shared database (the ledgers' too) and shows the ledgers' panes.
         if (m_withLedgers)
-            env.paths.programFolder = QVX_KEY_TABLE_DIR;
+            env.paths.programFolder = testsupport::BuildProgramFolder();
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         if (!m_withLedgers)
             m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);

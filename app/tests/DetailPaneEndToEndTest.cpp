@@ -33,6 +33,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
 #include "testsupport/PopupMenus.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tools/KakeSimDlg.h"
@@ -118,7 +119,7 @@ protected:
     void start()
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(m_app->InitInstance({m_file}));
@@ -661,7 +662,7 @@ TEST_F(DetailPaneTest, ANarrowPaneKeepsItsWidthOverClosingTheFileAndTheNextStart
     EndTestApp(m_app.get());
     m_app.reset();
     app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    env.paths.programFolder = testsupport::BuildProgramFolder();
     m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     ASSERT_TRUE(m_app->InitInstance({m_file}));
     m_frame = m_app->GetMainFrame();

@@ -24,6 +24,7 @@
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -79,7 +80,7 @@ TEST(DetailWindowEndToEnd, AQuantityTypedIntoTheGridReachesTheTreeAndTheSavedFil
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
 
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    env.paths.programFolder = testsupport::BuildProgramFolder();
     auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));

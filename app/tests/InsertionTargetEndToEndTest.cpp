@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "services/InsertionTarget.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -43,7 +44,7 @@ protected:
     void startWith(const std::string& file)
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_app->profile().WriteProfileInt("SYSTEMDATA", "Init", 1);
         m_app->profile().WriteProfileInt("SYSTEMDATA", "ShowToolTip", 0);

@@ -33,6 +33,7 @@
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -683,7 +684,7 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
                                                 " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
 
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    env.paths.programFolder = testsupport::BuildProgramFolder();
     auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
     ASSERT_TRUE(app->InitInstance({file}));

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
@@ -225,7 +226,7 @@ TEST_F(ReadOnlyFilesTest, AFileMadeReadOnlyOpensReadOnlyAfterTheQuestionAndSaves
         EXPECT_EQ(doc->savedPath(), copy.string());
         EXPECT_FALSE(doc->IsReadOnly());
         EXPECT_EQ(bytesOf(file), before);
-        EXPECT_EQ(statOf(file).st_mode & 0777, 0444u);
+        EXPECT_EQ(testsupport::ModeOf(file), testsupport::FileMode{0444});
 
         run(app::ID_FILE_CLOSE);
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }));
@@ -330,7 +331,7 @@ TEST_F(ReadOnlyFilesTest, AnotherUsersFileOpensReadOnlyAndIsNeverWrittenOver)
         return;
     }
     if (!user.canHaveAnotherUsersFiles())
-        GTEST_SKIP() << "only root can give the test a file of another user";
+        GTEST_SKIP() << testsupport::kNoFileOfAnotherUser;
     ASSERT_NE(::geteuid(), 0u);
     start();
     ASSERT_FALSE(HasFatalFailure());

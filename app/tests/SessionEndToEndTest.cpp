@@ -23,6 +23,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -62,7 +63,7 @@ protected:
     app::CMainFrame& start(std::vector<std::string> args = {})
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         env.confirmExit = {};
         env.startInstance = [this](const std::string& argument) {
             m_started.push_back(argument);

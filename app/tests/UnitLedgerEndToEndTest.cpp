@@ -24,6 +24,7 @@
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -76,7 +77,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
 
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         prompter.answer(framework::IDOK); // the first start's request to check the settings
         ASSERT_TRUE(app->InitInstance({file}));
@@ -189,7 +190,7 @@ TEST(UnitLedgerEndToEnd, TheTopLevelWindowLeftOpenComesBackWithTheLastRunsWindow
     bool first = true;
     const auto start = [&](std::vector<std::string> args) -> app::CMainFrame& {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         env.confirmExit = {}; // the real exit dialog
         app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         if (first)
@@ -257,7 +258,7 @@ TEST(UnitLedgerEndToEnd, ALedgerFileDeletedWhileTheProgramRunsIsMadeAgainWhenThe
     estdata::FixedPrinterCatalog printers;
     const auto start = [&] {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         return std::make_unique<app::CQvxm4WApp>(std::move(env));
     };
     {

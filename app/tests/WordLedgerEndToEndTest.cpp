@@ -24,6 +24,7 @@
 #include "platform/text/Format.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PopupMenus.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/Waiting.h"
@@ -98,7 +99,7 @@ protected:
     app::CMainFrame& start(const std::function<void(platform::Profile&)>& beforeStart = {})
     {
         app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        env.paths.programFolder = QVX_KEY_TABLE_DIR;
+        env.paths.programFolder = testsupport::BuildProgramFolder();
         env.confirmExit = {};
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         if (beforeStart)

@@ -16,6 +16,7 @@
 #include "platform/text/Format.h"
 #include "settings/AppPaths.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -91,7 +92,7 @@ TEST(WorkFolderEndToEnd, TheFolderAndEveryFileInItAreTheUsersAlone)
     fs::permissions(file, fs::perms(0644));
 
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
-    env.paths.programFolder = QVX_KEY_TABLE_DIR;
+    env.paths.programFolder = testsupport::BuildProgramFolder();
     env.paths.workFolder = work;
     auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer(framework::IDOK); // the first start's request to check the settings

@@ -17,6 +17,7 @@
 #include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/PopupMenus.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TestServices.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ protected:
     // estimate: the test kit's text; fileName: the estimate's name in the test's folder.
     DetailWindowFixture(const char* estimate, const char* fileName)
     {
-        m_ts.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_ts.paths.programFolder = testsupport::BuildProgramFolder();
         m_ts.templates.add(std::make_unique<framework::DocTemplate>(
             detail::kDetailTemplateName, detail::DetailTemplateParts(m_ts.services(), false), m_ts.prompter,
             &m_workspace));

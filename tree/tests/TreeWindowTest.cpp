@@ -19,6 +19,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/Mouse.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -70,7 +71,7 @@ protected:
     {
         testsupport::BuildEstimate(m_user, kEstimate);
         testsupport::BuildEstimate(m_work, kEstimate);
-        m_services.paths.programFolder = QVX_KEY_TABLE_DIR;
+        m_services.paths.programFolder = testsupport::BuildProgramFolder();
         framework::DocTemplate::Parts detail = detail::DetailTemplateParts(m_services.services(), false);
         detail.document = [this, real = detail.document]() -> std::unique_ptr<framework::Document> {
             if (m_failDetail)

@@ -3,6 +3,7 @@
 #include "detail/model/ColumnModel.h"
 #include "detail/model/KeyMoveData.h"
 #include "detail/model/KeyTableSource.h"
+#include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 
 #include <fstream>
@@ -46,7 +47,7 @@ TEST(KeyTable, GeneratedFilesAreTheSourceReadBack)
         KeyMoveData table;
         settings::FileErrorCause cause = settings::FileErrorCause::None;
         std::string path;
-        ASSERT_TRUE(table.Load(QVX_KEY_TABLE_DIR, prefix, 2, 1, &cause, &path)) << path;
+        ASSERT_TRUE(table.Load(testsupport::BuildProgramFolder(), prefix, 2, 1, &cause, &path)) << path;
         EXPECT_EQ(std::filesystem::path(path).filename(), std::string(prefix) + "21.VXK");
         EXPECT_EQ(table.blocks, outputs[0].table.blocks) << prefix;
         EXPECT_EQ(readFile(path), KeyTableSource::Serialize(outputs[0])) << prefix;
@@ -74,7 +75,7 @@ TEST(KeyTable, MovesOfEveryKindOfView)
 {
     KeyMoveData table;
     settings::FileErrorCause cause{};
-    ASSERT_TRUE(table.Load(QVX_KEY_TABLE_DIR, "ESTKEYDT", 2, 1, &cause, nullptr));
+    ASSERT_TRUE(table.Load(testsupport::BuildProgramFolder(), "ESTKEYDT", 2, 1, &cause, nullptr));
     constexpr int Tab = 9, Enter = 13, Up = 38, Down = 40, Left = 37, Right = 39, Home = 36, End = 35;
     constexpr int none = KeyMoveData::kModNone, shift = KeyMoveData::kModShift, ctrl = KeyMoveData::kModCtrl,
                   alt = KeyMoveData::kModAlt;

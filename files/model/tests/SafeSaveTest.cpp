@@ -107,6 +107,8 @@ TEST(SafeSave, AFileTheUserMayNotWriteIsNeverReplaced)
     EXPECT_FALSE(files::IsReadOnlyFile(user.folder() / "missing.QV1"));
     EXPECT_TRUE(files::SaveDatabaseCopy(*work, mine).ok);
     EXPECT_EQ(versionOf(mine), "new");
+    if (!user.canHaveAnotherUsersFiles())
+        GTEST_SKIP() << testsupport::kNoFileOfAnotherUser;
 }
 
 // The totals' copies that editing leaves at 0 are written into the work copy before it is copied, so the

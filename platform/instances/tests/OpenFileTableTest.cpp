@@ -175,17 +175,19 @@ TEST_F(OpenFileTableTest, TheSharedTemporaryFolderIsUsedOnlyWhenItIsPrivate)
     EXPECT_EQ(OpenFileTable::defaultFile(fallback), shared / "open-estimates");
     EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms::owner_all);
 
-    // Another user's folder, one anybody may write into, or a link: the private folder instead.
+    // One anybody may write into, a link, or another user's folder: the private folder instead.
     ::chmod(shared.c_str(), 0777);
     EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
     EXPECT_EQ(std::filesystem::status(fallback).permissions(), std::filesystem::perms::owner_all);
-    if (::geteuid() == 0) {
-        ::chmod(shared.c_str(), 0700);
-        ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
-    }
     std::filesystem::remove(shared);
     std::filesystem::create_directory_symlink(fallback, shared);
+    EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
+    std::filesystem::remove(shared);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the test a folder of another user";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 0700);
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
     EXPECT_EQ(OpenFileTable::defaultFile(fallback), fallback / "open-estimates");
 }
 
