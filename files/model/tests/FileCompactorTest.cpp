@@ -2,8 +2,11 @@
 #include "files/model/FileCompactor.h"
 
 #include "platform/db/Database.h"
+#include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/FakeEngineHost.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
 #include <fstream>
@@ -238,21 +241,40 @@ TEST(FileCompactor, ACopyThatFailsItsCheckIsMadeTableByTableByARepair)
     EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), 151);
 }
 
+// A file that lost its header row, its top line and the tree's top row: the repair makes the three
+// again and tells them, with the totals computed from the lines; where the lines' figures cannot be
+// computed (an overflow) the top line's total is left to the open.
 TEST(FileCompactor, WhatARepairMadeAgainIsTold)
 {
-    files::CompactOutcome out;
-    EXPECT_EQ(files::RebuiltRowsText(out), "");
-    out.rebuilt = {files::RebuiltRow::Header, files::RebuiltRow::TopLine, files::RebuiltRow::TopTreeRow};
-    out.totalsRecalculated = true;
-    EXPECT_EQ(files::RebuiltRowsText(out),
-              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
-              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)"
-              "\n・全体の合計の行 (合計は明細行から計算し直しました)\n・工種の階層の最上位");
-    out.rebuilt = {files::RebuiltRow::TopLine};
-    out.totalsRecalculated = false;
-    EXPECT_EQ(files::RebuiltRowsText(out),
-              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
-              "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)");
+    for (const bool overflow : {false, true}) {
+        SCOPED_TRACE(overflow ? "an overflow" : "computed");
+        testsupport::TempDir dir;
+        const fs::path path = dir.file("失.QV1");
+        testsupport::BuildEstimate(path, "W 工種 \n  L a q=2 p=100\n");
+        {
+            auto db = platform::db::Database::open(path);
+            db->executeScript("DELETE FROM EstData; DELETE FROM EstItem WHERE Code = '_Top';"
+                              " DELETE FROM TreeData WHERE UpperID = 0;");
+            if (overflow)
+                db->execute("UPDATE EstItem SET Suryo1 = 9000000000000000000, Tanka1 = 9000000000000000000"
+                            " WHERE Name1 = 'a'");
+        }
+        testsupport::FakeEngineHost host;
+        FakeRecordsetHost records(dir.path());
+        const settings::SysSetData live;
+        const files::RepairTemplate rebuild{live, host.services(records)};
+        const files::CompactOutcome out = files::CompactDatabaseFile(path, true, {}, &rebuild);
+        ASSERT_TRUE(out.ok) << out.reason;
+        EXPECT_EQ(files::RebuiltRowsText(out),
+                  std::string("開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+                              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)") +
+                      (overflow ? "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)"
+                                : "\n・全体の合計の行 (合計は明細行から計算し直しました)") +
+                      "\n・工種の階層の最上位");
+        EXPECT_EQ(files::MendedText(out), "");
+        if (!overflow)
+            EXPECT_ESTIMATE_CONSISTENT(path, settings::EstSetData());
+    }
 }
 
 TEST(FileCompactor, WhatARepairLeftOutIsToldByKind)
