@@ -110,6 +110,24 @@ bool integrityOk(const fs::path& path, std::string& reason)
     return ok;
 }
 
+// PRAGMA quick_check of the file: the structure of its pages, without the indexes' content.
+bool quickCheckOk(const fs::path& path)
+{
+    Connection c;
+    std::string reason;
+    if (!openConnection(c, path, SQLITE_OPEN_READONLY, reason))
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(c.db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW;
+    if (ok) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ok = text && std::strcmp(text, "ok") == 0;
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
 struct SchemaEntry
 {
     std::string type;
@@ -792,7 +810,10 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
             }
         }
     }
-    const bool whole = copied && integrityOk(temp, reason);
+    // A repair also copies table by table a file that fails its own quick check while SQLite's copy
+    // passes: a page whose cell count was lowered, say, hides rows that the copy then lacks without a
+    // word, where the table-by-table copy counts them.
+    const bool whole = copied && integrityOk(temp, reason) && (!repair || quickCheckOk(path));
     if (!whole && repair && (!copied || trouble.side == Trouble::Side::Source)) {
         // Start again with an empty file, table by table.
         fs::resize_file(temp, 0, ec);

@@ -107,7 +107,7 @@ TEST(FileCompactor, ANonDatabaseIsNotReplaced)
 // How one page of T is damaged: inside, past the page's header (the header still says how many rows
 // the page held), whole, or in the high byte of its cell count (which then says more cells than the
 // page has pointers for).
-enum class Damage { Inside, Whole, CellCount };
+enum class Damage { Inside, Whole, CellCount, LoweredCount, NoCells };
 
 // An estimate with two more tables of 2,000 rows each, one page of T damaged.
 fs::path damagedFile(const testsupport::TempDir& dir, Damage damage)
@@ -135,6 +135,13 @@ fs::path damagedFile(const testsupport::TempDir& dir, Damage damage)
     if (damage == Damage::CellCount) {
         f.seekp(at + 3);
         f.put('\x01');
+        return path;
+    }
+    if (damage == Damage::LoweredCount || damage == Damage::NoCells) {
+        f.seekg(at + 4);
+        const int count = f.get();
+        f.seekp(at + 4);
+        f.put(static_cast<char>(damage == Damage::NoCells ? 0 : count - 3));
         return path;
     }
     const std::streamoff from = damage == Damage::Whole ? 0 : 1000;
@@ -202,6 +209,28 @@ TEST(FileCompactor, ACellCountThePageCannotHoldLeavesTheLostRowsUncounted)
     EXPECT_EQ(out.lostRows[0].table, "T");
     EXPECT_TRUE(out.lostRows[0].uncounted);
     EXPECT_EQ(out.lostRows[0].rows, 0);
+}
+
+// A page whose cell count was lowered, of a table without an index: SQLite's own copy passes its
+// check without the rows the count hides, but the file fails its own, so the repair copies table by
+// table and says that rows were lost, without a count it cannot know.
+TEST(FileCompactor, ALoweredCellCountOfATableWithoutIndexIsToldAsRowsLost)
+{
+    for (const Damage damage : {Damage::LoweredCount, Damage::NoCells}) {
+        SCOPED_TRACE(damage == Damage::NoCells ? "no cells" : "three cells fewer");
+        testsupport::TempDir dir;
+        const fs::path path = damagedFile(dir, damage);
+        const files::CompactOutcome out = files::CompactDatabaseFile(path, true);
+        ASSERT_TRUE(out.ok) << out.reason;
+        EXPECT_TRUE(out.salvaged);
+        auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        EXPECT_LT(db->queryValue("SELECT count(*) FROM T")->toInt64(), 2000);
+        ASSERT_EQ(out.lostRows.size(), 1u);
+        EXPECT_EQ(out.lostRows[0].table, "T");
+        EXPECT_TRUE(out.lostRows[0].uncounted);
+        EXPECT_EQ(files::LostRowsText(out),
+                  "件数の分からない読み取れなかったデータを除いて修復しました。\n・テーブル[T]の行 件数不明");
+    }
 }
 
 // SQLite's own copy of a file with a damaged index keeps the index as it is: the optimise fails, the
