@@ -165,9 +165,8 @@ std::vector<std::string> RepairedFile::restoreWorkTypes(const settings::SysSetDa
         };
         std::vector<Line> lines;
         auto st = db.prepare("SELECT ListID, Code, Name1, Name2, UpperID, Order1, LineFlag1 FROM EstItem e"
-                             " WHERE Code IS NOT '_Top' AND (LowerCode = 'Yes'"
-                             " OR EXISTS (SELECT 1 FROM EstItem c WHERE c.UpperID = e.ListID))"
-                             " AND NOT EXISTS (SELECT 1 FROM TreeData t WHERE t.KosyuID = e.ListID)"
+                             " WHERE Code IS NOT '_Top' AND LowerCode = 'Yes' AND NOT EXISTS (SELECT 1 FROM "
+                             "TreeData t WHERE t.KosyuID = e.ListID)"
                              " ORDER BY ListID");
         while (st.step())
             lines.push_back({st.columnInt64(0), st.columnText(1), st.columnText(2), st.columnText(3),
