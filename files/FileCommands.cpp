@@ -745,6 +745,8 @@ void FileCommands::CompactDataFile(framework::FileKind kind, bool repair)
         text += "\n\n" + lost;
     if (const std::string rebuilt = RebuiltRowsText(outcome); !rebuilt.empty())
         text += "\n\n" + rebuilt;
+    if (const std::string mended = MendedText(outcome); !mended.empty())
+        text += "\n\n" + mended;
     if (!outcome.keptOriginal.empty())
         text += platform::Format("\n\n破損していた元のファイルは [%s] として残してあります。",
                                  outcome.keptOriginal.filename().string().c_str());

@@ -10,12 +10,15 @@
 #include "app/tests/LaterStart.h"
 #include "app/tests/TypedLine.h"
 #include "cover/model/CoverLayoutRepository.h"
+#include "data/EstDoc.h"
 #include "data/FixedPrinterCatalog.h"
+#include "detail/EstView.h"
 #include "files/DateField.h"
 #include "files/NewMakeWz.h"
 #include "files/NewMakeWzPPage1.h"
 #include "files/NewMakeWzPPage2.h"
 #include "files/NewMakeWzPPage4.h"
+#include "framework/ChildFrame.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
@@ -33,6 +36,7 @@
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
 #include "testsupport/Waiting.h"
+#include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/model/TreeCovers.h"
@@ -53,6 +57,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -131,6 +136,24 @@ protected:
     }
 
     void enterLine(const std::string& name, int q, int p) { EnterTopLine(*m_app, tree(), name, q, p); }
+
+    // A work type's list opened from the tree with Enter, as a user opens it, once its window exists.
+    CEstView* openList(long listId)
+    {
+        tree::EstTreeModel& model = tree()->model();
+        const std::string work = tree()->estDoc()->workPath();
+        tree()->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
+        tree()->treeCtrl()->setFocus();
+        QTest::keyClick(tree()->treeCtrl(), Qt::Key_Return);
+        const auto list = [&]() -> CEstView* {
+            const services::CWindowMap* entry =
+                m_app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(listId));
+            return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+        };
+        Settle([&] { return list() != nullptr; });
+        EXPECT_TRUE(testsupport::DeliverPostedEvents());
+        return list();
+    }
 
     std::string topAmount() const
     {
@@ -963,8 +986,11 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
         overwritePage(file, firstLeafPage(file, c.table), 3000, 65536);
 
         m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        const std::size_t asked = m_prompter.shown().size();
         runOn(c.repair, file);
-        ASSERT_FALSE(m_prompter.shown().empty());
+        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
+        if (m_prompter.shown().size() != asked + 1)
+            continue;
         const auto& done = m_prompter.shown().back();
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
         EXPECT_NE(done.text.find(
@@ -978,7 +1004,9 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
             EXPECT_TRUE(db->integrityCheck());
             EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstData")->toInt64(), 1);
             const auto top = db->queryValue("SELECT ListID FROM EstItem WHERE Code = '_Top'");
-            ASSERT_TRUE(top);
+            EXPECT_TRUE(top);
+            if (!top)
+                continue;
             EXPECT_TRUE(db->queryValue("SELECT 1 FROM TreeData WHERE KosyuID = ?1", {*top}));
             // The total is what the lines that are left hold.
             total = db->queryValue("SELECT sum(Kingaku1) FROM EstItem WHERE UpperID = ?1", {*top})->toInt64();
@@ -989,7 +1017,9 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
 
         const std::size_t boxes = m_prompter.shown().size();
         runOn(c.open, file);
-        ASSERT_TRUE(tree());
+        EXPECT_TRUE(tree());
+        if (!tree())
+            continue;
         EXPECT_EQ(m_prompter.shown().size(), boxes); // no "…が開けませんでした。" nor any other note
         if (c.open == app::ID_ESTEDIT) {
             EXPECT_EQ(topAmount(), yen(total));
@@ -1043,6 +1073,340 @@ TEST_F(FilesEndToEndTest, ARepairThatCannotMakeTheFileOpenSaysSoAndLeavesItAsItW
             EXPECT_EQ(name.find("_破損"), std::string::npos) << name;
             EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
         }
+    }
+}
+
+// The estimate of the repair's consistency tests: three work types, 内装仕上工事 with n lines
+// ("内装0" at 100, "内装1" at 101, …) over many pages.
+std::string threeWorkTypes(int n)
+{
+    std::string text = "W 仮設工事\n  L 養生 q=1 p=500\n  L 足場 q=2 p=1000\n  L 清掃 q=1 p=300\n"
+                       "W 内装仕上工事\n";
+    for (int i = 0; i < n; ++i)
+        text += "  L 内装" + std::to_string(i) + " q=1 p=" + std::to_string(100 + i) + "\n";
+    return text + "W 解体工事\n  L 撤去 q=1 p=2000\n";
+}
+
+// The amount of a line of threeWorkTypes, from its name, in ten-thousandths.
+std::int64_t amountOfLine(const std::string& name)
+{
+    static const std::map<std::string, std::int64_t> fixed = {
+        {"養生", 500}, {"足場", 2000}, {"清掃", 300}, {"撤去", 2000}};
+    if (const auto found = fixed.find(name); found != fixed.end())
+        return found->second * 10000;
+    return (100 + std::stoll(name.substr(std::string("内装").size()))) * 10000;
+}
+
+// The cells of a table's leaf pages: page number, offset in the file and row id of each.
+struct Cell
+{
+    std::int64_t page;
+    std::streamoff at;
+    std::int64_t rowid;
+};
+
+std::vector<Cell> leafCells(const fs::path& file, const std::string& table)
+{
+    std::vector<std::int64_t> pages;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        auto st =
+            db->prepare("SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path");
+        st.bindAll({platform::db::Value(table)});
+        while (st.step())
+            pages.push_back(st.columnInt64(0));
+    }
+    const std::int64_t pageSize = pageSizeOf(file);
+    const std::string bytes = bytesOf(file);
+    const auto byte = [&](std::streamoff at) {
+        return static_cast<unsigned char>(bytes[static_cast<std::size_t>(at)]);
+    };
+    const auto varint = [&](std::streamoff& at) {
+        std::int64_t value = 0;
+        for (int i = 0; i < 9; ++i) {
+            const unsigned char b = byte(at++);
+            if (i == 8)
+                return (value << 8) | b;
+            value = (value << 7) | (b & 0x7F);
+            if (!(b & 0x80))
+                break;
+        }
+        return value;
+    };
+    std::vector<Cell> cells;
+    for (const std::int64_t page : pages) {
+        const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
+        const int count = (byte(base + 3) << 8) | byte(base + 4);
+        for (int i = 0; i < count; ++i) {
+            std::streamoff at = base + ((byte(base + 8 + 2 * i) << 8) | byte(base + 9 + 2 * i));
+            varint(at); // the payload's size
+            const std::int64_t rowid = varint(at);
+            cells.push_back({page, at, rowid});
+        }
+    }
+    return cells;
+}
+
+// The rows of a table made unreadable: the size of each one's record header overwritten, so that its
+// row id stays where it was and the rows beside it can be read.
+void spoilRows(const fs::path& file, const std::string& table, const std::vector<std::int64_t>& rowids)
+{
+    const std::vector<Cell> cells = leafCells(file, table);
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (const std::int64_t rowid : rowids) {
+        const auto cell =
+            std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.rowid == rowid; });
+        ASSERT_NE(cell, cells.end()) << rowid;
+        f.seekp(cell->at);
+        f.write("\xFF\xFF\xFF", 3);
+    }
+}
+
+// The lines a list shows, in its order: the names the list's document gives for each of its lines.
+std::vector<std::string> shownLines(CEstView* view)
+{
+    std::vector<std::string> names;
+    for (long i = 0; i < view->lineCount(); ++i) {
+        CEstItemData line;
+        view->estDoc()->FetchLine(&line, i, true);
+        names.push_back(line.m_Name1);
+    }
+    return names;
+}
+
+// A repair that lost lines in the middle of a list: a page of them overwritten, or the cell count of
+// a page lowered (the page then hides its last rows from every reader but the indexes). The repair
+// says it lost rows, numbers the list again so that it shows each line that is left once and in
+// order, and computes every total again from the lines that are left.
+TEST_F(FilesEndToEndTest, ARepairThatLostLinesLeavesEachListWholeAndEachTotalTheSumOfItsLines)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    struct Case
+    {
+        const char* name;
+        int lowerBy; // the page's cell count lowered by this; 0: the page overwritten, -1: the count 0
+    };
+    const Case cases[] = {{"頁.QV1", 0}, {"件数10.QV1", 10}, {"件数1.QV1", 1}, {"件数0.QV1", -1}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, threeWorkTypes(600));
+        const long interior = built.ids.at("内装仕上工事");
+        const std::int64_t page = firstLeafPage(file, "EstItem", 5);
+        if (c.lowerBy == 0) {
+            overwritePage(file, page, 0, 65536);
+        } else {
+            const std::int64_t pageSize = pageSizeOf(file);
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekg(static_cast<std::streamoff>((page - 1) * pageSize + 3));
+            const int high = f.get();
+            const int count = f.get();
+            ASSERT_EQ(high, 0);
+            ASSERT_GT(count, 10);
+            f.seekp(static_cast<std::streamoff>((page - 1) * pageSize + 4));
+            f.put(static_cast<char>(c.lowerBy < 0 ? 0 : count - c.lowerBy));
+        }
+
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        const std::size_t asked = m_prompter.shown().size();
+        runOn(app::ID_REPAIR_EST, file);
+        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
+        if (m_prompter.shown().size() != asked + 1)
+            continue;
+        const auto& done = m_prompter.shown().back();
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        // The lines left, in their order, and the sums they make.
+        std::vector<std::string> left;
+        std::int64_t interiorSum = 0;
+        std::int64_t allSum = 0;
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            auto st =
+                db->prepare("SELECT Name1, UpperID FROM EstItem WHERE LowerCode = '0000' ORDER BY ListID");
+            while (st.step()) {
+                const std::int64_t amount = amountOfLine(st.columnText(0));
+                allSum += amount;
+                if (st.columnInt64(1) == interior) {
+                    left.push_back(st.columnText(0));
+                    interiorSum += amount;
+                }
+            }
+        }
+        const long lost = 600 - static_cast<long>(left.size());
+        EXPECT_GT(lost, 0);
+        // Told as rows lost, counted or not, never as none.
+        const std::size_t told = done.text.find("・明細行 ");
+        EXPECT_NE(told, std::string::npos) << done.text;
+        if (told != std::string::npos) {
+            const std::string line = done.text.substr(told, done.text.find('\n', told) - told);
+            EXPECT_TRUE(line == "・明細行 " + std::to_string(lost) + " 件" ||
+                        line == "・明細行 " + std::to_string(lost) + " 件以上" ||
+                        line == "・明細行 件数不明" ||
+                        (line.ends_with(" 件以上") &&
+                         std::stol(line.substr(std::string("・明細行 ").size())) <= lost))
+                << line;
+        }
+        EXPECT_NE(done.text.find("合計は残った明細行から計算し直しました。"), std::string::npos) << done.text;
+
+        runOn(app::ID_ESTEDIT, file);
+        EXPECT_TRUE(tree());
+        if (!tree())
+            continue;
+        tree::EstTreeModel& model = tree()->model();
+        EXPECT_EQ(topAmount(), yen(allSum));
+        EXPECT_EQ(model.indexOf(model.FindTreeMap(interior), 1).data().toString().toStdString(),
+                  yen(interiorSum));
+        CEstView* list = openList(interior);
+        EXPECT_TRUE(list);
+        if (list) {
+            EXPECT_EQ(shownLines(list), left);
+        }
+        run(app::ID_FILE_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
+    }
+}
+
+// A repair that lost the line of a work type, whose lines and tree row survived: the work type is
+// made again from its tree row (its name, its place), or with a name that says it was restored where
+// its tree row was lost too; the message names it; its list shows its lines and the totals count them.
+// The same for a master.
+TEST_F(FilesEndToEndTest, ARepairMakesAgainTheWorkTypesWhoseLinesSurvived)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    struct Case
+    {
+        int repair;
+        int open;
+        const char* name;
+        std::vector<const char*> lostLines; // work types whose line is overwritten
+        bool treeRowsToo;                   // and their tree rows
+        std::vector<const char*> told;      // the names the message gives
+    };
+    const Case cases[] = {
+        {app::ID_REPAIR_EST, app::ID_ESTEDIT, "仮設.QV1", {"仮設工事"}, false, {"仮設工事"}},
+        {app::ID_REPAIR_EST,
+         app::ID_ESTEDIT,
+         "三工種.QV1",
+         {"仮設工事", "内装仕上工事", "解体工事"},
+         false,
+         {"仮設工事", "内装仕上工事", "解体工事"}},
+        {app::ID_REPAIR_EST, app::ID_ESTEDIT, "階層も.QV1", {"仮設工事"}, true, {"復元した工種"}},
+        {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "仮設.QM2", {"仮設工事"}, false, {"仮設工事"}},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, threeWorkTypes(20));
+        std::vector<std::int64_t> ids;
+        for (const char* name : c.lostLines)
+            ids.push_back(built.ids.at(name));
+        spoilRows(file, "EstItem", ids);
+        if (c.treeRowsToo) {
+            std::vector<std::int64_t> treeRows;
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            for (const std::int64_t id : ids)
+                treeRows.push_back(
+                    db->queryValue("SELECT rowid FROM TreeData WHERE KosyuID = ?1", {id})->toInt64());
+            db.reset();
+            spoilRows(file, "TreeData", treeRows);
+        }
+
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        const std::size_t asked = m_prompter.shown().size();
+        runOn(c.repair, file);
+        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
+        if (m_prompter.shown().size() != asked + 1)
+            continue;
+        const auto& done = m_prompter.shown().back();
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        EXPECT_NE(
+            done.text.find("明細行または工種の階層が残っていた次の工種が無かったため、作り直しました。"),
+            std::string::npos)
+            << done.text;
+        for (const char* name : c.told)
+            EXPECT_NE(done.text.find(std::string("\n・") + name + "\n"), std::string::npos) << done.text;
+
+        runOn(c.open, file);
+        EXPECT_TRUE(tree());
+        if (!tree())
+            continue;
+        tree::EstTreeModel& model = tree()->model();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(c.lostLines[i]);
+            tree::TreeNode* node = model.FindTreeMap(static_cast<long>(ids[i]));
+            EXPECT_TRUE(node);
+            if (!node)
+                continue;
+            EXPECT_TRUE(model.indexOf(node, 0).data().toString().startsWith(c.treeRowsToo ? "復元した工種"
+                                                                                          : c.lostLines[i]));
+            CEstView* list = openList(static_cast<long>(ids[i]));
+            EXPECT_TRUE(list);
+            if (!list)
+                continue;
+            std::vector<std::string> expected;
+            for (const auto& [name, id] : built.ids)
+                if (built.upper.at(id) == ids[i])
+                    expected.push_back(name);
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::string> shown = shownLines(list);
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, expected);
+        }
+        if (c.open == app::ID_ESTEDIT) {
+            std::int64_t all = 0;
+            for (const auto& [name, id] : built.ids)
+                if (name.find("工事") == std::string::npos && name != "_Top")
+                    all += amountOfLine(name);
+            EXPECT_EQ(topAmount(), yen(all));
+        }
+        run(app::ID_FILE_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
+    }
+}
+
+// The optimise advises the repair only for a file the repair can mend: not for one whose first bytes
+// are no database's nor for one cut short (the repair refuses both), but for one with a damaged page of
+// lines.
+TEST_F(FilesEndToEndTest, TheOptimiseAdvisesTheRepairOnlyWhereTheRepairCanMendTheFile)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    enum class Damage { Header, Cut, LinesPage };
+    struct Case
+    {
+        const char* name;
+        Damage damage;
+        bool advised;
+    };
+    const Case cases[] = {{"頭.QV1", Damage::Header, false},
+                          {"短.QV1", Damage::Cut, false},
+                          {"頁.QV1", Damage::LinesPage, true}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        BuildNumberedLines(file, 300);
+        if (c.damage == Damage::Header)
+            overwritePage(file, 1, 0, 100); // the first 100 bytes
+        else if (c.damage == Damage::Cut)
+            fs::resize_file(file, 8 * 4096);
+        else
+            overwritePage(file, firstLeafPage(file, "EstItem", 2), 0, 65536);
+
+        m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+        runOn(app::ID_OPTIMIZE_EST, file);
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& failed = m_prompter.shown().back();
+        EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+        const bool advised = failed.text.ends_with("\n見積書の修復を行ってから最適化してください。");
+        EXPECT_EQ(advised, c.advised) << failed.text;
+
+        // The repair does what the advice said.
+        m_prompter.answer(framework::IDOK);
+        runOn(app::ID_REPAIR_EST, file);
+        EXPECT_EQ(m_prompter.shown().back().caption, c.advised ? "修復処理終了" : "ﾃﾞｰﾀﾌｧｲﾙの修復")
+            << m_prompter.shown().back().text;
     }
 }
 
@@ -1144,7 +1508,8 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
 }
 
 // A file cut short (a copy that stopped half way): the optimise's message names the user's file, never
-// a temporary of the program's, and says what is wrong in Japanese.
+// a temporary of the program's, and says what is wrong in Japanese; it advises no repair, which cannot
+// mend such a file.
 TEST_F(FilesEndToEndTest, TheOptimiseOfATruncatedFileNamesTheFileInJapanese)
 {
     InstallFormDatabase(m_dir.file("data"));
@@ -1164,7 +1529,7 @@ TEST_F(FilesEndToEndTest, TheOptimiseOfATruncatedFileNamesTheFileInJapanese)
         EXPECT_EQ(failed.text,
                   "見積書 [" + file.stem().string() +
                       "] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
-                      file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+                      file.string() + "]は壊れています。");
         EXPECT_EQ(latinWordsIn(failed.text, file), "") << failed.text;
         EXPECT_TRUE(bytesOf(file) == cut) << "the file as it was";
     }

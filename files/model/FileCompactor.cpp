@@ -1,14 +1,11 @@
 // Compaction and repair through a checked temporary copy.
 #include "files/model/FileCompactor.h"
 
-#include "data/CalcException.h"
-#include "data/CaptionSetSource.h"
 #include "data/EngineServices.h"
-#include "data/EstLineEngine.h"
 #include "data/EstSettingsFile.h"
-#include "data/FileTotals.h"
 #include "files/model/HeaderDate.h"
 #include "files/model/NewFileMaker.h"
+#include "files/model/RepairedFile.h"
 #include "files/model/SafeSave.h"
 #include "files/model/TablePages.h"
 #include "platform/db/Database.h"
@@ -113,10 +110,29 @@ bool integrityOk(const fs::path& path, std::string& reason)
     return ok;
 }
 
+// PRAGMA quick_check of the file: the structure of its pages, without the indexes' content.
+bool quickCheckOk(const fs::path& path)
+{
+    Connection c;
+    std::string reason;
+    if (!openConnection(c, path, SQLITE_OPEN_READONLY, reason))
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(c.db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW;
+    if (ok) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ok = text && std::strcmp(text, "ok") == 0;
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
 struct SchemaEntry
 {
     std::string type;
     std::string name;
+    std::string table; // of an index: the table it indexes
     std::string sql;
     std::uint32_t rootPage = 0;
 };
@@ -146,10 +162,13 @@ struct Statement
 // Copies the readable rows of one table of src into the same table of dst and says how many rows it
 // lost. Rows are read in the order of their ids, one by one, so that a damaged page costs only the
 // rows on it (and never the target's transaction). Where the index of rows is damaged the walk steps
-// over a widening range of ids; when anything failed, the table's pages are walked for the ids and
-// the number of rows they hold, every id not copied yet is read by itself, and the rows lost are what
-// the pages held less what was copied.
-LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const SchemaEntry& entry)
+// over a widening range of ids. Then the table's pages are walked for the ids and the number of rows
+// they hold, every id not copied yet is read by itself, and the rows lost are what the pages held
+// less what was copied, or the rows the table's indexes still name that were not copied where those
+// are more (a page whose cell count was lowered hides its other rows from the walks, not from the
+// indexes).
+LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const SchemaEntry& entry,
+                   const std::vector<std::string>& indexes)
 {
     LostRows lost;
     lost.table = entry.name;
@@ -218,17 +237,38 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
         if (!copyRow(rowid))
             ++failures;
     }
-    if (failures == 0)
-        return lost;
     // The rows the table's pages hold that were not carried over are lost: a cell whose id cannot be
     // read is one, and so is every id that still cannot be read by itself. A page that cannot be read
-    // at all hides how many rows it held.
+    // at all, or whose cells and free space do not fill it, hides how many rows it held.
     const TablePages pages = ReadTablePages(source, entry.rootPage);
-    lost.rows = pages.cellsWithoutId;
+    std::unordered_set<sqlite3_int64> missing;
     for (const std::int64_t rowid : pages.rowids)
         if (copied.count(rowid) == 0 && !(readable && copyRow(rowid)))
-            ++lost.rows;
+            missing.insert(rowid);
     lost.uncounted = pages.unreadablePages > 0;
+    // What the indexes name: each is read by itself (a covering scan reads the index alone); one that
+    // cannot be read to its end leaves the count a lower bound.
+    std::unordered_set<sqlite3_int64> named;
+    for (const std::string& index : indexes) {
+        Statement scan;
+        if (!scan.prepare(src, "SELECT rowid FROM " + table + " INDEXED BY " + quoted(index))) {
+            lost.uncounted = true;
+            continue;
+        }
+        int rc;
+        while ((rc = sqlite3_step(scan.st)) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(scan.st, 0);
+            if (copied.count(rowid) == 0 && named.count(rowid) == 0 &&
+                (missing.count(rowid) > 0 || !(readable && copyRow(rowid))))
+                named.insert(rowid);
+        }
+        if (rc != SQLITE_DONE)
+            lost.uncounted = true;
+    }
+    // The pages and the indexes each tell of the same rows lost (a damaged cell can give an id that is
+    // none of them): the larger count.
+    lost.rows = std::max(pages.cellsWithoutId + static_cast<long long>(missing.size()),
+                         static_cast<long long>(named.size()));
     return lost;
 }
 
@@ -264,8 +304,8 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
     std::vector<SchemaEntry> schema;
     {
         Statement st;
-        if (!st.prepare(src.db, "SELECT type, name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL "
-                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
+        if (!st.prepare(src.db, "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master WHERE sql IS "
+                                "NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
             trouble = {};
             return false;
         }
@@ -274,8 +314,10 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
             SchemaEntry e;
             e.type = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
             e.name = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 1));
-            e.sql = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 2));
-            e.rootPage = static_cast<std::uint32_t>(sqlite3_column_int64(st.st, 3));
+            const auto* table = sqlite3_column_text(st.st, 2);
+            e.table = table ? reinterpret_cast<const char*>(table) : "";
+            e.sql = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 3));
+            e.rootPage = static_cast<std::uint32_t>(sqlite3_column_int64(st.st, 4));
             schema.push_back(std::move(e));
         }
         if (rc != SQLITE_DONE) {
@@ -307,7 +349,11 @@ bool salvageCopy(const fs::path& source, const fs::path& target, CompactOutcome&
     for (const SchemaEntry& e : schema) {
         if (e.type != "table" || !isCreateStatement(e.sql))
             continue;
-        LostRows lost = copyTable(src.db, dst.db, source, e);
+        std::vector<std::string> indexes;
+        for (const SchemaEntry& i : schema)
+            if (i.type == "index" && sqlite3_stricmp(i.table.c_str(), e.name.c_str()) == 0)
+                indexes.push_back(i.name);
+        LostRows lost = copyTable(src.db, dst.db, source, e, indexes);
         if (lost.rows > 0 || lost.uncounted) {
             out.skippedRows += lost.rows;
             out.lostRows.push_back(std::move(lost));
@@ -420,6 +466,28 @@ std::string troubleText(const fs::path& path, const Trouble& trouble)
                                                  : writeText(path, trouble.sqliteCode, trouble.error);
 }
 
+// Whether a repair can mend the file: a database whose schema can be read and holds the tables an
+// open needs. Anything else a repair refuses too, so an optimise does not advise one.
+bool repairCanWork(const fs::path& path)
+{
+    Connection c;
+    std::string reason;
+    if (!openConnection(c, path, SQLITE_OPEN_READONLY, reason))
+        return false;
+    Statement st;
+    if (!st.prepare(c.db, "SELECT name FROM sqlite_master WHERE type = 'table'"))
+        return false;
+    int found = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
+        for (const char* table : {"EstItem", "TreeData", "EstData"})
+            if (name && sqlite3_stricmp(name, table) == 0)
+                ++found;
+    }
+    return rc == SQLITE_DONE && found == 3;
+}
+
 // ---- What the open of an estimate or master needs of its rows ----
 
 // The id a top line made again takes: the one the rest of the file names it by (the tree's top row,
@@ -447,38 +515,10 @@ std::optional<std::int64_t> formerTopId(platform::db::Database& db)
     return std::nullopt;
 }
 
-// The whole-file recalculation of the engine on the repaired copy, with the copy's own settings and
-// without an undo snapshot; false when it could not run (an overflow, a database error).
-bool recalculate(const estdata::EngineServices& services, const settings::SysSetData& live,
-                 const std::string& path)
-{
-    struct NoUndo : estdata::UndoStoreAccess
-    {
-        CEstUndoBuf* undoStore() override { return nullptr; }
-    } noUndo;
-    estdata::NoCaptionSets captions;
-    const estdata::EngineServices quiet{services.prompter, services.records, services.notices,
-                                        services.views,    services.tree,    services.windows,
-                                        services.progress, noUndo,           services.lineQuestions};
-    try {
-        settings::EstSetData settings = live.Est;
-        if (!estdata::LoadEstSettings(services.records, path, &settings, captions, nullptr))
-            return false;
-        settings.WorkPath = path;
-        CEstLineEngine engine(quiet, nullptr, settings);
-        engine.RecalcAll();
-    } catch (const CCalcException&) {
-        return false;
-    } catch (const platform::db::DbException&) {
-        return false;
-    }
-    return true;
-}
-
 // Makes the copy open as the program opens a file: the three tables it reads must be there and the
 // links of their rows must run in no circle; the top line "_Top", the tree's top row and the header
-// row are made again as a new file has them when they are lost, and the totals of a top line made
-// again are computed from the lines. False with the reason when the file cannot be made to open.
+// row are made again as a new file has them when they are lost. False with the reason when the file
+// cannot be made to open.
 bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTemplate* rebuild,
                   CompactOutcome& out, std::string& reason)
 {
@@ -564,15 +604,37 @@ bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTe
         std::sort(out.rebuilt.begin(), out.rebuilt.end());
         if (header)
             estdata::SaveEstHeaderSettings(rebuild->engine.records, copy.string(), rebuild->live.Est);
-        if (topLine) {
-            out.totalsRecalculated = recalculate(rebuild->engine, rebuild->live, copy.string());
-            // An estimate whose totals could not be computed here asks for it when it opens.
-            if (!out.totalsRecalculated)
-                db->execute("UPDATE EstData SET Mode = (IFNULL(Mode, 0) | 1)");
-        }
-        estdata::StoreFileTotals(*db);
     } catch (const platform::db::DbException&) {
         reason = cannot;
+        return false;
+    }
+    return true;
+}
+
+// Makes the opened copy whole in itself (RepairedFile): the work types whose lines or tree rows
+// survived are made again, every list is numbered again, and when rows of the lines or the tree were
+// lost or anything was made again, every total is computed again from the lines that are left.
+bool mendCopy(const fs::path& copy, const fs::path& original, const RepairTemplate* rebuild,
+              CompactOutcome& out, std::string& reason)
+{
+    try {
+        RepairedFile file(copy);
+        out.restoredWorkTypes = file.restoreWorkTypes(rebuild ? rebuild->live : settings::SysSetData());
+        file.renumberLists();
+        const bool linesLost =
+            std::any_of(out.lostRows.begin(), out.lostRows.end(), [](const LostRows& lost) {
+                return sqlite3_stricmp(lost.table.c_str(), "EstItem") == 0 ||
+                       sqlite3_stricmp(lost.table.c_str(), "TreeData") == 0;
+            });
+        if (!linesLost && out.rebuilt.empty() && out.restoredWorkTypes.empty())
+            return true;
+        out.totalsRecomputed = true;
+        if (rebuild)
+            out.totalsRecalculated = file.recalculate(rebuild->engine, rebuild->live);
+        else
+            file.recalculateAtOpen();
+    } catch (const platform::db::DbException&) {
+        reason = named(original) + "は、開くために必要なデータを作り直せないほど壊れています。";
         return false;
     }
     return true;
@@ -664,6 +726,23 @@ std::string RebuiltRowsText(const CompactOutcome& outcome)
     return text;
 }
 
+std::string MendedText(const CompactOutcome& outcome)
+{
+    std::string text;
+    if (!outcome.restoredWorkTypes.empty()) {
+        text = "明細行または工種の階層が残っていた次の工種が無かったため、作り直しました。";
+        for (const std::string& name : outcome.restoredWorkTypes)
+            text += "\n・" + name;
+    }
+    const bool topLine = std::find(outcome.rebuilt.begin(), outcome.rebuilt.end(), RebuiltRow::TopLine) !=
+                         outcome.rebuilt.end();
+    if (outcome.totalsRecomputed && !topLine)
+        text += std::string(text.empty() ? "" : "\n") +
+                (outcome.totalsRecalculated ? "合計は残った明細行から計算し直しました。"
+                                            : "合計は開いたときに残った明細行から計算し直します。");
+    return text;
+}
+
 CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
                                    const std::function<bool(CompactStep)>& failAt,
                                    const RepairTemplate* rebuild)
@@ -731,7 +810,10 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
             }
         }
     }
-    const bool whole = copied && integrityOk(temp, reason);
+    // A repair also copies table by table a file that fails its own quick check while SQLite's copy
+    // passes: a page whose cell count was lowered, say, hides rows that the copy then lacks without a
+    // word, where the table-by-table copy counts them.
+    const bool whole = copied && integrityOk(temp, reason) && (!repair || quickCheckOk(path));
     if (!whole && repair && (!copied || trouble.side == Trouble::Side::Source)) {
         // Start again with an empty file, table by table.
         fs::resize_file(temp, 0, ec);
@@ -743,15 +825,16 @@ CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,
                             ? named(path) + "は、修復できないほど壊れています。"
                             : writeText(path, trouble.sqliteCode, trouble.error));
     } else if (!copied) {
-        out.damaged = trouble.side == Trouble::Side::Source;
+        out.damaged = trouble.side == Trouble::Side::Source && repairCanWork(path);
         return fail(troubleText(path, trouble));
     } else if (!whole) {
-        out.damaged = true;
+        out.damaged = repairCanWork(path);
         return fail(unreadableText(path));
     }
     if (fails(CompactStep::Copy))
         return fail(writeText(path, 0, EIO));
-    if (repair && !makeOpenable(temp, path, rebuild, out, reason))
+    if (repair &&
+        (!makeOpenable(temp, path, rebuild, out, reason) || !mendCopy(temp, path, rebuild, out, reason)))
         return fail(reason);
     if (!integrityOk(temp, reason) || fails(CompactStep::Check)) {
         out.damaged = true;

@@ -7,7 +7,8 @@
 // of its own, so that nothing it could not read is lost. A repair also makes again, from the
 // defaults of a new file, the rows the program needs to open the file (the header row, the top line
 // and the tree's top row) when it lost them, and fails, leaving the file as it was, when the file
-// cannot be made to open.
+// cannot be made to open. Then the copy is made whole in itself (RepairedFile): lost work types made
+// again, every list numbered again, every total computed again from the lines that are left.
 #pragma once
 
 #include <cstdint>
@@ -60,8 +61,15 @@ struct CompactOutcome
     // The rows the open needs that the repair made again, in the order above; with totalsRecalculated
     // when the totals were computed again from the lines (a top line made again).
     std::vector<RebuiltRow> rebuilt;
+    // The work types a repair made again so that the lines under them are reached and counted (their
+    // names, "復元した工種" where nothing of the name was left).
+    std::vector<std::string> restoredWorkTypes;
+    // The totals are computed again from the lines that are left (rows of the lines or the tree were
+    // lost, or something was made again): here when totalsRecalculated, else when an estimate opens.
+    bool totalsRecomputed = false;
     bool totalsRecalculated = false;
-    // The work failed because the file itself is damaged (an optimise that a repair may help).
+    // The work failed because the file itself is damaged, and a repair can mend it (an optimise then
+    // advises one): the file is a database whose schema can be read and holds the tables an open needs.
     bool damaged = false;
     // Why it failed, for the user, naming the file; empty on success.
     std::string reason;
@@ -97,5 +105,9 @@ std::string LostRowsText(const CompactOutcome& outcome);
 // What a repair tells about the rows it made again so that the file opens, one line per row; empty
 // when it made none.
 std::string RebuiltRowsText(const CompactOutcome& outcome);
+
+// What a repair tells about the work types it made again, one line per work type, and that the totals
+// were computed again from the lines that are left; empty when it did neither.
+std::string MendedText(const CompactOutcome& outcome);
 
 } // namespace files

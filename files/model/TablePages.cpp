@@ -2,6 +2,7 @@
 // page 1, interior table pages of type 5, leaf table pages of type 13).
 #include "files/model/TablePages.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -49,6 +50,70 @@ std::size_t contentStart(const std::string& page, std::size_t at)
 {
     const std::size_t start = be16(page, at + 5);
     return start == 0 ? 65536 : start;
+}
+
+// The bytes a cell of a table page takes: its header varints and the part of its payload kept on the
+// page, with the number of its first overflow page (the SQLite file format's rule); 0 when its
+// varints run off the page.
+std::size_t cellSize(const std::string& page, std::size_t cell, std::size_t usable, bool leaf)
+{
+    std::size_t at = cell + (leaf ? 0 : 4);
+    std::uint64_t payload = 0;
+    std::uint64_t key = 0;
+    if (!leaf)
+        return varint(page, at, usable, key) ? at - cell : 0;
+    if (!varint(page, at, usable, payload) || !varint(page, at, usable, key))
+        return 0;
+    const std::uint64_t most = usable - 35;
+    std::uint64_t local = payload;
+    std::uint64_t overflow = 0;
+    if (payload > most) {
+        const std::uint64_t least = ((usable - 12) * 32 / 255) - 23;
+        const std::uint64_t k = least + ((payload - least) % (usable - 4));
+        local = k <= most ? k : least;
+        overflow = 4;
+    }
+    return std::max<std::size_t>(4, at - cell + local + overflow);
+}
+
+// Whether a page whose cells are whole is filled by them: the cell area holds the cells, the free
+// blocks and the fragments the header counts, and nothing else. A page whose cell count was lowered
+// keeps its other cells there, which no pointer names. False only for such a page; a page whose
+// cells or free blocks are themselves damaged (running off the page, overlapping) is judged by its
+// cells alone.
+bool cellsFillThePage(const std::string& page, std::size_t at, std::size_t pointers, std::size_t cells,
+                      std::size_t start, std::size_t usable, bool leaf)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> used; // offset, size
+    for (std::size_t i = 0; i < cells; ++i) {
+        const std::size_t cell = be16(page, pointers + 2 * i);
+        const std::size_t size = cellSize(page, cell, usable, leaf);
+        if (size == 0 || cell + size > usable)
+            return true;
+        used.emplace_back(cell, size);
+    }
+    std::size_t block = be16(page, at + 1);
+    for (int n = 0; block != 0; ++n) {
+        if (n > 10000 || block < start || block + 4 > usable)
+            return true;
+        const std::size_t size = be16(page, block + 2);
+        if (size < 4 || block + size > usable)
+            return true;
+        used.emplace_back(block, size);
+        const std::size_t next = be16(page, block);
+        if (next != 0 && next <= block)
+            return true;
+        block = next;
+    }
+    std::sort(used.begin(), used.end());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (i + 1 < used.size() && used[i].first + used[i].second > used[i + 1].first)
+            return true;
+        total += used[i].second;
+    }
+    const std::size_t fragments = static_cast<unsigned char>(page[at + 7]);
+    return usable - start <= total + fragments;
 }
 
 } // namespace
@@ -123,6 +188,11 @@ TablePages ReadTablePages(const std::filesystem::path& file, std::uint32_t rootP
             ++out.unreadablePages;
             continue;
         }
+        // A page below the root always holds a cell; and cells no pointer names (a lowered cell count)
+        // are rows that cannot be counted. The cells the pointers name are still read.
+        if ((cells == 0 && next.depth > 0) ||
+            !cellsFillThePage(page, at, pointers, cells, start, usable, type == kLeafTablePage))
+            ++out.unreadablePages;
         if (type == kInteriorTablePage) {
             // Each cell names a child and the highest row id in it; the right-most child has the rest.
             std::vector<Pending> children;

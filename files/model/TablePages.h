@@ -19,8 +19,10 @@ struct TablePages
     long long cellsWithoutId = 0;
     // Pages of the table's tree that cannot be read: no table page (a damaged type, a page number
     // beyond the file, a loop), or a page whose header does not fit its cells (a cell count larger
-    // than its cell pointers can be, a cell pointer outside the cells' area). The rows under them
-    // cannot be counted.
+    // than its cell pointers can be, a cell pointer outside the cells' area); and pages whose rows
+    // cannot all be counted: a page below the root without cells, or one whose whole cells and free
+    // space do not fill its cell area (a lowered cell count leaves cells no pointer names; the cells
+    // the pointers name are read). The rows under them cannot be counted.
     int unreadablePages = 0;
 };
 

@@ -2,8 +2,11 @@
 #include "files/model/FileCompactor.h"
 
 #include "platform/db/Database.h"
+#include "settings/SysSetData.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
+#include "testsupport/FakeEngineHost.h"
+#include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/TempDir.h"
 
 #include <fstream>
@@ -104,7 +107,7 @@ TEST(FileCompactor, ANonDatabaseIsNotReplaced)
 // How one page of T is damaged: inside, past the page's header (the header still says how many rows
 // the page held), whole, or in the high byte of its cell count (which then says more cells than the
 // page has pointers for).
-enum class Damage { Inside, Whole, CellCount };
+enum class Damage { Inside, Whole, CellCount, LoweredCount, NoCells };
 
 // An estimate with two more tables of 2,000 rows each, one page of T damaged.
 fs::path damagedFile(const testsupport::TempDir& dir, Damage damage)
@@ -132,6 +135,13 @@ fs::path damagedFile(const testsupport::TempDir& dir, Damage damage)
     if (damage == Damage::CellCount) {
         f.seekp(at + 3);
         f.put('\x01');
+        return path;
+    }
+    if (damage == Damage::LoweredCount || damage == Damage::NoCells) {
+        f.seekg(at + 4);
+        const int count = f.get();
+        f.seekp(at + 4);
+        f.put(static_cast<char>(damage == Damage::NoCells ? 0 : count - 3));
         return path;
     }
     const std::streamoff from = damage == Damage::Whole ? 0 : 1000;
@@ -201,6 +211,28 @@ TEST(FileCompactor, ACellCountThePageCannotHoldLeavesTheLostRowsUncounted)
     EXPECT_EQ(out.lostRows[0].rows, 0);
 }
 
+// A page whose cell count was lowered, of a table without an index: SQLite's own copy passes its
+// check without the rows the count hides, but the file fails its own, so the repair copies table by
+// table and says that rows were lost, without a count it cannot know.
+TEST(FileCompactor, ALoweredCellCountOfATableWithoutIndexIsToldAsRowsLost)
+{
+    for (const Damage damage : {Damage::LoweredCount, Damage::NoCells}) {
+        SCOPED_TRACE(damage == Damage::NoCells ? "no cells" : "three cells fewer");
+        testsupport::TempDir dir;
+        const fs::path path = damagedFile(dir, damage);
+        const files::CompactOutcome out = files::CompactDatabaseFile(path, true);
+        ASSERT_TRUE(out.ok) << out.reason;
+        EXPECT_TRUE(out.salvaged);
+        auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        EXPECT_LT(db->queryValue("SELECT count(*) FROM T")->toInt64(), 2000);
+        ASSERT_EQ(out.lostRows.size(), 1u);
+        EXPECT_EQ(out.lostRows[0].table, "T");
+        EXPECT_TRUE(out.lostRows[0].uncounted);
+        EXPECT_EQ(files::LostRowsText(out),
+                  "件数の分からない読み取れなかったデータを除いて修復しました。\n・テーブル[T]の行 件数不明");
+    }
+}
+
 // SQLite's own copy of a file with a damaged index keeps the index as it is: the optimise fails, the
 // file being damaged, and the repair copies table by table, which builds the index again.
 TEST(FileCompactor, ACopyThatFailsItsCheckIsMadeTableByTableByARepair)
@@ -238,21 +270,40 @@ TEST(FileCompactor, ACopyThatFailsItsCheckIsMadeTableByTableByARepair)
     EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), 151);
 }
 
+// A file that lost its header row, its top line and the tree's top row: the repair makes the three
+// again and tells them, with the totals computed from the lines; where the lines' figures cannot be
+// computed (an overflow) the top line's total is left to the open.
 TEST(FileCompactor, WhatARepairMadeAgainIsTold)
 {
-    files::CompactOutcome out;
-    EXPECT_EQ(files::RebuiltRowsText(out), "");
-    out.rebuilt = {files::RebuiltRow::Header, files::RebuiltRow::TopLine, files::RebuiltRow::TopTreeRow};
-    out.totalsRecalculated = true;
-    EXPECT_EQ(files::RebuiltRowsText(out),
-              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
-              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)"
-              "\n・全体の合計の行 (合計は明細行から計算し直しました)\n・工種の階層の最上位");
-    out.rebuilt = {files::RebuiltRow::TopLine};
-    out.totalsRecalculated = false;
-    EXPECT_EQ(files::RebuiltRowsText(out),
-              "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
-              "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)");
+    for (const bool overflow : {false, true}) {
+        SCOPED_TRACE(overflow ? "an overflow" : "computed");
+        testsupport::TempDir dir;
+        const fs::path path = dir.file("失.QV1");
+        testsupport::BuildEstimate(path, "W 工種 \n  L a q=2 p=100\n");
+        {
+            auto db = platform::db::Database::open(path);
+            db->executeScript("DELETE FROM EstData; DELETE FROM EstItem WHERE Code = '_Top';"
+                              " DELETE FROM TreeData WHERE UpperID = 0;");
+            if (overflow)
+                db->execute("UPDATE EstItem SET Suryo1 = 9000000000000000000, Tanka1 = 9000000000000000000"
+                            " WHERE Name1 = 'a'");
+        }
+        testsupport::FakeEngineHost host;
+        FakeRecordsetHost records(dir.path());
+        const settings::SysSetData live;
+        const files::RepairTemplate rebuild{live, host.services(records)};
+        const files::CompactOutcome out = files::CompactDatabaseFile(path, true, {}, &rebuild);
+        ASSERT_TRUE(out.ok) << out.reason;
+        EXPECT_EQ(files::RebuiltRowsText(out),
+                  std::string("開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+                              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)") +
+                      (overflow ? "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)"
+                                : "\n・全体の合計の行 (合計は明細行から計算し直しました)") +
+                      "\n・工種の階層の最上位");
+        EXPECT_EQ(files::MendedText(out), "");
+        if (!overflow)
+            EXPECT_ESTIMATE_CONSISTENT(path, settings::EstSetData());
+    }
 }
 
 TEST(FileCompactor, WhatARepairLeftOutIsToldByKind)
