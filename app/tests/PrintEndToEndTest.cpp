@@ -59,6 +59,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -753,12 +754,36 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     app->ExitInstance();
 }
 
+// Every place and size a file dialog takes while it is on the screen, its frame as the screen has it.
+class ShownPlaces : public QObject
+{
+public:
+    ShownPlaces() { qApp->installEventFilter(this); }
+    ~ShownPlaces() override { qApp->removeEventFilter(this); }
+    std::vector<QRect> take() { return std::exchange(m_places, {}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && dialog->isVisible())
+                m_places.push_back(dialog->frameGeometry());
+        return false;
+    }
+
+private:
+    std::vector<QRect> m_places;
+};
+
 // The file dialogs of the PDF printer (ファイル > 印刷 > 印刷) and of the CSV output (ファイル > CSV形式で
 // 保存 > OK) open whole on the screen over the window they belong to, whatever the names of the files in
 // the folder they show: fitted to long names, they grow about their middle as far as the screen lets
-// them, and never keep a place of their own taken before they showed.
+// them, and never keep a place of their own taken before they showed. A dialog grown as wide as the
+// screen stands at its edge whichever way it grew: growing to the right alone, it reached past the
+// screen's edge on its way there, which a window manager may answer with a place of its own.
 TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverTheirWindow)
 {
+    ShownPlaces places;
     ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
     app::QtPrinterCatalog printers;
     testsupport::TempDir dir;
@@ -780,7 +805,7 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
 
     // The dialog, once it has fitted its columns to the folder's files: whole on the screen, and over
     // its window (its middle over that window's, as far as the screen lets it).
-    const auto checkPlace = [](QFileDialog* dialog, const QString& title) {
+    const auto checkPlace = [&places](QFileDialog* dialog, const QString& title) {
         EXPECT_EQ(dialog->windowTitle(), title);
         EXPECT_TRUE(QTest::qWaitFor([dialog] { return testsupport::FileColumnsWhole(dialog); }, 5000));
         ASSERT_TRUE(dialog->parentWidget());
@@ -794,6 +819,8 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
                                  screen.bottom() + 1 - frame.height());
         EXPECT_NEAR(frame.x(), x, 3);
         EXPECT_NEAR(frame.y(), y, 3);
+        for (const QRect& place : places.take())
+            EXPECT_TRUE(screen.contains(place)) << "on its way: " << testing::PrintToString(place);
     };
     for (const std::size_t length : {std::size_t{8}, std::size_t{30}, std::size_t{70}}) {
         SCOPED_TRACE(length);
