@@ -239,7 +239,8 @@ std::optional<std::filesystem::path> PrintCommands::askPrintFile()
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
     if (name.empty())
         name = "見積書";
-    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(), name, m_outputOptions.askPath);
+    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(), name, user,
+                           m_outputOptions.askPath);
 }
 
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
@@ -363,7 +364,7 @@ void PrintCommands::PrinterSetup()
 
 std::filesystem::path PrintCommands::exportFolder() const
 {
-    return ExportFolder(m_window.windowServices());
+    return ExportFolder(m_window.windowServices(), m_window.userPath());
 }
 
 std::optional<std::filesystem::path> PrintCommands::WriteTestPdf()
