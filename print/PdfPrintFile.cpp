@@ -57,9 +57,9 @@ std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& s
     // Qt's PDF output cannot start there, and would only say the printer failed.
     const std::filesystem::path folder = chosen->has_parent_path() ? chosen->parent_path() : ".";
     if (!settings::CanWriteInFolder(folder)) {
-        services.prompter.MessageBox(
-            platform::Format(kPdfFolderRefusedText, estdata::kPdfPrinterName, folder.string().c_str()),
-            "印刷", framework::MB_OK | framework::MB_ICONWARNING);
+        services.prompter.MessageBox(platform::Format(kPdfFolderRefusedText, estdata::kPdfPrinterName) +
+                                         "\n" + settings::FolderNotWritableText(folder),
+                                     "印刷", framework::MB_OK | framework::MB_ICONWARNING);
         return std::nullopt;
     }
     return chosen;

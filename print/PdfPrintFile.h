@@ -23,9 +23,9 @@ namespace print {
 std::filesystem::path ExportFolder(const services::WindowServices& services,
                                    const std::filesystem::path& estimateFile = {});
 
-// What the PDF printer says of a folder the user may not write (the printer's name, the folder).
-inline constexpr const char* kPdfFolderRefusedText =
-    "プリンター(%s)で印刷を開始できませんでした。\nフォルダー[%s]に書き込めません。";
+// What the PDF printer says of a folder the user may not write (the printer's name), followed by
+// settings::FolderNotWritableText on its second line.
+inline constexpr const char* kPdfFolderRefusedText = "プリンター(%s)で印刷を開始できませんでした。";
 
 // Asks for the file the PDF printer writes: askPath when set (tests), else the save dialog titled
 // "PDFファイルに印刷" over parent, proposing name (".pdf" added) in ExportFolder (of estimateFile, the
