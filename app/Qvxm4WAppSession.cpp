@@ -238,6 +238,7 @@ void CQvxm4WApp::SaveSessionState(int save)
         if (QMdiArea* area = frame->workspace().area()) {
             QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
             std::reverse(stack.begin(), stack.end());
+            const QList<QMdiSubWindow*> tabs = area->subWindowList(QMdiArea::CreationOrder);
             for (QMdiSubWindow* sub : stack) {
                 auto* child = dynamic_cast<framework::ChildFrame*>(sub);
                 if (!child || child->isHidden())
@@ -262,6 +263,7 @@ void CQvxm4WApp::SaveSessionState(int save)
                 }
                 // Ledgers and other windows of the area do not come back.
                 mdi.push_back(w ? *w : files::SessionWindow{});
+                mdi.back().opened = static_cast<int>(tabs.indexOf(sub));
             }
         }
         // The pane leads unless the user was working in a window of the area.

@@ -25,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTimer>
@@ -559,6 +560,22 @@ void CHyosiFrame::closeEvent(QCloseEvent* event)
         document->saveOnClose())
         m_inputView->ShowCellEditor(m_inputView->currentRow());
     framework::ChildFrame::closeEvent(event);
+}
+
+bool CHyosiFrame::event(QEvent* event)
+{
+    const bool handled = framework::ChildFrame::event(event);
+    // The pages' own minimum (the band of the list form above all) as the window's: a drag of its edge,
+    // a resize or the maximised window of a narrow main window stops there.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        const QMargins margins = contentsMargins();
+        const int needed =
+            std::max(QMdiSubWindow::minimumSizeHint().width(),
+                     widget() ? widget()->minimumSizeHint().width() + margins.left() + margins.right() : 0);
+        if (needed != minimumWidth())
+            setMinimumWidth(needed);
+    }
+    return handled;
 }
 
 void CHyosiFrame::changeEvent(QEvent* event)

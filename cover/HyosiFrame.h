@@ -114,6 +114,9 @@ public:
     std::intptr_t onMessage(framework::Message& message) override;
 
 protected:
+    // The window is never narrower than what its pages need laid out side by side: the band's captions
+    // stay clear of its figures at any width the window allows.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

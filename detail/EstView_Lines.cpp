@@ -218,8 +218,13 @@ void CEstView::afterLineChange(bool changed)
     CEstDoc* doc = estDoc();
     if (!doc)
         return;
+    const long before = m_lineCount;
     m_lineCount = doc->CountItems();
     m_shownLines = m_lineCount;
+    // The cursor's line went from under it (a delete or cut to the list's end): it comes to the empty
+    // line below the lines that stay, not to a place far below them and out of view.
+    if (m_cursor.line < before && m_cursor.line > m_lineCount)
+        m_cursor.line = m_lineCount;
     UpdateScrollBars(m_lineCount);
     GetLevelInfo();
     applyLevelTotals();

@@ -534,7 +534,7 @@ bool FileCommands::SaveAs(EstimateDocument& doc)
             IsReadOnlyFile(target) ? platform::Format(kSaveAsReadOnlyText, outcome.reason.c_str())
             : settings::CanWriteInFolder(folder)
                 ? std::string(kSaveAsFailedText) + "\n" + outcome.reason
-                : platform::Format(kSaveAsFolderRefusedText, folder.string().c_str()),
+                : std::string(kSaveAsFolderRefusedText) + "\n" + settings::FolderNotWritableText(folder),
             kFileOperationCaption, framework::MB_OK | framework::MB_ICONERROR);
         return false;
     }

@@ -109,8 +109,8 @@ public:
         "名前を付けて保存に失敗しました\n上書き先のファイルが現在開かれている可能性があります。";
     // A target the user may not write: the first line, then why (ReadOnlyTargetText).
     static constexpr const char* kSaveAsReadOnlyText = "名前を付けて保存に失敗しました\n%s";
-    static constexpr const char* kSaveAsFolderRefusedText =
-        "名前を付けて保存に失敗しました\nフォルダー[%s]に書き込めません。";
+    // A folder the user may not write: the first line, then settings::FolderNotWritableText.
+    static constexpr const char* kSaveAsFolderRefusedText = "名前を付けて保存に失敗しました";
     static constexpr const char* kFileOperationCaption = "ファイル操作";
     static constexpr const char* kCompactInUseText =
         "%s [%s] は現在開かれているため処理できません。\nファイルを閉じてから実行してください。";

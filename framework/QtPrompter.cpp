@@ -2,10 +2,15 @@
 #include "framework/QtPrompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <utility>
 
 namespace framework {
@@ -69,6 +74,31 @@ Script scriptOf(QChar c)
 }
 
 constexpr char16_t kWordJoiner = 0x2060;
+
+// Qt sizes a box for its title in the box's own font and 50 pixels more; the window manager draws the
+// title in its own, larger and bold, beside the window's icon and its buttons, so a box with a short
+// text showed its title cut ("標…"). An empty row of the box's grid as wide as such a title bar needs:
+// the title in a bold face a fifth larger than the box's, the icon and three buttons each as wide as
+// the bar is high. Never wider than most of the screen.
+void KeepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 6 / 5);
+    else
+        font.setPointSizeF(font.pointSizeF() * 1.2);
+    const QFontMetrics metrics(font);
+    const int bar = metrics.height() + 12;
+    int needed = metrics.horizontalAdvance(box.windowTitle()) + 4 * bar + 16;
+    if (const QScreen* screen = box.screen())
+        needed = std::min(needed, screen->availableGeometry().width() * 9 / 10);
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, std::max(1, grid->columnCount()));
+}
 
 } // namespace
 
@@ -145,6 +175,7 @@ int QtPrompter::MessageBox(const std::string& text, const std::string& caption, 
         box->setEscapeButton(buttons[0]);
     }
 
+    KeepTitleWhole(*box);
     box->exec();
     int answer = ids.contains(IDCANCEL) ? IDCANCEL : ids.ids[ids.count - 1];
     if (box) {

@@ -10,6 +10,7 @@
 #include "export/model/PdfSecurity.h"
 #include "framework/core/Prompter.h"
 #include "print/EstimateWindow.h"
+#include "print/PdfPrintFile.h"
 #include "print/PrtKosyuSltDlg.h"
 #include "print/PrtParamPanel.h"
 #include "print/model/PrintDialogLogic.h"
@@ -272,9 +273,7 @@ void CEstCsvDlg::onOK()
                                                : (s.Option.PDFSecurityFlag & ~estexport::kSecurityOn);
         });
     }
-    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
-    if (folder.empty())
-        folder = services.settings.Sys().DefaultPath;
+    const std::filesystem::path folder = ExportFolder(services, user);
     const std::optional<std::filesystem::path> chosen =
         askPath(pdf ? "ＰＤＦ形式で保存" : "ＣＳＶ形式で保存", folder / name, pdf ? "pdf" : "csv");
     if (!chosen)

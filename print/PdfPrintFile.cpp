@@ -5,6 +5,7 @@
 #include "framework/core/Prompter.h"
 #include "platform/text/Format.h"
 #include "services/WindowServices.h"
+#include "settings/AppPaths.h"
 #include "settings/SystemSettings.h"
 #include "settings/WriteAccess.h"
 #include "widgets/FileDialogColumns.h"
@@ -13,20 +14,28 @@
 
 namespace print {
 
-std::filesystem::path ExportFolder(const services::WindowServices& services)
+std::filesystem::path ExportFolder(const services::WindowServices& services,
+                                   const std::filesystem::path& estimateFile)
 {
-    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
-    if (folder.empty())
-        folder = services.settings.Sys().DefaultPath;
+    std::error_code ec;
+    const std::filesystem::path remembered = services.settings.Globals().CsvCnvFolder;
+    if (!remembered.empty() && std::filesystem::is_directory(remembered, ec))
+        return remembered;
+    if (!estimateFile.empty() && estimateFile.has_parent_path() &&
+        std::filesystem::is_directory(estimateFile.parent_path(), ec))
+        return estimateFile.parent_path();
+    const std::filesystem::path folder = services.settings.Sys().DefaultPath;
+    settings::AppPaths::MakeFolderForDialog(folder);
     return folder;
 }
 
 std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& services, QWidget* parent,
                                                      const std::string& name,
+                                                     const std::filesystem::path& estimateFile,
                                                      const CEstCsvDlg::SaveAsker& askPath)
 {
     const std::string title = estdata::kPdfPrinterName;
-    const std::filesystem::path proposed = ExportFolder(services) / (name + ".pdf");
+    const std::filesystem::path proposed = ExportFolder(services, estimateFile) / (name + ".pdf");
     std::optional<std::filesystem::path> chosen;
     if (askPath) {
         chosen = askPath(title, proposed, "pdf");
@@ -48,9 +57,9 @@ std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& s
     // Qt's PDF output cannot start there, and would only say the printer failed.
     const std::filesystem::path folder = chosen->has_parent_path() ? chosen->parent_path() : ".";
     if (!settings::CanWriteInFolder(folder)) {
-        services.prompter.MessageBox(
-            platform::Format(kPdfFolderRefusedText, estdata::kPdfPrinterName, folder.string().c_str()),
-            "印刷", framework::MB_OK | framework::MB_ICONWARNING);
+        services.prompter.MessageBox(platform::Format(kPdfFolderRefusedText, estdata::kPdfPrinterName) +
+                                         "\n" + settings::FolderNotWritableText(folder),
+                                     "印刷", framework::MB_OK | framework::MB_ICONWARNING);
         return std::nullopt;
     }
     return chosen;

@@ -16,20 +16,25 @@ struct WindowServices;
 
 namespace print {
 
-// The folder the exports and the PDF printer write into: the last one chosen, else the data folder of
-// the settings.
-std::filesystem::path ExportFolder(const services::WindowServices& services);
+// The folder the file dialogs of the exports and of the PDF printer open in: the last one chosen for
+// a CSV or PDF file while it is there; else the folder of estimateFile (the user's estimate, empty
+// when it has none) while that is there; else the default estimate folder of the settings, made for
+// the dialog. Never a folder that is not there (the dialog would open in the program's start folder).
+std::filesystem::path ExportFolder(const services::WindowServices& services,
+                                   const std::filesystem::path& estimateFile = {});
 
-// What the PDF printer says of a folder the user may not write (the printer's name, the folder).
-inline constexpr const char* kPdfFolderRefusedText =
-    "プリンター(%s)で印刷を開始できませんでした。\nフォルダー[%s]に書き込めません。";
+// What the PDF printer says of a folder the user may not write (the printer's name), followed by
+// settings::FolderNotWritableText on its second line.
+inline constexpr const char* kPdfFolderRefusedText = "プリンター(%s)で印刷を開始できませんでした。";
 
 // Asks for the file the PDF printer writes: askPath when set (tests), else the save dialog titled
-// "PDFファイルに印刷" over parent, proposing name (".pdf" added) in ExportFolder. The folder of a chosen
-// file becomes the exports' folder. nullopt when the user cancelled, or chose a folder the user may
-// not write (kPdfFolderRefusedText was shown, caption "印刷").
+// "PDFファイルに印刷" over parent, proposing name (".pdf" added) in ExportFolder (of estimateFile, the
+// user's estimate being printed, empty when none). The folder of a chosen file becomes the exports'
+// folder. nullopt when the user cancelled, or chose a folder the user may not write
+// (kPdfFolderRefusedText was shown, caption "印刷").
 std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& services, QWidget* parent,
                                                      const std::string& name,
+                                                     const std::filesystem::path& estimateFile = {},
                                                      const CEstCsvDlg::SaveAsker& askPath = {});
 
 } // namespace print

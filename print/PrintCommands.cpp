@@ -239,7 +239,8 @@ std::optional<std::filesystem::path> PrintCommands::askPrintFile()
     std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
     if (name.empty())
         name = "見積書";
-    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(), name, m_outputOptions.askPath);
+    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(), name, user,
+                           m_outputOptions.askPath);
 }
 
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
@@ -361,15 +362,14 @@ void PrintCommands::PrinterSetup()
     m_window.windowServices().printers.PrinterSetup();
 }
 
-std::filesystem::path PrintCommands::exportFolder() const
-{
-    return ExportFolder(m_window.windowServices());
-}
-
 std::optional<std::filesystem::path> PrintCommands::WriteTestPdf()
 {
-    const std::filesystem::path folder = exportFolder();
-    // The program's standard folder may not exist yet on a fresh profile.
+    // The folder the exports remember (the default estimate folder at first), which may not exist yet
+    // on a fresh profile.
+    const services::WindowServices& services = m_window.windowServices();
+    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
+    if (folder.empty())
+        folder = services.settings.Sys().DefaultPath;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::filesystem::path target = folder / estexport::kTestPdfName;

@@ -106,8 +106,6 @@ private:
     // The file the PDF printer writes: the save dialog (the output options' askPath when set) in the
     // folder the exports use, proposed under the estimate's name; nullopt when cancelled.
     std::optional<std::filesystem::path> askPrintFile();
-    // The folder the exports use: the last one chosen, else the data folder of the settings.
-    std::filesystem::path exportFolder() const;
     void warnOfStandardGroup();
     // Gives the stand-in PDF printer the paper the estimate's pages are laid out for
     // (estdata::FormSheetOf), so that preview, print and PDF show them whole.

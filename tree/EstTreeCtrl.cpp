@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
@@ -464,10 +465,21 @@ int CEstTreeCtrl::amountsWidth() const
     return sizeHintForColumn(EstTreeModel::EstimateColumn) + sizeHintForColumn(EstTreeModel::CostColumn);
 }
 
-int CEstTreeCtrl::amountHeadersWidth() const
+int CEstTreeCtrl::amountColumnWidth(int column) const
 {
-    return 2 * std::max(header()->sectionSizeHint(EstTreeModel::EstimateColumn),
-                        header()->sectionSizeHint(EstTreeModel::CostColumn));
+    return std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+}
+
+int CEstTreeCtrl::nameMinimumWidth() const
+{
+    return indentation() + fontMetrics().horizontalAdvance(QStringLiteral("工種"));
+}
+
+int CEstTreeCtrl::widthForAmounts() const
+{
+    const int chrome = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return chrome + nameMinimumWidth() + amountColumnWidth(EstTreeModel::EstimateColumn) +
+           amountColumnWidth(EstTreeModel::CostColumn);
 }
 
 // --- Keyboard divider mode ---

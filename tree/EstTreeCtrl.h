@@ -64,9 +64,15 @@ public:
 
     // The width the two amount columns' texts need.
     int amountsWidth() const;
-    // The width the two amount columns need, each as wide as the wider of their headers, for both
-    // headers to read whole.
-    int amountHeadersWidth() const;
+    // The width an amount column (EstTreeModel::EstimateColumn or CostColumn) needs for its header and
+    // each amount in view to read whole.
+    int amountColumnWidth(int column) const;
+    // The width the name column keeps at the least when the amounts take the rest: a level's indent
+    // and the start of a name.
+    int nameMinimumWidth() const;
+    // The width the control needs, its frame and vertical scroll bar included, for every amount in view
+    // to read whole beside the start of a name.
+    int widthForAmounts() const;
 
     static constexpr int kDividerStep = 10;
     static QString ToolTipFor(tree::NodeKind kind, bool openForEdit);

@@ -98,6 +98,15 @@ CEstTreeView::CEstTreeView(services::WindowServices& services)
     };
     m_tree->setHost(std::move(host));
 
+    // The amounts in view change with the figures, the rows shown and the font: the columns follow.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleRecalcLayout(); });
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, [this] { scheduleRecalcLayout(); });
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleRecalcLayout(); });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleRecalcLayout(); });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleRecalcLayout(); });
+    connect(m_tree, &QTreeView::expanded, this, [this] { scheduleRecalcLayout(); });
+    connect(m_tree, &QTreeView::collapsed, this, [this] { scheduleRecalcLayout(); });
+
     QHeaderView* header = m_tree->header();
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (section == 0 && !m_applyingLayout && m_initialised)
@@ -916,6 +925,9 @@ void CEstTreeView::SetDivider(int position, bool store)
 
 void CEstTreeView::RecalcLayout()
 {
+    // Never narrower than its amounts beside the start of a name: in the pane, the pane opens (and
+    // stays) that wide.
+    m_tree->setMinimumWidth(m_model.isMaster() ? 0 : m_tree->widthForAmounts());
     const int width = m_tree->viewport()->width();
     if (width <= 0)
         return;
@@ -926,15 +938,18 @@ void CEstTreeView::RecalcLayout()
         const CEstTreeDoc* doc = estDoc();
         const double percent = doc ? doc->treeWidthPercent() : 70.0;
         int first = std::clamp(static_cast<int>(width * percent / 100.0), 2, std::max(2, width - 2));
-        // A narrow window (the pane) keeps the amounts readable: the names give way, down to half, and
-        // further where the amount headers would not read whole.
-        const int amounts = m_tree->amountsWidth();
-        if (width - first < amounts)
-            first = std::max(width / 2, width - amounts);
-        const int headers = m_tree->amountHeadersWidth();
-        if (width - first < headers)
-            first = std::max(2, width - headers);
-        const int second = std::max(1, (width - first) / 2);
+        // Every amount in view reads whole, its header too: the names give way first, down to the
+        // start of a name.
+        const int estimate = m_tree->amountColumnWidth(tree::EstTreeModel::EstimateColumn);
+        const int cost = m_tree->amountColumnWidth(tree::EstTreeModel::CostColumn);
+        if (width - first < estimate + cost)
+            first = std::max(std::min(first, m_tree->nameMinimumWidth()), width - estimate - cost);
+        const int rest = std::max(2, width - first);
+        // Each amount column takes what it needs and half of what is left over; short of room, each
+        // gives up its share.
+        const int second = rest >= estimate + cost
+                               ? estimate + (rest - estimate - cost) / 2
+                               : std::max(1, rest * estimate / std::max(1, estimate + cost));
         m_tree->header()->resizeSection(0, first);
         m_tree->header()->resizeSection(1, second);
         // The last section fills the rest; stretching alone leaves it wider than the rest when the
@@ -942,6 +957,27 @@ void CEstTreeView::RecalcLayout()
         m_tree->header()->resizeSection(2, std::max(1, width - first - second));
     }
     m_applyingLayout = false;
+}
+
+void CEstTreeView::scheduleRecalcLayout()
+{
+    if (!m_relayoutPosted) {
+        m_relayoutPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_relayoutPosted = false;
+                RecalcLayout();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CEstTreeView::changeEvent(QEvent* event)
+{
+    View::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        scheduleRecalcLayout();
 }
 
 void CEstTreeView::resizeEvent(QResizeEvent* event)

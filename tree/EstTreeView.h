@@ -270,6 +270,8 @@ public:
     void SetDivider(int position, bool store);
     int FittedDivider() const;
     void RecalcLayout();
+    // RecalcLayout once the event loop comes back (the amounts in view changed).
+    void scheduleRecalcLayout();
 
     CEstTreeDoc* estDoc() const;
     // A master shown for reference in the master ledger pane: opened for the pane, not for editing.
@@ -292,6 +294,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildCommands();
@@ -350,6 +353,7 @@ private:
     QPointer<framework::ChildFrame> m_toActivate;
     bool m_initialised = false;
     bool m_applyingLayout = false;
+    bool m_relayoutPosted = false;
     bool m_building = false;
     int m_recalcRuns = 0;
     int m_menuKind = -1;

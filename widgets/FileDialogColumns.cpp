@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -44,11 +44,13 @@ void fitColumns(QTreeView& view)
             // A dialog not shown yet only grows: given no place of its own, it is centred over the
             // window it belongs to as it shows (a place set now would be kept, wherever it is). One on
             // the screen grows about its middle, so that it stays over that window, and whole.
-            const bool shown = dialog->isVisible();
-            dialog->resize(dialog->width() + grow, dialog->height());
-            if (shown) {
-                dialog->move(dialog->pos() - QPoint(grow / 2, 0));
-                KeepWholeOnScreen(*dialog);
+            // It takes its new place and size in one step, so that it never reaches past the screen's
+            // edge on its way there (a window manager may push such a window back on its own).
+            if (dialog->isVisible()) {
+                const QRect grown = dialog->geometry().adjusted(-grow / 2, 0, grow - grow / 2, 0);
+                dialog->setGeometry(WholeOnScreen(*dialog, grown));
+            } else {
+                dialog->resize(dialog->width() + grow, dialog->height());
             }
         }
     }

@@ -2,28 +2,39 @@
 #include "widgets/WindowOnScreen.h"
 
 #include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
-void KeepWholeOnScreen(QWidget& window)
+QRect WholeOnScreen(const QWidget& window, const QRect& geometry)
 {
-    QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center());
+    // The frame's decoration (none before the window manager framed it) goes with the window.
+    const QRect decorated = window.frameGeometry();
+    const QMargins decoration(
+        window.geometry().left() - decorated.left(), window.geometry().top() - decorated.top(),
+        decorated.right() - window.geometry().right(), decorated.bottom() - window.geometry().bottom());
+    QRect frame = geometry.marginsAdded(decoration);
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = window.screen();
     if (!screen)
-        return;
+        return geometry;
     const QRect area = screen->availableGeometry();
-    // The frame's decoration (none before the window manager framed it) goes with the window.
-    const QSize decoration = window.frameGeometry().size() - window.size();
-    if (window.frameGeometry().width() > area.width() || window.frameGeometry().height() > area.height())
-        window.resize(std::min(window.width(), area.width() - decoration.width()),
-                      std::min(window.height(), area.height() - decoration.height()));
-    const QRect frame = window.frameGeometry();
+    frame.setSize(frame.size().boundedTo(area.size()));
     const int dx = std::max(std::min(area.right() - frame.right(), 0), area.left() - frame.left());
     const int dy = std::max(std::min(area.bottom() - frame.bottom(), 0), area.top() - frame.top());
-    if (dx != 0 || dy != 0)
-        window.move(window.pos() + QPoint(dx, dy));
+    return frame.translated(dx, dy).marginsRemoved(decoration);
+}
+
+void KeepWholeOnScreen(QWidget& window)
+{
+    const QRect whole = WholeOnScreen(window, window.geometry());
+    if (whole.size() != window.size())
+        window.resize(whole.size());
+    if (const QPoint shift = whole.topLeft() - window.geometry().topLeft(); !shift.isNull())
+        window.move(window.pos() + shift);
 }
 
 void PlaceWholeOnScreen(QWidget& window)

@@ -2,7 +2,14 @@
 // window, say) or by a placement stored on another screen may reach past the screen's edge.
 #pragma once
 
+class QRect;
 class QWidget;
+
+// The geometry (as QWidget::geometry gives it) that window, a top-level widget, would have when moved
+// left or up from geometry, as far as needed, so that its frame lies whole in the available area of
+// the screen under its centre (else its own screen); one larger than that area is first made as large
+// as the area. A geometry whose frame lies whole on it comes back as it is.
+QRect WholeOnScreen(const QWidget& window, const QRect& geometry);
 
 // Moves window (a top-level widget) left or up, as far as needed, so that its frame lies whole in the
 // available area of the screen under its centre (else its own screen); one larger than that area is

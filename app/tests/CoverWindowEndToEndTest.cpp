@@ -35,11 +35,13 @@
 #include "widgets/DialogControls.h"
 #include "widgets/HyosiNewNameDlg.h"
 #include "widgets/MSFlexGrid.h"
+#include "widgets/edit/EditCtrl.h"
 #include "widgets/edit/EditEx.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -165,6 +167,69 @@ TEST_F(CoverWindowEndToEnd, ACoverFilledInItsWindowKeepsItsValuesAndPrintsThem)
     ASSERT_EQ(CPrtParamSet(*m_app).LoadParam(work, "見積書", &stored), 1);
     EXPECT_EQ(stored, expected);
     m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// The band over the list form (discount, tax, estimate amount, grand total) at the narrowest the
+// window lets itself be made, with a 28-million estimate's figures: every caption reads whole and lies
+// clear of every figure, in the program's font and in a larger one.
+TEST_F(CoverWindowEndToEnd, TheBandsCaptionsStayClearOfItsFiguresAtTheWindowsNarrowest)
+{
+    const std::string file = m_dir.file("本社 新築.QV1").string();
+    testsupport::BuildEstimate(file, "W 躯体工事\n  L 鉄骨 q=1 p=28951000\n");
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_Tax = 10, Set_Tax_marume = 1");
+    start({file});
+    ASSERT_TRUE(tree());
+    for (const int fontHeight : {-12, -18}) {
+        SCOPED_TRACE(fontHeight);
+        m_app->settings().Modify(
+            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = fontHeight; });
+        m_app->OnSettingsChanged();
+        const QString name = QStringLiteral("表紙") + QString::number(-fontHeight);
+        if (fontHeight != -12)
+            m_prompter.answer(framework::IDNO); // the first cover stays the one printed by default
+        cover::CHyosiFrame* frame = makeCover(name);
+        ASSERT_TRUE(frame);
+        cover::CHyosiInpView* view = coverView(name.toStdString());
+        ASSERT_NE(view, nullptr);
+        if (!view->taxCheck()->isChecked()) // the band's choices are the estimate's, kept for the next cover
+            QTest::mouseClick(view->taxCheck(), Qt::LeftButton, {},
+                              QPoint(6, view->taxCheck()->height() / 2));
+        EXPECT_EQ(view->totalEdit()->text(), QStringLiteral("31,846,100"));
+
+        // As narrow as the window goes: a drag of its edge stops at its minimum width.
+        frame->resize(1, frame->height());
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the layout the resize posted
+        const QWidget* band = view->discountCheck()->parentWidget();
+        std::vector<const QWidget*> captions;
+        std::vector<const QWidget*> figures;
+        for (const QWidget* w : band->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            if (qobject_cast<const QLabel*>(w) || qobject_cast<const QCheckBox*>(w))
+                captions.push_back(w);
+            else if (qobject_cast<const QLineEdit*>(w) || dynamic_cast<const CEditCtrl*>(w))
+                figures.push_back(w);
+        }
+        ASSERT_EQ(captions.size(), 10u);
+        ASSERT_EQ(figures.size(), 4u);
+        for (const QWidget* caption : captions) {
+            const std::string text = caption->property("text").toString().toStdString();
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << text << " cut at " << frame->width();
+            EXPECT_TRUE(band->rect().contains(caption->geometry())) << text << " past the band's edge";
+            for (const QWidget* figure : figures)
+                EXPECT_FALSE(caption->geometry().intersects(figure->geometry()))
+                    << text << " over a figure at " << frame->width();
+        }
+        for (const QWidget* figure : figures) {
+            EXPECT_TRUE(band->rect().contains(figure->geometry())) << "a figure past the band's edge";
+            if (const auto* edit = qobject_cast<const QLineEdit*>(figure)) {
+                EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
+                    << edit->text().toStdString() << " cut";
+            }
+        }
+        closeWindow(frame);
+    }
+    m_prompter.answer(framework::IDNO); // the changed estimate is not saved
 }
 
 } // namespace

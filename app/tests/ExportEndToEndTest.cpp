@@ -16,6 +16,8 @@
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
@@ -104,6 +106,64 @@ TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
     EXPECT_FALSE(prompter.progressUp.back()) << "the progress window went before the box";
     EXPECT_FALSE(app->progress().window());
     EXPECT_GT(std::filesystem::file_size(target), 0u);
+    EndTestApp(app.get());
+}
+
+// CSV and PDF output (ファイル > CSV形式で保存 / PDF形式で保存, OK, a file in a folder the user may not
+// write): each says what it always said of the file, then names the folder it may not write, as the
+// print and 名前を付けて保存 do; nothing is written there.
+TEST(ExportEndToEnd, AnOutputIntoAFolderTheUserMayNotWriteNamesTheFolder)
+{
+    testsupport::UnprivilegedRun asUser; // root may write in any folder
+    if (asUser.asRoot())
+        return asUser.runChild();
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\nW 解体工事\n  L 撤去 q=2 p=100\n");
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    const testsupport::UnwritableFolder shared(dir.file("共有 出力"));
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->show();
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    std::filesystem::path target;
+    print::CEstCsvDlg::Options options;
+    options.askPath = [&](const std::string&, const std::filesystem::path&,
+                          const std::string&) -> std::optional<std::filesystem::path> { return target; };
+    view->printCommands().setOutputOptions(std::move(options));
+    // OK in the output dialog, as soon as it shows.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<print::CEstCsvDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialogs::findControl<QPushButton>(dialog, print::CEstCsvDlg::IDC_OK),
+                              Qt::LeftButton);
+    });
+    poll.start();
+    const std::string refused = "\nフォルダー[" + shared.path().string() + "]に書き込めません。";
+
+    target = shared.path() / "c1.csv";
+    prompter.answer(framework::IDOK);
+    ASSERT_TRUE(app->router().execute(app::ID_FILE_CSV));
+    EXPECT_EQ(prompter.shown().back().text, "ﾌｧｲﾙ[" + target.string() + "]のｵｰﾌﾟﾝに失敗しました。" + refused);
+    EXPECT_EQ(prompter.shown().back().caption, "ｴﾗｰ");
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    target = shared.path() / "p1.pdf";
+    prompter.answer(framework::IDOK);
+    ASSERT_TRUE(app->router().execute(app::ID_FILE_PDF));
+    EXPECT_EQ(prompter.shown().back().text, "ＰＤＦ形式で保存中にエラーが発生しました\nﾌｧｲﾙ[" +
+                                                target.string() + "]\nファイル アクセス禁止" + refused);
+    EXPECT_EQ(prompter.shown().back().caption, "変換エラー");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    poll.stop();
     EndTestApp(app.get());
 }
 

@@ -23,6 +23,7 @@
 #include "ledgers/MyPropertyPage1.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
+#include "platform/text/Format.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
@@ -40,6 +41,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -408,6 +410,61 @@ TEST_F(ListEditsTest, EveryKeyTypedIntoACellWhileTheListChangesSizeIsKept)
         click(view, detail::kColName, 0);
         EXPECT_EQ(names(), c.names);
     }
+}
+
+} // namespace
+
+namespace {
+
+// 行削除 of a range that runs to the list's last line takes the cursor's line away from under it: the
+// cursor comes to the empty line below the lines that stay, shown with its editor, and the footer
+// "ｶｰｿﾙ位置/行数" names that line (it named the line the cursor had had, far below the list's end and
+// out of view).
+TEST_F(ListEditsTest, AfterARangeDeleteTheFooterShowsTheLineTheCursorIsOn)
+{
+    constexpr long kLines = 300;
+    std::string description = "W 仮設工事\n";
+    for (long i = 1; i <= kLines; ++i)
+        description += "  L 足場" + std::to_string(i) + " q=1 p=100\n";
+    std::filesystem::remove(m_file);
+    m_built = testsupport::BuildEstimate(m_file, description);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    EstTotalsBar* footer = view->frame()->totalsBar();
+    const auto shown = [&] { return footer->text(EstTotalsBar::Position); };
+    EXPECT_EQ(shown(), platform::Format("%5ld/%5ld", 1L, kLines));
+
+    // Lines 2 to the last chosen in the click column (a click, a Shift+click), then 編集 > 行削除.
+    click(view, detail::kColClick, 1);
+    const int column = view->FindColumn(detail::kColClick);
+    view->EnsureCellVisible(column, kLines - 1);
+    const detail::GridRect last = view->geometry().lineRect(kLines - 1);
+    QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(view->geometry().columnX(column) + 5, last.top + 4));
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the click posted
+    EXPECT_EQ(shown(), platform::Format("%5ld/%5ld", kLines, kLines));
+    command(app::ID_SAI_LINE_DEL);
+    EXPECT_EQ(Database::open(m_work)
+                  ->queryValue("SELECT count(*) FROM EstItem WHERE UpperID = ?1",
+                               {Value(std::int64_t{id("仮設工事")})})
+                  ->toInt64(),
+              1);
+
+    // The cursor on line 2, in view with its editor, and the footer saying so.
+    EXPECT_EQ(view->cursor().line, 1);
+    EXPECT_EQ(shown(), "    2/    1");
+    EXPECT_TRUE(view->editor()->isVisible());
+    const detail::GridRect line2 = view->geometry().lineRect(1);
+    EXPECT_GE(view->editor()->y(), line2.top);
+    EXPECT_LT(view->editor()->y(), line2.bottom);
+
+    // Up goes to the line that stayed, and the footer follows.
+    QTest::keyClick(view->editor(), Qt::Key_Up);
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    EXPECT_EQ(view->cursor().line, 0);
+    EXPECT_EQ(shown(), "    1/    1");
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -60,6 +61,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -754,12 +756,36 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     app->ExitInstance();
 }
 
+// Every place and size a file dialog takes while it is on the screen, its frame as the screen has it.
+class ShownPlaces : public QObject
+{
+public:
+    ShownPlaces() { qApp->installEventFilter(this); }
+    ~ShownPlaces() override { qApp->removeEventFilter(this); }
+    std::vector<QRect> take() { return std::exchange(m_places, {}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && dialog->isVisible())
+                m_places.push_back(dialog->frameGeometry());
+        return false;
+    }
+
+private:
+    std::vector<QRect> m_places;
+};
+
 // The file dialogs of the PDF printer (ファイル > 印刷 > 印刷) and of the CSV output (ファイル > CSV形式で
 // 保存 > OK) open whole on the screen over the window they belong to, whatever the names of the files in
 // the folder they show: fitted to long names, they grow about their middle as far as the screen lets
-// them, and never keep a place of their own taken before they showed.
+// them, and never keep a place of their own taken before they showed. A dialog grown as wide as the
+// screen stands at its edge whichever way it grew: growing to the right alone, it reached past the
+// screen's edge on its way there, which a window manager may answer with a place of its own.
 TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverTheirWindow)
 {
+    ShownPlaces places;
     ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
     app::QtPrinterCatalog printers;
     testsupport::TempDir dir;
@@ -777,11 +803,16 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
     frame->resize(700, 500);
     frame->move(50, 40);
     ASSERT_TRUE(ShowFirstStartFrame(frame, 700, 500));
-    const std::filesystem::path folder = print::ExportFolder(app->windowServices());
+    // The folder last used for a CSV or PDF file, where both dialogs open.
+    const std::filesystem::path folder = dir.file("出力");
+    std::filesystem::create_directories(folder);
+    app->settings().Modify(
+        [&](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CsvCnvFolder = folder.string(); });
+    ASSERT_EQ(print::ExportFolder(app->windowServices(), file), folder);
 
     // The dialog, once it has fitted its columns to the folder's files: whole on the screen, and over
     // its window (its middle over that window's, as far as the screen lets it).
-    const auto checkPlace = [](QFileDialog* dialog, const QString& title) {
+    const auto checkPlace = [&places](QFileDialog* dialog, const QString& title) {
         EXPECT_EQ(dialog->windowTitle(), title);
         EXPECT_TRUE(QTest::qWaitFor([dialog] { return testsupport::FileColumnsWhole(dialog); }, 5000));
         ASSERT_TRUE(dialog->parentWidget());
@@ -795,6 +826,8 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
                                  screen.bottom() + 1 - frame.height());
         EXPECT_NEAR(frame.x(), x, 3);
         EXPECT_NEAR(frame.y(), y, 3);
+        for (const QRect& place : places.take())
+            EXPECT_TRUE(screen.contains(place)) << "on its way: " << testing::PrintToString(place);
     };
     for (const std::size_t length : {std::size_t{8}, std::size_t{30}, std::size_t{70}}) {
         SCOPED_TRACE(length);
@@ -832,6 +865,98 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
         frame->actions().action(app::ID_FILE_CSV)->trigger();
         ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
     }
+    frame->close();
+    QApplication::processEvents();
+    app->ExitInstance();
+}
+
+// On a new home (no folder chosen for a PDF or a CSV file yet, the default estimate folder not made),
+// the first file dialog of the PDF printer (ファイル > 印刷 > 印刷) opens in the folder of the estimate
+// being printed, never in the folder the program was started from; once a PDF is written elsewhere,
+// the PDF printer's and the CSV output's dialogs open in that folder.
+TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLastUsed)
+{
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::filesystem::path estimates = dir.file("現場");
+    std::filesystem::create_directories(estimates);
+    const std::string file = (estimates / "倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
+    ASSERT_NE(QDir::currentPath().toStdString(), estimates.string()); // the start folder is another
+    const auto folderOf = [](QFileDialog* dialog) {
+        return std::filesystem::path(dialog->directory().absolutePath().toStdString());
+    };
+    const std::filesystem::path chosen = dir.file("出力");
+    std::filesystem::create_directories(chosen);
+
+    // The first PDF print: its dialog in the estimate's folder; the file is written in another.
+    std::filesystem::path first;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            WhileOpen<print::CPrintChkDlg>(
+                dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PDFファイルに印刷"));
+            first = folderOf(dialog);
+            testsupport::TypeFileName(dialog, chosen / "倉庫.pdf");
+        });
+        frame->actions().updateAll();
+        frame->actions().action(ID_EST_FILE_PRINT)->trigger();
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(first, estimates);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(chosen / "倉庫.pdf"); }));
+
+    // The next dialogs, the PDF printer's and the CSV output's, in the folder last used.
+    std::filesystem::path second;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
+            WhileOpen<print::CPrintChkDlg>(
+                dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            second = folderOf(dialog);
+            dialog->reject();
+        });
+        frame->actions().updateAll();
+        frame->actions().action(ID_EST_FILE_PRINT)->trigger();
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(second, chosen);
+    std::filesystem::path csv;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) {
+            // Clicked once this step is over: the file dialog runs its own loop under the click.
+            QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(dlg, print::CEstCsvDlg::IDC_OK),
+                                      "click", Qt::QueuedConnection);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            csv = folderOf(dialog);
+            QWidget* output = dialog->parentWidget();
+            dialog->reject();
+            QMetaObject::invokeMethod(output, "reject", Qt::QueuedConnection);
+        });
+        frame->actions().updateAll();
+        frame->actions().action(app::ID_FILE_CSV)->trigger();
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(csv, chosen);
     frame->close();
     QApplication::processEvents();
     app->ExitInstance();

@@ -18,10 +18,12 @@
 #include "detail/EstView.h"
 #include "files/model/SessionState.h"
 #include "framework/ChildFrame.h"
+#include "framework/MdiWorkspace.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FakeRecordsetHost.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
@@ -33,6 +35,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -450,6 +456,68 @@ TEST_F(SessionEndToEnd, AnEstimatesCoverWindowComesBackWithItsEstimate)
     for (const files::SessionRow& row : files::ReadSessionRows(stateFile()))
         EXPECT_NE(row.flag, 0) << row.wndType;
     EXPECT_EQ(m_prompter.shown().size(), 1u); // only the first start's request: no message
+}
+
+// A master opened with ファイル > 開く has its tree and lists in tabs of the main window; kept at exit,
+// they come back at the next start in the tabs' order they had (the tree, then each list in the order
+// it was opened), whichever was in front, and the one in front is in front again.
+TEST_F(SessionEndToEnd, AKeptMastersTabsComeBackInTheOrderTheyHad)
+{
+    const std::string file = m_dir.file("基本.QM2").string();
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=1 p=100\nW 解体工事\n  L 撤去 q=1 p=200\n");
+    app::CMainFrame& frame = start();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QDialog>([](QDialog* kind) { // the kind 原本, the second entry
+            auto* list = kind->findChild<QListWidget*>();
+            ASSERT_TRUE(list);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        RunFrameCommand(&frame, app::ID_FILE_OPEN);
+        Settle([&] { return dialogs.done(); });
+    }
+    QMdiArea* area = frame.workspace().area();
+    ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView); // as a fresh installation has it
+    const auto tabs = [&] {
+        std::vector<std::string> titles;
+        for (QMdiSubWindow* window :
+             m_app->GetMainFrame()->workspace().area()->subWindowList(QMdiArea::CreationOrder))
+            if (window->isVisible())
+                titles.push_back(window->windowTitle().toStdString());
+        return titles;
+    };
+    Settle([&] { return tabs().size() == 1; });
+    auto* tree = dynamic_cast<CEstTreeView*>(frame.activeTreeView());
+    ASSERT_TRUE(tree);
+
+    // 仮設工事 (A), then 解体工事 (B) opened with Enter in the tree, each in a tab of its own: B in front,
+    // A behind it, the tree furthest back.
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    for (const char* name : {"仮設工事", "解体工事"}) {
+        const std::size_t before = tabs().size();
+        ctrl->setFocus();
+        ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id(name))));
+        QTest::keyClick(ctrl, Qt::Key_Return);
+        Settle([&] { return tabs().size() == before + 1; });
+    }
+    const std::vector<std::string> before = tabs();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(area->activeSubWindow()->windowTitle().toStdString(), before[2]); // B, in front
+
+    m_prompter.answer(framework::IDNO); // the master's display state changed: not saved
+    exitThroughDialog(true);
+    app::CMainFrame& again = start();
+    Settle([&] { return tabs().size() == 3 && again.workspace().area()->activeSubWindow(); });
+    EXPECT_EQ(tabs(), before);
+    QMdiSubWindow* front = again.workspace().area()->activeSubWindow();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->windowTitle().toStdString(), before[2]);
 }
 
 } // namespace

@@ -167,6 +167,78 @@ TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
     }
 }
 
+// A large estimate's amounts, every one of them, read whole in the tree of the main window's pane at
+// the pane's first width, also in a larger font than the program's own: the pane opens wide enough
+// for them beside the start of a name, and the names give way to them first.
+TEST(TreeWindowEndToEnd, EveryAmountReadsWholeInThePaneAtItsFirstWidth)
+{
+    for (const int fontHeight : {-13, -18}) {
+        SCOPED_TRACE(fontHeight);
+        testsupport::TempDir dir;
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        estdata::FixedPrinterCatalog printers;
+        const std::string file = dir.file("本社 新築.QV1").string();
+        testsupport::BuildEstimate(file, R"(
+W 仮設工事
+  W 足場
+    L 枠組 q=1000 p=12000 p2=9800
+  L 養生 q=100 p=16510 p2=15200
+W 躯体工事
+  L 鉄骨 q=1 p=15300000 p2=14100000
+)");
+        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        prompter.answer(framework::IDOK); // the first start's request to check the settings
+        ASSERT_TRUE(app->InitInstance({}));
+        app->settings().Modify(
+            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = fontHeight; });
+        app->OnSettingsChanged();
+        app::CMainFrame* frame = app->GetMainFrame();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+        testsupport::WaitUntil([&] { return frame->activeTreeView() != nullptr; });
+        auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        ASSERT_TRUE(view);
+        tree::EstTreeModel& model = view->model();
+        EXPECT_EQ(model.indexOf(model.topWorkType(), tree::EstTreeModel::EstimateColumn).data().toString(),
+                  QStringLiteral("¥28,951,000"));
+
+        // Every work type in view: "*" on the top work type opens its whole branch.
+        CEstTreeCtrl* ctrl = view->treeCtrl();
+        ctrl->setFocus();
+        ctrl->setCurrentIndex(model.indexOf(model.topWorkType()));
+        QTest::keyClick(ctrl, Qt::Key_Asterisk);
+        ASSERT_TRUE(ctrl->isExpanded(model.indexOf(model.topWorkType()->children.front().get())));
+
+        // What each amount column needs for its widest text in view, against what it has.
+        const QHeaderView* header = ctrl->header();
+        const auto needs = [&](int column) {
+            return static_cast<QAbstractItemView*>(ctrl)->sizeHintForColumn(column);
+        };
+        const auto whole = [&] {
+            int used = header->sectionSize(tree::EstTreeModel::NameColumn);
+            bool fits = used > 0;
+            for (const int column : {tree::EstTreeModel::EstimateColumn, tree::EstTreeModel::CostColumn}) {
+                fits = fits && header->sectionSize(column) >= needs(column);
+                used += header->sectionSize(column);
+            }
+            return fits && used <= ctrl->viewport()->width();
+        };
+        testsupport::WaitUntil(whole);
+        for (const int column : {tree::EstTreeModel::EstimateColumn, tree::EstTreeModel::CostColumn})
+            EXPECT_GE(header->sectionSize(column), needs(column))
+                << header->model()->headerData(column, Qt::Horizontal).toString().toStdString() << " of "
+                << ctrl->viewport()->width() << " px";
+        EXPECT_GT(header->sectionSize(tree::EstTreeModel::NameColumn), 0);
+        EXPECT_LE(header->sectionSize(tree::EstTreeModel::NameColumn) +
+                      header->sectionSize(tree::EstTreeModel::EstimateColumn) +
+                      header->sectionSize(tree::EstTreeModel::CostColumn),
+                  ctrl->viewport()->width())
+            << "all in view";
+        EndTestApp(app.get());
+    }
+}
+
 // 再計算 from the main window's menu puts a stale amount of the file right and says it is done.
 TEST(TreeWindowEndToEnd, RecalculationPutsAStaleAmountRightAndSaysSo)
 {

@@ -14,6 +14,7 @@
 #include "framework/core/Prompter.h"
 #include "res/Resources.h"
 #include "settings/FileErrorCause.h"
+#include "settings/WriteAccess.h"
 
 #include <memory>
 
@@ -74,10 +75,21 @@ bool cancelled(framework::ProgressSink* progress)
     return progress && progress->isCancelled();
 }
 
+// The line the print and 名前を付けて保存 end with when the file's folder refuses: "\nフォルダー[…]に
+// 書き込めません。", or nothing when the folder may be written (or is not there).
+std::string folderRefusal(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = settings::ExistingFolderFor(path);
+    if (folder.empty() || settings::CanWriteInFolder(folder))
+        return {};
+    return "\n" + settings::FolderNotWritableText(folder);
+}
+
 std::string fileCause(const std::filesystem::path& path, int error)
 {
     return "ﾌｧｲﾙ[" + path.string() + "]\n" +
-           settings::FileErrorCauseText(static_cast<int>(settings::FileErrorCauseFromErrno(error)));
+           settings::FileErrorCauseText(static_cast<int>(settings::FileErrorCauseFromErrno(error))) +
+           folderRefusal(path);
 }
 
 // A message that ends the run: the progress window goes first, so that it does not stay behind the box.
@@ -162,8 +174,10 @@ ExportResult writeCsv(estdata::RecordsetHost& host, const ExportRequest& request
     print::PageComposer composer(host, job);
     CCSVFile file(substitutions, job.settings.Est.CSVStrCnv == 1);
     if (!file.Open(request.target)) {
-        endWith(host, progress, "ﾌｧｲﾙ[" + request.target.string() + "]のｵｰﾌﾟﾝに失敗しました。", "ｴﾗｰ",
-                MB_OK | MB_ICONWARNING);
+        endWith(host, progress,
+                "ﾌｧｲﾙ[" + request.target.string() + "]のｵｰﾌﾟﾝに失敗しました。" +
+                    folderRefusal(request.target),
+                "ｴﾗｰ", MB_OK | MB_ICONWARNING);
         return result;
     }
     CsvPageWriter writer(file, group, job.settings.Est.Caption);

@@ -65,7 +65,8 @@ struct ExportResult
 //     cannot be applied (a stored password unreadable, no owner password) the run stops before
 //     composing with "セキュリティの設定に失敗しました…" and writes nothing;
 //   - errors: "ﾌｧｲﾙ[%s]のｵｰﾌﾟﾝに失敗しました。", "%s形式で保存中にエラーが発生しました…" (with the libharu
-//     error number for a PDF), the job's own error text; the target is left as it was;
+//     error number for a PDF), the job's own error text; the target is left as it was; a file's
+//     message ends with "フォルダー[%s]に書き込めません。" when the user may not write its folder;
 //   - success: "ＣＳＶ形式保存は正常終了しました" (PDF likewise), noting characters written as "?".
 // The message that ends the run comes after progress->finish(), so that no progress window stays behind it.
 // Every message goes through host.messageBox. Never throws.

@@ -8,6 +8,7 @@
 #include "platform/text/Utf8.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -85,7 +86,7 @@ void mark(platform::db::Database& db, long id, int flag)
 
 std::vector<SessionRow> SessionRows(const std::vector<SessionWindow>& windows, const SessionLedger& ledger)
 {
-    std::vector<SessionRow> rows;
+    std::vector<std::pair<int, SessionRow>> opened; // each row with its window's place in the tabs
     long counter = 0;
     for (const SessionWindow& w : windows) {
         SessionRow r;
@@ -116,8 +117,13 @@ std::vector<SessionRow> SessionRows(const std::vector<SessionWindow>& windows, c
         case SessionWindow::Frame::Other:
             continue;
         }
-        rows.push_back(std::move(r));
+        opened.emplace_back(w.opened, std::move(r));
     }
+    std::stable_sort(opened.begin(), opened.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<SessionRow> rows;
+    for (auto& [place, row] : opened)
+        rows.push_back(std::move(row));
     if (ledger.visible && !ledger.masterPath.empty()) {
         if (ledger.detailWorkTypeId != 0) {
             SessionRow r;

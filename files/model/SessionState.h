@@ -53,6 +53,9 @@ struct SessionWindow
     long workTypeId = 0;
     int coverMode = 0;
     std::string coverName;
+    // The window's place in the order the windows of the main window's area were opened, which is the
+    // order of their tabs; -1 for a window that is no tab (the tree pane's views).
+    int opened = -1;
 };
 
 // What the master ledger shows at exit (nothing when it is hidden).
@@ -64,9 +67,12 @@ struct SessionLedger
     long detailWorkTypeId = 0; // the active detail view's work type; 0 when the tree view is active
 };
 
-// The rows of a window set. The estimate hosted in the tree pane gets a tree row too, so that its
-// detail windows, which need their tree to come back, are restored with it (the pane is where every
-// ordinary open puts an estimate).
+// The rows of a window set given front first: Order counts them so. The rows come in the order the
+// windows were opened (SessionWindow::opened), the ledger's last: the restore opens each kind in the
+// rows' order, so that the tabs come back in the order they had, and brings them forward by Order.
+// The estimate hosted in the tree pane gets a tree row too, so that its detail windows, which need
+// their tree to come back, are restored with it (the pane is where every ordinary open puts an
+// estimate).
 std::vector<SessionRow> SessionRows(const std::vector<SessionWindow>& windows, const SessionLedger& ledger);
 
 // The user copy: work folder + "RestData.mdb".

@@ -16,6 +16,7 @@
 #include "widgets/DialogControls.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -472,6 +473,38 @@ TEST_F(SupportToolTest, AFolderNamedOnTheCommandLineStandsForTheDisc)
                                                "QuovexのＣＤ ＲＯＭ をドライブにセットしてください。",
                                                "終了しました"}));
     EXPECT_EQ(readAll(documents / "原本/A.QM2"), "master A");
+}
+
+// The boxes of an install show their titles whole: the last one, "終了しました" under "標準原本ｲﾝｽﾄｰﾙ",
+// is as wide as a window manager's title bar needs for that title in a bold face of the box's font
+// beside the window's icon and three buttons (each about as wide as the bar is high).
+TEST_F(SupportToolTest, TheBoxesOfAnInstallShowTheirTitlesWhole)
+{
+    writeFile(dir.file("disc copy/MST/COPYFILE.LST"), "A.QM2\r\n");
+    writeFile(dir.file("disc copy/MST/A.QM2"), "master A");
+    support::SupportTool tool({QString::fromStdString(dir.file("disc copy").string())});
+    std::vector<std::pair<std::string, std::string>> titles; // each box's text and title
+    for (int box = 0; box < 2; ++box) {
+        dialogs.then<QMessageBox>([&](QMessageBox* shown) {
+            const QString title = shown->windowTitle();
+            titles.emplace_back(shown->text().remove(QChar(0x2060)).toStdString(), title.toStdString());
+            QFont font = shown->font();
+            font.setBold(true);
+            const QFontMetrics metrics(font);
+            EXPECT_GE(shown->width(), metrics.horizontalAdvance(title) + 4 * (metrics.height() + 8))
+                << title.toStdString() << " over " << shown->text().remove(QChar(0x2060)).toStdString();
+            for (QAbstractButton* button : shown->buttons())
+                if (button->text() == QStringLiteral("OK"))
+                    return QTest::mouseClick(button, Qt::LeftButton);
+            ADD_FAILURE() << "no OK";
+            shown->reject();
+        });
+    }
+    tool.dialog().show();
+    QTest::mouseClick(dialogs::findControl<QPushButton>(&tool.dialog(), 1002), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }, 5000));
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles.back(), (std::pair<std::string, std::string>{"終了しました", "標準原本ｲﾝｽﾄｰﾙ"}));
 }
 
 TEST_F(SupportToolTest, TheFileDialogsSpeakJapaneseAndStartInTheDocumentsFolder)
