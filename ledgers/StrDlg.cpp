@@ -391,7 +391,7 @@ void CStrDlg::FillMenu(QMenu& menu)
         }
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     };
-    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入\tEnter"),
+    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入(&I)\tEnter"),
         state.insertEnabled && InsertWord(false));
     add(menu, ID_COPY, QStringLiteral("コピー(&C)\tCtrl+C"), state.copyEnabled);
     menu.addSeparator();
@@ -407,7 +407,7 @@ void CStrDlg::FillMenu(QMenu& menu)
     add(menu, ID_ALWAYS_SHOW, QStringLiteral("常に表示(&A)"), state.alwaysShowEnabled,
         state.alwaysShowChecked, true);
     menu.addSeparator();
-    QMenu* help = menu.addMenu(QStringLiteral("ヘルプ"));
+    QMenu* help = menu.addMenu(QStringLiteral("ヘルプ(&P)")); // H is 行貼り付け's
     add(*help, ID_HELP_CONTENTS, QStringLiteral("目次(&S)\tF1"), true);
 }
 

@@ -260,10 +260,10 @@ protected:
         }
         if (g_drag.rightButton && IsOwnProcessData(*e->mimeData())) {
             QMenu menu(this);
-            menu.addAction(QStringLiteral("この行へコピー"))->setData(CTaniDlg::ID_DROP_COPY);
-            menu.addAction(QStringLiteral("この行へ移動"))->setData(CTaniDlg::ID_DROP_MOVE);
+            menu.addAction(QStringLiteral("この行へコピー(&C)"))->setData(CTaniDlg::ID_DROP_COPY);
+            menu.addAction(QStringLiteral("この行へ移動(&M)"))->setData(CTaniDlg::ID_DROP_MOVE);
             menu.addSeparator();
-            menu.addAction(QStringLiteral("キャンセル"))->setData(CTaniDlg::ID_DROP_CANCEL);
+            menu.addAction(QStringLiteral("キャンセル(&L)"))->setData(CTaniDlg::ID_DROP_CANCEL);
             const QRect rect = visualRect(m_dlg.m_model.index(std::min(row, m_dlg.m_model.entryCount())));
             const int id = m_dlg.chooseFromMenu(
                 menu, viewport()->mapToGlobal(QPoint(e->position().toPoint().x(), rect.top())));
@@ -632,7 +632,7 @@ void CTaniDlg::FillMenu(QMenu& menu)
         a->setEnabled(enabled);
         return a;
     };
-    add(ID_TANI_INSERT, "カーソル位置に挿入", state.insertEnabled && InsertUnit(false),
+    add(ID_TANI_INSERT, "カーソル位置に挿入(&I)", state.insertEnabled && InsertUnit(false),
         QStringLiteral("Enter"));
     add(ID_TANI_COPY, "コピー(&C)", state.copyEnabled, QStringLiteral("Ctrl+C"));
     menu.addSeparator();
