@@ -202,7 +202,7 @@ void CStrDlg::ShowLedger(bool show)
             PlaceWholeOnScreen(*this);
         setVisible(true);
         if (isWindow())
-            KeepWholeOnScreen(*this); // with the frame it got
+            KeepClearOfMenuBar(*this); // with the frame it got
         return;
     }
     m_controller->hidden();
@@ -247,6 +247,16 @@ void CStrDlg::closeEvent(QCloseEvent* event)
 {
     m_controller->closed();
     event->accept();
+}
+
+void CStrDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (m_instance == LedgerInstance::TopLevel && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CStrDlg::changeEvent(QEvent* event)

@@ -22,6 +22,7 @@
 #include <QDockWidget>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -609,7 +610,7 @@ void CTaniDlg::Activate()
     else
         show();
     if (isWindow())
-        KeepWholeOnScreen(*this); // with the frame it got
+        KeepClearOfMenuBar(*this); // with the frame it got
     raise();
     activateWindow();
     m_controller->shown();
@@ -808,6 +809,16 @@ void CTaniDlg::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void CTaniDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (m_instance == LedgerInstance::TopLevel && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CTaniDlg::paintEvent(QPaintEvent*)
