@@ -13,6 +13,7 @@
 #include "app/tests/CoverAppFixture.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiSelectDlg.h"
+#include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
@@ -51,6 +52,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +402,15 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
         }
         std::unique_ptr<QMenu> status(frame().makeContextMenu(frame().statusBar()));
         checkMenu(status.get(), "the status bar");
+        if (toolBarOn == 1) // a right click on a toolbar: the bars and カスタマイズ
+            for (QToolBar* bar : frame().findChildren<QToolBar*>())
+                if (bar->isVisible() && bar->parentWidget() == &frame()) {
+                    bool seen = false;
+                    CheckNextPopup("a toolbar", faults, seen);
+                    RightClick(bar, QPoint(2, 2));
+                    EXPECT_TRUE(seen) << "a toolbar";
+                    break;
+                }
         for (QToolButton* button : frame().treePane().findChildren<QToolButton*>())
             if (menuButton(button))
                 checkMenu(button->menu(), "the tree pane's " + button->text().toStdString());
@@ -435,6 +446,10 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
                 RightClick(grid, at(column, 0));
                 EXPECT_TRUE(seen) << what;
             }
+
+        // The input field's own menu, as every dialog's fields show it.
+        std::unique_ptr<QMenu> field(list->editor()->CreateContextMenu());
+        checkMenu(field.get(), "an input field");
 
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
