@@ -29,9 +29,9 @@ class CEstRibbonBar : public QWidget
 public:
     // Menu texts of the quick-access menu.
     static constexpr const char* kQuickAccessTitle = "クイック アクセス ツールバーのカスタマイズ";
-    static constexpr const char* kShowBelow = "リボンの下に表示";
-    static constexpr const char* kShowAbove = "リボンの上に表示";
-    static constexpr const char* kMinimize = "リボンの最小化";
+    static constexpr const char* kShowBelow = "リボンの下に表示(&S)";
+    static constexpr const char* kShowAbove = "リボンの上に表示(&S)";
+    static constexpr const char* kMinimize = "リボンの最小化(&N)";
 
     // applicationMenu and lookMenu are not owned and must outlive the ribbon.
     CEstRibbonBar(framework::CommandActions& actions, QMenu* applicationMenu, QMenu* lookMenu,

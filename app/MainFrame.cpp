@@ -329,6 +329,8 @@ void CMainFrame::createMenuBarMode()
         bar->setProperty("controlId", bars[i].controlId);
         bar->setIconSize(QSize(16, 16));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // Its entry in the menus that show it; the bar's title never changes, so the text stays.
+        bar->toggleViewAction()->setText(QString::fromUtf8(bars[i].menuText));
         addToolBar(Qt::TopToolBarArea, bar);
         m_wndToolBar.push_back(bar);
     }
@@ -356,6 +358,11 @@ void CMainFrame::createDockingWindows()
     }
     m_wndTaniPane = makeLedgerPane("単位台帳", "TaniPane", 365, this);
     m_wndStrPane = makeLedgerPane("単語台帳", "StrPane", 366, this);
+    for (QDockWidget* pane : {static_cast<QDockWidget*>(m_wndTreePane),
+                              static_cast<QDockWidget*>(m_wndMstPane), m_wndTaniPane, m_wndStrPane})
+        for (const PaneMenuText& entry : PaneMenuTexts())
+            if (pane->objectName() == QLatin1String(entry.objectName))
+                pane->toggleViewAction()->setText(QString::fromUtf8(entry.text));
     const QStyle* style = QApplication::style();
     m_wndTreePane->setWindowIcon(style->standardIcon(QStyle::SP_DirIcon));
     m_wndMstPane->setWindowIcon(style->standardIcon(QStyle::SP_FileDialogListView));
@@ -426,8 +433,8 @@ void CMainFrame::fillDynamicMenu(QMenu* menu, QAction* marker, const std::string
         QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
         const std::vector<std::string>& entries = m_services.recentFiles.RecentFileEntries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(entries[i])),
-                                  menu);
+            auto* a =
+                new QAction(NumberedMenuText(static_cast<int>(i), QString::fromStdString(entries[i])), menu);
             a->setProperty("recentEntry", true);
             const std::string path = entries[i];
             QObject::connect(a, &QAction::triggered, this,

@@ -159,6 +159,18 @@ void BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes, framework::Comma
     }
 }
 
+QString NumberedMenuText(int index, const QString& name)
+{
+    QString shown = name;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const int number = index + 1;
+    if (number < 10)
+        return QStringLiteral("&%1 %2").arg(number).arg(shown);
+    if (number == 10)
+        return QStringLiteral("1&0 %1").arg(shown);
+    return QStringLiteral("%1 %2").arg(number).arg(shown);
+}
+
 void FillToolBar(QToolBar* bar, const std::vector<int>& ids, framework::CommandActions& actions)
 {
     for (const int id : ids) {

@@ -5,6 +5,7 @@
 #include "app/MainFrameTables.h"
 
 #include <QIcon>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,11 @@ void AddMainCommands(framework::CommandActions& actions);
 using DynamicMenuFill = std::function<void(QMenu* menu, QAction* marker, const std::string& kind)>;
 void BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes, framework::CommandActions& actions,
                const DynamicMenuFill& fillDynamic);
+
+// The entry of the index-th (from 0) of a list of names in a menu (the recent files, the user's
+// toolbars), numbered as Windows numbers them: "&1 name" to "&9 name", "1&0 name", then no key, so
+// that no two entries share one. An "&" of the name is shown as it is, not taken as a key.
+QString NumberedMenuText(int index, const QString& name);
 
 // Fills bar with the buttons of ids (0 = separator).
 void FillToolBar(QToolBar* bar, const std::vector<int>& ids, framework::CommandActions& actions);

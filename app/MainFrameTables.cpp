@@ -18,8 +18,8 @@ const std::vector<MainCommand> kCommands = {
     {ID_FILE_NEW_MST, "原本の新規作成(&M)...", nullptr, "新規原本", "原"},
     {ID_FILE_OPEN_MENU, "開く(&O)...", "Ctrl+O", "開く", "sp:open"},
     {ID_FILE_OPEN, "ファイルを開く...", nullptr, "開く", "sp:open"},
-    {ID_ESTEDIT, "見積書を開く(&E)...", nullptr, "見積書を開く", "見"},
-    {ID_ESTMSTEDIT, "原本を開く(&M)...", nullptr, "原本を開く", "原"},
+    {ID_ESTEDIT, "見積書を開く(&I)...", nullptr, "見積書を開く", "見"},
+    {ID_ESTMSTEDIT, "原本を開く(&G)...", nullptr, "原本を開く", "原"},
     {ID_ESTFILE_OPEN_EMPTY, "見積書を開く(&O)", nullptr, nullptr, nullptr},
     {ID_FILE_CLOSE, "閉じる(&C)", nullptr, "閉じる", "sp:close"},
     {ID_FILE_SAVE, "上書き保存(&S)", "Ctrl+S", "上書き保存", "sp:save"},
@@ -30,19 +30,19 @@ const std::vector<MainCommand> kCommands = {
     {ID_FILE_CSV, "CSV形式で保存(&T)...", nullptr, "CSV形式で保存", "CSV"},
     {ID_FILE_PDF, "PDF形式で保存(&D)...", nullptr, "PDF形式で保存", "PDF"},
     {ID_PDF_TEST_OUTPUT, "PDFテスト出力", nullptr, nullptr, nullptr},
-    {ID_OPTIMIZE_EST, "見積書の最適化", nullptr, "見積書の最適化", "最"},
-    {ID_OPTIMIZE_MST, "原本の最適化", nullptr, "原本の最適化", "最"},
-    {ID_REPAIR_EST, "見積書の修復", nullptr, "見積書の修復", "修"},
-    {ID_REPAIR_MST, "原本の修復", nullptr, "原本の修復", "修"},
+    {ID_OPTIMIZE_EST, "見積書の最適化(&O)", nullptr, "見積書の最適化", "最"},
+    {ID_OPTIMIZE_MST, "原本の最適化(&Z)", nullptr, "原本の最適化", "最"},
+    {ID_REPAIR_EST, "見積書の修復(&R)", nullptr, "見積書の修復", "修"},
+    {ID_REPAIR_MST, "原本の修復(&P)", nullptr, "原本の修復", "修"},
     {ID_MRU_DELETE, "履歴の削除(&H)...", nullptr, "履歴の削除", "履"},
     {ID_APP_EXIT, "終了(&X)", nullptr, "終了", "終"},
     // Developer items (shown only with "-EDIT").
-    {ID_EDIT_COVER_MASTER, "表紙ﾏｽﾀｰ編集", nullptr, "表紙ﾏｽﾀｰ編集", "表"},
-    {ID_DEV_SQL_STATEMENT, "SQLｽﾃｰﾄﾒﾝﾄ", nullptr, "SQL", "SQL"},
-    {ID_DEV_COVER_TEST, "表紙テスト", nullptr, "表紙テスト", "テ"},
-    {ID_DEV_COVER_ITEM_DIALOG, "表紙ｱｲﾃﾑﾀﾞｲｱﾛｸﾞ", nullptr, "表紙ｱｲﾃﾑ", "ア"},
-    {ID_DEV_PASTE_REPEAT, "現在のアイテムを連続貼り付け", nullptr, "連続貼り付け", "連"},
-    {ID_DEV_GRID_SETTINGS, "グリッド設定", nullptr, "グリッド設定", "グ"},
+    {ID_EDIT_COVER_MASTER, "表紙ﾏｽﾀｰ編集(&B)", nullptr, "表紙ﾏｽﾀｰ編集", "表"},
+    {ID_DEV_SQL_STATEMENT, "SQLｽﾃｰﾄﾒﾝﾄ(&Q)", nullptr, "SQL", "SQL"},
+    {ID_DEV_COVER_TEST, "表紙テスト(&J)", nullptr, "表紙テスト", "テ"},
+    {ID_DEV_COVER_ITEM_DIALOG, "表紙ｱｲﾃﾑﾀﾞｲｱﾛｸﾞ(&Y)", nullptr, "表紙ｱｲﾃﾑ", "ア"},
+    {ID_DEV_PASTE_REPEAT, "現在のアイテムを連続貼り付け(&L)", nullptr, "連続貼り付け", "連"},
+    {ID_DEV_GRID_SETTINGS, "グリッド設定(&F)", nullptr, "グリッド設定", "グ"},
     // Edit.
     {ID_LINE_UNDO, "[行]元に戻す(&U)", "Ctrl+Z", "[行]元に戻す", "sp:undo"},
     {ID_EDIT_UNDO, "元に戻す", nullptr, "元に戻す", "sp:undo"},
@@ -51,7 +51,7 @@ const std::vector<MainCommand> kCommands = {
     {ID_EDIT_PASTE, "貼り付け(&P)", "Ctrl+V", "貼り付け", "貼"},
     {ID_EDIT_CLEAR, "削除", nullptr, "削除", "削"},
     {ID_EDITCTRL_EXPASTE_MBAR, "貼り付け[回数指定](&R)...", nullptr, "貼り付け[回数指定]", "回"},
-    {ID_SAILINECUT, "行切取り(&X)", nullptr, "行切取り", "行切"},
+    {ID_SAILINECUT, "行切取り(&K)", nullptr, "行切取り", "行切"},
     {ID_LINECOPY, "行コピー(&Y)", nullptr, "行コピー", "行写"},
     {ID_SAILINEPASTE, "行貼り付け(&V)", nullptr, "行貼り付け", "行貼"},
     {ID_SAILINEPASTE_EX, "[行]拡張貼り付け(&E)...", "Ctrl+F", "[行]拡張貼り付け", "拡"},
@@ -83,15 +83,15 @@ const std::vector<MainCommand> kCommands = {
     {ID_CALC, "電卓(&A)", nullptr, "電卓", "sp:calc"},
     {ID_LINE_CALC, "計算式電卓(&F)...", nullptr, "計算式電卓", "式"},
     // View.
-    {IDM_SHOWTREEWINDOW, "階層ウインドウ(&T)", nullptr, "階層ｳｲﾝﾄﾞｳ", "階"},
-    {ID_ESTMSTSHOW, "原本台帳ペイン(&G)", nullptr, "原本台帳ペイン", "原"},
+    {IDM_SHOWTREEWINDOW, "階層ウインドウ(&H)", nullptr, "階層ｳｲﾝﾄﾞｳ", "階"},
+    {ID_ESTMSTSHOW, "原本台帳ペイン(&M)", nullptr, "原本台帳ペイン", "原"},
     {ID_MF_TANIDLGSHOW_N, "単位台帳ペイン(&U)", "Ctrl+T", "単位台帳ペイン", "単"},
     {ID_MF_STRDLGSHOW, "単語台帳ペイン(&W)", nullptr, "単語台帳ペイン", "語"},
     {ID_SHOW_MASTER_LEDGER, "原本台帳(&G)", "Alt+G", "原本台帳", "原台"},
     {ID_SHOW_UNIT_LEDGER, "単位台帳(&T)", "Alt+T", "単位台帳", "単台"},
     {ID_SHOW_WORD_LEDGER, "単語台帳(&S)", "Alt+S", "単語台帳", "語台"},
-    {ID_TOGGLE_UNIT_LEDGER, "単位ﾏｽﾀｰの表示/非表示", nullptr, "単位ﾏｽﾀｰ", "単"},
-    {ID_TOGGLE_WORD_LEDGER, "文字列ﾏｽﾀｰの表示/非表示", nullptr, "文字列ﾏｽﾀｰ", "文"},
+    {ID_TOGGLE_UNIT_LEDGER, "単位ﾏｽﾀｰの表示/非表示(&N)", nullptr, "単位ﾏｽﾀｰ", "単"},
+    {ID_TOGGLE_WORD_LEDGER, "文字列ﾏｽﾀｰの表示/非表示(&R)", nullptr, "文字列ﾏｽﾀｰ", "文"},
     {ID_VIEW_CUSTOMIZE, "カスタマイズ...", nullptr, "カスタマイズ", nullptr},
     // Tools.
     {IDM_SYSTEMSET, "システム設定(&S)...", nullptr, "システム設定", "sp:settings"},
@@ -99,13 +99,13 @@ const std::vector<MainCommand> kCommands = {
     {ID_LTABCOPYSET, "行コピー項目の設定(&C)...", nullptr, "行コピー項目", "写設"},
     {ID_LTABPASTSET, "行貼り付け項目の設定(&P)...", nullptr, "行貼り付け項目", "貼設"},
     {ID_TOOLBAR_SETTINGS, "ツールバー(&B)...", nullptr, "ツールバー", "ツ"},
-    {ID_TOOLBAR_CUSTOM, "ツールバーカスタマイズ", nullptr, "ツールバーカスタマイズ", "ツ"},
-    {32924, "標準ツールバー", nullptr, nullptr, nullptr},
-    {32925, "画面移動ツールバー", nullptr, nullptr, nullptr},
-    {32926, "計算ツールバー", nullptr, nullptr, nullptr},
-    {32927, "編集ツールバー", nullptr, nullptr, nullptr},
-    {32928, "特殊ツールバー", nullptr, nullptr, nullptr},
-    {32929, "表示ツールバー", nullptr, nullptr, nullptr},
+    {ID_TOOLBAR_CUSTOM, "ツールバーカスタマイズ(&U)", nullptr, "ツールバーカスタマイズ", "ツ"},
+    {32924, "標準ツールバー(&S)", nullptr, nullptr, nullptr},
+    {32925, "画面移動ツールバー(&M)", nullptr, nullptr, nullptr},
+    {32926, "計算ツールバー(&C)", nullptr, nullptr, nullptr},
+    {32927, "編集ツールバー(&E)", nullptr, nullptr, nullptr},
+    {32928, "特殊ツールバー(&P)", nullptr, nullptr, nullptr},
+    {32929, "表示ツールバー(&V)", nullptr, nullptr, nullptr},
     {ID_HYOSINEWMAKE, "表紙の新規作成(&H)", nullptr, "表紙の新規作成", "表"},
     {IDM_NEWLOWERLIST, "下層明細(&L)", nullptr, "下層明細", "下"},
     // Window.
@@ -181,7 +181,7 @@ const std::vector<MenuNode> kMenus = {
            item(ID_FILE_CSV),
            item(ID_FILE_PDF),
            separator(),
-           popup("ファイルの保守(&M)", {item(ID_OPTIMIZE_EST), item(ID_OPTIMIZE_MST), separator(),
+           popup("ファイルの保守(&U)", {item(ID_OPTIMIZE_EST), item(ID_OPTIMIZE_MST), separator(),
                                         item(ID_REPAIR_EST), item(ID_REPAIR_MST)}),
            item(ID_MRU_DELETE),
            separator(),
@@ -233,27 +233,43 @@ const std::vector<ToolBarSpec> kToolBars = {
     {128,
      "標準",
      {ID_FILE_NEW, ID_FILE_OPEN_MENU, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-      ID_EDITCTRL_EXPASTE_MBAR, 0, ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT, ID_HELP}},
+      ID_EDITCTRL_EXPASTE_MBAR, 0, ID_EST_FILE_PRINT, ID_EST_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT, ID_HELP},
+     "標準(&S)"},
     {582,
      "計算",
      {ID_SP_TANKACALC, ID_SP_RIEKICALC, ID_SP_MARUME, 0, ID_SIM_TANKACALC, ID_SIM_RIEKICALC, 0, ID_TREERECALC,
-      ID_CALC, ID_LINE_CALC}},
+      ID_CALC, ID_LINE_CALC},
+     "計算(&C)"},
     {555,
      "特殊",
      {IDM_FREELINE, IDM_CALCSTART, IDM_CALCEND, IDM_CALCSET, IDM_TANKA_START, IDM_TANKA_END, IDM_TANKA_SET,
-      IDM_DISCOUNTLINE, IDM_FLAG1_DEL}},
+      IDM_DISCOUNTLINE, IDM_FLAG1_DEL},
+     "特殊(&P)"},
     {584,
      "編集",
      {ID_LINE_UNDO, 0, ID_SAILINECUT, ID_LINECOPY, ID_SAILINEPASTE, ID_SAILINEPASTE_EX, ID_SAI_LIST_INS,
-      ID_SAI_LINE_DEL, ID_SAILINECLS, 0, ID_FIND_STR, ID_FIND_STR_NEXT, ID_FIND_STR_PREV}},
-    {586, "表示", {IDM_SHOWTREEWINDOW, ID_SHOW_MASTER_LEDGER, ID_SHOW_UNIT_LEDGER, ID_SHOW_WORD_LEDGER}},
+      ID_SAI_LINE_DEL, ID_SAILINECLS, 0, ID_FIND_STR, ID_FIND_STR_NEXT, ID_FIND_STR_PREV},
+     "編集(&E)"},
+    {586,
+     "表示",
+     {IDM_SHOWTREEWINDOW, ID_SHOW_MASTER_LEDGER, ID_SHOW_UNIT_LEDGER, ID_SHOW_WORD_LEDGER},
+     "表示(&V)"},
     {589,
      "ウインドウ",
-     {ID_WINDOW_CASCADE_N, ID_WINDOW_TILE_HORZ_N, ID_WINDOW_TILE_VERT_N, 0, IDM_WINDOW_SLT}},
+     {ID_WINDOW_CASCADE_N, ID_WINDOW_TILE_HORZ_N, ID_WINDOW_TILE_VERT_N, 0, IDM_WINDOW_SLT},
+     "ウインドウ(&I)"},
     {550,
      "ウインドウ",
      {ID_EDIT_COVER_MASTER, ID_DEV_SQL_STATEMENT, ID_DEV_COVER_TEST, ID_DEV_COVER_ITEM_DIALOG,
-      ID_DEV_PASTE_REPEAT, ID_DEV_GRID_SETTINGS}},
+      ID_DEV_PASTE_REPEAT, ID_DEV_GRID_SETTINGS},
+     "ウインドウ(&D)"},
+};
+
+const std::vector<PaneMenuText> kPaneMenuTexts = {
+    {"TreePane", "工種階層(&H)"},
+    {"MstPane", "原本台帳(&M)"},
+    {"TaniPane", "単位台帳(&U)"},
+    {"StrPane", "単語台帳(&W)"},
 };
 
 RibbonElementSpec large(int id)
@@ -362,6 +378,11 @@ const std::vector<ToolBarSpec>& MainToolBars()
     return kToolBars;
 }
 
+const std::vector<PaneMenuText>& PaneMenuTexts()
+{
+    return kPaneMenuTexts;
+}
+
 const std::vector<RibbonCategorySpec>& RibbonCategories()
 {
     return kRibbon;
@@ -376,27 +397,27 @@ const char* ApplicationLookText(int id)
 {
     switch (id) {
     case 205:
-        return "Windows 2000";
+        return "Windows 2000(&2)";
     case 206:
-        return "Office XP";
+        return "Office XP(&X)";
     case 207:
-        return "Windows XP";
+        return "Windows XP(&W)";
     case 208:
-        return "Office 2003";
+        return "Office 2003(&3)";
     case 209:
-        return "Visual Studio 2005";
+        return "Visual Studio 2005(&5)";
     case 210:
-        return "Visual Studio 2008";
+        return "Visual Studio 2008(&8)";
     case 215:
-        return "Office 2007 (ブルー スタイル)";
+        return "Office 2007 (ブルー スタイル)(&B)";
     case 216:
-        return "Office 2007 (ブラック スタイル)";
+        return "Office 2007 (ブラック スタイル)(&K)";
     case 217:
-        return "Office 2007 (シルバー スタイル)";
+        return "Office 2007 (シルバー スタイル)(&S)";
     case 218:
-        return "Office 2007 (アクア スタイル)";
+        return "Office 2007 (アクア スタイル)(&A)";
     case 219:
-        return "Windows 7";
+        return "Windows 7(&7)";
     default:
         return nullptr;
     }

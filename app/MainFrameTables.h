@@ -36,8 +36,18 @@ struct ToolBarSpec
 {
     int controlId = 0;
     const char* title = nullptr;
-    std::vector<int> ids; // 0 = separator
+    std::vector<int> ids;           // 0 = separator
+    const char* menuText = nullptr; // the bar's entry in the menus that show or hide it, with its key
 };
+
+// The entries of the panes in the menus that show or hide them (表示 > ツールバーとドッキング ウインドウ),
+// each with its own access key beside the toolbars' ones.
+struct PaneMenuText
+{
+    const char* objectName;
+    const char* text;
+};
+const std::vector<PaneMenuText>& PaneMenuTexts();
 
 struct RibbonElementSpec
 {

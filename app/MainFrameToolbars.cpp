@@ -87,10 +87,16 @@ void CMainFrame::attachCustomizeMenu(QToolBar* bar)
         QMenu menu(this);
         for (QToolBar* b : m_wndToolBar)
             menu.addAction(b->toggleViewAction());
-        for (QToolBar* b : m_userToolBars)
-            menu.addAction(b->toggleViewAction());
+        // The user's bars by their names, numbered: a name gives no key of its own.
+        for (std::size_t i = 0; i < m_userToolBars.size(); ++i) {
+            QAction* shown = m_userToolBars[i]->toggleViewAction();
+            QAction* entry = menu.addAction(NumberedMenuText(static_cast<int>(i), shown->text()));
+            entry->setCheckable(true);
+            entry->setChecked(shown->isChecked());
+            QObject::connect(entry, &QAction::triggered, shown, &QAction::trigger);
+        }
         menu.addSeparator();
-        QAction* customize = menu.addAction(QStringLiteral("カスタマイズ..."));
+        QAction* customize = menu.addAction(QStringLiteral("カスタマイズ(&U)..."));
         if (menu.exec(bar->mapToGlobal(pos)) == customize)
             OnViewCustomize(bar);
     });

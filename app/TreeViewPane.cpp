@@ -152,11 +152,11 @@ void CTreeViewPane::buildToolBar()
         } else if (id == ID_PANE_NEW_MENU) {
             // The drop-down button "新規作成": work types above, below or inside, then a new cover.
             auto* menu = new QMenu(m_toolBar);
-            QMenu* workType = menu->addMenu(QStringLiteral("工種"));
+            QMenu* workType = menu->addMenu(QStringLiteral("工種(&K)"));
             for (const int sub : {ID_WORKTYPE_ABOVE, ID_WORKTYPE_BELOW, ID_WORKTYPE_INSIDE})
                 workType->addAction(m_actions.action(sub));
             QAction* cover = m_actions.action(ID_HYOSINEWMAKE);
-            cover->setText(QStringLiteral("表紙"));
+            cover->setText(QStringLiteral("表紙(&H)"));
             menu->addAction(cover);
             m_actions.watchMenu(menu);
             m_actions.watchMenu(workType);

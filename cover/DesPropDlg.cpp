@@ -652,8 +652,8 @@ void CDesStrPropDlg::contextMenuEvent(QContextMenuEvent* event)
     const QPoint at =
         event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
     QMenu menu(this);
-    QAction* settings = menu.addAction(QStringLiteral("各設定"));
-    QAction* end = menu.addAction(QStringLiteral("設定終了"));
+    QAction* settings = menu.addAction(QStringLiteral("各設定(&S)"));
+    QAction* end = menu.addAction(QStringLiteral("設定終了(&E)"));
     settings->setData(ID_CONTINUOUS_SETTINGS);
     end->setData(ID_CONTINUOUS_END);
     const QAction* chosen = menu.exec(at);

@@ -483,7 +483,7 @@ void CHyosiFrame::ToggleToolBar()
 QMenu* CHyosiFrame::BuildContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    QAction* toggle = menu->addAction(QStringLiteral("ツールバー"));
+    QAction* toggle = menu->addAction(QStringLiteral("ツールバー(&T)"));
     toggle->setData(ID_TOGGLE_TOOLBAR);
     toggle->setCheckable(true);
     toggle->setChecked(m_toolBar && !m_toolBar->isHidden());

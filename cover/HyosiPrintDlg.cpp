@@ -258,7 +258,7 @@ void CHyosiPrintDlg::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QMenu menu(this);
-    QAction* check = menu.addAction(QStringLiteral("印刷前のﾁｪｯｸを表示"));
+    QAction* check = menu.addAction(QStringLiteral("印刷前のﾁｪｯｸを表示(&C)"));
     check->setData(ID_PRINT_CHECK);
     check->setCheckable(true);
     check->setChecked(m_printCheck);

@@ -388,7 +388,7 @@ void CHyosiSelectDlg::showListMenu(const QPoint& globalPos)
     QAction* paste = menu.addAction(QStringLiteral("貼り付け(&P)"));
     paste->setData(ID_EDIT_PASTE);
     paste->setEnabled(ClipboardHoldsCover());
-    QAction* rename = menu.addAction(QStringLiteral("マスター名変更"));
+    QAction* rename = menu.addAction(QStringLiteral("マスター名変更(&R)"));
     rename->setData(ID_RENAME_MASTER);
     rename->setEnabled(selected);
     const QAction* chosen = menu.exec(globalPos);

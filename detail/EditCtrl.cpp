@@ -107,10 +107,10 @@ int EditCtrl::OnEditDrop(QWidget*, const QMimeData* data, int, int, const QPoint
         action->setData(id);
         return action;
     };
-    QAction* insert = add(kIdDropInsert, "貼り付け[挿入]");
-    QAction* overwrite = add(kIdDropOverwrite, "貼り付け[上書]");
-    QAction* repeat = add(kIdDropRepeat, "貼り付け[回数指定]");
-    add(kIdDropMenuCancel, "キャンセル");
+    QAction* insert = add(kIdDropInsert, "貼り付け[挿入](&I)");
+    QAction* overwrite = add(kIdDropOverwrite, "貼り付け[上書](&O)");
+    QAction* repeat = add(kIdDropRepeat, "貼り付け[回数指定](&R)");
+    add(kIdDropMenuCancel, "キャンセル(&L)");
     const QAction* chosen = menu.exec(mapToGlobal(point));
     if (chosen == insert || chosen == overwrite) {
         const int mode = Model().InsertMode();

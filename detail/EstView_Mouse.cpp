@@ -520,10 +520,10 @@ Qt::DropAction CEstView::DropLines(const QMimeData* data, const QPoint& pos, con
 
     if (in.rightButton) {
         QMenu menu(m_area);
-        QAction* paste = menu.addAction(QStringLiteral("この行へ貼り付け(上書)"));
-        QAction* pasteEx = menu.addAction(QStringLiteral("この行へ貼り付け (拡張)"));
-        QAction* move = menu.addAction(QStringLiteral("この行へ移動"));
-        QAction* cancel = menu.addAction(QStringLiteral("キャンセル"));
+        QAction* paste = menu.addAction(QStringLiteral("この行へ貼り付け(上書)(&P)"));
+        QAction* pasteEx = menu.addAction(QStringLiteral("この行へ貼り付け (拡張)(&E)"));
+        QAction* move = menu.addAction(QStringLiteral("この行へ移動(&M)"));
+        QAction* cancel = menu.addAction(QStringLiteral("キャンセル(&L)"));
         move->setEnabled(!master);
         QAction* chosen = menu.exec(global);
         in.menuChoice = chosen == paste     ? kDropChoicePaste
@@ -636,7 +636,7 @@ QMenu* CEstView::BuildContextMenu(int popup)
                                        {cmd::LineDelete, "行削除(&D)"},
                                        {cmd::LineClear, "行消去(&L)"},
                                        {0, nullptr},
-                                       {cmd::LineCut, "行切取り(&X)"},
+                                       {cmd::LineCut, "行切取り(&K)"},
                                        {cmd::LineCopy, "行コピー(&Y)"},
                                        {cmd::LinePaste, "行貼り付け(&V)"},
                                        {cmd::LinePasteEx, "[行]拡張貼り付け(&E)..."},
@@ -655,17 +655,18 @@ QMenu* CEstView::BuildContextMenu(int popup)
         {cmd::Flag1Del, "特殊設定の取消(&C)"}, {0, nullptr},
         {cmd::PageBreak, "改ページ設定(&P)"},  {cmd::PageBreakClear, "改ページの取消(&B)"}};
     static const PopupEntry copyOnly[] = {{cmd::LineCopy, "行コピー(&Y)"}};
-    static const PopupEntry cell[] = {{cmd::EditCut, "切り取り(&T)"},     {cmd::EditCopy, "コピー(&C)"},
-                                      {cmd::EditPaste, "貼り付け(&P)"},   {0, nullptr},
-                                      {cmd::LineInsert, "行挿入(&I)"},    {cmd::LineDelete, "行削除(&D)"},
-                                      {cmd::LinePaste, "行貼り付け(&V)"}, {0, nullptr},
-                                      {cmd::LowerDetail, "下層明細(&L)"}, {cmd::UpperWindow, "上の階層へ"}};
-    static const PopupEntry cellRange[] = {{cmd::LineCut, "行切取り(&X)"},
+    static const PopupEntry cell[] = {
+        {cmd::EditCut, "切り取り(&T)"},     {cmd::EditCopy, "コピー(&C)"},
+        {cmd::EditPaste, "貼り付け(&P)"},   {0, nullptr},
+        {cmd::LineInsert, "行挿入(&I)"},    {cmd::LineDelete, "行削除(&D)"},
+        {cmd::LinePaste, "行貼り付け(&V)"}, {0, nullptr},
+        {cmd::LowerDetail, "下層明細(&L)"}, {cmd::UpperWindow, "上の階層へ(&U)"}};
+    static const PopupEntry cellRange[] = {{cmd::LineCut, "行切取り(&K)"},
                                            {cmd::LineCopy, "行コピー(&Y)"},
                                            {cmd::LineDelete, "行削除(&D)"},
                                            {cmd::LineClear, "行消去(&L)"},
                                            {0, nullptr},
-                                           {cmd::DeleteUnneeded, "不要行削除"},
+                                           {cmd::DeleteUnneeded, "不要行削除(&N)"},
                                            {cmd::CalcSet, "小小計範囲設定(&R)"},
                                            {cmd::TankaSet, "単価範囲設定(&A)"}};
     std::span<const PopupEntry> entries;

@@ -71,7 +71,7 @@ void CItemTankaCalcDlg::SaveDefaultButton()
 void CItemTankaCalcDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* standard = menu.addAction(QStringLiteral("標準設定"));
+    QAction* standard = menu.addAction(QStringLiteral("標準設定(&D)"));
     if (menu.exec(event->globalPos()) == standard)
         SaveDefaultButton();
 }

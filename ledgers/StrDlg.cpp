@@ -202,7 +202,7 @@ void CStrDlg::ShowLedger(bool show)
             PlaceWholeOnScreen(*this);
         setVisible(true);
         if (isWindow())
-            KeepWholeOnScreen(*this); // with the frame it got
+            KeepClearOfMenuBar(*this); // with the frame it got
         return;
     }
     m_controller->hidden();
@@ -247,6 +247,16 @@ void CStrDlg::closeEvent(QCloseEvent* event)
 {
     m_controller->closed();
     event->accept();
+}
+
+void CStrDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (m_instance == LedgerInstance::TopLevel && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CStrDlg::changeEvent(QEvent* event)
@@ -391,7 +401,7 @@ void CStrDlg::FillMenu(QMenu& menu)
         }
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     };
-    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入\tEnter"),
+    add(menu, ID_INSERT, QStringLiteral("カーソル位置に挿入(&I)\tEnter"),
         state.insertEnabled && InsertWord(false));
     add(menu, ID_COPY, QStringLiteral("コピー(&C)\tCtrl+C"), state.copyEnabled);
     menu.addSeparator();
@@ -407,7 +417,7 @@ void CStrDlg::FillMenu(QMenu& menu)
     add(menu, ID_ALWAYS_SHOW, QStringLiteral("常に表示(&A)"), state.alwaysShowEnabled,
         state.alwaysShowChecked, true);
     menu.addSeparator();
-    QMenu* help = menu.addMenu(QStringLiteral("ヘルプ"));
+    QMenu* help = menu.addMenu(QStringLiteral("ヘルプ(&P)")); // H is 行貼り付け's
     add(*help, ID_HELP_CONTENTS, QStringLiteral("目次(&S)\tF1"), true);
 }
 

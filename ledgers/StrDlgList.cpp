@@ -515,7 +515,7 @@ void CStrDlgList::dropEvent(QDropEvent* event)
         QAction* copy = menu.addAction(dropMenuCopyText());
         QAction* move = menu.addAction(dropMenuMoveText());
         menu.addSeparator();
-        menu.addAction(QStringLiteral("キャンセル"));
+        menu.addAction(QStringLiteral("キャンセル(&L)"));
         const QRect rect = visualRect(model()->index(std::min(*row, model()->rowCount() - 1), 0));
         QAction* chosen =
             menu.exec(viewport()->mapToGlobal(QPoint(event->position().toPoint().x(), rect.top())));

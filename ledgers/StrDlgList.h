@@ -86,8 +86,8 @@ public:
     // The auto-scroll of a drag held at the top or bottom row: whether it runs, and its tick.
     bool autoScrolling() const { return m_scrollTimer.isActive(); }
     int autoScrollInterval() const { return m_scrollTimer.interval(); }
-    static QString dropMenuCopyText() { return QStringLiteral("この行へコピー"); }
-    static QString dropMenuMoveText() { return QStringLiteral("この行へ移動"); }
+    static QString dropMenuCopyText() { return QStringLiteral("この行へコピー(&C)"); }
+    static QString dropMenuMoveText() { return QStringLiteral("この行へ移動(&M)"); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

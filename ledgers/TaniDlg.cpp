@@ -22,6 +22,7 @@
 #include <QDockWidget>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -260,10 +261,10 @@ protected:
         }
         if (g_drag.rightButton && IsOwnProcessData(*e->mimeData())) {
             QMenu menu(this);
-            menu.addAction(QStringLiteral("この行へコピー"))->setData(CTaniDlg::ID_DROP_COPY);
-            menu.addAction(QStringLiteral("この行へ移動"))->setData(CTaniDlg::ID_DROP_MOVE);
+            menu.addAction(QStringLiteral("この行へコピー(&C)"))->setData(CTaniDlg::ID_DROP_COPY);
+            menu.addAction(QStringLiteral("この行へ移動(&M)"))->setData(CTaniDlg::ID_DROP_MOVE);
             menu.addSeparator();
-            menu.addAction(QStringLiteral("キャンセル"))->setData(CTaniDlg::ID_DROP_CANCEL);
+            menu.addAction(QStringLiteral("キャンセル(&L)"))->setData(CTaniDlg::ID_DROP_CANCEL);
             const QRect rect = visualRect(m_dlg.m_model.index(std::min(row, m_dlg.m_model.entryCount())));
             const int id = m_dlg.chooseFromMenu(
                 menu, viewport()->mapToGlobal(QPoint(e->position().toPoint().x(), rect.top())));
@@ -609,7 +610,7 @@ void CTaniDlg::Activate()
     else
         show();
     if (isWindow())
-        KeepWholeOnScreen(*this); // with the frame it got
+        KeepClearOfMenuBar(*this); // with the frame it got
     raise();
     activateWindow();
     m_controller->shown();
@@ -632,7 +633,7 @@ void CTaniDlg::FillMenu(QMenu& menu)
         a->setEnabled(enabled);
         return a;
     };
-    add(ID_TANI_INSERT, "カーソル位置に挿入", state.insertEnabled && InsertUnit(false),
+    add(ID_TANI_INSERT, "カーソル位置に挿入(&I)", state.insertEnabled && InsertUnit(false),
         QStringLiteral("Enter"));
     add(ID_TANI_COPY, "コピー(&C)", state.copyEnabled, QStringLiteral("Ctrl+C"));
     menu.addSeparator();
@@ -808,6 +809,16 @@ void CTaniDlg::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void CTaniDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (m_instance == LedgerInstance::TopLevel && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CTaniDlg::paintEvent(QPaintEvent*)

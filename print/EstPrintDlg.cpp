@@ -410,7 +410,7 @@ void CEstPrintDlg::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QMenu menu(this);
-    QAction* check = menu.addAction(QStringLiteral("印刷前のチェックを表示"));
+    QAction* check = menu.addAction(QStringLiteral("印刷前のチェックを表示(&C)"));
     check->setData(ID_PRINT_CHECK);
     check->setCheckable(true);
     check->setChecked(m_window.windowServices().profile.GetProfileInt(kSystemData, "Print_Check", 1) == 1);

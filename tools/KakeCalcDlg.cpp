@@ -51,8 +51,8 @@ const KindTexts& textsOf(RateKind kind)
         "利益率掛率計算",
         "利益率掛率-",
         "掛率計算を実行します。",
-        "計算元単価(Z)",
-        "計算先単価(R)",
+        "計算元単価(&Z)",
+        "計算先単価(&R)",
         {"見積単価", "原価単価", nullptr},
         "表示している工種について利益掛率計算を行います。\n指定の利益率で単価の計算ができます\n"
         "掛率計算は下記の計算式で単価計算を行います。\n\n○原価単価→見積単価の場合\n"
@@ -63,8 +63,8 @@ const KindTexts& textsOf(RateKind kind)
         "単価掛率計算",
         "単価掛率-",
         "掛率計算を実行します。",
-        "計算元単価(Z)",
-        "計算先単価(R)",
+        "計算元単価(&Z)",
+        "計算先単価(&R)",
         {"見積単価", "原価単価", nullptr},
         "表示している工種について単価掛率計算を行います。\n指定の率で単価を上げ下げができます\n"
         "掛率計算は下記の計算式で単価計算を行います。\n計算先 ＝ 計算元 ＋（ 計算元 × 掛率 ÷ １００ ）",
@@ -73,8 +73,8 @@ const KindTexts& textsOf(RateKind kind)
         "数量掛率計算",
         "数量掛率-",
         "掛率計算を実行します。",
-        "計算元数量(Z)",
-        "計算先数量(R)",
+        "計算元数量(&Z)",
+        "計算先数量(&R)",
         {"見積数量", "原価数量", nullptr},
         "表示している工種について数量掛率計算を行います。\n指定の率で数量を上げ下げができます\n"
         "掛率計算は下記の計算式で単価計算を行います。\n計算先 ＝ 計算元 ＋（ 計算元 × 掛率 ÷ １００ ）",
@@ -82,8 +82,8 @@ const KindTexts& textsOf(RateKind kind)
     static const KindTexts rounding{"丸め処理",
                                     "丸め処理-",
                                     "丸め処理を実行します。",
-                                    "丸め項目(K)",
-                                    "丸め対象(T)",
+                                    "丸め項目(&I)", // K is 丸め桁's
+                                    "丸め対象(&T)",
                                     {"数量", "単価", nullptr},
                                     "表示している工種について数量または単価の丸め処理を行います。",
                                     480};
@@ -141,21 +141,27 @@ void CKakeCalcDlg::buildControls()
     m_source->setObjectName(QStringLiteral("source"));
     for (int i = 0; i < 2; ++i)
         m_source->addItem(q(texts.items[i]));
-    top->addWidget(new QLabel(q(texts.sourceLabel), this), 0, 0);
+    auto* sourceLabel = new QLabel(q(texts.sourceLabel), this);
+    sourceLabel->setBuddy(m_source);
+    top->addWidget(sourceLabel, 0, 0);
     top->addWidget(m_source, 1, 0);
     if (!rounding) {
         m_rate = new CEditCtrl(this);
         m_rate->setObjectName(QStringLiteral("rate"));
         m_rate->SetNumericInput(8, 3, 1, false, false);
-        top->addWidget(new QLabel(q("掛率%(P)"), this), 0, 1);
+        auto* rateLabel = new QLabel(q("掛率%(&P)"), this);
+        rateLabel->setBuddy(m_rate);
+        top->addWidget(rateLabel, 0, 1);
         top->addWidget(m_rate, 1, 1);
     }
-    top->addWidget(new QLabel(q(texts.targetLabel), this), 0, 2);
+    auto* targetLabel = new QLabel(q(texts.targetLabel), this);
+    top->addWidget(targetLabel, 0, 2);
     if (m_kind == RateKind::Profit) {
         m_targetName = new QLineEdit(this);
         m_targetName->setObjectName(QStringLiteral("targetName"));
         m_targetName->setReadOnly(true);
         top->addWidget(m_targetName, 1, 2);
+        targetLabel->setBuddy(m_targetName);
         connect(m_source, &QComboBox::currentIndexChanged, this, [this] { onSourceChanged(); });
     } else {
         m_targetList = new QComboBox(this);
@@ -167,6 +173,7 @@ void CKakeCalcDlg::buildControls()
             for (int i = 0; i < 2; ++i)
                 m_targetList->addItem(q(texts.items[i]));
         top->addWidget(m_targetList, 1, 2);
+        targetLabel->setBuddy(m_targetList);
     }
     layout->addLayout(top);
 
@@ -174,8 +181,8 @@ void CKakeCalcDlg::buildControls()
     auto* rangeBox = new QGroupBox(q(rounding ? "丸め処理範囲" : "計算範囲"), this);
     auto* rangeLayout = new QHBoxLayout(rangeBox);
     m_range = new QButtonGroup(this);
-    rangeLayout->addWidget(radio(m_range, "全部(A)", 0, "rangeAll", rangeBox));
-    rangeLayout->addWidget(radio(m_range, "選択行(L)", 1, "rangeSelected", rangeBox));
+    rangeLayout->addWidget(radio(m_range, "全部(&A)", 0, "rangeAll", rangeBox));
+    rangeLayout->addWidget(radio(m_range, "選択行(&L)", 1, "rangeSelected", rangeBox));
     layout->addWidget(rangeBox);
 
     // Rounding choice, digit and mode.
@@ -183,14 +190,14 @@ void CKakeCalcDlg::buildControls()
     auto* roundLayout = new QVBoxLayout(roundBox);
     m_rounding = new QButtonGroup(this);
     if (rounding) {
-        roundLayout->addWidget(radio(m_rounding, "自動丸め設定使用(U)", 0, "roundAuto", roundBox));
-        roundLayout->addWidget(radio(m_rounding, "丸め桁指定(M)", 1, "roundDigit", roundBox));
+        roundLayout->addWidget(radio(m_rounding, "自動丸め設定使用(&U)", 0, "roundAuto", roundBox));
+        roundLayout->addWidget(radio(m_rounding, "丸め桁指定(&M)", 1, "roundDigit", roundBox));
     } else {
-        roundLayout->addWidget(radio(m_rounding, "丸め処理しない(N)", 0, "roundNone", roundBox));
-        QRadioButton* automatic = radio(m_rounding, "自動丸め使用(U)", 1, "roundAuto", roundBox);
+        roundLayout->addWidget(radio(m_rounding, "丸め処理しない(&N)", 0, "roundNone", roundBox));
+        QRadioButton* automatic = radio(m_rounding, "自動丸め使用(&U)", 1, "roundAuto", roundBox);
         roundLayout->addWidget(automatic);
         automatic->setVisible(m_kind == RateKind::Profit);
-        roundLayout->addWidget(radio(m_rounding, "丸め桁指定(M)", 2, "roundDigit", roundBox));
+        roundLayout->addWidget(radio(m_rounding, "丸め桁指定(&M)", 2, "roundDigit", roundBox));
     }
     connect(m_rounding, &QButtonGroup::idClicked, this, [this] { enableKetaControls(); });
     auto* ketaBox = new QGroupBox(q("丸め桁処理"), this);
@@ -204,9 +211,13 @@ void CKakeCalcDlg::buildControls()
     m_syori->setObjectName(QStringLiteral("syori"));
     for (const char* mode : kMarumeSyoriList)
         m_syori->addItem(q(mode));
-    ketaLayout->addWidget(new QLabel(q("丸め桁(K)"), ketaBox), 0, 0);
+    auto* ketaLabel = new QLabel(q("丸め桁(&K)"), ketaBox);
+    ketaLabel->setBuddy(m_keta);
+    ketaLayout->addWidget(ketaLabel, 0, 0);
     ketaLayout->addWidget(m_keta, 0, 1);
-    ketaLayout->addWidget(new QLabel(q("処理(S)"), ketaBox), 1, 0);
+    auto* syoriLabel = new QLabel(q("処理(&S)"), ketaBox);
+    syoriLabel->setBuddy(m_syori);
+    ketaLayout->addWidget(syoriLabel, 1, 0);
     ketaLayout->addWidget(m_syori, 1, 1);
 
     // The detail area.
@@ -219,10 +230,12 @@ void CKakeCalcDlg::buildControls()
     m_kubun->setObjectName(QStringLiteral("kubun"));
     m_kubun->setEditable(true);
     m_kubun->addItems({q(kKubunAllText), q(kKubunBlankText), QString()});
-    kubunRow->addWidget(new QLabel(q("計算区分(B)"), m_detail));
+    auto* kubunLabel = new QLabel(q("計算区分(&B)"), m_detail);
+    kubunLabel->setBuddy(m_kubun);
+    kubunRow->addWidget(kubunLabel);
     kubunRow->addWidget(m_kubun, 1);
     detailLayout->addLayout(kubunRow);
-    m_lower = new QCheckBox(q(rounding ? "下の階層も丸める(W)" : "下の階層も計算(W)"), m_detail);
+    m_lower = new QCheckBox(q(rounding ? "下の階層も丸める(&W)" : "下の階層も計算(&W)"), m_detail);
     m_lower->setObjectName(QStringLiteral("lowerCalc"));
     detailLayout->addWidget(m_lower);
     if (rounding) {

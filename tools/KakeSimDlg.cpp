@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace tools {
 
@@ -98,25 +99,27 @@ void CKakeSimDlg::buildControls()
     m_targetName->setReadOnly(true);
     m_targetList->setVisible(!profit);
     m_targetName->setVisible(profit);
-    grid->addWidget(new QLabel(QStringLiteral("計算元単価(Z)"), panel), 0, 0);
-    grid->addWidget(m_source, 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("掛率%(P)"), panel), 0, 1);
-    grid->addWidget(m_rate, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("計算先単価(R)"), panel), 0, 2);
-    grid->addWidget(profit ? static_cast<QWidget*>(m_targetName) : m_targetList, 1, 2);
+    const auto labelled = [&](const char* text, QWidget* field, int column) {
+        auto* label = new QLabel(QString::fromUtf8(text), panel);
+        label->setBuddy(field);
+        grid->addWidget(label, 0, column);
+        grid->addWidget(field, 1, column);
+    };
+    labelled("計算元単価(&Z)", m_source, 0);
+    labelled("掛率%(&P)", m_rate, 1);
+    labelled("計算先単価(&R)", profit ? static_cast<QWidget*>(m_targetName) : m_targetList, 2);
     m_kubun = new QComboBox(panel);
     m_kubun->setObjectName(QStringLiteral("kubun"));
     m_kubun->setEditable(true);
     m_kubun->addItems({QString::fromUtf8(kKubunAllText), QString::fromUtf8(kKubunBlankText)});
     if (profit)
         m_kubun->addItem(QString());
-    grid->addWidget(new QLabel(QStringLiteral("計算区分(B)"), panel), 0, 3);
-    grid->addWidget(m_kubun, 1, 3);
+    labelled("計算区分(&B)", m_kubun, 3);
 
     auto* roundBox = new QGroupBox(QStringLiteral("丸め処理設定"), panel);
     auto* roundLayout = new QHBoxLayout(roundBox);
     m_rounding = new QButtonGroup(this);
-    const char* options[3] = {"丸め処理しない(N)", "自動丸め使用(U)", "丸め桁指定(M)"};
+    const char* options[3] = {"丸め処理しない(&N)", "自動丸め使用(&U)", "丸め桁指定(&M)"};
     const char* names[3] = {"roundNone", "roundAuto", "roundDigit"};
     for (int i = 0; i < 3; ++i) {
         auto* button = new QRadioButton(QString::fromUtf8(options[i]), roundBox);
@@ -138,14 +141,16 @@ void CKakeSimDlg::buildControls()
     m_syori->setObjectName(QStringLiteral("syori"));
     for (const char* mode : kMarumeSyoriList)
         m_syori->addItem(QString::fromUtf8(mode));
-    ketaLayout->addWidget(new QLabel(QStringLiteral("丸め桁(K)"), ketaBox));
-    ketaLayout->addWidget(m_keta);
-    ketaLayout->addWidget(new QLabel(QStringLiteral("処理(S)"), ketaBox));
-    ketaLayout->addWidget(m_syori);
+    for (const auto& [text, field] : {std::pair("丸め桁(&K)", m_keta), std::pair("処理(&S)", m_syori)}) {
+        auto* label = new QLabel(QString::fromUtf8(text), ketaBox);
+        label->setBuddy(field);
+        ketaLayout->addWidget(label);
+        ketaLayout->addWidget(field);
+    }
     grid->addWidget(ketaBox, 2, 2, 1, 2);
 
     auto* setRow = new QHBoxLayout;
-    const char* setTexts[4] = {"設定(1)", "全行設定(2)", "設定取消(3)", "標準に設定"};
+    const char* setTexts[4] = {"設定(&1)", "全行設定(&2)", "設定取消(&3)", "標準に設定"};
     const char* setNames[4] = {"setRows", "setAllRows", "cancelSettings", "setDefault"};
     QPushButton* setButtons[4];
     for (int i = 0; i < 4; ++i) {
@@ -160,8 +165,10 @@ void CKakeSimDlg::buildControls()
     connect(setButtons[3], &QPushButton::clicked, this, [this] { OnSetDefault(); });
     layout->addWidget(panel);
 
-    layout->addWidget(new QLabel(QStringLiteral("設定表(G)"), this));
+    auto* gridLabel = new QLabel(QStringLiteral("設定表(&G)"), this);
+    layout->addWidget(gridLabel);
     m_grid = new CMSFlexGrid(this);
+    gridLabel->setBuddy(m_grid);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setColumnCount(kColumns - m_offset);
     QStringList headers;
@@ -179,7 +186,7 @@ void CKakeSimDlg::buildControls()
     layout->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_trial = new QPushButton(QStringLiteral("試算処理(C)"), this);
+    m_trial = new QPushButton(QStringLiteral("試算処理(&C)"), this);
     m_trial->setObjectName(QStringLiteral("trial"));
     m_trial->setVisible(!m_target.master);
     auto* run = new QPushButton(QStringLiteral("計算後終了"), this);

@@ -75,17 +75,19 @@ CKosyuStrSetDlg::CKosyuStrSetDlg(const QString& title, const QString& label, boo
     setWindowTitle(title);
     setObjectName(QStringLiteral("KosyuStrSetDlg"));
     auto* layout = new QVBoxLayout(this);
-    m_notPrinted = new QCheckBox(QStringLiteral("印刷しない(X)"), this);
+    m_notPrinted = new QCheckBox(QStringLiteral("印刷しない(&X)"), this);
     m_notPrinted->setObjectName(QStringLiteral("notPrinted"));
     layout->addWidget(m_notPrinted);
-    layout->addWidget(new QLabel(label, this));
+    auto* textLabel = new QLabel(label, this);
+    layout->addWidget(textLabel);
     m_text = new CEditCtrl(this);
     m_text->setObjectName(QStringLiteral("text"));
+    textLabel->setBuddy(m_text);
     m_text->setMaxLength(static_cast<int>(KosyuSetData::kMaxTextBytes));
     layout->addWidget(m_text);
-    m_name = new QRadioButton(QStringLiteral("名称欄に印刷(N)"), this);
+    m_name = new QRadioButton(QStringLiteral("名称欄に印刷(&N)"), this);
     m_name->setObjectName(QStringLiteral("nameColumn"));
-    m_spec = new QRadioButton(QStringLiteral("摘要欄に印刷(T)"), this);
+    m_spec = new QRadioButton(QStringLiteral("摘要欄に印刷(&T)"), this);
     m_spec->setObjectName(QStringLiteral("specColumn"));
     layout->addWidget(m_name);
     layout->addWidget(m_spec);
@@ -134,9 +136,9 @@ CKosyuLineNoDlg::CKosyuLineNoDlg(const KosyuSetData& data, bool showTips, QWidge
     setWindowTitle(QStringLiteral("工種個別 行記号設定"));
     setObjectName(QStringLiteral("KosyuLineNoDlg"));
     auto* layout = new QVBoxLayout(this);
-    m_auto = new QCheckBox(QStringLiteral("記号を自動的に付ける(L)"), this);
+    m_auto = new QCheckBox(QStringLiteral("記号を自動的に付ける(&L)"), this);
     m_auto->setObjectName(QStringLiteral("autoMarks"));
-    m_serial = new QCheckBox(QStringLiteral("明細行に通し番号を付ける(V)"), this);
+    m_serial = new QCheckBox(QStringLiteral("明細行に通し番号を付ける(&V)"), this);
     m_serial->setObjectName(QStringLiteral("serial"));
     m_format = new CEditCtrl(this);
     m_format->setObjectName(QStringLiteral("format"));
@@ -150,12 +152,15 @@ CKosyuLineNoDlg::CKosyuLineNoDlg(const KosyuSetData& data, bool showTips, QWidge
     for (const char* placement : kMarkPlacements)
         m_placement->addItem(QString::fromUtf8(placement));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("ﾌｫｰﾏｯﾄ文字列(F)"), this), 0, 0);
-    grid->addWidget(m_format, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("記号(M)"), this), 1, 0);
-    grid->addWidget(m_kind, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("配置(P)"), this), 2, 0);
-    grid->addWidget(m_placement, 2, 1);
+    const auto labelled = [&](const char* text, QWidget* field, int row) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+    };
+    labelled("ﾌｫｰﾏｯﾄ文字列(&F)", m_format, 0);
+    labelled("記号(&M)", m_kind, 1);
+    labelled("配置(&P)", m_placement, 2);
     layout->addWidget(m_auto);
     layout->addWidget(m_serial);
     layout->addLayout(grid);
@@ -202,16 +207,16 @@ CKosyuSetDlg::CKosyuSetDlg(const settings::EstSetData& settings, const KosyuSetD
     setWindowTitle(QStringLiteral("工種別設定"));
     setObjectName(QStringLiteral("KosyuSetDlg"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pairGroup(this, "内訳文字設定", "標準設定(D)", "工種個別設定(C)", "uchiwake",
-                                &m_uchiwakeOwn, &m_uchiwakeSet, "設定(S)", m_uchiwake, 3));
-    layout->addWidget(pairGroup(this, "合計文字設定", "標準設定(E)", "工種個別設定(U)", "total", &m_totalOwn,
-                                &m_totalSet, "設定(T)", m_total, 3));
+    layout->addWidget(pairGroup(this, "内訳文字設定", "標準設定(&D)", "工種個別設定(&C)", "uchiwake",
+                                &m_uchiwakeOwn, &m_uchiwakeSet, "設定(&S)", m_uchiwake, 3));
+    layout->addWidget(pairGroup(this, "合計文字設定", "標準設定(&E)", "工種個別設定(&U)", "total",
+                                &m_totalOwn, &m_totalSet, "設定(&T)", m_total, 3));
     auto* lines = new QGroupBox(QStringLiteral("印刷行設定"), this);
     auto* linesLayout = new QHBoxLayout(lines);
     auto* linesGroup = new QButtonGroup(lines);
-    auto* needed = new QRadioButton(QStringLiteral("必要行のみ印刷(V)"), lines);
+    auto* needed = new QRadioButton(QStringLiteral("必要行のみ印刷(&V)"), lines);
     needed->setObjectName(QStringLiteral("neededLines"));
-    m_allLines = new QRadioButton(QStringLiteral("全行印刷(A)"), lines);
+    m_allLines = new QRadioButton(QStringLiteral("全行印刷(&A)"), lines);
     m_allLines->setObjectName(QStringLiteral("allLines"));
     linesGroup->addButton(needed);
     linesGroup->addButton(m_allLines);
@@ -220,8 +225,8 @@ CKosyuSetDlg::CKosyuSetDlg(const settings::EstSetData& settings, const KosyuSetD
     layout->addWidget(lines);
     layout->addWidget(pairGroup(this, "行記号設定", "標準設定", "工種個別設定", "marks", &m_marksOwn,
                                 &m_lineNoSet, "設定", m_marks, 5));
-    m_estimatePrint = new QCheckBox(QStringLiteral("見積印刷時に印刷(M)"), this);
-    m_costPrint = new QCheckBox(QStringLiteral("原価印刷時に印刷(N)"), this);
+    m_estimatePrint = new QCheckBox(QStringLiteral("見積印刷時に印刷(&M)"), this);
+    m_costPrint = new QCheckBox(QStringLiteral("原価印刷時に印刷(&N)"), this);
     m_estimatePrint->hide();
     m_costPrint->hide();
     buttons(this, layout);
@@ -309,7 +314,7 @@ void CKosyuSetDlg::showLineNo()
 
 void CKosyuSetDlg::OnUchiwakeSet()
 {
-    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 内訳文字列設定"), QStringLiteral("内訳文字(S)"),
+    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 内訳文字列設定"), QStringLiteral("内訳文字(&S)"),
                            m_showTips, this);
     dialog.setValues(m_data.uchiwakeStr, (m_data.uchiwakeStrFlag & KosyuSetData::kNameColumn) ? 0 : 1,
                      !(m_data.uchiwakeStrFlag & KosyuSetData::kPrinted));
@@ -326,7 +331,7 @@ void CKosyuSetDlg::OnUchiwakeSet()
 
 void CKosyuSetDlg::OnTotalSet()
 {
-    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 合計文字列設定"), QStringLiteral("合計文字(S)"),
+    CKosyuStrSetDlg dialog(QStringLiteral("工種個別 合計文字列設定"), QStringLiteral("合計文字(&S)"),
                            m_showTips, this);
     dialog.setValues(m_data.totalStr, (m_data.totalStrFlag & KosyuSetData::kNameColumn) ? 0 : 1,
                      !(m_data.totalStrFlag & KosyuSetData::kPrinted));

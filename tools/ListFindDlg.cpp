@@ -20,17 +20,19 @@ CListFindDlg::CListFindDlg(std::function<long(const ListFindData&)> search, bool
     setWindowTitle(QStringLiteral("検索"));
     setObjectName(QStringLiteral("ListFindDlg"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("検索する文字列(N):"), this));
+    auto* textLabel = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
+    layout->addWidget(textLabel);
     m_text = new CEditCtrl(this);
     m_text->setObjectName(QStringLiteral("text"));
+    textLabel->setBuddy(m_text);
     layout->addWidget(m_text);
 
     auto* row = new QHBoxLayout;
     auto* direction = new QGroupBox(QStringLiteral("検索する方向"), this);
     auto* directionLayout = new QVBoxLayout(direction);
-    m_up = new QRadioButton(QStringLiteral("上へ(U)"), direction);
+    m_up = new QRadioButton(QStringLiteral("上へ(&U)"), direction);
     m_up->setObjectName(QStringLiteral("up"));
-    m_down = new QRadioButton(QStringLiteral("下へ(D)"), direction);
+    m_down = new QRadioButton(QStringLiteral("下へ(&D)"), direction);
     m_down->setObjectName(QStringLiteral("down"));
     m_down->setChecked(true);
     directionLayout->addWidget(m_up);
@@ -38,7 +40,8 @@ CListFindDlg::CListFindDlg(std::function<long(const ListFindData&)> search, bool
     row->addWidget(direction);
     auto* columns = new QGroupBox(QStringLiteral("検索対象欄"), this);
     auto* columnLayout = new QGridLayout(columns);
-    const char* labels[4] = {"名称(N)", "摘要(E)", "単位(T)", "備考(M)"};
+    // N is the text's, as in every find dialog of the desktop: the name column takes the A of "name".
+    const char* labels[4] = {"名称(&A)", "摘要(&E)", "単位(&T)", "備考(&M)"};
     const char* names[4] = {"name", "description", "unit", "remarks"};
     for (int i = 0; i < 4; ++i) {
         m_columns[i] = new QCheckBox(QString::fromUtf8(labels[i]), columns);

@@ -299,7 +299,7 @@ void CEstTreeView::buildToolBar()
 QMenu* CEstTreeView::BuildToolBarMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    QAction* toggle = menu->addAction(QStringLiteral("ツールバー"));
+    QAction* toggle = menu->addAction(QStringLiteral("ツールバー(&T)"));
     toggle->setData(ID_TOGGLE_TOOLBAR);
     toggle->setCheckable(true);
     toggle->setChecked(!m_toolBar->isHidden());

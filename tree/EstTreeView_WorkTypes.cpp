@@ -67,20 +67,20 @@ std::vector<MenuEntry> MenuEntries(int resource, int position)
 {
     if (resource == tree::kTreeMenuReference) {
         if (position == 0)
-            return {{33271, "コピー"}, {32815, "細目ウインドウ表示"}};
+            return {{33271, "コピー(&C)"}, {32815, "細目ウインドウ表示(&O)"}};
         if (position == 2)
-            return {{32815, "概要の表示"}};
+            return {{32815, "概要の表示(&V)"}};
         return {};
     }
     switch (position) {
     case 0:
     case 7:
         return {{33231, "元に戻す(&M)"},
-                {33229, "コピー"},
+                {33229, "コピー(&C)"},
                 {0, nullptr},
-                {32815, "細目ウインドウ表示"},
-                {-1, "工種新規作成"},
-                {position == 0 ? 33223 : 33283, "工種の削除"}};
+                {32815, "細目ウインドウ表示(&O)"},
+                {-1, "工種新規作成(&N)"},
+                {position == 0 ? 33223 : 33283, "工種の削除(&D)"}};
     case 1:
         return {{33231, "元に戻す(&M)"},
                 {0, nullptr},
@@ -91,9 +91,9 @@ std::vector<MenuEntry> MenuEntries(int resource, int position)
                 {0, nullptr},
                 {32851, "新規表紙作成(&H)"},
                 {32852, "表紙名の変更(&N)"},
-                {32815, "表紙の表示(&M)"}};
+                {32815, "表紙の表示(&V)"}}; // M is 元に戻す's
     case 2:
-        return {{33231, "元に戻す(&M)"}, {0, nullptr}, {32815, "概要の表示"}};
+        return {{33231, "元に戻す(&M)"}, {0, nullptr}, {32815, "概要の表示(&V)"}};
     case 4:
         return {{33231, "元に戻す(&M)"},
                 {0, nullptr},
@@ -275,9 +275,9 @@ QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
             menu->addSeparator();
         } else if (e.id == -1) {
             QMenu* create = menu->addMenu(QString::fromUtf8(e.text));
-            add(create, 33217, "上に作成");
-            add(create, 33218, "下に作成");
-            add(create, 33221, "中に作成");
+            add(create, 33217, "上に作成(&A)");
+            add(create, 33218, "下に作成(&B)");
+            add(create, 33221, "中に作成(&I)");
         } else {
             add(menu, e.id, e.text);
         }

@@ -2,6 +2,7 @@
 #include "widgets/WindowOnScreen.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
@@ -37,6 +38,22 @@ void KeepWholeOnScreen(QWidget& window)
         window.move(window.pos() + shift);
 }
 
+void KeepClearOfMenuBar(QWidget& window)
+{
+    KeepWholeOnScreen(window);
+    const auto* main =
+        qobject_cast<const QMainWindow*>(window.parentWidget() ? window.parentWidget()->window() : nullptr);
+    const QWidget* bar = main ? main->menuWidget() : nullptr;
+    if (!bar || !bar->isVisible())
+        return;
+    const QRect covered(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    const QRect frame = window.frameGeometry();
+    if (!frame.intersects(covered))
+        return;
+    window.move(window.pos() + QPoint(0, covered.bottom() + 1 - frame.top()));
+    KeepWholeOnScreen(window);
+}
+
 void PlaceWholeOnScreen(QWidget& window)
 {
     if (!window.windowHandle() && !window.testAttribute(Qt::WA_Moved) && window.parentWidget()) {
@@ -44,5 +61,5 @@ void PlaceWholeOnScreen(QWidget& window)
         placed.moveCenter(window.parentWidget()->window()->frameGeometry().center());
         window.move(placed.topLeft());
     }
-    KeepWholeOnScreen(window);
+    KeepClearOfMenuBar(window);
 }

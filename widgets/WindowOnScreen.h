@@ -16,8 +16,15 @@ QRect WholeOnScreen(const QWidget& window, const QRect& geometry);
 // first made as large as the area. A window that lies whole on it stays as it is.
 void KeepWholeOnScreen(QWidget& window);
 
+// Moves window (a top-level widget with a parent) down, as far as needed, so that its frame leaves the
+// menu bar (or ribbon) of the main window it belongs to uncovered, then keeps it whole on the screen
+// (KeepWholeOnScreen; on a screen too low for both it stays whole). A window of another owner, or over
+// no part of the bar, stays as it is.
+void KeepClearOfMenuBar(QWidget& window);
+
 // Before window (a top-level widget with a parent) shows: shown for the first time without a place of
 // its own (no stored placement), it is centred over the window it belongs to; then it is kept whole on
-// the screen (KeepWholeOnScreen). A place set before the show is one the window manager keeps; the
-// frame the window gets is known only once it shows, so KeepWholeOnScreen follows the show.
+// the screen and clear of the main window's menu bar (KeepClearOfMenuBar). A place set before the show
+// is one the window manager keeps; the frame the window gets is known only once it shows, so
+// KeepClearOfMenuBar follows the show.
 void PlaceWholeOnScreen(QWidget& window);

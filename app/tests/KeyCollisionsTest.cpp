@@ -5,6 +5,7 @@
 // the MDI area, and a master opened for editing with its tree and a list in windows of their own; the
 // unit and word ledgers docked, floating and in their own windows.
 #include "app/CommandIds.h"
+#include "app/EstRibbonBar.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
@@ -12,13 +13,17 @@
 #include "app/tests/CoverAppFixture.h"
 #include "cover/HyosiFrame.h"
 #include "cover/HyosiSelectDlg.h"
+#include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
+#include "detail/EstGridArea.h"
 #include "detail/EstView.h"
+#include "detail/model/EstColumnData.h"
 #include "framework/MdiWorkspace.h"
 #include "ledgers/TaniPane.h"
 #include "master/MstViewPane.h"
 #include "platform/db/Database.h"
 #include "platform/registry/Profile.h"
+#include "testsupport/AccessKeys.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/KeyReach.h"
@@ -28,16 +33,31 @@
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +110,10 @@ protected:
         ctrl->setFocus();
         QTest::keyClick(ctrl, Qt::Key_Return);
     }
+
+    // Every menu of every window in the mode of "ToolBar_On" toolBarOn, then (in the menu bar's mode)
+    // the keys that were shared.
+    void menusOfEveryWindow(int toolBarOn);
 
     // The visible MDI children of a frame class.
     template <class Frame> Frame* mdiChild() const
@@ -223,27 +247,352 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
     m_prompter.answer({framework::IDNO, framework::IDNO, framework::IDNO}); // "保存の確認" at the end
 }
 
-// The ribbon shows one tab at a time, and a command's key belongs to it wherever its buttons are: Alt+T
-// and Alt+S open the ledgers with the ホーム tab in front (their buttons are on 表示), as the menu bar's
-// mode does; and no key is bound twice in the ribbon's main window.
+// The faults of the popup menu that opens next (a context menu runs its own loop, so it is looked at
+// from inside it), added to faults; the menu is then closed as Esc does.
+void CheckNextPopup(const std::string& name, std::vector<std::string>& faults, bool& seen)
+{
+    seen = false;
+    QTimer::singleShot(0, [name, &faults, &seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        seen = true;
+        for (std::string& fault : testsupport::MenuAccessKeyFaults(*menu, name))
+            faults.push_back(std::move(fault));
+        menu->close();
+    });
+}
+
+// A right click at a point of widget: the button pressed and released, then the menu request, as the
+// platform sends them.
+void RightClick(QWidget* widget, const QPoint& at)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    if (!QApplication::activePopupWidget()) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &request);
+    }
+}
+
+// Presses Alt+first in the active window, then each letter in the menu that is open by then (a submenu
+// opened by a letter takes the next one), as a user types Alt+F, U, O.
+void TypeMenuKeys(QWidget& window, Qt::Key first, const std::vector<Qt::Key>& letters)
+{
+    std::size_t next = 0;
+    QPointer<QWidget> last;
+    QTimer typing;
+    typing.setInterval(10);
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || popup == last || next == letters.size())
+            return;
+        last = popup;
+        QTest::keyClick(popup, letters[next++]);
+    });
+    typing.start();
+    QTest::keyClick(&window, first, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next == letters.size() && !QApplication::activePopupWidget(); }))
+        << next << " of the letters typed";
+}
+
+// Every menu of the program, in the menu bar's mode and in the ribbon's, with the entries the program
+// puts in as it runs (the developer's items, a cover window's print, ten recent files, the toolbars and
+// panes, the looks): each entry has an access key, and no key is on two entries of one menu (Qt then only
+// moves the highlight and runs neither: Alt+F, M did nothing while 原本の新規作成, 原本を開く and ファイルの
+// 保守 shared M). The windows' own menus too: the tree's at each kind of node, the list's at the cells,
+// the ledgers' panes', the windows' frames'. And the keys run their commands, the letters that were
+// shared first.
+TEST_F(KeyCollisionsTest, EveryMenuEntryHasAKeyOfItsOwnAndTheKeysRunTheirCommands)
+{
+    menusOfEveryWindow(1);
+}
+
+TEST_F(KeyCollisionsTest, EveryMenuEntryHasAKeyOfItsOwnInTheRibbonMode)
+{
+    menusOfEveryWindow(0);
+}
+
+void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
+{
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
+    {
+        SCOPED_TRACE(toolBarOn == 1 ? "the menu bar" : "the ribbon");
+        m_withLedgers = true;
+        start({"-EDIT"}, {1400, 900}, [&](platform::Profile& p) {
+            p.WriteProfileInt("SYSTEMDATA", "MRUMAX", 10);
+            for (int i = 1; i <= 10; ++i) // one with an ampersand in its name, which is no key
+                p.WriteProfileString(
+                    "Recent File List", "File" + std::to_string(i),
+                    m_dir.file(i == 3 ? "A&B.QV1" : "見積" + std::to_string(i) + ".QV1").string());
+        });
+        frame().SetRibbonMode(toolBarOn == 0); // as the settings sheet's OK applies "ToolBar_On"
+        frame().OpenDroppedFiles({file});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame().activeTreeView() != nullptr; }));
+        auto* tree = dynamic_cast<CEstTreeView*>(frame().activeTreeView());
+        ASSERT_TRUE(tree);
+        std::vector<std::string> faults;
+        const auto checkMenu = [&](QMenu* menu, const std::string& name) {
+            ASSERT_TRUE(menu) << name;
+            for (std::string& fault : testsupport::MenuAccessKeyFaults(*menu, name))
+                faults.push_back(std::move(fault));
+        };
+
+        // The tree's menus at a work type, the top one, the covers' node and the summary.
+        tree::EstTreeModel& model = tree->model();
+        CEstTreeCtrl* ctrl = tree->treeCtrl();
+        ctrl->expand(model.indexOf(model.topWorkType()));
+        for (const auto& [name, node] :
+             {std::pair("the tree at a work type", model.FindTreeMap(built.id("仮設工事"))),
+              std::pair("the tree at the top work type", model.topWorkType()),
+              std::pair("the tree at the covers", model.FindSpecialRoot(1)),
+              std::pair("the tree at the summary", model.FindSpecialRoot(2))}) {
+            if (!node)
+                continue;
+            ctrl->scrollTo(model.indexOf(node));
+            QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {},
+                              ctrl->visualRect(model.indexOf(node)).center());
+            bool seen = false;
+            CheckNextPopup(name, faults, seen);
+            RightClick(ctrl->viewport(), ctrl->visualRect(model.indexOf(node)).center());
+            EXPECT_TRUE(seen) << name;
+        }
+        std::unique_ptr<QMenu> treeBar(tree->BuildToolBarMenu(tree));
+        checkMenu(treeBar.get(), "the tree's toolbar");
+
+        // A cover: its node's menu, then its window leads the main window's menus.
+        cover::CHyosiFrame* coverFrame = makeCover(QStringLiteral("本社表紙"));
+        ASSERT_TRUE(coverFrame);
+        std::unique_ptr<QMenu> coverBar(coverFrame->BuildContextMenu(coverFrame));
+        checkMenu(coverBar.get(), "the cover window");
+        for (const auto& child : model.FindSpecialRoot(1)->children) {
+            const QModelIndex index = model.indexOf(child.get());
+            QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, ctrl->visualRect(index).center());
+            bool seen = false;
+            CheckNextPopup("the tree at a cover", faults, seen);
+            RightClick(ctrl->viewport(), ctrl->visualRect(index).center());
+            EXPECT_TRUE(seen) << "the tree at a cover";
+        }
+        frame().workspace().activate(coverFrame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame().workspace().activeFrame() == coverFrame; }));
+
+        // The main window's own menus, and the menu buttons of its bars and panes (not Qt's own button
+        // for the buttons a bar has no room for, which lists them by their names).
+        const auto menuButton = [](const QToolButton* button) {
+            return button->menu() && qstrcmp(button->metaObject()->className(), "QToolBarExtension") != 0;
+        };
+        if (toolBarOn == 1) {
+            for (QAction* top : frame().menuBar()->actions())
+                checkMenu(top->menu(), top->text().toStdString());
+        } else {
+            app::CEstRibbonBar* ribbon = frame().ribbonBar();
+            ASSERT_TRUE(ribbon);
+            checkMenu(ribbon->applicationButton()->menu(), "the ribbon's ファイル");
+            for (QToolButton* button : ribbon->findChildren<QToolButton*>())
+                if (menuButton(button) && button != ribbon->applicationButton())
+                    checkMenu(button->menu(), "the ribbon's " + button->text().toStdString());
+            std::unique_ptr<QMenu> quick(ribbon->makeQuickAccessMenu(ribbon));
+            checkMenu(quick.get(), "the quick access menu");
+        }
+        std::unique_ptr<QMenu> status(frame().makeContextMenu(frame().statusBar()));
+        checkMenu(status.get(), "the status bar");
+        if (toolBarOn == 1) // a right click on a toolbar: the bars and カスタマイズ
+            for (QToolBar* bar : frame().findChildren<QToolBar*>())
+                if (bar->isVisible() && bar->parentWidget() == &frame()) {
+                    bool seen = false;
+                    CheckNextPopup("a toolbar", faults, seen);
+                    RightClick(bar, QPoint(2, 2));
+                    EXPECT_TRUE(seen) << "a toolbar";
+                    break;
+                }
+        for (QToolButton* button : frame().treePane().findChildren<QToolButton*>())
+            if (menuButton(button))
+                checkMenu(button->menu(), "the tree pane's " + button->text().toStdString());
+        for (QDockWidget* pane : {frame().unitPane(), frame().wordPane()})
+            for (QToolButton* button : pane->findChildren<QToolButton*>())
+                if (menuButton(button))
+                    checkMenu(button->menu(),
+                              pane->windowTitle().toStdString() + "'s " + button->text().toStdString());
+
+        // A list in the pane: the menus of its cells, its marks' column and its lines' column, for a
+        // line and for a range of lines.
+        frame().treePane().router().execute(app::ID_PANE_SHOW_TREE);
+        openWorkType(tree, built.id("仮設工事"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return frame().treePane().mode() == app::CTreeViewPane::DetailShown; }));
+        auto* list = dynamic_cast<CEstView*>(frame().treePane().detailView());
+        ASSERT_TRUE(list);
+        QWidget* grid = list->gridArea()->viewport();
+        const auto at = [&](int columnId, long line) {
+            const detail::GridRect r = list->geometry().cellRect(list->FindColumn(columnId), line, 0);
+            return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        };
+        for (const bool range : {false, true})
+            for (const auto& [name, column] : {std::pair("the list's cell", detail::kColName),
+                                               std::pair("the list's marks", detail::kColFlag),
+                                               std::pair("the list's lines", detail::kColClick)}) {
+                QTest::mouseClick(grid, Qt::LeftButton, {}, at(detail::kColClick, 0));
+                if (range)
+                    QTest::mouseClick(grid, Qt::LeftButton, Qt::ShiftModifier, at(detail::kColClick, 1));
+                bool seen = false;
+                const std::string what = std::string(name) + (range ? ", two lines chosen" : "");
+                CheckNextPopup(what, faults, seen);
+                RightClick(grid, at(column, 0));
+                EXPECT_TRUE(seen) << what;
+            }
+
+        // The input field's own menu, as every dialog's fields show it.
+        std::unique_ptr<QMenu> field(list->editor()->CreateContextMenu());
+        checkMenu(field.get(), "an input field");
+
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+
+        // The keys that were shared run their commands: each entry's action runs once (行切取り in the
+        // list that has the keyboard).
+        if (toolBarOn == 1) {
+            const struct
+            {
+                Qt::Key menu;
+                std::vector<Qt::Key> letters;
+                int id;
+            } keys[] = {{Qt::Key_E, {Qt::Key_K}, app::ID_SAILINECUT},
+                        {Qt::Key_F, {Qt::Key_E}, app::ID_FILE_NEW_EST},
+                        {Qt::Key_F, {Qt::Key_I}, app::ID_ESTEDIT},
+                        {Qt::Key_F, {Qt::Key_M}, app::ID_FILE_NEW_MST},
+                        {Qt::Key_F, {Qt::Key_G}, app::ID_ESTMSTEDIT},
+                        {Qt::Key_F, {Qt::Key_U, Qt::Key_O}, app::ID_OPTIMIZE_EST},
+                        {Qt::Key_V, {Qt::Key_T}, app::ID_SHOW_UNIT_LEDGER},
+                        {Qt::Key_V, {Qt::Key_M}, app::ID_ESTMSTSHOW},
+                        {Qt::Key_V, {Qt::Key_H}, app::IDM_SHOWTREEWINDOW}};
+            for (const auto& k : keys) {
+                QString typed = QKeySequence(Qt::ALT | k.menu).toString();
+                for (const Qt::Key letter : k.letters)
+                    typed += ", " + QKeySequence(letter).toString();
+                SCOPED_TRACE(typed.toStdString());
+                // What the command opens (a wizard, a file dialog) is closed as Esc does.
+                QTimer closer;
+                closer.setInterval(10);
+                QObject::connect(&closer, &QTimer::timeout, [] {
+                    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        dialog->reject();
+                });
+                closer.start();
+                frame().activateWindow();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
+                list->gridArea()->setFocus();
+                QSignalSpy ran(frame().actions().action(k.id), &QAction::triggered);
+                TypeMenuKeys(frame(), k.menu, k.letters);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 1; }));
+                EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
+            }
+        }
+        m_prompter.answer({framework::IDNO, framework::IDNO, framework::IDNO}); // "保存の確認" at the end
+    }
+}
+
+// The ribbon shows one tab at a time, and a command's key belongs to it wherever its buttons are: with
+// each tab in front in turn, Alt+T and Alt+S open the ledgers' windows, Ctrl+T shows or hides the unit
+// ledger's pane, F1 opens the help, Ctrl+S saves the estimate and Ctrl+C copies the tree's work type,
+// as in the menu bar's mode; and no key is bound twice in the ribbon's main window.
 TEST_F(KeyCollisionsTest, TheMainWindowsKeysWorkInTheRibbonModeWhicheverTabShows)
 {
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, kEstimate);
+    // The help a viewer opens: the fake xdg-open writes down what it was given.
+    const std::filesystem::path help = m_dir.file("data") / "qvx5_help.pdf";
+    const std::filesystem::path bin = m_dir.file("bin");
+    const std::filesystem::path opened = m_dir.file("opened");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string() + ":") + path);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const auto helpOpenings = [&] {
+        std::ifstream record(opened);
+        int count = 0;
+        for (std::string line; std::getline(record, line);)
+            count += line == help.string() ? 1 : 0;
+        return count;
+    };
+
     m_withLedgers = true;
     start({}, {1400, 900});
+    std::ofstream(help) << "%PDF-1.4\n";
     frame().SetRibbonMode(true); // as the settings sheet's OK applies "ToolBar_On" 0
     ASSERT_TRUE(frame().IsRibbonMode());
     check(&frame(), "the main window in the ribbon mode");
+    frame().OpenDroppedFiles({file});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame().activeTreeView() != nullptr; }));
+    auto* tree = dynamic_cast<CEstTreeView*>(frame().activeTreeView());
+    ASSERT_TRUE(tree);
     ASSERT_TRUE(frame().unitLedger());
     QWidget* units = frame().unitLedger()->topLevel();
     QWidget* words = frame().findChild<QWidget*>(QStringLiteral("StrDlg"));
     ASSERT_TRUE(units && words);
-    for (const auto& [key, ledgerWindow] : {std::pair(Qt::Key_T, units), std::pair(Qt::Key_S, words)}) {
-        SCOPED_TRACE(QKeySequence(Qt::ALT | key).toString().toStdString());
+    app::CEstRibbonBar* ribbon = frame().ribbonBar();
+    ASSERT_TRUE(ribbon);
+    QSignalSpy saves(frame().actions().action(app::ID_FILE_SAVE), &QAction::triggered);
+
+    // The tree has the keyboard, its top work type at the caret, as after a click on it.
+    const auto inTheTree = [&] {
         frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
-        ASSERT_FALSE(ledgerWindow->isVisible());
-        QTest::keyClick(&frame(), key, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ledgerWindow->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
+        tree::EstTreeModel& model = tree->model();
+        tree->treeCtrl()->setCurrentIndex(model.indexOf(model.topWorkType()));
+        tree->treeCtrl()->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->treeCtrl()->hasFocus(); }));
+    };
+    for (int category = 1; category < ribbon->categoryCount(); ++category) { // 0: the ファイル button
+        SCOPED_TRACE(ribbon->categoryTitle(category).toStdString());
+        ribbon->setActiveCategory(category);
+        for (const auto& [key, ledgerWindow] : {std::pair(Qt::Key_T, units), std::pair(Qt::Key_S, words)}) {
+            SCOPED_TRACE(QKeySequence(Qt::ALT | key).toString().toStdString());
+            ledgerWindow->hide();
+            inTheTree();
+            QTest::keyClick(tree->treeCtrl(), key, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ledgerWindow->isVisible(); }));
+            ledgerWindow->hide();
+        }
+
+        inTheTree();
+        const bool paneShown = frame().unitPane()->isVisible();
+        QTest::keyClick(tree->treeCtrl(), Qt::Key_T, Qt::ControlModifier); // 単位台帳ペイン
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame().unitPane()->isVisible() != paneShown; }))
+            << "Ctrl+T";
+
+        inTheTree();
+        const int helps = helpOpenings();
+        QTest::keyClick(tree->treeCtrl(), Qt::Key_F1); // ヘルプ
+        EXPECT_TRUE(QTest::qWaitFor([&] { return helpOpenings() == helps + 1; }, 10000)) << "F1";
+
+        inTheTree();
+        auto* estimate = dynamic_cast<CEstTreeDoc*>(tree->GetDocument());
+        ASSERT_TRUE(estimate);
+        estimate->SetModifiedFlag(true); // as after an edit: 上書き保存 is offered once the items are updated
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return frame().actions().action(app::ID_FILE_SAVE)->isEnabled(); }));
+        const qsizetype saved = saves.size();
+        QTest::keyClick(tree->treeCtrl(), Qt::Key_S, Qt::ControlModifier); // 上書き保存
+        EXPECT_TRUE(QTest::qWaitFor([&] { return saves.size() == saved + 1 && !estimate->IsFileModified(); }))
+            << "Ctrl+S: " << saves.size() - saved << " saves, modified " << estimate->IsFileModified();
+
+        inTheTree();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(tree->treeCtrl(), Qt::Key_C, Qt::ControlModifier); // コピー: the work type
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            const QMimeData* copied = QApplication::clipboard()->mimeData();
+            return copied && !copied->formats().isEmpty();
+        })) << "Ctrl+C";
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().findChildren<QProcess*>().isEmpty(); }, 10000));
+    m_prompter.answer({framework::IDNO, framework::IDNO, framework::IDNO}); // "保存の確認" at the end
 }
 } // namespace

@@ -596,7 +596,7 @@ TEST_F(MainFrameTest, TheStatusBarShowsTheInputModeAndAProgressThatNeverPassesIt
     // The status bar's context menu offers the toolbar items; elsewhere there is none.
     std::unique_ptr<QMenu> menu(frame.makeContextMenu(&bar));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->actions().front()->text(), "ツールバーカスタマイズ");
+    EXPECT_EQ(menu->actions().front()->text(), "ツールバーカスタマイズ(&U)");
     EXPECT_EQ(frame.makeContextMenu(frame.centralWidget()), nullptr);
 }
 

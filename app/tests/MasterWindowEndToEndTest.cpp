@@ -325,7 +325,7 @@ TEST_F(MasterWindowTest, TheRootOffersToCreateInsideItOnly)
                 return;
             shown = true;
             for (QAction* a : popup->actions())
-                if (a->menu() && a->text() == QStringLiteral("工種新規作成"))
+                if (a->menu() && a->text() == QStringLiteral("工種新規作成(&N)"))
                     for (QAction* b : a->menu()->actions())
                         entries[b->text().toStdString()] = b->isEnabled();
             popup->close();
@@ -339,11 +339,11 @@ TEST_F(MasterWindowTest, TheRootOffersToCreateInsideItOnly)
     };
     const std::map<std::string, bool> onRoot = createEntries(model.topWorkType());
     const std::map<std::string, bool> rootExpected = {
-        {"上に作成", false}, {"下に作成", false}, {"中に作成", true}};
+        {"上に作成(&A)", false}, {"下に作成(&B)", false}, {"中に作成(&I)", true}};
     EXPECT_EQ(onRoot, rootExpected);
     const std::map<std::string, bool> onWorkType = createEntries(model.FindTreeMap(built.id("仮設工事")));
     const std::map<std::string, bool> workTypeExpected = {
-        {"上に作成", true}, {"下に作成", true}, {"中に作成", true}};
+        {"上に作成(&A)", true}, {"下に作成(&B)", true}, {"中に作成(&I)", true}};
     EXPECT_EQ(onWorkType, workTypeExpected);
 }
 

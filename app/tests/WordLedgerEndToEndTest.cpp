@@ -30,6 +30,7 @@
 #include "testsupport/Waiting.h"
 #include "widgets/edit/EstEditCtrl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -676,6 +678,86 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsOpenWholeOnTheScreen)
             EXPECT_TRUE(screen.contains(window->frameGeometry()))
                 << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
                 << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        }
+        exit();
+    }
+}
+
+// The ledgers' windows as a new user first opens them (Alt+T, Alt+S on a fresh profile, the main window
+// in the screen's corner): real windows of their own (a tool window with its title bar and close
+// button, no frameless box), whole on the screen and clear of the main window's menu bar, the keyboard
+// in them; Esc closes each as its close button does. A place stored over the menu bar (a window the
+// user left there) opens below it. Floated, the panes are framed windows clear of the bar as well.
+TEST_F(WordLedgerEndToEnd, TheLedgerWindowsOpenFramedClearOfTheMenuBarAndEscClosesThem)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto checkWindow = [&](app::CMainFrame& frame, QWidget* window) {
+        const QRect bar(frame.menuBar()->mapToGlobal(QPoint(0, 0)), frame.menuBar()->size());
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->windowType(), Qt::Tool);
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_FALSE(flags & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)) << flags.toInt();
+        EXPECT_TRUE((flags & Qt::WindowTitleHint) && (flags & Qt::WindowCloseButtonHint)) << flags.toInt();
+        ASSERT_TRUE(window->windowHandle());
+        EXPECT_EQ(window->windowHandle()->type(), Qt::Tool);
+        EXPECT_FALSE(window->windowHandle()->flags() & Qt::FramelessWindowHint);
+        const QRect placed = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed))
+            << ::testing::PrintToString(placed) << " on " << ::testing::PrintToString(screen);
+        EXPECT_FALSE(placed.intersects(bar))
+            << ::testing::PrintToString(placed) << " over the menu bar " << ::testing::PrintToString(bar);
+    };
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a place stored over the menu bar" : "a fresh profile");
+        app::CMainFrame& frame = start([&](platform::Profile& profile) {
+            if (!stored)
+                return;
+            for (const auto& [keys, size] : {std::pair(ledgers::kUnitLedgerKeys, QSize(180, 150)),
+                                             std::pair(ledgers::kWordLedgerKeys, QSize(264, 300))}) {
+                platform::WindowPlacement placed; // where the main window's menu bar is, at the corner
+                placed.rcNormalPosition_left = screen.left() + 20;
+                placed.rcNormalPosition_top = screen.top() + 10;
+                placed.rcNormalPosition_right = placed.rcNormalPosition_left + size.width();
+                placed.rcNormalPosition_bottom = placed.rcNormalPosition_top + size.height();
+                ASSERT_TRUE(ledgers::WriteLedgerWindowState(profile, keys, placed, false, true));
+            }
+        });
+        frame.move(screen.topLeft());
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ASSERT_TRUE(frame.unitLedger());
+        QWidget* units = frame.unitLedger()->topLevel();
+        QWidget* words = frame.findChild<QWidget*>(QStringLiteral("StrDlg"));
+        ASSERT_TRUE(units && words);
+        for (const auto& [key, window] : {std::pair(Qt::Key_T, units), std::pair(Qt::Key_S, words)}) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            ASSERT_FALSE(window->isVisible());
+            frame.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, key,
+                            Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+            testsupport::WaitUntil([&] { return QApplication::activeWindow() == window; });
+            EXPECT_EQ(QApplication::activeWindow(), window) << FocusSaid();
+            checkWindow(frame, window);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                            Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); })) << "Esc";
+        }
+        // The panes floated with their float buttons, as a user does.
+        for (QDockWidget* pane : {frame.unitPane(), frame.wordPane()}) {
+            SCOPED_TRACE(pane->objectName().toStdString());
+            pane->show();
+            pane->raise();
+            auto* floatButton =
+                pane->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+            ASSERT_TRUE(floatButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return floatButton->isVisible(); }));
+            floatButton->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isFloating() && pane->isVisible(); }));
+            checkWindow(frame, pane);
+            EXPECT_TRUE(pane->features() & QDockWidget::DockWidgetClosable);
+            pane->setFloating(false);
         }
         exit();
     }

@@ -53,9 +53,9 @@ TEST_F(CoverFrameTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryCoverWindow)
     for (const bool shownAfter : {false, true}) {
         std::unique_ptr<QMenu> menu(a->BuildContextMenu(a));
         ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ツールバー"));
+        EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ツールバー(&T)"));
         EXPECT_EQ(menu->actions()[0]->isChecked(), !shownAfter);
-        testsupport::ChooseInNextPopup(QStringLiteral("ツールバー"));
+        testsupport::ChooseInNextPopup(QStringLiteral("ツールバー(&T)"));
         a->ShowContextMenu(a->mapToGlobal(QPoint(20, 20)));
         settle();
         EXPECT_EQ(toolBarBit(), shownAfter);

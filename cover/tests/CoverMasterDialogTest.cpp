@@ -304,14 +304,14 @@ TEST_F(CoverMasterDialogTest, MastersAreCopiedPastedRenamedAndDeletedInOneDialog
     const int row = rowOf(*dlg, "写し_B5_横");
     nameDialog("表紙B");
     m_services.prompter.answer(IDOK);
-    chooseOnLine(*dlg, "写し_B5_横", "マスター名変更");
+    chooseOnLine(*dlg, "写し_B5_横", "マスター名変更(&R)");
     waitForDialogs();
     EXPECT_EQ(m_services.prompter.shown().back().text,
               "表紙名[表紙B]\n同一の表紙名が既に有るため変更出来ません\n。別の表紙名を入力して下さい。");
     EXPECT_EQ(m_services.prompter.shown().back().caption, "表紙名変更");
     EXPECT_EQ(layouts("写し_B5_横"), 1);
     nameDialog("控え_B5_横");
-    chooseOnLine(*dlg, "写し_B5_横", "マスター名変更");
+    chooseOnLine(*dlg, "写し_B5_横", "マスター名変更(&R)");
     waitForDialogs();
     EXPECT_EQ(rowOf(*dlg, "控え_B5_横"), row) << "the line keeps its place";
     EXPECT_EQ(dlg->list()->topLevelItem(row)->text(1).toStdString(), "見積書表紙");
@@ -353,7 +353,8 @@ TEST_F(CoverMasterDialogTest, TheListMenuOpensFromTheKeyboardAtTheCurrentLine)
             for (QAction* a : menu->actions())
                 if (a->isEnabled())
                     enabled << a->text();
-            EXPECT_EQ(enabled, (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("マスター名変更")}));
+            EXPECT_EQ(enabled,
+                      (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("マスター名変更(&R)")}));
             menu->close();
         });
         QTest::keyClick(dlg->list(), key.key(), key.keyboardModifiers());

@@ -270,7 +270,7 @@ TEST_F(CoverPrintTest, WithoutAUsablePrinterNeitherPrintNorPreviewIsOffered)
 TEST_F(CoverPrintTest, TheCheckBeforePrintingIsToggledFromTheContextMenu)
 {
     const auto toggle = [](CHyosiPrintDlg& dlg) {
-        testsupport::ChooseInNextPopup(QStringLiteral("印刷前のﾁｪｯｸを表示"));
+        testsupport::ChooseInNextPopup(QStringLiteral("印刷前のﾁｪｯｸを表示(&C)"));
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), dlg.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&dlg, &click);
     };

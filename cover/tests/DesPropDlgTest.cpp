@@ -335,7 +335,7 @@ TEST_F(DesPropDlgTest, TheContinuousSettingStartsAndEndsFromTheContextMenu)
         toggle(choices, cover::CClickItemStrSetDlg::kCheckIds[11]); // ｱｲﾃﾑｻｲｽﾞ
         QTest::mouseClick(dialogs::findControl<QPushButton>(choices, 1), Qt::LeftButton);
     });
-    testsupport::ChooseInNextPopup(QStringLiteral("各設定"));
+    testsupport::ChooseInNextPopup(QStringLiteral("各設定(&S)"));
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&dlg, &menu);
     ASSERT_TRUE(m_host.started);
@@ -347,7 +347,7 @@ TEST_F(DesPropDlgTest, TheContinuousSettingStartsAndEndsFromTheContextMenu)
     for (int id : {1, 2, int(CDesPropDlgBase::IDC_UPDATE)})
         EXPECT_FALSE(control<QPushButton>(&dlg, id)->isEnabled()) << id;
 
-    testsupport::ChooseInNextPopup(QStringLiteral("設定終了"));
+    testsupport::ChooseInNextPopup(QStringLiteral("設定終了(&E)"));
     QApplication::sendEvent(&dlg, &menu);
     EXPECT_EQ(m_host.stopped, 1);
     for (int id : {1, 2, int(CDesPropDlgBase::IDC_UPDATE)})

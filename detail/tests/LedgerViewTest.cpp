@@ -439,7 +439,7 @@ TEST_F(LedgerViewTest, ContextMenusOfferOnlyTheLedgersOwnCommands)
     EXPECT_EQ(view->contextPopup(), 9);
     ASSERT_FALSE(entries.empty());
     for (const auto& [text, on] : entries) {
-        const bool reference = text == QStringLiteral("上の階層へ") ||
+        const bool reference = text == QStringLiteral("上の階層へ(&U)") ||
                                text == QStringLiteral("下層明細(&L)") || text == QStringLiteral("コピー(&C)");
         if (!reference) {
             EXPECT_FALSE(on) << text.toStdString();
@@ -483,7 +483,7 @@ TEST_F(LedgerViewTest, ARightDropWithTheExtendedPasteFromTheLedgerIsOneUndoStep)
         dialog->box(tools::kPasteExClearEstimatePrice)->click();
         dialog->findChild<QPushButton*>("ok")->click();
     });
-    testsupport::ChooseInNextPopup(QStringLiteral("この行へ貼り付け (拡張)"));
+    testsupport::ChooseInNextPopup(QStringLiteral("この行へ貼り付け (拡張)(&E)"));
     EXPECT_EQ(ledger->StartLineDrag(2), 1);
     settle();
     EXPECT_EQ(names("E"), (Texts{"a1", "a2", "e1"}));

@@ -108,7 +108,7 @@ TEST_F(LineMouseTest, ThreeLinesSelectedWithTheMouseAreCutPastedElsewhereAndEach
     EXPECT_EQ(view->selectionLast(), 2);
 
     // The click column's context menu cuts them.
-    chooseInNextPopup(QStringLiteral("行切取り(&X)"));
+    chooseInNextPopup(QStringLiteral("行切取り(&K)"));
     QTest::mouseClick(grid(view), Qt::RightButton, {}, at(view, detail::kColClick, 1));
     settle();
     EXPECT_EQ(view->contextPopup(), 0);
@@ -238,7 +238,7 @@ TEST_F(LineMouseTest, ASameFileRightDropLeavesTheCopyBufferOfTheLastCutAsItWas)
     // a1 dragged with the right button onto b1 and "この行へ貼り付け(上書)" chosen.
     from->setDragRunner([&](QMimeData* data, Qt::DropActions) {
         const QPoint p = at(to, detail::kColName, 0);
-        chooseInNextPopup(QStringLiteral("この行へ貼り付け(上書)"));
+        chooseInNextPopup(QStringLiteral("この行へ貼り付け(上書)(&P)"));
         return host(to).DropLines(data, p, to->gridArea()->viewport()->mapToGlobal(p), Qt::NoModifier);
     });
     QTest::mouseClick(grid(from), Qt::LeftButton, {}, at(from, detail::kColClick, 0));

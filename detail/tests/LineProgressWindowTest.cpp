@@ -105,7 +105,7 @@ TEST_F(LineProgressWindowTest, ALongLineCommandShowsItsProgressAndItsCancelLeave
         bool linesOnClipboard;
     };
     const Case cases[] = {
-        {"行削除(&D)", "行削除中です。", false},        {"行切取り(&X)", "行切取り中です。", false},
+        {"行削除(&D)", "行削除中です。", false},        {"行切取り(&K)", "行切取り中です。", false},
         {"行挿入(&I)", "行挿入中です。", false},        {"行消去(&L)", "行消去中です", false},
         {"行貼り付け(&V)", "行貼り付け中です。", true},
     };

@@ -250,7 +250,7 @@ TEST_F(PasteToolsWindowTest, ARightButtonDropPastesWithTheExtendedOptions)
         dialog->box(tools::kPasteExClearEstimatePrice)->click();
         dialog->findChild<QPushButton*>("ok")->click();
     });
-    chooseInNextPopup(QStringLiteral("この行へ貼り付け (拡張)"));
+    chooseInNextPopup(QStringLiteral("この行へ貼り付け (拡張)(&E)"));
     EXPECT_EQ(from->StartLineDrag(2), 1);
     settle();
     EXPECT_EQ(column("B", "Name1"), (Texts{"a3", "a4", "b1"}));
@@ -273,7 +273,7 @@ TEST_F(PasteToolsWindowTest, ATextDroppedOnTheEditorIsPastedThreeTimesAndTheComm
         dialog->countField()->setValue(3);
         dialog->findChild<QPushButton*>("ok")->click();
     });
-    chooseInNextPopup(QStringLiteral("貼り付け[回数指定]"));
+    chooseInNextPopup(QStringLiteral("貼り付け[回数指定](&R)"));
     QMimeData mime;
     mime.setText(QStringLiteral("式"));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::RightButton, Qt::NoModifier);
@@ -368,7 +368,7 @@ TEST_F(PasteToolsWindowTest, ShiftF10InTheCellEditorOpensTheViewsMenu)
     settle();
     EXPECT_EQ(view->contextPopup(), 0); // at the grid's top-left corner: the click column's menu
     EXPECT_TRUE(entries.contains(QStringLiteral("行挿入(&I)")));
-    EXPECT_FALSE(entries.contains(QStringLiteral("すべて選択(A)"))); // not the editor's own menu
+    EXPECT_FALSE(entries.contains(QStringLiteral("すべて選択(&A)"))); // not the editor's own menu
 }
 
 } // namespace

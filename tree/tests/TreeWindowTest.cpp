@@ -242,7 +242,7 @@ TEST_F(TreeWindowTest, TheToolBarMenuShowsAndHidesTheToolBarOfEveryEstimateWindo
         std::unique_ptr<QMenu> menu(view->BuildToolBarMenu(nullptr));
         ASSERT_EQ(menu->actions().size(), 2); // with the window's help
         QAction* toggle = menu->actions().front();
-        EXPECT_EQ(toggle->text(), "ツールバー");
+        EXPECT_EQ(toggle->text(), "ツールバー(&T)");
         EXPECT_EQ(toggle->isChecked(), shown);
         toggle->trigger();
         // The choice is the program's: the bar follows it and the setting keeps it for the next start.
@@ -277,7 +277,7 @@ TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
     const QPoint at(bar->width() - 4, bar->height() / 2);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
     QApplication::sendEvent(bar, &click); // the menu runs and closes within this call
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("ツールバー"), QStringLiteral("ヘルプ(&H)")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("ツールバー(&T)"), QStringLiteral("ヘルプ(&H)")}));
     const std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].topic, 603);

@@ -584,14 +584,14 @@ std::unique_ptr<QMenu> CEstEditCtrl::CreateContextMenu()
         pasteable = !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r')) &&
                     !text.contains(QLatin1Char('\n'));
     }
-    addItem(*menu, kIdEditUndo, "元に戻す(U)", m_model.CanUndo());
+    addItem(*menu, kIdEditUndo, "元に戻す(&U)", m_model.CanUndo());
     menu->addSeparator();
-    addItem(*menu, kIdEditCut, "切り取り(T)", selection && writable);
-    addItem(*menu, kIdEditCopy, "コピー(C)", selection);
-    addItem(*menu, kIdEditPaste, "貼り付け(P)", pasteable && writable);
-    addItem(*menu, kIdEditClear, "削除(D)", selection && writable);
+    addItem(*menu, kIdEditCut, "切り取り(&T)", selection && writable);
+    addItem(*menu, kIdEditCopy, "コピー(&C)", selection);
+    addItem(*menu, kIdEditPaste, "貼り付け(&P)", pasteable && writable);
+    addItem(*menu, kIdEditClear, "削除(&D)", selection && writable);
     menu->addSeparator();
-    addItem(*menu, kIdEditSelectAll, "すべて選択(A)", true);
+    addItem(*menu, kIdEditSelectAll, "すべて選択(&A)", true);
     return menu;
 }
 
