@@ -805,3 +805,78 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
     }
     m_prompter.answer(framework::IDNO);
 }
+
+// A new cover undone (編集 > [行]元に戻す→[表紙新規作成] with its window in front, or the tree's 元に戻す)
+// leaves the tree, and its window closes with it; nothing typed into the window before the undo comes
+// back as rows of a cover the file no longer has: the saved file holds no such row.
+TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt)
+{
+    const std::string file = estimate();
+    start({file});
+    ASSERT_TRUE(tree());
+    app::CMainFrame& main = *m_app->GetMainFrame();
+    const std::string work = tree()->estDoc()->workPath();
+    // The covers of the file, and the rows of covers it does not have.
+    const auto covers = [&](const std::string& path) {
+        const auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        return db
+            ->queryValue("SELECT COUNT(*) || ':' || (SELECT COUNT(*) FROM HyosiData d WHERE NOT EXISTS "
+                         "(SELECT 1 FROM HyosiTable t WHERE t.TableID = d.TableID)) FROM HyosiTable")
+            ->toText();
+    };
+    struct Road
+    {
+        const char* name;
+        std::function<void(cover::CHyosiFrame*)> undo;
+    };
+    const Road roads[] = {
+        {"編集 > [行]元に戻す with the cover's window in front",
+         [&](cover::CHyosiFrame* frame) {
+             bringForward(frame);
+             QAction* undo = main.actions().action(app::ID_LINE_UNDO);
+             main.actions().updateAll();
+             ASSERT_TRUE(undo->isEnabled());
+             EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[表紙新規作成](&U)\tCtrl+Z"));
+             undo->trigger();
+         }},
+        {"the tree's 元に戻す",
+         [&](cover::CHyosiFrame*) {
+             QAction* undo = main.treePane().actions().action(app::ID_UNDO_ALL);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 5000));
+             QWidget* button = main.treePane().toolBar()->widgetForAction(undo);
+             ASSERT_TRUE(button);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        QPointer<cover::CHyosiFrame> frame = makeCover(QStringLiteral("本社表紙"));
+        ASSERT_TRUE(frame);
+        cover::CHyosiInpView* view = frame->inputView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(covers(work), "1:0");
+        // 宛先 typed, not yet left: the undo stores it first and asks whether to take it back too.
+        bringForward(frame);
+        testsupport::CommitInto(view->editor(), QStringLiteral("Yamada"));
+        const std::size_t asked = m_prompter.shown().size();
+        m_prompter.answer(framework::IDYES);
+        road.undo(frame);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(m_prompter.shown().size(), asked + 1);
+        EXPECT_EQ(m_prompter.shown().back().text,
+                  "[表紙新規作成]"
+                  "を元に戻すと、その後に入力・変更した内容も元に戻ります。\n元に戻してよろしいですか？");
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000)) << "the window stayed";
+        EXPECT_EQ(CoverWindow(m_app->windowMap(), "本社表紙"), nullptr);
+        EXPECT_TRUE(tree()->model().FindSpecialRoot(1)->children.empty());
+        EXPECT_EQ(covers(work), "0:0");
+        if (frame) // a window left open may not bring rows of the cover back as it closes
+            closeWindow(frame);
+        EXPECT_EQ(covers(work), "0:0");
+    }
+    // Saved (ファイル > 上書き保存): the file holds no cover and no row of one.
+    chooseInFileMenu(app::ID_FILE_SAVE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->estDoc()->IsFileModified(); }, 10000));
+    EXPECT_EQ(covers(file), "0:0");
+}
