@@ -3,7 +3,8 @@
 // paper, its preview); the designer's master preview and print; 工種階層 bringing up the estimate's
 // tree on the cover's node; a value typed on the page kept by the save; the print dialog's discount
 // and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only; the
-// band following every kind of undo.
+// band following every kind of undo as the cover prints it; the window of an undone new cover closing
+// with it.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -672,7 +673,8 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
 
 // The band of an open cover follows every undo at once, as it follows every other change of the
 // estimate's amounts: a line undo (編集 > [行]元に戻す), the tree's whole-estimate 元に戻す and the undo
-// of a rate run leave it showing what the file holds, which is what its print takes.
+// of a rate run leave it showing what the file holds and what the cover prints (the page of its
+// 表紙の印刷プレビュー).
 TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
 {
     const std::string file =
@@ -754,6 +756,31 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
         clickFirstLine();
         run(app::ID_LINE_UNDO);
     };
+    // The total the cover prints: the amount of its page in ファイル > 表紙の印刷プレビュー, as the band
+    // writes it ("130,000" for "￥１３０，０００-").
+    const auto printedTotal = [&] {
+        std::vector<QString> amounts;
+        bringForward(frame);
+        m_dialogs.then<cover::CHyosiPrintDlg>(
+            [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
+        chooseInFileMenu(app::ID_EST_FILE_PRINT_PREVIEW_K);
+        waitForDialogs();
+        print::CPrtPreview* preview = tree()->printCommands().preview();
+        EXPECT_NE(preview, nullptr) << "the cover's preview";
+        if (!preview)
+            return QString();
+        if (const print::ComposedPage* page = preview->job().Page(1))
+            for (const CtrlData& cell : page->form.m_cells) {
+                const QString text =
+                    QString::fromStdString(cell.m_Str).normalized(QString::NormalizationForm_KC);
+                if (text.startsWith(QChar(0x00A5)) && text.endsWith(u'-')) // "¥130,000-"
+                    amounts.push_back(text.mid(1, text.size() - 2));
+            }
+        preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree()->printCommands().preview(); }, 5000));
+        EXPECT_EQ(amounts.size(), 1u) << "one amount on the cover's page";
+        return amounts.empty() ? QString() : amounts.front();
+    };
 
     struct Road
     {
@@ -798,10 +825,11 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
                         {static_cast<std::int64_t>(list)})
                       ->toText(),
                   "2:130000");
-        // The file holds 130,000 again (amounts are kept in ten-thousandths), and so does the band, as
-        // the print of the cover takes it.
+        // The file holds 130,000 again (amounts are kept in ten-thousandths), and so does the band; the
+        // band's total is the one the cover prints.
         EXPECT_EQ(band->estimateEdit()->text(), QStringLiteral("130,000"));
         EXPECT_EQ(band->totalEdit()->text(), QStringLiteral("130,000"));
+        EXPECT_EQ(band->totalEdit()->text(), printedTotal());
     }
     m_prompter.answer(framework::IDNO);
 }
