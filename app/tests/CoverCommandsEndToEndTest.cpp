@@ -40,6 +40,7 @@
 #include "print/PrtPreview.h"
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -53,6 +54,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -836,7 +838,8 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
 
 // A new cover undone (編集 > [行]元に戻す→[表紙新規作成] with its window in front, or the tree's 元に戻す)
 // leaves the tree, and its window closes with it; nothing typed into the window before the undo comes
-// back as rows of a cover the file no longer has: the saved file holds no such row.
+// back as rows of a cover the file no longer has: the file saved with Ctrl+S holds no such row, and
+// opened again it has no cover.
 TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt)
 {
     const std::string file = estimate();
@@ -903,8 +906,29 @@ TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt
             closeWindow(frame);
         EXPECT_EQ(covers(work), "0:0");
     }
-    // Saved (ファイル > 上書き保存): the file holds no cover and no row of one.
-    chooseInFileMenu(app::ID_FILE_SAVE);
+    // Saved with Ctrl+S: the file holds no cover and no row of one.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->estDoc()->IsFileModified(); }, 10000));
     EXPECT_EQ(covers(file), "0:0");
+
+    // Closed (ファイル > 閉じる) and opened again (ファイル > 開く, 見積書): no cover in the tree.
+    m_app->GetMainFrame()->actions().updateAll();
+    main.actions().action(app::ID_FILE_CLOSE)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
+    m_dialogs.then<QDialog>([](QDialog* kind) {
+        auto* list = kind->findChild<QListWidget*>();
+        ASSERT_TRUE(list);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    m_dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+    main.actions().updateAll();
+    main.actions().action(app::ID_FILE_OPEN)->trigger();
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
+    EXPECT_TRUE(tree()->model().FindSpecialRoot(1)->children.empty());
+    EXPECT_EQ(CoverWindow(m_app->windowMap(), "本社表紙"), nullptr);
+    EXPECT_EQ(covers(tree()->estDoc()->workPath()), "0:0");
 }
