@@ -108,7 +108,7 @@ QPalette lookPalette(int id, const QPalette& current)
 CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     : m_services(windowServices), m_bRibbonMode(setup.ribbonMode), m_bMdiTabs(setup.mdiTabs),
       m_bDeveloperMode(setup.developerMode), m_keepSession(std::move(setup.keepSession)),
-      m_finishClose(std::move(setup.finishClose)), m_undoBuf(m_undoRecords, nullptr),
+      m_finishClose(std::move(setup.finishClose)), m_undoBuf(m_undoRecords, &m_undoWindows),
       m_copyBuffer(m_services.records, m_services.paths.workFolder), m_workspace(new QMdiArea(this)),
       m_actions(m_services.router, this), m_timers(this, [this](unsigned id) { onTimer(id); })
 {

@@ -14,6 +14,7 @@
 #include "framework/MdiWorkspace.h"
 #include "framework/MessageReceiver.h"
 #include "framework/WindowTimers.h"
+#include "services/EngineRoles.h"
 #include "widgets/edit/EditModeIndicator.h"
 
 #include <QMainWindow>
@@ -360,6 +361,8 @@ private:
     std::function<bool()> m_finishClose;
     int m_nLookId = kDefaultLook;
     UndoRecords m_undoRecords{*this};
+    // The windows an undo closes or reloads: the detail and cover windows of the file.
+    services::EngineRoles m_undoWindows{m_services};
     CEstUndoBuf m_undoBuf;
     estdata::CopyBuffer m_copyBuffer;
     bool m_bCreated = false;

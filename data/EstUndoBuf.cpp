@@ -144,7 +144,7 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
     int step = 0;
     if (!GetLastUndoStep(path, key, &kind, &step))
         return 1;
-    CloseWindowsMissingFromStep(path, kind, step);
+    const std::vector<std::uintptr_t> kept = CloseWindowsMissingFromStep(path, kind, step);
     {
         const std::shared_ptr<Database> file = fileDatabase(target, path);
         // The restore puts back rows as they were when the step was saved: no watch notes them.
@@ -153,6 +153,9 @@ int CEstUndoBuf::Undo(estdata::BoundRecordset* target, const std::string& path, 
     }
     stepGone(step);
     m_records.markModified(path);
+    // The covers kept read their rows as the step left them.
+    for (const std::uintptr_t window : kept)
+        m_pWindows->refreshCoverWindow(window);
     return 1;
 }
 
@@ -259,10 +262,12 @@ int CEstUndoBuf::RestoreFileSnapshot(const std::string& path)
     return 1;
 }
 
-void CEstUndoBuf::CloseWindowsMissingFromStep(const std::string& path, int kind, long step)
+std::vector<std::uintptr_t> CEstUndoBuf::CloseWindowsMissingFromStep(const std::string& path, int kind,
+                                                                     long step)
 {
+    std::vector<std::uintptr_t> kept;
     if (!m_pWindows || !m_pSet || !m_pSet->IsOpen())
-        return;
+        return kept;
     Database& undo = *m_pSet->database();
     const bool covers = (estdata::UndoTableMask(kind) & estdata::kUndoCoverMask) != 0;
     const std::string suffix = "_" + std::to_string(step);
@@ -283,7 +288,7 @@ void CEstUndoBuf::CloseWindowsMissingFromStep(const std::string& path, int kind,
                     undo.queryValue("SELECT 1 FROM " + snapshot + " WHERE TableID = ?1", {*id}).has_value();
             }
             if (present)
-                m_pWindows->refreshCoverWindow(window.id);
+                kept.push_back(window.id);
             else
                 m_pWindows->closeWindow(window.id);
         } else if (!covers && window.kind == estdata::FileWindow::Kind::Detail) {
@@ -296,4 +301,5 @@ void CEstUndoBuf::CloseWindowsMissingFromStep(const std::string& path, int kind,
                 m_pWindows->closeWindow(window.id);
         }
     }
+    return kept;
 }

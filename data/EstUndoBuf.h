@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CUndoDataSet;
 namespace estdata {
@@ -91,9 +92,9 @@ public:
 
     // Before step `step` of the kind is restored: detail windows whose node the step's TreeData lacks
     // (line kinds) or cover windows whose sheet the step's HyosiTable lacks (cover kinds) close
-    // without saving; the other cover windows reload. A sheet renamed since the step (same TableID)
-    // counts as present.
-    void CloseWindowsMissingFromStep(const std::string& path, int kind, long step);
+    // without saving. Returns the other cover windows of a cover kind, which reload once the step is
+    // restored (Undo does so). A sheet renamed since the step (same TableID) counts as present.
+    std::vector<std::uintptr_t> CloseWindowsMissingFromStep(const std::string& path, int kind, long step);
 
     // The open undo set (nullptr before the first OpenUndoDb); for tests and diagnostics.
     CUndoDataSet* UndoSet() const { return m_pSet.get(); }

@@ -23,6 +23,12 @@ namespace {
 
 constexpr unsigned kAppsKey = 93;
 
+// Shift, Ctrl and Alt pressed by themselves: no key of the grid's, and Alt goes to the menu bar.
+bool isModifierKey(unsigned key)
+{
+    return key == vk::kShift || key == vk::kControl || key == vk::kMenu;
+}
+
 // Whether an editor text reads as an empty or zero figure.
 bool emptyOrZero(const std::string& text)
 {
@@ -34,6 +40,10 @@ bool emptyOrZero(const std::string& text)
 
 int CEstView::HandleKey(unsigned key, unsigned modifiers)
 {
+    // A modifier pressed alone leaves the cursor and the selection as they are: it is held for the
+    // key or the click that follows, or (Alt) opens the menu bar, whose commands act on the selection.
+    if (isModifierKey(key))
+        return 1;
     // Ctrl, then Shift, then Alt: the later one wins.
     int modifier = KeyMoveData::kModNone;
     if (modifiers & vk::kModCtrl)
@@ -126,8 +136,10 @@ int CEstView::HandleKey(unsigned key, unsigned modifiers)
         }
         MoveCursor(target.col, target.line, target.sub, true);
         consumed = true;
-    } else if (!m_editorShown && modifier != KeyMoveData::kModShift && modifier != KeyMoveData::kModCtrl &&
-               key != kAppsKey) {
+    } else if (!m_editorShown && modifier == KeyMoveData::kModNone && key != kAppsKey) {
+        // A key the table does not move with puts the cursor back on its cell. A key held with Alt is
+        // the menu bar's (an access key of a menu, or one the menus have not), never the grid's: the
+        // selection the menu's command is about to act on stays.
         ClearSelection();
         MoveCursor(target.col, target.line, target.sub, true);
         consumed = true;

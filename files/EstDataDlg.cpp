@@ -126,14 +126,13 @@ void CEstDataDlg::OnInitDialog()
         m_placeLabel->setEnabled(false);
     }
     if (m_bReadOnly) {
+        // Nothing typed here could be kept: a read-only file is never saved over, and its close asks
+        // nothing. The outline of a master goes with the rest.
         for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_name),
                            static_cast<QWidget*>(m_dateField), static_cast<QWidget*>(m_folder),
-                           static_cast<QWidget*>(m_fileName), static_cast<QWidget*>(m_remark)})
+                           static_cast<QWidget*>(m_fileName), static_cast<QWidget*>(m_place),
+                           static_cast<QWidget*>(m_outline), static_cast<QWidget*>(m_remark)})
             w->setEnabled(false);
-        if (m_nFileKind != framework::FileKind::Master) {
-            m_place->setEnabled(false);
-            m_outline->setEnabled(false);
-        }
     }
     if (m_showToolTips) {
         setToolTip(

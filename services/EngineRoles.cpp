@@ -7,6 +7,7 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/View.h"
+#include "services/CoverWindow.h"
 #include "services/EditBuffers.h"
 #include "services/WindowMap.h"
 #include "services/WindowServices.h"
@@ -140,8 +141,12 @@ void EngineRoles::closeWindow(std::uintptr_t windowId)
         if (reinterpret_cast<std::uintptr_t>(e->frame.data()) != windowId || !e->frame)
             continue;
         QPointer<framework::ChildFrame> frame = e->frame;
-        if (framework::Document* doc = frame->GetActiveDocument())
+        if (framework::Document* doc = frame->GetActiveDocument()) {
             doc->SetModifiedFlag(false);
+            // A cover window writes nothing back as it goes: its cover is leaving the file.
+            if (CoverWindow* cover = CoverWindowOf(doc))
+                cover->setSaveOnClose(false);
+        }
         frame->close();
         return;
     }

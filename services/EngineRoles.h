@@ -47,7 +47,8 @@ public:
     void setTreeItemAmounts(const std::string& filePath, long nodeListId, const platform::Currency& amount1,
                             const platform::Currency& amount2) override;
     // FileWindows: the file's registered detail and cover windows; the id is the frame. closeWindow clears
-    // the document's modified flag and closes the frame.
+    // the document's modified flag and closes the frame; a cover window closes without writing its
+    // cover back.
     std::vector<estdata::FileWindow> fileWindows(const std::string& filePath) override;
     void closeWindow(std::uintptr_t windowId) override;
     void refreshCoverWindow(std::uintptr_t windowId) override;

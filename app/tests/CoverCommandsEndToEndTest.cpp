@@ -3,7 +3,8 @@
 // paper, its preview); the designer's master preview and print; 工種階層 bringing up the estimate's
 // tree on the cover's node; a value typed on the page kept by the save; the print dialog's discount
 // and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only; the
-// band following every kind of undo.
+// band following every kind of undo as the cover prints it; the window of an undone new cover closing
+// with it.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -39,6 +40,7 @@
 #include "print/PrtPreview.h"
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -52,6 +54,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -672,7 +675,8 @@ TEST_F(CoverCommandsEndToEnd, CtrlCAndCtrlVInTheTreeCopyAndPasteCovers)
 
 // The band of an open cover follows every undo at once, as it follows every other change of the
 // estimate's amounts: a line undo (編集 > [行]元に戻す), the tree's whole-estimate 元に戻す and the undo
-// of a rate run leave it showing what the file holds, which is what its print takes.
+// of a rate run leave it showing what the file holds and what the cover prints (the page of its
+// 表紙の印刷プレビュー).
 TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
 {
     const std::string file =
@@ -754,6 +758,31 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
         clickFirstLine();
         run(app::ID_LINE_UNDO);
     };
+    // The total the cover prints: the amount of its page in ファイル > 表紙の印刷プレビュー, as the band
+    // writes it ("130,000" for "￥１３０，０００-").
+    const auto printedTotal = [&] {
+        std::vector<QString> amounts;
+        bringForward(frame);
+        m_dialogs.then<cover::CHyosiPrintDlg>(
+            [](cover::CHyosiPrintDlg* dlg) { ClickLater(dlg, cover::CHyosiPrintDlg::IDC_PRINT); });
+        chooseInFileMenu(app::ID_EST_FILE_PRINT_PREVIEW_K);
+        waitForDialogs();
+        print::CPrtPreview* preview = tree()->printCommands().preview();
+        EXPECT_NE(preview, nullptr) << "the cover's preview";
+        if (!preview)
+            return QString();
+        if (const print::ComposedPage* page = preview->job().Page(1))
+            for (const CtrlData& cell : page->form.m_cells) {
+                const QString text =
+                    QString::fromStdString(cell.m_Str).normalized(QString::NormalizationForm_KC);
+                if (text.startsWith(QChar(0x00A5)) && text.endsWith(u'-')) // "¥130,000-"
+                    amounts.push_back(text.mid(1, text.size() - 2));
+            }
+        preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree()->printCommands().preview(); }, 5000));
+        EXPECT_EQ(amounts.size(), 1u) << "one amount on the cover's page";
+        return amounts.empty() ? QString() : amounts.front();
+    };
 
     struct Road
     {
@@ -798,10 +827,108 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
                         {static_cast<std::int64_t>(list)})
                       ->toText(),
                   "2:130000");
-        // The file holds 130,000 again (amounts are kept in ten-thousandths), and so does the band, as
-        // the print of the cover takes it.
+        // The file holds 130,000 again (amounts are kept in ten-thousandths), and so does the band; the
+        // band's total is the one the cover prints.
         EXPECT_EQ(band->estimateEdit()->text(), QStringLiteral("130,000"));
         EXPECT_EQ(band->totalEdit()->text(), QStringLiteral("130,000"));
+        EXPECT_EQ(band->totalEdit()->text(), printedTotal());
     }
     m_prompter.answer(framework::IDNO);
+}
+
+// A new cover undone (編集 > [行]元に戻す→[表紙新規作成] with its window in front, or the tree's 元に戻す)
+// leaves the tree, and its window closes with it; nothing typed into the window before the undo comes
+// back as rows of a cover the file no longer has: the file saved with Ctrl+S holds no such row, and
+// opened again it has no cover.
+TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt)
+{
+    const std::string file = estimate();
+    start({file});
+    ASSERT_TRUE(tree());
+    app::CMainFrame& main = *m_app->GetMainFrame();
+    const std::string work = tree()->estDoc()->workPath();
+    // The covers of the file, and the rows of covers it does not have.
+    const auto covers = [&](const std::string& path) {
+        const auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        return db
+            ->queryValue("SELECT COUNT(*) || ':' || (SELECT COUNT(*) FROM HyosiData d WHERE NOT EXISTS "
+                         "(SELECT 1 FROM HyosiTable t WHERE t.TableID = d.TableID)) FROM HyosiTable")
+            ->toText();
+    };
+    struct Road
+    {
+        const char* name;
+        std::function<void(cover::CHyosiFrame*)> undo;
+    };
+    const Road roads[] = {
+        {"編集 > [行]元に戻す with the cover's window in front",
+         [&](cover::CHyosiFrame* frame) {
+             bringForward(frame);
+             QAction* undo = main.actions().action(app::ID_LINE_UNDO);
+             main.actions().updateAll();
+             ASSERT_TRUE(undo->isEnabled());
+             EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[表紙新規作成](&U)\tCtrl+Z"));
+             undo->trigger();
+         }},
+        {"the tree's 元に戻す",
+         [&](cover::CHyosiFrame*) {
+             QAction* undo = main.treePane().actions().action(app::ID_UNDO_ALL);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 5000));
+             QWidget* button = main.treePane().toolBar()->widgetForAction(undo);
+             ASSERT_TRUE(button);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        QPointer<cover::CHyosiFrame> frame = makeCover(QStringLiteral("本社表紙"));
+        ASSERT_TRUE(frame);
+        cover::CHyosiInpView* view = frame->inputView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(covers(work), "1:0");
+        // 宛先 typed, not yet left: the undo stores it first and asks whether to take it back too.
+        bringForward(frame);
+        testsupport::CommitInto(view->editor(), QStringLiteral("Yamada"));
+        const std::size_t asked = m_prompter.shown().size();
+        m_prompter.answer(framework::IDYES);
+        road.undo(frame);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(m_prompter.shown().size(), asked + 1);
+        EXPECT_EQ(m_prompter.shown().back().text,
+                  "[表紙新規作成]"
+                  "を元に戻すと、その後に入力・変更した内容も元に戻ります。\n元に戻してよろしいですか？");
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000)) << "the window stayed";
+        EXPECT_EQ(CoverWindow(m_app->windowMap(), "本社表紙"), nullptr);
+        EXPECT_TRUE(tree()->model().FindSpecialRoot(1)->children.empty());
+        EXPECT_EQ(covers(work), "0:0");
+        if (frame) // a window left open may not bring rows of the cover back as it closes
+            closeWindow(frame);
+        EXPECT_EQ(covers(work), "0:0");
+    }
+    // Saved with Ctrl+S: the file holds no cover and no row of one.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->estDoc()->IsFileModified(); }, 10000));
+    EXPECT_EQ(covers(file), "0:0");
+
+    // Closed (ファイル > 閉じる) and opened again (ファイル > 開く, 見積書): no cover in the tree.
+    m_app->GetMainFrame()->actions().updateAll();
+    main.actions().action(app::ID_FILE_CLOSE)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
+    m_dialogs.then<QDialog>([](QDialog* kind) {
+        auto* list = kind->findChild<QListWidget*>();
+        ASSERT_TRUE(list);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    m_dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+    main.actions().updateAll();
+    main.actions().action(app::ID_FILE_OPEN)->trigger();
+    waitForDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }, 10000));
+    EXPECT_TRUE(tree()->model().FindSpecialRoot(1)->children.empty());
+    EXPECT_EQ(CoverWindow(m_app->windowMap(), "本社表紙"), nullptr);
+    EXPECT_EQ(covers(tree()->estDoc()->workPath()), "0:0");
 }

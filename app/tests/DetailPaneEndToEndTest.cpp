@@ -1,10 +1,10 @@
 // The detail view in the tree pane, as a fresh installation lays the main window out (menu bar, MDI
 // children as tabs, the pane 260 pixels wide), end to end through the program's own windows: every road that
-// opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone keeps
-// its line and its name; the undo of a line paste leaves the list as it was; the main window's menus reach
-// the pane's view; the pane's view has no MDI child of its own and the tree comes back when its window
-// closes; the pane keeps its width; no part of the grid's header row is left unpainted; the line menu's
-// undo entry; the formula calculator from the calculation menu.
+// opens a list shows its remembered cell and stores nothing; a work type made with 下層明細 and undone closes
+// its list and keeps its line and its name; the undo of a line paste leaves the list as it was; the main
+// window's menus reach the pane's view; the pane's view has no MDI child of its own and the tree comes back
+// when its window closes; the pane keeps its width; no part of the grid's header row is left unpainted; the
+// line menu's undo entry; the formula calculator from the calculation menu.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/MainStatusBar.h"
@@ -342,14 +342,16 @@ TEST_F(DetailPaneTest, AWorkTypeMadeWithTheLowerLevelCommandAndUndoneKeepsItsLin
     ASSERT_TRUE(waitForWindow(id("単管")));
     ASSERT_NE(lines(), before);
 
-    // [行]元に戻す→[工種の新規作成] from the Edit menu, then 仮設工事 opened again from the tree: the
-    // line remembered there is 単管's, with its name.
+    // [行]元に戻す→[工種の新規作成] from the Edit menu: the work type's list goes with it. Then 仮設工事
+    // opened again from the tree: the line remembered there is 単管's, with its name.
     QAction* undo = menuEntry(QStringLiteral("編集(&E)"), app::ID_LINE_UNDO);
     ASSERT_TRUE(undo && undo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[工種の新規作成](&U)\tCtrl+Z"));
     undo->trigger();
     Settle([&] { return lines() == before; });
     EXPECT_EQ(lines(), before);
+    Settle([&] { return windowOf(id("単管")) == nullptr; });
+    EXPECT_EQ(windowOf(id("単管")), nullptr) << "the list of a work type the undo took back";
     view = openList("仮設工事");
     ASSERT_TRUE(view);
     EXPECT_EQ(view->cursor().line, 2);

@@ -3,7 +3,8 @@
 // totals, recalculates and stores with the new rounding, and a cell clicked into and left without typing
 // changes nothing and asks nothing; a work type renamed in its parent's list is renamed in the tree and
 // in TreeData; the blank an empty name cell holds never becomes part of a typed name; no key typed into
-// a cell is lost while the list changes size.
+// a cell is lost while the list changes size; the keys that open and walk the menus keep the selected
+// lines that a command of the menus then copies.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -37,6 +38,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -408,6 +411,118 @@ TEST_F(ListEditsTest, EveryKeyTypedIntoACellWhileTheListChangesSizeIsKept)
         ASSERT_TRUE(testsupport::DeliverPostedEvents());
         QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.afterUpdate));
         click(view, detail::kColName, 0);
+        EXPECT_EQ(names(), c.names);
+    }
+}
+
+// Two lines selected with a click and a Shift+click in the click column stay selected, the cursor where
+// it was, through the keys that open and walk the menus (Alt alone, Alt+E, the arrows and Esc in 編集;
+// the modifier keys alone): 編集 > 行コピー by its keys copies both lines, and 行貼り付け by its keys
+// puts both after the list.
+TEST_F(ListEditsTest, TheKeysThatOpenAndWalkTheMenusKeepTheSelectedLinesForACopyByKeys)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const long list = id("仮設工事");
+    CEstView* view = openList(list);
+    ASSERT_TRUE(view);
+    const auto names = [&] {
+        return Database::open(m_work)
+            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
+                         " ORDER BY Order1)",
+                         {Value(std::int64_t{list})})
+            ->toText();
+    };
+    // The offscreen platform leaves the activation with no window or with the closed menu when a menu
+    // closes, where a desktop gives it back to the window the menu belongs to.
+    const auto menuClosed = [&] {
+        if (!QApplication::activePopupWidget() && QApplication::activeWindow() != m_frame) {
+            m_frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        }
+    };
+    // A key as the keyboard gives it: into the open menu while one is open, else into the focus.
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, key, modifiers);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted
+        menuClosed();
+    };
+    // Alt pressed and released alone: the menu bar takes the keys, and Esc gives them back.
+    const auto altAlone = [&] {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt, Qt::NoModifier);
+        ASSERT_TRUE(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+        press(Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), view->gridArea());
+    };
+    // 編集 opened with Alt+E (Alt pressed first, as the keyboard does), then its entry by the letter.
+    const auto editMenu = [&](Qt::Key letter) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        ASSERT_TRUE(
+            Settle([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        ASSERT_EQ(qobject_cast<QMenu*>(QApplication::activePopupWidget())->title(),
+                  QStringLiteral("編集(&E)"));
+        if (letter != Qt::Key_unknown)
+            press(letter);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> keys; // pressed with the two lines selected
+        long pasteLine;             // the empty line after the list
+        const char* names;
+    };
+    const Case cases[] = {
+        {"Alt alone, and each modifier alone",
+         [&] {
+             altAlone();
+             press(Qt::Key_Shift, Qt::ShiftModifier);
+             press(Qt::Key_Control, Qt::ControlModifier);
+         },
+         2, "足場,養生,足場,養生"},
+        {"Alt+E walked with the arrows and closed with Esc",
+         [&] {
+             editMenu(Qt::Key_unknown);
+             press(Qt::Key_Down);
+             press(Qt::Key_Down);
+             press(Qt::Key_Right); // 表示
+             press(Qt::Key_Left);  // 編集 again
+             press(Qt::Key_Escape);
+             ASSERT_FALSE(QApplication::activePopupWidget());
+             press(Qt::Key_Escape); // the menu bar's keys
+             ASSERT_EQ(QApplication::focusWidget(), view->gridArea());
+         },
+         4, "足場,養生,足場,養生,足場,養生"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(view, detail::kColClick, 0);
+        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(view->geometry().columnX(view->FindColumn(detail::kColClick)) + 5,
+                                 view->geometry().lineRect(1).top + 4));
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+        ASSERT_EQ(view->selectionMode(), 2);
+        ASSERT_EQ(view->selectionFirst(), 0);
+        ASSERT_EQ(view->selectionLast(), 1);
+        const detail::CursorPosData cursor = view->cursor();
+
+        c.keys();
+        EXPECT_EQ(view->selectionMode(), 2);
+        EXPECT_EQ(view->selectionFirst(), 0);
+        EXPECT_EQ(view->selectionLast(), 1);
+        EXPECT_EQ(view->cursor().col, cursor.col);
+        EXPECT_EQ(view->cursor().line, cursor.line);
+
+        // 編集 > 行コピー by its keys, then 行貼り付け by its keys on the empty line after the list.
+        editMenu(Qt::Key_Y);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        click(view, detail::kColName, c.pasteLine);
+        editMenu(Qt::Key_V);
+        Settle([&] { return names() == c.names; });
         EXPECT_EQ(names(), c.names);
     }
 }

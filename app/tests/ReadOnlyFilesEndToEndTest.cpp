@@ -2,7 +2,8 @@
 // read-only (chmod a-w) and another user's file open only after the question "読み取り専用ファイル確認",
 // read-only then, through ファイル > 開く (with or without 読み取り専用で開く) and the command line; No, or
 // any failure, leaves nothing of the open behind; 名前を付けて保存 saves such a file under another name;
-// neither 上書き保存 nor 名前を付けて保存 ever replaces a file the user may not write. Every test runs as
+// neither 上書き保存 nor 名前を付けて保存 ever replaces a file the user may not write; the header dialog
+// of such a file offers nothing to type that it could not keep. Every test runs as
 // an ordinary user, also when the suite runs as root (testsupport/Unprivileged.h).
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -11,6 +12,7 @@
 #include "app/tests/LaterStart.h"
 #include "app/tests/TypedLine.h"
 #include "data/FixedPrinterCatalog.h"
+#include "files/EstDataDlg.h"
 #include "framework/CommandActions.h"
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/db/Database.h"
@@ -20,6 +22,7 @@
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
+#include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeFrame.h"
 #include "tree/EstTreeView.h"
@@ -27,9 +30,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -414,6 +419,82 @@ TEST_F(ReadOnlyFilesTest, SaveNeverReplacesAFileTheUserMayNotWrite)
     EXPECT_EQ(linesNamed(file, "足場"), 0);
     EXPECT_TRUE(tree()->estDoc()->IsFileModified()) << "the changes stay for another try";
     m_prompter.answer(framework::IDNO); // the save question when the program ends: the changes go
+}
+
+// The header dialog (概要, a double-click on the tree's summary node) of a file opened read-only, master
+// or estimate, offers no field to type into: nothing typed there could be kept, since the file is
+// never saved over and its close asks nothing. Typing and OK change nothing, and ファイル > 閉じる asks
+// nothing and leaves the file as it was.
+TEST_F(ReadOnlyFilesTest, TheHeaderOfAReadOnlyFileOffersNoFieldItCannotKeep)
+{
+    testsupport::UnprivilegedRun user;
+    if (user.asRoot())
+        return user.runChild();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        const char* name;
+        framework::FileKind kind;
+    } cases[] = {
+        {"原本.QM2", framework::FileKind::Master},
+        {"見積.QV1", framework::FileKind::Estimate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = user.folder() / c.name;
+        testsupport::BuildEstimate(file, "L 養生 q=1 p=500\n");
+        Database::open(file)->execute("UPDATE EstData SET Outline = '改修工事', Place = '本社'");
+        makeReadOnly(file);
+        const std::string before = bytesOf(file);
+        m_prompter.answer(framework::IDYES);
+        openThroughFileOpen(file, c.kind, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }));
+        ASSERT_TRUE(tree()->estDoc()->IsReadOnly());
+        const std::string work = tree()->estDoc()->workPath();
+        const auto header = [&] {
+            return Database::open(work, platform::db::OpenMode::ReadOnly)
+                ->queryValue("SELECT Place || '|' || Outline || '|' || Name FROM EstData")
+                ->toText();
+        };
+        const std::string stored = header();
+
+        // 概要 by a double-click on the summary node: every field that takes text is off; keys typed
+        // into the outline and OK change nothing.
+        std::vector<std::string> typeable;
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<CEstDataDlg>([&](CEstDataDlg* dlg) {
+            for (QLineEdit* field : dlg->findChildren<QLineEdit*>())
+                if (field->isEnabled() && !field->isReadOnly() && field->isVisible())
+                    typeable.push_back(field->objectName().toStdString() + " \"" +
+                                       field->text().toStdString() + "\"");
+            for (QPlainTextEdit* field : dlg->findChildren<QPlainTextEdit*>())
+                if (field->isEnabled() && !field->isReadOnly())
+                    typeable.push_back("remarks");
+            QTest::mouseClick(dlg->outlineEdit(), Qt::LeftButton);
+            QTest::keyClicks(dlg->outlineEdit(), QStringLiteral("Zouchiku"));
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+        });
+        CEstTreeCtrl* ctrl = tree()->treeCtrl();
+        tree::EstTreeModel& model = tree()->model();
+        const QModelIndex summary = model.indexOf(model.FindSpecialRoot(2));
+        ctrl->scrollTo(summary);
+        // A double-click as the mouse gives it: a click, then the double-click's press and release.
+        const QPoint at = ctrl->visualRect(summary).center();
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(ctrl->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(typeable, std::vector<std::string>{});
+        EXPECT_EQ(header(), stored);
+
+        // ファイル > 閉じる: no question, the file as it was.
+        const std::size_t asked = m_prompter.shown().size();
+        run(app::ID_FILE_CLOSE);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }));
+        EXPECT_EQ(m_prompter.shown().size(), asked);
+        EXPECT_EQ(bytesOf(file), before);
+    }
 }
 
 } // namespace

@@ -326,6 +326,14 @@ bool CoverLayoutRepository::SaveItem(const std::string& file, long tableId, cons
 {
     if (item.m_Type != 1)
         return false;
+    {
+        // A cover the file no longer has (deleted, or its making undone) gets no row back.
+        CHyosiTablSet cover(m_host);
+        cover.m_strFilter = "[TableID]=" + std::to_string(tableId);
+        cover.OpenFile(file);
+        if (cover.IsEOF())
+            return false;
+    }
     CHyosiDataSet row(m_host);
     row.m_strFilter =
         "[TableID]=" + std::to_string(tableId) + " AND " + StoredRowCriteria(item.m_Name, 1, item.m_ItemNo);

@@ -46,8 +46,9 @@ public:
     void SaveLayout(const std::string& file, CoverLayout& layout);
     // Stores an input item's values (Str, InputType, Mask, LinkItemNo, LinkMode) in its own row within
     // tableId (StoredRowCriteria, the key the loader finds it by); a missing row is added as a copy
-    // of the item. Returns true when a row was written, false when the row held the values already (or
-    // the item is no input item). A failed write throws DbException.
+    // of the item. Returns true when a row was written, false when the row held the values already, the
+    // item is no input item or the file has no cover tableId (nothing is written for a cover that is
+    // gone). A failed write throws DbException.
     bool SaveItem(const std::string& file, long tableId, const HCtrlData& item);
     // Writes the layout's detail lines, print flags and type into its row of file when they differ
     // from the stored ones. Returns whether the row was written (false also when there is no row).

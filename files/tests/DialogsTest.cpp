@@ -377,9 +377,14 @@ TEST(EstDataDlgTest, MastersAndReadOnlyFilesShowWhatMayBeEdited)
     master.m_bReadOnly = 1;
     master.OnInitDialog();
     EXPECT_FALSE(master.placeEdit()->isEnabled());
-    EXPECT_TRUE(master.outlineEdit()->isEnabled()); // the one field a read-only master keeps
+    EXPECT_FALSE(master.outlineEdit()->isEnabled()) << "nothing typed into a read-only master is kept";
     EXPECT_FALSE(master.codeEdit()->isEnabled());
     EXPECT_FALSE(master.remarkEdit()->isEnabled());
+    CEstDataDlg writable(s.prompter, false);
+    writable.m_nFileKind = framework::FileKind::Master;
+    writable.OnInitDialog();
+    EXPECT_FALSE(writable.placeEdit()->isEnabled());
+    EXPECT_TRUE(writable.outlineEdit()->isEnabled());
     CEstDataDlg estimate(s.prompter, false);
     estimate.m_bReadOnly = 1;
     estimate.OnInitDialog();

@@ -268,6 +268,28 @@ TEST_F(CoverLayoutRepositoryTest, ATypedValueOfAnItemTheEstimateLacksIsAdded)
     EXPECT_EQ(named(m_repo.LoadStoredLayout(m_est, "表紙1"), "担当")->m_Str, "佐藤");
 }
 
+// A window still showing a cover the file no longer has (deleted, or its making undone) writes no row of
+// it back: neither an item the cover held nor one it lacked.
+TEST_F(CoverLayoutRepositoryTest, NothingIsWrittenForACoverTheFileNoLongerHas)
+{
+    const long table = makeCover("表紙1");
+    addToMaster(input("担当", 3));
+    CoverLayout layout = m_repo.LoadEstimateCover(m_est, "表紙1", m_settings, nullptr);
+    {
+        auto db = platform::db::Database::open(m_est);
+        db->execute("DELETE FROM HyosiTable");
+        db->execute("DELETE FROM HyosiData");
+    }
+    for (const char* name : {"宛先", "担当"}) {
+        SCOPED_TRACE(name);
+        HCtrlData typed = *named(layout, name);
+        typed.m_Str = "山田様";
+        EXPECT_FALSE(m_repo.SaveItem(m_est, table, typed));
+        EXPECT_EQ(
+            platform::db::Database::open(m_est)->queryValue("SELECT COUNT(*) FROM HyosiData")->toInt64(), 0);
+    }
+}
+
 TEST_F(CoverLayoutRepositoryTest, ASaveThatCannotWriteThrows)
 {
     const long table = makeCover("表紙1");
