@@ -28,7 +28,8 @@ std::string TreePrintHost::workPath() const
 
 std::string TreePrintHost::userPath() const
 {
-    return m_view.estDoc() ? m_view.estDoc()->shownPath() : std::string();
+    // A new file's shown path is its work copy, which is no file of the user's.
+    return m_view.estDoc() ? m_view.estDoc()->savedPath() : std::string();
 }
 
 framework::FileKind TreePrintHost::fileKind() const

@@ -24,6 +24,7 @@
 #include "platform/db/Database.h"
 #include "platform/files/Temporaries.h"
 #include "platform/text/Cp932.h"
+#include "print/EstCsvDlg.h"
 #include "settings/HelperFunctions.h"
 #include "settings/NewFileDefaults.h"
 #include "settings/ProfileValues.h"
@@ -40,6 +41,7 @@
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 #include "tree/model/TreeCovers.h"
+#include "widgets/DialogControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -48,6 +50,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -208,6 +211,31 @@ TEST_F(FilesEndToEndTest, ANewEstimateFromTheWizardIsSavedClosedAndOpenedAgain)
 
     enterLine("足場", 10, 1200);
     EXPECT_EQ(topAmount(), "¥12,000");
+
+    // The PDF output of a file with no place yet: its dialog in the default estimate folder with the
+    // estimate's name, never the work copy's folder or name.
+    fs::path pdfFolder;
+    QString pdfName;
+    {
+        testsupport::ModalDialogs dialogs;
+        QPointer<QDialog> output;
+        dialogs.then<print::CEstCsvDlg>([&](print::CEstCsvDlg* dlg) {
+            output = dlg;
+            // Clicked once this step is over: the file dialog runs its own loop under the click.
+            QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(dlg, print::CEstCsvDlg::IDC_OK),
+                                      "click", Qt::QueuedConnection);
+        });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            pdfFolder = dialog->directory().absolutePath().toStdString();
+            pdfName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+            QMetaObject::invokeMethod(output, "reject", Qt::QueuedConnection);
+        });
+        run(app::ID_FILE_PDF);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && !output; }));
+    }
+    EXPECT_EQ(pdfFolder, fs::path(m_app->windowServices().settings.Sys().DefaultPath));
+    EXPECT_EQ(pdfName, QString::fromUtf8("本社改修"));
 
     // Save on a file that has no place yet asks for one; the name gets the estimate's extension.
     const fs::path target = folder / "honsha";
