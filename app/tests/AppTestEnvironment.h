@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,6 +36,18 @@ inline void ChooseForm(ledgers::CMyPropertyPage5* page, Qt::Key sizeKey, Qt::Key
     QTest::keyClick(page->formSize(), sizeKey);
     page->orientation()->setFocus();
     QTest::keyClick(page->orientation(), orientationKey);
+}
+
+// Answers the kind question of ファイル > 開く and File New as the user does: the first entry (見積書)
+// with Enter, or the second (原本) with Down and Enter.
+inline void ChooseFileKind(QDialog* kind, bool master)
+{
+    auto* list = kind->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    list->setFocus();
+    if (master)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
 }
 
 inline app::CQvxm4WApp::Environment AppTestEnvironment(const testsupport::TempDir& dir,

@@ -917,12 +917,7 @@ TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt
     m_app->GetMainFrame()->actions().updateAll();
     main.actions().action(app::ID_FILE_CLOSE)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree() == nullptr; }, 5000));
-    m_dialogs.then<QDialog>([](QDialog* kind) {
-        auto* list = kind->findChild<QListWidget*>();
-        ASSERT_TRUE(list);
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Return);
-    });
+    m_dialogs.then<QDialog>([](QDialog* kind) { ChooseFileKind(kind, false); });
     m_dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
     main.actions().updateAll();
     main.actions().action(app::ID_FILE_OPEN)->trigger();

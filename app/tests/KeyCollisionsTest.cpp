@@ -146,13 +146,7 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
 
     // A master opened for editing (ファイル > 開く, the kind 原本): its tree in a window of its own, a
     // list of it in another.
-    m_dialogs.then<QDialog>([](QDialog* kind) {
-        auto* list = kind->findChild<QListWidget*>();
-        ASSERT_TRUE(list);
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
+    m_dialogs.then<QDialog>([](QDialog* kind) { ChooseFileKind(kind, true); });
     m_dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, ownMaster); });
     ASSERT_TRUE(m_app->router().execute(app::ID_FILE_OPEN));
     waitForDialogs();

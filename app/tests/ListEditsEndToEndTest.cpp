@@ -138,6 +138,15 @@ protected:
         EXPECT_EQ(m_frame->treePane().detailView(), view);
         return view;
     }
+    // The names of the lines of a list in the work copy, in their order, comma-separated.
+    std::string namesOf(long upper) const
+    {
+        return Database::open(m_work)
+            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
+                         " ORDER BY Order1)",
+                         {Value(std::int64_t{upper})})
+            ->toText();
+    }
     // A click on a cell of the upper row of a line, as the view lays it out now.
     static void click(CEstView* view, int columnId, long line)
     {
@@ -329,20 +338,13 @@ TEST_F(ListEditsTest, TheBlankOfAnEmptyNameCellNeverBecomesPartOfATypedName)
     const long list = id("仮設工事");
     CEstView* view = openList(list);
     ASSERT_TRUE(view);
-    const auto names = [&](long upper) {
-        return Database::open(m_work)
-            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
-                         " ORDER BY Order1)",
-                         {Value(std::int64_t{upper})})
-            ->toText();
-    };
     // The empty line after the last.
     click(view, detail::kColName, 2);
     EXPECT_EQ(view->editor()->GetText(), "");
     QTest::mouseClick(view->editor(), Qt::LeftButton, {}, QPoint(view->editor()->width() - 4, 5));
     QTest::keyClicks(view->editor(), QStringLiteral("Post"));
     click(view, detail::kColName, 0);
-    EXPECT_EQ(names(list), "足場,養生,Post");
+    EXPECT_EQ(namesOf(list), "足場,養生,Post");
 
     // 上の階層 and 下の階層 again, then the first empty line of the list typed into with the keys.
     paneCommand(app::IDM_UPPERWINDOW);
@@ -359,14 +361,14 @@ TEST_F(ListEditsTest, TheBlankOfAnEmptyNameCellNeverBecomesPartOfATypedName)
     QTest::mouseClick(view->editor(), Qt::LeftButton, {}, QPoint(4, 5));
     QTest::keyClicks(view->editor(), QStringLiteral("Rail"));
     QTest::keyClick(view->editor(), Qt::Key_Tab);
-    EXPECT_EQ(names(list), "足場,養生,Post,Rail");
+    EXPECT_EQ(namesOf(list), "足場,養生,Post,Rail");
 
     // A name cleared by the user is stored empty.
     click(view, detail::kColName, 2);
     view->editor()->selectAll();
     QTest::keyClick(view->editor(), Qt::Key_Delete);
     click(view, detail::kColName, 0);
-    EXPECT_EQ(names(list), "足場,養生,,Rail");
+    EXPECT_EQ(namesOf(list), "足場,養生,,Rail");
 }
 
 // The list in the pane changes size while the user types a name into one of its empty lines (its name
@@ -379,13 +381,6 @@ TEST_F(ListEditsTest, EveryKeyTypedIntoACellWhileTheListChangesSizeIsKept)
     const long list = id("仮設工事");
     CEstView* view = openList(list);
     ASSERT_TRUE(view);
-    const auto names = [&] {
-        return Database::open(m_work)
-            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
-                         " ORDER BY Order1)",
-                         {Value(std::int64_t{list})})
-            ->toText();
-    };
     struct Case
     {
         const char* name;
@@ -411,7 +406,7 @@ TEST_F(ListEditsTest, EveryKeyTypedIntoACellWhileTheListChangesSizeIsKept)
         ASSERT_TRUE(testsupport::DeliverPostedEvents());
         QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.afterUpdate));
         click(view, detail::kColName, 0);
-        EXPECT_EQ(names(), c.names);
+        EXPECT_EQ(namesOf(list), c.names);
     }
 }
 
@@ -426,13 +421,6 @@ TEST_F(ListEditsTest, TheKeysThatOpenAndWalkTheMenusKeepTheSelectedLinesForACopy
     const long list = id("仮設工事");
     CEstView* view = openList(list);
     ASSERT_TRUE(view);
-    const auto names = [&] {
-        return Database::open(m_work)
-            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
-                         " ORDER BY Order1)",
-                         {Value(std::int64_t{list})})
-            ->toText();
-    };
     // The offscreen platform leaves the activation with no window or with the closed menu when a menu
     // closes, where a desktop gives it back to the window the menu belongs to.
     const auto menuClosed = [&] {
@@ -522,8 +510,8 @@ TEST_F(ListEditsTest, TheKeysThatOpenAndWalkTheMenusKeepTheSelectedLinesForACopy
         EXPECT_FALSE(QApplication::activePopupWidget());
         click(view, detail::kColName, c.pasteLine);
         editMenu(Qt::Key_V);
-        Settle([&] { return names() == c.names; });
-        EXPECT_EQ(names(), c.names);
+        Settle([&] { return namesOf(list) == c.names; });
+        EXPECT_EQ(namesOf(list), c.names);
     }
 }
 

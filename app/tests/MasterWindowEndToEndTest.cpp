@@ -77,13 +77,7 @@ protected:
     void openThroughFileOpen(const fs::path& file)
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QDialog>([](QDialog* kind) {
-            auto* list = kind->findChild<QListWidget*>();
-            ASSERT_TRUE(list);
-            list->setFocus();
-            QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Return);
-        });
+        dialogs.then<QDialog>([](QDialog* kind) { ChooseFileKind(kind, true); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         run(app::ID_FILE_OPEN);
         Settle([&] { return dialogs.done(); });

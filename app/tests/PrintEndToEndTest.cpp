@@ -837,11 +837,7 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
             std::ofstream(folder / (std::string(length, 'a') + extension)) << "x";
 
         testsupport::ModalDialogs dialogs;
-        dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
-            WhileOpen<print::CPrintChkDlg>(
-                dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
-            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
-        });
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             checkPlace(dialog, QStringLiteral("PDFファイルに印刷"));
             dialog->reject();
@@ -903,11 +899,7 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
     std::filesystem::path first;
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
-            WhileOpen<print::CPrintChkDlg>(
-                dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
-            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
-        });
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PDFファイルに印刷"));
             first = folderOf(dialog);
@@ -924,11 +916,7 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
     std::filesystem::path second;
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<print::CEstPrintDlg>([](print::CEstPrintDlg* dlg) {
-            WhileOpen<print::CPrintChkDlg>(
-                dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
-            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
-        });
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             second = folderOf(dialog);
             dialog->reject();

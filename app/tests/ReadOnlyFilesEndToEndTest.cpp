@@ -99,14 +99,8 @@ protected:
     void openThroughFileOpen(const fs::path& file, framework::FileKind kind, bool readOnly)
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QDialog>([&](QDialog* kindDialog) {
-            auto* list = kindDialog->findChild<QListWidget*>();
-            ASSERT_TRUE(list);
-            list->setFocus();
-            if (kind == framework::FileKind::Master)
-                QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Return);
-        });
+        dialogs.then<QDialog>(
+            [&](QDialog* kindDialog) { ChooseFileKind(kindDialog, kind == framework::FileKind::Master); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             if (readOnly) {
                 auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("readOnlyBox"));

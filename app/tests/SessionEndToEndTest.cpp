@@ -469,13 +469,7 @@ TEST_F(SessionEndToEnd, AKeptMastersTabsComeBackInTheOrderTheyHad)
     app::CMainFrame& frame = start();
     {
         testsupport::ModalDialogs dialogs;
-        dialogs.then<QDialog>([](QDialog* kind) { // the kind 原本, the second entry
-            auto* list = kind->findChild<QListWidget*>();
-            ASSERT_TRUE(list);
-            list->setFocus();
-            QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Return);
-        });
+        dialogs.then<QDialog>([](QDialog* kind) { ChooseFileKind(kind, true); }); // 原本
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
         RunFrameCommand(&frame, app::ID_FILE_OPEN);
         Settle([&] { return dialogs.done(); });

@@ -129,6 +129,29 @@ W 解体工事
 
 namespace {
 
+// Starts the program on dir's fresh folders with its font at fontHeight, shows its main window and
+// opens file into the main window's pane: the tree view, or null (the test has failed) where it did not
+// open.
+CEstTreeView* OpenAtFontHeight(std::unique_ptr<app::CQvxm4WApp>& app, const testsupport::TempDir& dir,
+                               framework::ScriptedPrompter& prompter, estdata::FixedPrinterCatalog& printers,
+                               const std::string& file, int fontHeight)
+{
+    app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    EXPECT_TRUE(app->InitInstance({}));
+    app->settings().Modify(
+        [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = fontHeight; });
+    app->OnSettingsChanged();
+    app::CMainFrame* frame = app->GetMainFrame();
+    if (!frame)
+        return nullptr;
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
+    testsupport::WaitUntil([&] { return frame->activeTreeView() != nullptr; });
+    return dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+}
+
 // The tree in the main window's pane, at the pane's width as the program first lays it out, shows both
 // amount headers whole, also in a larger font than the program's own: the names give way for them.
 TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
@@ -140,18 +163,8 @@ TEST(TreeWindowEndToEnd, BothAmountHeadersReadWholeInThePaneAtItsFirstWidth)
         estdata::FixedPrinterCatalog printers;
         const std::string file = dir.file("本社 改修.QV1").string();
         testsupport::BuildEstimate(file, "W 仮設工事\n  L 枠組 q=10 p=1200 p2=1000\n");
-        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
-        prompter.answer(framework::IDOK); // the first start's request to check the settings
-        ASSERT_TRUE(app->InitInstance({}));
-        app->settings().Modify(
-            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = fontHeight; });
-        app->OnSettingsChanged();
-        app::CMainFrame* frame = app->GetMainFrame();
-        frame->show();
-        ASSERT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
-        testsupport::WaitUntil([&] { return frame->activeTreeView() != nullptr; });
-
-        auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        std::unique_ptr<app::CQvxm4WApp> app;
+        CEstTreeView* view = OpenAtFontHeight(app, dir, prompter, printers, file, fontHeight);
         ASSERT_TRUE(view);
         const QHeaderView* header = view->treeCtrl()->header();
         const int viewport = view->treeCtrl()->viewport()->width();
@@ -186,18 +199,8 @@ W 仮設工事
 W 躯体工事
   L 鉄骨 q=1 p=15300000 p2=14100000
 )");
-        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
-        prompter.answer(framework::IDOK); // the first start's request to check the settings
-        ASSERT_TRUE(app->InitInstance({}));
-        app->settings().Modify(
-            [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.AppFont.height = fontHeight; });
-        app->OnSettingsChanged();
-        app::CMainFrame* frame = app->GetMainFrame();
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-        ASSERT_EQ(app->openRoad().Open(file, files::FileOpener::UserOpen()), files::OpenOutcome::Opened);
-        testsupport::WaitUntil([&] { return frame->activeTreeView() != nullptr; });
-        auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+        std::unique_ptr<app::CQvxm4WApp> app;
+        CEstTreeView* view = OpenAtFontHeight(app, dir, prompter, printers, file, fontHeight);
         ASSERT_TRUE(view);
         tree::EstTreeModel& model = view->model();
         EXPECT_EQ(model.indexOf(model.topWorkType(), tree::EstTreeModel::EstimateColumn).data().toString(),
