@@ -313,6 +313,12 @@ BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view 
     return built;
 }
 
+void UseNewFilesForm(const std::filesystem::path& path)
+{
+    Database::open(path)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
+                                  " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+}
+
 void AddTreeDataRow(const std::filesystem::path& path, long listId)
 {
     auto db = Database::open(path);

@@ -40,6 +40,10 @@ struct BuiltEstimate
 BuiltEstimate BuildEstimate(const std::filesystem::path& path, std::string_view description,
                             const settings::EstSetData& settings = settings::EstSetData());
 
+// Gives the estimate at path the print form a file the program makes has: B5 landscape of the
+// standard form group, its pages numbered "? 頁".
+void UseNewFilesForm(const std::filesystem::path& path);
+
 // Adds the TreeData row of work-type line listId (as the detail view does for a new work type).
 void AddTreeDataRow(const std::filesystem::path& path, long listId);
 

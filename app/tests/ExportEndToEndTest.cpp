@@ -10,7 +10,6 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/ScriptedPrompter.h"
-#include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/PrintCommands.h"
 #include "settings/SystemSettings.h"
@@ -34,6 +33,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,6 +58,21 @@ private:
     framework::ScriptedPrompter& m_inner;
 };
 
+// Clicks OK in each output dialog (CSV形式で保存, PDF形式で保存) as soon as it shows, for as long as the
+// timer lives.
+std::unique_ptr<QTimer> ConfirmEachOutputDialog()
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(5);
+    QObject::connect(poll.get(), &QTimer::timeout, [] {
+        if (auto* dialog = dynamic_cast<print::CEstCsvDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialogs::findControl<QPushButton>(dialog, print::CEstCsvDlg::IDC_OK),
+                              Qt::LeftButton);
+    });
+    poll->start();
+    return poll;
+}
+
 TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
 {
     testsupport::TempDir dir;
@@ -66,9 +81,7 @@ TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
     estdata::FixedPrinterCatalog printers;
     const std::string file = dir.file("本社 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\nW 解体工事\n  L 撤去 q=2 p=100\n");
-    // The form settings a file made by the program has: B5 landscape on the standard group.
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
 
     auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
     prompter.progress = &app->progress();
@@ -85,17 +98,7 @@ TEST(ExportEndToEnd, AFinishedCsvExportSaysSoWithNoProgressWindowBehindTheBox)
                           const std::string&) -> std::optional<std::filesystem::path> { return target; };
     view->printCommands().setOutputOptions(std::move(options));
 
-    // OK in the output dialog, as soon as it shows.
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = dynamic_cast<print::CEstCsvDlg*>(QApplication::activeModalWidget())) {
-            poll.stop();
-            QTest::mouseClick(dialogs::findControl<QPushButton>(dialog, print::CEstCsvDlg::IDC_OK),
-                              Qt::LeftButton);
-        }
-    });
-    poll.start();
+    const auto poll = ConfirmEachOutputDialog();
     const std::size_t before = scripted.shown().size();
     scripted.answer(framework::IDOK); // the box that says the export ended
     ASSERT_TRUE(app->router().execute(app::ID_FILE_CSV));
@@ -122,8 +125,7 @@ TEST(ExportEndToEnd, AnOutputIntoAFolderTheUserMayNotWriteNamesTheFolder)
     estdata::FixedPrinterCatalog printers;
     const std::string file = dir.file("本社 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\nW 解体工事\n  L 撤去 q=2 p=100\n");
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
     const testsupport::UnwritableFolder shared(dir.file("共有 出力"));
     auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
     prompter.answer(framework::IDOK); // the first start's request to check the settings
@@ -138,15 +140,7 @@ TEST(ExportEndToEnd, AnOutputIntoAFolderTheUserMayNotWriteNamesTheFolder)
     options.askPath = [&](const std::string&, const std::filesystem::path&,
                           const std::string&) -> std::optional<std::filesystem::path> { return target; };
     view->printCommands().setOutputOptions(std::move(options));
-    // OK in the output dialog, as soon as it shows.
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = dynamic_cast<print::CEstCsvDlg*>(QApplication::activeModalWidget()))
-            QTest::mouseClick(dialogs::findControl<QPushButton>(dialog, print::CEstCsvDlg::IDC_OK),
-                              Qt::LeftButton);
-    });
-    poll.start();
+    const auto poll = ConfirmEachOutputDialog();
     const std::string refused = "\nフォルダー[" + shared.path().string() + "]に書き込めません。";
 
     target = shared.path() / "c1.csv";
@@ -163,7 +157,6 @@ TEST(ExportEndToEnd, AnOutputIntoAFolderTheUserMayNotWriteNamesTheFolder)
                                                 target.string() + "]\nファイル アクセス禁止" + refused);
     EXPECT_EQ(prompter.shown().back().caption, "変換エラー");
     EXPECT_FALSE(std::filesystem::exists(target));
-    poll.stop();
     EndTestApp(app.get());
 }
 

@@ -20,7 +20,6 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/MyPropertyPage5.h"
 #include "ledgers/SysSetPropSheet.h"
-#include "platform/db/Database.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/PdfPrintFile.h"
@@ -201,8 +200,7 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     const std::string file = dir.file("本社 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 40) + "W 解体工事\n" + Lines("撤去", 25));
     // The form settings a file made by the program has: B5 landscape on the standard group.
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
 
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
@@ -315,8 +313,7 @@ TEST(PrintEndToEnd, OnADesktopWithoutPrintersThePdfPrinterPreviewsAndPrintsIntoA
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
     const std::string file = dir.file("倉庫 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 30) + "W 解体工事\n" + Lines("撤去", 10));
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
 
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
@@ -385,8 +382,7 @@ TEST(PrintEndToEnd, TheStandInPrinterTakesTheFormsPaperAndThePreviewAsksWhenThey
     printers.m_setupChoice = estdata::PdfPrinterSettings(); // A4 portrait
     const std::string file = dir.file("倉庫 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 30));
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     auto app = std::make_unique<app::CQvxm4WApp>(std::move(env));
     prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
@@ -593,9 +589,7 @@ TEST(PrintEndToEnd, AnExportLeavesThePrintSettingsAsTheUserChoseThem)
         const std::string file = dir.file("本社 改修.QV1").string();
         testsupport::BuildEstimate(file,
                                    "W 仮設工事\n" + Lines("足場", 30) + "W 解体工事\n" + Lines("撤去", 10));
-        platform::db::Database::open(file)->execute(
-            "UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-            " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+        testsupport::UseNewFilesForm(file);
         std::filesystem::path named;
         print::CEstCsvDlg::Options options;
         options.askPath = [&](const std::string&, const std::filesystem::path&,
@@ -682,8 +676,7 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     const std::string file = dir.file("本社 改修.QV1").string();
     const testsupport::BuiltEstimate built = testsupport::BuildEstimate(
         file, "W 仮設工事\n" + Lines("足場", 40) + "W 解体工事\n" + Lines("撤去", 25));
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
 
     app::CQvxm4WApp::Environment env = AppTestEnvironment(dir, prompter, printers);
     env.paths.programFolder = testsupport::BuildProgramFolder();
@@ -792,8 +785,7 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
     const std::string file = dir.file("倉庫 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
     auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
     prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
     ASSERT_TRUE(app->InitInstance({file}));
@@ -880,8 +872,7 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
     std::filesystem::create_directories(estimates);
     const std::string file = (estimates / "倉庫 改修.QV1").string();
     testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
-    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_FormSize = 13, Set_FormOrient = 2,"
-                                                " DefFormGrpName = '標準ﾌｫｰﾑ', PageStr = '? 頁'");
+    testsupport::UseNewFilesForm(file);
     auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
     prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
     ASSERT_TRUE(app->InitInstance({file}));
