@@ -260,9 +260,7 @@ void CEstCsvDlg::onOK()
             [&](settings::SysSetData& s, settings::ProgramWideSettings&) { s.Est.CSVStrCnv = substitute; });
     }
     const std::string user = m_window.userPath();
-    std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
-    if (name.empty())
-        name = "見積書";
+    const std::string name = ExportFileName(user, m_window.settings().Name);
     const bool pdf = m_kind == Kind::Pdf;
     if (pdf) {
         const bool secured = m_security->currentIndex() == 1;

@@ -29,6 +29,12 @@ std::filesystem::path ExportFolder(const services::WindowServices& services,
     return folder;
 }
 
+std::string ExportFileName(const std::filesystem::path& userPath, const std::string& estimateName)
+{
+    const std::string name = userPath.empty() ? estimateName : userPath.stem().string();
+    return name.empty() ? "見積書" : name;
+}
+
 std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& services, QWidget* parent,
                                                      const std::string& name,
                                                      const std::filesystem::path& estimateFile,

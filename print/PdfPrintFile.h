@@ -23,6 +23,10 @@ namespace print {
 std::filesystem::path ExportFolder(const services::WindowServices& services,
                                    const std::filesystem::path& estimateFile = {});
 
+// The name (without extension) the file dialogs of the exports and of the PDF printer propose: the
+// user's file's (userPath, empty for a file not saved yet), else the estimate's name, else "見積書".
+std::string ExportFileName(const std::filesystem::path& userPath, const std::string& estimateName);
+
 // What the PDF printer says of a folder the user may not write (the printer's name), followed by
 // settings::FolderNotWritableText on its second line.
 inline constexpr const char* kPdfFolderRefusedText = "プリンター(%s)で印刷を開始できませんでした。";

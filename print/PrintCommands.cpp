@@ -236,11 +236,8 @@ void PrintCommands::PrintNow(JobInput input)
 std::optional<std::filesystem::path> PrintCommands::askPrintFile()
 {
     const std::string user = m_window.userPath();
-    std::string name = user.empty() ? m_window.settings().Name : std::filesystem::path(user).stem().string();
-    if (name.empty())
-        name = "見積書";
-    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(), name, user,
-                           m_outputOptions.askPath);
+    return AskPdfPrintFile(m_window.windowServices(), m_window.dialogParent(),
+                           ExportFileName(user, m_window.settings().Name), user, m_outputOptions.askPath);
 }
 
 void PrintCommands::ShowPreview(const PrintSelection& selection, int pageCount, const Origin& origin)
