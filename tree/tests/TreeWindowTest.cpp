@@ -12,6 +12,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/model/DetailCommandRules.h"
+#include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
@@ -1019,19 +1020,23 @@ TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
     entry->frame->show();
     std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
 
-    // The context menu from the keyboard, closed again at once.
-    QTimer::singleShot(0, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    QTest::keyClick(lines->gridArea(), Qt::Key_Menu);
+    // The context menu from the keyboard, its help entry chosen (H): the view's help.
+    testsupport::TypeInMenus([&] { QTest::keyClick(lines->gridArea(), Qt::Key_Menu); }, {Qt::Key_H});
     ASSERT_GE(lines->contextPopup(), 0);
     ASSERT_NE(lines->contextPopup(), 9);
-    lines->onCommand(32802); // only for the popup of index 9
-    EXPECT_TRUE(asked.empty());
-    lines->onCommand(32794);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].topic, 328);
+    lines->onCommand(32802); // only for the popup of index 9
+    EXPECT_EQ(asked.size(), 1u);
+
+    // A cell's menu (a right click on the name of the first line): the cell menu's own topic.
+    const detail::GridRect cell = lines->geometry().cellRect(lines->FindColumn(detail::kColName), 0, 0);
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    testsupport::TypeInMenus([&] { testsupport::RightClick(lines->gridArea()->viewport(), at); },
+                             {Qt::Key_H});
+    ASSERT_EQ(lines->contextPopup(), 9);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].topic, 334);
 }
 
 } // namespace
