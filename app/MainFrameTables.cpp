@@ -152,6 +152,11 @@ const std::vector<MainCommand> kListWindowCommands = {
     {ID_EST_FILE_PRINT_PREVIEW_K, "工種の印刷プレビュー(&W)", nullptr, "工種の印刷ﾌﾟﾚﾋﾞｭｰ", "工"},
 };
 
+// Commands of the table that no button of the main window's bars carries: the main window's route never
+// reaches the tree pane, whose own bar runs them, and the main window takes the help ones and does nothing.
+const int kNoMainButton[] = {ID_PANE_PROPERTIES, ID_PANE_SHOW_TREE, ID_OPEN_MASTER, ID_PANE_NEW_MENU,
+                             ID_HELP_FINDER};
+
 MenuNode item(int id)
 {
     return MenuNode{id, nullptr, {}, nullptr};
@@ -361,6 +366,13 @@ const std::vector<MainCommand>& CoverWindowCommands()
 const std::vector<MainCommand>& ListWindowCommands()
 {
     return kListWindowCommands;
+}
+
+bool IsButtonCommand(int id)
+{
+    const MainCommand* command = FindMainCommand(id);
+    return command && command->button && *command->button &&
+           std::find(std::begin(kNoMainButton), std::end(kNoMainButton), id) == std::end(kNoMainButton);
 }
 
 const MainCommand* FindMainCommand(int id)

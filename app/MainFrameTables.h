@@ -85,6 +85,10 @@ std::vector<framework::CommandSpec> MainCommandSpecs();
 const std::vector<MainCommand>& CoverWindowCommands();
 // The same commands with the texts they have while a list leads: the print of its work type.
 const std::vector<MainCommand>& ListWindowCommands();
+// A command a button of the main window's bars may carry (the toolbars' customisation offers it): one of
+// the table with a button name that acts from the main window. The commands without a name act nowhere
+// from a bar (they do nothing, or belong to a menu of their own such as the status bar's).
+bool IsButtonCommand(int id);
 
 // The menu bar of menu-bar mode; its first popup ("ファイル") is also the ribbon's application menu.
 const std::vector<MenuNode>& MainMenus();
