@@ -80,18 +80,19 @@ inline void TypeInMenus(const std::function<void()>& open, const std::vector<Qt:
     typing.setInterval(10);
     QObject::connect(&typing, &QTimer::timeout, [&] {
         QWidget* popup = QApplication::activePopupWidget();
-        if (popup && popup == last && ++idle > 200) {
+        if (!popup)
+            return;
+        if (popup != last && next < letters.size()) {
+            last = popup;
+            idle = 0;
+            QTest::keyClick(popup, letters[next++]);
+        } else if (++idle > 200) { // 2 s: the letter typed last left this menu open
             if (auto* menu = qobject_cast<QMenu*>(popup))
                 for (const QAction* action : menu->actions())
                     left += " \"" + action->text().toStdString() + "\"";
+            idle = 0;
             popup->close();
-            return;
         }
-        if (!popup || popup == last || next == letters.size())
-            return;
-        last = popup;
-        idle = 0;
-        QTest::keyClick(popup, letters[next++]);
     });
     typing.start();
     open();
