@@ -127,7 +127,35 @@ protected:
         run(id);
     }
 
+    // Runs the repair command `id` on file and gives the one box it ends with (answered OK), or null
+    // (the test fails) where it shows another number of boxes.
+    const framework::ScriptedPrompter::Shown* repair(int id, const fs::path& file)
+    {
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        const std::size_t asked = m_prompter.shown().size();
+        runOn(id, file);
+        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
+        return m_prompter.shown().size() == asked + 1 ? &m_prompter.shown().back() : nullptr;
+    }
+
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
+
+    // Opens file with the command `id`: true when its tree shows, with no box (the test fails else).
+    bool openedQuietly(int id, const fs::path& file)
+    {
+        const std::size_t boxes = m_prompter.shown().size();
+        runOn(id, file);
+        EXPECT_TRUE(tree());
+        EXPECT_EQ(m_prompter.shown().size(), boxes); // no "…が開けませんでした。" nor any other note
+        return tree() != nullptr;
+    }
+
+    // ファイル > 閉じる on the file the tree shows, and the tree gone.
+    void closeTree()
+    {
+        run(app::ID_FILE_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
+    }
 
     static void typeInto(QLineEdit* edit, const QString& text)
     {
@@ -1478,61 +1506,83 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
 
 // A damaged index: SQLite reads every page of the file, and its own copy keeps the index as it is,
 // which the copy's integrity check finds. The optimise says the file is damaged, in Japanese, and
-// leaves it as it was; the repair copies the rows table by table, which builds the index again.
+// leaves it as it was; the repair copies the rows table by table, which builds the index again, and
+// tells no rows lost: every page of the table was read, whatever part of the index cannot be.
 TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByTheRepair)
 {
     InstallFormDatabase(m_dir.file("data"));
-    const fs::path file = m_dir.file("索引.QV1");
-    BuildNumberedLines(file, 150);
-    const std::int64_t rows = lineCountOf(file);
-    // The last byte of the record of a cell in the middle of the index's first page: the row id the
-    // entry points to.
+    struct Case
     {
-        const std::int64_t page = firstLeafPage(file, "EstItem_UpperID_Order1");
-        const std::int64_t pageSize = pageSizeOf(file);
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
-        unsigned char pointer[2] = {};
-        f.seekg(base + 8 + 2 * 20);
-        f.read(reinterpret_cast<char*>(pointer), 2);
-        const std::streamoff cell = base + ((pointer[0] << 8) | pointer[1]);
-        f.seekg(cell);
-        const int payload = f.get(); // a small record: its size is one byte
-        f.seekg(cell + payload);
-        const char last = static_cast<char>(f.get());
-        f.seekp(cell + payload);
-        f.put(static_cast<char>(last ^ 0x01));
-    }
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        ASSERT_FALSE(db->integrityCheck());
-    }
-    const std::string damaged = bytesOf(file);
+        const char* name;
+        const char* index;
+        bool cellCount; // the low byte of the cell count of the index's first page changed; else the row
+                        // id of an entry in the middle of that page
+    };
+    const Case cases[] = {{"索引", "EstItem_UpperID_Order1", false},
+                          {"索引件数", "EstItem_SyokeiListID", true}};
     start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(std::string(c.name) + ".QV1");
+        BuildNumberedLines(file, 150);
+        const std::int64_t rows = lineCountOf(file);
+        {
+            const std::int64_t page = firstLeafPage(file, c.index);
+            const std::int64_t pageSize = pageSizeOf(file);
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
+            if (c.cellCount) {
+                f.seekg(base + 4);
+                const int count = f.get();
+                f.seekp(base + 4);
+                f.put(static_cast<char>(count + 7));
+            } else {
+                // The last byte of the record of a cell in the middle of the page: the row id the
+                // entry points to.
+                unsigned char pointer[2] = {};
+                f.seekg(base + 8 + 2 * 20);
+                f.read(reinterpret_cast<char*>(pointer), 2);
+                const std::streamoff cell = base + ((pointer[0] << 8) | pointer[1]);
+                f.seekg(cell);
+                const int payload = f.get(); // a small record: its size is one byte
+                f.seekg(cell + payload);
+                const char last = static_cast<char>(f.get());
+                f.seekp(cell + payload);
+                f.put(static_cast<char>(last ^ 0x01));
+            }
+        }
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            ASSERT_FALSE(db->integrityCheck());
+        }
+        const std::string damaged = bytesOf(file);
 
-    m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
-    runOn(app::ID_OPTIMIZE_EST, file);
-    ASSERT_FALSE(m_prompter.shown().empty());
-    const auto& failed = m_prompter.shown().back();
-    EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
-    EXPECT_EQ(failed.text,
-              "見積書 [索引] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
-                  file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
-    EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
+        m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+        runOn(app::ID_OPTIMIZE_EST, file);
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& failed = m_prompter.shown().back();
+        EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+        EXPECT_EQ(failed.text,
+                  "見積書 [" + std::string(c.name) +
+                      "] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                      file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+        EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
 
-    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-    runOn(app::ID_REPAIR_EST, file);
-    const auto& done = m_prompter.shown().back();
-    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
-    EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
-    EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        EXPECT_TRUE(db->integrityCheck());
-        EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        runOn(app::ID_REPAIR_EST, file);
+        const auto& done = m_prompter.shown().back();
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
+        EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
+        EXPECT_EQ(done.text.find("件数不明"), std::string::npos) << done.text;
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            EXPECT_TRUE(db->integrityCheck());
+            EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
+        }
+        if (openedQuietly(app::ID_ESTEDIT, file))
+            closeTree();
     }
-    runOn(app::ID_ESTEDIT, file);
-    EXPECT_TRUE(tree());
 }
 
 // A file cut short (a copy that stopped half way): the optimise's message names the user's file, never

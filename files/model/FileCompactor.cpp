@@ -164,9 +164,9 @@ struct Statement
 // rows on it (and never the target's transaction). Where the index of rows is damaged the walk steps
 // over a widening range of ids. Then the table's pages are walked for the ids and the number of rows
 // they hold, every id not copied yet is read by itself, and the rows lost are what the pages held
-// less what was copied, or the rows the table's indexes still name that were not copied where those
-// are more (a page whose cell count was lowered hides its other rows from the walks, not from the
-// indexes).
+// less what was copied; where a page cannot be trusted, the rows the table's indexes still name that
+// were not copied where those are more (a page whose cell count was lowered hides its other rows
+// from the walks, not from the indexes).
 LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const SchemaEntry& entry,
                    const std::vector<std::string>& indexes)
 {
@@ -246,24 +246,28 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
         if (copied.count(rowid) == 0 && !(readable && copyRow(rowid)))
             missing.insert(rowid);
     lost.uncounted = pages.unreadablePages > 0;
-    // What the indexes name: each is read by itself (a covering scan reads the index alone); one that
-    // cannot be read to its end leaves the count a lower bound.
+    if (!lost.uncounted) {
+        // Every page of the table could be read: its cells are the rows it held, one each, whatever
+        // their ids read as (a damaged cell can give the id of a row that was copied). Its indexes tell
+        // nothing more, and one that cannot be read (which the copy builds again) tells no rows lost.
+        const auto cells = static_cast<long long>(pages.rowids.size()) + pages.cellsWithoutId;
+        lost.rows = std::max({pages.cellsWithoutId + static_cast<long long>(missing.size()),
+                              cells - static_cast<long long>(copied.size()), 0LL});
+        return lost;
+    }
+    // What the indexes name: each is read by itself (a covering scan reads the index alone). A page
+    // whose cell count was lowered hides its last rows from both walks but not from the indexes.
     std::unordered_set<sqlite3_int64> named;
     for (const std::string& index : indexes) {
         Statement scan;
-        if (!scan.prepare(src, "SELECT rowid FROM " + table + " INDEXED BY " + quoted(index))) {
-            lost.uncounted = true;
+        if (!scan.prepare(src, "SELECT rowid FROM " + table + " INDEXED BY " + quoted(index)))
             continue;
-        }
-        int rc;
-        while ((rc = sqlite3_step(scan.st)) == SQLITE_ROW) {
+        while (sqlite3_step(scan.st) == SQLITE_ROW) {
             const sqlite3_int64 rowid = sqlite3_column_int64(scan.st, 0);
             if (copied.count(rowid) == 0 && named.count(rowid) == 0 &&
                 (missing.count(rowid) > 0 || !(readable && copyRow(rowid))))
                 named.insert(rowid);
         }
-        if (rc != SQLITE_DONE)
-            lost.uncounted = true;
     }
     // The pages and the indexes each tell of the same rows lost (a damaged cell can give an id that is
     // none of them): the larger count.
