@@ -1578,6 +1578,40 @@ TEST_F(FilesEndToEndTest, ARepairThatLostTheTreeNamesTheTreeRowsItMadeAgain)
     }
 }
 
+// A plain line with lines under it (their parent's id names a line that is no work type, as a damaged
+// file can have it): the repair gives it no tree row and leaves its figures alone, so it stays a line
+// of its list, and the box tells nothing made again.
+TEST_F(FilesEndToEndTest, ARepairLeavesAPlainLineWithLinesUnderItAPlainLine)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("行.QV1");
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, threeWorkTypes(20));
+    const long plain = built.id("足場");
+    {
+        auto db = Database::open(file);
+        db->execute("UPDATE EstItem SET UpperID = ?1 WHERE Name1 IN ('内装3', '内装4')",
+                    {platform::db::Value(std::int64_t{plain})});
+    }
+    const std::map<std::int64_t, std::string> before = figuresOf(file, true);
+    start();
+
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    runOn(app::ID_REPAIR_EST, file);
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    EXPECT_EQ(done.text.find("作り直しました"), std::string::npos) << done.text;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_FALSE(db->queryValue("SELECT 1 FROM TreeData WHERE KosyuID = ?1",
+                                    {platform::db::Value(std::int64_t{plain})}));
+    }
+    EXPECT_EQ(figuresOf(file, true).at(plain), before.at(plain));
+
+    ASSERT_TRUE(openedQuietly(app::ID_ESTEDIT, file));
+    EXPECT_FALSE(tree()->model().FindTreeMap(plain));
+}
+
 // The optimise advises the repair only for a file the repair can mend: not for one whose first bytes
 // are no database's nor for one cut short (the repair refuses both), but for one with a damaged page of
 // lines.
