@@ -4,7 +4,9 @@
 // changes nothing and asks nothing; a work type renamed in its parent's list is renamed in the tree and
 // in TreeData; the blank an empty name cell holds never becomes part of a typed name; no key typed into
 // a cell is lost while the list changes size; the keys that open and walk the menus keep the selected
-// lines that a command of the menus then copies.
+// lines that a command of the menus then copies; the editor shows its cell's figure after every run of the
+// menus that changes it (a simulation's and an undo's included), and a figure typed before a run is stored
+// first.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -31,6 +33,8 @@
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/KakeSimDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -38,9 +42,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -147,14 +153,16 @@ protected:
                          {Value(std::int64_t{upper})})
             ->toText();
     }
-    // A click on a cell of the upper row of a line, as the view lays it out now.
-    static void click(CEstView* view, int columnId, long line)
+    // A click on a cell of a line (its upper row, or with sub 1 its lower row), as the view lays it out
+    // now.
+    static void click(CEstView* view, int columnId, long line, int sub = 0)
     {
         const int column = view->FindColumn(columnId);
         view->EnsureCellVisible(column, line);
         const detail::GridRect band = view->geometry().lineRect(line);
-        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {},
-                          QPoint(view->geometry().columnX(column) + 5, band.top + 4));
+        QTest::mouseClick(
+            view->gridArea()->viewport(), Qt::LeftButton, {},
+            QPoint(view->geometry().columnX(column) + 5, band.top + sub * view->geometry().rowHeight() + 4));
         ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the click posted
     }
     // A command of the main window's menus, as a user picks it.
@@ -178,6 +186,35 @@ protected:
         ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
         action->trigger();
         ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the command posted
+    }
+    // 計算 > a rate or rounding tool: its dialog filled as the user fills it, then 計算処理 and its
+    // question answered OK.
+    void rateRun(int commandId, const std::function<void(tools::CKakeCalcDlg*)>& fill)
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<tools::CKakeCalcDlg>([&](tools::CKakeCalcDlg* dialog) {
+            fill(dialog);
+            m_prompter.answer(framework::IDOK); // "…を実行します。"
+            QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        });
+        command(commandId);
+        Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    }
+    // An entry of a rate dialog's list chosen, and the rate typed.
+    static void choose(tools::CKakeCalcDlg* dialog, const char* list, int index)
+    {
+        auto* box = dialog->findChild<QComboBox*>(list);
+        ASSERT_TRUE(box) << list;
+        box->setFocus();
+        box->setCurrentIndex(index);
+    }
+    static void typeRate(tools::CKakeCalcDlg* dialog, const char* rate)
+    {
+        auto* field = dialog->findChild<QLineEdit*>("rate");
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(rate));
     }
     // The estimate's own settings: the amount column's decimals and rounding (0 切り捨て, 1 四捨五入).
     void setAmountRounding(int decimals, int rounding)
@@ -568,6 +605,154 @@ TEST_F(ListEditsTest, AfterARangeDeleteTheFooterShowsTheLineTheCursorIsOn)
     ASSERT_TRUE(testsupport::DeliverPostedEvents());
     EXPECT_EQ(view->cursor().line, 0);
     EXPECT_EQ(shown(), "    1/    1");
+}
+
+} // namespace
+
+namespace {
+
+// The editor stands on 足場's cost amount (the lower 金額 cell) while commands of the menus change the
+// lines under it: after each it shows the figure the grid and the file now hold, never the one it
+// loaded before the command (which leaving the cell would not store, but which the user reads).
+TEST_F(ListEditsTest, TheEditorShowsTheFigureOfItsCellAfterEveryCommandThatChangesIt)
+{
+    std::filesystem::remove(m_file);
+    m_built = testsupport::BuildEstimate(m_file, R"(
+W 仮設工事
+  L 足場 q=1.25 p=22221 p2=20013
+  L 養生 q=2.5 p=570663 p2=500000
+)");
+    // 足場's cost amount as an older program left it, short of 1.25 x 20,013 = 25,016.25: 再計算 puts
+    // it right.
+    Database::open(m_file)->execute("UPDATE EstItem SET Kingaku2 = 250000000 WHERE Name1 = '足場'");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // The pane wide enough for the whole line: the editor stands on its cell also after the list is read
+    // again (an undo), which places it only on a cell wholly in view.
+    m_frame->resizeDocks({&m_frame->treePane()}, {1100}, Qt::Horizontal);
+    Settle([&] { return m_frame->treePane().width() == 1100; });
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const auto fileFigure = [&] {
+        const std::int64_t units = Database::open(m_work)
+                                       ->queryValue("SELECT Kingaku2 FROM EstItem WHERE Name1 = '足場'")
+                                       ->toInt64();
+        EXPECT_EQ(units % kYen, 0) << "whole yen";
+        return std::to_string(units / kYen);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"再計算",
+         [&] {
+             m_prompter.answer(framework::IDOK); // "再計算が終了しました。"
+             command(app::ID_TREERECALC);
+         }},
+        {"単価掛率, 原価単価 to 原価単価 at 10 %",
+         [&] {
+             rateRun(app::ID_SP_TANKACALC, [&](tools::CKakeCalcDlg* dialog) {
+                 choose(dialog, "source", 1);
+                 choose(dialog, "target", 1);
+                 typeRate(dialog, "10");
+             });
+         }},
+        {"丸め処理 of the cost side, the third digit cut off",
+         [&] {
+             rateRun(app::ID_SP_MARUME, [&](tools::CKakeCalcDlg* dialog) {
+                 choose(dialog, "target", 1);
+                 auto* digit = dialog->findChild<QRadioButton*>("roundDigit");
+                 ASSERT_TRUE(digit);
+                 QTest::mouseClick(digit, Qt::LeftButton, {}, QPoint(6, digit->height() / 2));
+                 choose(dialog, "keta", 2);
+                 choose(dialog, "syori", 0);
+             });
+         }},
+        {"数量掛率 at 50 %",
+         [&] {
+             rateRun(app::ID_SU_KAKE, [&](tools::CKakeCalcDlg* dialog) {
+                 choose(dialog, "source", 0);
+                 choose(dialog, "target", 0);
+                 typeRate(dialog, "50");
+             });
+         }},
+        {"単価掛率シミュレート, 原価単価 to 原価単価 at 20 % on every row, 計算後終了",
+         [&] {
+             testsupport::ModalDialogs dialogs;
+             dialogs.then<tools::CKakeSimDlg>([&](tools::CKakeSimDlg* dialog) {
+                 for (const char* list : {"source", "target"}) {
+                     auto* box = dialog->findChild<QComboBox*>(list);
+                     ASSERT_TRUE(box) << list;
+                     box->setFocus();
+                     box->setCurrentIndex(1); // 原価単価
+                 }
+                 auto* rate = dialog->findChild<QLineEdit*>("rate");
+                 rate->setFocus();
+                 rate->selectAll();
+                 QTest::keyClicks(rate, QStringLiteral("20"));
+                 QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
+                 m_prompter.answer(framework::IDYES); // "現在の掛率設定で計算処理を行い、…"
+                 QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+             });
+             command(app::ID_SIM_TANKACALC);
+             Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+         }},
+        {"元に戻す", [&] { command(app::ID_LINE_UNDO); }},
+    };
+    click(view, detail::kColAmount, 0, 1);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColAmount);
+    ASSERT_EQ(view->cursor().sub, 1);
+    ASSERT_EQ(view->editor()->GetText(), "25000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = fileFigure();
+        c.run();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(fileFigure(), before) << "the command changed the cell";
+        ASSERT_EQ(view->cursor().line, 0);
+        ASSERT_EQ(view->cursor().sub, 1);
+        ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColAmount);
+        Settle([&] { return view->editor()->GetText() == fileFigure(); });
+        EXPECT_EQ(view->editor()->GetText(), fileFigure());
+        EXPECT_TRUE(view->editor()->isVisible());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A cost unit price typed into 足場's cell and not yet stored when 計算 > 単価掛率 runs: it is stored
+// first and the run works on it (30,000 + 10 %), and the editor shows the run's figure; leaving the cell
+// afterwards changes nothing.
+TEST_F(ListEditsTest, AFigureTypedBeforeARateRunIsStoredFirstAndTheRunWorksOnIt)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const auto costPrice = [&] {
+        return Database::open(m_work)
+            ->queryValue("SELECT Tanka2 FROM EstItem WHERE Name1 = '足場'")
+            ->toInt64();
+    };
+    click(view, detail::kColUnitPrice, 0, 1);
+    ASSERT_EQ(view->cursor().sub, 1);
+    ASSERT_EQ(view->editor()->GetText(), "20000");
+    QTest::keyClicks(view->editor(), QStringLiteral("30000"));
+    ASSERT_EQ(costPrice(), 20000 * kYen) << "typed, not yet stored";
+    rateRun(app::ID_SP_TANKACALC, [&](tools::CKakeCalcDlg* dialog) {
+        choose(dialog, "source", 1); // 原価単価
+        choose(dialog, "target", 1); // 原価単価
+        typeRate(dialog, "10");
+    });
+    EXPECT_EQ(costPrice(), 33000 * kYen);
+    Settle([&] { return view->editor()->GetText() == "33000"; });
+    EXPECT_EQ(view->editor()->GetText(), "33000");
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(costPrice(), 33000 * kYen);
 }
 
 } // namespace
