@@ -6,7 +6,7 @@
 // a cell is lost while the list changes size; the keys that open and walk the menus keep the selected
 // lines that a command of the menus then copies; the editor shows its cell's figure after every run of the
 // menus that changes it (a simulation's and an undo's included), and a figure typed before a run is stored
-// first.
+// first; the formula calculator says why it refuses a division by 0.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -35,6 +35,7 @@
 #include "testsupport/Waiting.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
+#include "tools/LineCalcDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -753,6 +755,60 @@ TEST_F(ListEditsTest, AFigureTypedBeforeARateRunIsStoredFirstAndTheRunWorksOnIt)
     EXPECT_EQ(view->editor()->GetText(), "33000");
     click(view, detail::kColName, 0);
     EXPECT_EQ(costPrice(), 33000 * kYen);
+}
+
+// 計算 > 計算式電卓 on 足場's quantity: "6/0*3" with Enter is refused and the dialog says why under the
+// formula; corrected, the formula's answer goes into the cell and, once the cell is left, the file.
+TEST_F(ListEditsTest, TheCalculatorSaysWhyItRefusesADivisionByZero)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    click(view, detail::kColQuantity, 0);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
+    const std::string cell = view->editor()->GetText();
+    struct Seen
+    {
+        bool open = false;
+        QString message;
+        std::string cell;
+    };
+    Seen refused;
+    Seen corrected;
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<tools::CLineCalcDlg>([&](tools::CLineCalcDlg* dialog) {
+        auto* formula = dialog->findChild<QLineEdit*>("formula");
+        auto* message = dialog->findChild<QLabel*>("message");
+        ASSERT_TRUE(formula && message);
+        EXPECT_EQ(message->text(), QString()) << "nothing to say before 答えを書込む";
+        formula->setFocus();
+        formula->selectAll();
+        QTest::keyClicks(formula, QStringLiteral("6/0*3"));
+        QTest::keyClick(formula, Qt::Key_Return);
+        refused = {dialog->isVisible(), message->text(), view->editor()->GetText()};
+        // The user corrects the formula: the reason goes with the first key.
+        QTest::keyClick(formula, Qt::Key_Backspace);
+        QTest::keyClick(formula, Qt::Key_Backspace);
+        QTest::keyClick(formula, Qt::Key_Backspace);
+        corrected.message = message->text();
+        QTest::keyClicks(formula, QStringLiteral("2*3"));
+        QTest::keyClick(formula, Qt::Key_Return);
+        corrected.open = dialog->isVisible();
+        corrected.cell = view->editor()->GetText();
+    });
+    command(app::ID_LINE_CALC);
+    Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(refused.open) << "refused: the dialog stays";
+    EXPECT_EQ(refused.message, QString::fromUtf8(tools::CLineCalcDlg::kZeroDivisorText));
+    EXPECT_EQ(refused.cell, cell) << "nothing written";
+    EXPECT_EQ(corrected.message, QString());
+    EXPECT_FALSE(corrected.open);
+    EXPECT_EQ(corrected.cell.substr(0, 2), "9.") << corrected.cell;
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(
+        Database::open(m_work)->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '足場'")->toInt64(),
+        9 * kYen);
 }
 
 } // namespace
