@@ -6,7 +6,8 @@
 // a cell is lost while the list changes size; the keys that open and walk the menus keep the selected
 // lines that a command of the menus then copies; the editor shows its cell's figure after every run of the
 // menus that changes it (a simulation's and an undo's included), and a figure typed before a run is stored
-// first; the formula calculator says why it refuses a division by 0.
+// first; the formula calculator says why it refuses a division by 0; the lists show the captions of the
+// estimate's caption set.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -18,6 +19,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
+#include "detail/EstViewHeader.h"
 #include "detail/ItemTankaCalcDlg.h"
 #include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
@@ -27,6 +29,8 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "platform/text/Format.h"
+#include "print/FKoumokuEditDlg.h"
+#include "print/KounokuSaveDlg.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
@@ -39,6 +43,7 @@
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -809,6 +814,83 @@ TEST_F(ListEditsTest, TheCalculatorSaysWhyItRefusesADivisionByZero)
     EXPECT_EQ(
         Database::open(m_work)->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '足場'")->toInt64(),
         9 * kYen);
+}
+
+// ツール > 見積書の設定 > 基本設定 > 項目名設定: 単価 and 備考 renamed, saved as the set SETX, OK, OK. The
+// list open meanwhile reads the set's captions at once, a list opened afterwards too, and the file names
+// the set; saved and opened again, the estimate's lists read them still. The columns without a caption
+// of the set keep theirs.
+TEST_F(ListEditsTest, TheListsShowTheCaptionsOfTheEstimatesCaptionSet)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* open = openList(id("仮設工事"));
+    ASSERT_TRUE(open);
+    const auto caption = [](CEstView* view, int columnId) {
+        const int index = view->FindColumn(columnId);
+        return index < 0 ? std::string("<no column>")
+                         : view->scrollingHeader()->items()[static_cast<std::size_t>(index)].caption;
+    };
+    const std::string name = caption(open, detail::kColName);
+    const std::string calcClass = caption(open, detail::kColCalcClass);
+    ASSERT_NE(caption(open, detail::kColUnitPrice), "UPRICE");
+    // The shown captions of a list, those the set changes and two it leaves.
+    const auto shown = [&](CEstView* view) {
+        return std::vector<std::string>{caption(view, detail::kColUnitPrice),
+                                        caption(view, detail::kColRemarks), caption(view, detail::kColName),
+                                        caption(view, detail::kColCalcClass)};
+    };
+    const std::vector<std::string> expected{"UPRICE", "NOTE", name, calcClass};
+
+    const auto clickLater = [](QAbstractButton* button) {
+        ASSERT_TRUE(button);
+        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    };
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([&](ledgers::CSysSetPropSheet* sheet) {
+        clickLater(sheet->basicPage()->captionSetButton()); // *項目名設定
+    });
+    dialogs.then<print::CFKoumokuEditDlg>([&](print::CFKoumokuEditDlg* editor) {
+        const auto type = [&](int field, const char* text) {
+            QLineEdit* edit = editor->captionField(field);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromUtf8(text));
+        };
+        type(5, "UPRICE"); // 単価
+        type(7, "NOTE");   // 備考
+        clickLater(dialogs::findControl<QPushButton>(editor, print::CFKoumokuEditDlg::IDC_SAVE));
+    });
+    dialogs.then<print::CKounokuSaveDlg>([&](print::CKounokuSaveDlg* save) {
+        save->nameField()->setFocus();
+        save->nameField()->selectAll();
+        QTest::keyClicks(save->nameField(), QStringLiteral("SETX"));
+        clickLater(dialogs::findControl<QPushButton>(save, 1));
+    });
+    dialogs.then<print::CFKoumokuEditDlg>(
+        [&](print::CFKoumokuEditDlg* editor) { clickLater(dialogs::findControl<QPushButton>(editor, 1)); });
+    dialogs.then<ledgers::CSysSetPropSheet>([&](ledgers::CSysSetPropSheet* sheet) {
+        clickLater(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    command(app::IDM_ESTTREESYSTEMSET);
+    Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the settings' notices to the open lists
+    EXPECT_EQ(Database::open(m_work)->queryValue("SELECT KoumokuSetName FROM EstData")->toText(), "SETX");
+    EXPECT_EQ(shown(open), expected) << "the open list";
+    CEstView* later = openList(id("解体工事"));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(shown(later), expected) << "a list opened afterwards";
+
+    // Saved, the program ended and started again on the file: its lists read the set's captions.
+    command(app::ID_FILE_SAVE);
+    EndTestApp(m_app.get());
+    m_app.reset();
+    m_tree = nullptr;
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* reopened = openList(id("仮設工事"));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(shown(reopened), expected) << "a list of the estimate opened again";
 }
 
 } // namespace
