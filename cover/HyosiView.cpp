@@ -634,6 +634,7 @@ void CHyosiView::PreviewDesign()
     print::CPrtPreview::Host host;
     host.records = &m_services.records;
     host.progress = &m_services.progress;
+    host.workTypes = false; // the master's one page
     // The preview's print button: the master's page on the printer, from this view.
     const QPointer<CHyosiView> self(this);
     host.print = [self] {

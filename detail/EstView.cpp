@@ -677,6 +677,8 @@ void CEstView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateH
     }
     if (hint & 0x20)
         RebuildView();
+    if (hint & 2)
+        RefreshEditorFigure();
     m_area->viewport()->update();
 }
 

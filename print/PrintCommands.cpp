@@ -262,6 +262,7 @@ void PrintCommands::ShowPreview(JobInput input, int pageCount, const Origin& ori
     host.progress = &services.progress;
     host.print = [this, origin] { printAgain(origin); };
     host.closed = [this] { previewEnded(); };
+    host.workTypes = origin.kind != kPrintOriginCover; // a cover previewed alone
     QWidget* parent = m_window.dialogParent() ? m_window.dialogParent()->window() : nullptr;
     m_preview = new CPrtPreview(std::move(pages), PageMetrics::FromPrinter(services.printers),
                                 std::move(host), parent);

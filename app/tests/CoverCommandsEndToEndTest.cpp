@@ -1,10 +1,10 @@
 // A cover window's own commands end to end, through the entries a user has: the cover's print and
 // preview from the File menu, Ctrl+P and the window's toolbar (the cover's print dialog, one page on
-// paper, its preview); the designer's master preview and print; 工種階層 bringing up the estimate's
-// tree on the cover's node; a value typed on the page kept by the save; the print dialog's discount
-// and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only; the
-// band following every kind of undo as the cover prints it; the window of an undone new cover closing
-// with it.
+// paper, its preview, which offers no work-type choice); the designer's master preview and print; 工種階層
+// bringing up the estimate's tree on the cover's node; a value typed on the page kept by the save; the print
+// dialog's discount and tax choices reaching the band at once; the developer's commands offered with "-EDIT"
+// only; the band following every kind of undo as the cover prints it; the window of an undone new cover
+// closing with it.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -65,6 +65,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -103,6 +104,14 @@ protected:
         ASSERT_TRUE(entry->isEnabled()) << id;
         menu->setActiveAction(entry);
         QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    // Whether the preview's toolbar holds 表示工種選択.
+    static bool offersWorkTypeChoice(const print::CPrtPreview& preview)
+    {
+        const std::vector<int> buttons = preview.toolBarCommands();
+        return std::find(buttons.begin(), buttons.end(), print::CPrtPreview::ID_SHOW_SELECTION) !=
+               buttons.end();
     }
 
     static QWidget* toolButton(cover::CHyosiFrame* frame, int id)
@@ -204,6 +213,9 @@ TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAnd
     print::CPrtPreview* preview = tree()->printCommands().preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);
+    // A cover has no work types to choose among: its preview offers no 表示工種選択.
+    EXPECT_FALSE(offersWorkTypeChoice(*preview));
+    EXPECT_FALSE(preview->RunCommand(print::CPrtPreview::ID_SHOW_SELECTION));
     preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->printCommands().preview(); }, 5000));
 
@@ -277,6 +289,7 @@ TEST_F(CoverCommandsEndToEnd, TheDesignerPreviewsAndPrintsAMasterFromItsWindow)
     print::CPrtPreview* preview = view->designPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);
+    EXPECT_FALSE(offersWorkTypeChoice(*preview));
     EXPECT_FALSE(preview->RenderPage(1, 50).isNull());
     // The preview window stands whole on the screen of the window it previews for.
     ASSERT_NE(preview->screen(), nullptr);

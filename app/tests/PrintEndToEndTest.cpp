@@ -262,6 +262,11 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     EXPECT_GE(counted, 4);
     EXPECT_EQ(preview->pageCount(), counted);
     EXPECT_EQ(preview->pageLabel(), QStringLiteral("1 / %1 ページ").arg(counted));
+    // The estimate's work types: 表示工種選択 is offered.
+    const std::vector<int> buttons = preview->toolBarCommands();
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), print::CPrtPreview::ID_SHOW_SELECTION),
+              buttons.end());
+    EXPECT_TRUE(preview->IsCommandEnabled(print::CPrtPreview::ID_SHOW_SELECTION));
     ASSERT_TRUE(storedParams());
     EXPECT_EQ(storedParams()->PrintCnt, 2) << "print and preview store the parameters";
     EXPECT_TRUE(commands.busy());
