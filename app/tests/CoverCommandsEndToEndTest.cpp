@@ -93,17 +93,7 @@ protected:
     }
 
     // Picks the entry of the File menu as the user does (it must be there and enabled).
-    void chooseInFileMenu(int id)
-    {
-        QMenu* menu = m_app->GetMainFrame()->fileMenu();
-        menu->popup(QPoint(0, 0));
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
-        QAction* entry = m_app->GetMainFrame()->actions().action(id);
-        ASSERT_TRUE(menu->actions().contains(entry)) << id;
-        ASSERT_TRUE(entry->isEnabled()) << id;
-        menu->setActiveAction(entry);
-        QTest::keyClick(menu, Qt::Key_Return);
-    }
+    void chooseInFileMenu(int id) { ChooseInFileMenu(m_app->GetMainFrame(), id); }
 
     static QWidget* toolButton(cover::CHyosiFrame* frame, int id)
     {
