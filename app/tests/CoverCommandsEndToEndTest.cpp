@@ -42,6 +42,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/PdfFiles.h"
+#include "testsupport/TitleBars.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -222,6 +223,37 @@ TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAnd
     EXPECT_EQ(std::find(after.begin(), after.end(), app::ID_EST_FILE_PRINT_K), after.end());
     EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     EXPECT_TRUE(actions.action(app::ID_EST_FILE_PRINT_K)->shortcut().isEmpty());
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// The cover's print dialog, opened from the File menu for the print and for the preview, is as wide as
+// a window manager's title bar needs for its title, the estimate's code and name in it
+// ("表紙印刷ﾌﾟﾚﾋﾞｭｰ設定 [K-2024-118]:本社改修工事…"): the title reads whole.
+TEST_F(CoverCommandsEndToEnd, TheCoversPrintDialogShowsItsTitleWhole)
+{
+    const std::string file = estimate();
+    platform::db::Database::open(file)->execute(
+        "UPDATE EstData SET Code = 'K-2024-118', Name = '本社改修工事（第二期 東棟・西棟 外構含む）'");
+    start({file});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    for (const int id : {app::ID_EST_FILE_PRINT_K, app::ID_EST_FILE_PRINT_PREVIEW_K}) {
+        SCOPED_TRACE(id);
+        std::string title;
+        std::string cut = "no dialog";
+        m_dialogs.then<cover::CHyosiPrintDlg>([&](cover::CHyosiPrintDlg* dlg) {
+            title = dlg->windowTitle().toStdString();
+            cut = testsupport::CutTitleFault(*dlg);
+            ClickLater(dlg, cover::CHyosiPrintDlg::IDC_CANCEL);
+        });
+        bringForward(frame);
+        chooseInFileMenu(id);
+        waitForDialogs();
+        EXPECT_NE(title.find("[K-2024-118]:本社改修工事（第二期 東棟・西棟 外構含む）"), std::string::npos)
+            << title;
+        EXPECT_EQ(cut, "");
+    }
     m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
 }
 
