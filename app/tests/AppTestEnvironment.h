@@ -9,6 +9,7 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
+#include "widgets/DialogControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,6 +102,15 @@ inline void RunFrameCommand(app::CMainFrame* frame, int id)
     ASSERT_TRUE(action->isEnabled()) << id;
     action->trigger();
     ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
+}
+
+// Clicks the dialog's control (a push button of that control number) once the dialog runs its own
+// loop: after the step of the dialog in hand, so that what the click opens runs its loop outside it.
+inline void ClickLater(QWidget* dialog, int id)
+{
+    auto* button = dialogs::findControl<QPushButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
 }
 
 // Chooses the entry of command `id` in the main window's File menu as the user does: the menu opened,

@@ -201,11 +201,8 @@ TEST(ExportEndToEnd, TheOutputsOpenInTheFolderLastWrittenInByAnyInstanceNeverARe
     const auto output = [&](int id, const std::filesystem::path& target) {
         std::filesystem::path opened;
         testsupport::ModalDialogs dialogs;
-        dialogs.then<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) {
-            // Clicked once this step is over: the file dialog runs its own loop under the click.
-            QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(dlg, print::CEstCsvDlg::IDC_OK),
-                                      "click", Qt::QueuedConnection);
-        });
+        dialogs.then<print::CEstCsvDlg>(
+            [](print::CEstCsvDlg* dlg) { ClickLater(dlg, print::CEstCsvDlg::IDC_OK); });
         dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
             opened = dialog->directory().absolutePath().toStdString();
             if (!target.empty())
