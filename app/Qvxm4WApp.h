@@ -16,6 +16,7 @@
 #include "framework/CommandTarget.h"
 #include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
+#include "framework/WholeDialogTitles.h"
 #include "framework/core/FileKind.h"
 #include "platform/instances/InstanceChannel.h"
 #include "platform/registry/Profile.h"
@@ -253,6 +254,8 @@ private:
     QPointer<QWidget> m_exitFocus;         // where the focus was when the exit question came
     QPointer<QWidget> m_restoreWaitWindow; // the wait window of the restore
 
+    // Every dialog as wide as the window manager's title bar needs for its title.
+    framework::WholeDialogTitles m_wholeTitles;
     Environment m_env;
     settings::AppPaths m_paths;
     std::unique_ptr<platform::RegistryStore> m_store;

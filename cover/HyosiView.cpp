@@ -611,6 +611,8 @@ bool CHyosiView::PrintDesign()
     print::PageRenderer(print::RunMode::Paper(), pageMetrics())
         .Draw(print::CoverLayoutPage(m_doc->layout()), canvas);
     painter.end();
+    if (!pdfFile.empty())
+        print::RememberExportFolder(m_services, pdfFile);
     return true;
 }
 

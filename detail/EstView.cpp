@@ -236,6 +236,7 @@ void CEstView::OnInitialUpdate()
         auto* layout = static_cast<QVBoxLayout*>(this->layout());
         layout->insertWidget(0, owner->toolBar());
         layout->addWidget(owner->totalsBar(copyBuffer));
+        owner->totalsBar()->setWrapping(isInPane());
     }
 
     BindSettings();

@@ -127,21 +127,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     return done();
 }
 
-// Picks the entry of the main window's File menu as the user does: the menu opened, the entry made the
-// current one, Enter (it must be there and enabled).
-void ChooseInFileMenu(app::CMainFrame* frame, int id)
-{
-    QMenu* menu = frame->fileMenu();
-    ASSERT_NE(menu, nullptr);
-    menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
-    QAction* entry = frame->actions().action(id);
-    ASSERT_TRUE(menu->actions().contains(entry)) << id;
-    ASSERT_TRUE(entry->isEnabled()) << id;
-    menu->setActiveAction(entry);
-    QTest::keyClick(menu, Qt::Key_Return);
-}
-
 // Chooses the entry of that text in a list as the user does with the keyboard: the list focused, Home,
 // then Down until it shows the entry.
 void ChooseByKeys(QComboBox* list, const QString& text)
