@@ -1393,6 +1393,41 @@ TEST(MainFrameServices, AWindowOfTheProgramActiveWhenTheSplashGoesKeepsTheKeyboa
     delete frame.data();
 }
 
+// A dialog opened as the splash goes, which the window system has not yet made active when the
+// start-up's second step comes (a loaded machine): the step leaves the keyboard to it. The main window,
+// which the dialog blocks, does not come forward over it, where every key typed would be lost.
+TEST(MainFrameServices, ADialogOpenedAsTheSplashGoesKeepsTheKeyboard)
+{
+    testsupport::TestServices services;
+    QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
+    frame->show();
+    auto* splash = new app::CSplashDlg(frame);
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    QPointer<QWidget> alive(splash);
+    frame->SetSplashWindow(splash);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000)); // the first step; the second is due
+
+    auto* dialog = new QDialog(frame); // gone with the main window
+    dialog->setWindowTitle(QStringLiteral("見積印刷設定"));
+    const QWidget* activeAfterStep = nullptr;
+    const QWindow* keyboardAfterStep = nullptr;
+    QTimer::singleShot(0, dialog, [&] {
+        // Shown, and not yet made active by the window system (its word on the show is let in first).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+        QApplication::setActiveWindow(nullptr);
+        // The second step shows nothing when it has run: its half second is waited for.
+        QTest::qWait(800);
+        activeAfterStep = QApplication::activeWindow();
+        keyboardAfterStep = QGuiApplication::focusWindow();
+        dialog->reject();
+    });
+    dialog->exec();
+    EXPECT_NE(activeAfterStep, frame.data()) << "the main window came forward over the dialog";
+    EXPECT_NE(keyboardAfterStep, frame->windowHandle()) << "the keyboard went to the main window";
+    delete frame.data();
+}
+
 TEST(MainFrameServices, TheCalculatorSaysWhatItTriedWhenNoneStarts)
 {
     testsupport::TestServices services;
