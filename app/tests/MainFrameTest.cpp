@@ -1338,19 +1338,32 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpenCommand)
     delete frame.data();
 }
 
+namespace {
+
+// The main window shown with its splash as the start-up gives it (`SetSplashWindow`: the splash's
+// second begins); the splash, watched until it goes (null when it never showed).
+QPointer<QWidget> ShowWithSplash(app::CMainFrame& frame)
+{
+    frame.show();
+    auto* splash = new app::CSplashDlg(&frame);
+    splash->show();
+    if (!QTest::qWaitForWindowExposed(splash))
+        return nullptr;
+    frame.SetSplashWindow(splash);
+    return splash;
+}
+
+} // namespace
+
 // A box asked at the start-up is still open when the splash's second is up: the splash hides then and
 // goes only after the box (the box is the prompter's, never the splash's).
 TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
 {
     testsupport::TestServices services;
     QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
-    frame->show();
-    auto* splash = new app::CSplashDlg(frame);
-    splash->show();
-    splash->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    QPointer<QWidget> alive(splash);
-    frame->SetSplashWindow(splash);
+    const QPointer<QWidget> alive = ShowWithSplash(*frame);
+    ASSERT_TRUE(alive);
+    alive->activateWindow();
 
     bool hiddenButAliveWhileBoxOpen = false;
     QTimer::singleShot(1300, [&] {
@@ -1373,12 +1386,8 @@ TEST(MainFrameServices, AWindowOfTheProgramActiveWhenTheSplashGoesKeepsTheKeyboa
 {
     testsupport::TestServices services;
     QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
-    frame->show();
-    auto* splash = new app::CSplashDlg(frame);
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    QPointer<QWidget> alive(splash);
-    frame->SetSplashWindow(splash);
+    const QPointer<QWidget> alive = ShowWithSplash(*frame);
+    ASSERT_TRUE(alive);
     auto* ledger = new QWidget(frame, Qt::Tool); // a ledger's own window, gone with the main window
     ledger->setWindowTitle(QStringLiteral("単語台帳"));
     ledger->show();
@@ -1400,12 +1409,8 @@ TEST(MainFrameServices, ADialogOpenedAsTheSplashGoesKeepsTheKeyboard)
 {
     testsupport::TestServices services;
     QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
-    frame->show();
-    auto* splash = new app::CSplashDlg(frame);
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    QPointer<QWidget> alive(splash);
-    frame->SetSplashWindow(splash);
+    const QPointer<QWidget> alive = ShowWithSplash(*frame);
+    ASSERT_TRUE(alive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000)); // the first step; the second is due
 
     auto* dialog = new QDialog(frame); // gone with the main window
