@@ -4,6 +4,7 @@
 #include "ledgers/StrDlg.h"
 #include "ledgers/TaniDlg.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,7 @@ bool IsLedgerWindow(const QWidget& window)
 void PassFrontToOtherLedger(QWidget& closing)
 {
     QWidget* owner = closing.parentWidget();
-    if (!owner)
+    if (!owner || QApplication::activeWindow() != &closing)
         return;
     // Run after the close itself: the window goes from the screen only as the close ends.
     QMetaObject::invokeMethod(

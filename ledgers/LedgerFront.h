@@ -7,9 +7,9 @@ class QWidget;
 
 namespace ledgers {
 
-// Called as a ledger's own window closes (Esc, its close button) while it is the active
-// window: once it has gone from the screen, the other ledger's own window, if shown, comes forward
-// with the keyboard. Nothing when the close was refused and the window stays.
+// Called as a ledger's own window closes (Esc, its close button): when it was the active window, the
+// other ledger's own window, if shown, comes forward with the keyboard once the closing one has gone
+// from the screen. Nothing when the close was refused and the window stays.
 void PassFrontToOtherLedger(QWidget& closing);
 
 } // namespace ledgers

@@ -246,7 +246,7 @@ void CStrDlg::showEvent(QShowEvent* event)
 
 void CStrDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_instance == LedgerInstance::TopLevel && isActiveWindow())
+    if (m_instance == LedgerInstance::TopLevel)
         PassFrontToOtherLedger(*this);
     m_controller->closed();
     event->accept();

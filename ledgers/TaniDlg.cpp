@@ -803,8 +803,7 @@ void CTaniDlg::showEvent(QShowEvent* event)
 void CTaniDlg::closeEvent(QCloseEvent* event)
 {
     if (m_instance == LedgerInstance::TopLevel) {
-        if (isActiveWindow())
-            PassFrontToOtherLedger(*this);
+        PassFrontToOtherLedger(*this);
         m_controller->closed(); // stores the mark and hides the window; the window lives on
         SaveLedgerState();
         event->ignore();
