@@ -97,12 +97,12 @@ public:
     CQvxm4WApp& operator=(const CQvxm4WApp&) = delete;
 
     // Start-up in the program's order (docs/startup.md); args are the arguments after the program
-    // name. False: the program ends (the reason was shown, or the crash-recovery reopen handed all
-    // work to new instances).
+    // name. False: the program ends (the reason was shown, the crash-recovery reopen handed all
+    // work to new instances, or the instance started for a new file made none).
     bool InitInstance(const std::vector<std::string>& args);
     // The process's exit status after InitInstance returned false: 0 when the start-up handed its
-    // work on (to the instances reopening left work copies, or to the instance that holds the file),
-    // 1 when it was refused.
+    // work on (to the instances reopening left work copies, or to the instance that holds the file)
+    // or an instance started for a new file ends without one, 1 when it was refused.
     int StartupExitCode() const { return m_bHandedOn ? 0 : 1; }
     // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
     int ExitInstance();

@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -27,6 +29,28 @@ inline void ChooseInNextPopup(const QString& text)
         ADD_FAILURE() << "no entry " << text.toStdString();
         menu->close();
     });
+}
+
+// Presses Alt+first in widget (a window, or the field that has the keyboard), then each letter in the
+// popup menu that is open by then (a submenu opened by a letter takes the next one), as a user types
+// Alt+F, U, O in a menu bar, or Alt and a button's letter, then an entry's, for a button's menu.
+inline void TypeMenuKeys(QWidget& widget, Qt::Key first, const std::vector<Qt::Key>& letters)
+{
+    std::size_t next = 0;
+    QPointer<QWidget> last;
+    QTimer typing;
+    typing.setInterval(10);
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || popup == last || next == letters.size())
+            return;
+        last = popup;
+        QTest::keyClick(popup, letters[next++]);
+    });
+    typing.start();
+    QTest::keyClick(&widget, first, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next == letters.size() && !QApplication::activePopupWidget(); }))
+        << next << " of the letters typed";
 }
 
 } // namespace testsupport

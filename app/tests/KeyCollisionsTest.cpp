@@ -27,6 +27,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/KeyReach.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/Typing.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
@@ -274,27 +275,6 @@ void RightClick(QWidget* widget, const QPoint& at)
     }
 }
 
-// Presses Alt+first in the active window, then each letter in the menu that is open by then (a submenu
-// opened by a letter takes the next one), as a user types Alt+F, U, O.
-void TypeMenuKeys(QWidget& window, Qt::Key first, const std::vector<Qt::Key>& letters)
-{
-    std::size_t next = 0;
-    QPointer<QWidget> last;
-    QTimer typing;
-    typing.setInterval(10);
-    QObject::connect(&typing, &QTimer::timeout, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (!popup || popup == last || next == letters.size())
-            return;
-        last = popup;
-        QTest::keyClick(popup, letters[next++]);
-    });
-    typing.start();
-    QTest::keyClick(&window, first, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return next == letters.size() && !QApplication::activePopupWidget(); }))
-        << next << " of the letters typed";
-}
-
 // Every menu of the program, in the menu bar's mode and in the ribbon's, with the entries the program
 // puts in as it runs (the developer's items, a cover window's print, ten recent files, the toolbars and
 // panes, the looks): each entry has an access key, and no key is on two entries of one menu (Qt then only
@@ -482,7 +462,7 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
                 ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
                 list->gridArea()->setFocus();
                 QSignalSpy ran(frame().actions().action(k.id), &QAction::triggered);
-                TypeMenuKeys(frame(), k.menu, k.letters);
+                testsupport::TypeMenuKeys(frame(), k.menu, k.letters);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 1; }));
                 EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
             }
