@@ -40,6 +40,9 @@ CPrtKosyuSltDlg::CPrtKosyuSltDlg(PrintSelection selection, PrintSelectionModel::
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     m_cancel->hide();
+    // Enter anywhere in the window is OK; the menu button opens its menu only when pressed itself.
+    m_menuButton->setAutoDefault(false);
+    m_ok->setDefault(true);
     dialogs::setControlId(m_tree, IDC_TREE);
     dialogs::setControlId(m_menuButton, IDC_MENU_BUTTON);
     dialogs::setControlId(m_ok, 1);

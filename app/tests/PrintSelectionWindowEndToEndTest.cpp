@@ -12,6 +12,7 @@
 #include "print/PrtParamPanel.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/PopupMenus.h"
+#include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
 
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -85,8 +87,9 @@ protected:
 // and Alt+X (工種選択ウインドウ) bring the selection window forward with the keyboard. There, Alt+W and
 // Alt+A, letters only the dialog behind holds (表紙を印刷する, 全部), change nothing; Alt+L puts the
 // keyboard in its list; Alt+M, the letter of its 選択/解除 ▼ that the dialog's 見積書 holds too, opens
-// its item menu, where S marks the work type at the caret for printing. Esc hides the window, Esc
-// closes the dialog; the file then holds the work type's new mark and the cover's as it was.
+// its item menu, where S marks the work type at the caret for printing. Esc or Enter (its OK) hides
+// the window, Esc closes the dialog; the file then holds the work type's new mark and the cover's as
+// it was.
 TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
 {
     const std::string file = m_dir.file("本社 改修.QV1").string();
@@ -105,8 +108,9 @@ TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
         const char* command;
         Qt::Key letter;
         const char* workType; // the one marked through the window's menu
-    } cases[] = {{"ファイル > 印刷", Qt::Key_P, "仮設工事"},
-                 {"ファイル > CSV形式で保存", Qt::Key_T, "解体工事"}};
+        Qt::Key closeKey;     // typed in the window's list afterwards
+    } cases[] = {{"ファイル > 印刷", Qt::Key_P, "仮設工事", Qt::Key_Escape},
+                 {"ファイル > CSV形式で保存", Qt::Key_T, "解体工事", Qt::Key_Return}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const long kosyuId = built.id(c.workType);
@@ -153,8 +157,20 @@ TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
             testsupport::TypeMenuKeys(*list, Qt::Key_M, {Qt::Key_S});
             EXPECT_NE(model.selection().node(node).marked, marked) << "Alt+M, S";
 
-            QTest::keyClick(list, Qt::Key_Escape);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); })) << "Esc in the window";
+            // A menu the key opens instead (the item menu's button taking Enter) is closed and told.
+            bool menuOpened = false;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    menuOpened = true;
+                    popup->close();
+                }
+            });
+            QTest::keyClick(list, c.closeKey);
+            ASSERT_TRUE(testsupport::DeliverPostedEvents());
+            EXPECT_FALSE(menuOpened);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }))
+                << QKeySequence(c.closeKey).toString().toStdString() << " in the window";
+            EXPECT_FALSE(dlg->panel()->kosyuSelectCheck()->isChecked());
             dlg->activateWindow();
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dlg; }));
             QWidget* focus = QApplication::focusWidget();
