@@ -117,6 +117,10 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     setCentralWidget(m_workspace.area());
     setAcceptDrops(true);
     m_workspace.area()->setBackground(QColor(171, 171, 171));
+    // A window that keeps a least size of its own (a cover: its band's figures) may be larger than the
+    // area of a narrow main window, maximised or tabbed: the area scrolls to it instead of cutting it.
+    m_workspace.area()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_workspace.area()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resize(1024, 720);
 
     AddMainCommands(m_actions);

@@ -141,9 +141,11 @@ void CMainFrame::bringForwardAtStart(const QWidget* splash)
     // In front of other programs' windows once the splash goes; a window of this program that the user
     // went into meanwhile (a ledger's own window opened in the first moments) keeps the keyboard.
     // The active window alone does not tell: a window the user's key opened a moment ago becomes active
-    // only once the window system says so, after this step.
+    // only once the window system says so, after this step. Nor while a modal window is open (one the
+    // program opened, which the window system has not made active yet, too): this window, which it
+    // blocks, would only take the keys from it.
     const QWidget* active = QApplication::activeWindow();
-    if (m_userWentIn || (active && active != this && active != splash))
+    if (m_userWentIn || QApplication::activeModalWidget() || (active && active != this && active != splash))
         return;
     raise();
     activateWindow();

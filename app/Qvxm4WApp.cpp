@@ -480,10 +480,15 @@ bool CQvxm4WApp::ProcessCommandLine(const StartupCommandLine& cmd)
         }
     }
     if (!answeredYes && cmd.fileGiven && cmd.newFileKind) {
-        // The instance started for a new file: its wizard stands over the program's window.
+        // The instance started for a new file: its wizard stands over the program's window. Without
+        // the file (the wizard cancelled, or a file that could not be made, which was told) it has
+        // nothing to show: it ends, and its window goes with it.
         m_pMainFrame->show();
-        NewOrOpenFile(*cmd.newFileKind);
-        return true;
+        if (NewOrOpenFile(*cmd.newFileKind))
+            return true;
+        m_pMainFrame->hide();
+        m_bHandedOn = true;
+        return false;
     }
     if (!cmd.fileGiven)
         return true;

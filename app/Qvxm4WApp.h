@@ -16,6 +16,7 @@
 #include "framework/CommandTarget.h"
 #include "framework/ContextMenus.h"
 #include "framework/DocTemplateRegistry.h"
+#include "framework/WholeDialogTitles.h"
 #include "framework/core/FileKind.h"
 #include "platform/instances/InstanceChannel.h"
 #include "platform/registry/Profile.h"
@@ -96,12 +97,12 @@ public:
     CQvxm4WApp& operator=(const CQvxm4WApp&) = delete;
 
     // Start-up in the program's order (docs/startup.md); args are the arguments after the program
-    // name. False: the program ends (the reason was shown, or the crash-recovery reopen handed all
-    // work to new instances).
+    // name. False: the program ends (the reason was shown, the crash-recovery reopen handed all
+    // work to new instances, or the instance started for a new file made none).
     bool InitInstance(const std::vector<std::string>& args);
     // The process's exit status after InitInstance returned false: 0 when the start-up handed its
-    // work on (to the instances reopening left work copies, or to the instance that holds the file),
-    // 1 when it was refused.
+    // work on (to the instances reopening left work copies, or to the instance that holds the file)
+    // or an instance started for a new file ends without one, 1 when it was refused.
     int StartupExitCode() const { return m_bHandedOn ? 0 : 1; }
     // The last step of the exit: frees this instance's table entries and stops listening. Returns 0.
     int ExitInstance();
@@ -253,6 +254,8 @@ private:
     QPointer<QWidget> m_exitFocus;         // where the focus was when the exit question came
     QPointer<QWidget> m_restoreWaitWindow; // the wait window of the restore
 
+    // Every dialog as wide as the window manager's title bar needs for its title.
+    framework::WholeDialogTitles m_wholeTitles;
     Environment m_env;
     settings::AppPaths m_paths;
     std::unique_ptr<platform::RegistryStore> m_store;

@@ -164,6 +164,10 @@ void CHyosiInpView::buildGrid()
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The grid never scrolls to its current cell by itself (the editor brings a row into view): made
+    // current while hidden, a value cell wider than the grid scrolled the captions out of sight as the
+    // grid showed.
+    m_grid->setAutoScroll(false);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->setTabKeyNavigation(false);
     m_editor = new CHyosiEdit(*this, m_grid->viewport());

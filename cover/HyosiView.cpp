@@ -611,6 +611,8 @@ bool CHyosiView::PrintDesign()
     print::PageRenderer(print::RunMode::Paper(), pageMetrics())
         .Draw(print::CoverLayoutPage(m_doc->layout()), canvas);
     painter.end();
+    if (!pdfFile.empty())
+        print::RememberExportFolder(m_services, pdfFile);
     return true;
 }
 
@@ -634,6 +636,7 @@ void CHyosiView::PreviewDesign()
     print::CPrtPreview::Host host;
     host.records = &m_services.records;
     host.progress = &m_services.progress;
+    host.workTypes = false; // the master's one page
     // The preview's print button: the master's page on the printer, from this view.
     const QPointer<CHyosiView> self(this);
     host.print = [self] {

@@ -265,6 +265,15 @@ public:
     // and position change) and carries the change to the node line's unit price and up to "_Top".
     // Runs in the caller's transaction. 1 when the node had lines, 0 when it had none.
     int RecalcChildren(CEstItemSet* set, long listId);
+    // Carries the sums of the lines as the file holds them up to every work type and "_Top", without
+    // recalculating a line: the nodes are walked as RecalcAll walks them, children first. The range
+    // links and range ends of the lists in `settle` are settled first, as after a mark command
+    // (relinkRanges, settleRangeEnds); then each node line takes the change of its list's counted
+    // amounts against the sum it holds, carried up to "_Top" (PropagateToParent). A node whose sum is
+    // right is not written, nor is any line above it for its sake. No undo snapshot, view updates off;
+    // one transaction of its own, rolled back and rethrown on an overflow or a database error. Returns
+    // true when a figure changed.
+    bool SettleTotals(const std::vector<long>& settle);
     // The number of EstItem lines directly below node listId in the engine's file.
     int CountRows(long listId);
 
@@ -575,6 +584,9 @@ private:
     // list walk computes it; only ends whose figures change are written. Returns the node's counted
     // amounts afterwards (sides 1 and 2).
     std::pair<platform::Currency, platform::Currency> settleRangeEnds(CEstItemSet* set, long upperId);
+    // The counted amounts of node upperId (what a walk over its list totals), read without moving the
+    // set.
+    static std::pair<platform::Currency, platform::Currency> countedSums(CEstItemSet* set, long upperId);
     // Sets the SyokeiListID of every line of node upperId from the marks and their positions (the rule
     // for ranges and leftover marks in docs/engine.md); returns the number of lines changed.
     int relinkRanges(CEstItemSet* set, long upperId);

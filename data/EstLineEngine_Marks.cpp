@@ -230,12 +230,9 @@ int CEstLineEngine::markEachLine(long first, long last, AmountDelta* delta,
 
 // ---- Settling a node after a mark command ----
 
-namespace {
-
-// The counted amounts of node upperId (what a walk over its list totals), read without moving the set.
-void countedSums(CEstItemSet* set, long upperId, Currency& sum1, Currency& sum2)
+std::pair<Currency, Currency> CEstLineEngine::countedSums(CEstItemSet* set, long upperId)
 {
-    sum1 = sum2 = Currency();
+    std::pair<Currency, Currency> sums;
     auto statement =
         set->database()->prepare("SELECT LineFlag1, LineFlag2, LineFlag3, Kingaku1, Kingaku2 FROM " +
                                  platform::db::quotedName(set->m_strTableName) + " WHERE UpperID = ?1");
@@ -247,23 +244,20 @@ void countedSums(CEstItemSet* set, long upperId, Currency& sum1, Currency& sum2)
         if (attributes != -1 && (attributes & kMarkNotCounted))
             continue;
         if (!statement.isNull(3))
-            sum1 += Currency::fromUnits(statement.columnInt64(3));
+            sums.first += Currency::fromUnits(statement.columnInt64(3));
         if (!statement.isNull(4))
-            sum2 += Currency::fromUnits(statement.columnInt64(4));
+            sums.second += Currency::fromUnits(statement.columnInt64(4));
     }
     statement.reset();
+    return sums;
 }
-
-} // namespace
 
 int CEstLineEngine::settleMarks(CEstItemSet* set, long upperId, AmountDelta* delta,
                                 const std::function<int()>& procedure)
 {
     if (m_markDepth > 0 || !set->database())
         return procedure();
-    Currency before1;
-    Currency before2;
-    countedSums(set, upperId, before1, before2);
+    const auto [before1, before2] = countedSums(set, upperId);
     const std::uint64_t writes = set->database()->changeCounter();
     struct Depth
     {

@@ -75,9 +75,14 @@ std::vector<long> nodesChildrenFirst(platform::db::Database& db)
     return order;
 }
 
-bool isDiscountNode(const CEstItemSet& set)
+// The sum of its list that a node line holds: its unit price (which "_Top" holds as its amount too),
+// negated on a discount work type; a work type's amount is that sum times its quantity.
+template <typename Row> std::pair<Currency, Currency> heldSums(const Row& node)
 {
-    return HasDetails(set.m_LineFlag3) && set.m_LineFlag1 == kMarkDiscount;
+    const auto held = [](const Currency& figure) { return figure.isValid() ? figure : Currency(); };
+    if (HasDetails(node.m_LineFlag3) && node.m_LineFlag1 == kMarkDiscount)
+        return {-held(node.m_Tanka1), -held(node.m_Tanka2)};
+    return {held(node.m_Tanka1), held(node.m_Tanka2)};
 }
 
 // The node line takes the running totals of its list: "_Top" as unit price and amount, a discount
@@ -537,13 +542,9 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
         return 1;
     // The change is measured against the sum the node line holds now, its unit price (negated on a
     // discount work type): its amount is that sum times the node's quantity.
-    const bool discount = isDiscountNode(*set);
-    const auto heldSum = [&](const Currency& unitPrice) {
-        const Currency held = unitPrice.isValid() ? unitPrice : Currency();
-        return discount ? -held : held;
-    };
-    const Currency change1 = fresh.RunningTotals().m_Amount1 - heldSum(set->m_Tanka1);
-    const Currency change2 = fresh.RunningTotals().m_Amount2 - heldSum(set->m_Tanka2);
+    const auto [held1, held2] = heldSums(*set);
+    const Currency change1 = fresh.RunningTotals().m_Amount1 - held1;
+    const Currency change2 = fresh.RunningTotals().m_Amount2 - held2;
     // PropagateToParent refuses to work while the node line itself is current.
     set->MoveFirst();
     if (set->m_ListID == listId)
@@ -552,6 +553,44 @@ int CEstLineEngine::RecalcChildren(CEstItemSet* set, long listId)
     if (m_pView)
         m_services.views.updateNodeViews(FilePath(), listId);
     return 1;
+}
+
+// Children first, so a node's list holds its work types' amounts carried up already when its own
+// change is measured: each node then takes only what its own list changed.
+bool CEstLineEngine::SettleTotals(const std::vector<long>& settle)
+{
+    const std::string path = FilePath();
+    ScopedViewUpdate quiet(*this, 0);
+    CEstItemSet set(m_services.records);
+    set.SetDefaultDBName(path);
+    set.Open();
+    platform::db::Database& db = *set.database();
+    CEstItemSet::ScopedTransaction transaction(set);
+    estdata::LineRows rows(db, set.m_strTableName);
+    const std::set<long> settled(settle.begin(), settle.end());
+    bool changed = false;
+    for (long node : nodesChildrenFirst(db)) {
+        std::pair<Currency, Currency> sums;
+        if (settled.count(node)) {
+            relinkRanges(&set, node);
+            const std::uint64_t writes = db.changeCounter();
+            sums = settleRangeEnds(&set, node);
+            changed = changed || db.changeCounter() != writes;
+        } else {
+            sums = countedSums(&set, node);
+        }
+        estdata::LineRows::Row line;
+        if (!rows.read(node, line))
+            continue;
+        const auto [held1, held2] = heldSums(line.line);
+        if (sums.first == held1 && sums.second == held2)
+            continue;
+        stepOffNodeLine(&set, node);
+        PropagateToParent(&set, node, sums.first - held1, sums.second - held2);
+        changed = true;
+    }
+    transaction.commit();
+    return changed;
 }
 
 int CEstLineEngine::CountRows(long listId)

@@ -9,6 +9,8 @@
 #include "detail/model/DetailSettings.h"
 #include "framework/core/Prompter.h"
 #include "platform/db/DbException.h"
+#include "services/EstimateWindow.h"
+#include "services/WindowMap.h"
 #include "services/WindowServices.h"
 #include "settings/SystemSettings.h"
 
@@ -40,7 +42,7 @@ bool DetailDocument::OnNewDocument()
     m_readOnly = !m_request.forEdit || estdata::BoundRecordset::isReadOnlyFile(m_request.filePath);
     try {
         if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath,
-                                  &m_settings))
+                                  estimateSettings(), &m_settings))
             return false; // the reason was shown
         m_settings.Est.ReadOnly = m_readOnly ? 1 : 0;
         estdata::DetailOpenContext context;
@@ -75,10 +77,17 @@ bool DetailDocument::OnNewDocument()
     return true;
 }
 
+const settings::EstSetData* DetailDocument::estimateSettings() const
+{
+    services::EstimateWindow* estimate = m_services.windowMap.estimateWindow(m_request.filePath);
+    return estimate ? estimate->estimateSettings() : nullptr;
+}
+
 bool DetailDocument::ReloadSettings()
 {
     settings::SysSetData reloaded;
-    if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath, &reloaded))
+    if (!DetailSettings::Load(m_services.records, m_services.settings.Sys(), m_request.filePath,
+                              estimateSettings(), &reloaded))
         return false;
     reloaded.Est.ReadOnly = m_readOnly ? 1 : 0;
     m_settings = reloaded;

@@ -39,7 +39,8 @@ public:
     const services::DetailOpenRequest& request() const { return m_request; }
     CEstDoc* estDoc() const { return m_doc.get(); }
     const settings::SysSetData& settings() const { return m_settings; }
-    // Reads the file's own settings again (the estimate's settings changed).
+    // Reads the file's own settings again (the estimate's settings changed), with the column captions
+    // of the estimate's caption set.
     bool ReloadSettings();
     bool isPane() const { return m_pane; }
     // The file may be looked at but not changed: a read-only file or a master shown for reference.
@@ -48,6 +49,10 @@ public:
     CEstView* view() const;
 
 private:
+    // The settings the file's estimate window holds (its caption set among them); null when no window
+    // holds the file's settings.
+    const settings::EstSetData* estimateSettings() const;
+
     services::WindowServices& m_services;
     bool m_pane;
     services::EngineRoles m_roles; // the engine's window roles, over the window map

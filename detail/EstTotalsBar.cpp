@@ -7,80 +7,130 @@
 #include <QLabel>
 #include <algorithm>
 
-EstTotalsBar::EstTotalsBar(bool copyBuffer, QWidget* parent)
-    : QWidget(parent), m_copyBuffer(copyBuffer), m_strip(new QWidget(this))
+namespace {
+
+constexpr QMargins kMargins(4, 2, 4, 2);
+
+} // namespace
+
+EstTotalsBar::EstTotalsBar(bool copyBuffer, QWidget* parent) : QWidget(parent), m_copyBuffer(copyBuffer)
 {
     setObjectName(QStringLiteral("totalsBar"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* layout = new QHBoxLayout(m_strip);
-    layout->setContentsMargins(4, 2, 4, 2);
-    const auto caption = [&](int id, const char* text) {
-        auto* label = new QLabel(QString::fromUtf8(text), m_strip);
-        label->setObjectName(QString::number(id));
-        layout->addWidget(label);
-        m_fields[id] = label;
-    };
-    const auto figure = [&](int id) {
-        auto* label = new QLabel(m_strip);
-        label->setObjectName(QString::number(id));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000,000")));
-        layout->addWidget(label);
-        m_fields[id] = label;
+    const auto pair = [&](int captionId, const char* text, int figureId) {
+        auto* pair = new QWidget(this);
+        auto* layout = new QHBoxLayout(pair);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* caption = new QLabel(QString::fromUtf8(text), pair);
+        caption->setObjectName(QString::number(captionId));
+        layout->addWidget(caption);
+        auto* figure = new QLabel(pair);
+        figure->setObjectName(QString::number(figureId));
+        figure->setFrameShape(QFrame::Panel);
+        figure->setFrameShadow(QFrame::Sunken);
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figure->setMinimumWidth(figure->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000,000")));
+        layout->addWidget(figure);
+        m_fields[captionId] = caption;
+        m_fields[figureId] = figure;
+        pair->installEventFilter(this);
+        m_pairs.push_back(pair);
     };
     if (!copyBuffer) {
-        caption(0, "見積金額");
-        figure(EstimateAmount);
-        caption(1, "原価金額");
-        figure(CostAmount);
-        caption(SubtotalCaption1, "見積小計");
-        figure(EstimateSubtotal);
-        caption(SubtotalCaption2, "原価小計");
-        figure(CostSubtotal);
-        caption(ProfitCaption, "全体粗利額");
-        figure(Profit);
-        caption(RateCaption, "全体利益率");
-        figure(Rate);
+        pair(0, "見積金額", EstimateAmount);
+        pair(1, "原価金額", CostAmount);
+        pair(SubtotalCaption1, "見積小計", EstimateSubtotal);
+        pair(SubtotalCaption2, "原価小計", CostSubtotal);
+        pair(ProfitCaption, "全体粗利額", Profit);
+        pair(RateCaption, "全体利益率", Rate);
     }
-    layout->addStretch(1);
-    caption(PositionCaption, "ｶｰｿﾙ位置/行数");
-    figure(Position);
+    pair(PositionCaption, "ｶｰｿﾙ位置/行数", Position);
     m_fields.erase(0);
     m_fields.erase(1);
-    m_strip->installEventFilter(this);
+}
+
+int EstTotalsBar::placePairs(int width, bool apply) const
+{
+    const int right = width - kMargins.right();
+    int x = kMargins.left();
+    int y = kMargins.top();
+    int rowHeight = 0;
+    for (QWidget* pair : m_pairs) {
+        if (pair->isHidden())
+            continue;
+        const QSize size = pair->sizeHint().expandedTo(pair->minimumSizeHint());
+        if (m_wrapping && x > kMargins.left() && x + size.width() > right) {
+            x = kMargins.left();
+            y += rowHeight + kMargins.top();
+            rowHeight = 0;
+        }
+        // The cursor position keeps to the right end of its row.
+        const bool last = pair == m_pairs.back();
+        const int left = last ? std::max(x, right - size.width()) : x;
+        if (apply)
+            pair->setGeometry(left, y, size.width(), size.height());
+        x = left + size.width() + kMargins.left() * 2;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    return y + rowHeight + kMargins.bottom();
 }
 
 QSize EstTotalsBar::sizeHint() const
 {
-    return m_strip->sizeHint();
+    int width = kMargins.left() + kMargins.right();
+    for (QWidget* pair : m_pairs)
+        if (!pair->isHidden())
+            width += pair->sizeHint().expandedTo(pair->minimumSizeHint()).width() + kMargins.left() * 2;
+    return {width, placePairs(width, false)};
+}
+
+int EstTotalsBar::widestPair() const
+{
+    int widest = 0;
+    for (QWidget* pair : m_pairs)
+        if (!pair->isHidden())
+            widest = std::max(widest, pair->sizeHint().expandedTo(pair->minimumSizeHint()).width());
+    return widest + kMargins.left() + kMargins.right();
 }
 
 QSize EstTotalsBar::minimumSizeHint() const
 {
-    return {0, m_strip->minimumSizeHint().height()};
+    return {m_wrapping ? widestPair() : 0, placePairs(sizeHint().width(), false)};
+}
+
+int EstTotalsBar::heightForWidth(int width) const
+{
+    return placePairs(m_wrapping ? std::max(width, widestPair()) : width, false);
+}
+
+void EstTotalsBar::setWrapping(bool wrapping)
+{
+    if (wrapping == m_wrapping)
+        return;
+    m_wrapping = wrapping;
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(wrapping ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wrapping);
+    setSizePolicy(policy);
+    placePairs(width(), true);
+    updateGeometry();
 }
 
 void EstTotalsBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeStrip();
+    placePairs(width(), true);
 }
 
 bool EstTotalsBar::eventFilter(QObject* watched, QEvent* event)
 {
-    // A field shown, hidden or given a longer text: the strip is laid out again at its new width.
-    if (watched == m_strip && event->type() == QEvent::LayoutRequest) {
-        placeStrip();
+    // A field shown, hidden or given a longer text: the pairs are laid out again, and the bar's height
+    // may change with their rows.
+    if (event->type() == QEvent::LayoutRequest && watched->parent() == this) {
+        placePairs(width(), true);
         updateGeometry();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void EstTotalsBar::placeStrip()
-{
-    m_strip->setGeometry(0, 0, std::max(width(), m_strip->minimumSizeHint().width()), height());
 }
 
 QLabel* EstTotalsBar::field(int id) const
@@ -103,6 +153,18 @@ void EstTotalsBar::setText(int id, const std::string& text)
 
 void EstTotalsBar::setFieldVisible(int id, bool visible)
 {
-    if (QLabel* label = field(id))
-        label->setVisible(visible);
+    QLabel* label = field(id);
+    if (!label)
+        return;
+    label->setVisible(visible);
+    // A pair whose caption and figure are both hidden takes no place in its row.
+    QWidget* pair = label->parentWidget();
+    bool any = false;
+    for (const QLabel* other : pair->findChildren<QLabel*>())
+        any = any || !other->isHidden();
+    if (any == pair->isHidden()) {
+        pair->setVisible(any);
+        placePairs(width(), true);
+        updateGeometry();
+    }
 }

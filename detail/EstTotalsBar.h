@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 class QLabel;
 
@@ -39,20 +40,31 @@ public:
     void setText(int id, const std::string& text);
     void setFieldVisible(int id, bool visible);
 
-    // As wide as its fields want, but it asks for no width of its own: in a narrow window or pane
-    // the fields keep their size and the bar is cut at the right, so the bar never widens the
-    // window (or the docking pane) that holds it.
+    // Each figure stays beside its caption. The pairs stand in one row, the cursor position at its right
+    // end, while the width holds them. Narrower, in a window the row keeps its fields' sizes and is cut at
+    // the right (the user widens the window, and the bar never widens it); wrapping, in the 工種階層 pane,
+    // whose width is the pane's, the pairs go on in further rows, so the bar grows in height and every
+    // figure reads whole, asking for no more width than its widest pair.
+    void setWrapping(bool wrapping);
+    bool wrapping() const { return m_wrapping; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_wrapping; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void placeStrip();
+    // Lays the pairs out at width (only measured unless apply), in rows while wrapping, else in one;
+    // returns the height they take.
+    int placePairs(int width, bool apply) const;
+    // The widest pair shown, with the bar's margins.
+    int widestPair() const;
 
     bool m_copyBuffer;
-    QWidget* m_strip; // the fields, laid out at no less than their own minimum width
+    bool m_wrapping = false;
+    std::vector<QWidget*> m_pairs; // a caption with its figure each; the position pair last
     std::map<int, QLabel*> m_fields;
 };

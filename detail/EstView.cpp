@@ -241,6 +241,7 @@ void CEstView::OnInitialUpdate()
         auto* layout = static_cast<QVBoxLayout*>(this->layout());
         layout->insertWidget(0, owner->toolBar());
         layout->addWidget(owner->totalsBar(copyBuffer));
+        owner->totalsBar()->setWrapping(isInPane());
     }
 
     BindSettings();
@@ -682,6 +683,8 @@ void CEstView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateH
     }
     if (hint & 0x20)
         RebuildView();
+    if (hint & 2)
+        RefreshEditorFigure();
     m_area->viewport()->update();
 }
 

@@ -96,6 +96,9 @@ public:
     // the editor.
     void RefreshWorkTypeName(long listId);
     void ReloadEditText() override { LoadEditText(true); }
+    // What the user typed into the cell and has not yet stored goes into the line now, and the editor
+    // shows the figure the line then holds: a command is about to read or change the lines.
+    void StorePendingEdit();
     void SaveCursorState();
     void ResetEditor();
     CEstFrame* frame() const;
@@ -222,6 +225,12 @@ private:
     // --- Editor and commits (EstView_Edit.cpp) ---
     void StoreEditText();
     void LoadEditText(bool reload);
+    // The lines were read again after a change (a run, a recalculation): the editor on the cursor cell
+    // shows the figure the cell holds now, unless the user has typed into it.
+    void RefreshEditorFigure();
+    // The editor holds text the user typed over the cell's own (a discount line's figure held positive
+    // and typed again included), which leaving the cell stores.
+    bool editorHoldsTyping() const;
     bool PlaceEditorForTyping() override;
     void RepositionEditor(bool focus);
 

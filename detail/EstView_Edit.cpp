@@ -32,10 +32,9 @@ void CEstView::StoreEditText()
     const long line = m_cursor.line;
     const std::string text = m_editor->GetText(0, -1);
     // Nothing typed: the cell keeps what it has, whatever its figure reads as in the editor's text
-    // (shown with other digits than it holds, read before a recalculation changed it). A discount
-    // line's figure held positive is the exception: what the user typed again is stored, negative.
-    if (text == m_editorLoadedText &&
-        !(m_editor->Model().IsModified() && IsDiscountHeldPositive(m_lineBuffer, id, m_cursor.sub)))
+    // (shown with other digits than it holds). A discount line's figure held positive is the
+    // exception: what the user typed again is stored, negative.
+    if (!editorHoldsTyping())
         return;
     CellCommitter committer(*doc, m_lineBuffer, *this);
     // The unit-price question runs an event loop: a cursor check or a close arriving meanwhile must
@@ -61,6 +60,30 @@ void CEstView::StoreEditText()
         }
     }
     InvalidateLines(line, line, -1);
+}
+
+bool CEstView::editorHoldsTyping() const
+{
+    return m_editor->GetText(0, -1) != m_editorLoadedText ||
+           (m_editor->Model().IsModified() &&
+            IsDiscountHeldPositive(m_lineBuffer, m_columns.idAt(m_cursor.col), m_cursor.sub));
+}
+
+void CEstView::StorePendingEdit()
+{
+    if (!m_editorShown || m_editor->isHidden() || !editorHoldsCursorCell() || !editorHoldsTyping())
+        return;
+    StoreEditText();
+    LoadEditText(true);
+}
+
+void CEstView::RefreshEditorFigure()
+{
+    // What the user typed and has not yet stored stays as typed: leaving the cell stores it.
+    if (!m_editorShown || m_editor->isHidden() || !editorHoldsCursorCell() || m_storing || m_busy ||
+        editorHoldsTyping())
+        return;
+    LoadEditText(true);
 }
 
 void CEstView::LoadEditText(bool reload)

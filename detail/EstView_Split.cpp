@@ -1,8 +1,9 @@
 // CEstView: the split window: the splitter that holds the grid and a second pane of the same list,
 // the pane's drawing, the two changing places when the pane is pressed, and the ratio the window
-// stores with its placement.
+// stores with its placement; what changes when the view goes into a pane of the main window.
 #include "detail/EstGridArea.h"
 #include "detail/EstSplitPane.h"
+#include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
 #include "detail/EstViewHeader.h"
 
@@ -53,6 +54,9 @@ void CEstView::setInPane(bool inPane)
 {
     PaneHostedView::setInPane(inPane);
     applySplitAvailable();
+    // The pane is narrow: its totals bar goes on in further rows rather than cutting its figures.
+    if (auto* totals = findChild<EstTotalsBar*>(QStringLiteral("totalsBar"), Qt::FindDirectChildrenOnly))
+        totals->setWrapping(inPane);
 }
 
 bool CEstView::isSplit() const

@@ -86,6 +86,7 @@ public:
         if (framework::Document* document = m_view.GetDocument())
             document->UpdateAllViews(nullptr, 0x20, nullptr);
     }
+    void storePendingEdit() override { m_view.StorePendingEdit(); }
     long cursorLine() const override { return m_view.cursor().line; }
     void moveToLine(long line) override
     {

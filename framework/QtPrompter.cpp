@@ -1,14 +1,14 @@
 // The Prompter users see: a QMessageBox with the Windows button sets and Japanese button texts.
 #include "framework/QtPrompter.h"
 
+#include "framework/WholeDialogTitles.h"
+
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpacerItem>
 #include <algorithm>
 #include <utility>
@@ -76,26 +76,16 @@ Script scriptOf(QChar c)
 constexpr char16_t kWordJoiner = 0x2060;
 
 // Qt sizes a box for its title in the box's own font and 50 pixels more; the window manager draws the
-// title in its own, larger and bold, beside the window's icon and its buttons, so a box with a short
-// text showed its title cut ("標…"). An empty row of the box's grid as wide as such a title bar needs:
-// the title in a bold face a fifth larger than the box's, the icon and three buttons each as wide as
-// the bar is high. Never wider than most of the screen.
+// title as it shows it (after it, the application's display name where there is one) in its own,
+// larger and bold, beside the window's icon and its buttons, so a box with a short text showed its
+// title cut ("標…"). The box lays itself out again at every show and resize, so its width comes from an
+// empty row of its grid as wide as such a title bar needs.
 void KeepTitleWhole(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid || box.windowTitle().isEmpty())
+    const int needed = TitleBarWidth(box);
+    if (!grid || needed <= 0)
         return;
-    QFont font = box.font();
-    font.setBold(true);
-    if (font.pixelSize() > 0)
-        font.setPixelSize(font.pixelSize() * 6 / 5);
-    else
-        font.setPointSizeF(font.pointSizeF() * 1.2);
-    const QFontMetrics metrics(font);
-    const int bar = metrics.height() + 12;
-    int needed = metrics.horizontalAdvance(box.windowTitle()) + 4 * bar + 16;
-    if (const QScreen* screen = box.screen())
-        needed = std::min(needed, screen->availableGeometry().width() * 9 / 10);
     grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                   1, std::max(1, grid->columnCount()));
 }

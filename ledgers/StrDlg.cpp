@@ -3,6 +3,7 @@
 
 #include "framework/core/Prompter.h"
 #include "ledgers/AltRelease.h"
+#include "ledgers/LedgerFront.h"
 #include "ledgers/LedgerKeys.h"
 #include "ledgers/LedgerPictures.h"
 #include "ledgers/LedgerToolTips.h"
@@ -245,6 +246,8 @@ void CStrDlg::showEvent(QShowEvent* event)
 
 void CStrDlg::closeEvent(QCloseEvent* event)
 {
+    if (m_instance == LedgerInstance::TopLevel)
+        PassFrontToOtherLedger(*this);
     m_controller->closed();
     event->accept();
 }

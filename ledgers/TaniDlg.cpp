@@ -3,6 +3,7 @@
 
 #include "framework/core/Prompter.h"
 #include "ledgers/AltRelease.h"
+#include "ledgers/LedgerFront.h"
 #include "ledgers/LedgerKeys.h"
 #include "ledgers/LedgerPictures.h"
 #include "ledgers/LedgerToolTips.h"
@@ -802,6 +803,7 @@ void CTaniDlg::showEvent(QShowEvent* event)
 void CTaniDlg::closeEvent(QCloseEvent* event)
 {
     if (m_instance == LedgerInstance::TopLevel) {
+        PassFrontToOtherLedger(*this);
         m_controller->closed(); // stores the mark and hides the window; the window lives on
         SaveLedgerState();
         event->ignore();

@@ -277,9 +277,6 @@ void CEstCsvDlg::onOK()
     if (!chosen)
         return;
     m_outputPath = *chosen;
-    services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
-        g.CsvCnvFolder = m_outputPath.parent_path().string();
-    });
     m_selectionWindow->hide();
     accept();
 }

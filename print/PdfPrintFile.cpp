@@ -18,7 +18,7 @@ std::filesystem::path ExportFolder(const services::WindowServices& services,
                                    const std::filesystem::path& estimateFile)
 {
     std::error_code ec;
-    const std::filesystem::path remembered = services.settings.Globals().CsvCnvFolder;
+    const std::filesystem::path remembered = services.settings.ReadExportFolder(services.profile);
     if (!remembered.empty() && std::filesystem::is_directory(remembered, ec))
         return remembered;
     if (!estimateFile.empty() && estimateFile.has_parent_path() &&
@@ -27,6 +27,13 @@ std::filesystem::path ExportFolder(const services::WindowServices& services,
     const std::filesystem::path folder = services.settings.Sys().DefaultPath;
     settings::AppPaths::MakeFolderForDialog(folder);
     return folder;
+}
+
+void RememberExportFolder(services::WindowServices& services, const std::filesystem::path& written)
+{
+    std::error_code ec;
+    if (written.has_parent_path() && std::filesystem::is_regular_file(written, ec))
+        services.settings.StoreExportFolder(services.profile, written.parent_path().string());
 }
 
 std::string ExportFileName(const std::filesystem::path& userPath, const std::string& estimateName)
@@ -57,9 +64,6 @@ std::optional<std::filesystem::path> AskPdfPrintFile(services::WindowServices& s
     }
     if (!chosen)
         return chosen;
-    services.settings.Modify([&](settings::SysSetData&, settings::ProgramWideSettings& g) {
-        g.CsvCnvFolder = chosen->parent_path().string();
-    });
     // Qt's PDF output cannot start there, and would only say the printer failed.
     const std::filesystem::path folder = chosen->has_parent_path() ? chosen->parent_path() : ".";
     if (!settings::CanWriteInFolder(folder)) {

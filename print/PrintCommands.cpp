@@ -227,10 +227,13 @@ void PrintCommands::PrintNow(JobInput input)
     const DeviceOutcome outcome =
         PrintOnDevice(*device, composer, plan, PageMetrics::FromPrinter(printers), &services.progress);
     services.progress.CloseProgressWindow();
-    if (outcome.deviceFailed)
+    if (outcome.deviceFailed) {
         cannotStart();
-    else
-        ReportJobError(services.records, composer.Error());
+        return;
+    }
+    ReportJobError(services.records, composer.Error());
+    if (!pdfFile.empty())
+        RememberExportFolder(services, pdfFile);
 }
 
 std::optional<std::filesystem::path> PrintCommands::askPrintFile()
@@ -262,6 +265,7 @@ void PrintCommands::ShowPreview(JobInput input, int pageCount, const Origin& ori
     host.progress = &services.progress;
     host.print = [this, origin] { printAgain(origin); };
     host.closed = [this] { previewEnded(); };
+    host.workTypes = origin.kind != kPrintOriginCover; // a cover previewed alone
     QWidget* parent = m_window.dialogParent() ? m_window.dialogParent()->window() : nullptr;
     m_preview = new CPrtPreview(std::move(pages), PageMetrics::FromPrinter(services.printers),
                                 std::move(host), parent);
@@ -350,8 +354,11 @@ void PrintCommands::exportFile(bool pdf, const Origin& origin)
     if (services.printers.UpdatePrinterMetrics())
         request.printer = PageMetrics::FromPrinter(services.printers);
     services.progress.ShowProgressWindow("", 1, false);
-    estexport::ExportEstimate(services.records, request, &services.progress);
+    const estexport::ExportResult written =
+        estexport::ExportEstimate(services.records, request, &services.progress);
     services.progress.CloseProgressWindow();
+    if (written.status == estexport::ExportResult::Status::Written)
+        RememberExportFolder(services, request.target);
 }
 
 void PrintCommands::PrinterSetup()
@@ -364,7 +371,7 @@ std::optional<std::filesystem::path> PrintCommands::WriteTestPdf()
     // The folder the exports remember (the default estimate folder at first), which may not exist yet
     // on a fresh profile.
     const services::WindowServices& services = m_window.windowServices();
-    std::filesystem::path folder = services.settings.Globals().CsvCnvFolder;
+    std::filesystem::path folder = services.settings.ReadExportFolder(services.profile);
     if (folder.empty())
         folder = services.settings.Sys().DefaultPath;
     std::error_code ignored;

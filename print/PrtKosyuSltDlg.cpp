@@ -11,7 +11,9 @@ namespace print {
 
 CPrtKosyuSltDlg::CPrtKosyuSltDlg(PrintSelection selection, PrintSelectionModel::Listener window, Owner owner,
                                  bool showToolTips, QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_model(new PrintSelectionModel(std::move(selection), this)),
+    // A window of its own over the dialog (not a tool window, whose keys Qt hands on to the window
+    // it belongs to): a letter typed here acts here alone, though the dialog holds the same letters.
+    : QDialog(parent, Qt::Dialog), m_model(new PrintSelectionModel(std::move(selection), this)),
       m_owner(std::move(owner))
 {
     setWindowTitle(QStringLiteral("印刷工種選択"));
@@ -38,6 +40,9 @@ CPrtKosyuSltDlg::CPrtKosyuSltDlg(PrintSelection selection, PrintSelectionModel::
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     m_cancel->hide();
+    // Enter anywhere in the window is OK; the menu button opens its menu only when pressed itself.
+    m_menuButton->setAutoDefault(false);
+    m_ok->setDefault(true);
     dialogs::setControlId(m_tree, IDC_TREE);
     dialogs::setControlId(m_menuButton, IDC_MENU_BUTTON);
     dialogs::setControlId(m_ok, 1);

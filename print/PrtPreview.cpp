@@ -113,6 +113,8 @@ void CPrtPreview::buildToolBar()
             m_toolBar->addSeparator();
             continue;
         }
+        if (b.id == ID_SHOW_SELECTION && !m_host.workTypes)
+            continue; // nothing to choose from
         QAction* action = m_toolBar->addAction(QString::fromUtf8(b.text));
         action->setData(b.id);
         // A button's access key (Alt with its underlined letter) works as a menu's would; the button
@@ -153,9 +155,20 @@ bool CPrtPreview::IsCommandEnabled(int id) const
         return m_zoom > 0;
     case ID_LOAD_ALL:
         return m_job->loadState() != PreviewJob::LoadState::Complete;
+    case ID_SHOW_SELECTION:
+        return m_host.workTypes;
     default:
         return true;
     }
+}
+
+std::vector<int> CPrtPreview::toolBarCommands() const
+{
+    std::vector<int> ids;
+    for (const QAction* action : m_toolBar->actions())
+        if (const int id = action->data().toInt())
+            ids.push_back(id);
+    return ids;
 }
 
 void CPrtPreview::updateCommands()

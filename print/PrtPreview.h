@@ -1,6 +1,7 @@
 // CPrtPreview: the print preview window: the composed pages of a preview job on white sheets with a
 // frame and a shadow, one or two at a time, three zoom steps, paging, "全て読込" (compose every page),
-// and a print button that closes the preview and prints from the window that opened it.
+// "表示工種選択" where the pages show work types, and a print button that closes the preview and
+// prints from the window that opened it.
 #pragma once
 
 #include "print/model/PageRenderer.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -49,6 +51,9 @@ public:
         framework::ProgressService* progress = nullptr; // "全て読込"
         std::function<void()> print;                    // after the preview closed: print from its origin
         std::function<void()> closed;                   // the preview is gone (the job has ended)
+        // The job's pages show work types, among which "表示工種選択" chooses; a cover's preview has
+        // none, and its toolbar leaves the button out.
+        bool workTypes = true;
     };
 
     CPrtPreview(std::unique_ptr<PreviewJob> job, const PageMetrics& metrics, Host host,
@@ -68,6 +73,8 @@ public:
     // Runs a command of the preview; false when it is disabled.
     bool RunCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // The commands of the toolbar's buttons, in their order.
+    std::vector<int> toolBarCommands() const;
     // Closes the preview (later, from the event loop); the job ends with it.
     void ClosePreview();
     // Forgets the host's calls (its owner goes first).

@@ -71,7 +71,9 @@ enum class Kind {
     Protected, // a PDF password (n = 0 open, 1 security)
     EndMarker, // -1 written after a column-width list; never read
 };
-enum class Saved { Always, Flagged, Never, ShowRibbon };
+// Shared: flagged, and saved only while the profile holds what this instance last read or wrote there:
+// another instance may have written it since (SystemSettings::ReadExportFolder).
+enum class Saved { Always, Flagged, Never, ShowRibbon, Shared };
 
 using Getter = Value (*)(CRef, int);
 using Setter = void (*)(Ref, int, const Value&);
@@ -260,7 +262,7 @@ std::vector<KeyEntry> buildKeyTable()
     t.add("StrDlgSet", K::Int, S::Flagged, QVX_FIELD(r.s.StrDlgSet));
     t.add("KoumokuName", K::Text, S::Flagged, QVX_FIELD(r.s.Est.KoumokuSetName));
     t.add("SelectCSVGpID", K::Int, S::Flagged, QVX_FIELD(r.s.Est.SelectCSVGpID));
-    t.add("CsvCnvFolder", K::Text, S::Flagged, QVX_FIELD(r.g.CsvCnvFolder));
+    t.add("CsvCnvFolder", K::Text, S::Shared, QVX_FIELD(r.g.CsvCnvFolder));
     t.add("CSVStrCnv", K::Int, S::Flagged, QVX_FIELD(r.s.Est.CSVStrCnv));
     t.add("AutoBackupCnt", K::Int, S::Flagged, QVX_FIELD(r.s.Option.AutoBackupCnt));
     t.add("BackupDayCnt", K::Int, S::Flagged, QVX_FIELD(r.s.Option.BackupDayCnt));
@@ -360,6 +362,7 @@ int SystemSettings::LoadSystemSettings(const platform::Profile& profile,
     // Made when a dialog first needs them (AppPaths::MakeFolderForDialog), not at every start.
     applyFolderRule(m_sys.DefaultPath, folderRoot, "見積書", false);
     applyFolderRule(m_sys.DefaultMatPath, folderRoot, "原本", false);
+    m_exportFolderInProfile = m_globals.CsvCnvFolder;
     applyFolderRule(m_globals.CsvCnvFolder, folderRoot, "見積書", false);
     m_sys.Est.CorpName = m_sys.DefCorpName;
     m_sys.FileBackup = 1;
@@ -401,11 +404,15 @@ bool SystemSettings::WriteSystemSettings(platform::Profile& profile)
     // What the record learns from a save (a password now stored protected) holds only once it is
     // committed.
     std::array<bool, 2> nowProtected{};
+    bool sharedWritten = false;
     const CRef rec{m_sys, m_globals};
     for (const KeyEntry& e : keyTable()) {
         const bool clearPassword =
             e.kind == Kind::Protected && m_storedInClear[static_cast<std::size_t>(e.n)];
-        const bool write = e.saved == Saved::Always || (e.saved == Saved::Flagged && m_changeFlag == 1);
+        const bool write = e.saved == Saved::Always || (e.saved == Saved::Flagged && m_changeFlag == 1) ||
+                           (e.saved == Saved::Shared && m_changeFlag == 1 &&
+                            profile.GetProfileString(sec, e.key) == m_exportFolderInProfile);
+        sharedWritten = sharedWritten || (write && e.saved == Saved::Shared);
         if (!write && !clearPassword)
             continue;
         switch (e.kind) {
@@ -441,6 +448,8 @@ bool SystemSettings::WriteSystemSettings(platform::Profile& profile)
     }
     if (!ok || !batch.commit())
         return false; // the batch rolls every write of this attempt back
+    if (sharedWritten)
+        m_exportFolderInProfile = m_globals.CsvCnvFolder;
     for (std::size_t slot = 0; slot < nowProtected.size(); ++slot) {
         if (!nowProtected[slot])
             continue;
@@ -464,6 +473,26 @@ void SystemSettings::ApplySettings(const SysSetData& edited)
     m_changeFlag = 1;
 }
 
+const std::string& SystemSettings::ReadExportFolder(const platform::Profile& profile)
+{
+    const std::string stored = profile.GetProfileString(kSystemDataSection, "CsvCnvFolder");
+    if (!stored.empty() && stored != m_exportFolderInProfile) {
+        m_globals.CsvCnvFolder = stored;
+        m_exportFolderInProfile = stored;
+    }
+    return m_globals.CsvCnvFolder;
+}
+
+void SystemSettings::StoreExportFolder(platform::Profile& profile, const std::string& folder)
+{
+    m_globals.CsvCnvFolder = folder;
+    // Should the profile refuse, the exit save tries again.
+    if (profile.WriteProfileString(kSystemDataSection, "CsvCnvFolder", folder))
+        m_exportFolderInProfile = folder;
+    else
+        m_changeFlag = 1;
+}
+
 void SystemSettings::Modify(const std::function<void(SysSetData&, ProgramWideSettings&)>& edit)
 {
     const SysSetData sysBefore = m_sys;
@@ -472,7 +501,8 @@ void SystemSettings::Modify(const std::function<void(SysSetData&, ProgramWideSet
     const CRef before{sysBefore, globalsBefore};
     const CRef after{m_sys, m_globals};
     for (const KeyEntry& e : keyTable()) {
-        if (e.saved == Saved::Flagged && e.get(before, e.n) != e.get(after, e.n)) {
+        if ((e.saved == Saved::Flagged || e.saved == Saved::Shared) &&
+            e.get(before, e.n) != e.get(after, e.n)) {
             m_changeFlag = 1;
             return;
         }

@@ -70,6 +70,16 @@ public:
     // Stores show in Est.ShowRibbon and writes "SHOWRIBON" at once.
     void SetShowRibbon(platform::Profile& profile, int show);
 
+    // The folder the CSV and PDF file dialogs open in ("CsvCnvFolder"), shared by every instance of the
+    // program (one per estimate) while they run. ReadExportFolder takes the profile's value into the
+    // record when it is not empty and differs from what this instance last read or wrote there (another
+    // instance wrote it since), and returns the record's. StoreExportFolder takes folder into the record
+    // and writes it at once. The exit save writes the record's value (with the flag raised) only while
+    // the profile still holds what this instance last read or wrote there: it never puts an older
+    // folder back over one another instance stored since.
+    const std::string& ReadExportFolder(const platform::Profile& profile);
+    void StoreExportFolder(platform::Profile& profile, const std::string& folder);
+
     // The settings sheet's confirmation: takes the edited record and raises the flag.
     void ApplySettings(const SysSetData& edited);
     // Any other change: edit the record and the program-wide values in place. The flag is raised
@@ -91,6 +101,8 @@ private:
     // whether the stored value was in clear.
     std::array<std::string, 2> m_unreadableStored;
     std::array<bool, 2> m_storedInClear{};
+    // "CsvCnvFolder" as this instance last read it from the profile or wrote it there ("" for none).
+    std::string m_exportFolderInProfile;
 };
 
 } // namespace settings

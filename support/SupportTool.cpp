@@ -5,6 +5,7 @@
 #include "platform/text/Format.h"
 #include "support/model/InstallFolders.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QTranslator>
 
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 SupportTool::SupportTool(const QStringList& arguments)
     : m_texts(framework::InstallQtTranslations()), m_prompter({}, CQvxm5SptDlg::kCaption)
 {
+    // The name the window manager shows after every title but the window's own.
+    QApplication::setApplicationDisplayName(QString::fromUtf8(CQvxm5SptDlg::kCaption));
     std::vector<fs::path> discFolders;
     for (const QString& argument : arguments) {
         std::error_code ec;

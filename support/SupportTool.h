@@ -1,8 +1,10 @@
-// The support tool as its program runs it: Qt's own texts in Japanese, the window over the system's
-// discs, files and font tools, and the folders named on the command line standing for the disc.
+// The support tool as its program runs it: its name after its windows' titles (each window as wide as
+// its title needs), Qt's own texts in Japanese, the window over the system's discs, files and font
+// tools, and the folders named on the command line standing for the disc.
 #pragma once
 
 #include "framework/QtPrompter.h"
+#include "framework/WholeDialogTitles.h"
 #include "support/Qvxm5SptDlg.h"
 #include "support/model/EudcInstall.h"
 #include "support/model/SystemVolumes.h"
@@ -32,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<QTranslator> m_texts;
+    framework::WholeDialogTitles m_wholeTitles; // the windows' titles whole after " — Quovex サポート"
     framework::QtPrompter m_prompter;
     SystemVolumes m_volumes;
     LocalFiles m_files;

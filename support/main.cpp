@@ -1,7 +1,6 @@
 // Qvxm5Spt: the support tool. Arguments: folders that stand for the disc (a copy of it, an unpacked
 // image, a USB stick or a network share).
 #include "res/icons/Icons.h"
-#include "support/Qvxm5SptDlg.h"
 #include "support/SupportTool.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qvxm5Spt"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(support::CQvxm5SptDlg::kCaption));
     QApplication::setWindowIcon(icons::icon(icons::kSupport));
     support::SupportTool tool(QApplication::arguments().mid(1));
     return tool.exec();

@@ -32,6 +32,13 @@ std::string Quoted(const QString& text)
     return "\"" + text.toStdString() + "\"";
 }
 
+// A window as a fault names it: its class and title.
+std::string WindowName(const QWidget* window)
+{
+    return window ? std::string(window->metaObject()->className()) + " " + Quoted(window->windowTitle())
+                  : std::string("none");
+}
+
 // Each fault (what is wrong) and where it was seen first.
 using Faults = std::map<std::string, std::string>;
 
@@ -49,11 +56,15 @@ std::string PressKey(QWidget& window, const Holder& holder, QChar key)
     QWidget* w = holder.widget;
     if (!w->isVisible() || !w->isEnabled())
         return {}; // an earlier key hid or disabled it: nothing to press
-    if (!QApplication::activeWindow() || QApplication::activeWindow() != &window) {
+    if (QApplication::activeWindow() != &window) {
         window.raise();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return "the window could not be made active to press the key";
+        // The window itself: QWindow::isActive (qWaitForWindowActive) counts any window of its
+        // family, a window it keeps beside itself or the window that opened it.
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+            return "the window could not be made active to press the key (the active window is " +
+                   WindowName(QApplication::activeWindow()) + ", the modal one " +
+                   WindowName(QApplication::activeModalWidget()) + ")";
     }
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != &window)

@@ -101,7 +101,8 @@ inline void TypeInMenus(const std::function<void()>& open, const std::vector<Qt:
     EXPECT_TRUE(left.empty()) << "a letter left the menu open:" << left;
 }
 
-// Alt+first in window, then the letters, as a user types Alt+F, U, O.
+// Alt+first in window (a window, or the field that has the keyboard), then the letters, as a user types
+// Alt+F, U, O.
 inline void TypeMenuKeys(QWidget& window, Qt::Key first, const std::vector<Qt::Key>& letters)
 {
     TypeInMenus([&] { QTest::keyClick(&window, first, Qt::AltModifier); }, letters);

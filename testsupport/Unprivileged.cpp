@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -195,6 +196,90 @@ std::string WithPlacedSuppressions(const std::string& options)
     return result;
 }
 
+// The steps of the child before the test program runs, each ending the child with its own status
+// when it fails.
+enum class ChildStep : int { Groups = 120, Group, User, Dropped, Folder, Exec };
+
+// What the child writes into its report pipe when a step failed.
+struct StepFailure
+{
+    ChildStep step;
+    int error;
+};
+
+// In the child: the failed step and its errno into the report pipe, then the step's own exit status.
+// System calls only, as between fork and exec.
+[[noreturn]] void ReportAndExit(int fd, ChildStep step)
+{
+    const StepFailure failure{step, errno};
+    [[maybe_unused]] const ssize_t written = ::write(fd, &failure, sizeof failure);
+    ::_exit(static_cast<int>(step));
+}
+
+// The permission bits of st that hold for the user pw (owner, group or others).
+mode_t BitsFor(const struct stat& st, const passwd& pw)
+{
+    if (st.st_uid == pw.pw_uid)
+        return (st.st_mode >> 6) & 07;
+    if (st.st_gid == pw.pw_gid)
+        return (st.st_mode >> 3) & 07;
+    return st.st_mode & 07;
+}
+
+// The first folder on the way to path (path itself included when it is a folder) that the user pw may
+// not pass through, with its mode and owner; empty when none is closed.
+std::string ClosedOnTheWay(const std::filesystem::path& path, const passwd& pw)
+{
+    std::vector<std::filesystem::path> way;
+    for (std::filesystem::path up = path.lexically_normal(); !up.empty(); up = up.parent_path()) {
+        way.push_back(up);
+        if (up == up.root_path())
+            break;
+    }
+    for (auto it = way.rbegin(); it != way.rend(); ++it) {
+        struct stat st
+        {
+        };
+        if (::stat(it->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (BitsFor(st, pw) & 01) != 0)
+            continue;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        const passwd* owner = ::getpwuid(st.st_uid);
+        return it->string() + " (mode " + mode + ", owner " +
+               (owner ? std::string(owner->pw_name) : std::to_string(st.st_uid)) + ")";
+    }
+    return {};
+}
+
+// What a failed step of the child means, in words: the step, the folder or program concerned, and
+// where the way to it is closed to the user.
+std::string StepFailureText(const StepFailure& failure, const passwd& pw, const std::filesystem::path& folder,
+                            const std::filesystem::path& program)
+{
+    const std::string user = std::string("the user ") + pw.pw_name;
+    const std::string why =
+        failure.error != 0 ? std::string(": ") + std::strerror(failure.error) : std::string();
+    const auto closed = [&](const std::filesystem::path& path) {
+        const std::string where = ClosedOnTheWay(path, pw);
+        return where.empty() ? std::string() : "; the folder " + where + " does not let " + user + " through";
+    };
+    switch (failure.step) {
+    case ChildStep::Groups:
+        return "could not drop to " + user + ": setgroups failed" + why;
+    case ChildStep::Group:
+        return "could not drop to " + user + ": setgid(" + std::to_string(pw.pw_gid) + ") failed" + why;
+    case ChildStep::User:
+        return "could not drop to " + user + ": setuid(" + std::to_string(pw.pw_uid) + ") failed" + why;
+    case ChildStep::Dropped:
+        return "could not drop to " + user + ": the process kept root's rights";
+    case ChildStep::Folder:
+        return user + " cannot enter the folder " + folder.string() + why + closed(folder);
+    case ChildStep::Exec:
+        return user + " cannot run " + program.string() + why + closed(program.parent_path());
+    }
+    return "the child failed at an unknown step";
+}
+
 } // namespace
 
 std::filesystem::path BuildProgramFolder()
@@ -323,30 +408,58 @@ void UnprivilegedRun::runChild()
     const std::string folderText = m_folder.string();
     const char* folder = folderText.c_str();
 
+    // A step of the child that fails before the test program runs writes which one and its errno into
+    // this pipe and ends with the step's own status; a successful exec closes the pipe unwritten.
+    int report[2] = {-1, -1};
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+        return;
+    }
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+        ::close(report[0]);
+        ::close(report[1]);
         return;
     }
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() != uid ||
-            ::setuid(0) == 0)
-            ::_exit(125);
+        ::close(report[0]);
+        const auto fail = [fd = report[1]](ChildStep step) { ReportAndExit(fd, step); };
+        if (::setgroups(0, nullptr) != 0)
+            fail(ChildStep::Groups);
+        if (::setgid(gid) != 0)
+            fail(ChildStep::Group);
+        if (::setuid(uid) != 0)
+            fail(ChildStep::User);
+        if (::geteuid() != uid || ::setuid(0) == 0) {
+            errno = 0;
+            fail(ChildStep::Dropped);
+        }
         // The parent's working folder may be closed to the user (root's home).
         if (::chdir(folder) != 0)
-            ::_exit(125);
+            fail(ChildStep::Folder);
         ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        fail(ChildStep::Exec);
     }
+    ::close(report[1]);
+    StepFailure failure{};
+    std::size_t got = 0;
+    while (got < sizeof failure) {
+        const ssize_t n = ::read(report[0], reinterpret_cast<char*>(&failure) + got, sizeof failure - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(report[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     const bool started = std::filesystem::exists(m_folder / kStartedMark, ec);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) {
-        ADD_FAILURE() << "could not drop to the user " << kUser << " to run " << test;
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        ADD_FAILURE() << "the user " << kUser << " cannot run " << program;
+    if (got == sizeof failure) {
+        ADD_FAILURE() << StepFailureText(failure, *pw, m_folder, program) << " (to run " << test << ")";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         ADD_FAILURE() << test << " failed as the user " << kUser << " ("
                       << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))

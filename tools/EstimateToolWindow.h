@@ -63,6 +63,9 @@ public:
     // below), and its columns built again (the line-number column follows the automatic line marks).
     virtual int nodeLevel() const { return 0; }
     virtual void rebuildColumns() {}
+    // A detail view: what the user typed into its cell and has not yet stored is stored, before a
+    // command works on the lines (a rate or rounding run, a recalculation), so that it works on it.
+    virtual void storePendingEdit() {}
     // After a committed run or a recalculation the window shows the file again.
     virtual void afterChange() = 0;
 };

@@ -7,6 +7,7 @@
 #include "widgets/edit/EditCtrl.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +23,10 @@ CLineCalcDlg::CLineCalcDlg(framework::Prompter& prompter, const settings::EstSet
     setObjectName(QStringLiteral("LineCalcDlg"));
     m_formula = new CEditCtrl(this);
     m_formula->setObjectName(QStringLiteral("formula"));
+    // Says why an expression was refused; empty until then, emptied again as the user corrects it.
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("message"));
+    connect(m_formula, &QLineEdit::textChanged, m_message, &QLabel::clear);
     auto* ok = new QPushButton(QStringLiteral("答えを書込む"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
@@ -33,6 +38,7 @@ CLineCalcDlg::CLineCalcDlg(framework::Prompter& prompter, const settings::EstSet
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_formula);
+    layout->addWidget(m_message);
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -70,6 +76,10 @@ void CLineCalcDlg::OnOK()
     switch (FormulaAnswer(m_expression, m_columnKind, m_settings, &answer)) {
     case FormulaOutcome::Invalid:
         return; // the user corrects the expression
+    case FormulaOutcome::ZeroDivisor:
+        m_message->setText(QString::fromUtf8(kZeroDivisorText));
+        m_formula->setFocus();
+        return;
     case FormulaOutcome::Overflow: {
         const auto column = m_columnKind == 5   ? estdata::Column::Quantity
                             : m_columnKind == 7 ? estdata::Column::UnitPrice

@@ -9,6 +9,7 @@
 #include <string>
 
 class CEditCtrl;
+class QLabel;
 class QLineEdit;
 namespace settings {
 struct EstSetData;
@@ -29,8 +30,12 @@ public:
     CLineCalcDlg(framework::Prompter& prompter, const settings::EstSetData& settings, QLineEdit* target,
                  int columnKind, const std::string& expression, bool showTips, QWidget* parent = nullptr);
 
+    // Shown under the formula when 答えを書込む refuses an expression that divides by 0.
+    static constexpr const char* kZeroDivisorText = "0で割ることはできません。式を直してください。";
+
     bool OnInitDialog() override;
-    // 答えを書込む: an invalid expression or an answer too long for the column leaves the dialog open.
+    // 答えを書込む: an invalid expression or an answer too long for the column leaves the dialog open;
+    // a division by 0 also says so under the formula.
     void OnOK();
     const std::string& expression() const { return m_expression; }
 
@@ -42,6 +47,7 @@ private:
     std::string m_expression;
     bool m_showTips;
     CEditCtrl* m_formula = nullptr;
+    QLabel* m_message = nullptr;
 };
 
 } // namespace tools

@@ -129,6 +129,7 @@ int ToolCommands::OpenRateDialog(RateKind kind)
 {
     if (!canRun())
         return 0;
+    m_window.storePendingEdit();
     services::WindowServices& services = m_window.windowServices();
     KakeCalcTarget target;
     m_window.caretWorkType(&target.title);
@@ -255,6 +256,9 @@ int ToolCommands::OpenSimulation(SimulationMode mode)
 {
     if (!canRun())
         return 0;
+    // The unit-price simulation leaves the cell as it is: what was typed there stays typed.
+    if (mode == SimulationMode::Profit)
+        m_window.storePendingEdit();
     services::WindowServices& services = m_window.windowServices();
     ServiceProgress progress(services.progress);
     KakeSimTarget target;
@@ -326,6 +330,7 @@ bool ToolCommands::ApplyRateCalc(RateKind kind, const KakeCalcParam& param, bool
 
 bool ToolCommands::RecalcTree()
 {
+    m_window.storePendingEdit();
     m_window.refreshSettings();
     CEstLineEngine* engine = m_window.engine();
     if (!engine || m_window.readOnly())

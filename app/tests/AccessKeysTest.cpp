@@ -1,7 +1,8 @@
 // Every dialog of the program, page by page, as its user meets it: a label that names an access key
 // ("(&A)") passes it to the control it names instead of showing the "&", and no two controls shown
-// together share a key. The program runs on an estimate; the dialogs come from its own commands where
-// a command opens them, else they are made as the window that opens them makes them.
+// together share a key; the dialog is as wide as a window manager's title bar needs for its title. The
+// program runs on an estimate; the dialogs come from its own commands where a command opens them, else they
+// are made as the window that opens them makes them.
 #include "testsupport/AccessKeys.h"
 
 #include "app/CommandIds.h"
@@ -51,6 +52,7 @@
 #include "settings/StartupPassword.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TitleBars.h"
 #include "testsupport/Waiting.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/KakeCalcDlg.h"
@@ -100,16 +102,22 @@ public:
     void check(QWidget& window)
     {
         ++m_checked;
-        for (std::string& fault : testsupport::AccessKeyFaults(window))
-            m_faults.push_back(std::move(fault));
+        checkOne(window);
         // The windows it keeps beside itself (the print dialog's selection window).
         for (QDialog* own : window.findChildren<QDialog*>())
             if (own->isWindow())
-                for (std::string& fault : testsupport::AccessKeyFaults(*own))
-                    m_faults.push_back(std::move(fault));
+                checkOne(*own);
     }
 
 private:
+    void checkOne(QWidget& window)
+    {
+        for (std::string& fault : testsupport::AccessKeyFaults(window))
+            m_faults.push_back(std::move(fault));
+        if (std::string cut = testsupport::CutTitleFault(window); !cut.empty() && window.isVisible())
+            m_faults.push_back(std::move(cut));
+    }
+
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();

@@ -9,6 +9,7 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
+#include "widgets/DialogControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -99,6 +102,31 @@ inline void RunFrameCommand(app::CMainFrame* frame, int id)
     ASSERT_TRUE(action->isEnabled()) << id;
     action->trigger();
     ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
+}
+
+// Clicks the dialog's control (a push button of that control number) once the dialog runs its own
+// loop: after the step of the dialog in hand, so that what the click opens runs its loop outside it.
+inline void ClickLater(QWidget* dialog, int id)
+{
+    auto* button = dialogs::findControl<QPushButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+}
+
+// Chooses the entry of command `id` in the main window's File menu as the user does: the menu opened,
+// the entry highlighted and Enter (it must be there and enabled). What the entry opens with a loop of
+// its own runs inside the key.
+inline void ChooseInFileMenu(app::CMainFrame* frame, int id)
+{
+    QMenu* menu = frame->fileMenu();
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
+    QAction* entry = frame->actions().action(id);
+    ASSERT_TRUE(menu->actions().contains(entry)) << id;
+    ASSERT_TRUE(entry->isEnabled()) << id;
+    menu->setActiveAction(entry);
+    QTest::keyClick(menu, Qt::Key_Return);
 }
 
 // Ends an application a window test started: its main window closes without the exit question, and the

@@ -47,14 +47,6 @@ namespace covere2e {
 
 using testsupport::PdfText;
 
-// Clicks the dialog's control once the dialog runs its own loop.
-inline void ClickLater(QWidget* dialog, int id)
-{
-    auto* button = dialogs::findControl<QPushButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "control " << id;
-    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-}
-
 // The line of the master dialog's list with that text chosen.
 inline void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
 {

@@ -1,10 +1,10 @@
 // A cover window's own commands end to end, through the entries a user has: the cover's print and
 // preview from the File menu, Ctrl+P and the window's toolbar (the cover's print dialog, one page on
-// paper, its preview); the designer's master preview and print; 工種階層 bringing up the estimate's
-// tree on the cover's node; a value typed on the page kept by the save; the print dialog's discount
-// and tax choices reaching the band at once; the developer's commands offered with "-EDIT" only; the
-// band following every kind of undo as the cover prints it; the window of an undone new cover closing
-// with it.
+// paper, its preview, which offers no work-type choice); the designer's master preview and print; 工種階層
+// bringing up the estimate's tree on the cover's node; a value typed on the page kept by the save; the print
+// dialog's discount and tax choices reaching the band at once; the developer's commands offered with "-EDIT"
+// only; the band following every kind of undo as the cover prints it; the window of an undone new cover
+// closing with it.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -19,6 +19,8 @@
 #include "cover/HyosiPrintDlg.h"
 #include "cover/HyosiSelectDlg.h"
 #include "cover/HyosiView.h"
+#include "data/EstUndoBuf.h"
+#include "data/UndoDataSet.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
@@ -42,6 +44,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/PdfFiles.h"
+#include "testsupport/TitleBars.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -65,6 +68,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -93,16 +97,14 @@ protected:
     }
 
     // Picks the entry of the File menu as the user does (it must be there and enabled).
-    void chooseInFileMenu(int id)
+    void chooseInFileMenu(int id) { ChooseInFileMenu(m_app->GetMainFrame(), id); }
+
+    // Whether the preview's toolbar holds 表示工種選択.
+    static bool offersWorkTypeChoice(const print::CPrtPreview& preview)
     {
-        QMenu* menu = m_app->GetMainFrame()->fileMenu();
-        menu->popup(QPoint(0, 0));
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
-        QAction* entry = m_app->GetMainFrame()->actions().action(id);
-        ASSERT_TRUE(menu->actions().contains(entry)) << id;
-        ASSERT_TRUE(entry->isEnabled()) << id;
-        menu->setActiveAction(entry);
-        QTest::keyClick(menu, Qt::Key_Return);
+        const std::vector<int> buttons = preview.toolBarCommands();
+        return std::find(buttons.begin(), buttons.end(), print::CPrtPreview::ID_SHOW_SELECTION) !=
+               buttons.end();
     }
 
     static QWidget* toolButton(cover::CHyosiFrame* frame, int id)
@@ -133,6 +135,42 @@ protected:
             if (item.m_Type == cover::kItemText && item.m_LinkItemNo == link)
                 return item.m_Str;
         return "<none>";
+    }
+
+    // The tree pane's 元に戻す clicked on its toolbar, once it is enabled.
+    void clickPaneUndo()
+    {
+        app::CTreeViewPane& pane = m_app->GetMainFrame()->treePane();
+        QAction* undo = pane.actions().action(app::ID_UNDO_ALL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 5000));
+        QWidget* button = pane.toolBar()->widgetForAction(undo);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The window of a new cover of that name, in front, its 宛先 being typed: text is in its editor, not
+    // stored yet.
+    cover::CHyosiFrame* newCoverTypedInto(const QString& name, const QString& text)
+    {
+        cover::CHyosiFrame* frame = makeCover(name);
+        cover::CHyosiInpView* view = frame ? frame->inputView() : nullptr;
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        bringForward(frame);
+        EXPECT_EQ(view->currentRow(), 1); // 宛先
+        testsupport::CommitInto(view->editor(), text);
+        return frame;
+    }
+
+    // The covers of a file as "<covers>:<rows of covers it does not have>".
+    static std::string coverRows(const std::string& path)
+    {
+        const auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
+        return db
+            ->queryValue("SELECT COUNT(*) || ':' || (SELECT COUNT(*) FROM HyosiData d WHERE NOT EXISTS "
+                         "(SELECT 1 FROM HyosiTable t WHERE t.TableID = d.TableID)) FROM HyosiTable")
+            ->toText();
     }
 
     static std::optional<std::string> storedValue(const std::string& file, const std::string& cover,
@@ -204,6 +242,9 @@ TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAnd
     print::CPrtPreview* preview = tree()->printCommands().preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);
+    // A cover has no work types to choose among: its preview offers no 表示工種選択.
+    EXPECT_FALSE(offersWorkTypeChoice(*preview));
+    EXPECT_FALSE(preview->RunCommand(print::CPrtPreview::ID_SHOW_SELECTION));
     preview->RunCommand(print::CPrtPreview::ID_PREVIEW_CLOSE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tree()->printCommands().preview(); }, 5000));
 
@@ -232,6 +273,37 @@ TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAnd
     EXPECT_EQ(std::find(after.begin(), after.end(), app::ID_EST_FILE_PRINT_K), after.end());
     EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     EXPECT_TRUE(actions.action(app::ID_EST_FILE_PRINT_K)->shortcut().isEmpty());
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// The cover's print dialog, opened from the File menu for the print and for the preview, is as wide as
+// a window manager's title bar needs for its title, the estimate's code and name in it
+// ("表紙印刷ﾌﾟﾚﾋﾞｭｰ設定 [K-2024-118]:本社改修工事…"): the title reads whole.
+TEST_F(CoverCommandsEndToEnd, TheCoversPrintDialogShowsItsTitleWhole)
+{
+    const std::string file = estimate();
+    platform::db::Database::open(file)->execute(
+        "UPDATE EstData SET Code = 'K-2024-118', Name = '本社改修工事（第二期 東棟・西棟 外構含む）'");
+    start({file});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    for (const int id : {app::ID_EST_FILE_PRINT_K, app::ID_EST_FILE_PRINT_PREVIEW_K}) {
+        SCOPED_TRACE(id);
+        std::string title;
+        std::string cut = "no dialog";
+        m_dialogs.then<cover::CHyosiPrintDlg>([&](cover::CHyosiPrintDlg* dlg) {
+            title = dlg->windowTitle().toStdString();
+            cut = testsupport::CutTitleFault(*dlg);
+            ClickLater(dlg, cover::CHyosiPrintDlg::IDC_CANCEL);
+        });
+        bringForward(frame);
+        chooseInFileMenu(id);
+        waitForDialogs();
+        EXPECT_NE(title.find("[K-2024-118]:本社改修工事（第二期 東棟・西棟 外構含む）"), std::string::npos)
+            << title;
+        EXPECT_EQ(cut, "");
+    }
     m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
 }
 
@@ -277,6 +349,7 @@ TEST_F(CoverCommandsEndToEnd, TheDesignerPreviewsAndPrintsAMasterFromItsWindow)
     print::CPrtPreview* preview = view->designPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);
+    EXPECT_FALSE(offersWorkTypeChoice(*preview));
     EXPECT_FALSE(preview->RenderPage(1, 50).isNull());
     // The preview window stands whole on the screen of the window it previews for.
     ASSERT_NE(preview->screen(), nullptr);
@@ -589,6 +662,116 @@ TEST_F(CoverCommandsEndToEnd, TheToolbarFollowsTheCommandRouteAtEveryActivation)
     m_prompter.answer(framework::IDNO);
 }
 
+// The undo of a new cover closes its window before it puts the file back; a value still being typed in
+// the window's editor then (no question came first to store it: the undo store's own step, as the undo
+// runs it) is not written as the window goes, so it never becomes a row of the cover that is leaving.
+// The undo then leaves neither the cover nor a row of it.
+TEST_F(CoverCommandsEndToEnd, AnUndoClosingACoverWindowWritesNothingTypedThere)
+{
+    const std::string file = estimate();
+    start({file});
+    ASSERT_TRUE(tree());
+    const std::string work = tree()->estDoc()->workPath();
+    QPointer<cover::CHyosiFrame> frame =
+        newCoverTypedInto(QStringLiteral("本社表紙"), QStringLiteral("Yamada"));
+    ASSERT_TRUE(frame);
+    ASSERT_NE(storedValue(work, "本社表紙", "宛先"), "Yamada") << "still in the editor";
+
+    // The undo's first part: the windows whose cover the step lacks close.
+    CEstUndoBuf* undo = m_app->windowServices().editBuffers.undoBuf();
+    ASSERT_NE(undo, nullptr);
+    int kind = 0;
+    int step = 0;
+    ASSERT_EQ(undo->GetLastUndoStep(work, "_ALL", &kind, &step), 1);
+    ASSERT_EQ(std::string(estdata::UndoKindName(kind)), "表紙新規作成");
+    undo->CloseWindowsMissingFromStep(work, kind, step);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000)) << "the window stayed";
+    EXPECT_NE(storedValue(work, "本社表紙", "宛先"), "Yamada") << "written as the window closed";
+
+    // The rest of it, from the tree pane's 元に戻す: no cover, no row of one.
+    clickPaneUndo();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    EXPECT_TRUE(tree()->model().FindSpecialRoot(1)->children.empty());
+    EXPECT_EQ(coverRows(work), "0:0");
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// A window left showing a cover the file no longer has (its rows taken from the file behind it) writes
+// no row of it back as it closes with its close box, though a value is still being typed in its editor.
+TEST_F(CoverCommandsEndToEnd, AWindowOfACoverTheFileNoLongerHasWritesNoRowOfItAsItCloses)
+{
+    const std::string file = estimate();
+    start({file});
+    ASSERT_TRUE(tree());
+    const std::string work = tree()->estDoc()->workPath();
+    cover::CHyosiFrame* frame = newCoverTypedInto(QStringLiteral("本社表紙"), QStringLiteral("Yamada"));
+    ASSERT_TRUE(frame);
+    platform::db::Database::open(work)->execute("DELETE FROM HyosiData");
+    platform::db::Database::open(work)->execute("DELETE FROM HyosiTable");
+    ASSERT_EQ(coverRows(work), "0:0");
+    closeWindow(frame);
+    EXPECT_EQ(coverRows(work), "0:0");
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// An undo that keeps a cover's window while it puts the cover's rows back as they were (the tree's 元に戻す
+// of a second cover, made after a value was typed into the first, the first's window open again and the
+// value typed over, that typing taken back too): the kept window shows the value the file holds again,
+// and closing it leaves that value in the file.
+TEST_F(CoverCommandsEndToEnd, ACoverWindowAnUndoKeepsShowsTheValuesItPutBack)
+{
+    const std::string file = estimate();
+    start({file});
+    ASSERT_TRUE(tree());
+    const std::string work = tree()->estDoc()->workPath();
+    // 宛先 of the cover's window typed and left with Enter: the row holds it.
+    const auto type = [&](cover::CHyosiFrame* frame, const QString& text) {
+        bringForward(frame);
+        cover::CHyosiInpView* view = frame->inputView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->currentRow(), 1); // 宛先
+        view->editor()->selectAll();
+        testsupport::CommitInto(view->editor(), text);
+        QTest::keyClick(view->editor(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    };
+    cover::CHyosiFrame* first = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_TRUE(first);
+    type(first, QStringLiteral("山田建設"));
+    ASSERT_EQ(storedValue(work, "本社表紙", "宛先"), "山田建設");
+
+    // A second cover (its window takes the first's place), closed; the first opened again from the
+    // tree and its 宛先 typed over.
+    m_prompter.answer(framework::IDNO); // the first cover stays the one printed by default
+    cover::CHyosiFrame* second = makeCover(QStringLiteral("支店表紙"));
+    ASSERT_TRUE(second);
+    closeWindow(second);
+    enterOnCoverNode("本社表紙");
+    QPointer<cover::CHyosiFrame> kept = coverWindow("本社表紙");
+    ASSERT_TRUE(kept);
+    type(kept, QStringLiteral("鈴木工務店"));
+    ASSERT_EQ(storedValue(work, "本社表紙", "宛先"), "鈴木工務店");
+
+    // The tree's 元に戻す of 表紙新規作成, the typing after it taken back too.
+    m_prompter.answer(framework::IDYES);
+    clickPaneUndo();
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    ASSERT_TRUE(kept) << "the first cover's window went";
+    EXPECT_EQ(CoverWindow(m_app->windowMap(), "支店表紙"), nullptr);
+    EXPECT_EQ(storedValue(work, "本社表紙", "宛先"), "山田建設");
+    cover::CHyosiInpView* view = kept->inputView();
+    ASSERT_NE(view, nullptr);
+    const auto shown = [&] {
+        return view->grid()->item(0, 1) ? view->grid()->item(0, 1)->text() : QString();
+    };
+    testsupport::WaitUntil([&] { return shown() == QStringLiteral("山田建設"); });
+    EXPECT_EQ(shown(), QStringLiteral("山田建設"));
+
+    closeWindow(kept);
+    EXPECT_EQ(storedValue(work, "本社表紙", "宛先"), "山田建設");
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
 } // namespace
 
 // Ctrl+C and Ctrl+V in the tree copy and paste covers as the tree's right-click menu does, and so does
@@ -799,13 +982,7 @@ TEST_F(CoverCommandsEndToEnd, TheBandFollowsEveryKindOfUndo)
              tree()->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(list)));
              rateRun();
          },
-         [&] {
-             QAction* undo = main.treePane().actions().action(app::ID_UNDO_ALL);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 5000));
-             QWidget* button = main.treePane().toolBar()->widgetForAction(undo);
-             ASSERT_TRUE(button);
-             QTest::mouseClick(button, Qt::LeftButton);
-         }},
+         [&] { clickPaneUndo(); }},
         {"編集 > [行]元に戻す after 行貼り付け in 仮設工事's list", pasteALine, lineUndo},
         {"編集 > [行]元に戻す after 単価掛率計算 in 仮設工事's list",
          [&] {
@@ -847,14 +1024,7 @@ TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt
     ASSERT_TRUE(tree());
     app::CMainFrame& main = *m_app->GetMainFrame();
     const std::string work = tree()->estDoc()->workPath();
-    // The covers of the file, and the rows of covers it does not have.
-    const auto covers = [&](const std::string& path) {
-        const auto db = platform::db::Database::open(path, platform::db::OpenMode::ReadOnly);
-        return db
-            ->queryValue("SELECT COUNT(*) || ':' || (SELECT COUNT(*) FROM HyosiData d WHERE NOT EXISTS "
-                         "(SELECT 1 FROM HyosiTable t WHERE t.TableID = d.TableID)) FROM HyosiTable")
-            ->toText();
-    };
+    const auto covers = &CoverCommandsEndToEnd::coverRows;
     struct Road
     {
         const char* name;
@@ -870,14 +1040,7 @@ TEST_F(CoverCommandsEndToEnd, AnUndoneNewCoverClosesItsWindowAndLeavesNoRowsOfIt
              EXPECT_EQ(undo->text(), QStringLiteral("[行]元に戻す→[表紙新規作成](&U)\tCtrl+Z"));
              undo->trigger();
          }},
-        {"the tree's 元に戻す",
-         [&](cover::CHyosiFrame*) {
-             QAction* undo = main.treePane().actions().action(app::ID_UNDO_ALL);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 5000));
-             QWidget* button = main.treePane().toolBar()->widgetForAction(undo);
-             ASSERT_TRUE(button);
-             QTest::mouseClick(button, Qt::LeftButton);
-         }},
+        {"the tree's 元に戻す", [&](cover::CHyosiFrame*) { clickPaneUndo(); }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);

@@ -43,10 +43,13 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,6 +225,83 @@ TEST_F(CoverWindowEndToEnd, TheBandsCaptionsStayClearOfItsFiguresAtTheWindowsNar
         }
         for (const QWidget* figure : figures) {
             EXPECT_TRUE(band->rect().contains(figure->geometry())) << "a figure past the band's edge";
+            if (const auto* edit = qobject_cast<const QLineEdit*>(figure)) {
+                EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
+                    << edit->text().toStdString() << " cut";
+            }
+        }
+        closeWindow(frame);
+    }
+    m_prompter.answer(framework::IDNO); // the changed estimate is not saved
+}
+
+// In the main window's area, tabbed as it is by default, a cover window keeps the width its band needs:
+// in a main window narrower than that (700 and 600 pixels, 850 in a larger font), the area scrolls
+// instead of cutting the band, so each figure of the band comes whole into view with the area's scroll
+// bar (its right arrow clicked); and the cover opened again from the tree shows its list form's grid at
+// its left edge, the captions of its rows in view.
+TEST_F(CoverWindowEndToEnd, ANarrowMainWindowScrollsToTheCoversFiguresInsteadOfCuttingThem)
+{
+    const std::string file = m_dir.file("本社 新築.QV1").string();
+    testsupport::BuildEstimate(file, "W 躯体工事\n  L 鉄骨 q=1 p=1604152.5\n");
+    platform::db::Database::open(file)->execute("UPDATE EstData SET Set_Tax = 10, Set_Tax_marume = 1");
+    app::CMainFrame& main = start({file});
+    ASSERT_TRUE(tree());
+    QMdiArea* area = main.workspace().area();
+    const struct
+    {
+        int fontHeight;
+        int width;
+    } cases[] = {{-12, 700}, {-12, 600}, {-18, 850}};
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fontHeight << " at " << c.width);
+        m_app->settings().Modify([&](settings::SysSetData& s, settings::ProgramWideSettings&) {
+            s.AppFont.height = c.fontHeight;
+        });
+        m_app->OnSettingsChanged();
+        main.resize(c.width, 800);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.width() <= c.width + 1; }, 5000));
+        const std::string name = "表紙" + std::to_string(++made);
+        if (made > 1)
+            m_prompter.answer(framework::IDNO); // the first cover stays the one printed by default
+        cover::CHyosiFrame* frame = makeCover(QString::fromStdString(name));
+        ASSERT_TRUE(frame);
+        // Opened again from the tree (Enter on its node): the window shows, then its list form.
+        closeWindow(frame);
+        enterOnCoverNode(name);
+        frame = coverWindow(name);
+        ASSERT_TRUE(frame);
+        cover::CHyosiInpView* view = coverView(name);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the layouts the window posted
+        EXPECT_EQ(view->grid()->horizontalScrollBar()->value(), 0) << "the grid opens at its left edge";
+        EXPECT_GE(view->grid()->visualRect(view->grid()->model()->index(0, 0)).left(), 0) << "its captions";
+
+        const QWidget* band = view->discountCheck()->parentWidget();
+        std::vector<const QWidget*> figures;
+        for (const QWidget* w : band->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<const QLineEdit*>(w) || dynamic_cast<const CEditCtrl*>(w)))
+                figures.push_back(w);
+        ASSERT_EQ(figures.size(), 4u);
+        std::sort(figures.begin(), figures.end(), [band](const QWidget* a, const QWidget* b) {
+            return a->mapTo(band, QPoint(0, 0)).x() < b->mapTo(band, QPoint(0, 0)).x();
+        });
+        // Whole when none of the figure lies outside the area's viewport.
+        const auto whole = [area](const QWidget* figure) {
+            const QRect shown(figure->mapTo(area->viewport(), QPoint(0, 0)), figure->size());
+            return area->viewport()->rect().contains(shown);
+        };
+        QScrollBar* across = area->horizontalScrollBar();
+        for (const QWidget* figure : figures) {
+            for (int click = 0;
+                 click < 200 && !whole(figure) && across->isVisible() && across->value() < across->maximum();
+                 ++click) {
+                QTest::mouseClick(across, Qt::LeftButton, {},
+                                  QPoint(across->width() - 4, across->height() / 2));
+                ASSERT_TRUE(testsupport::DeliverPostedEvents());
+            }
+            EXPECT_TRUE(whole(figure)) << figure->property("text").toString().toStdString() << " cut";
             if (const auto* edit = qobject_cast<const QLineEdit*>(figure)) {
                 EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
                     << edit->text().toStdString() << " cut";

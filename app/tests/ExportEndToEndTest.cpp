@@ -10,10 +10,15 @@
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/secret/SecretStore.h"
 #include "print/EstCsvDlg.h"
 #include "print/PrintCommands.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/FileDialogs.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
@@ -23,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -157,6 +163,90 @@ TEST(ExportEndToEnd, AnOutputIntoAFolderTheUserMayNotWriteNamesTheFolder)
                                                 target.string() + "]\nファイル アクセス禁止" + refused);
     EXPECT_EQ(prompter.shown().back().caption, "変換エラー");
     EXPECT_FALSE(std::filesystem::exists(target));
+    EndTestApp(app.get());
+}
+
+// The folder the CSV and PDF file dialogs open in (ファイル > CSV形式で保存 / PDF形式で保存, OK) is the one a
+// file was last written in, by this instance or another running beside it (one estimate each), and
+// never one the output was refused in: another instance that writes a PDF in its folder sends this
+// one's next dialog there; a CSV written here sends the other's there at once, not only once this
+// instance ends; a CSV refused for a folder the user may not write leaves the dialogs where they were.
+TEST(ExportEndToEnd, TheOutputsOpenInTheFolderLastWrittenInByAnyInstanceNeverARefusedOne)
+{
+    testsupport::UnprivilegedRun asUser; // root may write in any folder
+    if (asUser.asRoot())
+        return asUser.runChild();
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("現場/本社 改修.QV1").string();
+    std::filesystem::create_directories(dir.file("現場"));
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    testsupport::UseNewFilesForm(file);
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
+
+    // Another instance, started after this one: its own read of the settings, from the same profile.
+    platform::RegistryStore otherStore(dir.file("config"));
+    platform::Profile otherProfile(otherStore, "Norvane", "Qvx5L");
+    platform::SecretStore otherSecrets(dir.file("config") / "secret.key");
+    settings::SystemSettings other(otherSecrets);
+    other.LoadSystemSettings(otherProfile, dir.file("home"));
+
+    // One output from the File menu: OK in the output dialog, then in its file dialog the folder it
+    // opened in is noted and the file named (or the dialog cancelled, and the output dialog with it).
+    const auto output = [&](int id, const std::filesystem::path& target) {
+        std::filesystem::path opened;
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstCsvDlg>(
+            [](print::CEstCsvDlg* dlg) { ClickLater(dlg, print::CEstCsvDlg::IDC_OK); });
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            opened = dialog->directory().absolutePath().toStdString();
+            if (!target.empty())
+                return static_cast<void>(testsupport::TypeFileName(dialog, target));
+            QWidget* outputDialog = dialog->parentWidget();
+            dialog->reject();
+            QMetaObject::invokeMethod(outputDialog, "reject", Qt::QueuedConnection);
+        });
+        ChooseInFileMenu(frame, id);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }, 10000));
+        return opened;
+    };
+
+    // The other instance writes a PDF in a folder of its own: this one's next CSV dialog opens there.
+    const std::filesystem::path theirs = dir.file("他の出力");
+    std::filesystem::create_directories(theirs);
+    std::ofstream(theirs / "東棟.pdf") << "%PDF-";
+    other.StoreExportFolder(otherProfile, theirs.string()); // as its output does once the file is written
+    const std::filesystem::path ours = dir.file("出力");
+    std::filesystem::create_directories(ours);
+    prompter.answer(framework::IDOK); // ＣＳＶ形式保存は正常終了しました
+    EXPECT_EQ(output(app::ID_FILE_CSV, ours / "本社.csv"), theirs);
+    ASSERT_TRUE(std::filesystem::exists(ours / "本社.csv"));
+    EXPECT_EQ(prompter.shown().back().text, "ＣＳＶ形式保存は正常終了しました");
+
+    // The CSV written here: the other instance's next dialog opens where it was written, and so does
+    // that of an instance started now.
+    EXPECT_EQ(std::filesystem::path(other.ReadExportFolder(otherProfile)), ours);
+    settings::SystemSettings later(otherSecrets);
+    later.LoadSystemSettings(otherProfile, dir.file("home"));
+    EXPECT_EQ(std::filesystem::path(later.ReadExportFolder(otherProfile)), ours);
+
+    // A CSV refused for a folder the user may not write: the next PDF and CSV dialogs open where the
+    // last file was written, here and in the other instance.
+    const testsupport::UnwritableFolder shared(dir.file("共有 出力"));
+    prompter.answer(framework::IDOK); // the refusal
+    EXPECT_EQ(output(app::ID_FILE_CSV, shared.path() / "本社.csv"), ours);
+    EXPECT_FALSE(std::filesystem::exists(shared.path() / "本社.csv"));
+    EXPECT_NE(prompter.shown().back().text.find("に書き込めません。"), std::string::npos)
+        << prompter.shown().back().text;
+    EXPECT_EQ(output(app::ID_FILE_PDF, {}), ours);
+    EXPECT_EQ(output(app::ID_FILE_CSV, {}), ours);
+    EXPECT_EQ(std::filesystem::path(other.ReadExportFolder(otherProfile)), ours);
     EndTestApp(app.get());
 }
 

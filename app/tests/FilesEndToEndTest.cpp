@@ -127,7 +127,35 @@ protected:
         run(id);
     }
 
+    // Runs the repair command `id` on file and gives the one box it ends with (answered OK), or null
+    // (the test fails) where it shows another number of boxes.
+    const framework::ScriptedPrompter::Shown* repair(int id, const fs::path& file)
+    {
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        const std::size_t asked = m_prompter.shown().size();
+        runOn(id, file);
+        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
+        return m_prompter.shown().size() == asked + 1 ? &m_prompter.shown().back() : nullptr;
+    }
+
     CEstTreeView* tree() const { return dynamic_cast<CEstTreeView*>(m_frame->activeTreeView()); }
+
+    // Opens file with the command `id`: true when its tree shows, with no box (the test fails else).
+    bool openedQuietly(int id, const fs::path& file)
+    {
+        const std::size_t boxes = m_prompter.shown().size();
+        runOn(id, file);
+        EXPECT_TRUE(tree());
+        EXPECT_EQ(m_prompter.shown().size(), boxes); // no "…が開けませんでした。" nor any other note
+        return tree() != nullptr;
+    }
+
+    // ファイル > 閉じる on the file the tree shows, and the tree gone.
+    void closeTree()
+    {
+        run(app::ID_FILE_CLOSE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
+    }
 
     static void typeInto(QLineEdit* edit, const QString& text)
     {
@@ -970,6 +998,28 @@ std::string latinWordsIn(std::string text, const fs::path& file)
     return words;
 }
 
+// How a box's parts are set off, where they are not as every part is: a part (between blank lines) is
+// one sentence, then its list, one "・" line each. Empty when every part is so.
+std::string partFaults(const std::string& text)
+{
+    std::string faults;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t end = std::min(text.find("\n\n", from), text.size());
+        const std::string part = text.substr(from, end - from);
+        std::size_t at = 0;
+        for (int line = 0; at <= part.size(); ++line) {
+            const std::size_t next = std::min(part.find('\n', at), part.size());
+            const std::string row = part.substr(at, next - at);
+            if (row.empty() || row.starts_with("・") != (line > 0))
+                faults += "[" + row + "] ";
+            at = next + 1;
+        }
+        from = end + 2;
+    }
+    return faults;
+}
+
 // "¥12,300" as the tree shows a whole amount.
 std::string yen(std::int64_t units)
 {
@@ -995,12 +1045,12 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
     };
     const Case cases[] = {
         {app::ID_REPAIR_EST, app::ID_ESTEDIT, "概要.QV1", "EstData",
-         "・概要 (コード・名称・作成日は空、設定は既定の設定です)"},
+         "・概要 (コード・名称・作成日は空、設定は既定の設定です。明細行の数量・単価・金額は元のままです)"},
         {app::ID_REPAIR_EST, app::ID_ESTEDIT, "合計.QV1", "EstItem",
          "・全体の合計の行 (合計は明細行から計算し直しました)"},
         {app::ID_REPAIR_EST, app::ID_ESTEDIT, "階層.QV1", "TreeData", "・工種の階層の最上位"},
         {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "概要.QM2", "EstData",
-         "・概要 (コード・名称・作成日は空、設定は既定の設定です)"},
+         "・概要 (コード・名称・作成日は空、設定は既定の設定です。明細行の数量・単価・金額は元のままです)"},
         {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "合計.QM2", "EstItem",
          "・全体の合計の行 (合計は明細行から計算し直しました)"},
         {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "階層.QM2", "TreeData", "・工種の階層の最上位"},
@@ -1013,19 +1063,17 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
         // The page of the table's first rows, from its 3,000th byte on.
         overwritePage(file, firstLeafPage(file, c.table), 3000, 65536);
 
-        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-        const std::size_t asked = m_prompter.shown().size();
-        runOn(c.repair, file);
-        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
-        if (m_prompter.shown().size() != asked + 1)
+        const auto* box = repair(c.repair, file);
+        if (!box)
             continue;
-        const auto& done = m_prompter.shown().back();
+        const auto& done = *box;
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
         EXPECT_NE(done.text.find(
                       "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。\n"),
                   std::string::npos)
             << done.text;
         EXPECT_NE(done.text.find(c.told), std::string::npos) << done.text;
+        EXPECT_EQ(partFaults(done.text), "") << done.text;
         std::int64_t total = 0;
         {
             auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
@@ -1043,17 +1091,12 @@ TEST_F(FilesEndToEndTest, RepairMakesAgainTheRowsAnOpenNeedsAndTheFileOpens)
                       total);
         }
 
-        const std::size_t boxes = m_prompter.shown().size();
-        runOn(c.open, file);
-        EXPECT_TRUE(tree());
-        if (!tree())
+        if (!openedQuietly(c.open, file))
             continue;
-        EXPECT_EQ(m_prompter.shown().size(), boxes); // no "…が開けませんでした。" nor any other note
         if (c.open == app::ID_ESTEDIT) {
             EXPECT_EQ(topAmount(), yen(total));
         }
-        run(app::ID_FILE_CLOSE);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
+        closeTree();
     }
 }
 
@@ -1236,13 +1279,10 @@ TEST_F(FilesEndToEndTest, ARepairThatLostLinesLeavesEachListWholeAndEachTotalThe
             f.put(static_cast<char>(c.lowerBy < 0 ? 0 : count - c.lowerBy));
         }
 
-        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-        const std::size_t asked = m_prompter.shown().size();
-        runOn(app::ID_REPAIR_EST, file);
-        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
-        if (m_prompter.shown().size() != asked + 1)
+        const auto* box = repair(app::ID_REPAIR_EST, file);
+        if (!box)
             continue;
-        const auto& done = m_prompter.shown().back();
+        const auto& done = *box;
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
         // The lines left, in their order, and the sums they make.
         std::vector<std::string> left;
@@ -1276,6 +1316,7 @@ TEST_F(FilesEndToEndTest, ARepairThatLostLinesLeavesEachListWholeAndEachTotalThe
                 << line;
         }
         EXPECT_NE(done.text.find("合計は残った明細行から計算し直しました。"), std::string::npos) << done.text;
+        EXPECT_EQ(partFaults(done.text), "") << done.text;
 
         runOn(app::ID_ESTEDIT, file);
         EXPECT_TRUE(tree());
@@ -1341,13 +1382,10 @@ TEST_F(FilesEndToEndTest, ARepairMakesAgainTheWorkTypesWhoseLinesSurvived)
             spoilRows(file, "TreeData", treeRows);
         }
 
-        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-        const std::size_t asked = m_prompter.shown().size();
-        runOn(c.repair, file);
-        EXPECT_EQ(m_prompter.shown().size(), asked + 1);
-        if (m_prompter.shown().size() != asked + 1)
+        const auto* box = repair(c.repair, file);
+        if (!box)
             continue;
-        const auto& done = m_prompter.shown().back();
+        const auto& done = *box;
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
         EXPECT_NE(
             done.text.find("明細行または工種の階層が残っていた次の工種が無かったため、作り直しました。"),
@@ -1355,6 +1393,7 @@ TEST_F(FilesEndToEndTest, ARepairMakesAgainTheWorkTypesWhoseLinesSurvived)
             << done.text;
         for (const char* name : c.told)
             EXPECT_NE(done.text.find(std::string("\n・") + name + "\n"), std::string::npos) << done.text;
+        EXPECT_EQ(partFaults(done.text), "") << done.text;
 
         runOn(c.open, file);
         EXPECT_TRUE(tree());
@@ -1392,6 +1431,185 @@ TEST_F(FilesEndToEndTest, ARepairMakesAgainTheWorkTypesWhoseLinesSurvived)
         run(app::ID_FILE_CLOSE);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !tree(); }));
     }
+}
+
+// The figures of every line of a file as SQLite holds them (quantities, unit prices, amounts), by
+// ListID; with the work-type lines and "_Top" when `nodes`.
+std::map<std::int64_t, std::string> figuresOf(const fs::path& file, bool nodes)
+{
+    std::map<std::int64_t, std::string> figures;
+    auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+    auto st =
+        db->prepare("SELECT ListID, quote(Suryo1) || ' ' || quote(Suryo2) || ' ' || quote(Tanka1) || ' ' ||"
+                    " quote(Tanka2) || ' ' || quote(Kingaku1) || ' ' || quote(Kingaku2) FROM EstItem"
+                    " WHERE ?1 OR (Code IS NOT '_Top' AND LowerCode IS NOT 'Yes')");
+    st.bindAll({platform::db::Value(std::int64_t{nodes})});
+    while (st.step())
+        figures[st.columnInt64(0)] = st.columnText(1);
+    return figures;
+}
+
+// A repair that lost the header (whose settings round amounts to one decimal, truncated, where a new
+// file's round to whole amounts), or lines, or both: every line that is left keeps its quantity, unit
+// price and amount as stored, and only the totals above the lines are summed again from them (where
+// lines were lost), to what the file's own rounding gives. The box says that the defaults now stand
+// and that the lines kept their figures, and says the totals were summed again only where they were.
+TEST_F(FilesEndToEndTest, ARepairKeepsTheFiguresOfEveryLineAndSumsOnlyTheTotalsAboveThem)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    settings::EstSetData own;
+    own.Suryo = {11, 2, 0};
+    own.Tanka = {12, 0, 0};
+    own.Kingaku = {13, 1, 0};
+    std::string text =
+        "W 仮設工事\n  L 養生 q=2.5 p=65205\n  L 足場 q=1.5 p=1075\n  L 始 q=1 p=20 m=2\n"
+        "  L 清掃 q=1.5 p=301\n  L 小計 m=3\n  L 単価始 q=1.5 p=5 m=4\n  L 単価行 q=2.5 p=7 m=14\n"
+        "  L 単価計 q=3 m=5\n  W 足場工 q=2\n    L 単管 q=1.5 p=101\n"
+        "W 値引 m=6\n  L 端数 q=0.5 p=1001\nW 内装仕上工事\n";
+    for (int i = 0; i < 600; ++i)
+        text += "  L 内装" + std::to_string(i) + " q=1.5 p=" + std::to_string(100 + i) + "\n";
+    text += "W 解体工事\n  L 撤去 q=1 p=2000\n";
+    struct Case
+    {
+        const char* name;
+        bool header; // the header's page overwritten
+        bool lines;  // a page of 内装仕上工事's lines overwritten
+    };
+    const Case cases[] = {
+        {"概要.QV1", true, false}, {"概要と明細.QV1", true, true}, {"明細.QV1", false, true}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        testsupport::BuildEstimate(file, text, own);
+        ASSERT_EQ(testsupport::JoinProblems(testsupport::CheckEstimate(file, own)), "");
+        const std::map<std::int64_t, std::string> before = figuresOf(file, true);
+        const std::size_t lines = figuresOf(file, false).size();
+        if (c.header)
+            overwritePage(file, firstLeafPage(file, "EstData"), 3000, 65536);
+        if (c.lines)
+            overwritePage(file, firstLeafPage(file, "EstItem", 5), 0, 65536);
+
+        const auto* box = repair(app::ID_REPAIR_EST, file);
+        if (!box)
+            continue;
+        const auto& done = *box;
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        EXPECT_EQ(
+            done.text.find(
+                "・概要 (コード・名称・作成日は空、設定は既定の設定です。明細行の数量・単価・金額は元のま"
+                "まです)") != std::string::npos,
+            c.header)
+            << done.text;
+        EXPECT_EQ(done.text.find("合計は残った明細行から計算し直しました。") != std::string::npos, c.lines)
+            << done.text;
+        EXPECT_EQ(partFaults(done.text), "") << done.text;
+
+        // Every line that is left as it was; without a line lost, the totals too.
+        EXPECT_EQ(figuresOf(file, false).size() < lines, c.lines);
+        for (const auto& [id, figures] : figuresOf(file, !c.lines)) {
+            const auto was = before.find(id);
+            EXPECT_TRUE(was != before.end() && was->second == figures)
+                << "line " << id << ": " << figures << ", was " << (was == before.end() ? "-" : was->second);
+        }
+        // Every total the sum of its lines, as the file's own rounding gives it, and its copies with it.
+        EXPECT_ESTIMATE_CONSISTENT(file, own);
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            EXPECT_EQ(db->queryValue("SELECT MKin FROM EstData")->toInt64(),
+                      db->queryValue("SELECT Kingaku1 FROM EstItem WHERE Code = '_Top'")->toInt64());
+        }
+
+        if (openedQuietly(app::ID_ESTEDIT, file))
+            closeTree();
+    }
+}
+
+// A repair that lost the tree's rows (the page header of TreeData overwritten) while every line was
+// left: the box names the work types whose tree rows were made again as such, never as work types made
+// again, and tells no totals summed again, none having changed; each part set off by a blank line.
+// The same for a master.
+TEST_F(FilesEndToEndTest, ARepairThatLostTheTreeNamesTheTreeRowsItMadeAgain)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    struct Case
+    {
+        int repair;
+        int open;
+        const char* name;
+    };
+    const Case cases[] = {{app::ID_REPAIR_EST, app::ID_ESTEDIT, "階層.QV1"},
+                          {app::ID_REPAIR_MST, app::ID_ESTMSTEDIT, "階層.QM2"}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(c.name);
+        testsupport::BuildEstimate(file, threeWorkTypes(20));
+        const std::map<std::int64_t, std::string> before = figuresOf(file, true);
+        overwritePage(file, firstLeafPage(file, "TreeData"), 0, 12);
+
+        const auto* box = repair(c.repair, file);
+        if (!box)
+            continue;
+        const auto& done = *box;
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        EXPECT_NE(
+            done.text.find(
+                "\n\n工種の階層に次の工種が無かったため、作り直しました。\n・仮設工事\n・内装仕上工事\n・"
+                "解体工事"),
+            std::string::npos)
+            << done.text;
+        EXPECT_EQ(done.text.find("明細行または工種の階層が残っていた"), std::string::npos) << done.text;
+        EXPECT_EQ(done.text.find("合計は"), std::string::npos) << done.text;
+        EXPECT_EQ(partFaults(done.text), "") << done.text;
+        EXPECT_TRUE(figuresOf(file, true) == before) << "every figure as it was";
+
+        if (!openedQuietly(c.open, file))
+            continue;
+        tree::EstTreeModel& model = tree()->model();
+        for (const char* name : {"仮設工事", "内装仕上工事", "解体工事"}) {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            const auto id =
+                db->queryValue("SELECT ListID FROM EstItem WHERE Name1 = ?1", {std::string(name)});
+            ASSERT_TRUE(id);
+            EXPECT_TRUE(model.FindTreeMap(static_cast<long>(id->toInt64()))) << name;
+        }
+        closeTree();
+    }
+}
+
+// A plain line with lines under it (their parent's id names a line that is no work type, as a damaged
+// file can have it): the repair gives it no tree row and leaves its figures alone, so it stays a line
+// of its list, and the box tells nothing made again.
+TEST_F(FilesEndToEndTest, ARepairLeavesAPlainLineWithLinesUnderItAPlainLine)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    const fs::path file = m_dir.file("行.QV1");
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, threeWorkTypes(20));
+    const long plain = built.id("足場");
+    {
+        auto db = Database::open(file);
+        db->execute("UPDATE EstItem SET UpperID = ?1 WHERE Name1 IN ('内装3', '内装4')",
+                    {platform::db::Value(std::int64_t{plain})});
+    }
+    const std::map<std::int64_t, std::string> before = figuresOf(file, true);
+    start();
+
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    runOn(app::ID_REPAIR_EST, file);
+    ASSERT_FALSE(m_prompter.shown().empty());
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    EXPECT_EQ(done.text.find("作り直しました"), std::string::npos) << done.text;
+    {
+        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+        EXPECT_FALSE(db->queryValue("SELECT 1 FROM TreeData WHERE KosyuID = ?1",
+                                    {platform::db::Value(std::int64_t{plain})}));
+    }
+    EXPECT_EQ(figuresOf(file, true).at(plain), before.at(plain));
+
+    ASSERT_TRUE(openedQuietly(app::ID_ESTEDIT, file));
+    EXPECT_FALSE(tree()->model().FindTreeMap(plain));
 }
 
 // The optimise advises the repair only for a file the repair can mend: not for one whose first bytes
@@ -1478,61 +1696,83 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
 
 // A damaged index: SQLite reads every page of the file, and its own copy keeps the index as it is,
 // which the copy's integrity check finds. The optimise says the file is damaged, in Japanese, and
-// leaves it as it was; the repair copies the rows table by table, which builds the index again.
+// leaves it as it was; the repair copies the rows table by table, which builds the index again, and
+// tells no rows lost: every page of the table was read, whatever part of the index cannot be.
 TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByTheRepair)
 {
     InstallFormDatabase(m_dir.file("data"));
-    const fs::path file = m_dir.file("索引.QV1");
-    BuildNumberedLines(file, 150);
-    const std::int64_t rows = lineCountOf(file);
-    // The last byte of the record of a cell in the middle of the index's first page: the row id the
-    // entry points to.
+    struct Case
     {
-        const std::int64_t page = firstLeafPage(file, "EstItem_UpperID_Order1");
-        const std::int64_t pageSize = pageSizeOf(file);
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
-        unsigned char pointer[2] = {};
-        f.seekg(base + 8 + 2 * 20);
-        f.read(reinterpret_cast<char*>(pointer), 2);
-        const std::streamoff cell = base + ((pointer[0] << 8) | pointer[1]);
-        f.seekg(cell);
-        const int payload = f.get(); // a small record: its size is one byte
-        f.seekg(cell + payload);
-        const char last = static_cast<char>(f.get());
-        f.seekp(cell + payload);
-        f.put(static_cast<char>(last ^ 0x01));
-    }
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        ASSERT_FALSE(db->integrityCheck());
-    }
-    const std::string damaged = bytesOf(file);
+        const char* name;
+        const char* index;
+        bool cellCount; // the low byte of the cell count of the index's first page changed; else the row
+                        // id of an entry in the middle of that page
+    };
+    const Case cases[] = {{"索引", "EstItem_UpperID_Order1", false},
+                          {"索引件数", "EstItem_SyokeiListID", true}};
     start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir.file(std::string(c.name) + ".QV1");
+        BuildNumberedLines(file, 150);
+        const std::int64_t rows = lineCountOf(file);
+        {
+            const std::int64_t page = firstLeafPage(file, c.index);
+            const std::int64_t pageSize = pageSizeOf(file);
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            const auto base = static_cast<std::streamoff>((page - 1) * pageSize);
+            if (c.cellCount) {
+                f.seekg(base + 4);
+                const int count = f.get();
+                f.seekp(base + 4);
+                f.put(static_cast<char>(count + 7));
+            } else {
+                // The last byte of the record of a cell in the middle of the page: the row id the
+                // entry points to.
+                unsigned char pointer[2] = {};
+                f.seekg(base + 8 + 2 * 20);
+                f.read(reinterpret_cast<char*>(pointer), 2);
+                const std::streamoff cell = base + ((pointer[0] << 8) | pointer[1]);
+                f.seekg(cell);
+                const int payload = f.get(); // a small record: its size is one byte
+                f.seekg(cell + payload);
+                const char last = static_cast<char>(f.get());
+                f.seekp(cell + payload);
+                f.put(static_cast<char>(last ^ 0x01));
+            }
+        }
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            ASSERT_FALSE(db->integrityCheck());
+        }
+        const std::string damaged = bytesOf(file);
 
-    m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
-    runOn(app::ID_OPTIMIZE_EST, file);
-    ASSERT_FALSE(m_prompter.shown().empty());
-    const auto& failed = m_prompter.shown().back();
-    EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
-    EXPECT_EQ(failed.text,
-              "見積書 [索引] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
-                  file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
-    EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
+        m_prompter.answer(framework::IDOK); // "…を最適化できませんでした。…"
+        runOn(app::ID_OPTIMIZE_EST, file);
+        ASSERT_FALSE(m_prompter.shown().empty());
+        const auto& failed = m_prompter.shown().back();
+        EXPECT_EQ(failed.caption, "ﾃﾞｰﾀﾌｧｲﾙの最適化");
+        EXPECT_EQ(failed.text,
+                  "見積書 [" + std::string(c.name) +
+                      "] を最適化できませんでした。\n元のファイルはそのまま残っています。\n\nファイル[" +
+                      file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
+        EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
 
-    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-    runOn(app::ID_REPAIR_EST, file);
-    const auto& done = m_prompter.shown().back();
-    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
-    EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
-    EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
-    {
-        auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
-        EXPECT_TRUE(db->integrityCheck());
-        EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
+        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+        runOn(app::ID_REPAIR_EST, file);
+        const auto& done = m_prompter.shown().back();
+        EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+        EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
+        EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
+        EXPECT_EQ(done.text.find("件数不明"), std::string::npos) << done.text;
+        {
+            auto db = Database::open(file, platform::db::OpenMode::ReadOnly);
+            EXPECT_TRUE(db->integrityCheck());
+            EXPECT_EQ(db->queryValue("SELECT count(*) FROM EstItem")->toInt64(), rows);
+        }
+        if (openedQuietly(app::ID_ESTEDIT, file))
+            closeTree();
     }
-    runOn(app::ID_ESTEDIT, file);
-    EXPECT_TRUE(tree());
 }
 
 // A file cut short (a copy that stopped half way): the optimise's message names the user's file, never

@@ -419,7 +419,7 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
                 ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
                 list->gridArea()->setFocus();
                 QSignalSpy ran(frame().actions().action(k.id), &QAction::triggered);
-                TypeMenuKeys(frame(), k.menu, k.letters);
+                testsupport::TypeMenuKeys(frame(), k.menu, k.letters);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 1; }));
                 EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }));
             }

@@ -97,14 +97,16 @@ protected:
                          {platform::db::Value(std::int64_t{upper})})
             ->toText();
     }
-    // A click on a cell of the upper row of a line, as the view lays it out now.
-    static void click(CEstView* view, int columnId, long line)
+    // A click on a cell of a line (its upper row, or with sub 1 its lower row), as the view lays it out
+    // now.
+    static void click(CEstView* view, int columnId, long line, int sub = 0)
     {
         const int column = view->FindColumn(columnId);
         view->EnsureCellVisible(column, line);
         const detail::GridRect band = view->geometry().lineRect(line);
-        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {},
-                          QPoint(view->geometry().columnX(column) + 5, band.top + 4));
+        QTest::mouseClick(
+            view->gridArea()->viewport(), Qt::LeftButton, {},
+            QPoint(view->geometry().columnX(column) + 5, band.top + sub * view->geometry().rowHeight() + 4));
         ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the click posted
     }
     // A command of the main window's menus, as a user picks it.

@@ -4,7 +4,10 @@
 // changes nothing and asks nothing; a work type renamed in its parent's list is renamed in the tree and
 // in TreeData; the blank an empty name cell holds never becomes part of a typed name; no key typed into
 // a cell is lost while the list changes size; the keys that open and walk the menus keep the selected
-// lines that a command of the menus then copies.
+// lines that a command of the menus then copies; the editor shows its cell's figure after every run of the
+// menus that changes it (a simulation's and an undo's included), and a figure typed before a run is stored
+// first; the formula calculator says why it refuses a division by 0; the lists show the captions of the
+// estimate's caption set.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -17,6 +20,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
+#include "detail/EstViewHeader.h"
 #include "detail/ItemTankaCalcDlg.h"
 #include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
@@ -26,22 +30,31 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/db/Database.h"
 #include "platform/text/Format.h"
+#include "print/FKoumokuEditDlg.h"
+#include "print/KounokuSaveDlg.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
+#include "tools/KakeCalcDlg.h"
+#include "tools/KakeSimDlg.h"
+#include "tools/LineCalcDlg.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
+#include "widgets/DialogControls.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +104,35 @@ class ListEditsTest : public ListAppTest
 protected:
     ListEditsTest() : ListAppTest(kEstimate) {}
 
+    // 計算 > a rate or rounding tool: its dialog filled as the user fills it, then 計算処理 and its
+    // question answered OK.
+    void rateRun(int commandId, const std::function<void(tools::CKakeCalcDlg*)>& fill)
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<tools::CKakeCalcDlg>([&](tools::CKakeCalcDlg* dialog) {
+            fill(dialog);
+            m_prompter.answer(framework::IDOK); // "…を実行します。"
+            QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        });
+        command(commandId);
+        Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    }
+    // An entry of a rate dialog's list chosen, and the rate typed.
+    static void choose(tools::CKakeCalcDlg* dialog, const char* list, int index)
+    {
+        auto* box = dialog->findChild<QComboBox*>(list);
+        ASSERT_TRUE(box) << list;
+        box->setFocus();
+        box->setCurrentIndex(index);
+    }
+    static void typeRate(tools::CKakeCalcDlg* dialog, const char* rate)
+    {
+        auto* field = dialog->findChild<QLineEdit*>("rate");
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(rate));
+    }
     // The estimate's own settings: the amount column's decimals and rounding (0 切り捨て, 1 四捨五入).
     void setAmountRounding(int decimals, int rounding)
     {
@@ -470,6 +512,285 @@ TEST_F(ListEditsTest, AfterARangeDeleteTheFooterShowsTheLineTheCursorIsOn)
     ASSERT_TRUE(testsupport::DeliverPostedEvents());
     EXPECT_EQ(view->cursor().line, 0);
     EXPECT_EQ(shown(), "    1/    1");
+}
+
+} // namespace
+
+namespace {
+
+// The editor stands on 足場's cost amount (the lower 金額 cell) while commands of the menus change the
+// lines under it: after each it shows the figure the grid and the file now hold, never the one it
+// loaded before the command (which leaving the cell would not store, but which the user reads).
+TEST_F(ListEditsTest, TheEditorShowsTheFigureOfItsCellAfterEveryCommandThatChangesIt)
+{
+    std::filesystem::remove(m_file);
+    m_built = testsupport::BuildEstimate(m_file, R"(
+W 仮設工事
+  L 足場 q=1.25 p=22221 p2=20013
+  L 養生 q=2.5 p=570663 p2=500000
+)");
+    // 足場's cost amount as an older program left it, short of 1.25 x 20,013 = 25,016.25: 再計算 puts
+    // it right.
+    Database::open(m_file)->execute("UPDATE EstItem SET Kingaku2 = 250000000 WHERE Name1 = '足場'");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // The pane wide enough for the whole line: the editor stands on its cell also after the list is read
+    // again (an undo), which places it only on a cell wholly in view.
+    m_frame->resizeDocks({&m_frame->treePane()}, {1100}, Qt::Horizontal);
+    Settle([&] { return m_frame->treePane().width() == 1100; });
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const auto fileFigure = [&] {
+        const std::int64_t units = Database::open(m_work)
+                                       ->queryValue("SELECT Kingaku2 FROM EstItem WHERE Name1 = '足場'")
+                                       ->toInt64();
+        EXPECT_EQ(units % kYen, 0) << "whole yen";
+        return std::to_string(units / kYen);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"再計算",
+         [&] {
+             m_prompter.answer(framework::IDOK); // "再計算が終了しました。"
+             command(app::ID_TREERECALC);
+         }},
+        {"単価掛率, 原価単価 to 原価単価 at 10 %",
+         [&] {
+             rateRun(app::ID_SP_TANKACALC, [&](tools::CKakeCalcDlg* dialog) {
+                 choose(dialog, "source", 1);
+                 choose(dialog, "target", 1);
+                 typeRate(dialog, "10");
+             });
+         }},
+        {"丸め処理 of the cost side, the third digit cut off",
+         [&] {
+             rateRun(app::ID_SP_MARUME, [&](tools::CKakeCalcDlg* dialog) {
+                 choose(dialog, "target", 1);
+                 auto* digit = dialog->findChild<QRadioButton*>("roundDigit");
+                 ASSERT_TRUE(digit);
+                 QTest::mouseClick(digit, Qt::LeftButton, {}, QPoint(6, digit->height() / 2));
+                 choose(dialog, "keta", 2);
+                 choose(dialog, "syori", 0);
+             });
+         }},
+        {"数量掛率 at 50 %",
+         [&] {
+             rateRun(app::ID_SU_KAKE, [&](tools::CKakeCalcDlg* dialog) {
+                 choose(dialog, "source", 0);
+                 choose(dialog, "target", 0);
+                 typeRate(dialog, "50");
+             });
+         }},
+        {"単価掛率シミュレート, 原価単価 to 原価単価 at 20 % on every row, 計算後終了",
+         [&] {
+             testsupport::ModalDialogs dialogs;
+             dialogs.then<tools::CKakeSimDlg>([&](tools::CKakeSimDlg* dialog) {
+                 for (const char* list : {"source", "target"}) {
+                     auto* box = dialog->findChild<QComboBox*>(list);
+                     ASSERT_TRUE(box) << list;
+                     box->setFocus();
+                     box->setCurrentIndex(1); // 原価単価
+                 }
+                 auto* rate = dialog->findChild<QLineEdit*>("rate");
+                 rate->setFocus();
+                 rate->selectAll();
+                 QTest::keyClicks(rate, QStringLiteral("20"));
+                 QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
+                 m_prompter.answer(framework::IDYES); // "現在の掛率設定で計算処理を行い、…"
+                 QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+             });
+             command(app::ID_SIM_TANKACALC);
+             Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+         }},
+        {"元に戻す", [&] { command(app::ID_LINE_UNDO); }},
+    };
+    click(view, detail::kColAmount, 0, 1);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColAmount);
+    ASSERT_EQ(view->cursor().sub, 1);
+    ASSERT_EQ(view->editor()->GetText(), "25000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = fileFigure();
+        c.run();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(fileFigure(), before) << "the command changed the cell";
+        ASSERT_EQ(view->cursor().line, 0);
+        ASSERT_EQ(view->cursor().sub, 1);
+        ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColAmount);
+        Settle([&] { return view->editor()->GetText() == fileFigure(); });
+        EXPECT_EQ(view->editor()->GetText(), fileFigure());
+        EXPECT_TRUE(view->editor()->isVisible());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A cost unit price typed into 足場's cell and not yet stored when 計算 > 単価掛率 runs: it is stored
+// first and the run works on it (30,000 + 10 %), and the editor shows the run's figure; leaving the cell
+// afterwards changes nothing.
+TEST_F(ListEditsTest, AFigureTypedBeforeARateRunIsStoredFirstAndTheRunWorksOnIt)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const auto costPrice = [&] {
+        return Database::open(m_work)
+            ->queryValue("SELECT Tanka2 FROM EstItem WHERE Name1 = '足場'")
+            ->toInt64();
+    };
+    click(view, detail::kColUnitPrice, 0, 1);
+    ASSERT_EQ(view->cursor().sub, 1);
+    ASSERT_EQ(view->editor()->GetText(), "20000");
+    QTest::keyClicks(view->editor(), QStringLiteral("30000"));
+    ASSERT_EQ(costPrice(), 20000 * kYen) << "typed, not yet stored";
+    rateRun(app::ID_SP_TANKACALC, [&](tools::CKakeCalcDlg* dialog) {
+        choose(dialog, "source", 1); // 原価単価
+        choose(dialog, "target", 1); // 原価単価
+        typeRate(dialog, "10");
+    });
+    EXPECT_EQ(costPrice(), 33000 * kYen);
+    Settle([&] { return view->editor()->GetText() == "33000"; });
+    EXPECT_EQ(view->editor()->GetText(), "33000");
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(costPrice(), 33000 * kYen);
+}
+
+// 計算 > 計算式電卓 on 足場's quantity: "6/0*3" with Enter is refused and the dialog says why under the
+// formula; corrected, the formula's answer goes into the cell and, once the cell is left, the file.
+TEST_F(ListEditsTest, TheCalculatorSaysWhyItRefusesADivisionByZero)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    click(view, detail::kColQuantity, 0);
+    ASSERT_EQ(view->columns().idAt(view->cursor().col), detail::kColQuantity);
+    const std::string cell = view->editor()->GetText();
+    struct Seen
+    {
+        bool open = false;
+        QString message;
+        std::string cell;
+    };
+    Seen refused;
+    Seen corrected;
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<tools::CLineCalcDlg>([&](tools::CLineCalcDlg* dialog) {
+        auto* formula = dialog->findChild<QLineEdit*>("formula");
+        auto* message = dialog->findChild<QLabel*>("message");
+        ASSERT_TRUE(formula && message);
+        EXPECT_EQ(message->text(), QString()) << "nothing to say before 答えを書込む";
+        formula->setFocus();
+        formula->selectAll();
+        QTest::keyClicks(formula, QStringLiteral("6/0*3"));
+        QTest::keyClick(formula, Qt::Key_Return);
+        refused = {dialog->isVisible(), message->text(), view->editor()->GetText()};
+        // The user corrects the formula: the reason goes with the first key.
+        QTest::keyClick(formula, Qt::Key_Backspace);
+        QTest::keyClick(formula, Qt::Key_Backspace);
+        QTest::keyClick(formula, Qt::Key_Backspace);
+        corrected.message = message->text();
+        QTest::keyClicks(formula, QStringLiteral("2*3"));
+        QTest::keyClick(formula, Qt::Key_Return);
+        corrected.open = dialog->isVisible();
+        corrected.cell = view->editor()->GetText();
+    });
+    command(app::ID_LINE_CALC);
+    Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(refused.open) << "refused: the dialog stays";
+    EXPECT_EQ(refused.message, QString::fromUtf8(tools::CLineCalcDlg::kZeroDivisorText));
+    EXPECT_EQ(refused.cell, cell) << "nothing written";
+    EXPECT_EQ(corrected.message, QString());
+    EXPECT_FALSE(corrected.open);
+    EXPECT_EQ(corrected.cell.substr(0, 2), "9.") << corrected.cell;
+    click(view, detail::kColName, 0);
+    EXPECT_EQ(
+        Database::open(m_work)->queryValue("SELECT Suryo1 FROM EstItem WHERE Name1 = '足場'")->toInt64(),
+        9 * kYen);
+}
+
+// ツール > 見積書の設定 > 基本設定 > 項目名設定: 単価 and 備考 renamed, saved as the set SETX, OK, OK. The
+// list open meanwhile reads the set's captions at once, a list opened afterwards too, and the file names
+// the set; saved and opened again, the estimate's lists read them still. The columns without a caption
+// of the set keep theirs.
+TEST_F(ListEditsTest, TheListsShowTheCaptionsOfTheEstimatesCaptionSet)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* open = openList(id("仮設工事"));
+    ASSERT_TRUE(open);
+    const auto caption = [](CEstView* view, int columnId) {
+        const int index = view->FindColumn(columnId);
+        return index < 0 ? std::string("<no column>")
+                         : view->scrollingHeader()->items()[static_cast<std::size_t>(index)].caption;
+    };
+    const std::string name = caption(open, detail::kColName);
+    const std::string calcClass = caption(open, detail::kColCalcClass);
+    ASSERT_NE(caption(open, detail::kColUnitPrice), "UPRICE");
+    // The shown captions of a list, those the set changes and two it leaves.
+    const auto shown = [&](CEstView* view) {
+        return std::vector<std::string>{caption(view, detail::kColUnitPrice),
+                                        caption(view, detail::kColRemarks), caption(view, detail::kColName),
+                                        caption(view, detail::kColCalcClass)};
+    };
+    const std::vector<std::string> expected{"UPRICE", "NOTE", name, calcClass};
+
+    const auto clickLater = [](QAbstractButton* button) {
+        ASSERT_TRUE(button);
+        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    };
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<ledgers::CSysSetPropSheet>([&](ledgers::CSysSetPropSheet* sheet) {
+        clickLater(sheet->basicPage()->captionSetButton()); // *項目名設定
+    });
+    dialogs.then<print::CFKoumokuEditDlg>([&](print::CFKoumokuEditDlg* editor) {
+        const auto type = [&](int field, const char* text) {
+            QLineEdit* edit = editor->captionField(field);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromUtf8(text));
+        };
+        type(5, "UPRICE"); // 単価
+        type(7, "NOTE");   // 備考
+        clickLater(dialogs::findControl<QPushButton>(editor, print::CFKoumokuEditDlg::IDC_SAVE));
+    });
+    dialogs.then<print::CKounokuSaveDlg>([&](print::CKounokuSaveDlg* save) {
+        save->nameField()->setFocus();
+        save->nameField()->selectAll();
+        QTest::keyClicks(save->nameField(), QStringLiteral("SETX"));
+        clickLater(dialogs::findControl<QPushButton>(save, 1));
+    });
+    dialogs.then<print::CFKoumokuEditDlg>(
+        [&](print::CFKoumokuEditDlg* editor) { clickLater(dialogs::findControl<QPushButton>(editor, 1)); });
+    dialogs.then<ledgers::CSysSetPropSheet>([&](ledgers::CSysSetPropSheet* sheet) {
+        clickLater(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    command(app::IDM_ESTTREESYSTEMSET);
+    Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the settings' notices to the open lists
+    EXPECT_EQ(Database::open(m_work)->queryValue("SELECT KoumokuSetName FROM EstData")->toText(), "SETX");
+    EXPECT_EQ(shown(open), expected) << "the open list";
+    CEstView* later = openList(id("解体工事"));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(shown(later), expected) << "a list opened afterwards";
+
+    // Saved, the program ended and started again on the file: its lists read the set's captions.
+    command(app::ID_FILE_SAVE);
+    EndTestApp(m_app.get());
+    m_app.reset();
+    m_tree = nullptr;
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* reopened = openList(id("仮設工事"));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(shown(reopened), expected) << "a list of the estimate opened again";
 }
 
 } // namespace

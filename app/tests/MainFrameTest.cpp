@@ -1342,19 +1342,32 @@ TEST(MainFrameServices, DroppedEstimatesAndMastersGoToTheOpenCommand)
     delete frame.data();
 }
 
+namespace {
+
+// The main window shown with its splash as the start-up gives it (`SetSplashWindow`: the splash's
+// second begins); the splash, watched until it goes (null when it never showed).
+QPointer<QWidget> ShowWithSplash(app::CMainFrame& frame)
+{
+    frame.show();
+    auto* splash = new app::CSplashDlg(&frame);
+    splash->show();
+    if (!QTest::qWaitForWindowExposed(splash))
+        return nullptr;
+    frame.SetSplashWindow(splash);
+    return splash;
+}
+
+} // namespace
+
 // A box asked at the start-up is still open when the splash's second is up: the splash hides then and
 // goes only after the box (the box is the prompter's, never the splash's).
 TEST(MainFrameServices, TheSplashWaitsForAnOpenBox)
 {
     testsupport::TestServices services;
     QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
-    frame->show();
-    auto* splash = new app::CSplashDlg(frame);
-    splash->show();
-    splash->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    QPointer<QWidget> alive(splash);
-    frame->SetSplashWindow(splash);
+    const QPointer<QWidget> alive = ShowWithSplash(*frame);
+    ASSERT_TRUE(alive);
+    alive->activateWindow();
 
     bool hiddenButAliveWhileBoxOpen = false;
     QTimer::singleShot(1300, [&] {
@@ -1377,12 +1390,8 @@ TEST(MainFrameServices, AWindowOfTheProgramActiveWhenTheSplashGoesKeepsTheKeyboa
 {
     testsupport::TestServices services;
     QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
-    frame->show();
-    auto* splash = new app::CSplashDlg(frame);
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    QPointer<QWidget> alive(splash);
-    frame->SetSplashWindow(splash);
+    const QPointer<QWidget> alive = ShowWithSplash(*frame);
+    ASSERT_TRUE(alive);
     auto* ledger = new QWidget(frame, Qt::Tool); // a ledger's own window, gone with the main window
     ledger->setWindowTitle(QStringLiteral("単語台帳"));
     ledger->show();
@@ -1394,6 +1403,37 @@ TEST(MainFrameServices, AWindowOfTheProgramActiveWhenTheSplashGoesKeepsTheKeyboa
     QTest::qWait(800);
     const QWidget* active = QApplication::activeWindow();
     EXPECT_EQ(active ? active->windowTitle() : QString(), ledger->windowTitle()) << "the active window";
+    delete frame.data();
+}
+
+// A dialog opened as the splash goes, which the window system has not yet made active when the
+// start-up's second step comes (a loaded machine): the step leaves the keyboard to it. The main window,
+// which the dialog blocks, does not come forward over it, where every key typed would be lost.
+TEST(MainFrameServices, ADialogOpenedAsTheSplashGoesKeepsTheKeyboard)
+{
+    testsupport::TestServices services;
+    QPointer<app::CMainFrame> frame = new app::CMainFrame(services.services(), app::CMainFrame::Setup{});
+    const QPointer<QWidget> alive = ShowWithSplash(*frame);
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000)); // the first step; the second is due
+
+    auto* dialog = new QDialog(frame); // gone with the main window
+    dialog->setWindowTitle(QStringLiteral("見積印刷設定"));
+    const QWidget* activeAfterStep = nullptr;
+    const QWindow* keyboardAfterStep = nullptr;
+    QTimer::singleShot(0, dialog, [&] {
+        // Shown, and not yet made active by the window system (its word on the show is let in first).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+        QApplication::setActiveWindow(nullptr);
+        // The second step shows nothing when it has run: its half second is waited for.
+        QTest::qWait(800);
+        activeAfterStep = QApplication::activeWindow();
+        keyboardAfterStep = QGuiApplication::focusWindow();
+        dialog->reject();
+    });
+    dialog->exec();
+    EXPECT_NE(activeAfterStep, frame.data()) << "the main window came forward over the dialog";
+    EXPECT_NE(keyboardAfterStep, frame->windowHandle()) << "the keyboard went to the main window";
     delete frame.data();
 }
 

@@ -129,21 +129,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     return done();
 }
 
-// Picks the entry of the main window's File menu as the user does: the menu opened, the entry made the
-// current one, Enter (it must be there and enabled).
-void ChooseInFileMenu(app::CMainFrame* frame, int id)
-{
-    QMenu* menu = frame->fileMenu();
-    ASSERT_NE(menu, nullptr);
-    menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
-    QAction* entry = frame->actions().action(id);
-    ASSERT_TRUE(menu->actions().contains(entry)) << id;
-    ASSERT_TRUE(entry->isEnabled()) << id;
-    menu->setActiveAction(entry);
-    QTest::keyClick(menu, Qt::Key_Return);
-}
-
 // Chooses the entry of that text in a list as the user does with the keyboard: the list focused, Home,
 // then Down until it shows the entry.
 void ChooseByKeys(QComboBox* list, const QString& text)
@@ -264,6 +249,11 @@ TEST(PrintEndToEnd, ThePreviewShowsTheCountedPagesAndPrintsThemFromThePreview)
     EXPECT_GE(counted, 4);
     EXPECT_EQ(preview->pageCount(), counted);
     EXPECT_EQ(preview->pageLabel(), QStringLiteral("1 / %1 ページ").arg(counted));
+    // The estimate's work types: 表示工種選択 is offered.
+    const std::vector<int> buttons = preview->toolBarCommands();
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), print::CPrtPreview::ID_SHOW_SELECTION),
+              buttons.end());
+    EXPECT_TRUE(preview->IsCommandEnabled(print::CPrtPreview::ID_SHOW_SELECTION));
     ASSERT_TRUE(storedParams());
     EXPECT_EQ(storedParams()->PrintCnt, 2) << "print and preview store the parameters";
     EXPECT_TRUE(commands.busy());

@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeDoc.h"
@@ -576,6 +577,56 @@ TEST_F(StartupTest, ANewInstanceForANewFileShowsItsWizardInFrontWithTheFocus)
     EXPECT_TRUE(wizardActive);
     EXPECT_TRUE(focusInWizard);
     closeMainFrame(*app);
+}
+
+// Alt+F, M (原本の新規作成) while an estimate is shown starts another instance for the new master. Esc in
+// that instance's wizard ends it: it leaves no window behind, shows nothing more (not the note of a
+// desktop without a printer, which a start shows once the command line is done), makes no file and
+// ends with status 0.
+TEST_F(StartupTest, TheInstanceStartedForANewMasterEndsWhenItsWizardIsCancelled)
+{
+    firstStartEnded();
+    const std::string estimate = makeEstimate("本社 改修.QV1");
+    {
+        auto first = makeApp();
+        ASSERT_TRUE(first->InitInstance({estimate}));
+        app::CMainFrame* frame = first->GetMainFrame();
+        ASSERT_TRUE(frame);
+        frame->resize(900, 600);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_M});
+        ASSERT_EQ(m_started, std::vector<std::string>{"NEW_MAKE_MST_FILE.QV1_DMY"});
+        closeMainFrame(*first);
+    }
+    // The instance that asked holds its estimate meanwhile (a peer process stands in for it), so the
+    // new one shows no splash.
+    QProcess peer;
+    ASSERT_NO_FATAL_FAILURE(startHolder(peer, estimate, "w"));
+
+    m_printers.m_installed = false; // a start would show its note once the command line is done
+    const std::size_t shownBefore = m_prompter.shown().size();
+    auto second = makeApp();
+    testsupport::ModalDialogs dialogs;
+    dialogs.then<QWizard>([](QWizard* wizard) {
+        ASSERT_TRUE(QTest::qWaitFor([wizard] { return QApplication::activeWindow() == wizard; }));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == wizard ? focus : wizard, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(second->InitInstance({m_started.front()}));
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(second->StartupExitCode(), 0);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->metaObject()->className() << " \""
+                                          << window->windowTitle().toStdString() << "\" is left";
+    EXPECT_EQ(m_prompter.shown().size(), shownBefore);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.file("data") / "TEMP" / "user", ec))
+        EXPECT_NE(entry.path().extension(), ".QM2") << entry.path();
+    second->ExitInstance();
+    peer.kill();
+    peer.waitForFinished(10000);
 }
 
 // The input fields switch the input method as the settings say, from the start and as soon as a

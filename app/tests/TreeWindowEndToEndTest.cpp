@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
+#include "app/TreeViewPane.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "cover/HyosiSelectDlg.h"
 #include "data/EditRunner.h"
@@ -12,6 +13,9 @@
 #include "data/EstItemSet.h"
 #include "data/EstLineEngine.h"
 #include "data/FixedPrinterCatalog.h"
+#include "detail/EstFrame.h"
+#include "detail/EstTotalsBar.h"
+#include "detail/EstView.h"
 #include "files/model/FileOpener.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
@@ -32,6 +36,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -238,6 +243,68 @@ W 躯体工事
                       header->sectionSize(tree::EstTreeModel::CostColumn),
                   ctrl->viewport()->width())
             << "all in view";
+        EndTestApp(app.get());
+    }
+}
+
+// A list opened in the main window's pane (Enter on its work type in the tree), at the pane's width as
+// the program first lays it out and in a larger font than the program's own: every caption and figure
+// of its totals bar reads whole inside the pane (見積金額, 原価金額, 見積小計 with theirs, ｶｰｿﾙ位置/行数),
+// each figure as wide as its text and none over a caption.
+TEST(TreeWindowEndToEnd, AListInThePaneShowsItsTotalsWholeAtThePanesFirstWidth)
+{
+    for (const int fontHeight : {-13, -18}) {
+        SCOPED_TRACE(fontHeight);
+        testsupport::TempDir dir;
+        framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+        estdata::FixedPrinterCatalog printers;
+        const std::string file = dir.file("本社 新築.QV1").string();
+        testsupport::BuildEstimate(file, R"(
+W 仮設工事
+  L 枠組 q=1000 p=12000 p2=9800
+  L 養生 q=100 p=16510 p2=15200
+W 躯体工事
+  L 鉄骨 q=1 p=15300000 p2=14100000
+)");
+        std::unique_ptr<app::CQvxm4WApp> app;
+        CEstTreeView* tree = OpenAtFontHeight(app, dir, prompter, printers, file, fontHeight);
+        ASSERT_TRUE(tree);
+        tree::EstTreeModel& model = tree->model();
+        tree->treeCtrl()->setFocus();
+        tree->treeCtrl()->setCurrentIndex(model.indexOf(model.topWorkType()->children.front().get()));
+        QTest::keyClick(tree->treeCtrl(), Qt::Key_Return);
+        app::CTreeViewPane& pane = app->GetMainFrame()->treePane();
+        CEstView* view = nullptr;
+        testsupport::WaitUntil([&] {
+            view = dynamic_cast<CEstView*>(pane.detailView());
+            return view && view->isVisible();
+        });
+        ASSERT_TRUE(view && view->isVisible()) << "仮設工事's list in the pane";
+        EstTotalsBar* bar = view->frame()->totalsBar();
+        testsupport::WaitUntil([&] { return bar->text(EstTotalsBar::EstimateSubtotal) == "13,651,000"; });
+        EXPECT_EQ(bar->text(EstTotalsBar::EstimateAmount), "28,951,000");
+        EXPECT_EQ(bar->text(EstTotalsBar::EstimateSubtotal), "13,651,000");
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the layout the texts posted
+
+        std::vector<const QLabel*> captions;
+        std::vector<const QLabel*> figures;
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(bar))
+                continue;
+            (label->frameShape() == QFrame::NoFrame ? captions : figures).push_back(label);
+            EXPECT_EQ(label->visibleRegion(), QRegion(label->rect()))
+                << label->text().toStdString() << " cut in a pane " << pane.width() << " px wide";
+        }
+        ASSERT_EQ(captions.size(), 7u);
+        ASSERT_EQ(figures.size(), 7u);
+        const auto inBar = [bar](const QWidget* w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+        for (const QLabel* figure : figures) {
+            EXPECT_GE(figure->contentsRect().width(), figure->fontMetrics().horizontalAdvance(figure->text()))
+                << figure->text().toStdString();
+            for (const QLabel* caption : captions)
+                EXPECT_FALSE(inBar(caption).intersects(inBar(figure)))
+                    << caption->text().toStdString() << " over " << figure->text().toStdString();
+        }
         EndTestApp(app.get());
     }
 }

@@ -597,6 +597,56 @@ TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
     exit();
 }
 
+// Both ledgers' windows on screen, the second opened by its key in the first (Alt+T, then Alt+S in
+// the unit ledger's window; and the other way round): Esc closes the one in front, and the keyboard
+// goes to the other, still on screen, not to the main window behind; a second Esc closes that one.
+TEST_F(WordLedgerEndToEnd, EscClosesTheLedgerWindowInFrontAndTheKeyboardGoesToTheOtherStillShown)
+{
+    app::CMainFrame& frame = start();
+    QWidget* words = frame.findChild<QWidget*>(QStringLiteral("StrDlg"));
+    ASSERT_TRUE(words);
+    ASSERT_TRUE(frame.unitLedger());
+    QWidget* units = frame.unitLedger()->topLevel();
+    ASSERT_TRUE(units);
+    const auto typed = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << FocusSaid();
+        QTest::keyClick(focus, key, modifiers);
+    };
+    const struct
+    {
+        Qt::Key firstKey;
+        QWidget* first;
+        Qt::Key secondKey;
+        QWidget* second;
+    } orders[] = {{Qt::Key_T, units, Qt::Key_S, words}, {Qt::Key_S, words, Qt::Key_T, units}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.first->objectName().toStdString() + " first");
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame; }));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, o.firstKey,
+                        Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == o.first; })) << FocusSaid();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return o.first->isAncestorOf(QApplication::focusWidget()); }));
+        typed(o.secondKey, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == o.second; })) << FocusSaid();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return o.second->isAncestorOf(QApplication::focusWidget()); }));
+        ASSERT_TRUE(o.first->isVisible());
+
+        typed(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !o.second->isVisible(); })) << "the first Esc";
+        testsupport::WaitUntil([&] {
+            return QApplication::activeWindow() == o.first &&
+                   o.first->isAncestorOf(QApplication::focusWidget());
+        });
+        EXPECT_EQ(QApplication::activeWindow(), o.first) << FocusSaid();
+        EXPECT_TRUE(o.first->isAncestorOf(QApplication::focusWidget())) << FocusSaid();
+        typed(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !o.first->isVisible(); })) << "the second Esc";
+    }
+    exit();
+}
+
 // Alt+S pressed as the splash goes: the word ledger's own window keeps the keyboard. The start-up's
 // steps that bring the main window forward run before the window system has said the ledger is active.
 TEST_F(WordLedgerEndToEnd, ALedgerOpenedAsTheSplashGoesKeepsTheKeyboard)

@@ -8,7 +8,8 @@ namespace detail {
 
 namespace {
 
-// Keeps the captions the record has: no caption set is looked up.
+// Keeps the captions the record has: no caption set is looked up here (Load takes them from the
+// estimate's window).
 class KeptCaptions : public estdata::CaptionSetSource
 {
 public:
@@ -22,11 +23,18 @@ public:
 } // namespace
 
 bool DetailSettings::Load(estdata::RecordsetHost& records, const settings::SysSetData& program,
-                          const std::string& path, settings::SysSetData* out)
+                          const std::string& path, const settings::EstSetData* estimate,
+                          settings::SysSetData* out)
 {
     *out = program;
     KeptCaptions captions;
-    return estdata::LoadEstSettings(records, path, &out->Est, captions, nullptr) != 0;
+    if (estdata::LoadEstSettings(records, path, &out->Est, captions, nullptr) == 0)
+        return false;
+    if (estimate) {
+        out->Est.KoumokuSetName = estimate->KoumokuSetName;
+        out->Est.Caption = estimate->Caption;
+    }
+    return true;
 }
 
 } // namespace detail

@@ -164,9 +164,9 @@ struct Statement
 // rows on it (and never the target's transaction). Where the index of rows is damaged the walk steps
 // over a widening range of ids. Then the table's pages are walked for the ids and the number of rows
 // they hold, every id not copied yet is read by itself, and the rows lost are what the pages held
-// less what was copied, or the rows the table's indexes still name that were not copied where those
-// are more (a page whose cell count was lowered hides its other rows from the walks, not from the
-// indexes).
+// less what was copied; where a page cannot be trusted, the rows the table's indexes still name that
+// were not copied where those are more (a page whose cell count was lowered hides its other rows
+// from the walks, not from the indexes).
 LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const SchemaEntry& entry,
                    const std::vector<std::string>& indexes)
 {
@@ -246,24 +246,28 @@ LostRows copyTable(sqlite3* src, sqlite3* dst, const fs::path& source, const Sch
         if (copied.count(rowid) == 0 && !(readable && copyRow(rowid)))
             missing.insert(rowid);
     lost.uncounted = pages.unreadablePages > 0;
-    // What the indexes name: each is read by itself (a covering scan reads the index alone); one that
-    // cannot be read to its end leaves the count a lower bound.
+    if (!lost.uncounted) {
+        // Every page of the table could be read: its cells are the rows it held, one each, whatever
+        // their ids read as (a damaged cell can give the id of a row that was copied). Its indexes tell
+        // nothing more, and one that cannot be read (which the copy builds again) tells no rows lost.
+        const auto cells = static_cast<long long>(pages.rowids.size()) + pages.cellsWithoutId;
+        lost.rows = std::max({pages.cellsWithoutId + static_cast<long long>(missing.size()),
+                              cells - static_cast<long long>(copied.size()), 0LL});
+        return lost;
+    }
+    // What the indexes name: each is read by itself (a covering scan reads the index alone). A page
+    // whose cell count was lowered hides its last rows from both walks but not from the indexes.
     std::unordered_set<sqlite3_int64> named;
     for (const std::string& index : indexes) {
         Statement scan;
-        if (!scan.prepare(src, "SELECT rowid FROM " + table + " INDEXED BY " + quoted(index))) {
-            lost.uncounted = true;
+        if (!scan.prepare(src, "SELECT rowid FROM " + table + " INDEXED BY " + quoted(index)))
             continue;
-        }
-        int rc;
-        while ((rc = sqlite3_step(scan.st)) == SQLITE_ROW) {
+        while (sqlite3_step(scan.st) == SQLITE_ROW) {
             const sqlite3_int64 rowid = sqlite3_column_int64(scan.st, 0);
             if (copied.count(rowid) == 0 && named.count(rowid) == 0 &&
                 (missing.count(rowid) > 0 || !(readable && copyRow(rowid))))
                 named.insert(rowid);
         }
-        if (rc != SQLITE_DONE)
-            lost.uncounted = true;
     }
     // The pages and the indexes each tell of the same rows lost (a damaged cell can give an id that is
     // none of them): the larger count.
@@ -613,26 +617,33 @@ bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTe
 
 // Makes the opened copy whole in itself (RepairedFile): the work types whose lines or tree rows
 // survived are made again, every list is numbered again, and when rows of the lines or the tree were
-// lost or anything was made again, every total is computed again from the lines that are left.
+// lost or anything was made again, the totals above the lines are summed again from the lines as they
+// are (no line's own figures change).
 bool mendCopy(const fs::path& copy, const fs::path& original, const RepairTemplate* rebuild,
               CompactOutcome& out, std::string& reason)
 {
     try {
         RepairedFile file(copy);
-        out.restoredWorkTypes = file.restoreWorkTypes(rebuild ? rebuild->live : settings::SysSetData());
+        const RepairedFile::Restored restored =
+            file.restoreWorkTypes(rebuild ? rebuild->live : settings::SysSetData());
+        out.restoredWorkTypes = restored.lines;
+        out.restoredTreeRows = restored.treeRows;
         file.renumberLists();
         const bool linesLost =
             std::any_of(out.lostRows.begin(), out.lostRows.end(), [](const LostRows& lost) {
                 return sqlite3_stricmp(lost.table.c_str(), "EstItem") == 0 ||
                        sqlite3_stricmp(lost.table.c_str(), "TreeData") == 0;
             });
-        if (!linesLost && out.rebuilt.empty() && out.restoredWorkTypes.empty())
+        if (!linesLost && out.rebuilt.empty() && restored.empty())
             return true;
-        out.totalsRecomputed = true;
-        if (rebuild)
-            out.totalsRecalculated = file.recalculate(rebuild->engine, rebuild->live);
-        else
+        if (!rebuild) {
             file.recalculateAtOpen();
+            out.totalsRecomputed = true;
+            return true;
+        }
+        const RepairedFile::Totals totals = file.sumTotals(rebuild->engine, rebuild->live);
+        out.totalsRecomputed = totals != RepairedFile::Totals::Kept;
+        out.totalsRecalculated = totals != RepairedFile::Totals::AtOpen;
     } catch (const platform::db::DbException&) {
         reason = named(original) + "は、開くために必要なデータを作り直せないほど壊れています。";
         return false;
@@ -668,6 +679,27 @@ std::string kindOf(const std::string& table)
     return "テーブル[" + table + "]の行";
 }
 
+// The parts of what a repair tells, each set off from the one before by a blank line.
+std::string joinedParts(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
+}
+
+// A sentence and a list under it, one line each ("・<item>"); empty without items.
+std::string listed(const std::string& sentence, const std::vector<std::string>& items)
+{
+    if (items.empty())
+        return {};
+    std::string text = sentence;
+    for (const std::string& item : items)
+        text += "\n・" + item;
+    return text;
+}
+
 } // namespace
 
 fs::path KeptOriginalName(const fs::path& path, int attempt)
@@ -678,69 +710,60 @@ fs::path KeptOriginalName(const fs::path& path, int attempt)
 
 std::string LostRowsText(const CompactOutcome& outcome)
 {
-    if (outcome.lostRows.empty() && outcome.indexesLeftOut == 0)
-        return {};
     bool uncounted = false;
-    std::string kinds;
+    std::vector<std::string> kinds;
     for (const LostRows& lost : outcome.lostRows) {
         uncounted = uncounted || lost.uncounted;
-        kinds += "\n・" + kindOf(lost.table) + " ";
-        if (lost.rows == 0)
-            kinds += "件数不明";
-        else
-            kinds += std::to_string(lost.rows) + (lost.uncounted ? " 件以上" : " 件");
+        kinds.push_back(kindOf(lost.table) + " " +
+                        (lost.rows == 0 ? std::string("件数不明")
+                                        : std::to_string(lost.rows) + (lost.uncounted ? " 件以上" : " 件")));
     }
-    std::string text;
+    std::string lost;
     if (outcome.skippedRows > 0)
-        text = "読み取れなかったデータ " + std::to_string(outcome.skippedRows) +
-               (uncounted ? " 件以上" : " 件") + "を除いて修復しました。";
+        lost = listed("読み取れなかったデータ " + std::to_string(outcome.skippedRows) +
+                          (uncounted ? " 件以上" : " 件") + "を除いて修復しました。",
+                      kinds);
     else if (uncounted)
-        text = "件数の分からない読み取れなかったデータを除いて修復しました。";
-    text += kinds;
-    if (outcome.indexesLeftOut > 0)
-        text += std::string(text.empty() ? "" : "\n") + "索引 " + std::to_string(outcome.indexesLeftOut) +
-                " 件は作り直せませんでした。";
-    return text;
+        lost = listed("件数の分からない読み取れなかったデータを除いて修復しました。", kinds);
+    return joinedParts({lost, outcome.indexesLeftOut > 0 ? "索引 " + std::to_string(outcome.indexesLeftOut) +
+                                                               " 件は作り直せませんでした。"
+                                                         : std::string()});
 }
 
 std::string RebuiltRowsText(const CompactOutcome& outcome)
 {
-    if (outcome.rebuilt.empty())
-        return {};
-    std::string text = "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。";
+    std::vector<std::string> rows;
     for (const RebuiltRow row : outcome.rebuilt) {
         switch (row) {
         case RebuiltRow::Header:
-            text += "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)";
+            rows.emplace_back("概要 (コード・名称・作成日は空、設定は既定の設定です。"
+                              "明細行の数量・単価・金額は元のままです)");
             break;
         case RebuiltRow::TopLine:
-            text += outcome.totalsRecalculated
-                        ? "\n・全体の合計の行 (合計は明細行から計算し直しました)"
-                        : "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)";
+            rows.emplace_back(outcome.totalsRecalculated
+                                  ? "全体の合計の行 (合計は明細行から計算し直しました)"
+                                  : "全体の合計の行 (合計は開いたときに明細行から計算し直します)");
             break;
         case RebuiltRow::TopTreeRow:
-            text += "\n・工種の階層の最上位";
+            rows.emplace_back("工種の階層の最上位");
             break;
         }
     }
-    return text;
+    return listed("開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。", rows);
 }
 
 std::string MendedText(const CompactOutcome& outcome)
 {
-    std::string text;
-    if (!outcome.restoredWorkTypes.empty()) {
-        text = "明細行または工種の階層が残っていた次の工種が無かったため、作り直しました。";
-        for (const std::string& name : outcome.restoredWorkTypes)
-            text += "\n・" + name;
-    }
     const bool topLine = std::find(outcome.rebuilt.begin(), outcome.rebuilt.end(), RebuiltRow::TopLine) !=
                          outcome.rebuilt.end();
+    std::string totals;
     if (outcome.totalsRecomputed && !topLine)
-        text += std::string(text.empty() ? "" : "\n") +
-                (outcome.totalsRecalculated ? "合計は残った明細行から計算し直しました。"
-                                            : "合計は開いたときに残った明細行から計算し直します。");
-    return text;
+        totals = outcome.totalsRecalculated ? "合計は残った明細行から計算し直しました。"
+                                            : "合計は開いたときに残った明細行から計算し直します。";
+    return joinedParts(
+        {listed("明細行または工種の階層が残っていた次の工種が無かったため、作り直しました。",
+                outcome.restoredWorkTypes),
+         listed("工種の階層に次の工種が無かったため、作り直しました。", outcome.restoredTreeRows), totals});
 }
 
 CompactOutcome CompactDatabaseFile(const fs::path& path, bool repair,

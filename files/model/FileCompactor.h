@@ -8,7 +8,8 @@
 // defaults of a new file, the rows the program needs to open the file (the header row, the top line
 // and the tree's top row) when it lost them, and fails, leaving the file as it was, when the file
 // cannot be made to open. Then the copy is made whole in itself (RepairedFile): lost work types made
-// again, every list numbered again, every total computed again from the lines that are left.
+// again, every list numbered again, the totals above the lines summed again from the lines that are
+// left, whose own figures stay as they were.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +62,14 @@ struct CompactOutcome
     // The rows the open needs that the repair made again, in the order above; with totalsRecalculated
     // when the totals were computed again from the lines (a top line made again).
     std::vector<RebuiltRow> rebuilt;
-    // The work types a repair made again so that the lines under them are reached and counted (their
-    // names, "復元した工種" where nothing of the name was left).
+    // The work types whose line a repair made again so that the lines under them are reached and
+    // counted (their names, "復元した工種" where nothing of the name was left).
     std::vector<std::string> restoredWorkTypes;
-    // The totals are computed again from the lines that are left (rows of the lines or the tree were
-    // lost, or something was made again): here when totalsRecalculated, else when an estimate opens.
+    // The work types whose line was there and whose tree row a repair made again.
+    std::vector<std::string> restoredTreeRows;
+    // Totals changed for the lines that are left (rows of the lines were lost, or a work type or the top
+    // line was made again): computed here when totalsRecalculated, else when an estimate opens. No
+    // line's own figures change; only the sums above them.
     bool totalsRecomputed = false;
     bool totalsRecalculated = false;
     // The work failed because the file itself is damaged, and a repair can mend it (an optimise then
@@ -106,8 +110,9 @@ std::string LostRowsText(const CompactOutcome& outcome);
 // when it made none.
 std::string RebuiltRowsText(const CompactOutcome& outcome);
 
-// What a repair tells about the work types it made again, one line per work type, and that the totals
-// were computed again from the lines that are left; empty when it did neither.
+// What a repair tells about the work types whose lines it made again, then those whose tree rows it
+// made again, one line per work type, and that the totals were computed again from the lines that
+// are left: each a part of its own, set off by a blank line; empty when it did none of them.
 std::string MendedText(const CompactOutcome& outcome);
 
 } // namespace files

@@ -61,7 +61,7 @@ RepairedFile::RepairedFile(const std::filesystem::path& path)
 
 RepairedFile::~RepairedFile() = default;
 
-std::vector<std::string> RepairedFile::restoreWorkTypes(const settings::SysSetData& live)
+RepairedFile::Restored RepairedFile::restoreWorkTypes(const settings::SysSetData& live)
 {
     platform::db::Database& db = *m_db;
     const std::int64_t top =
@@ -117,7 +117,7 @@ std::vector<std::string> RepairedFile::restoreWorkTypes(const settings::SysSetDa
         }
     }
 
-    std::vector<std::string> told;
+    Restored told;
     const int unnamed = static_cast<int>(
         std::count_if(missing.begin(), missing.end(), [&](std::int64_t id) { return !trees.count(id); }));
     int unnamedSoFar = 0;
@@ -152,7 +152,8 @@ std::vector<std::string> RepairedFile::restoreWorkTypes(const settings::SysSetDa
              Value(row.name2.empty() ? std::string(" ") : row.name2), Value(kOne), Value(parent),
              Value(row.lineFlag1), Value(std::int64_t{kMarkHasDetails}), Value(order1),
              Value(std::int64_t{kBlankCategory})});
-        told.push_back(trimmedName(row.name1, row.name2));
+        told.lines.push_back(trimmedName(row.name1, row.name2));
+        m_changedLists.insert(parent);
     }
 
     // A tree row for every work-type line that lost its own, with the captions of its level.
@@ -202,7 +203,7 @@ std::vector<std::string> RepairedFile::restoreWorkTypes(const settings::SysSetDa
                         Value(static_cast<int>(uchiwake.Flag)), Value(std::string(lineNo.Text)),
                         Value(static_cast<int>((lineNo.Flag & 0xFF) | ((lineNo.Data & 0x7F) << 8)))});
             if (!missing.count(line.id))
-                told.push_back(trimmedName(line.name1, line.name2));
+                told.treeRows.push_back(trimmedName(line.name1, line.name2));
         }
     }
     // Every tree row under the work type its line stands under.
@@ -247,6 +248,7 @@ int RepairedFile::renumberLists()
                    {Value(order1), Value(place.id)});
         changed.insert(place.upper);
     }
+    m_changedLists.insert(changed.begin(), changed.end());
     // The tree and the print's pages read the work types by their tree rows' Order1.
     db.execute(
         "UPDATE TreeData SET Order1 = (SELECT e.Order1 FROM EstItem e WHERE e.ListID = TreeData.KosyuID)"
@@ -256,7 +258,8 @@ int RepairedFile::renumberLists()
     return static_cast<int>(changed.size());
 }
 
-bool RepairedFile::recalculate(const estdata::EngineServices& services, const settings::SysSetData& live)
+RepairedFile::Totals RepairedFile::sumTotals(const estdata::EngineServices& services,
+                                             const settings::SysSetData& live)
 {
     struct NoUndo : estdata::UndoStoreAccess
     {
@@ -267,22 +270,32 @@ bool RepairedFile::recalculate(const estdata::EngineServices& services, const se
                                         services.views,    services.tree,    services.windows,
                                         services.progress, noUndo,           services.lineQuestions};
     const std::string path = m_path.string();
-    bool done = false;
+    Totals totals = Totals::AtOpen;
     try {
         settings::EstSetData settings = live.Est;
         if (estdata::LoadEstSettings(services.records, path, &settings, captions, nullptr)) {
             settings.WorkPath = path;
+            // The decimals of the amounts the lines hold (ten-thousandths: 4 when the last digit is
+            // used, 0 for whole amounts).
+            const auto carried = m_db->queryValue(
+                "SELECT max(CASE WHEN k % 10 <> 0 THEN 4 WHEN k % 100 <> 0 THEN 3 WHEN k % 1000 <> 0 THEN 2"
+                " WHEN k % 10000 <> 0 THEN 1 ELSE 0 END) FROM (SELECT Kingaku1 AS k FROM EstItem"
+                " WHERE typeof(Kingaku1) = 'integer' UNION ALL SELECT Kingaku2 FROM EstItem"
+                " WHERE typeof(Kingaku2) = 'integer')");
+            if (carried && !carried->isNull())
+                settings.Kingaku.MKeta =
+                    std::max(settings.Kingaku.MKeta, static_cast<int>(carried->toInt64()));
             CEstLineEngine engine(quiet, nullptr, settings);
-            engine.RecalcAll();
-            done = true;
+            const std::vector<long> lists(m_changedLists.begin(), m_changedLists.end());
+            totals = engine.SettleTotals(lists) ? Totals::Summed : Totals::Kept;
         }
     } catch (const CCalcException&) {
     } catch (const platform::db::DbException&) {
     }
-    if (!done)
+    if (totals == Totals::AtOpen)
         recalculateAtOpen();
     estdata::StoreFileTotals(*m_db);
-    return done;
+    return totals;
 }
 
 void RepairedFile::recalculateAtOpen()

@@ -530,7 +530,8 @@ TEST_F(PrintDialogsTest, TheOutputDialogLeavesThePrintsChoicesAndAsksForTheFile)
     EXPECT_EQ(p.PageNoOrder, 0);
     EXPECT_EQ(p.FitToPaper, 1);
     EXPECT_EQ(m_window.est.CSVStrCnv, 1);
-    EXPECT_EQ(m_services.settings.Globals().CsvCnvFolder, "/tmp/out") << "the next save dialog starts there";
+    EXPECT_NE(m_services.settings.Globals().CsvCnvFolder, "/tmp/out")
+        << "remembered for the next save dialog once the export wrote a file there, not at OK";
 }
 
 // Runs action on the next modal dialog of type T to open (polled from the event loop that runs it).

@@ -410,6 +410,50 @@ TEST_F(SystemSettingsTest, FlaggedGroupsAreWrittenOnlyWithTheFlagRaised)
     EXPECT_EQ(old.Sys().Est.Tax, 5);
 }
 
+// Two instances of the program on one profile (one estimate each): the folder one of them stores for
+// the CSV and PDF dialogs is in the profile at once, the other reads it where its next dialog opens, and
+// neither's exit save puts an older folder back over it. A change made only in memory (Modify) is still
+// saved at exit.
+TEST_F(SystemSettingsTest, TheExportFolderIsSharedWithTheInstancesRunning)
+{
+    settings::SystemSettings first(secrets);
+    first.LoadSystemSettings(profile, home);
+    settings::SystemSettings second(secrets);
+    second.LoadSystemSettings(profile, home);
+    const std::string standard = (home / "見積書").string();
+    EXPECT_EQ(second.ReadExportFolder(profile), standard) << "nothing stored yet: the default folder";
+
+    first.StoreExportFolder(profile, "/exports/a");
+    EXPECT_EQ(textAt("CsvCnvFolder"), "/exports/a") << "written at once";
+    EXPECT_EQ(first.Globals().CsvCnvFolder, "/exports/a");
+    EXPECT_EQ(second.Globals().CsvCnvFolder, standard) << "read where a dialog opens, not before";
+    EXPECT_EQ(second.ReadExportFolder(profile), "/exports/a");
+    EXPECT_EQ(second.Globals().CsvCnvFolder, "/exports/a");
+
+    // The second stores one of its own; the first ends without reading it again: its exit save, with
+    // other changes to save, keeps the second's folder.
+    second.StoreExportFolder(profile, "/exports/b");
+    first.Modify([](settings::SysSetData&, settings::ProgramWideSettings& g) { g.TreeComboMode = 1; });
+    ASSERT_EQ(first.SaveSystemSettings(profile), 1);
+    EXPECT_EQ(intAt("TreeComboMode"), 1);
+    EXPECT_EQ(textAt("CsvCnvFolder"), "/exports/b");
+    // An instance that never stored one ends the same way.
+    settings::SystemSettings third(secrets);
+    third.LoadSystemSettings(profile, home);
+    second.StoreExportFolder(profile, "/exports/c");
+    third.RaiseChangeFlag();
+    ASSERT_EQ(third.SaveSystemSettings(profile), 1);
+    EXPECT_EQ(textAt("CsvCnvFolder"), "/exports/c");
+    EXPECT_EQ(third.ReadExportFolder(profile), "/exports/c");
+
+    // A folder set in memory, the profile unchanged since: saved at exit, as every flagged value is.
+    second.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CsvCnvFolder = "/exports/d"; });
+    EXPECT_EQ(second.ReadExportFolder(profile), "/exports/d") << "the profile holds what it wrote";
+    ASSERT_EQ(second.SaveSystemSettings(profile), 1);
+    EXPECT_EQ(textAt("CsvCnvFolder"), "/exports/d");
+}
+
 TEST_F(SystemSettingsTest, PdfPasswordsAreNeverStoredInClear)
 {
     // A plain value from an older profile is read, and protected by the next save even with the flag down.

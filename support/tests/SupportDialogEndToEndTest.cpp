@@ -10,13 +10,13 @@
 #include "testsupport/FileModes.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TitleBars.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
 #include "testsupport/Waiting.h"
 #include "widgets/DialogControls.h"
 
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -475,24 +475,31 @@ TEST_F(SupportToolTest, AFolderNamedOnTheCommandLineStandsForTheDisc)
     EXPECT_EQ(readAll(documents / "原本/A.QM2"), "master A");
 }
 
-// The boxes of an install show their titles whole: the last one, "終了しました" under "標準原本ｲﾝｽﾄｰﾙ",
-// is as wide as a window manager's title bar needs for that title in a bold face of the box's font
-// beside the window's icon and three buttons (each about as wide as the bar is high).
+// The windows of an install show their titles whole as a window manager shows them, the tool's name
+// after each (" — Quovex サポート"): the tool's window, and each box with the windows beside it (the
+// progress window), the last box "終了しました" under "標準原本ｲﾝｽﾄｰﾙ", is as wide as a title bar needs for
+// that in a bold face of its font beside the window's icon and three buttons.
 TEST_F(SupportToolTest, TheBoxesOfAnInstallShowTheirTitlesWhole)
 {
     writeFile(dir.file("disc copy/MST/COPYFILE.LST"), "A.QM2\r\n");
     writeFile(dir.file("disc copy/MST/A.QM2"), "master A");
     support::SupportTool tool({QString::fromStdString(dir.file("disc copy").string())});
-    std::vector<std::pair<std::string, std::string>> titles; // each box's text and title
+    std::vector<std::pair<std::string, std::string>> titles; // each box's text and title as shown
+    std::set<std::string> windows;                           // the titles of the dialogs seen
+    const auto checkShownDialogs = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !qobject_cast<QDialog*>(window))
+                continue;
+            windows.insert(testsupport::ShownTitle(*window).toStdString());
+            if (const std::string cut = testsupport::CutTitleFault(*window); !cut.empty())
+                ADD_FAILURE() << cut;
+        }
+    };
     for (int box = 0; box < 2; ++box) {
         dialogs.then<QMessageBox>([&](QMessageBox* shown) {
-            const QString title = shown->windowTitle();
-            titles.emplace_back(shown->text().remove(QChar(0x2060)).toStdString(), title.toStdString());
-            QFont font = shown->font();
-            font.setBold(true);
-            const QFontMetrics metrics(font);
-            EXPECT_GE(shown->width(), metrics.horizontalAdvance(title) + 4 * (metrics.height() + 8))
-                << title.toStdString() << " over " << shown->text().remove(QChar(0x2060)).toStdString();
+            titles.emplace_back(shown->text().remove(QChar(0x2060)).toStdString(),
+                                testsupport::ShownTitle(*shown).toStdString());
+            checkShownDialogs();
             for (QAbstractButton* button : shown->buttons())
                 if (button->text() == QStringLiteral("OK"))
                     return QTest::mouseClick(button, Qt::LeftButton);
@@ -501,10 +508,13 @@ TEST_F(SupportToolTest, TheBoxesOfAnInstallShowTheirTitlesWhole)
         });
     }
     tool.dialog().show();
+    checkShownDialogs();
     QTest::mouseClick(dialogs::findControl<QPushButton>(&tool.dialog(), 1002), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }, 5000));
     ASSERT_EQ(titles.size(), 2u);
-    EXPECT_EQ(titles.back(), (std::pair<std::string, std::string>{"終了しました", "標準原本ｲﾝｽﾄｰﾙ"}));
+    EXPECT_EQ(titles.back(),
+              (std::pair<std::string, std::string>{"終了しました", "標準原本ｲﾝｽﾄｰﾙ — Quovex サポート"}));
+    EXPECT_TRUE(windows.count("Quovex サポート")) << "the tool's window, with its name once";
 }
 
 TEST_F(SupportToolTest, TheFileDialogsSpeakJapaneseAndStartInTheDocumentsFolder)

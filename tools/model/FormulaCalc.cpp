@@ -26,6 +26,8 @@ public:
             return std::nullopt;
         return value;
     }
+    // The last parse was refused at a divisor of exactly 0 (the expression well formed up to there).
+    bool zeroDivisor() const { return m_zeroDivisor; }
 
 private:
     char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
@@ -62,8 +64,12 @@ private:
         while (peek() == '*' || peek() == '/') {
             const char op = m_text[m_pos++];
             auto next = factor(true);
-            if (!next || (op == '/' && *next == 0))
+            if (!next)
                 return std::nullopt;
+            if (op == '/' && *next == 0) {
+                m_zeroDivisor = true;
+                return std::nullopt;
+            }
             product = op == '*' ? product * *next : product / *next;
         }
         return product;
@@ -127,14 +133,15 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
+    bool m_zeroDivisor = false;
 };
 
-} // namespace
-
-int CFormulaCalc::Evaluate(std::string_view expression, std::string* result, int width, int decimals)
+// Evaluate's work, telling a zero divisor from any other refusal.
+FormulaOutcome evaluate(std::string_view expression, std::string* result, int width, int decimals)
 {
-    if (expression.size() > kMaxLength)
-        return 0;
+    constexpr FormulaOutcome kInvalid = FormulaOutcome::Invalid;
+    if (expression.size() > CFormulaCalc::kMaxLength)
+        return kInvalid;
     std::string cleaned;
     int depth = 0;
     for (const char c : expression) {
@@ -144,25 +151,35 @@ int CFormulaCalc::Evaluate(std::string_view expression, std::string* result, int
             continue;
         if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == '*' || c == '/' ||
               c == '^' || c == '(' || c == ')'))
-            return 0;
+            return kInvalid;
         depth += c == '(' ? 1 : c == ')' ? -1 : 0;
         if (depth < 0)
-            return 0;
+            return kInvalid;
         cleaned += c;
     }
     if (depth != 0)
-        return 0;
-    const std::optional<double> value = Parser(cleaned).parse();
-    if (!value || !std::isfinite(*value))
-        return 0;
-    char buffer[kMaxLength + 1];
+        return kInvalid;
+    Parser parser(cleaned);
+    const std::optional<double> value = parser.parse();
+    if (!value)
+        return parser.zeroDivisor() ? FormulaOutcome::ZeroDivisor : kInvalid;
+    if (!std::isfinite(*value))
+        return kInvalid;
+    char buffer[CFormulaCalc::kMaxLength + 1];
     const int written =
         std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, *value == 0 ? 0.0 : *value);
-    if (written < 0 || static_cast<std::size_t>(written) > kMaxLength)
-        return 0;
+    if (written < 0 || static_cast<std::size_t>(written) > CFormulaCalc::kMaxLength)
+        return kInvalid;
     if (result)
         *result = buffer;
-    return 1;
+    return FormulaOutcome::Ok;
+}
+
+} // namespace
+
+int CFormulaCalc::Evaluate(std::string_view expression, std::string* result, int width, int decimals)
+{
+    return evaluate(expression, result, width, decimals) == FormulaOutcome::Ok ? 1 : 0;
 }
 
 FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind,
@@ -173,8 +190,10 @@ FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind,
                                       : columnKind == 7 ? settings.Tanka
                                                         : settings.Kingaku;
     std::string printed;
-    if (!CFormulaCalc::Evaluate(expression, &printed, column ? spec.Len : 12, column ? spec.MKeta + 1 : 6))
-        return FormulaOutcome::Invalid;
+    const FormulaOutcome evaluated =
+        evaluate(expression, &printed, column ? spec.Len : 12, column ? spec.MKeta + 1 : 6);
+    if (evaluated != FormulaOutcome::Ok)
+        return evaluated;
     if (!column) {
         // Blanks trimmed, trailing decimal zeros and a bare point dropped.
         const auto first = printed.find_first_not_of(' ');

@@ -33,8 +33,9 @@ public:
 
 // The calculator's answer for a cell of column kind 5 (quantity), 7 (unit price), 8 (amount): the
 // value printed with the column's decimals + 1 and then rounded as the column (digits and mode of
-// `settings`); any other kind: printed with 6 decimals, trailing zeros dropped.
-enum class FormulaOutcome { Ok, Invalid, Overflow };
+// `settings`); any other kind: printed with 6 decimals, trailing zeros dropped. An expression that
+// divides by exactly 0 is refused as ZeroDivisor rather than Invalid, so that the dialog can say why.
+enum class FormulaOutcome { Ok, Invalid, ZeroDivisor, Overflow };
 FormulaOutcome FormulaAnswer(std::string_view expression, int columnKind,
                              const settings::EstSetData& settings, std::string* answer);
 

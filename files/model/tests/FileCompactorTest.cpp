@@ -271,7 +271,7 @@ TEST(FileCompactor, ACopyThatFailsItsCheckIsMadeTableByTableByARepair)
 }
 
 // A file that lost its header row, its top line and the tree's top row: the repair makes the three
-// again and tells them, with the totals computed from the lines; where the lines' figures cannot be
+// again and tells them, with the totals computed from the lines; where the lines' sums cannot be
 // computed (an overflow) the top line's total is left to the open.
 TEST(FileCompactor, WhatARepairMadeAgainIsTold)
 {
@@ -285,8 +285,8 @@ TEST(FileCompactor, WhatARepairMadeAgainIsTold)
             db->executeScript("DELETE FROM EstData; DELETE FROM EstItem WHERE Code = '_Top';"
                               " DELETE FROM TreeData WHERE UpperID = 0;");
             if (overflow)
-                db->execute("UPDATE EstItem SET Suryo1 = 9000000000000000000, Tanka1 = 9000000000000000000"
-                            " WHERE Name1 = 'a'");
+                db->execute("UPDATE EstItem SET Suryo1 = 9000000000000000000, Tanka1 = 9000000000000000000,"
+                            " Kingaku1 = 9000000000000000000 WHERE Name1 = 'a'");
         }
         testsupport::FakeEngineHost host;
         FakeRecordsetHost records(dir.path());
@@ -294,12 +294,15 @@ TEST(FileCompactor, WhatARepairMadeAgainIsTold)
         const files::RepairTemplate rebuild{live, host.services(records)};
         const files::CompactOutcome out = files::CompactDatabaseFile(path, true, {}, &rebuild);
         ASSERT_TRUE(out.ok) << out.reason;
-        EXPECT_EQ(files::RebuiltRowsText(out),
-                  std::string("開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
-                              "\n・概要 (コード・名称・作成日は空、設定は既定の設定です)") +
-                      (overflow ? "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)"
-                                : "\n・全体の合計の行 (合計は明細行から計算し直しました)") +
-                      "\n・工種の階層の最上位");
+        EXPECT_EQ(
+            files::RebuiltRowsText(out),
+            std::string(
+                "開くために必要な次のデータが無かったため、新規作成と同じ内容で作り直しました。"
+                "\n・概要 "
+                "(コード・名称・作成日は空、設定は既定の設定です。明細行の数量・単価・金額は元のままです)") +
+                (overflow ? "\n・全体の合計の行 (合計は開いたときに明細行から計算し直します)"
+                          : "\n・全体の合計の行 (合計は明細行から計算し直しました)") +
+                "\n・工種の階層の最上位");
         EXPECT_EQ(files::MendedText(out), "");
         if (!overflow)
             EXPECT_ESTIMATE_CONSISTENT(path, settings::EstSetData());
@@ -319,7 +322,7 @@ TEST(FileCompactor, WhatARepairLeftOutIsToldByKind)
     out.indexesLeftOut = 1;
     EXPECT_EQ(files::LostRowsText(out),
               "読み取れなかったデータ 2 件以上を除いて修復しました。\n・工種の階層 2 件以上"
-              "\n・テーブル[Extra]の行 件数不明\n索引 1 件は作り直せませんでした。");
+              "\n・テーブル[Extra]の行 件数不明\n\n索引 1 件は作り直せませんでした。");
     out.lostRows = {{"HyosiTable", 0, true}};
     out.skippedRows = 0;
     out.indexesLeftOut = 0;

@@ -11,6 +11,7 @@
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(RepairedFileTest, AWorkTypeLineIsMadeAgainFromItsTreeRow)
     db()->execute("DELETE FROM EstItem WHERE ListID IN (?1, ?2)",
                   {Value(std::int64_t{id("仮設工事")}), Value(std::int64_t{id("足場工")})});
     files::RepairedFile file(m_file);
-    EXPECT_EQ(file.restoreWorkTypes(m_live), (std::vector<std::string>{"仮設工事", "足場工"}));
+    EXPECT_EQ(file.restoreWorkTypes(m_live).lines, (std::vector<std::string>{"仮設工事", "足場工"}));
     auto row =
         db()->prepare("SELECT UpperID, Order1, Name1, Code, LowerCode, LineFlag1, LineFlag3, Suryo1, Tani1,"
                       " SyokeiListID FROM EstItem WHERE ListID = ?1");
@@ -85,7 +86,7 @@ TEST_F(RepairedFileTest, AWorkTypeLineIsMadeAgainFromItsTreeRow)
     row.reset();
     // 足場工 under 仮設工事 again, where its tree row stood.
     EXPECT_EQ(list(id("仮設工事")), "養生@0 足場@1 足場工@2");
-    EXPECT_EQ(file.restoreWorkTypes(m_live), std::vector<std::string>{}); // nothing more to do
+    EXPECT_TRUE(file.restoreWorkTypes(m_live).empty()); // nothing more to do
 }
 
 // Without a tree row, a work type is named as restored, numbered where there are several, and stands
@@ -98,8 +99,9 @@ TEST_F(RepairedFileTest, AWorkTypeWithoutItsTreeRowIsNamedAsRestoredAndAWorkType
     db()->execute("DELETE FROM EstItem WHERE ListID IN (?1, ?2)",
                   {Value(std::int64_t{id("仮設工事")}), Value(std::int64_t{id("内装仕上工事")})});
     files::RepairedFile file(m_file);
-    EXPECT_EQ(file.restoreWorkTypes(m_live),
-              (std::vector<std::string>{"復元した工種1", "復元した工種2", "足場工"}));
+    const files::RepairedFile::Restored restored = file.restoreWorkTypes(m_live);
+    EXPECT_EQ(restored.lines, (std::vector<std::string>{"復元した工種1", "復元した工種2"}));
+    EXPECT_EQ(restored.treeRows, std::vector<std::string>{"足場工"});
     file.renumberLists();
     EXPECT_EQ(list(m_built.topId), "諸経費@0 復元した工種1@1 復元した工種2@2");
     // 足場工 keeps its place under the work type made again, with a tree row of level 2.
@@ -143,7 +145,7 @@ TEST_F(RepairedFileTest, TheTotalsAreComputedAgainFromTheLinesThatAreLeft)
     files::RepairedFile file(m_file);
     file.restoreWorkTypes(m_live);
     file.renumberLists();
-    EXPECT_TRUE(file.recalculate(host.services(records), m_live));
+    EXPECT_EQ(file.sumTotals(host.services(records), m_live), files::RepairedFile::Totals::Summed);
     EXPECT_ESTIMATE_CONSISTENT(m_file, settings::EstSetData());
     // 500 + 2,000 + 300 + 700 + 900 + 50
     EXPECT_EQ(db()->queryValue("SELECT Kingaku1 FROM EstItem WHERE Code = '_Top'")->toInt64(), 44500000);
@@ -153,6 +155,66 @@ TEST_F(RepairedFileTest, TheTotalsAreComputedAgainFromTheLinesThatAreLeft)
                   ->toInt64(),
               28000000);
     EXPECT_EQ(db()->queryValue("SELECT Mode FROM EstData")->toInt64() & 1, 0);
+}
+
+// Lines lost inside a sub-subtotal and a unit-price range, in a file whose header now rounds amounts to
+// whole ones while its lines hold one decimal (as after a header made again): the range ends and the
+// totals above take the sums of the lines that are left, to the decimals the lines carry, and every
+// other line keeps its figures.
+TEST(RepairedFileSums, RangeEndsAndTotalsTakeTheSumsOfTheLinesLeftAndNoOtherLineChanges)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.file("範囲.QV1");
+    settings::EstSetData own;
+    own.Tanka = {12, 0, 0};
+    own.Kingaku = {13, 1, 0};
+    testsupport::BuildEstimate(
+        path,
+        "W 工種\n  L 始 q=1 p=20 m=2\n  L a q=1.5 p=301\n  L b q=2.5 p=11\n  L 小計 m=3\n"
+        "  L 単価始 q=1.5 p=5 m=4\n  L u q=2.5 p=7 m=14\n  L v q=1.5 p=3 m=14\n"
+        "  L 単価計 q=3 m=5\n  L c q=0.5 p=7\nW 別 q=2\n  L d q=1.5 p=3\nL 諸経費 q=1.5 p=33\n",
+        own);
+    const auto figures = [&] {
+        std::map<std::string, std::string> out;
+        auto st = Database::open(path)->prepare(
+            "SELECT Name1, quote(Suryo1) || ' ' || quote(Tanka1) || ' ' || quote(Kingaku1) || ' ' ||"
+            " quote(Kingaku2) FROM EstItem WHERE LowerCode IS NOT 'Yes' AND Code IS NOT '_Top'");
+        while (st.step())
+            out[st.columnText(0)] = st.columnText(1);
+        return out;
+    };
+    std::map<std::string, std::string> kept = figures();
+    Database::open(path)->execute("DELETE FROM EstItem WHERE Name1 IN ('b', 'v')");
+    Database::open(path)->execute("UPDATE EstData SET Set_kingaku_mketa = 0");
+    const std::string other =
+        Database::open(path)
+            ->queryValue("SELECT quote(Suryo1) || quote(Tanka1) || quote(Kingaku1) FROM "
+                         "EstItem WHERE Name1 = '別'")
+            ->toText();
+
+    testsupport::FakeEngineHost host;
+    FakeRecordsetHost records(dir.path());
+    files::RepairedFile file(path);
+    file.restoreWorkTypes(settings::SysSetData());
+    file.renumberLists();
+    EXPECT_EQ(file.sumTotals(host.services(records), settings::SysSetData()),
+              files::RepairedFile::Totals::Summed);
+    EXPECT_ESTIMATE_CONSISTENT(path, own);
+    // The ends took their new sums: 20 + 451.5, and 7.5 + 17.5 as the unit price of the end (3 of it).
+    std::map<std::string, std::string> now = figures();
+    EXPECT_EQ(now.at("小計"), "0 0 4715000 0");
+    EXPECT_EQ(now.at("単価計"), "30000 250000 750000 0");
+    for (const char* name : {"b", "v", "小計", "単価計"})
+        kept.erase(name);
+    now.erase("小計");
+    now.erase("単価計");
+    EXPECT_EQ(now, kept);
+    // A work type whose list lost nothing is not written.
+    EXPECT_EQ(Database::open(path)
+                  ->queryValue("SELECT quote(Suryo1) || quote(Tanka1) || quote(Kingaku1) FROM EstItem"
+                               " WHERE Name1 = '別'")
+                  ->toText(),
+              other);
 }
 
 } // namespace

@@ -15,7 +15,17 @@ std::string answer(std::string_view expression, int kind = -1,
 {
     std::string text;
     const FormulaOutcome outcome = FormulaAnswer(expression, kind, settings, &text);
-    return outcome == FormulaOutcome::Ok ? text : outcome == FormulaOutcome::Invalid ? "invalid" : "overflow";
+    switch (outcome) {
+    case FormulaOutcome::Ok:
+        return text;
+    case FormulaOutcome::Invalid:
+        return "invalid";
+    case FormulaOutcome::ZeroDivisor:
+        return "zero divisor";
+    case FormulaOutcome::Overflow:
+        break;
+    }
+    return "overflow";
 }
 
 TEST(FormulaCalc, ResultsAndInvalidExpressions)
@@ -46,9 +56,11 @@ TEST(FormulaCalc, ResultsAndInvalidExpressions)
         {"+3", "3"},
         {"-(1+2)*2", "-6"},
         {"2*+3", "6"},
-        // Invalid: the dialog stays open.
-        {"6/0*3", "invalid"},
-        {"1/(2-2)", "invalid"},
+        // Refused: the dialog stays open (and says why for a zero divisor).
+        {"6/0*3", "zero divisor"},
+        {"1/(2-2)", "zero divisor"},
+        {"2^-1/0", "zero divisor"},
+        {"6/0x", "invalid"},
         {"1,000", "invalid"},
         {"1.2.3", "invalid"},
         {"2(3)", "invalid"},
@@ -83,7 +95,7 @@ TEST(FormulaCalc, ColumnCellsPrintOneMoreDecimalThenRoundAsTheColumn)
     EXPECT_EQ(answer("10/3", 5, settings), "3.33"); // 3.333
     EXPECT_EQ(answer("999.9", 7, settings), "999");
     EXPECT_EQ(answer("10^11", 5, settings), "overflow"); // more than 11 characters for a quantity
-    EXPECT_EQ(answer("1/0", 5, settings), "invalid");
+    EXPECT_EQ(answer("1/0", 5, settings), "zero divisor");
 }
 
 } // namespace
