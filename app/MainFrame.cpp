@@ -2,7 +2,6 @@
 // the first placement and the status bar's operations.
 #include "app/MainFrame.h"
 
-#include "app/AcceleratorPrecedence.h"
 #include "app/CommandIds.h"
 #include "app/EstRibbonBar.h"
 #include "app/MainFrameFactory.h"
@@ -153,10 +152,6 @@ CMainFrame::CMainFrame(services::WindowServices& windowServices, Setup setup)
     EditModeIndicator::SetMainFrame(this);
 
     createDockingWindows();
-    // Alt+S and Alt+T open the ledgers although the menu bar's 特殊(&S) and ツール(&T) use the same keys.
-    // Installed before the ledgers are made: a ledger's own keys, watched by a filter installed later,
-    // are looked at first.
-    qApp->installEventFilter(new AcceleratorPrecedence(*this));
     createUnitLedger();
     // Which of the tree pane and the MDI area the user works in: the command route follows it.
     m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

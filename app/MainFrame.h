@@ -345,10 +345,12 @@ private:
     void endStartInputWatch();
     void OnInitMenuPopup(QMenu* menu);
     // A cover window leading the route: the File menu holds its print commands before 印刷, and
-    // Ctrl+P is its print; otherwise the estimate's.
+    // Ctrl+P is its print; otherwise the estimate's. A list leading: the File menu holds the print of its
+    // work type before 印刷 (Ctrl+P stays the estimate's).
     bool coverWindowLeads() const;
+    bool listWindowLeads() const;
     void applyWindowKeys();
-    void adjustCoverEntries(QMenu* menu);
+    void adjustWindowPrintEntries(QMenu* menu);
     bool OnClose();
     void OnOpenCoverMaster(std::intptr_t wParam, framework::Message& message);
     static std::vector<std::string> droppedFiles(const QMimeData* data);

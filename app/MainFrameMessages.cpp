@@ -267,7 +267,7 @@ void CMainFrame::OnInitMenuPopup(QMenu* menu)
     m_services.recentFiles.ReloadRecentFiles();
     if (findAction(menu, m_actions, ID_LINE_UNDO))
         ShowPendingUndo();
-    adjustCoverEntries(menu);
+    adjustWindowPrintEntries(menu);
     if (m_bDeveloperMode) {
         QAction* close = findAction(menu, m_actions, ID_FILE_CLOSE);
         if (close && !findAction(menu, m_actions, ID_EDIT_COVER_MASTER)) {
@@ -305,20 +305,36 @@ void CMainFrame::applyWindowKeys()
     m_actions.updateAction(cover ? coverPrint : estimate);
 }
 
-void CMainFrame::adjustCoverEntries(QMenu* menu)
+bool CMainFrame::listWindowLeads() const
+{
+    // A list prints its work type: the view that leads takes the work type's print (a cover window's
+    // views take it too; a list shown for reference in the master ledger does not).
+    framework::ChildFrame* frame = commandFrame();
+    framework::View* view = frame ? frame->GetActiveView() : nullptr;
+    return view && !coverWindowLeads() && view->hasCommandHandler(ID_EST_FILE_PRINT_K);
+}
+
+void CMainFrame::adjustWindowPrintEntries(QMenu* menu)
 {
     QAction* print = findAction(menu, m_actions, ID_EST_FILE_PRINT);
     if (!print)
         return;
     applyWindowKeys();
     const bool cover = coverWindowLeads();
-    for (const MainCommand& c : CoverWindowCommands()) {
+    const bool shown = cover || listWindowLeads();
+    for (const MainCommand& c : cover ? CoverWindowCommands() : ListWindowCommands()) {
         QAction* entry = m_actions.action(c.id);
         const bool there = findAction(menu, m_actions, c.id) != nullptr;
-        if (cover && !there)
-            menu->insertAction(print, entry);
-        else if (!cover && there)
+        if (shown) {
+            // One action for both windows: it names what the leading window prints.
+            const QString text = QString::fromUtf8(c.text);
+            if (entry->text() != text)
+                entry->setText(text);
+            if (!there)
+                menu->insertAction(print, entry);
+        } else if (there) {
             menu->removeAction(entry);
+        }
     }
 }
 

@@ -50,7 +50,7 @@ const std::vector<MainCommand> kCommands = {
     {ID_EDIT_COPY, "コピー(&C)", "Ctrl+C", "コピー", "写"},
     {ID_EDIT_PASTE, "貼り付け(&P)", "Ctrl+V", "貼り付け", "貼"},
     {ID_EDIT_CLEAR, "削除", nullptr, "削除", "削"},
-    {ID_EDITCTRL_EXPASTE_MBAR, "貼り付け[回数指定](&R)...", nullptr, "貼り付け[回数指定]", "回"},
+    {ID_EDITCTRL_EXPASTE_MBAR, "貼り付け[回数指定](&R)...", "Ctrl+B", "貼り付け[回数指定]", "回"},
     {ID_SAILINECUT, "行切取り(&K)", nullptr, "行切取り", "行切"},
     {ID_LINECOPY, "行コピー(&Y)", nullptr, "行コピー", "行写"},
     {ID_SAILINEPASTE, "行貼り付け(&V)", nullptr, "行貼り付け", "行貼"},
@@ -58,6 +58,7 @@ const std::vector<MainCommand> kCommands = {
     {ID_SAI_LIST_INS, "行挿入(&I)", nullptr, "行挿入", "挿"},
     {ID_SAI_LINE_DEL, "行削除(&D)", nullptr, "行削除", "行削"},
     {ID_SAILINECLS, "行消去(&L)", nullptr, "行消去", "消"},
+    {ID_LINE_MOVE, "[行]移動(&M)", "Ctrl+R", "[行]移動", "移"},
     {IDM_SELECTALL, "すべて選択(&A)", nullptr, "すべて選択", "全"},
     {ID_FIND_STR, "検索(&Q)...", "Alt+F3", "検索", "検"},
     {ID_FIND_STR_NEXT, "次を検索(&X)", "F3", "次を検索", "次"},
@@ -80,6 +81,7 @@ const std::vector<MainCommand> kCommands = {
     {ID_SIM_TANKACALC, "単価掛率ｼﾐｭﾚｰﾄ(&U)...", nullptr, "単価掛率ｼﾐｭﾚｰﾄ", "単シ"},
     {ID_SIM_RIEKICALC, "利益率掛率ｼﾐｭﾚｰﾄ(&P)...", nullptr, "利益率掛率ｼﾐｭﾚｰﾄ", "利シ"},
     {ID_TREERECALC, "再計算(&C)", nullptr, "再計算", "再"},
+    {ID_LIST_CHECK, "確認(&K)", nullptr, "確認", "確"},
     {ID_CALC, "電卓(&A)", nullptr, "電卓", "sp:calc"},
     {ID_LINE_CALC, "計算式電卓(&F)...", nullptr, "計算式電卓", "式"},
     // View.
@@ -96,6 +98,7 @@ const std::vector<MainCommand> kCommands = {
     // Tools.
     {IDM_SYSTEMSET, "システム設定(&S)...", nullptr, "システム設定", "sp:settings"},
     {IDM_ESTTREESYSTEMSET, "見積書の設定(&E)...", nullptr, "見積書の設定", "設"},
+    {ID_KOSYUSET, "工種別設定(&K)", nullptr, "工種別設定", "工"},
     {ID_LTABCOPYSET, "行コピー項目の設定(&C)...", nullptr, "行コピー項目", "写設"},
     {ID_LTABPASTSET, "行貼り付け項目の設定(&P)...", nullptr, "行貼り付け項目", "貼設"},
     {ID_TOOLBAR_SETTINGS, "ツールバー(&B)...", nullptr, "ツールバー", "ツ"},
@@ -142,6 +145,17 @@ const std::vector<MainCommand> kCoverWindowCommands = {
     {ID_EST_FILE_PRINT_K, "表紙の印刷(&K)...", nullptr, "表紙の印刷", "表"}, // Ctrl+P in a cover window
     {ID_EST_FILE_PRINT_PREVIEW_K, "表紙の印刷プレビュー(&W)", nullptr, "表紙の印刷ﾌﾟﾚﾋﾞｭｰ", "表"},
 };
+
+// The same two commands while a list leads: its work type printed.
+const std::vector<MainCommand> kListWindowCommands = {
+    {ID_EST_FILE_PRINT_K, "工種の印刷(&K)...", nullptr, "工種の印刷", "工"},
+    {ID_EST_FILE_PRINT_PREVIEW_K, "工種の印刷プレビュー(&W)", nullptr, "工種の印刷ﾌﾟﾚﾋﾞｭｰ", "工"},
+};
+
+// Commands of the table that no button of the main window's bars carries: the main window's route never
+// reaches the tree pane, whose own bar runs them, and the main window takes the help ones and does nothing.
+const int kNoMainButton[] = {ID_PANE_PROPERTIES, ID_PANE_SHOW_TREE, ID_OPEN_MASTER, ID_PANE_NEW_MENU,
+                             ID_HELP_FINDER};
 
 MenuNode item(int id)
 {
@@ -213,16 +227,18 @@ const std::vector<MenuNode> kMenus = {
            separator(), item(ID_SHOW_MASTER_LEDGER), item(ID_SHOW_UNIT_LEDGER), item(ID_SHOW_WORD_LEDGER),
            item(ID_TOGGLE_UNIT_LEDGER), item(ID_TOGGLE_WORD_LEDGER), separator(),
            popup("アプリケーションの外観(&L)", {dynamicEntries("looks")})}),
-    popup("計算(&C)", {item(ID_SP_TANKACALC), item(ID_SP_RIEKICALC), item(ID_SP_MARUME), item(ID_SU_KAKE),
-                       separator(), item(ID_SIM_TANKACALC), item(ID_SIM_RIEKICALC), separator(),
-                       item(ID_TREERECALC), separator(), item(ID_CALC), item(ID_LINE_CALC)}),
-    popup("特殊(&S)",
+    popup("計算(&C)",
+          {item(ID_SP_TANKACALC), item(ID_SP_RIEKICALC), item(ID_SP_MARUME), item(ID_SU_KAKE), separator(),
+           item(ID_SIM_TANKACALC), item(ID_SIM_RIEKICALC), separator(), item(ID_TREERECALC),
+           item(ID_LIST_CHECK), separator(), item(ID_CALC), item(ID_LINE_CALC)}),
+    // Neither 特殊 nor ツール takes S or T: Alt+S and Alt+T open the word and the unit ledger.
+    popup("特殊(&P)",
           {item(IDM_FREELINE), separator(), item(IDM_CALCSTART), item(IDM_CALCEND), item(IDM_CALCSET),
            separator(), item(IDM_TANKA_START), item(IDM_TANKA_END), item(IDM_TANKA_SET), separator(),
            item(IDM_DISCOUNTLINE), separator(), item(IDM_FLAG1_DEL)}),
-    popup("ツール(&T)", {item(IDM_SYSTEMSET), item(IDM_ESTTREESYSTEMSET), separator(), item(ID_LTABCOPYSET),
-                         item(ID_LTABPASTSET), separator(), item(ID_HYOSINEWMAKE), separator(),
-                         item(ID_TOOLBAR_SETTINGS), item(ID_TOOLBAR_CUSTOM)}),
+    popup("ツール(&O)", {item(IDM_SYSTEMSET), item(IDM_ESTTREESYSTEMSET), item(ID_KOSYUSET), separator(),
+                         item(ID_LTABCOPYSET), item(ID_LTABPASTSET), separator(), item(ID_HYOSINEWMAKE),
+                         separator(), item(ID_TOOLBAR_SETTINGS), item(ID_TOOLBAR_CUSTOM)}),
     popup("ウインドウ(&W)",
           {item(ID_WINDOW_CASCADE_N), item(ID_WINDOW_TILE_HORZ_N), item(ID_WINDOW_TILE_VERT_N), separator(),
            item(IDM_WINDOW_SLT), item(ID_WINDOW_MANAGER)}),
@@ -306,7 +322,7 @@ const std::vector<RibbonCategorySpec> kRibbon = {
     {"計算",
      {{"掛率", {large(ID_SP_TANKACALC), large(ID_SP_RIEKICALC), small(ID_SP_MARUME), small(ID_SU_KAKE)}},
       {"シミュレート", {large(ID_SIM_TANKACALC), large(ID_SIM_RIEKICALC)}},
-      {"計算", {large(ID_TREERECALC), large(ID_CALC), large(ID_LINE_CALC)}}}},
+      {"計算", {large(ID_TREERECALC), large(ID_LIST_CHECK), large(ID_CALC), large(ID_LINE_CALC)}}}},
     {"特殊",
      {{"注釈・値引", {large(IDM_FREELINE), large(IDM_DISCOUNTLINE), large(IDM_FLAG1_DEL)}},
       {"小小計", {small(IDM_CALCSTART), small(IDM_CALCEND), small(IDM_CALCSET)}},
@@ -321,7 +337,8 @@ const std::vector<RibbonCategorySpec> kRibbon = {
       {"外観", {{K::LookMenu, 0}}}}},
     {"ツール",
      {{"設定",
-       {large(IDM_SYSTEMSET), large(IDM_ESTTREESYSTEMSET), small(ID_LTABCOPYSET), small(ID_LTABPASTSET)}},
+       {large(IDM_SYSTEMSET), large(IDM_ESTTREESYSTEMSET), small(ID_KOSYUSET), small(ID_LTABCOPYSET),
+        small(ID_LTABPASTSET)}},
       {"表紙", {large(ID_HYOSINEWMAKE)}}}},
     {"ウインドウ",
      {{"ウインドウ",
@@ -344,6 +361,18 @@ const std::vector<MainCommand>& MainCommandTable()
 const std::vector<MainCommand>& CoverWindowCommands()
 {
     return kCoverWindowCommands;
+}
+
+const std::vector<MainCommand>& ListWindowCommands()
+{
+    return kListWindowCommands;
+}
+
+bool IsButtonCommand(int id)
+{
+    const MainCommand* command = FindMainCommand(id);
+    return command && command->button && *command->button &&
+           std::find(std::begin(kNoMainButton), std::end(kNoMainButton), id) == std::end(kNoMainButton);
 }
 
 const MainCommand* FindMainCommand(int id)

@@ -80,9 +80,15 @@ std::vector<framework::CommandSpec> MainCommandSpecs();
 
 // A cover window's own print commands (表紙の印刷, 表紙の印刷プレビュー): the File menu offers them before
 // 印刷 while a cover window leads the route, and there 印刷's key, Ctrl+P, moves to the first one and
-// prints the cover (印刷 keeps its item without the key). They are no toolbar buttons of the main window: the
-// detail windows' commands of the same numbers print a work type.
+// prints the cover (印刷 keeps its item without the key). They are no toolbar buttons of the main window:
+// what they print is the leading window's, and a list's commands of the same numbers print its work type.
 const std::vector<MainCommand>& CoverWindowCommands();
+// The same commands with the texts they have while a list leads: the print of its work type.
+const std::vector<MainCommand>& ListWindowCommands();
+// A command a button of the main window's bars may carry (the toolbars' customisation offers it): one of
+// the table with a button name that acts from the main window. The commands without a name act nowhere
+// from a bar (they do nothing, or belong to a menu of their own such as the status bar's).
+bool IsButtonCommand(int id);
 
 // The menu bar of menu-bar mode; its first popup ("ファイル") is also the ribbon's application menu.
 const std::vector<MenuNode>& MainMenus();

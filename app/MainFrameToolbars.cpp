@@ -20,9 +20,11 @@ void CMainFrame::initToolbarLayout()
     for (std::size_t i = 0; i < m_wndToolBar.size(); ++i)
         m_toolbarLayout.addStandard(m_wndToolBar[i]->objectName().toStdString(), specs[i].title,
                                     specs[i].ids);
-    // A layout kept from a start with the developer switch shows the developer's buttons with it only.
+    // A layout kept from a start with the developer switch shows the developer's buttons with it only; a
+    // button that acts from no bar (kept from before the customisation stopped offering it) is dropped.
     m_toolbarLayout.load(m_services.profile, [this](int id) {
-        return m_actions.action(id) != nullptr && (m_bDeveloperMode || !IsDeveloperCommand(id));
+        return m_actions.action(id) != nullptr && IsButtonCommand(id) &&
+               (m_bDeveloperMode || !IsDeveloperCommand(id));
     });
     for (QToolBar* bar : m_wndToolBar)
         attachCustomizeMenu(bar);

@@ -1575,10 +1575,10 @@ void MainRoadWalk::planTreeAndToolbarSteps()
             say(QStringLiteral("tree back on ") + QString::fromStdString(caret->text).trimmed());
         });
 
-    // The test page of the PDF output, from a button added to 標準 with ツールバーの変更.
-    const auto testButton = [w]() -> QAbstractButton* {
+    // The estimate's settings, from a button added to 標準 with ツールバーの変更.
+    const auto settingsButton = [w]() -> QAbstractButton* {
         QToolBar* bar = w->frame()->toolBars().empty() ? nullptr : w->frame()->toolBars().front();
-        QAction* action = w->frame()->actions().action(ID_PDF_TEST_OUTPUT);
+        QAction* action = w->frame()->actions().action(IDM_ESTTREESYSTEMSET);
         auto* button = bar && action ? qobject_cast<QAbstractButton*>(bar->widgetForAction(action)) : nullptr;
         return button && button->isVisible() ? button : nullptr;
     };
@@ -1586,15 +1586,15 @@ void MainRoadWalk::planTreeAndToolbarSteps()
         "ツールバーの変更", [w] { return w->idle() && w->tree() && !w->frame()->IsRibbonMode(); },
         [this, w] { must(w->command(ID_VIEW_CUSTOMIZE)); });
     add(
-        "add PDFテスト出力 to 標準", [] { return modal<CToolbarCustomizeDlg>() != nullptr; },
+        "add 見積書の設定 to 標準", [] { return modal<CToolbarCustomizeDlg>() != nullptr; },
         [this] {
             CToolbarCustomizeDlg* dialog = modal<CToolbarCustomizeDlg>();
             dialog->selectBar(0);
             dialog->buttonList()->setCurrentRow(-1);
             const QList<QListWidgetItem*> found =
-                dialog->commandList()->findItems(QStringLiteral("PDFテスト出力"), Qt::MatchExactly);
+                dialog->commandList()->findItems(QStringLiteral("見積書の設定"), Qt::MatchExactly);
             if (found.isEmpty()) {
-                fail(QStringLiteral("no PDFテスト出力 among the commands"));
+                fail(QStringLiteral("no 見積書の設定 among the commands"));
                 return;
             }
             dialog->commandList()->setCurrentItem(found.front());
@@ -1602,31 +1602,25 @@ void MainRoadWalk::planTreeAndToolbarSteps()
             dialog->accept();
         });
     add(
-        "PDFテスト出力 clicked",
-        [w, testButton] {
-            QAbstractButton* button = testButton();
+        "見積書の設定 clicked",
+        [w, settingsButton] {
+            QAbstractButton* button = settingsButton();
             return w->idle() && button && button->isEnabled();
         },
-        [testButton] { testButton()->click(); });
-    // The test page goes where the exports go: the CSV folder, else the program's standard folder.
-    const auto testPage = [this] {
-        std::filesystem::path folder = m_app.settings().Globals().CsvCnvFolder;
-        if (folder.empty())
-            folder = m_app.settings().Sys().DefaultPath;
-        return folder / "TEST.pdf";
-    };
+        [settingsButton] { settingsButton()->click(); });
     add(
-        "the test page", [testPage] { return std::filesystem::exists(testPage()); },
-        [testPage] {
-            say(QStringLiteral("test page %1 bytes")
-                    .arg(static_cast<qulonglong>(std::filesystem::file_size(testPage()))));
+        "the settings from the button", [] { return modal<ledgers::CSysSetPropSheet>() != nullptr; },
+        [] {
+            modal<ledgers::CSysSetPropSheet>()->reject();
+            say(QStringLiteral("settings from the new button"));
         });
 
     // The button moved before 新規作成 with Alt held: the bar keeps it there.
     add(
-        "Alt+drag PDFテスト出力 before 新規作成", [w, testButton] { return w->idle() && testButton(); },
-        [this, w, testButton] {
-            QAbstractButton* source = testButton();
+        "Alt+drag 見積書の設定 before 新規作成",
+        [w, settingsButton] { return w->idle() && settingsButton(); },
+        [this, w, settingsButton] {
+            QAbstractButton* source = settingsButton();
             QToolBar* bar = w->frame()->toolBars().front();
             QWidget* first = bar->widgetForAction(bar->actions().front());
             if (!first) {
@@ -1649,13 +1643,13 @@ void MainRoadWalk::planTreeAndToolbarSteps()
             QApplication::sendEvent(source, &release);
         });
     add(
-        "標準 starts with PDFテスト出力",
+        "標準 starts with 見積書の設定",
         [w] {
             QToolBar* bar = w->frame()->toolBars().front();
             return w->idle() && !bar->actions().isEmpty() &&
-                   bar->actions().front() == w->frame()->actions().action(ID_PDF_TEST_OUTPUT);
+                   bar->actions().front() == w->frame()->actions().action(IDM_ESTTREESYSTEMSET);
         },
-        [] { say(QStringLiteral("標準 starts with PDFテスト出力")); });
+        [] { say(QStringLiteral("標準 starts with 見積書の設定")); });
 }
 
 void MainRoadWalk::planMasterWindow()

@@ -11,8 +11,8 @@
 // from the page ("cover-page.pdf"), the header dialog confirmed, a work type renamed in its parent's list, a
 // save into the folder ("walk.QV1"), a line inserted, saved and undone (the close then asks to save; the
 // estimate stays open and is saved again), CSV and PDF output ("walk.csv", "walk.pdf"), the way back
-// from a list to the tree, the test page of the PDF output from a toolbar button the walk adds and moves
-// with Alt held, 単価掛率ｼﾐｭﾚｰﾄ on a work type counted twice, a rate run from a list taken back with
+// from a list to the tree, the estimate's settings from a toolbar button the walk adds and moves with Alt
+// held, 単価掛率ｼﾐｭﾚｰﾄ on a work type counted twice, a rate run from a list taken back with
 // Ctrl+Z, a unit added in the unit ledger and typed after a click into its empty field, the estimate
 // closed and the master "walk-master.QM2" of the folder opened through ファイル > 開く, whose list is split
 // in its own window, and the exit.

@@ -58,8 +58,8 @@ CToolbarCustomizeDlg::CToolbarCustomizeDlg(ToolbarLayout layout, int initialBar,
     for (const MainCommand& c : MainCommandTable()) {
         if (!developer && IsDeveloperCommand(c.id))
             continue;
-        // The tree pane's commands without a name of their own are no buttons to offer.
-        if (buttonText(c.id).trimmed().isEmpty())
+        // Only what acts from a bar of the main window.
+        if (!IsButtonCommand(c.id))
             continue;
         auto* item = new QListWidgetItem(buttonText(c.id), m_commands);
         item->setData(Qt::UserRole, c.id);

@@ -82,6 +82,11 @@ CEstView::CEstView(services::WindowServices& services, bool masterLedger)
     m_barLeft->setAutoFillBackground(true);
     m_barLeft->setBackgroundRole(QPalette::Mid);
     m_splitButton = new CEstViewHBarBtn(*this, m_barLeft);
+    for (QWidget* bar : {m_barLeft, static_cast<QWidget*>(m_splitButton)}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(bar, &QWidget::customContextMenuRequested, this,
+                         [this, bar](const QPoint& pos) { ShowSplitPositionMenu(bar->mapToGlobal(pos)); });
+    }
     m_area->addScrollBarWidget(m_barLeft, Qt::AlignLeft);
 
     m_geo.setRowHeight(m_editor->sizeHint().height());

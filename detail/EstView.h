@@ -23,6 +23,7 @@
 #include "detail/model/PageLines.h"
 #include "detail/model/ViewTreeState.h"
 #include "framework/View.h"
+#include "framework/core/WindowOpen.h"
 #include "services/InsertionTarget.h"
 #include "services/LedgerLineView.h"
 #include "services/PaneHostedView.h"
@@ -246,8 +247,11 @@ private:
     void ShowTreeInPane();
     bool takesTreeCommand(int id) const;
     // "下層明細": opens the lower level of the cursor line, creating it (after asking) when the line
-    // has none. mode 2 creates without asking.
-    void OpenLowerLevel(int mode);
+    // has none. mode 2 creates without asking. The level opens in a window as open says.
+    void OpenLowerLevel(int mode, framework::WindowOpen open = framework::WindowOpen::AsSetting);
+    // The command 下層明細 (32836): OpenLowerLevel in a new window when exactly one of the settings'
+    // new-window choice and Alt holds, else in the window the level would reuse.
+    void OpenNewLowerList();
     void StoreViewState();
     void SaveTreeState();
     void LoadTreeState();
@@ -362,6 +366,8 @@ private:
     std::string CellTipAt(const QPoint& pos) const override;
     // The context menu of a popup index, built for showing.
     QMenu* BuildContextMenu(int popup);
+    // The menu of the split button and the box around it: 標準位置として保存 and 標準位置に設定.
+    void ShowSplitPositionMenu(const QPoint& global);
     int ContextMenuKind(const QPoint& pos, bool* atCell);
 
     // framework::MessageReceiver: the view's private messages.
@@ -437,9 +443,9 @@ private:
     void updateCursorStatus();
     void scheduleCursorCheck();
     int measureColumn(const detail::EstColumnData& column) const;
-    void openNodeWindow(long listId);
+    void openNodeWindow(long listId, framework::WindowOpen open = framework::WindowOpen::AsSetting);
     // Shows work type listId: the ledger switches this view, a detail window opens the work type's.
-    void showWorkType(long listId);
+    void showWorkType(long listId, framework::WindowOpen open = framework::WindowOpen::AsSetting);
     void registerWindow(long listId);
     void applyLevelTotals();
 

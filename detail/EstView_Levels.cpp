@@ -22,6 +22,7 @@
 #include "services/WindowServices.h"
 #include "settings/SysSetData.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QTimer>
 
@@ -98,7 +99,7 @@ void CEstView::RefreshWorkTypeName(long listId)
     UpdateTitle();
 }
 
-void CEstView::openNodeWindow(long listId)
+void CEstView::openNodeWindow(long listId, framework::WindowOpen open)
 {
     DetailDocument* document = detailDocument();
     if (!document)
@@ -109,8 +110,8 @@ void CEstView::openNodeWindow(long listId)
     if (services::EstimateWindow* tree = estimateWindow())
         if (!document->isPane()) {
             // A work type made a moment ago is not in the tree until the tree is built again.
-            if (!tree->openWorkTypeWindow(listId, framework::WindowOpen::AsSetting) && tree->rebuildTree())
-                tree->openWorkTypeWindow(listId, framework::WindowOpen::AsSetting);
+            if (!tree->openWorkTypeWindow(listId, open) && tree->rebuildTree())
+                tree->openWorkTypeWindow(listId, open);
             return;
         }
     if (const services::CWindowMap* entry =
@@ -135,13 +136,13 @@ void CEstView::openNodeWindow(long listId)
     });
 }
 
-void CEstView::showWorkType(long listId)
+void CEstView::showWorkType(long listId, framework::WindowOpen open)
 {
     // The ledger shows the other level in this same view; a detail window opens its window.
     if (m_masterLedger)
         LoadLineList(listId);
     else
-        openNodeWindow(listId);
+        openNodeWindow(listId, open);
 }
 
 void CEstView::GoUpperLevel()
@@ -207,7 +208,15 @@ void CEstView::ShowTreeInPane()
     treeView->setFocus();
 }
 
-void CEstView::OpenLowerLevel(int mode)
+void CEstView::OpenNewLowerList()
+{
+    const settings::SysSetData* s = settings();
+    const bool alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+    OpenLowerLevel(0, (s && s->Est.NewWindow == 1) != alt ? framework::WindowOpen::NewWindow
+                                                          : framework::WindowOpen::Reuse);
+}
+
+void CEstView::OpenLowerLevel(int mode, framework::WindowOpen open)
 {
     CEstDoc* doc = estDoc();
     const settings::SysSetData* s = settings();
@@ -252,5 +261,5 @@ void CEstView::OpenLowerLevel(int mode)
         if (s->Est.AllPrint == 1)
             m_area->viewport()->update();
     }
-    showWorkType(m_lineBuffer.m_ListID);
+    showWorkType(m_lineBuffer.m_ListID, open);
 }

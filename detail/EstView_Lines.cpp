@@ -89,9 +89,9 @@ void CEstView::buildLedgerCommands()
 void CEstView::buildLineCommands()
 {
     framework::CommandMap& map = commandMap();
-    const int ruled[] = {cmd::UpperWindow,    cmd::LowerWindow, cmd::LineInsert, cmd::LineDelete,
-                         cmd::LineClear,      cmd::LineMove,    cmd::SelectAll,  cmd::ListCheck,
-                         cmd::DeleteUnneeded, cmd::LowerDetail};
+    const int ruled[] = {cmd::UpperWindow,    cmd::LowerWindow, cmd::LineInsert,  cmd::LineDelete,
+                         cmd::LineClear,      cmd::LineMove,    cmd::SelectAll,   cmd::ListCheck,
+                         cmd::DeleteUnneeded, cmd::LowerDetail, cmd::NewLowerList};
     for (const int id : ruled)
         map.onUpdate(id, [this, id](framework::CommandUi& ui) {
             const auto rule = DetailCommandRule(id, viewState());
@@ -110,6 +110,7 @@ void CEstView::buildLineCommands()
     });
     map.on(cmd::SelectAll, [this] { OnSelectAll(); });
     map.on(cmd::ListCheck, [this] { RecalcList(); });
+    map.on(cmd::NewLowerList, [this] { OpenNewLowerList(); });
     map.on(cmd::DeleteUnneeded, [this] { DeleteUnneededLines(); });
     buildClipboardCommands();
 

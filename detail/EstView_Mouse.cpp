@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace detail;
 
@@ -692,8 +694,15 @@ QMenu* CEstView::BuildContextMenu(int popup)
     default:
         return nullptr;
     }
+    // The view's help at the menu's point: the cell menu's own topic, the view's for the others.
+    const PopupEntry help{popup == 9 ? ID_CONTEXT_HELP_9 : ID_CONTEXT_HELP, "ヘルプ(&H)"};
+    std::vector<PopupEntry> shown(entries.begin(), entries.end());
+    if (hasCommandHandler(help.id)) {
+        shown.push_back({0, nullptr});
+        shown.push_back(help);
+    }
     auto* menu = new QMenu(m_area);
-    for (const PopupEntry& e : entries) {
+    for (const PopupEntry& e : shown) {
         if (e.id == 0) {
             menu->addSeparator();
             continue;
@@ -704,8 +713,9 @@ QMenu* CEstView::BuildContextMenu(int popup)
         framework::CommandUi ui(id);
         const bool handled = onUpdateCommand(ui);
         if (handled || hasCommandHandler(id) || m_masterLedger) {
-            // The ledger's menus serve only its own commands: nothing goes on to another window.
-            action->setEnabled(handled && ui.enabled().value_or(hasCommandHandler(id)));
+            // The ledger's menus serve only its own commands: nothing goes on to another window. A
+            // command without a rule of its own is enabled by its handler (the view's help).
+            action->setEnabled(handled ? ui.enabled().value_or(true) : hasCommandHandler(id));
             connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
         } else {
             // A command the program runs for the view ([行]元に戻す: the main window's undo of the
@@ -715,6 +725,21 @@ QMenu* CEstView::BuildContextMenu(int popup)
         }
     }
     return menu;
+}
+
+void CEstView::ShowSplitPositionMenu(const QPoint& global)
+{
+    // The horizontal scroll bar's menu: the frozen columns' position kept as the standard, or back to it.
+    if (!hasCommandHandler(ID_SAVE_SPLIT_POS))
+        return;
+    QMenu menu(this);
+    for (const auto& [id, text] : {std::pair(ID_SAVE_SPLIT_POS, "標準位置として保存(&S)"),
+                                   std::pair(ID_RESET_SPLIT_POS, "標準位置に設定(&R)")}) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id = id] { onCommand(id); });
+    }
+    menu.exec(global);
 }
 
 void CEstView::OnGridContextMenu(const QPoint& pos, const QPoint& global, bool fromMouse)

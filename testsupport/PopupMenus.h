@@ -3,11 +3,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cstddef>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -31,26 +36,76 @@ inline void ChooseInNextPopup(const QString& text)
     });
 }
 
-// Presses Alt+first in widget (a window, or the field that has the keyboard), then each letter in the
-// popup menu that is open by then (a submenu opened by a letter takes the next one), as a user types
-// Alt+F, U, O in a menu bar, or Alt and a button's letter, then an entry's, for a button's menu.
-inline void TypeMenuKeys(QWidget& widget, Qt::Key first, const std::vector<Qt::Key>& letters)
+// Runs look on the popup menu that opens next, from inside its own loop, then closes it as Esc does.
+// Nothing runs when no menu opens.
+inline void WithNextPopup(std::function<void(QMenu&)> look)
+{
+    QTimer::singleShot(0, [look = std::move(look)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        look(*menu);
+        menu->close();
+    });
+}
+
+// A right click at a point of widget: the button pressed and released, then the menu request, as the
+// platform sends them.
+inline void RightClick(QWidget* widget, const QPoint& at)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    if (!QApplication::activePopupWidget()) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &request);
+    }
+}
+
+// Types each letter into the menu open by then, as menus open one after another (a submenu opened by a
+// letter takes the next one): open() opens the first (Alt with a letter in a window, a right click). A
+// dialog the chosen command shows runs inside; the call returns once every letter was typed and no menu
+// is open.
+inline void TypeInMenus(const std::function<void()>& open, const std::vector<Qt::Key>& letters)
 {
     std::size_t next = 0;
     QPointer<QWidget> last;
+    int idle = 0;
+    std::string left; // the entries of a menu a letter did not leave, closed so that the test goes on
     QTimer typing;
     typing.setInterval(10);
     QObject::connect(&typing, &QTimer::timeout, [&] {
         QWidget* popup = QApplication::activePopupWidget();
-        if (!popup || popup == last || next == letters.size())
+        if (!popup)
             return;
-        last = popup;
-        QTest::keyClick(popup, letters[next++]);
+        if (popup != last && next < letters.size()) {
+            last = popup;
+            idle = 0;
+            QTest::keyClick(popup, letters[next++]);
+        } else if (++idle > 200) { // 2 s: the letter typed last left this menu open
+            if (auto* menu = qobject_cast<QMenu*>(popup))
+                for (const QAction* action : menu->actions())
+                    left += " \"" + action->text().toStdString() + "\"";
+            idle = 0;
+            popup->close();
+        }
     });
     typing.start();
-    QTest::keyClick(&widget, first, Qt::AltModifier);
+    open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return next == letters.size() && !QApplication::activePopupWidget(); }))
         << next << " of the letters typed";
+    EXPECT_TRUE(left.empty()) << "a letter left the menu open:" << left;
+}
+
+// Alt+first in window (a window, or the field that has the keyboard), then the letters, as a user types
+// Alt+F, U, O.
+inline void TypeMenuKeys(QWidget& window, Qt::Key first, const std::vector<Qt::Key>& letters)
+{
+    TypeInMenus([&] { QTest::keyClick(&window, first, Qt::AltModifier); }, letters);
 }
 
 } // namespace testsupport

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -184,6 +185,15 @@ void CKakeSimDlg::buildControls()
                              kLeastRowsShown * m_grid->verticalHeader()->defaultSectionSize() +
                              m_grid->horizontalScrollBar()->sizeHint().height() + 2 * m_grid->frameWidth());
     layout->addWidget(m_grid, 1);
+    // The grid's menu: every row chosen (as Ctrl+A does), for 設定 or 設定取消 on all of them.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        QAction* all = menu.addAction(QStringLiteral("すべての行を選択(&A)"));
+        all->setData(ID_SELECT_ALL_ROWS);
+        connect(all, &QAction::triggered, this, [this] { OnSelectAllRows(); });
+        menu.exec(m_grid->viewport()->mapToGlobal(pos));
+    });
 
     auto* buttons = new QHBoxLayout;
     m_trial = new QPushButton(QStringLiteral("試算処理(&C)"), this);
@@ -408,6 +418,12 @@ void CKakeSimDlg::applySettings(int first, int last)
         SetSimulationRow(m_rows[static_cast<std::size_t>(i)], p);
         drawRow(i);
     }
+}
+
+void CKakeSimDlg::OnSelectAllRows()
+{
+    m_grid->selectAll();
+    m_grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
 }
 
 void CKakeSimDlg::OnSetRows()

@@ -63,6 +63,9 @@ public:
 
     bool OnInitDialog() override;
 
+    // すべての行を選択 (33269, the grid's menu): every row of the grid selected.
+    static constexpr int ID_SELECT_ALL_ROWS = 33269;
+    void OnSelectAllRows();
     // 設定 on the grid's selected rows, 全行設定 on every row, 設定取消 on the selected rows.
     void OnSetRows();
     void OnSetAllRows();

@@ -91,9 +91,11 @@ void ToolCommands::Register(framework::CommandMap& map)
         map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
         map.onUpdate(ID_SU_KAKE, runnable);
         map.on(ID_KOSYUSET, [this] { OpenKosyuSet(); });
+        // Not while the estimate prints every line: the work types' print settings do not count then.
         map.onUpdate(ID_KOSYUSET, [this](framework::CommandUi& ui) {
             std::string title;
-            ui.enable(m_window.engine() && m_window.caretWorkType(&title) != 0);
+            ui.enable(m_window.engine() && m_window.caretWorkType(&title) != 0 &&
+                      m_window.settings().AllPrint != 1);
         });
         map.on(ID_FIND_STR, [this] { Find(0); });
         map.on(ID_FIND_STR_NEXT, [this] { Find(1); });

@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -270,6 +272,7 @@ QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
         const int command = id;
         QObject::connect(action, &QAction::triggered, this, [this, command] { onCommand(command); });
     };
+    bool helpKeyTaken = false;
     for (const MenuEntry& e : entries) {
         if (e.id == 0) {
             menu->addSeparator();
@@ -280,8 +283,20 @@ QMenu* CEstTreeView::BuildContextMenu(tree::TreeNode* hit, QWidget* parent)
             add(create, 33221, "中に作成(&I)");
         } else {
             add(menu, e.id, e.text);
+            helpKeyTaken = helpKeyTaken || std::string_view(e.text).find("(&H)") != std::string_view::npos;
         }
     }
+    menu->addSeparator();
+    // The keyboard's way to move the divider between the names and the amounts (an estimate's only).
+    if (!reference && !m_model.isMaster())
+        add(menu, ID_DIVIDER_KEYS, "表示比率変更(&R)");
+    // The help on the node, on its commands and on this menu, as far as the node's kind has a topic.
+    QMenu* help = menu->addMenu(QString::fromUtf8(helpKeyTaken ? "ヘルプ(&L)" : "ヘルプ(&H)"));
+    for (const auto& [id, text] : {std::pair(tree::ID_HELP_TREE_ITEM, "項目のヘルプ(&I)"),
+                                   std::pair(tree::ID_HELP_TREE_COMMANDS, "コマンドのヘルプ(&C)"),
+                                   std::pair(tree::ID_HELP_TREE_MENU, "メニューのヘルプ(&M)")})
+        if (tree::ContextHelpTopic(id, choice.kind))
+            add(help, id, text);
     return menu;
 }
 

@@ -58,6 +58,34 @@ inline void ChooseLine(cover::CHyosiSelectDlg* dialog, const QString& text)
     ASSERT_TRUE(found.front()->isSelected());
 }
 
+// What the tests that open every window of the program open: an estimate with a work type inside a work
+// type and a second one, and a master of two work types (opened for editing, or in the master ledger).
+inline constexpr const char* kWalkEstimate = R"(
+W 仮設工事
+  W 足場
+    L 枠組 q=10 p=1200 p2=1000
+  L 養生 q=3 p=500 p2=300
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)";
+inline constexpr const char* kWalkMaster = R"(
+W 躯体工事
+  L 型枠 p=3000 p2=2500
+W 内装工事
+  L 石膏ボード p=900 p2=700
+)";
+
+// Enter on a work type of a tree, the caret put on it first.
+inline void EnterOnWorkType(CEstTreeView* tree, long listId)
+{
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
+    ctrl->setFocus();
+    QTest::keyClick(ctrl, Qt::Key_Return);
+}
+
 // The window map's entry of the cover window of that name (any file), null when none is open.
 inline const services::CWindowMap* CoverWindow(services::WindowMap& map, const std::string& name)
 {

@@ -427,13 +427,13 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
         int id;
     };
     const Entry entries[] = {
-        {"特殊(&S)", app::IDM_FREELINE},
-        {"特殊(&S)", app::IDM_CALCSTART},
-        {"特殊(&S)", app::IDM_CALCEND},
-        {"特殊(&S)", app::IDM_TANKA_START},
-        {"特殊(&S)", app::IDM_TANKA_END},
-        {"特殊(&S)", app::IDM_DISCOUNTLINE},
-        {"特殊(&S)", app::IDM_FLAG1_DEL},
+        {"特殊(&P)", app::IDM_FREELINE},
+        {"特殊(&P)", app::IDM_CALCSTART},
+        {"特殊(&P)", app::IDM_CALCEND},
+        {"特殊(&P)", app::IDM_TANKA_START},
+        {"特殊(&P)", app::IDM_TANKA_END},
+        {"特殊(&P)", app::IDM_DISCOUNTLINE},
+        {"特殊(&P)", app::IDM_FLAG1_DEL},
         {"計算(&C)", app::ID_SP_TANKACALC},
         {"計算(&C)", app::ID_SP_RIEKICALC},
         {"計算(&C)", app::ID_SP_MARUME},
@@ -463,7 +463,7 @@ TEST_F(DetailPaneTest, TheMainWindowsMenusReachTheDetailViewInThePane)
     Settle([&] { return stored("Order1", "養生") == 2; });
     EXPECT_EQ(stored("Order1", "養生"), 2);
     view->MoveCursor(kNameColumn, 2, 0, true);
-    menuEntry(QStringLiteral("特殊(&S)"), app::IDM_FREELINE)->trigger();
+    menuEntry(QStringLiteral("特殊(&P)"), app::IDM_FREELINE)->trigger();
     Settle([&] { return stored("LineFlag1", "養生") == 1; });
     EXPECT_EQ(stored("LineFlag1", "養生"), 1);
 

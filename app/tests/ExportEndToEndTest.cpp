@@ -250,7 +250,9 @@ TEST(ExportEndToEnd, TheOutputsOpenInTheFolderLastWrittenInByAnyInstanceNeverARe
     EndTestApp(app.get());
 }
 
-TEST(ExportEndToEnd, TheTestPageOfThePdfOutputIsWrittenFromAToolbarButtonTheUserAdded)
+// The test page of the PDF output is offered on no menu, bar or key (a check of this desktop's PDF drawing),
+// and the toolbars' customisation does not offer it as a button either; the command writes the page whole.
+TEST(ExportEndToEnd, TheTestPageOfThePdfOutputIsWrittenWholeAndNoButtonOffersIt)
 {
     testsupport::TempDir dir;
     framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
@@ -266,41 +268,28 @@ TEST(ExportEndToEnd, TheTestPageOfThePdfOutputIsWrittenFromAToolbarButtonTheUser
     frame->show();
     ASSERT_FALSE(frame->IsRibbonMode());
 
-    // ツール > ツールバーの変更: "PDFテスト出力" added to the end of 標準, OK.
-    bool customised = false;
+    // A toolbar's カスタマイズ...: no "PDFテスト出力" among the commands.
+    bool looked = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<app::CToolbarCustomizeDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
-        dialog->selectBar(0);
-        dialog->buttonList()->setCurrentRow(-1);
-        const QList<QListWidgetItem*> found =
-            dialog->commandList()->findItems(QStringLiteral("PDFテスト出力"), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        dialog->commandList()->setCurrentItem(found.front());
-        dialog->addSelected();
-        customised = true;
-        dialog->accept();
+        EXPECT_TRUE(
+            dialog->commandList()->findItems(QStringLiteral("PDFテスト出力"), Qt::MatchExactly).isEmpty());
+        looked = true;
+        dialog->reject();
     });
-    ASSERT_TRUE(app->router().execute(app::ID_VIEW_CUSTOMIZE));
-    ASSERT_TRUE(customised);
+    RunFrameCommand(frame, app::ID_VIEW_CUSTOMIZE);
+    ASSERT_TRUE(looked);
 
-    // The new button, clicked once the bar shows it enabled.
-    QToolBar* standard = frame->toolBars().front();
-    QAction* test = frame->actions().action(app::ID_PDF_TEST_OUTPUT);
-    ASSERT_TRUE(standard->actions().contains(test));
-    QWidget* button = nullptr;
-    testsupport::WaitUntil([&] {
-        button = standard->widgetForAction(test);
-        return button && button->isVisible() && test->isEnabled();
-    });
-    ASSERT_TRUE(button && button->isVisible() && test->isEnabled());
     std::filesystem::path folder = app->settings().Globals().CsvCnvFolder;
     if (folder.empty())
         folder = app->settings().Sys().DefaultPath;
     const std::filesystem::path page = folder / "TEST.pdf";
     ASSERT_FALSE(std::filesystem::exists(page));
     const std::size_t said = prompter.shown().size();
-    QTest::mouseClick(button, Qt::LeftButton);
+    // No entry sends it: the command road itself.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return app->router().isEnabled(app::ID_PDF_TEST_OUTPUT); }));
+    ASSERT_TRUE(app->router().execute(app::ID_PDF_TEST_OUTPUT));
 
     // One page of PDF, written whole; nothing was said.
     ASSERT_TRUE(std::filesystem::exists(page));

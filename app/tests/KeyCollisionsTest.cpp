@@ -19,6 +19,7 @@
 #include "detail/EstView.h"
 #include "detail/model/EstColumnData.h"
 #include "framework/MdiWorkspace.h"
+#include "ledgers/TaniDlg.h"
 #include "ledgers/TaniPane.h"
 #include "master/MstViewPane.h"
 #include "platform/db/Database.h"
@@ -66,22 +67,6 @@ namespace {
 
 using namespace covere2e;
 
-constexpr const char* kEstimate = R"(
-W 仮設工事
-  W 足場
-    L 枠組 q=10 p=1200 p2=1000
-  L 養生 q=3 p=500 p2=300
-W 解体工事
-  L 撤去 q=2 p=100 p2=50
-)";
-
-constexpr const char* kMaster = R"(
-W 躯体工事
-  L 型枠 p=3000 p2=2500
-W 内装工事
-  L 石膏ボード p=900 p2=700
-)";
-
 class KeyCollisionsTest : public CoverAppTest
 {
 protected:
@@ -101,17 +86,6 @@ protected:
             ADD_FAILURE() << what << ": " << fault;
     }
 
-    // Enter on a work type of a tree, the caret put on it first.
-    static void openWorkType(CEstTreeView* tree, long listId)
-    {
-        tree::EstTreeModel& model = tree->model();
-        CEstTreeCtrl* ctrl = tree->treeCtrl();
-        ctrl->expand(model.indexOf(model.topWorkType()));
-        ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
-        ctrl->setFocus();
-        QTest::keyClick(ctrl, Qt::Key_Return);
-    }
-
     // Every menu of every window in the mode of "ToolBar_On" toolBarOn, then (in the menu bar's mode)
     // the keys that were shared.
     void menusOfEveryWindow(int toolBarOn);
@@ -129,12 +103,12 @@ protected:
 TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
 {
     const std::string file = m_dir.file("本社 改修.QV1").string();
-    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kWalkEstimate);
     std::filesystem::create_directories(m_dir.file("原本"));
     const std::string ledgerMaster = m_dir.file("原本/標準 躯体.QM2").string();
-    const testsupport::BuiltEstimate ledger = testsupport::BuildEstimate(ledgerMaster, kMaster);
+    const testsupport::BuiltEstimate ledger = testsupport::BuildEstimate(ledgerMaster, kWalkMaster);
     const std::string ownMaster = m_dir.file("原本/改修 内装.QM2").string();
-    const testsupport::BuiltEstimate own = testsupport::BuildEstimate(ownMaster, kMaster);
+    const testsupport::BuiltEstimate own = testsupport::BuildEstimate(ownMaster, kWalkMaster);
     m_withLedgers = true;
     // The developer's start (its cover designer), the estimate dropped on the main window.
     start({"-EDIT"}, {1400, 900}, [](platform::Profile& profile) {
@@ -156,7 +130,7 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
     auto* ownView = dynamic_cast<CEstTreeView*>(ownTree->view());
     ASSERT_TRUE(ownView);
     check(&frame(), "the main window with a master's tree window");
-    openWorkType(ownView, own.id("内装工事"));
+    EnterOnWorkType(ownView, own.id("内装工事"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QMdiSubWindow* sub : frame().workspace().area()->subWindowList())
             if (auto* lines = dynamic_cast<CEstFrame*>(sub);
@@ -180,7 +154,7 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
     // The main window: the estimate's tree in its pane, the ledgers docked below.
     check(&frame(), "the main window with the estimate's tree");
     // One of its lists in the pane.
-    openWorkType(tree, built.id("仮設工事"));
+    EnterOnWorkType(tree, built.id("仮設工事"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return frame().treePane().mode() == app::CTreeViewPane::DetailShown; }));
     check(&frame(), "the main window with a list in the tree pane");
@@ -192,7 +166,7 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
     ASSERT_TRUE(masterTree);
     ASSERT_TRUE(QTest::qWaitFor([&] { return masterPane.isVisible(); }));
     check(&frame(), "the main window with the master ledger's tree");
-    openWorkType(masterTree, ledger.id("躯体工事"));
+    EnterOnWorkType(masterTree, ledger.id("躯体工事"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return masterPane.detailView() != nullptr; }));
     check(&frame(), "the main window with the master ledger's lines");
 
@@ -247,33 +221,16 @@ TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
 void CheckNextPopup(const std::string& name, std::vector<std::string>& faults, bool& seen)
 {
     seen = false;
-    QTimer::singleShot(0, [name, &faults, &seen] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    testsupport::WithNextPopup([name, &faults, &seen](QMenu& menu) {
         seen = true;
-        for (std::string& fault : testsupport::MenuAccessKeyFaults(*menu, name))
+        for (std::string& fault : testsupport::MenuAccessKeyFaults(menu, name))
             faults.push_back(std::move(fault));
-        menu->close();
     });
 }
 
-// A right click at a point of widget: the button pressed and released, then the menu request, as the
-// platform sends them.
-void RightClick(QWidget* widget, const QPoint& at)
-{
-    const QPointF global = widget->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-    if (!QApplication::activePopupWidget()) {
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-        QApplication::sendEvent(widget, &request);
-    }
-}
+using testsupport::RightClick;
+
+using testsupport::TypeMenuKeys;
 
 // Every menu of the program, in the menu bar's mode and in the ribbon's, with the entries the program
 // puts in as it runs (the developer's items, a cover window's print, ten recent files, the toolbars and
@@ -295,7 +252,7 @@ TEST_F(KeyCollisionsTest, EveryMenuEntryHasAKeyOfItsOwnInTheRibbonMode)
 void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
 {
     const std::string file = m_dir.file("本社 改修.QV1").string();
-    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kEstimate);
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kWalkEstimate);
     {
         SCOPED_TRACE(toolBarOn == 1 ? "the menu bar" : "the ribbon");
         m_withLedgers = true;
@@ -397,7 +354,7 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
         // A list in the pane: the menus of its cells, its marks' column and its lines' column, for a
         // line and for a range of lines.
         frame().treePane().router().execute(app::ID_PANE_SHOW_TREE);
-        openWorkType(tree, built.id("仮設工事"));
+        EnterOnWorkType(tree, built.id("仮設工事"));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return frame().treePane().mode() == app::CTreeViewPane::DetailShown; }));
         auto* list = dynamic_cast<CEstView*>(frame().treePane().detailView());
@@ -471,6 +428,59 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
     }
 }
 
+// Each menu of the menu bar opens by its letter with Alt, wherever the keyboard is in the main window: in
+// the tree, in a list, in a ledger docked below. No key of a window takes a letter the bar shows (Alt+S and
+// Alt+T open the word and the unit ledger, Alt+G the master ledger): a letter shown and taken twice would
+// do nothing, or the other thing.
+TEST_F(KeyCollisionsTest, EveryMenuOfTheMenuBarOpensByItsLetterWhereverTheKeyboardIs)
+{
+    const std::string file = m_dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kWalkEstimate);
+    m_withLedgers = true;
+    start({}, {1400, 900}, [](platform::Profile& profile) {
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar and the toolbars
+    });
+    frame().OpenDroppedFiles({file});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame().activeTreeView() != nullptr; }));
+    auto* tree = dynamic_cast<CEstTreeView*>(frame().activeTreeView());
+    ASSERT_TRUE(tree);
+    QWidget* unitField = frame().unitPane()->findChild<QWidget*>(QStringLiteral("TaniUnit"));
+    ASSERT_TRUE(unitField);
+
+    // keyboard: where the focus is put; it may go on within area (a ledger's field hands it on).
+    const auto lettersOpenTheirMenus = [&](QWidget* keyboard, QWidget* area, const std::string& where) {
+        SCOPED_TRACE(where);
+        for (QAction* top : frame().menuBar()->actions()) {
+            const QKeySequence letter = QKeySequence::mnemonic(top->text());
+            ASSERT_FALSE(letter.isEmpty()) << top->text().toStdString();
+            SCOPED_TRACE(letter.toString().toStdString() + " " + top->text().toStdString());
+            frame().activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }));
+            keyboard->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == area || area->isAncestorOf(focus));
+            }));
+            QTest::keyClick(QApplication::focusWidget(), letter[0].key(), letter[0].keyboardModifiers());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == top->menu(); }));
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            for (QWidget* window : {static_cast<QWidget*>(frame().unitLedger()->topLevel()),
+                                    frame().findChild<QWidget*>(QStringLiteral("StrDlg"))})
+                EXPECT_FALSE(window && window->isVisible()) << "a ledger's window opened";
+        }
+    };
+    lettersOpenTheirMenus(tree->treeCtrl(), tree->treeCtrl(), "the tree");
+    EnterOnWorkType(tree, built.id("仮設工事"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return frame().treePane().mode() == app::CTreeViewPane::DetailShown; }));
+    auto* list = dynamic_cast<CEstView*>(frame().treePane().detailView());
+    ASSERT_TRUE(list);
+    lettersOpenTheirMenus(list->gridArea(), list, "a list");
+    lettersOpenTheirMenus(unitField, frame().unitPane(), "the unit ledger docked");
+    m_prompter.answer({framework::IDNO, framework::IDNO, framework::IDNO}); // "保存の確認" at the end
+}
+
 // The ribbon shows one tab at a time, and a command's key belongs to it wherever its buttons are: with
 // each tab in front in turn, Alt+T and Alt+S open the ledgers' windows, Ctrl+T shows or hides the unit
 // ledger's pane, F1 opens the help, Ctrl+S saves the estimate and Ctrl+C copies the tree's work type,
@@ -478,7 +488,7 @@ void KeyCollisionsTest::menusOfEveryWindow(int toolBarOn)
 TEST_F(KeyCollisionsTest, TheMainWindowsKeysWorkInTheRibbonModeWhicheverTabShows)
 {
     const std::string file = m_dir.file("本社 改修.QV1").string();
-    testsupport::BuildEstimate(file, kEstimate);
+    testsupport::BuildEstimate(file, kWalkEstimate);
     // The help a viewer opens: the fake xdg-open writes down what it was given.
     const std::filesystem::path help = m_dir.file("data") / "qvx5_help.pdf";
     const std::filesystem::path bin = m_dir.file("bin");

@@ -13,6 +13,7 @@
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "app/tests/ListAppFixture.h"
 #include "data/FixedPrinterCatalog.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
@@ -98,102 +99,11 @@ private:
     QTimer m_timer;
 };
 
-class ListEditsTest : public ::testing::Test
+class ListEditsTest : public ListAppTest
 {
 protected:
-    ListEditsTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
-    {
-        m_file = m_dir.file("本社.QV1").string();
-        m_built = testsupport::BuildEstimate(m_file, kEstimate);
-    }
-    ~ListEditsTest() override
-    {
-        if (m_tree)
-            m_tree->estDoc()->ClearFileModified();
-        EndTestApp(m_app.get());
-    }
+    ListEditsTest() : ListAppTest(kEstimate) {}
 
-    void start()
-    {
-        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        env.paths.programFolder = testsupport::BuildProgramFolder();
-        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
-        m_prompter.answer(framework::IDOK); // the first start's request to check the settings
-        ASSERT_TRUE(m_app->InitInstance({m_file}));
-        m_frame = m_app->GetMainFrame();
-        ASSERT_TRUE(m_frame);
-        ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1600, 900));
-        m_tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView());
-        ASSERT_TRUE(m_tree);
-        m_work = m_tree->estDoc()->workPath();
-    }
-
-    long id(const std::string& name) const { return m_built.id(name); }
-
-    CEstView* windowOf(long listId) const
-    {
-        const services::CWindowMap* entry =
-            m_app->windowMap().FindWindowEntry(m_work, services::WindowKey::Detail(listId));
-        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
-    }
-    // The list of a work type opened with Enter in the tree, in the pane.
-    CEstView* openList(long listId)
-    {
-        EXPECT_TRUE(m_frame->treePane().router().execute(app::ID_PANE_SHOW_TREE));
-        tree::EstTreeModel& model = m_tree->model();
-        m_tree->treeCtrl()->expand(model.indexOf(model.topWorkType()));
-        m_tree->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
-        m_tree->treeCtrl()->setFocus();
-        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
-        Settle([&] { return windowOf(listId) != nullptr; });
-        EXPECT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
-        CEstView* view = windowOf(listId);
-        EXPECT_EQ(m_frame->treePane().detailView(), view);
-        return view;
-    }
-    // The names of the lines of a list in the work copy, in their order, comma-separated.
-    std::string namesOf(long upper) const
-    {
-        return Database::open(m_work)
-            ->queryValue("SELECT group_concat(Name1, ',') FROM (SELECT Name1 FROM EstItem WHERE UpperID = ?1"
-                         " ORDER BY Order1)",
-                         {Value(std::int64_t{upper})})
-            ->toText();
-    }
-    // A click on a cell of a line (its upper row, or with sub 1 its lower row), as the view lays it out
-    // now.
-    static void click(CEstView* view, int columnId, long line, int sub = 0)
-    {
-        const int column = view->FindColumn(columnId);
-        view->EnsureCellVisible(column, line);
-        const detail::GridRect band = view->geometry().lineRect(line);
-        QTest::mouseClick(
-            view->gridArea()->viewport(), Qt::LeftButton, {},
-            QPoint(view->geometry().columnX(column) + 5, band.top + sub * view->geometry().rowHeight() + 4));
-        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the click posted
-    }
-    // A command of the main window's menus, as a user picks it.
-    void command(int commandId)
-    {
-        framework::CommandActions& actions = m_frame->actions();
-        QAction* action = actions.action(commandId);
-        ASSERT_TRUE(action) << commandId;
-        actions.updateAll();
-        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
-        action->trigger();
-        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the command posted
-    }
-    // A command of the pane's own toolbar.
-    void paneCommand(int commandId)
-    {
-        framework::CommandActions& actions = m_frame->treePane().actions();
-        QAction* action = actions.action(commandId);
-        ASSERT_TRUE(action) << commandId;
-        actions.updateAll();
-        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
-        action->trigger();
-        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the updates the command posted
-    }
     // 計算 > a rate or rounding tool: its dialog filled as the user fills it, then 計算処理 and its
     // question answered OK.
     void rateRun(int commandId, const std::function<void(tools::CKakeCalcDlg*)>& fill)
@@ -257,16 +167,6 @@ protected:
             ->toInt64();
     }
     settings::EstSetData fileSettings() const { return m_tree->estDoc()->settings(); }
-
-    testsupport::TempDir m_dir;
-    framework::ScriptedPrompter m_prompter;
-    estdata::FixedPrinterCatalog m_printers;
-    std::string m_file;
-    testsupport::BuiltEstimate m_built;
-    std::unique_ptr<app::CQvxm4WApp> m_app;
-    app::CMainFrame* m_frame = nullptr;
-    CEstTreeView* m_tree = nullptr;
-    std::string m_work;
 };
 
 // Currency units: 10,000 to the yen.

@@ -644,9 +644,13 @@ TEST_F(MainFrameTest, ToolbarCustomisationAppliesToTheLiveBarsAndSurvivesARestar
     frame.OnViewCustomize(frame.toolBars()[1]);
     EXPECT_EQ(frame.userToolBars().size(), 1u);
 
-    // Stored, then restored at the next start, with an id no longer known dropped.
+    // Stored, then restored at the next start, with an id no longer known dropped, and the buttons that act
+    // from no bar (kept from before the customisation stopped offering them: PDFテスト出力, the empty
+    // 見積書を開く) too.
     m_app->profile().WriteProfileString(app::ToolbarLayout::kSection, "UserToolBar0",
-                                        "99999," + std::to_string(app::ID_CALC));
+                                        "99999," + std::to_string(app::ID_PDF_TEST_OUTPUT) + "," +
+                                            std::to_string(app::ID_CALC) + "," +
+                                            std::to_string(app::ID_ESTFILE_OPEN_EMPTY));
     frame.close();
     QApplication::processEvents();
     m_app->ExitInstance();

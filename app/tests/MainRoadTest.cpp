@@ -377,11 +377,12 @@ TEST(MainRoad, ANewUsersEstimateFromTheWizardToTheReopenedFile)
     EXPECT_TRUE(pdf.contains(QStringLiteral("内装仕上工事"))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("内装工事"))) << pdf.toStdString();
 
-    // The way back from a list to the tree, the test page of the PDF output from a button added to a
-    // toolbar, and that button moved to the bar's front with Alt held.
+    // The way back from a list to the tree, the estimate's settings from a button added to a toolbar, and
+    // that button moved to the bar's front with Alt held.
     EXPECT_TRUE(walkText.contains(QStringLiteral("walk: tree back on 仮設工事"))) << walkText.toStdString();
-    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: test page "))) << walkText.toStdString();
-    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: 標準 starts with PDFテスト出力")))
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: settings from the new button")))
+        << walkText.toStdString();
+    EXPECT_TRUE(walkText.contains(QStringLiteral("walk: 標準 starts with 見積書の設定")))
         << walkText.toStdString();
 
     // The master opened through ファイル > 開く has its tree in a window of its own, and its top list a

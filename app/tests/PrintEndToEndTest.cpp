@@ -14,6 +14,7 @@
 #include "data/FixedPrinterCatalog.h"
 #include "data/PrintParamProfile.h"
 #include "data/PrtParamSet.h"
+#include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandActions.h"
@@ -32,6 +33,7 @@
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
 #include "tree/EstTreeCtrl.h"
@@ -675,9 +677,7 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     ASSERT_TRUE(app->InitInstance({file}));
     app::CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame);
-    frame->resize(1000, 700);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 1000, 700)); // the keys go to the main window
     auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
     ASSERT_TRUE(tree);
     print::PrintCommands& commands = tree->printCommands();
@@ -717,7 +717,13 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
         confirmPaper(dlg);
         Click(dlg, print::CEstPrintDlg::IDC_PRINT);
     });
-    ASSERT_TRUE(view->onCommand(CEstView::ID_EST_FILE_PRINT_PREVIEW_K));
+    // ファイル > 工種の印刷プレビュー (Alt+F, W), the list leading the menus.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    view->gridArea()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return app->router().route().front() == view; }));
+    testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_W});
+    ASSERT_TRUE(WaitFor([&] { return commands.preview() != nullptr; }));
     print::CPrtPreview* preview = commands.preview();
     ASSERT_TRUE(preview);
     EXPECT_GE(commands.lastPageCount(), 1);

@@ -111,14 +111,23 @@ TEST(ToolbarLayoutTest, TheDialogEditsACopyThroughItsTwoLists)
     EXPECT_EQ(app::CToolbarCustomizeDlg(layout, -1, true).windowTitle(), "ツールバーの変更");
     EXPECT_EQ(dialog.commandList()->property("controlId").toInt(), 201);
     EXPECT_EQ(dialog.buttonList()->property("controlId").toInt(), 203);
-    // Every command of the table that has a name, by its button name (with the developer switch, the
-    // developer's too); the tree pane's two nameless commands are no buttons to offer.
-    const auto named = std::count_if(
-        app::MainCommandTable().begin(), app::MainCommandTable().end(), [](const app::MainCommand& c) {
-            return !app::CToolbarCustomizeDlg::buttonText(c.id).trimmed().isEmpty();
-        });
-    EXPECT_EQ(named, static_cast<long>(app::MainCommandTable().size()) - 2);
+    // Every command of the table that acts from a bar of the main window, by its button name (with the
+    // developer switch, the developer's too). Not the commands without a button name (they do nothing,
+    // like 136 and the help items 57669 and 57671, or belong to a menu of their own, like the status bar's
+    // toolbar items, or to no entry at all, like the PDF output's test page), nor the tree pane's own (the
+    // main window's route never reaches the pane) or the help item the main window takes and ignores.
+    const auto named = std::count_if(app::MainCommandTable().begin(), app::MainCommandTable().end(),
+                                     [](const app::MainCommand& c) { return app::IsButtonCommand(c.id); });
     ASSERT_EQ(dialog.commandList()->count(), static_cast<int>(named));
+    const std::vector<int> offered = idsIn(dialog.commandList());
+    for (const int id :
+         {app::ID_ESTFILE_OPEN_EMPTY, app::ID_PANE_PROPERTIES, app::ID_PANE_SHOW_TREE, app::ID_OPEN_MASTER,
+          app::ID_PANE_NEW_MENU, app::ID_HELP_FINDER, app::ID_HELP_57669, app::ID_HELP_57671,
+          app::ID_PDF_TEST_OUTPUT, app::ID_TOOLBAR_SHOW_FIRST, app::ID_PANE_137, app::ID_PANE_138})
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), id), 0) << id;
+    // The list's commands that act once a list leads: 下層明細, 工種別設定, 確認, [行]移動.
+    for (const int id : {app::IDM_NEWLOWERLIST, app::ID_KOSYUSET, app::ID_LIST_CHECK, app::ID_LINE_MOVE})
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), id), 1) << id;
     EXPECT_EQ(dialog.commandList()->item(0)->text(),
               QString::fromUtf8(app::MainCommandTable().front().button));
     EXPECT_EQ(idsIn(dialog.buttonList()), std::vector<int>{app::ID_CALC});

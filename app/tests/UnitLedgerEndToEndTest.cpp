@@ -157,8 +157,7 @@ TEST(UnitLedgerEndToEnd, TheUnitPaneFollowsTheUnitColumnAndItsDoubleClickFillsTh
         EXPECT_EQ(storedUnit(*app, work, built.id("養生")), "m2");
         EXPECT_EQ(storedUnit(*app, work, built.id("枠組")), "式");
 
-        // "単位台帳" (Alt+T, although ツール(&T) has the same access key): the top-level window, left
-        // open for the next start.
+        // "単位台帳" (Alt+T): the top-level window, left open for the next start.
         QTest::keyClick(view->editor(), Qt::Key_T, Qt::AltModifier);
         testsupport::WaitUntil([&] { return ledger->topLevel()->isVisible() && ledger->IsTopLevelShown(); });
         EXPECT_TRUE(ledger->topLevel()->isVisible());

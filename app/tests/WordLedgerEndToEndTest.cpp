@@ -179,7 +179,7 @@ TEST_F(WordLedgerEndToEnd, AGroupAndAWordTypedInEditModeAreThereAtTheNextStart)
     ASSERT_TRUE(ledger);
     EXPECT_FALSE(ledger->isVisible());
     ASSERT_TRUE(frame.IsCommandProvided(app::ID_SHOW_WORD_LEDGER));
-    // Alt+S, although the menu bar's 特殊(&S) has the same access key.
+    // Alt+S.
     QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
     EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));
@@ -558,7 +558,7 @@ std::string FocusSaid()
 TEST_F(WordLedgerEndToEnd, TheLedgerWindowsKeysActivateTheLedgersTheyName)
 {
     app::CMainFrame& frame = start([](platform::Profile& profile) {
-        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar with ツール(&T) and 特殊(&S)
+        profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", 1); // the menu bar with its access keys
     });
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
@@ -861,7 +861,10 @@ TEST_F(WordLedgerEndToEnd, LedgersTheUserMayOnlyReadAreShownAndSayWhyTheyCannotB
 
     auto* ledger = dynamic_cast<ledgers::CStrDlg*>(frame.findChild<QWidget*>(QStringLiteral("StrDlg")));
     ASSERT_TRUE(ledger);
-    QTest::keyClick(&frame, Qt::Key_S, Qt::AltModifier);
+    // Alt+S in the unit ledger's window, whose key opens the word ledger.
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QTest::keyClick(top->codeField(), Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->isVisible(); }));
     EXPECT_EQ(ledger->groupSelector()->currentText(), QStringLiteral("共通"));
     ASSERT_EQ(ledger->list()->model()->rowCount(), static_cast<int>(words.size()) + 1)

@@ -408,11 +408,9 @@ TEST_F(DetailWindowTest, LinesSelectedWithTheKeysAreMovedInsertedAndDeleted)
     const long big = m_est.id("big");
     key(view, Qt::Key_Home, Qt::ControlModifier);
 
-    // Move x below big: Ctrl+R starts the move, the cursor goes to the empty line, Enter drops.
-    framework::CommandUi moveUi(detail::cmd::LineMove);
-    ASSERT_TRUE(view->onUpdateCommand(moveUi));
-    EXPECT_TRUE(moveUi.enabled().value_or(false));
-    view->onCommand(detail::cmd::LineMove);
+    // Move x below big: 行移動 of the line menu (the menu key, M) starts the move, the cursor goes to the
+    // empty line, Enter drops.
+    testsupport::TypeInMenus([&] { key(view, Qt::Key_Menu); }, {Qt::Key_M});
     EXPECT_TRUE(view->isMoving());
     framework::CommandUi deleteUi(detail::cmd::LineDelete);
     view->onUpdateCommand(deleteUi);

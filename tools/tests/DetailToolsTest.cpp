@@ -19,20 +19,16 @@
 #include "testsupport/TestServices.h"
 #include "testsupport/Waiting.h"
 #include "tools/KakeCalcDlg.h"
-#include "tools/KosyuSetDlg.h"
 #include "tools/LineCalcDlg.h"
 #include "tools/ListFindDlg.h"
 #include "tools/ToolCommands.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -259,52 +255,6 @@ TEST_F(DetailToolsTest, FindMovesTheCursorAndF3GoesOnWithoutWrapping)
     tools::ToolCommands::FindState().text = "x";
     view->onCommand(tools::ToolCommands::ID_FIND_STR_PREV);
     EXPECT_EQ(view->cursor().line, 0);
-}
-
-TEST_F(DetailToolsTest, PerWorkTypeSettingsWriteTheWorkTypesRow)
-{
-    CEstView* view = open("A");
-    ASSERT_TRUE(view);
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<tools::CKosyuSetDlg*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        driven = true;
-        auto* set = dialog->findChild<QPushButton*>("totalSet");
-        EXPECT_FALSE(set->isEnabled()); // the standard is in force
-        QTest::mouseClick(dialog->findChild<QRadioButton*>("totalOwn"), Qt::LeftButton);
-        EXPECT_TRUE(set->isEnabled());
-        QTimer::singleShot(0, [&] {
-            auto* strings = dynamic_cast<tools::CKosyuStrSetDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(strings);
-            EXPECT_EQ(strings->windowTitle(), QStringLiteral("工種個別 合計文字列設定"));
-            QTest::mouseClick(strings->findChild<QCheckBox*>("notPrinted"), Qt::LeftButton); // printed again
-            auto* text = strings->findChild<QLineEdit*>("text");
-            text->selectAll();
-            QTest::keyClicks(text, "A");
-            QTest::mouseClick(strings->findChild<QRadioButton*>("nameColumn"), Qt::LeftButton);
-            QTest::mouseClick(strings->findChild<QPushButton*>("ok"), Qt::LeftButton);
-        });
-        QTest::mouseClick(set, Qt::LeftButton);
-        EXPECT_EQ(dialog->findChild<QLabel*>("total0")->text(), QStringLiteral("A"));
-        EXPECT_EQ(dialog->findChild<QLabel*>("total2")->text(), QStringLiteral("印刷する"));
-        QTest::mouseClick(dialog->findChild<QRadioButton*>("allLines"), Qt::LeftButton);
-        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    m_ts.modifiedFlags.clear(m_path);
-    view->onCommand(tools::ToolCommands::ID_KOSYUSET);
-    ASSERT_TRUE(driven);
-    auto db = platform::db::Database::open(m_path);
-    auto row = db->prepare("SELECT TotalStr, TotalStrFlag, PrintFlag FROM TreeData WHERE KosyuID = ?1");
-    row.bindAll({m_est.id("A")});
-    ASSERT_TRUE(row.step());
-    EXPECT_EQ(row.columnText(0), "A");
-    EXPECT_EQ(row.columnInt64(1), 0x10 | 0x4 | 0x1);
-    EXPECT_EQ(row.columnInt64(2) & 0xC, 0x8); // all lines
-    row.reset();
-    EXPECT_TRUE(m_ts.modifiedFlags.isModified(m_path));
 }
 
 } // namespace

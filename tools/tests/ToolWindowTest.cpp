@@ -7,6 +7,7 @@
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
 #include "testsupport/EstimateBuilder.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TestServices.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -337,6 +339,31 @@ TEST_F(ToolWindowTest, TheSimulationsGridShowsSeveralRowsAtAnyStoredSize)
         view->onCommand(tools::ToolCommands::ID_SIM_TANKACALC);
         EXPECT_TRUE(driven);
     }
+}
+
+// The simulation grid's menu (a right click on it) chooses every row with すべての行を選択 (A), as Ctrl+A
+// does.
+TEST_F(ToolWindowTest, TheSimulationsGridMenuChoosesEveryRow)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<tools::CKakeSimDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        driven = true;
+        CMSFlexGrid* grid = dialog->grid();
+        ASSERT_GE(grid->rowCount(), 3);
+        grid->selectRow(1);
+        ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+        const QPoint at = grid->visualRect(grid->model()->index(1, 0)).center();
+        testsupport::TypeInMenus([&] { testsupport::RightClick(grid->viewport(), at); }, {Qt::Key_A});
+        EXPECT_EQ(grid->selectionModel()->selectedRows().size(), grid->rowCount());
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    view->onCommand(tools::ToolCommands::ID_SIM_TANKACALC);
+    EXPECT_TRUE(driven);
 }
 
 TEST_F(ToolWindowTest, TheTreeWideRecalculationRollsBackOnOverflow)

@@ -12,6 +12,7 @@
 #include "detail/EstGridArea.h"
 #include "detail/EstView.h"
 #include "detail/model/DetailCommandRules.h"
+#include "detail/model/EstColumnData.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "platform/db/Database.h"
@@ -19,6 +20,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/Mouse.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TestServices.h"
 #include "testsupport/Typing.h"
@@ -380,13 +382,21 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
     EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
 }
 
+// 表示比率変更 of the tree's menu (R) starts the keyboard's divider.
 TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
     CEstTreeCtrl* ctrl = view->treeCtrl();
+    tree::EstTreeModel& model = view->model();
+    const QPoint top = ctrl->visualRect(model.indexOf(model.topWorkType())).center();
+    const auto fromTheMenu = [&] {
+        testsupport::TypeInMenus([&] { testsupport::RightClick(ctrl->viewport(), top); }, {Qt::Key_R});
+        ctrl->setFocus();
+    };
     const int before = ctrl->header()->sectionSize(0);
-    view->onCommand(CEstTreeView::ID_DIVIDER_KEYS);
+    fromTheMenu();
     ASSERT_TRUE(ctrl->inDividerKeyDrag());
     QTest::keyClick(ctrl, Qt::Key_Left);
     QTest::keyClick(ctrl, Qt::Key_Left);
@@ -396,7 +406,8 @@ TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
     EXPECT_EQ(ctrl->header()->sectionSize(0), before);
     EXPECT_FALSE(view->estDoc()->IsFileModified());
 
-    view->onCommand(CEstTreeView::ID_DIVIDER_KEYS);
+    fromTheMenu();
+    ASSERT_TRUE(ctrl->inDividerKeyDrag());
     QTest::keyClick(ctrl, Qt::Key_Right);
     QTest::keyClick(ctrl, Qt::Key_Return);
     EXPECT_EQ(ctrl->header()->sectionSize(0), before + 10);
@@ -932,6 +943,8 @@ TEST_F(TreeWindowTest, MarkAllInvertTheMenusAndTheCopyOfMarkedBranches)
     EXPECT_EQ(model.CountAllMarked(), 0);
 }
 
+// The help entries of the tree's menus (H, then the item I, its commands C, the menu M) go to the main
+// window with the topic of the node's kind: next to the caret, the menu's own at the menu's point.
 TEST_F(TreeWindowTest, ContextHelpGoesToTheMainWindowWithTheTopicOfTheLastMenu)
 {
     CEstTreeView* view = open();
@@ -943,40 +956,43 @@ TEST_F(TreeWindowTest, ContextHelpGoesToTheMainWindowWithTheTopicOfTheLastMenu)
     ctrl->expand(model.indexOf(top));
     tree::TreeNode* temporary = top->children[0].get();
     std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
+    const auto help = [&](const tree::TreeNode* node, Qt::Key entry) {
+        const QPoint at = ctrl->visualRect(model.indexOf(node)).center();
+        testsupport::TypeInMenus([&] { testsupport::RightClick(ctrl->viewport(), at); }, {Qt::Key_H, entry});
+        return ctrl->viewport()->mapToGlobal(at);
+    };
 
-    // The rules: 32849 always enabled, the other two enabled by their handlers alone.
-    for (const int id : {32849, 32913, 32914}) {
-        EXPECT_TRUE(view->hasCommandHandler(id)) << id;
-        framework::CommandUi ui(id);
-        if (view->onUpdateCommand(ui)) {
-            EXPECT_TRUE(ui.enabled().value_or(true)) << id;
-        }
-    }
-
-    // The work-type menu was opened last: help on the item, then on its commands, next to the caret.
-    ctrl->selectNode(temporary);
-    std::unique_ptr<QMenu> menu(view->BuildContextMenu(temporary, view));
-    ASSERT_EQ(view->menuKind(), 0);
-    const QRect item = ctrl->visualRect(model.indexOf(temporary));
-    const QPoint below = ctrl->viewport()->mapToGlobal(item.bottomLeft());
-    view->onCommand(32849);
-    view->onCommand(32913);
+    // A work type's menu: help on the item, then on its commands, next to the caret.
+    help(temporary, Qt::Key_I);
+    ASSERT_EQ(ctrl->caretNode(), temporary);
+    help(temporary, Qt::Key_C);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].topic, 344);
     EXPECT_EQ(asked[1].topic, 597);
-    EXPECT_EQ(QPoint(asked[0].x, asked[0].y), below);
+    const QRect item = ctrl->visualRect(model.indexOf(temporary));
+    EXPECT_EQ(QPoint(asked[0].x, asked[0].y), ctrl->viewport()->mapToGlobal(item.bottomLeft()));
 
-    // The summary's menu: its own topics; help on the menu is the same topic for every kind.
+    // The summary's menu: its own topics; help on the menu is the same topic for every kind, at the
+    // menu's point.
     tree::TreeNode* summary = model.FindSpecialRoot(2);
     ASSERT_TRUE(summary);
-    ctrl->selectNode(summary);
-    menu.reset(view->BuildContextMenu(summary, view));
-    ASSERT_EQ(view->menuKind(), 2);
-    view->onCommand(32849);
-    view->onCommand(32914);
+    help(summary, Qt::Key_I);
+    const QPoint menuPoint = help(summary, Qt::Key_M);
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[2].topic, 346);
     EXPECT_EQ(asked[3].topic, 601);
+    EXPECT_EQ(QPoint(asked[3].x, asked[3].y), menuPoint);
+
+    // A cover's node has no help on its commands: its menu's help offers the item and the menu.
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(model.FindSpecialRoot(1), view));
+    ASSERT_TRUE(menu);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_TRUE(entries.back()->menu());
+    EXPECT_EQ(entries.back()->text(), QStringLiteral("ヘルプ(&L)")); // H is 新規表紙作成's
+    QStringList texts;
+    for (const QAction* entry : entries.back()->menu()->actions())
+        texts << entry->text();
+    EXPECT_EQ(texts, QStringList({"項目のヘルプ(&I)", "メニューのヘルプ(&M)"}));
 
     // Without a caret the two item commands show nothing.
     ctrl->setCurrentIndex(QModelIndex());
@@ -1004,19 +1020,23 @@ TEST_F(TreeWindowTest, TheDetailViewsContextHelpFollowsItsLastContextMenu)
     entry->frame->show();
     std::vector<testsupport::FakeFileServices::HelpRequest>& asked = m_services.files.helpRequests;
 
-    // The context menu from the keyboard, closed again at once.
-    QTimer::singleShot(0, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    QTest::keyClick(lines->gridArea(), Qt::Key_Menu);
+    // The context menu from the keyboard, its help entry chosen (H): the view's help.
+    testsupport::TypeInMenus([&] { QTest::keyClick(lines->gridArea(), Qt::Key_Menu); }, {Qt::Key_H});
     ASSERT_GE(lines->contextPopup(), 0);
     ASSERT_NE(lines->contextPopup(), 9);
-    lines->onCommand(32802); // only for the popup of index 9
-    EXPECT_TRUE(asked.empty());
-    lines->onCommand(32794);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].topic, 328);
+    lines->onCommand(32802); // only for the popup of index 9
+    EXPECT_EQ(asked.size(), 1u);
+
+    // A cell's menu (a right click on the name of the first line): the cell menu's own topic.
+    const detail::GridRect cell = lines->geometry().cellRect(lines->FindColumn(detail::kColName), 0, 0);
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    testsupport::TypeInMenus([&] { testsupport::RightClick(lines->gridArea()->viewport(), at); },
+                             {Qt::Key_H});
+    ASSERT_EQ(lines->contextPopup(), 9);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].topic, 334);
 }
 
 } // namespace
