@@ -113,11 +113,21 @@ TEST_F(ListCommandsTest, TheWorkTypeSettingsOfTheToolsMenuAreWrittenForTheListIn
             auto* strings = dynamic_cast<tools::CKosyuStrSetDlg*>(QApplication::activeModalWidget());
             ASSERT_TRUE(strings);
             EXPECT_EQ(strings->windowTitle(), QStringLiteral("工種個別 合計文字列設定"));
-            QTest::mouseClick(strings->findChild<QCheckBox*>("notPrinted"), Qt::LeftButton); // printed again
+            // The keys go where the user's go: to this dialog once it is the active window itself.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == strings; }));
+            // By the dialog's letters: 印刷しない(X) cleared, 合計文字(S) typed, 名称欄に印刷(N).
+            auto* notPrinted = strings->findChild<QCheckBox*>("notPrinted");
+            QTest::keyClick(strings, Qt::Key_X, Qt::AltModifier); // printed again
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !notPrinted->isChecked(); })); // a button's key clicks it later
+            QTest::keyClick(strings, Qt::Key_S, Qt::AltModifier);
             auto* text = strings->findChild<QLineEdit*>("text");
+            EXPECT_TRUE(text->hasFocus());
             text->selectAll();
             QTest::keyClicks(text, "A");
-            QTest::mouseClick(strings->findChild<QRadioButton*>("nameColumn"), Qt::LeftButton);
+            auto* nameColumn = strings->findChild<QRadioButton*>("nameColumn");
+            QTest::keyClick(strings, Qt::Key_N, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return nameColumn->isChecked(); }));
             QTest::mouseClick(strings->findChild<QPushButton*>("ok"), Qt::LeftButton);
         });
         QTest::mouseClick(set, Qt::LeftButton);
