@@ -385,6 +385,25 @@ void CEstView::LoadTreeState()
     m_frozenWanted = m_state.frozenColumns;
 }
 
+void CEstView::ReloadWorkTypeSettings()
+{
+    CEstDoc* doc = estDoc();
+    ViewTreeState read;
+    try {
+        if (!doc || !read.Load(m_services.records, doc->GetPath(), m_listId))
+            return;
+    } catch (const platform::db::DbException&) {
+        return; // the settings read last stay
+    }
+    m_state.printFlag = read.printFlag;
+    m_state.uchiwakeStr = read.uchiwakeStr;
+    m_state.totalStr = read.totalStr;
+    m_state.uchiwakeStrFlag = read.uchiwakeStrFlag;
+    m_state.totalStrFlag = read.totalStrFlag;
+    m_state.lineNoFlag = read.lineNoFlag;
+    m_state.lineNoStr = read.lineNoStr;
+}
+
 void CEstView::SaveTreeState()
 {
     CEstDoc* doc = estDoc();
@@ -681,8 +700,10 @@ void CEstView::OnUpdate(framework::View*, std::intptr_t hint, framework::UpdateH
         GetLevelInfo();
         applyLevelTotals();
     }
-    if (hint & 0x20)
+    if (hint & 0x20) {
+        ReloadWorkTypeSettings();
         RebuildView();
+    }
     if (hint & 2)
         RefreshEditorFigure();
     m_area->viewport()->update();

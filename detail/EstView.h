@@ -255,6 +255,8 @@ private:
     void StoreViewState();
     void SaveTreeState();
     void LoadTreeState();
+    // The work type's print settings read again from its row (工種別設定 changed them).
+    void ReloadWorkTypeSettings();
 
     // --- Selection (the keyboard's part) ---
     void ClearSelection();

@@ -214,7 +214,6 @@ bool ToolCommands::OpenKosyuSet()
         if (!set.database() || !LoadKosyuSetData(*set.database(), kosyu, &data))
             return false;
         const settings::EstSetData& settings = m_window.settings();
-        const bool autoBefore = AutoMarksInForce(data, settings);
         CKosyuSetDlg dialog(settings, data, m_window.nodeLevel(), IsLowestLevel(*set.database(), kosyu),
                             m_window.readOnly(), services.settings.Sys().Option.ShowToolTip == 1,
                             m_window.dialogParent());
@@ -228,7 +227,9 @@ bool ToolCommands::OpenKosyuSet()
                  .ok())
             return false;
         services.modifiedFlags.raise(m_window.workPath());
-        if (AutoMarksInForce(edited, settings) != autoBefore)
+        // The list reads the work type's settings again: its line marks column and the commands that
+        // follow the print setting (不要行削除) go by the new ones.
+        if (edited.printFlag != data.printFlag)
             m_window.rebuildColumns();
         return true;
     } catch (const platform::db::DbException& e) {

@@ -101,7 +101,8 @@ TEST_F(ListCommandsTest, TheWorkTypeSettingsOfTheToolsMenuAreWrittenForTheListIn
 {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(listWithKeyboard("仮設工事"));
+    CEstView* view = listWithKeyboard("仮設工事");
+    ASSERT_TRUE(view);
     bool driven = false;
     m_dialogs.then<tools::CKosyuSetDlg>([&](tools::CKosyuSetDlg* dialog) {
         driven = true;
@@ -140,15 +141,25 @@ TEST_F(ListCommandsTest, TheWorkTypeSettingsOfTheToolsMenuAreWrittenForTheListIn
     testsupport::TypeMenuKeys(*m_frame, Qt::Key_O, {Qt::Key_K});
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialogs.done() && !QApplication::activeModalWidget(); }));
     ASSERT_TRUE(driven);
-    auto db = Database::open(m_work);
-    auto row = db->prepare("SELECT TotalStr, TotalStrFlag, PrintFlag FROM TreeData WHERE KosyuID = ?1");
-    row.bindAll({Value(std::int64_t{id("仮設工事")})});
-    ASSERT_TRUE(row.step());
-    EXPECT_EQ(row.columnText(0), "A");
-    EXPECT_EQ(row.columnInt64(1), 0x10 | 0x4 | 0x1);
-    EXPECT_EQ(row.columnInt64(2) & 0xC, 0x8); // all lines
-    row.reset();
+    const auto expectWritten = [&](const std::string& path) {
+        auto db = Database::open(path);
+        auto row = db->prepare("SELECT TotalStr, TotalStrFlag, PrintFlag FROM TreeData WHERE KosyuID = ?1");
+        row.bindAll({Value(std::int64_t{id("仮設工事")})});
+        ASSERT_TRUE(row.step()) << path;
+        EXPECT_EQ(row.columnText(0), "A") << path;
+        EXPECT_EQ(row.columnInt64(1), 0x10 | 0x4 | 0x1) << path;
+        EXPECT_EQ(row.columnInt64(2) & 0xC, 0x8) << path; // all lines
+    };
+    expectWritten(m_work);
     EXPECT_TRUE(m_tree->estDoc()->IsFileModified());
+    // Saved with Ctrl+S in the list, which stores its own display state in the same row as it goes:
+    // the settings reach the file.
+    // The key acts once the idle update has turned 上書き保存 on, as its button shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->actions().action(app::ID_FILE_SAVE)->isEnabled(); }));
+    key(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree->estDoc()->IsFileModified(); }, 10000));
+    expectWritten(m_work);
+    expectWritten(m_file);
 
     EXPECT_TRUE(m_frame->treePane().router().execute(app::ID_PANE_SHOW_TREE));
     m_tree->treeCtrl()->setFocus();

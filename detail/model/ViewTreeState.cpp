@@ -49,17 +49,18 @@ bool ViewTreeState::Save(estdata::RecordsetHost& records, const std::string& pat
         return false;
     // Only the view's own fields are written. A store of the whole row would turn the fields no one set
     // yet (a new work type's forms and captions) from Null into "" and 0: a change the undo of the
-    // last step then asks about, which the user never made.
+    // last step then asks about, which the user never made. PrintFlag is the work type's settings'
+    // (工種別設定 writes it while the list is open): the value read when the list opened would undo them.
     using platform::db::Value;
     set.database()->execute(
         "UPDATE TreeData SET TopDispNo = ?1, LeftDispPos = ?2, CurPos_x = ?3, CurPos_y = ?4, CurPos_pos = ?5,"
-        " EstHSBarPos = ?6, PrintFlag = ?7 WHERE ListID = ?8",
+        " EstHSBarPos = ?6 WHERE ListID = ?7",
         {Value(static_cast<std::int64_t>(topLine)),
          Value(static_cast<std::int64_t>(std::clamp(leftPixels, 0, 32767))),
          Value(static_cast<std::int64_t>(std::clamp(cursorColumn, 0, 32767))),
          Value(static_cast<std::int64_t>(cursorLine)), Value(static_cast<std::int64_t>(cursorSub)),
          Value(static_cast<std::int64_t>(std::clamp(frozenColumns, 0, 255))),
-         Value(static_cast<std::int64_t>(printFlag)), Value(static_cast<std::int64_t>(set.m_ListID))});
+         Value(static_cast<std::int64_t>(set.m_ListID))});
     return true;
 }
 

@@ -31,8 +31,8 @@ struct ViewTreeState
     // Reads the row "[KosyuID] = listId" of the file's TreeData: false (state unchanged) when there is
     // none. Database errors propagate as DbException.
     bool Load(estdata::RecordsetHost& records, const std::string& path, long listId);
-    // Writes the positions, the cursor, the frozen columns and PrintFlag into that row without raising
-    // the file's modified flag: display state is no edit. False when there is no row.
+    // Writes the positions, the cursor and the frozen columns into that row without raising the file's
+    // modified flag: display state is no edit. False when there is no row.
     bool Save(estdata::RecordsetHost& records, const std::string& path, long listId) const;
 };
 

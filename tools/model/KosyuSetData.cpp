@@ -156,10 +156,4 @@ void ApplyKosyuSetChoices(KosyuSetData& data, const KosyuSetChoices& c)
     set(data.printFlag, KosyuSetData::kStandardMarks, !c.ownLineMarks);
 }
 
-bool AutoMarksInForce(const KosyuSetData& data, const settings::EstSetData& settings)
-{
-    const long flags = (data.printFlag & KosyuSetData::kStandardMarks) ? settings.LineNoFlag : data.printFlag;
-    return (flags & KosyuSetData::kAutoMarks) != 0;
-}
-
 } // namespace tools

@@ -102,7 +102,5 @@ struct KosyuSetChoices
 };
 KosyuSetChoices ChoicesOf(const KosyuSetData& data);
 void ApplyKosyuSetChoices(KosyuSetData& data, const KosyuSetChoices& choices);
-// Whether automatic line marks are in force for the work type (its own bit, or the estimate's).
-bool AutoMarksInForce(const KosyuSetData& data, const settings::EstSetData& settings);
 
 } // namespace tools

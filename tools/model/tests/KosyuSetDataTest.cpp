@@ -84,7 +84,6 @@ TEST(KosyuSetData, StandardRowsByLevel)
     EXPECT_FALSE(ownMarks.serial);
     EXPECT_EQ(ownMarks.kind, 3);
     EXPECT_EQ(ownMarks.placement, 2);
-    EXPECT_FALSE(tools::AutoMarksInForce(data, s));
 }
 
 TEST(KosyuSetData, ChoicesAppliedOnOk)
