@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace tools {
@@ -291,9 +292,13 @@ bool CKakeSimDlg::OnInitDialog()
             m_grid->setColumnWidth(column(c),
                                    m_profile.GetProfileInt(kSection, "CalcSimColm" + std::to_string(c), 50));
     }
-    // The first time, the size the layout asks for (not the default size of a window never shown);
-    // a rectangle left smaller than the window's least size grows to it.
+    // The first time, the size the layout asks for (not the default size of a window never shown),
+    // centred over the window as a dialog opens; a rectangle left smaller than the window's least size
+    // grows to it.
     resize(sizeHint().expandedTo(minimumSizeHint()));
+    constexpr int kNotStored = std::numeric_limits<int>::min();
+    if (m_profile.GetProfileInt(kSection, "TCalcSimDlg_left", kNotStored) == kNotStored)
+        return true;
     const QRect frame = geometry();
     QRect placed(QPoint(m_profile.GetProfileInt(kSection, "TCalcSimDlg_left", frame.left()),
                         m_profile.GetProfileInt(kSection, "TCalcSimDlg_top", frame.top())),

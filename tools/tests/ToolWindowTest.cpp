@@ -313,12 +313,14 @@ W 解体工事
 }
 
 // The simulation's grid shows several rows however its window was left: the first time at the size
-// its layout asks for, and when the stored rectangle is smaller than the window's least size. (It used
-// to open one row high until maximised.)
+// its layout asks for, centred over the estimate's window (not in the screen's corner), and when the
+// stored rectangle is smaller than the window's least size. (It used to open one row high until
+// maximised.)
 TEST_F(ToolWindowTest, TheSimulationsGridShowsSeveralRowsAtAnyStoredSize)
 {
     CEstTreeView* view = open();
     ASSERT_TRUE(view);
+    view->window()->setGeometry(10, 10, 780, 580); // larger than the dialog, on the 800 x 600 test screen
     view->treeCtrl()->setCurrentIndex(view->model().indexOf(view->model().topWorkType()));
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored);
@@ -334,6 +336,11 @@ TEST_F(ToolWindowTest, TheSimulationsGridShowsSeveralRowsAtAnyStoredSize)
             driven = true;
             CMSFlexGrid* grid = dialog->grid();
             EXPECT_GE(grid->viewport()->height(), 8 * grid->verticalHeader()->defaultSectionSize());
+            if (!stored) { // the first time: centred over the window it was opened from
+                const QPoint centre = dialog->parentWidget()->window()->geometry().center();
+                EXPECT_LE((dialog->geometry().center() - centre).manhattanLength(), 4)
+                    << dialog->geometry().x() << "," << dialog->geometry().y();
+            }
             static_cast<QDialog*>(dialog)->reject();
         });
         view->onCommand(tools::ToolCommands::ID_SIM_TANKACALC);
