@@ -2,6 +2,7 @@
 // instances (0x40B, 0x40D, 0x413), files dropped on it and the ordered close.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MainFrameFactory.h"
 #include "app/MainFrameTables.h"
 #include "app/MainStatusBar.h"
 #include "app/TreeViewPane.h"
@@ -326,10 +327,13 @@ void CMainFrame::adjustWindowPrintEntries(QMenu* menu)
         QAction* entry = m_actions.action(c.id);
         const bool there = findAction(menu, m_actions, c.id) != nullptr;
         if (shown) {
-            // One action for both windows: it names what the leading window prints.
+            // One action for both windows: its text and glyph name what the leading window prints.
             const QString text = QString::fromUtf8(c.text);
-            if (entry->text() != text)
+            if (entry->text() != text) {
                 entry->setText(text);
+                entry->setIcon(MakeCommandIcon(c.icon));
+                entry->setIconText(QString::fromUtf8(c.button));
+            }
             if (!there)
                 menu->insertAction(print, entry);
         } else if (there) {
