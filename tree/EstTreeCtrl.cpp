@@ -193,6 +193,13 @@ void CEstTreeCtrl::keyPressEvent(QKeyEvent* event)
         return;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
+    if (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // Shift+F10 opens the menu of the caret's item, as the menu key does (the platform sends a menu
+        // request for that key only), and as it does in the lists.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&request);
+        return;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // A held key repeats: only its first press counts.
         if (!event->isAutoRepeat()) {

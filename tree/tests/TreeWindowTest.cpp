@@ -382,7 +382,8 @@ TEST_F(TreeWindowTest, ClosingAModifiedEstimateAsksAndClosesItsOtherWindows)
     EXPECT_FALSE(m_services.modifiedFlags.isModified(m_work));
 }
 
-// 表示比率変更 of the tree's menu (R) starts the keyboard's divider.
+// 表示比率変更 of the tree's menu (R) starts the keyboard's divider; the menu opens with a right click and,
+// by keys alone, with Shift+F10 on the item the caret is on.
 TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
 {
     CEstTreeView* view = open();
@@ -391,12 +392,12 @@ TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
     CEstTreeCtrl* ctrl = view->treeCtrl();
     tree::EstTreeModel& model = view->model();
     const QPoint top = ctrl->visualRect(model.indexOf(model.topWorkType())).center();
-    const auto fromTheMenu = [&] {
-        testsupport::TypeInMenus([&] { testsupport::RightClick(ctrl->viewport(), top); }, {Qt::Key_R});
+    const auto fromTheMenu = [&](const std::function<void()>& open) {
+        testsupport::TypeInMenus(open, {Qt::Key_R});
         ctrl->setFocus();
     };
     const int before = ctrl->header()->sectionSize(0);
-    fromTheMenu();
+    fromTheMenu([&] { testsupport::RightClick(ctrl->viewport(), top); });
     ASSERT_TRUE(ctrl->inDividerKeyDrag());
     QTest::keyClick(ctrl, Qt::Key_Left);
     QTest::keyClick(ctrl, Qt::Key_Left);
@@ -406,7 +407,8 @@ TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
     EXPECT_EQ(ctrl->header()->sectionSize(0), before);
     EXPECT_FALSE(view->estDoc()->IsFileModified());
 
-    fromTheMenu();
+    ctrl->setCurrentIndex(model.indexOf(model.topWorkType()));
+    fromTheMenu([&] { QTest::keyClick(ctrl, Qt::Key_F10, Qt::ShiftModifier); });
     ASSERT_TRUE(ctrl->inDividerKeyDrag());
     QTest::keyClick(ctrl, Qt::Key_Right);
     QTest::keyClick(ctrl, Qt::Key_Return);
