@@ -16,6 +16,7 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "platform/registry/Profile.h"
 #include "services/WindowMap.h"
+#include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/ProgramFolder.h"
@@ -252,6 +253,30 @@ protected:
 
     // Ctrl and the key in the tree, once the main window's idle update offers the key's command there
     // (the route has followed the focus into the tree).
+    // The files of a walk through every window: the estimate (kWalkEstimate), a master in the master
+    // ledger's folder and one beside it to open for editing (kWalkMaster), each with its builder's ids.
+    struct WalkFiles
+    {
+        std::string estimate;
+        testsupport::BuiltEstimate built;
+        std::string ledgerMaster;
+        testsupport::BuiltEstimate ledger;
+        std::string ownMaster;
+        testsupport::BuiltEstimate own;
+    };
+    WalkFiles buildWalkFiles() const
+    {
+        WalkFiles files;
+        files.estimate = m_dir.file("本社 改修.QV1").string();
+        files.built = testsupport::BuildEstimate(files.estimate, kWalkEstimate);
+        std::filesystem::create_directories(m_dir.file("原本"));
+        files.ledgerMaster = m_dir.file("原本/標準 躯体.QM2").string();
+        files.ledger = testsupport::BuildEstimate(files.ledgerMaster, kWalkMaster);
+        files.ownMaster = m_dir.file("原本/改修 内装.QM2").string();
+        files.own = testsupport::BuildEstimate(files.ownMaster, kWalkMaster);
+        return files;
+    }
+
     void ctrlKeyInTree(Qt::Key key, int id)
     {
         QAction* action = m_app->GetMainFrame()->actions().action(id);

@@ -11,6 +11,7 @@
 #include "app/Qvxm4WApp.h"
 #include "app/TreeViewPane.h"
 #include "app/tests/AppTestEnvironment.h"
+#include "app/tests/ListAppFixture.h"
 #include "data/FixedPrinterCatalog.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
@@ -104,46 +105,24 @@ private:
     QTimer m_timer;
 };
 
-class DetailPaneTest : public ::testing::Test
+class DetailPaneTest : public ListAppTest
 {
 protected:
-    DetailPaneTest() : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
-    {
-        m_file = m_dir.file("本社 改修.QV1").string();
-        m_built = testsupport::BuildEstimate(m_file, kEstimate);
-    }
-    ~DetailPaneTest() override { EndTestApp(m_app.get()); }
+    DetailPaneTest() : ListAppTest(kEstimate, "本社 改修.QV1") {}
 
-    // The first start on a fresh machine, with the estimate on the command line; the settings sheet
-    // of the first start is left with Cancel.
+    // The first start, 仮設工事 shown open in the tree.
     void start()
     {
-        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
-        env.paths.programFolder = testsupport::BuildProgramFolder();
-        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
-        m_prompter.answer(framework::IDOK); // the first start's request to check the settings
-        ASSERT_TRUE(m_app->InitInstance({m_file}));
-        m_frame = m_app->GetMainFrame();
-        ASSERT_TRUE(m_frame);
-        ASSERT_TRUE(ShowFirstStartFrame(m_frame, 1600, 900));
-        m_tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView());
-        ASSERT_TRUE(m_tree);
-        m_work = m_tree->estDoc()->workPath();
+        ListAppTest::start();
+        if (HasFatalFailure())
+            return;
         tree::EstTreeModel& model = m_tree->model();
         m_tree->treeCtrl()->expand(model.indexOf(model.topWorkType()));
         m_tree->treeCtrl()->expand(model.indexOf(model.FindTreeMap(id("仮設工事"))));
     }
 
-    long id(const std::string& name) const { return m_built.id(name); }
     app::CTreeViewPane& pane() const { return m_frame->treePane(); }
 
-    // The detail view of a list, once its window exists.
-    CEstView* windowOf(long listId) const
-    {
-        const services::CWindowMap* entry =
-            m_app->windowMap().FindWindowEntry(m_work, services::WindowKey::Detail(listId));
-        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
-    }
     // A point in the grid: the given column of a line's upper row, as the view lays it out now.
     static QPoint cellPoint(CEstView* view, int column, long line)
     {
@@ -215,16 +194,6 @@ protected:
         ADD_FAILURE() << "no menu " << menuTitle.toStdString();
         return nullptr;
     }
-
-    testsupport::TempDir m_dir;
-    framework::ScriptedPrompter m_prompter;
-    estdata::FixedPrinterCatalog m_printers;
-    std::string m_file;
-    testsupport::BuiltEstimate m_built;
-    std::unique_ptr<app::CQvxm4WApp> m_app;
-    app::CMainFrame* m_frame = nullptr;
-    CEstTreeView* m_tree = nullptr;
-    std::string m_work;
 };
 
 // Column indexes of an estimate's grid: ｸﾘｯｸ, ﾌﾗｸﾞ, No, 名称, 摘要, 数量, 単位, 単価, 金額, ...

@@ -102,13 +102,7 @@ protected:
 
 TEST_F(KeyCollisionsTest, NoKeyIsBoundTwiceWhereverTheFocusIsInAnyWindow)
 {
-    const std::string file = m_dir.file("本社 改修.QV1").string();
-    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(file, kWalkEstimate);
-    std::filesystem::create_directories(m_dir.file("原本"));
-    const std::string ledgerMaster = m_dir.file("原本/標準 躯体.QM2").string();
-    const testsupport::BuiltEstimate ledger = testsupport::BuildEstimate(ledgerMaster, kWalkMaster);
-    const std::string ownMaster = m_dir.file("原本/改修 内装.QM2").string();
-    const testsupport::BuiltEstimate own = testsupport::BuildEstimate(ownMaster, kWalkMaster);
+    const auto [file, built, ledgerMaster, ledger, ownMaster, own] = buildWalkFiles();
     m_withLedgers = true;
     // The developer's start (its cover designer), the estimate dropped on the main window.
     start({"-EDIT"}, {1400, 900}, [](platform::Profile& profile) {

@@ -26,6 +26,7 @@
 #include "tree/EstTreeView.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,11 +35,11 @@
 class ListAppTest : public ::testing::Test
 {
 protected:
-    // estimate: the estimate builder's text of the file "本社.QV1" the program opens.
-    explicit ListAppTest(const char* estimate)
+    // estimate: the estimate builder's text of the file the program opens, fileName in the test's folder.
+    explicit ListAppTest(const char* estimate, const char* fileName = "本社.QV1")
         : m_prompter([](const std::string& what) { ADD_FAILURE() << what; })
     {
-        m_file = m_dir.file("本社.QV1").string();
+        m_file = m_dir.file(fileName).string();
         m_built = testsupport::BuildEstimate(m_file, estimate);
     }
     ~ListAppTest() override
@@ -121,7 +122,7 @@ protected:
     testsupport::BuiltEstimate m_built;
     std::unique_ptr<app::CQvxm4WApp> m_app;
     app::CMainFrame* m_frame = nullptr;
-    CEstTreeView* m_tree = nullptr;
+    QPointer<CEstTreeView> m_tree; // null once the estimate's window is gone (a test that closes it)
     std::string m_work;
 
 private:
