@@ -1595,10 +1595,9 @@ TEST_F(FilesEndToEndTest, ARepairLeavesAPlainLineWithLinesUnderItAPlainLine)
     const std::map<std::int64_t, std::string> before = figuresOf(file, true);
     start();
 
-    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-    runOn(app::ID_REPAIR_EST, file);
-    ASSERT_FALSE(m_prompter.shown().empty());
-    const auto& done = m_prompter.shown().back();
+    const auto* box = repair(app::ID_REPAIR_EST, file);
+    ASSERT_TRUE(box);
+    const auto& done = *box;
     EXPECT_EQ(done.caption, "修復処理終了") << done.text;
     EXPECT_EQ(done.text.find("作り直しました"), std::string::npos) << done.text;
     {
@@ -1673,10 +1672,9 @@ TEST_F(FilesEndToEndTest, ADamagedCellCountIsNeverGivenAsAnExactCount)
         f.put('\x01');
     }
     start();
-    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-    runOn(app::ID_REPAIR_EST, file);
-    ASSERT_FALSE(m_prompter.shown().empty());
-    const auto& done = m_prompter.shown().back();
+    const auto* box = repair(app::ID_REPAIR_EST, file);
+    ASSERT_TRUE(box);
+    const auto& done = *box;
     EXPECT_EQ(done.caption, "修復処理終了") << done.text;
     EXPECT_LT(lineCountOf(file), before);
     const std::size_t at = done.text.find("・明細行 ");
@@ -1758,9 +1756,9 @@ TEST_F(FilesEndToEndTest, ADamagedIndexIsToldInJapaneseByTheOptimiseAndMendedByT
                       file.string() + "]は壊れています。\n見積書の修復を行ってから最適化してください。");
         EXPECT_TRUE(bytesOf(file) == damaged) << "the file as it was";
 
-        m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
-        runOn(app::ID_REPAIR_EST, file);
-        const auto& done = m_prompter.shown().back();
+        const auto* box = repair(app::ID_REPAIR_EST, file);
+        ASSERT_TRUE(box);
+        const auto& done = *box;
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
         EXPECT_EQ(latinWordsIn(done.text, file), "") << done.text;
         EXPECT_EQ(done.text.find("読み取れなかったデータ"), std::string::npos) << done.text;
