@@ -9,6 +9,8 @@
 #include "ledgers/SysSetPropSheet.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
+#include "tree/EstTreeCtrl.h"
+#include "tree/EstTreeView.h"
 #include "widgets/DialogControls.h"
 
 #include <QAction>
@@ -102,6 +104,17 @@ inline void RunFrameCommand(app::CMainFrame* frame, int id)
     ASSERT_TRUE(action->isEnabled()) << id;
     action->trigger();
     ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the command posted
+}
+
+// Enter on a work type of a tree, the caret put on it first.
+inline void EnterOnWorkType(CEstTreeView* tree, long listId)
+{
+    tree::EstTreeModel& model = tree->model();
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
+    ctrl->setFocus();
+    QTest::keyClick(ctrl, Qt::Key_Return);
 }
 
 // Clicks the dialog's control (a push button of that control number) once the dialog runs its own

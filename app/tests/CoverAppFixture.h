@@ -76,17 +76,6 @@ W 内装工事
   L 石膏ボード p=900 p2=700
 )";
 
-// Enter on a work type of a tree, the caret put on it first.
-inline void EnterOnWorkType(CEstTreeView* tree, long listId)
-{
-    tree::EstTreeModel& model = tree->model();
-    CEstTreeCtrl* ctrl = tree->treeCtrl();
-    ctrl->expand(model.indexOf(model.topWorkType()));
-    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
-    ctrl->setFocus();
-    QTest::keyClick(ctrl, Qt::Key_Return);
-}
-
 // The window map's entry of the cover window of that name (any file), null when none is open.
 inline const services::CWindowMap* CoverWindow(services::WindowMap& map, const std::string& name)
 {

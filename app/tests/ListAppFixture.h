@@ -78,11 +78,7 @@ protected:
     CEstView* openList(long listId)
     {
         EXPECT_TRUE(m_frame->treePane().router().execute(app::ID_PANE_SHOW_TREE));
-        tree::EstTreeModel& model = m_tree->model();
-        m_tree->treeCtrl()->expand(model.indexOf(model.topWorkType()));
-        m_tree->treeCtrl()->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
-        m_tree->treeCtrl()->setFocus();
-        QTest::keyClick(m_tree->treeCtrl(), Qt::Key_Return);
+        EnterOnWorkType(m_tree, listId);
         Settle([&] { return windowOf(listId) != nullptr; });
         EXPECT_TRUE(testsupport::DeliverPostedEvents()); // the updates the opening posted (the cursor check)
         CEstView* view = windowOf(listId);

@@ -158,17 +158,6 @@ protected:
         return qobject_cast<QToolButton*>(bar->widgetForAction(pane().actions().action(id)));
     }
 
-    // Enter on a work type of a tree (the caret put on it first).
-    static void openWorkType(CEstTreeView* tree, long listId)
-    {
-        tree::EstTreeModel& model = tree->model();
-        CEstTreeCtrl* ctrl = tree->treeCtrl();
-        ctrl->expand(model.indexOf(model.topWorkType()));
-        ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(listId)));
-        ctrl->setFocus();
-        QTest::keyClick(ctrl, Qt::Key_Return);
-    }
-
     // A point in the grid: the given column of a line's upper row.
     static QPoint at(CEstView* view, int columnId, long line)
     {
@@ -271,7 +260,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
 
     // (2) Enter on 躯体工事: its lines in the pane, then the main window's find on them.
     const long frame1 = m_mst.id("躯体工事");
-    openWorkType(ledgerTree(), frame1);
+    EnterOnWorkType(ledgerTree(), frame1);
     Settle([&] { return ledgerLines() != nullptr && pane().mode() == master::CMstViewPane::DetailShown; });
     CEstView* lines = ledgerLines();
     ASSERT_TRUE(lines);
@@ -308,7 +297,7 @@ TEST_F(MasterLedgerEndToEnd, AMasterIsChosenSearchedAndDraggedFromAndComesBackAf
 
     // (3) 運搬費, 鉄筋 and 養生材 selected and dragged onto 養生 in 仮設工事's window.
     const long temporary = m_est.id("仮設工事");
-    openWorkType(tree, temporary);
+    EnterOnWorkType(tree, temporary);
     Settle([&] { return estimateWindow(temporary) != nullptr; });
     CEstView* target = estimateWindow(temporary);
     ASSERT_TRUE(target);
@@ -431,7 +420,7 @@ TEST_F(MasterLedgerEndToEnd, AnEstimateOpensHereBesideTheLedgersMaster)
     EXPECT_EQ(ledgerTree()->estDoc()->shownPath(), m_master);
 
     // Another master chosen in the pane: the one shown closes with its lines, the other takes its place.
-    openWorkType(ledgerTree(), m_mst.id("内装工事"));
+    EnterOnWorkType(ledgerTree(), m_mst.id("内装工事"));
     Settle([&] { return ledgerLines() != nullptr; });
     ASSERT_TRUE(ledgerLines());
     const std::string firstWork = ledgerTree()->estDoc()->workPath();
@@ -470,7 +459,7 @@ TEST_F(MasterLedgerEndToEnd, TheCaptionNamesTheMasterOverItsTopList)
     EXPECT_EQ(pane().caption()->text(), QStringLiteral("[M-01]:テスト見積"));
 
     const long frame1 = m_mst.id("躯体工事");
-    openWorkType(ledgerTree(), frame1);
+    EnterOnWorkType(ledgerTree(), frame1);
     Settle([&] { return ledgerLines() != nullptr && ledgerLines()->shownListId() == frame1; });
     ASSERT_TRUE(ledgerLines());
     EXPECT_TRUE(pane().caption()->text().startsWith(QStringLiteral(" 躯体工事")))
