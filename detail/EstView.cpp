@@ -395,13 +395,7 @@ void CEstView::ReloadWorkTypeSettings()
     } catch (const platform::db::DbException&) {
         return; // the settings read last stay
     }
-    m_state.printFlag = read.printFlag;
-    m_state.uchiwakeStr = read.uchiwakeStr;
-    m_state.totalStr = read.totalStr;
-    m_state.uchiwakeStrFlag = read.uchiwakeStrFlag;
-    m_state.totalStrFlag = read.totalStrFlag;
-    m_state.lineNoFlag = read.lineNoFlag;
-    m_state.lineNoStr = read.lineNoStr;
+    m_state.printFlag = read.printFlag; // the only one of the work type's settings the list goes by
 }
 
 void CEstView::SaveTreeState()
