@@ -1,8 +1,8 @@
 // The commands a list takes from the main window, given as a user gives them, with the list in the tree
-// pane as a fresh installation shows it: 工種別設定 of the ツール menu writes the work type's settings (and
-// is off while the estimate prints every line), 確認 of the 計算 menu recalculates the list, Ctrl+R moves
-// lines and Ctrl+B pastes the clipboard's text into several lines, and 下層明細 from a button the user puts
-// on a toolbar makes and opens the lower level of the cursor line.
+// pane as a fresh installation shows it: 工種別設定 of the ツール menu writes the work type's settings,
+// which the open list goes by at once (and is off while the estimate prints every line), 確認 of the 計算
+// menu recalculates the list, Ctrl+R moves lines and Ctrl+B pastes the clipboard's text into several lines,
+// and 下層明細 from a button the user puts on a toolbar makes and opens the lower level of the cursor line.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/ToolbarCustomizeDlg.h"
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -165,6 +167,75 @@ TEST_F(ListCommandsTest, TheWorkTypeSettingsOfTheToolsMenuAreWrittenForTheListIn
     m_tree->treeCtrl()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->router().route().front() == m_tree; }));
     EXPECT_FALSE(offered(app::ID_KOSYUSET));
+}
+
+// 工種別設定 changed with the list open: the list goes by the new print setting at once. Marks of the
+// work type's own, set automatically, take the line-mark column out (the marks are made, not typed), and
+// 全行印刷 takes 不要行削除 off the menu of two selected lines (it deletes only what the needed-lines print
+// leaves out).
+TEST_F(ListCommandsTest, TheListFollowsTheWorkTypeSettingsAtOnce)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = listWithKeyboard("仮設工事");
+    ASSERT_TRUE(view);
+    // 不要行削除 as the menu of lines 2 and 3 (a click, a Shift+click) offers it, at a right click on a
+    // cell.
+    const auto deleteUnneededOffered = [&] {
+        m_frame->activateWindow(); // as a click on it does, after the dialogs and the menu
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        click(view, detail::kColName, 0); // no line selected
+        click(view, detail::kColClick, 1);
+        const int click = view->FindColumn(detail::kColClick);
+        const detail::GridRect band = view->geometry().lineRect(2);
+        QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(view->geometry().columnX(click) + 3, band.top + 4));
+        const detail::GridRect name = view->geometry().cellRect(view->FindColumn(detail::kColName), 2, 0);
+        std::optional<bool> offered;
+        std::string seen;
+        testsupport::WithNextPopup([&](QMenu& menu) {
+            for (QAction* entry : menu.actions()) {
+                seen += " \"" + entry->text().toStdString() + "\"";
+                if (entry->text() == QStringLiteral("不要行削除(&N)"))
+                    offered = entry->isEnabled();
+            }
+        });
+        testsupport::RightClick(view->gridArea()->viewport(),
+                                QPoint((name.left + name.right) / 2, (name.top + name.bottom) / 2));
+        EXPECT_TRUE(testsupport::DeliverPostedEvents());
+        EXPECT_TRUE(offered.has_value()) << "no 不要行削除 on the menu:" << seen;
+        m_frame->activateWindow(); // the test platform gives the activation back to no window
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        return offered.value_or(false);
+    };
+    ASSERT_GE(view->FindColumn(detail::kColNo), 0) << "the estimate's marks are typed: a column for them";
+    ASSERT_TRUE(deleteUnneededOffered());
+    view->gridArea()->setFocus();
+
+    m_dialogs.then<tools::CKosyuSetDlg>([&](tools::CKosyuSetDlg* dialog) {
+        QTest::mouseClick(dialog->findChild<QRadioButton*>("marksOwn"), Qt::LeftButton);
+        QTimer::singleShot(0, [] { // the marks' dialog over this one, from inside its loop
+            auto* marks = dynamic_cast<tools::CKosyuLineNoDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(marks);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == marks; }));
+            auto* automatic = marks->findChild<QCheckBox*>("autoMarks");
+            if (!automatic->isChecked())
+                QTest::keyClick(marks, Qt::Key_L, Qt::AltModifier); // 記号を自動的に付ける(L)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return automatic->isChecked(); }));
+            QTest::mouseClick(marks->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>("marksSet"), Qt::LeftButton);
+        dialog->activateWindow(); // the test platform gives the activation back to no window
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+        auto* allLines = dialog->findChild<QRadioButton*>("allLines");
+        QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier); // 全行印刷(A)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allLines->isChecked(); }));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    testsupport::TypeMenuKeys(*m_frame, Qt::Key_O, {Qt::Key_K});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialogs.done() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(view->FindColumn(detail::kColNo), -1) << "the line-mark column is out";
+    EXPECT_FALSE(deleteUnneededOffered());
 }
 
 // While the estimate prints every line as typed, the work types' print settings count for nothing: the
