@@ -35,8 +35,10 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/EstimateChecker.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tools/KakeCalcDlg.h"
 #include "tools/KakeSimDlg.h"
@@ -660,6 +662,71 @@ TEST_F(ListEditsTest, AFigureTypedBeforeARateRunIsStoredFirstAndTheRunWorksOnIt)
     EXPECT_EQ(view->editor()->GetText(), "33000");
     click(view, detail::kColName, 0);
     EXPECT_EQ(costPrice(), 33000 * kYen);
+}
+
+// A figure typed into a cell and not yet stored when a run of the 計算 menu starts (by its keys, the
+// editor holding the keyboard) is stored first, and the run works on it: 利益率掛率ｼﾐｭﾚｰﾄ at 20 % makes
+// 足場's estimate price of the typed cost price (30,000 / 0.8), 再計算 makes its amount of the typed
+// quantity (2 x 37,500).
+TEST_F(ListEditsTest, AFigureTypedBeforeASimulationOrARecalculationIsStoredFirst)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = openList(id("仮設工事"));
+    ASSERT_TRUE(view);
+    const auto field = [&](const char* column) {
+        return Database::open(m_work)
+            ->queryValue(std::string("SELECT ") + column + " FROM EstItem WHERE Name1 = '足場'")
+            ->toInt64();
+    };
+    struct Case
+    {
+        const char* name;
+        int column;
+        int sub;
+        const char* typed;
+        Qt::Key letter; // in the 計算 menu
+        std::function<void(testsupport::ModalDialogs&)> drive;
+        const char* stored; // the typed figure's column in the file
+        const char* result; // the run's figure
+        std::int64_t units;
+    };
+    const Case cases[] = {
+        {"利益率掛率ｼﾐｭﾚｰﾄ", detail::kColUnitPrice, 1, "30000", Qt::Key_P,
+         [&](testsupport::ModalDialogs& dialogs) {
+             dialogs.then<tools::CKakeSimDlg>([&](tools::CKakeSimDlg* dialog) {
+                 auto* rate = dialog->findChild<QLineEdit*>("rate");
+                 rate->setFocus();
+                 rate->selectAll();
+                 QTest::keyClicks(rate, QStringLiteral("20"));
+                 QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
+                 m_prompter.answer(framework::IDYES); // "現在の掛率設定で計算処理を行い、…"
+                 QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+             });
+         },
+         "Tanka2", "Tanka1", 37500 * kYen},
+        {"再計算", detail::kColQuantity, 0, "2", Qt::Key_C,
+         [&](testsupport::ModalDialogs&) {
+             m_prompter.answer(framework::IDOK); // "再計算が終了しました。"
+         },
+         "Suryo1", "Kingaku1", 75000 * kYen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(view, c.column, 0, c.sub);
+        ASSERT_EQ(view->columns().idAt(view->cursor().col), c.column);
+        const std::int64_t before = field(c.stored);
+        testsupport::FocusField(view->editor());
+        view->editor()->selectAll();
+        QTest::keyClicks(view->editor(), QString::fromUtf8(c.typed));
+        ASSERT_EQ(field(c.stored), before) << "typed, not yet stored";
+        testsupport::ModalDialogs dialogs;
+        c.drive(dialogs);
+        testsupport::TypeMenuKeys(*m_frame, Qt::Key_C, {c.letter});
+        Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
+        EXPECT_EQ(field(c.stored), std::stoll(c.typed) * kYen);
+        EXPECT_EQ(field(c.result), c.units);
+    }
 }
 
 // 計算 > 計算式電卓 on 足場's quantity: "6/0*3" with Enter is refused and the dialog says why under the
