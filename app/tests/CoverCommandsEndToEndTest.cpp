@@ -1,12 +1,13 @@
 // A cover window's own commands end to end, through the entries a user has: the cover's print and
-// preview from the File menu, Ctrl+P and the window's toolbar (the cover's print dialog, one page on
-// paper, its preview, which offers no work-type choice); the designer's master preview and print; 工種階層
-// bringing up the estimate's tree on the cover's node; a value typed on the page kept by the save; the print
-// dialog's discount and tax choices reaching the band at once; the developer's commands offered with "-EDIT"
-// only; the band following every kind of undo as the cover prints it; the window of an undone new cover
-// closing with it.
+// preview from the File menu (named and drawn as the cover's, a list's as its work type's), Ctrl+P and the
+// window's toolbar (the cover's print dialog, one page on paper, its preview, which offers no work-type
+// choice); the designer's master preview and print; 工種階層 bringing up the estimate's tree on the cover's
+// node; a value typed on the page kept by the save; the print dialog's discount and tax choices reaching the
+// band at once; the developer's commands offered with "-EDIT" only; the band following every kind of undo as
+// the cover prints it; the window of an undone new cover closing with it.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MainFrameFactory.h"
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
@@ -43,6 +44,7 @@
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
+#include "testsupport/Images.h"
 #include "testsupport/PdfFiles.h"
 #include "testsupport/TitleBars.h"
 #include "testsupport/Typing.h"
@@ -273,6 +275,64 @@ TEST_F(CoverCommandsEndToEnd, ACoverIsPrintedAndPreviewedFromItsFileMenuCtrlPAnd
     EXPECT_EQ(std::find(after.begin(), after.end(), app::ID_EST_FILE_PRINT_K), after.end());
     EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     EXPECT_TRUE(actions.action(app::ID_EST_FILE_PRINT_K)->shortcut().isEmpty());
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// The File menu's print of the window in front names and draws what that window prints, each time
+// another window comes in front: with 仮設工事's list leading 工種の印刷 and 工種の印刷プレビュー with
+// the work type's glyph "工", with the cover's window 表紙の印刷 and 表紙の印刷プレビュー with the cover's
+// "表", and with the list again the work type's; the text of a toolbar button of the entry follows too.
+TEST_F(CoverCommandsEndToEnd, TheFileMenusWindowPrintEntriesDrawWhatTheWindowInFrontPrints)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    app::CMainFrame* main = m_app->GetMainFrame();
+    const auto glyph = [](const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    const auto expectEntries = [&](const char* what, const char* mark, const char* print, const char* preview,
+                                   const char* button) {
+        SCOPED_TRACE(what);
+        QMenu* menu = main->fileMenu();
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the File menu open";
+        framework::CommandActions& actions = main->actions();
+        for (const auto& [id, text] : {std::pair{app::ID_EST_FILE_PRINT_K, print},
+                                       std::pair{app::ID_EST_FILE_PRINT_PREVIEW_K, preview}}) {
+            QAction* entry = actions.action(id);
+            EXPECT_TRUE(menu->actions().contains(entry)) << text;
+            EXPECT_EQ(entry->text(), QString::fromUtf8(text));
+            EXPECT_TRUE(testsupport::SameImage(glyph(entry->icon()), glyph(app::MakeCommandIcon(mark))))
+                << text;
+        }
+        EXPECT_EQ(actions.action(app::ID_EST_FILE_PRINT_K)->iconText(), QString::fromUtf8(button));
+        menu->hide();
+    };
+    // 仮設工事's list in the pane, the keyboard in its grid.
+    tree::EstTreeModel& model = tree()->model();
+    CEstTreeCtrl* ctrl = tree()->treeCtrl();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.topWorkType()->children.front().get()));
+    ctrl->setFocus();
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->treePane().detailView() != nullptr; }));
+    auto* list = dynamic_cast<CEstView*>(main->treePane().detailView());
+    ASSERT_TRUE(list);
+    const auto listLeads = [&] {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        list->gridArea()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->router().route().front() == list; }));
+    };
+    listLeads();
+    expectEntries("the list", "工", "工種の印刷(&K)...", "工種の印刷プレビュー(&W)", "工種の印刷");
+
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    bringForward(frame);
+    expectEntries("the cover", "表", "表紙の印刷(&K)...", "表紙の印刷プレビュー(&W)", "表紙の印刷");
+
+    closeWindow(frame);
+    listLeads();
+    expectEntries("the list again", "工", "工種の印刷(&K)...", "工種の印刷プレビュー(&W)", "工種の印刷");
     m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
 }
 
