@@ -135,8 +135,25 @@ std::string Names(const Menus& menus)
 {
     std::string names;
     for (const MenuEntry& e : menus)
-        names += (names.empty() ? "" : " ") + e.name.toStdString();
+        names += (names.empty() ? "\"" : ", \"") + e.name.toStdString() + "\"";
     return names;
+}
+
+// Where a path that does not lead stops: the names it found, then the entries it found none among.
+std::string WhereItStops(const Menus& roots, const QStringList& path)
+{
+    const Menus* level = &roots;
+    std::string way;
+    for (const QString& name : path) {
+        const auto found =
+            std::find_if(level->begin(), level->end(), [&](const MenuEntry& e) { return e.name == name; });
+        if (found == level->end())
+            return "no \"" + name.toStdString() + "\" " +
+                   (way.empty() ? "among " : "in " + way + ", which has ") + Names(*level);
+        way += (way.empty() ? "" : " > ") + name.toStdString();
+        level = &found->entries;
+    }
+    return "it leads";
 }
 
 // The menus of the menu bar, each opened by a click on its title and closed with Esc.
@@ -417,6 +434,8 @@ MenuList ListedMenus(const QString& help)
 {
     MenuList list;
     const qsizetype start = help.indexOf(QStringLiteral("\n## メニュー\n"));
+    if (start < 0)
+        return list;
     const qsizetype end = help.indexOf(QStringLiteral("\n## "), start + 1);
     static const QRegularExpression item(QStringLiteral("^- \\*\\*(.+)\\*\\*：(.+)。$"));
     for (const QString& line : help.mid(start, end - start).split(QLatin1Char('\n'))) {
@@ -464,10 +483,9 @@ protected:
     {
         m_files = buildWalkFiles();
         m_withLedgers = true;
-        start({}, {1400, 900}, [toolBarOn](platform::Profile& profile) {
-            profile.WriteProfileInt("SYSTEMDATA", "ToolBar_On", toolBarOn);
-            profile.WriteProfileInt("SYSTEMDATA", "ShowToolTip", 1);
-        });
+        start({}, {1400, 900},
+              [](platform::Profile& profile) { profile.WriteProfileInt("SYSTEMDATA", "ShowToolTip", 1); });
+        frame().SetRibbonMode(toolBarOn != 1); // as the settings sheet's OK applies "ToolBar_On"
         ASSERT_EQ(frame().IsRibbonMode(), toolBarOn != 1);
         frame().OpenDroppedFiles({m_files.estimate});
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree() != nullptr; }));
@@ -482,7 +500,7 @@ protected:
             EXPECT_FALSE(tip.isEmpty()) << what << ": no tooltip";
             for (const QStringList& path : PathsIn(tip).paths) {
                 EXPECT_TRUE(Leads(menus, path)) << what << "'s tooltip names " << Written(path).toStdString()
-                                                << ", but its menus are: " << Names(menus);
+                                                << ": " << WhereItStops(menus, path);
                 paths.insert(Written(path));
             }
         };
@@ -509,6 +527,8 @@ protected:
             EXPECT_TRUE(button) << what << ": no メニュー button";
             if (!button)
                 continue;
+            pane->raise(); // its tab in front, where the two panes share a place
+            EXPECT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); })) << what << ": not shown";
             const QString tip = ToolTipAt(button, button->rect().center());
             const Menus menu{{EntryName(button->text()),
                               EntriesOfNextPopup([&] { QTest::mouseClick(button, Qt::LeftButton); })}};
@@ -547,9 +567,8 @@ TEST_F(MenuPathsTest, HelpAndProgramTextsNameOnlyMenusAndEntriesTheProgramHas)
         const TextPaths found = PathsIn(text.text);
         for (const QStringList& path : found.paths) {
             if (menuNames.contains(path.front()))
-                EXPECT_TRUE(Leads(bar, path))
-                    << text.where << " names " << Written(path).toStdString() << ", which the menu "
-                    << path.front().toStdString() << " does not have";
+                EXPECT_TRUE(Leads(bar, path)) << text.where << " names " << Written(path).toStdString()
+                                              << ": " << WhereItStops(bar, path);
             else
                 EXPECT_TRUE(own.contains(Written(path)))
                     << text.where << " names " << Written(path).toStdString() << ": no menu of the menu bar ("
@@ -601,7 +620,7 @@ TEST_F(MenuPathsTest, ProgramTextsLeadThroughTheRibbonToo)
                 continue; // a window's own menu: the menu bar's test follows it
             ++checked;
             EXPECT_TRUE(Leads(menus, path)) << text.where << " names " << Written(path).toStdString()
-                                            << ", which the ribbon does not have; it has " << Names(menus);
+                                            << " (the ribbon): " << WhereItStops(menus, path);
         }
     EXPECT_GE(checked, 6u);
 }
