@@ -86,7 +86,7 @@ bool CEstFileDlg::CheckFileFound(const std::string& path)
         return true;
     m_prompter.MessageBox(
         platform::Format("%s\nファイルが見つかりません。\nファイル名を確認して再実行してください。\n"
-                         "新規作成する場合はメニューの[新規作成]から作成してください。",
+                         "新規作成する場合はメニューの[ファイル]→[新規作成]から作成してください。",
                          std::filesystem::path(path).stem().c_str()),
         "ファイルを開く", framework::MB_OK | framework::MB_ICONEXCLAMATION);
     return false;

@@ -47,7 +47,7 @@ public:
     static constexpr const char* kCaption = "単語台帳";
     // The window's own tooltip, also the pane's.
     static constexpr const char* kToolTip =
-        "文字列一覧を表示します\n文字列の登録(編集)は[メニュー]→[編集モード]をクリックして行います";
+        "文字列一覧を表示します\n文字列の登録(編集)は[メニュー]→[編集モード開始]をクリックして行います";
     static constexpr const char* kColourGroup = "文字列台帳ｳｲﾝﾄﾞｳ";
 
     // Menu 381's commands.
