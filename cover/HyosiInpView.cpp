@@ -296,7 +296,7 @@ void CHyosiInpView::InitInputView()
             "税率は[ツール]→[見積書の設定]の[基本設定]にある[税率]で変更出来ます。"));
         m_taxEdit->setToolTip(QStringLiteral(
             "消費税額が表示されます\n税額欄の金額は値引が有る場合は見積金額から値引金額を引いた金額に対して自"
-            "動計算され表示されます。\n消費税の税率変更等は[システム基本設定]で変更できます"));
+            "動計算され表示されます。\n消費税の税率変更等は[ツール]→[見積書の設定]で変更できます"));
         m_estimateEdit->setToolTip(QStringLiteral("入力された金額が表示されます"));
         m_totalEdit->setToolTip(
             QStringLiteral("入力された金額から値引金額を引いて、消費税を足した金額が表示されます"));
