@@ -237,6 +237,18 @@ void CEstTreeView::printWorkType(long listId, framework::View* from, int printCo
     origin.view = from;
     origin.printCommand = printCommand;
     origin.kosyuId = listId;
+    // The dialog's title names the work type: its two names joined by a blank, as its list has them.
+    if (CEstTreeDoc* doc = estDoc(); doc && doc->database()) {
+        try {
+            auto st = doc->database()->prepare("SELECT Name1, Name2 FROM EstItem WHERE ListID = ?1");
+            st.bindAll({platform::db::Value(static_cast<std::int64_t>(listId))});
+            if (st.step())
+                origin.workTypeCaption =
+                    platform::Format("%s %s", st.columnText(0).c_str(), st.columnText(1).c_str());
+        } catch (const platform::db::DbException&) {
+            // Without its names the dialog is titled as the whole estimate's.
+        }
+    }
     if (preview)
         m_print->Preview(origin);
     else

@@ -21,6 +21,9 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/MyPropertyPage5.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "platform/db/Database.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/PdfPrintFile.h"
@@ -57,6 +60,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -743,6 +747,111 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     frame->close();
     QApplication::processEvents();
     app->ExitInstance();
+}
+
+// With a work type's list in front, the print dialogs of ファイル > 工種の印刷プレビュー (Alt+F, W), of the
+// preview's 印刷 sent back to the list, and of ファイル > 工種の印刷 (Alt+F, K) say that they print that
+// work type: their titles begin "見積 工種" and end with its two names joined by a blank.
+TEST(PrintEndToEnd, TheWorkTypesPrintDialogsNameTheWorkTypeInTheirTitles)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(
+        file, "W 仮設工事\n" + Lines("足場", 3) + "W 解体工事\n" + Lines("撤去", 3));
+    testsupport::UseNewFilesForm(file);
+    {
+        // The work type's second name, as its list's header takes it.
+        auto db = platform::db::Database::open(file);
+        db->execute("UPDATE EstItem SET Name2 = '北棟' WHERE ListID = ?1",
+                    {platform::db::Value(static_cast<std::int64_t>(built.id("解体工事")))});
+        db->execute("UPDATE TreeData SET Name2 = '北棟' WHERE KosyuID = ?1",
+                    {platform::db::Value(static_cast<std::int64_t>(built.id("解体工事")))});
+    }
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 1000, 700));
+    auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(tree);
+    print::PrintCommands& commands = tree->printCommands();
+    const std::string work = tree->estDoc()->workPath();
+    // The printer's paper is not the form's: the question before a print or preview is answered OK.
+    const auto confirmPaper = [](QWidget* dlg) {
+        WhileOpen<print::CPrintChkDlg>(
+            dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+    };
+
+    // Enter on 解体工事 opens its list.
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    tree::EstTreeModel& model = tree->model();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id("解体工事"))));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    const auto list = [&]() -> CEstView* {
+        const services::CWindowMap* entry =
+            app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id("解体工事")));
+        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return list() != nullptr; }));
+    frame->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+    list()->gridArea()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return app->router().route().front() == list(); }));
+
+    // 工種の印刷プレビュー: its dialog, then the preview.
+    std::vector<std::string> titles;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            titles.push_back(dlg->windowTitle().toStdString());
+            confirmPaper(dlg);
+            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+        });
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_W});
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && commands.preview() != nullptr; }));
+    }
+
+    // The preview's 印刷 button: the list's print dialog, left with Cancel.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            titles.push_back(dlg->windowTitle().toStdString());
+            Click(dlg, print::CEstPrintDlg::IDC_CANCEL);
+        });
+        auto* bar = commands.preview()->findChild<QToolBar*>();
+        ASSERT_TRUE(bar);
+        QWidget* button = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == print::CPrtPreview::ID_PREVIEW_PRINT)
+                button = bar->widgetForAction(action);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !commands.preview() && !commands.busy(); }));
+    }
+
+    // 工種の印刷, the list in front again: its dialog, left with Cancel.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            titles.push_back(dlg->windowTitle().toStdString());
+            Click(dlg, print::CEstPrintDlg::IDC_CANCEL);
+        });
+        frame->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+        list()->gridArea()->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return app->router().route().front() == list(); }));
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_K});
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"見積 工種印刷プレビュー設定 []:テスト見積 (解体工事 北棟)",
+                                                "見積 工種印刷設定 []:テスト見積 (解体工事 北棟)",
+                                                "見積 工種印刷設定 []:テスト見積 (解体工事 北棟)"}));
+    EndTestApp(app.get());
 }
 
 // Every place and size a file dialog takes while it is on the screen, its frame as the screen has it.
