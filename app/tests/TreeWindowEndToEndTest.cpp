@@ -25,6 +25,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -37,10 +38,12 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -307,6 +310,44 @@ W 躯体工事
         }
         EndTestApp(app.get());
     }
+}
+
+// In the main window's pane the tree keeps the width the pane gives its amounts: 表示比率変更 of the
+// tree's menu (right click on 仮設工事) is there, greyed.
+TEST(TreeWindowEndToEnd, TheDisplayRatioIsGreyedInThePane)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 600));
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    ASSERT_EQ(frame->treePane().treeView(), view);
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    tree::EstTreeModel& model = view->model();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    const QModelIndex temporary = model.indexOf(model.FindTreeMap(built.id("仮設工事")));
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+
+    std::optional<bool> enabled;
+    testsupport::WithNextPopup([&](QMenu& menu) {
+        for (const QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("表示比率変更(&R)"))
+                enabled = action->isEnabled();
+    });
+    testsupport::RightClick(ctrl->viewport(), ctrl->visualRect(temporary).center());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(enabled.has_value()) << "no 表示比率変更 in the menu";
+    EXPECT_FALSE(*enabled);
+    EXPECT_FALSE(ctrl->inDividerKeyDrag());
+    EndTestApp(app.get());
 }
 
 // 再計算 from the main window's menu puts a stale amount of the file right and says it is done.
