@@ -1046,4 +1046,84 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
     app->ExitInstance();
 }
 
+// The folder each output's file dialog opened in, the dialog left with Cancel: the PDF printer's
+// (ファイル > 印刷, Alt+F, P: 印刷 in the print dialog) and the CSV output's (ファイル > CSV形式で保存,
+// Alt+F, T: OK in the output dialog).
+std::filesystem::path FolderOfOutputDialog(app::CMainFrame* frame, bool csv)
+{
+    std::filesystem::path opened;
+    testsupport::ModalDialogs dialogs;
+    if (csv)
+        dialogs.then<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) {
+            // Clicked once this step is over: the file dialog runs its own loop under the click.
+            QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(dlg, print::CEstCsvDlg::IDC_OK),
+                                      "click", Qt::QueuedConnection);
+        });
+    else
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
+    dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+        opened = dialog->directory().absolutePath().toStdString();
+        QWidget* output = dialog->parentWidget();
+        dialog->reject();
+        if (csv)
+            QMetaObject::invokeMethod(output, "reject", Qt::QueuedConnection);
+    });
+    frame->activateWindow();
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+    testsupport::TypeMenuKeys(*frame, Qt::Key_F, {csv ? Qt::Key_T : Qt::Key_P});
+    EXPECT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    return opened;
+}
+
+// A user's first start whose settings are kept (OK on the settings sheet the first start opens), the
+// default estimate folder there, the estimate in a folder of its own: until a CSV or PDF file is
+// written, the PDF printer's and the CSV output's file dialogs open in the estimate's folder, at this
+// start and at the next, when the profile holds the default estimate folder for theirs, as the exit
+// stored it with the settings kept (the earlier versions did so too).
+TEST(PrintEndToEnd, UntilAFileIsWrittenTheOutputsOpenInTheEstimatesFolder)
+{
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::filesystem::path estimates = dir.file("現場");
+    std::filesystem::create_directories(estimates);
+    const std::string file = (estimates / "倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+    testsupport::UseNewFilesForm(file);
+    const std::filesystem::path standard = dir.file("home") / "見積書"; // the default estimate folder
+    std::filesystem::create_directories(standard);
+
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first start" : "the next start");
+        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        if (first)
+            prompter.answer(
+                {framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+        else
+            prompter.answer(framework::IDOK); // the no-default-printer note
+        ASSERT_TRUE(app->InitInstance({file}));
+        app::CMainFrame* frame = app->GetMainFrame();
+        ASSERT_TRUE(frame);
+        frame->resize(900, 700);
+        frame->show();
+        if (first) {
+            ledgers::CSysSetPropSheet* sheet = ledgers::FindOpenSheet(*frame);
+            ASSERT_TRUE(sheet);
+            QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            ASSERT_TRUE(WaitFor([&] { return !ledgers::FindOpenSheet(*frame); }));
+        }
+        EXPECT_EQ(FolderOfOutputDialog(frame, false), estimates);
+        EXPECT_EQ(FolderOfOutputDialog(frame, true), estimates);
+        EndTestApp(app.get());
+        if (first) {
+            platform::RegistryStore store(dir.file("config"));
+            const platform::Profile profile(store, "Norvane", "Qvx5L");
+            ASSERT_EQ(std::filesystem::path(profile.GetProfileString("SYSTEMDATA", "CsvCnvFolder")), standard)
+                << "the folder rule's default, stored at the exit with the settings kept";
+        }
+    }
+}
+
 } // namespace
