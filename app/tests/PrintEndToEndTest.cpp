@@ -39,6 +39,8 @@
 #include "testsupport/PopupMenus.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -1124,6 +1126,54 @@ TEST(PrintEndToEnd, UntilAFileIsWrittenTheOutputsOpenInTheEstimatesFolder)
                 << "the folder rule's default, stored at the exit with the settings kept";
         }
     }
+}
+
+// As an ordinary user (root may write in any folder): ファイル > 印刷 on the PDF printer, its file named in
+// a folder the user may not write, is refused with the folder named; that folder is never remembered:
+// the next print's file dialog opens in the folder the first one opened in.
+TEST(PrintEndToEnd, AFolderThePdfPrinterRefusedIsNeverRemembered)
+{
+    testsupport::UnprivilegedRun asUser;
+    if (asUser.asRoot())
+        return asUser.runChild();
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::filesystem::path estimates = dir.file("現場");
+    std::filesystem::create_directories(estimates);
+    const std::string file = (estimates / "倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+    testsupport::UseNewFilesForm(file);
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
+    const testsupport::UnwritableFolder shared(dir.file("共有 出力"));
+
+    std::filesystem::path opened;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            opened = dialog->directory().absolutePath().toStdString();
+            testsupport::TypeFileName(dialog, shared.path() / "倉庫.pdf");
+        });
+        prompter.answer(framework::IDOK); // the refusal
+        const std::size_t asked = prompter.shown().size();
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_P});
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+        ASSERT_EQ(prompter.shown().size(), asked + 1);
+    }
+    EXPECT_EQ(prompter.shown().back().text,
+              "プリンター(PDFファイルに印刷)で印刷を開始できませんでした。\nフォルダー[" +
+                  shared.path().string() + "]に書き込めません。");
+    EXPECT_FALSE(std::filesystem::exists(shared.path() / "倉庫.pdf"));
+    EXPECT_EQ(opened, estimates);
+    EXPECT_EQ(FolderOfOutputDialog(frame, false), opened) << "the next print's file dialog";
+    EndTestApp(app.get());
 }
 
 } // namespace
