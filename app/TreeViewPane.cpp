@@ -312,15 +312,19 @@ int CTreeViewPane::CloseEstimate()
     framework::View* view = treeView();
     if (!view)
         return 0;
-    giveBack(view);
     framework::Document* document = view->GetDocument();
     framework::ChildFrame* frame = view->GetParentFrame();
     const bool prompted = document && document->IsModified();
+    // The save question is asked while the pane still shows the estimate; after Cancel (or a save
+    // that failed) nothing has moved. Answered, the document asks nothing more as its frame closes.
+    if (document && !document->SaveModified())
+        return 0;
+    giveBack(view);
     const QPointer<framework::View> watched(view);
     if (frame)
-        frame->close(); // the document's CanCloseFrame asks to save when it is modified
+        frame->close();
     if (watched) {
-        // Refused: the prompt was cancelled or the save failed; the estimate comes back.
+        // The frame refused to close after all: the estimate comes back.
         reparentIntoPane(view);
         AdjustLayout();
         return 0;

@@ -48,9 +48,10 @@ public:
     int AttachView(framework::View* view);
     // Gives both views back to their frames; the pane keeps pointing at the tree view.
     void DetachViews();
-    // Closes the hosted estimate through its frame (with the document's save prompt): 1 when it was
-    // closed after a prompt; 0 when none is hosted, when the prompt was cancelled or the save failed
-    // (the estimate stays in the pane), or when it closed without needing a prompt.
+    // Closes the hosted estimate through its frame, after the document's save prompt, which is asked
+    // while the pane still shows the estimate: 1 when it was closed after a prompt; 0 when none is hosted,
+    // when the prompt was cancelled or the save failed (the estimate stays in the pane), or when it closed
+    // without needing a prompt.
     int CloseEstimate();
     void AdjustLayout();
 

@@ -18,7 +18,7 @@ std::filesystem::path ExportFolder(const services::WindowServices& services,
                                    const std::filesystem::path& estimateFile)
 {
     std::error_code ec;
-    const std::filesystem::path remembered = services.settings.ReadExportFolder(services.profile);
+    const std::filesystem::path remembered = services.settings.RememberedExportFolder(services.profile);
     if (!remembered.empty() && std::filesystem::is_directory(remembered, ec))
         return remembered;
     if (!estimateFile.empty() && estimateFile.has_parent_path() &&

@@ -18,9 +18,10 @@ namespace print {
 
 // The folder the file dialogs of the exports and of the PDF printer open in: the last one a CSV or
 // PDF file was written in, by this instance of the program or another (read from the profile as the
-// dialog opens), while it is there; else the folder of estimateFile (the user's estimate, empty when it
-// has none) while that is there; else the default estimate folder of the settings, made for the
-// dialog. Never a folder that is not there (the dialog would open in the program's start folder).
+// dialog opens), while it is there; else, until a file was written (the settings' default for the
+// folder is none), the folder of estimateFile (the user's estimate, empty when it has none) while that
+// is there; else the default estimate folder of the settings, made for the dialog. Never a folder that
+// is not there (the dialog would open in the program's start folder).
 std::filesystem::path ExportFolder(const services::WindowServices& services,
                                    const std::filesystem::path& estimateFile = {});
 

@@ -363,6 +363,8 @@ int SystemSettings::LoadSystemSettings(const platform::Profile& profile,
     applyFolderRule(m_sys.DefaultPath, folderRoot, "見積書", false);
     applyFolderRule(m_sys.DefaultMatPath, folderRoot, "原本", false);
     m_exportFolderInProfile = m_globals.CsvCnvFolder;
+    m_exportFolderDefault = (folderRoot / "見積書").string();
+    m_exportFolderWritten = exportFolderWritten(profile, m_exportFolderInProfile);
     applyFolderRule(m_globals.CsvCnvFolder, folderRoot, "見積書", false);
     m_sys.Est.CorpName = m_sys.DefCorpName;
     m_sys.FileBackup = 1;
@@ -413,6 +415,8 @@ bool SystemSettings::WriteSystemSettings(platform::Profile& profile)
                            (e.saved == Saved::Shared && m_changeFlag == 1 &&
                             profile.GetProfileString(sec, e.key) == m_exportFolderInProfile);
         sharedWritten = sharedWritten || (write && e.saved == Saved::Shared);
+        if (write && e.saved == Saved::Shared && m_exportFolderWritten)
+            ok = profile.WriteProfileInt(sec, kExportFolderWrittenKey, 1) && ok;
         if (!write && !clearPassword)
             continue;
         switch (e.kind) {
@@ -473,21 +477,46 @@ void SystemSettings::ApplySettings(const SysSetData& edited)
     m_changeFlag = 1;
 }
 
+bool SystemSettings::exportFolderWritten(const platform::Profile& profile, const std::string& stored) const
+{
+    // A profile of an earlier version may hold the folder rule's default, stored at an exit with the
+    // other settings although no file was ever written there.
+    return !stored.empty() && (stored != m_exportFolderDefault ||
+                               profile.GetProfileInt(kSystemDataSection, kExportFolderWrittenKey, 0) == 1);
+}
+
 const std::string& SystemSettings::ReadExportFolder(const platform::Profile& profile)
 {
     const std::string stored = profile.GetProfileString(kSystemDataSection, "CsvCnvFolder");
     if (!stored.empty() && stored != m_exportFolderInProfile) {
         m_globals.CsvCnvFolder = stored;
         m_exportFolderInProfile = stored;
+        m_exportFolderWritten = exportFolderWritten(profile, stored);
+    } else if (!m_exportFolderWritten && !stored.empty() && stored == m_globals.CsvCnvFolder) {
+        // Another instance may have written a file in the folder the record holds.
+        m_exportFolderWritten = exportFolderWritten(profile, stored);
     }
     return m_globals.CsvCnvFolder;
+}
+
+std::string SystemSettings::RememberedExportFolder(const platform::Profile& profile)
+{
+    const std::string& folder = ReadExportFolder(profile);
+    return m_exportFolderWritten || folder != m_exportFolderDefault ? folder : std::string();
 }
 
 void SystemSettings::StoreExportFolder(platform::Profile& profile, const std::string& folder)
 {
     m_globals.CsvCnvFolder = folder;
+    m_exportFolderWritten = true;
     // Should the profile refuse, the exit save tries again.
-    if (profile.WriteProfileString(kSystemDataSection, "CsvCnvFolder", folder))
+    bool stored = false;
+    {
+        platform::Profile::Batch batch(profile);
+        stored = batch.isActive() && profile.WriteProfileString(kSystemDataSection, "CsvCnvFolder", folder) &&
+                 profile.WriteProfileInt(kSystemDataSection, kExportFolderWrittenKey, 1) && batch.commit();
+    }
+    if (stored)
         m_exportFolderInProfile = folder;
     else
         m_changeFlag = 1;

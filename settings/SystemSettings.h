@@ -79,6 +79,13 @@ public:
     // folder back over one another instance stored since.
     const std::string& ReadExportFolder(const platform::Profile& profile);
     void StoreExportFolder(platform::Profile& profile, const std::string& folder);
+    // The folder a CSV or PDF file was last written in, by this instance or another (ReadExportFolder's
+    // value), or "" while none was: the default that the load's folder rule gives an empty value is no
+    // folder written in, nor is that default stored at an exit without a file written there ("CsvCnvFolder"
+    // holds a folder written in when kExportFolderWrittenKey is 1, or when it is not that default).
+    std::string RememberedExportFolder(const platform::Profile& profile);
+    // Set to 1 with "CsvCnvFolder" when a file was written in that folder.
+    static constexpr const char* kExportFolderWrittenKey = "CsvCnvFolderWritten";
 
     // The settings sheet's confirmation: takes the edited record and raises the flag.
     void ApplySettings(const SysSetData& edited);
@@ -92,6 +99,8 @@ public:
 private:
     // One attempt at the save: true when it was committed.
     bool WriteSystemSettings(platform::Profile& profile);
+    // Whether stored, the profile's "CsvCnvFolder", is a folder a file was written in.
+    bool exportFolderWritten(const platform::Profile& profile, const std::string& stored) const;
 
     platform::SecretStore& m_secrets;
     SysSetData m_sys;
@@ -103,6 +112,10 @@ private:
     std::array<bool, 2> m_storedInClear{};
     // "CsvCnvFolder" as this instance last read it from the profile or wrote it there ("" for none).
     std::string m_exportFolderInProfile;
+    // What the folder rule gives an empty "CsvCnvFolder", and whether the record's value is a folder a
+    // file was written in all the same (see RememberedExportFolder).
+    std::string m_exportFolderDefault;
+    bool m_exportFolderWritten = false;
 };
 
 } // namespace settings

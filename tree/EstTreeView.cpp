@@ -194,8 +194,11 @@ void CEstTreeView::buildCommands()
     for (const int id : {tree::ID_HELP_TREE_ITEM, tree::ID_HELP_TREE_COMMANDS, tree::ID_HELP_TREE_MENU})
         map.on(id, [this, id] { OnContextHelp(id); });
     map.onUpdate(tree::ID_HELP_TREE_ITEM, [](framework::CommandUi& ui) { ui.enable(true); });
-    map.on(ID_DIVIDER_KEYS, [this] { m_tree->StartDividerKeyDrag(); });
-    map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(!m_model.isMaster()); });
+    map.on(ID_DIVIDER_KEYS, [this] {
+        if (CanMoveDividerByKeys())
+            m_tree->StartDividerKeyDrag();
+    });
+    map.onUpdate(ID_DIVIDER_KEYS, [this](framework::CommandUi& ui) { ui.enable(CanMoveDividerByKeys()); });
     map.on(ID_TOOLBAR_HELP, [this] {
         m_services.panes.ShowContextHelpAt(603, m_toolBarMenuPoint.x(), m_toolBarMenuPoint.y());
     });
@@ -237,6 +240,18 @@ void CEstTreeView::printWorkType(long listId, framework::View* from, int printCo
     origin.view = from;
     origin.printCommand = printCommand;
     origin.kosyuId = listId;
+    // The dialog's title names the work type: its two names joined by a blank, as its list has them.
+    if (CEstTreeDoc* doc = estDoc(); doc && doc->database()) {
+        try {
+            auto st = doc->database()->prepare("SELECT Name1, Name2 FROM EstItem WHERE ListID = ?1");
+            st.bindAll({platform::db::Value(static_cast<std::int64_t>(listId))});
+            if (st.step())
+                origin.workTypeCaption =
+                    platform::Format("%s %s", st.columnText(0).c_str(), st.columnText(1).c_str());
+        } catch (const platform::db::DbException&) {
+            // Without its names the dialog is titled as the whole estimate's.
+        }
+    }
     if (preview)
         m_print->Preview(origin);
     else
@@ -899,6 +914,13 @@ void CEstTreeView::onTimer(unsigned id)
 
 // --- Divider and layout ---
 
+bool CEstTreeView::CanMoveDividerByKeys() const
+{
+    // In the pane the tree keeps the width the pane gives its amounts.
+    const CEstTreeDoc* doc = estDoc();
+    return !isInPane() && doc && doc->fileKind() == framework::FileKind::Estimate && !m_model.isMaster();
+}
+
 int CEstTreeView::FittedDivider() const
 {
     return tree::FitDivider(m_tree->viewport()->width(), m_tree->amountsWidth());
@@ -909,18 +931,35 @@ void CEstTreeView::SetDivider(int position, bool store)
     const int width = m_tree->viewport()->width();
     if (width <= 0 || m_model.isMaster())
         return;
-    position = std::clamp(position, 2, std::max(2, width - 2));
-    m_applyingLayout = true;
-    const int second = (width - position) / 2;
-    m_tree->header()->resizeSection(0, position);
-    m_tree->header()->resizeSection(1, second);
-    m_tree->header()->resizeSection(2, std::max(1, width - position - second));
-    m_applyingLayout = false;
+    const int shown = layOutColumns(position, store);
     if (!store)
         return;
     if (CEstTreeDoc* doc = estDoc())
-        doc->setTreeWidthPercent(100.0 * position / width);
+        doc->setTreeWidthPercent(100.0 * shown / width);
     m_services.modifiedFlags.raise(m_filePath);
+}
+
+int CEstTreeView::layOutColumns(int first, bool amountsWhole)
+{
+    const int width = m_tree->viewport()->width();
+    first = std::clamp(first, 2, std::max(2, width - 2));
+    const int estimate = m_tree->amountColumnWidth(tree::EstTreeModel::EstimateColumn);
+    const int cost = m_tree->amountColumnWidth(tree::EstTreeModel::CostColumn);
+    if (amountsWhole && width - first < estimate + cost)
+        first = std::max(std::min(first, m_tree->nameMinimumWidth()), width - estimate - cost);
+    const int rest = std::max(2, width - first);
+    // Each amount column takes what it needs and half of what is left over; short of room, each
+    // gives up its share.
+    const int second = rest >= estimate + cost ? estimate + (rest - estimate - cost) / 2
+                                               : std::max(1, rest * estimate / std::max(1, estimate + cost));
+    m_applyingLayout = true;
+    m_tree->header()->resizeSection(0, first);
+    m_tree->header()->resizeSection(1, second);
+    // The last section fills the rest; stretching alone leaves it wider than the rest when the
+    // window narrows, and its header then runs past the window's edge.
+    m_tree->header()->resizeSection(2, std::max(1, width - first - second));
+    m_applyingLayout = false;
+    return first;
 }
 
 void CEstTreeView::RecalcLayout()
@@ -931,32 +970,17 @@ void CEstTreeView::RecalcLayout()
     const int width = m_tree->viewport()->width();
     if (width <= 0)
         return;
-    m_applyingLayout = true;
     if (m_model.isMaster()) {
+        m_applyingLayout = true;
         m_tree->header()->resizeSection(0, width);
-    } else {
-        const CEstTreeDoc* doc = estDoc();
-        const double percent = doc ? doc->treeWidthPercent() : 70.0;
-        int first = std::clamp(static_cast<int>(width * percent / 100.0), 2, std::max(2, width - 2));
-        // Every amount in view reads whole, its header too: the names give way first, down to the
-        // start of a name.
-        const int estimate = m_tree->amountColumnWidth(tree::EstTreeModel::EstimateColumn);
-        const int cost = m_tree->amountColumnWidth(tree::EstTreeModel::CostColumn);
-        if (width - first < estimate + cost)
-            first = std::max(std::min(first, m_tree->nameMinimumWidth()), width - estimate - cost);
-        const int rest = std::max(2, width - first);
-        // Each amount column takes what it needs and half of what is left over; short of room, each
-        // gives up its share.
-        const int second = rest >= estimate + cost
-                               ? estimate + (rest - estimate - cost) / 2
-                               : std::max(1, rest * estimate / std::max(1, estimate + cost));
-        m_tree->header()->resizeSection(0, first);
-        m_tree->header()->resizeSection(1, second);
-        // The last section fills the rest; stretching alone leaves it wider than the rest when the
-        // window narrows, and its header then runs past the window's edge.
-        m_tree->header()->resizeSection(2, std::max(1, width - first - second));
+        m_applyingLayout = false;
+        return;
     }
-    m_applyingLayout = false;
+    const CEstTreeDoc* doc = estDoc();
+    const double percent = doc ? doc->treeWidthPercent() : 70.0;
+    // A share stored from a width in pixels gives that width back: the product, a whole number but
+    // for the last bits of the division, is not cut below it.
+    layOutColumns(static_cast<int>(width * percent / 100.0 + 1e-6), true);
 }
 
 void CEstTreeView::scheduleRecalcLayout()

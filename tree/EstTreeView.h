@@ -266,12 +266,15 @@ public:
     // Starts timer 100 anew with a period in milliseconds (a test cannot wait minutes for its ticks).
     void RestartAutoBackupMs(int periodMs);
     // The divider: the name column's width as the share of the view's width; storing it raises the
-    // file's modified flag (the share is saved with the window).
+    // file's modified flag (the share is saved with the window). A divider shown while it moves may cut
+    // the amounts; one stored never does: the names give way to the amounts, as RecalcLayout has it.
     void SetDivider(int position, bool store);
     int FittedDivider() const;
     void RecalcLayout();
     // RecalcLayout once the event loop comes back (the amounts in view changed).
     void scheduleRecalcLayout();
+    // 表示比率変更 (the keyboard's divider): an estimate's, in a window of its own only.
+    bool CanMoveDividerByKeys() const;
 
     CEstTreeDoc* estDoc() const;
     // A master shown for reference in the master ledger pane: opened for the pane, not for editing.
@@ -298,6 +301,11 @@ protected:
 
 private:
     void buildCommands();
+    // Lays the three columns out with the name column first pixels wide (kept between 2 pixels of
+    // either edge) and each amount column what it needs and half of what is left over. amountsWhole:
+    // the names give way first, down to the start of a name, so that every amount in view reads whole.
+    // Returns the name column's width as laid out.
+    int layOutColumns(int first, bool amountsWhole);
     // What the pane rules (tree/model/PaneRules.h) need of the view: the caret's kind and, for a
     // master shown for reference, whether the master ledger pane is shown.
     tree::PaneUseState paneUse() const;

@@ -12,6 +12,8 @@
 #include "cover/model/CoverLayoutRepository.h"
 #include "data/EstDoc.h"
 #include "data/FixedPrinterCatalog.h"
+#include "detail/EstFrame.h"
+#include "detail/EstTotalsBar.h"
 #include "detail/EstView.h"
 #include "files/DateField.h"
 #include "files/NewMakeWz.h"
@@ -33,6 +35,7 @@
 #include "testsupport/FakeRecordsetHost.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
 #include "testsupport/UnwritableFolder.h"
@@ -1453,7 +1456,8 @@ std::map<std::int64_t, std::string> figuresOf(const fs::path& file, bool nodes)
 // file's round to whole amounts), or lines, or both: every line that is left keeps its quantity, unit
 // price and amount as stored, and only the totals above the lines are summed again from them (where
 // lines were lost), to what the file's own rounding gives. The box says that the defaults now stand
-// and that the lines kept their figures, and says the totals were summed again only where they were.
+// but for the amounts' decimals, taken from the lines, and that the lines kept their figures, and says
+// the totals were summed again only where they were.
 TEST_F(FilesEndToEndTest, ARepairKeepsTheFiguresOfEveryLineAndSumsOnlyTheTotalsAboveThem)
 {
     InstallFormDatabase(m_dir.file("data"));
@@ -1495,11 +1499,10 @@ TEST_F(FilesEndToEndTest, ARepairKeepsTheFiguresOfEveryLineAndSumsOnlyTheTotalsA
             continue;
         const auto& done = *box;
         EXPECT_EQ(done.caption, "修復処理終了") << done.text;
-        EXPECT_EQ(
-            done.text.find(
-                "・概要 (コード・名称・作成日は空、設定は既定の設定です。明細行の数量・単価・金額は元のま"
-                "まです)") != std::string::npos,
-            c.header)
+        EXPECT_EQ(done.text.find(
+                      "・概要 (コード・名称・作成日は空、設定は既定の設定ですが、小数桁は明細行に合わせて"
+                      "金額 1 にしました。明細行の数量・単価・金額は元のままです)") != std::string::npos,
+                  c.header)
             << done.text;
         EXPECT_EQ(done.text.find("合計は残った明細行から計算し直しました。") != std::string::npos, c.lines)
             << done.text;
@@ -1523,6 +1526,66 @@ TEST_F(FilesEndToEndTest, ARepairKeepsTheFiguresOfEveryLineAndSumsOnlyTheTotalsA
         if (openedQuietly(app::ID_ESTEDIT, file))
             closeTree();
     }
+}
+
+// A repair after the header was lost (its page overwritten) of an estimate whose settings show
+// quantities with 3 decimals and unit prices and amounts with 1, on both sides (見積 and 原価), through
+// ファイル > ファイルの保守 > 見積書の修復 (Alt+F, U, R): the header made again takes the decimals the lines
+// kept, so that the repaired estimate shows every figure as it was, and the box says which settings it
+// set to what.
+TEST_F(FilesEndToEndTest, AHeaderMadeAgainShowsTheFiguresTheLinesKept)
+{
+    InstallFormDatabase(m_dir.file("data"));
+    settings::EstSetData own;
+    own.Suryo = {11, 3, 1};
+    own.Tanka = {12, 1, 1};
+    own.Kingaku = {13, 1, 1};
+    const fs::path file = m_dir.file("内装.QV1");
+    testsupport::BuildEstimate(file,
+                               "W 内装仕上工事\n  L クロス張り q=2.5 p=65205 q2=2.5 p2=48000.2\n"
+                               "  L 巾木 q=10.125 p=800 q2=10.125 p2=600\n",
+                               own);
+    overwritePage(file, firstLeafPage(file, "EstData"), 3000, 65536);
+    start();
+    if (auto* sheet = ledgers::FindOpenSheet(*m_frame))
+        sheet->reject(); // the first start's settings, left as they are
+
+    m_prompter.answer(framework::IDOK); // "…の修復処理が終了しました。…"
+    const std::size_t asked = m_prompter.shown().size();
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) { testsupport::TypeFileName(dialog, file); });
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_frame; }));
+        testsupport::TypeMenuKeys(*m_frame, Qt::Key_F, {Qt::Key_U, Qt::Key_R});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done() && m_prompter.shown().size() > asked; }));
+    }
+    ASSERT_EQ(m_prompter.shown().size(), asked + 1);
+    const auto& done = m_prompter.shown().back();
+    EXPECT_EQ(done.caption, "修復処理終了") << done.text;
+    EXPECT_NE(
+        done.text.find("\n・概要 (コード・名称・作成日は空、設定は既定の設定ですが、小数桁は明細行に合わせて"
+                       "数量 3・単価 1・金額 1 にしました。明細行の数量・単価・金額は元のままです)"),
+        std::string::npos)
+        << done.text;
+    EXPECT_EQ(partFaults(done.text), "") << done.text;
+
+    // The estimate shows what its lines hold: both totals with their half yen, the figures of its
+    // lists by the decimals they carry.
+    ASSERT_TRUE(openedQuietly(app::ID_ESTEDIT, file));
+    tree::EstTreeModel& model = tree()->model();
+    EXPECT_EQ(model.indexOf(model.topWorkType(), 1).data().toString().toStdString(), "¥171,112.5");
+    EXPECT_EQ(model.indexOf(model.topWorkType(), 2).data().toString().toStdString(), "¥126,075.5");
+    const settings::EstSetData& shown = tree()->estDoc()->settings();
+    EXPECT_EQ(std::to_string(shown.Suryo.MKeta) + " " + std::to_string(shown.Tanka.MKeta) + " " +
+                  std::to_string(shown.Kingaku.MKeta),
+              "3 1 1")
+        << "the decimals of quantities, unit prices and amounts";
+    CEstView* list = openList(model.topWorkType()->children.front()->id);
+    ASSERT_TRUE(list);
+    EstTotalsBar* totals = list->frame()->totalsBar();
+    EXPECT_EQ(totals->text(EstTotalsBar::EstimateSubtotal), "171,112.5");
+    EXPECT_EQ(totals->text(EstTotalsBar::CostSubtotal), "126,075.5");
 }
 
 // A repair that lost the tree's rows (the page header of TreeData overwritten) while every line was

@@ -21,6 +21,9 @@
 #include "framework/core/ScriptedPrompter.h"
 #include "ledgers/MyPropertyPage5.h"
 #include "ledgers/SysSetPropSheet.h"
+#include "platform/db/Database.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/RegistryStore.h"
 #include "print/EstCsvDlg.h"
 #include "print/EstPrintDlg.h"
 #include "print/PdfPrintFile.h"
@@ -36,6 +39,8 @@
 #include "testsupport/PopupMenus.h"
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
+#include "testsupport/UnwritableFolder.h"
 #include "tree/EstTreeCtrl.h"
 #include "tree/EstTreeDoc.h"
 #include "tree/EstTreeView.h"
@@ -57,6 +62,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -745,6 +751,111 @@ TEST(PrintEndToEnd, ADetailWindowPreviewsItsOwnWorkTypeAndPrintsThroughItself)
     app->ExitInstance();
 }
 
+// With a work type's list in front, the print dialogs of ファイル > 工種の印刷プレビュー (Alt+F, W), of the
+// preview's 印刷 sent back to the list, and of ファイル > 工種の印刷 (Alt+F, K) say that they print that
+// work type: their titles begin "見積 工種" and end with its two names joined by a blank.
+TEST(PrintEndToEnd, TheWorkTypesPrintDialogsNameTheWorkTypeInTheirTitles)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built = testsupport::BuildEstimate(
+        file, "W 仮設工事\n" + Lines("足場", 3) + "W 解体工事\n" + Lines("撤去", 3));
+    testsupport::UseNewFilesForm(file);
+    {
+        // The work type's second name, as its list's header takes it.
+        auto db = platform::db::Database::open(file);
+        db->execute("UPDATE EstItem SET Name2 = '北棟' WHERE ListID = ?1",
+                    {platform::db::Value(static_cast<std::int64_t>(built.id("解体工事")))});
+        db->execute("UPDATE TreeData SET Name2 = '北棟' WHERE KosyuID = ?1",
+                    {platform::db::Value(static_cast<std::int64_t>(built.id("解体工事")))});
+    }
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 1000, 700));
+    auto* tree = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(tree);
+    print::PrintCommands& commands = tree->printCommands();
+    const std::string work = tree->estDoc()->workPath();
+    // The printer's paper is not the form's: the question before a print or preview is answered OK.
+    const auto confirmPaper = [](QWidget* dlg) {
+        WhileOpen<print::CPrintChkDlg>(
+            dlg, [](print::CPrintChkDlg* check) { Click(check, print::CPrintChkDlg::IDC_OK); });
+    };
+
+    // Enter on 解体工事 opens its list.
+    CEstTreeCtrl* ctrl = tree->treeCtrl();
+    tree::EstTreeModel& model = tree->model();
+    ctrl->setFocus();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(built.id("解体工事"))));
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    const auto list = [&]() -> CEstView* {
+        const services::CWindowMap* entry =
+            app->windowMap().FindWindowEntry(work, services::WindowKey::Detail(built.id("解体工事")));
+        return entry && entry->frame ? dynamic_cast<CEstView*>(entry->frame->view()) : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return list() != nullptr; }));
+    frame->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+    list()->gridArea()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return app->router().route().front() == list(); }));
+
+    // 工種の印刷プレビュー: its dialog, then the preview.
+    std::vector<std::string> titles;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            titles.push_back(dlg->windowTitle().toStdString());
+            confirmPaper(dlg);
+            Click(dlg, print::CEstPrintDlg::IDC_PRINT);
+        });
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_W});
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && commands.preview() != nullptr; }));
+    }
+
+    // The preview's 印刷 button: the list's print dialog, left with Cancel.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            titles.push_back(dlg->windowTitle().toStdString());
+            Click(dlg, print::CEstPrintDlg::IDC_CANCEL);
+        });
+        auto* bar = commands.preview()->findChild<QToolBar*>();
+        ASSERT_TRUE(bar);
+        QWidget* button = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == print::CPrtPreview::ID_PREVIEW_PRINT)
+                button = bar->widgetForAction(action);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !commands.preview() && !commands.busy(); }));
+    }
+
+    // 工種の印刷, the list in front again: its dialog, left with Cancel.
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>([&](print::CEstPrintDlg* dlg) {
+            titles.push_back(dlg->windowTitle().toStdString());
+            Click(dlg, print::CEstPrintDlg::IDC_CANCEL);
+        });
+        frame->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+        list()->gridArea()->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return app->router().route().front() == list(); }));
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_K});
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"見積 工種印刷プレビュー設定 []:テスト見積 (解体工事 北棟)",
+                                                "見積 工種印刷設定 []:テスト見積 (解体工事 北棟)",
+                                                "見積 工種印刷設定 []:テスト見積 (解体工事 北棟)"}));
+    EndTestApp(app.get());
+}
+
 // Every place and size a file dialog takes while it is on the screen, its frame as the screen has it.
 class ShownPlaces : public QObject
 {
@@ -935,6 +1046,134 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
     frame->close();
     QApplication::processEvents();
     app->ExitInstance();
+}
+
+// The folder each output's file dialog opened in, the dialog left with Cancel: the PDF printer's
+// (ファイル > 印刷, Alt+F, P: 印刷 in the print dialog) and the CSV output's (ファイル > CSV形式で保存,
+// Alt+F, T: OK in the output dialog).
+std::filesystem::path FolderOfOutputDialog(app::CMainFrame* frame, bool csv)
+{
+    std::filesystem::path opened;
+    testsupport::ModalDialogs dialogs;
+    if (csv)
+        dialogs.then<print::CEstCsvDlg>([](print::CEstCsvDlg* dlg) {
+            // Clicked once this step is over: the file dialog runs its own loop under the click.
+            QMetaObject::invokeMethod(dialogs::findControl<QPushButton>(dlg, print::CEstCsvDlg::IDC_OK),
+                                      "click", Qt::QueuedConnection);
+        });
+    else
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
+    dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+        opened = dialog->directory().absolutePath().toStdString();
+        QWidget* output = dialog->parentWidget();
+        dialog->reject();
+        if (csv)
+            QMetaObject::invokeMethod(output, "reject", Qt::QueuedConnection);
+    });
+    frame->activateWindow();
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+    testsupport::TypeMenuKeys(*frame, Qt::Key_F, {csv ? Qt::Key_T : Qt::Key_P});
+    EXPECT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+    return opened;
+}
+
+// A user's first start whose settings are kept (OK on the settings sheet the first start opens), the
+// default estimate folder there, the estimate in a folder of its own: until a CSV or PDF file is
+// written, the PDF printer's and the CSV output's file dialogs open in the estimate's folder, at this
+// start and at the next, when the profile holds the default estimate folder for theirs, as the exit
+// stored it with the settings kept (the earlier versions did so too).
+TEST(PrintEndToEnd, UntilAFileIsWrittenTheOutputsOpenInTheEstimatesFolder)
+{
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::filesystem::path estimates = dir.file("現場");
+    std::filesystem::create_directories(estimates);
+    const std::string file = (estimates / "倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+    testsupport::UseNewFilesForm(file);
+    const std::filesystem::path standard = dir.file("home") / "見積書"; // the default estimate folder
+    std::filesystem::create_directories(standard);
+
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first start" : "the next start");
+        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        if (first)
+            prompter.answer(
+                {framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+        else
+            prompter.answer(framework::IDOK); // the no-default-printer note
+        ASSERT_TRUE(app->InitInstance({file}));
+        app::CMainFrame* frame = app->GetMainFrame();
+        ASSERT_TRUE(frame);
+        frame->resize(900, 700);
+        frame->show();
+        if (first) {
+            ledgers::CSysSetPropSheet* sheet = ledgers::FindOpenSheet(*frame);
+            ASSERT_TRUE(sheet);
+            QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            ASSERT_TRUE(WaitFor([&] { return !ledgers::FindOpenSheet(*frame); }));
+        }
+        EXPECT_EQ(FolderOfOutputDialog(frame, false), estimates);
+        EXPECT_EQ(FolderOfOutputDialog(frame, true), estimates);
+        EndTestApp(app.get());
+        if (first) {
+            platform::RegistryStore store(dir.file("config"));
+            const platform::Profile profile(store, "Norvane", "Qvx5L");
+            ASSERT_EQ(std::filesystem::path(profile.GetProfileString("SYSTEMDATA", "CsvCnvFolder")), standard)
+                << "the folder rule's default, stored at the exit with the settings kept";
+        }
+    }
+}
+
+// As an ordinary user (root may write in any folder): ファイル > 印刷 on the PDF printer, its file named in
+// a folder the user may not write, is refused with the folder named; that folder is never remembered:
+// the next print's file dialog opens in the folder the first one opened in.
+TEST(PrintEndToEnd, AFolderThePdfPrinterRefusedIsNeverRemembered)
+{
+    testsupport::UnprivilegedRun asUser;
+    if (asUser.asRoot())
+        return asUser.runChild();
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    const std::filesystem::path estimates = dir.file("現場");
+    std::filesystem::create_directories(estimates);
+    const std::string file = (estimates / "倉庫 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+    testsupport::UseNewFilesForm(file);
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
+    const testsupport::UnwritableFolder shared(dir.file("共有 出力"));
+
+    std::filesystem::path opened;
+    {
+        testsupport::ModalDialogs dialogs;
+        dialogs.then<print::CEstPrintDlg>(PrintConfirmed);
+        dialogs.then<QFileDialog>([&](QFileDialog* dialog) {
+            opened = dialog->directory().absolutePath().toStdString();
+            testsupport::TypeFileName(dialog, shared.path() / "倉庫.pdf");
+        });
+        prompter.answer(framework::IDOK); // the refusal
+        const std::size_t asked = prompter.shown().size();
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_P});
+        ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
+        ASSERT_EQ(prompter.shown().size(), asked + 1);
+    }
+    EXPECT_EQ(prompter.shown().back().text,
+              "プリンター(PDFファイルに印刷)で印刷を開始できませんでした。\nフォルダー[" +
+                  shared.path().string() + "]に書き込めません。");
+    EXPECT_FALSE(std::filesystem::exists(shared.path() / "倉庫.pdf"));
+    EXPECT_EQ(opened, estimates);
+    EXPECT_EQ(FolderOfOutputDialog(frame, false), opened) << "the next print's file dialog";
+    EndTestApp(app.get());
 }
 
 } // namespace

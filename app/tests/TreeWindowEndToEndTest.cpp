@@ -25,6 +25,7 @@
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -37,10 +38,14 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -307,6 +312,137 @@ W 躯体工事
         }
         EndTestApp(app.get());
     }
+}
+
+// In the main window's pane the tree keeps the width the pane gives its amounts: 表示比率変更 of the
+// tree's menu (right click on 仮設工事) is there, greyed.
+TEST(TreeWindowEndToEnd, TheDisplayRatioIsGreyedInThePane)
+{
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 600));
+    auto* view = dynamic_cast<CEstTreeView*>(frame->activeTreeView());
+    ASSERT_TRUE(view);
+    ASSERT_EQ(frame->treePane().treeView(), view);
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    tree::EstTreeModel& model = view->model();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    const QModelIndex temporary = model.indexOf(model.FindTreeMap(built.id("仮設工事")));
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+
+    std::optional<bool> enabled;
+    testsupport::WithNextPopup([&](QMenu& menu) {
+        for (const QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("表示比率変更(&R)"))
+                enabled = action->isEnabled();
+    });
+    testsupport::RightClick(ctrl->viewport(), ctrl->visualRect(temporary).center());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(enabled.has_value()) << "no 表示比率変更 in the menu";
+    EXPECT_FALSE(*enabled);
+    EXPECT_FALSE(ctrl->inDividerKeyDrag());
+    EndTestApp(app.get());
+}
+
+// A prompter of the test that also runs a look at the windows as each box is asked, as the user sees
+// them while the box waits for an answer.
+class LookingPrompter : public framework::ScriptedPrompter
+{
+public:
+    using ScriptedPrompter::ScriptedPrompter;
+    std::function<void()> look;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        if (look)
+            look();
+        return ScriptedPrompter::MessageBox(text, caption, flags);
+    }
+};
+
+// While the save question of ファイル > 閉じる (Alt+F, C) or ファイル > 終了 (Alt+F, X) waits for an
+// answer, the main window's pane shows the estimate as before: its tree, with the pane's bar at the top.
+// After キャンセル everything is as before; after はい or いいえ the estimate closes.
+TEST(TreeWindowEndToEnd, ThePaneShowsTheEstimateWhileTheSaveQuestionWaits)
+{
+    testsupport::TempDir dir;
+    LookingPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+    estdata::FixedPrinterCatalog printers;
+    const std::string file = dir.file("本社 改修.QV1").string();
+    testsupport::BuildEstimate(file, "W 仮設工事\n  L 足場 q=10 p=1200\n");
+    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+    prompter.answer(framework::IDOK); // the first start's request to check the settings
+    ASSERT_TRUE(app->InitInstance({file}));
+    app::CMainFrame* frame = app->GetMainFrame();
+    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 600));
+    app::CTreeViewPane& pane = frame->treePane();
+    ASSERT_TRUE(pane.treeView());
+    ASSERT_TRUE(testsupport::DeliverPostedEvents());
+    const int barTop = pane.toolBar()->geometry().top();
+
+    // What differs in the pane from the estimate shown whole: empty when it is so.
+    const auto paneFaults = [&] {
+        std::string faults;
+        framework::View* tree = pane.treeView();
+        if (!tree || pane.mode() != app::CTreeViewPane::TreeShown)
+            return std::string("no tree in the pane");
+        if (!pane.isAncestorOf(tree) || !tree->isVisible())
+            faults += "the tree is not shown in the pane; ";
+        if (pane.placeholder()->isVisible())
+            faults += "the pane says no estimate is open; ";
+        if (pane.toolBar()->geometry().top() != barTop)
+            faults += "the bar stands at " + std::to_string(pane.toolBar()->geometry().top()) + " px, not " +
+                      std::to_string(barTop) + "; ";
+        return faults;
+    };
+    const std::string question = "\"テスト見積\" は変更されています。保存して終了しますか?";
+    struct Step
+    {
+        Qt::Key letter; // C 閉じる, X 終了
+        int answer;
+    };
+    for (const Step& step : {Step{Qt::Key_C, framework::IDCANCEL}, Step{Qt::Key_X, framework::IDCANCEL},
+                             Step{Qt::Key_C, framework::IDNO}}) {
+        SCOPED_TRACE(std::string(step.letter == Qt::Key_C ? "閉じる" : "終了") +
+                     (step.answer == framework::IDCANCEL ? " キャンセル" : " いいえ"));
+        framework::View* tree = pane.treeView();
+        ASSERT_TRUE(tree);
+        tree->GetDocument()->SetModifiedFlag(true);
+        std::optional<std::string> whileAsked;
+        prompter.look = [&] {
+            ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the layouts as the box's own loop runs them
+            whileAsked = paneFaults();
+        };
+        prompter.answer(step.answer);
+        const std::size_t asked = prompter.shown().size();
+        // The keys go to the main window itself, not to the menu that had them last.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame; }));
+        testsupport::TypeMenuKeys(*frame, Qt::Key_F, {step.letter});
+        prompter.look = {};
+        ASSERT_EQ(prompter.shown().size(), asked + 1);
+        EXPECT_EQ(prompter.shown().back().text, question);
+        ASSERT_TRUE(whileAsked.has_value());
+        EXPECT_EQ(*whileAsked, "") << "while the question waited";
+        if (step.answer == framework::IDCANCEL) {
+            ASSERT_TRUE(testsupport::DeliverPostedEvents());
+            EXPECT_EQ(pane.treeView(), tree);
+            EXPECT_EQ(paneFaults(), "") << "after キャンセル";
+            EXPECT_FALSE(frame->IsClosing());
+        } else {
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return !pane.treeView(); }));
+            EXPECT_EQ(pane.mode(), app::CTreeViewPane::NothingShown);
+            EXPECT_FALSE(pane.placeholder()->isHidden());
+        }
+    }
+    EndTestApp(app.get());
 }
 
 // 再計算 from the main window's menu puts a stale amount of the file right and says it is done.

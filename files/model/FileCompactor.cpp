@@ -3,6 +3,7 @@
 
 #include "data/EngineServices.h"
 #include "data/EstSettingsFile.h"
+#include "data/LineMarkTable.h"
 #include "files/model/HeaderDate.h"
 #include "files/model/NewFileMaker.h"
 #include "files/model/RepairedFile.h"
@@ -519,6 +520,53 @@ std::optional<std::int64_t> formerTopId(platform::db::Database& db)
     return std::nullopt;
 }
 
+// The most decimals a figure setting takes (the settings sheet's 小数桁 offers 0 to 3).
+constexpr int kMostDecimals = 3;
+
+// The decimals the figures of the lines carry in columns first and second (ten-thousandths: 4 when the
+// last digit is used, 0 for whole figures), at most kMostDecimals; 0 without figures. Only the lines
+// that rows picks out (an SQL condition on EstItem's columns) are read.
+int carriedDecimals(platform::db::Database& db, const char* first, const char* second,
+                    const std::string& rows)
+{
+    const auto column = [&](const char* name) {
+        return std::string("SELECT ") + name + " AS k FROM EstItem WHERE typeof(" + name +
+               ") = 'integer' AND (" + rows + ")";
+    };
+    const std::string sql =
+        "SELECT max(CASE WHEN k % 10 <> 0 THEN 4 WHEN k % 100 <> 0 THEN 3 WHEN k % 1000 <> 0"
+        " THEN 2 WHEN k % 10000 <> 0 THEN 1 ELSE 0 END) FROM (" +
+        column(first) + " UNION ALL " + column(second) + ")";
+    const auto carried = db.queryValue(sql);
+    return carried && !carried->isNull() ? std::min(static_cast<int>(carried->toInt64()), kMostDecimals) : 0;
+}
+
+// A header made again shows the lines' figures as they are: each figure setting takes the decimals
+// its columns carry (both sides) where they carry more than the settings a new file has. A unit price
+// that is a sum (a work type's, the end of a unit-price range's, the top's) carries the amounts'
+// decimals whatever the setting: only the unit prices of the other lines, rounded by it, tell it.
+// Notes what it raised in raised.
+settings::EstSetData headerSettingsFor(platform::db::Database& db, const settings::EstSetData& live,
+                                       HeaderDecimals& raised)
+{
+    settings::EstSetData s = live;
+    const auto take = [&](settings::DigitSpec& spec, const char* first, const char* second,
+                          const std::string& rows, std::optional<int>& note) {
+        const int carried = carriedDecimals(db, first, second, rows);
+        if (carried > spec.MKeta) {
+            spec.MKeta = carried;
+            note = carried;
+        }
+    };
+    take(s.Suryo, "Suryo1", "Suryo2", "1", raised.quantity);
+    take(s.Tanka, "Tanka1", "Tanka2",
+         "Code IS NOT '_Top' AND LowerCode IS NOT 'Yes' AND IFNULL(LineFlag1, 0) <> " +
+             std::to_string(kMarkUnitPriceEnd),
+         raised.unitPrice);
+    take(s.Kingaku, "Kingaku1", "Kingaku2", "1", raised.amount);
+    return s;
+}
+
 // Makes the copy open as the program opens a file: the three tables it reads must be there and the
 // links of their rows must run in no circle; the top line "_Top", the tree's top row and the header
 // row are made again as a new file has them when they are lost. False with the reason when the file
@@ -607,7 +655,8 @@ bool makeOpenable(const fs::path& copy, const fs::path& original, const RepairTe
         }
         std::sort(out.rebuilt.begin(), out.rebuilt.end());
         if (header)
-            estdata::SaveEstHeaderSettings(rebuild->engine.records, copy.string(), rebuild->live.Est);
+            estdata::SaveEstHeaderSettings(rebuild->engine.records, copy.string(),
+                                           headerSettingsFor(*db, rebuild->live.Est, out.headerDecimals));
     } catch (const platform::db::DbException&) {
         reason = cannot;
         return false;
@@ -735,10 +784,20 @@ std::string RebuiltRowsText(const CompactOutcome& outcome)
     std::vector<std::string> rows;
     for (const RebuiltRow row : outcome.rebuilt) {
         switch (row) {
-        case RebuiltRow::Header:
-            rows.emplace_back("概要 (コード・名称・作成日は空、設定は既定の設定です。"
-                              "明細行の数量・単価・金額は元のままです)");
+        case RebuiltRow::Header: {
+            std::string raised;
+            const HeaderDecimals& d = outcome.headerDecimals;
+            for (const auto& [name, decimals] :
+                 {std::pair("数量", d.quantity), std::pair("単価", d.unitPrice), std::pair("金額", d.amount)})
+                if (decimals)
+                    raised +=
+                        (raised.empty() ? "" : "・") + std::string(name) + " " + std::to_string(*decimals);
+            rows.emplace_back(
+                "概要 (コード・名称・作成日は空、設定は既定の設定です" +
+                (raised.empty() ? std::string() : "が、小数桁は明細行に合わせて" + raised + " にしました") +
+                "。明細行の数量・単価・金額は元のままです)");
             break;
+        }
         case RebuiltRow::TopLine:
             rows.emplace_back(outcome.totalsRecalculated
                                   ? "全体の合計の行 (合計は明細行から計算し直しました)"

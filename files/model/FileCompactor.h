@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,15 @@ enum class RebuiltRow {
     TopTreeRow, // the tree's top row (TreeData)
 };
 
+// The decimals (小数桁) of a header made again that the repair set to what the kept lines carry, where
+// they carry more than a new file's settings give; nullopt where the setting a new file has stands.
+struct HeaderDecimals
+{
+    std::optional<int> quantity;
+    std::optional<int> unitPrice;
+    std::optional<int> amount;
+};
+
 struct CompactOutcome
 {
     bool ok = false;
@@ -62,6 +72,9 @@ struct CompactOutcome
     // The rows the open needs that the repair made again, in the order above; with totalsRecalculated
     // when the totals were computed again from the lines (a top line made again).
     std::vector<RebuiltRow> rebuilt;
+    // With a header made again: the decimals it took from the lines, so that every figure they kept
+    // is shown as it is.
+    HeaderDecimals headerDecimals;
     // The work types whose line a repair made again so that the lines under them are reached and
     // counted (their names, "復元した工種" where nothing of the name was left).
     std::vector<std::string> restoredWorkTypes;
@@ -106,8 +119,8 @@ std::filesystem::path KeptOriginalName(const std::filesystem::path& path, int at
 // nothing was left out.
 std::string LostRowsText(const CompactOutcome& outcome);
 
-// What a repair tells about the rows it made again so that the file opens, one line per row; empty
-// when it made none.
+// What a repair tells about the rows it made again so that the file opens, one line per row (for a
+// header made again, which of its decimals it set to what); empty when it made none.
 std::string RebuiltRowsText(const CompactOutcome& outcome);
 
 // What a repair tells about the work types whose lines it made again, then those whose tree rows it

@@ -454,6 +454,49 @@ TEST_F(SystemSettingsTest, TheExportFolderIsSharedWithTheInstancesRunning)
     EXPECT_EQ(textAt("CsvCnvFolder"), "/exports/d");
 }
 
+// The folder the CSV and PDF dialogs remember is one a file was written in: not the default the load's
+// folder rule gives an empty value, nor that default stored at an exit (as earlier versions did with
+// the settings kept), but that default once a file was written there, here, at the next start and in
+// another instance; and any other folder the profile holds.
+TEST_F(SystemSettingsTest, OnlyAFolderAFileWasWrittenInIsRemembered)
+{
+    const std::string standard = (home / "見積書").string();
+    settings::SystemSettings fresh(secrets);
+    fresh.LoadSystemSettings(profile, home);
+    EXPECT_EQ(fresh.ReadExportFolder(profile), standard);
+    EXPECT_EQ(fresh.RememberedExportFolder(profile), "") << "nothing written yet";
+    fresh.RaiseChangeFlag();
+    ASSERT_EQ(fresh.SaveSystemSettings(profile), 1);
+    ASSERT_EQ(textAt("CsvCnvFolder"), standard) << "the default, stored at the exit";
+
+    settings::SystemSettings later(secrets);
+    later.LoadSystemSettings(profile, home);
+    settings::SystemSettings other(secrets);
+    other.LoadSystemSettings(profile, home);
+    EXPECT_EQ(later.RememberedExportFolder(profile), "") << "the default an exit stored";
+
+    later.StoreExportFolder(profile, standard); // a file written in the default folder
+    EXPECT_EQ(later.RememberedExportFolder(profile), standard);
+    EXPECT_EQ(other.RememberedExportFolder(profile), standard) << "another instance's, the value unchanged";
+    settings::SystemSettings next(secrets);
+    next.LoadSystemSettings(profile, home);
+    EXPECT_EQ(next.RememberedExportFolder(profile), standard) << "at the next start";
+    next.RaiseChangeFlag();
+    ASSERT_EQ(next.SaveSystemSettings(profile), 1);
+    settings::SystemSettings afterThat(secrets);
+    afterThat.LoadSystemSettings(profile, home);
+    EXPECT_EQ(afterThat.RememberedExportFolder(profile), standard) << "after an exit that stored it again";
+
+    later.StoreExportFolder(profile, "/exports/a");
+    EXPECT_EQ(other.RememberedExportFolder(profile), "/exports/a") << "another instance's";
+    // A folder an earlier version stored when a file was written there.
+    profile.WriteProfileString("SYSTEMDATA", "CsvCnvFolder", "/exports/b");
+    profile.WriteProfileInt("SYSTEMDATA", settings::SystemSettings::kExportFolderWrittenKey, 0);
+    settings::SystemSettings earlier(secrets);
+    earlier.LoadSystemSettings(profile, home);
+    EXPECT_EQ(earlier.RememberedExportFolder(profile), "/exports/b");
+}
+
 TEST_F(SystemSettingsTest, PdfPasswordsAreNeverStoredInClear)
 {
     // A plain value from an older profile is read, and protected by the next save even with the flag down.

@@ -417,6 +417,59 @@ TEST_F(TreeWindowTest, TheKeyboardDividerMovesByTenAndEscapePutsItBack)
     EXPECT_TRUE(view->estDoc()->IsFileModified()); // the share is saved with the window
 }
 
+// 表示比率変更 in a tree window of its own: Esc after moving the divider puts all three columns back as
+// they were, not only the names; Enter after the divider was moved over the amounts leaves every amount
+// whole (the names give way), and stores the divider as it is shown.
+TEST_F(TreeWindowTest, TheKeyboardDividerPutsBothAmountColumnsBackAndNeverLeavesAnAmountCut)
+{
+    // Amounts of different widths on the two sides: each column needs its own width.
+    for (const std::string& file : {m_user, m_work})
+        testsupport::BuildEstimate(file, "W 躯体工事\n  L 鉄骨 q=1 p=15300000 p2=300\n");
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    view->GetParentFrame()->show();
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    tree::EstTreeModel& model = view->model();
+    QHeaderView* header = ctrl->header();
+    const auto columns = [&] {
+        return std::vector<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)};
+    };
+    const auto byKeys = [&](const std::vector<Qt::Key>& keys) {
+        const QPoint top = ctrl->visualRect(model.indexOf(model.topWorkType())).center();
+        testsupport::TypeInMenus([&] { testsupport::RightClick(ctrl->viewport(), top); }, {Qt::Key_R});
+        ctrl->setFocus();
+        EXPECT_TRUE(ctrl->inDividerKeyDrag());
+        for (const Qt::Key key : keys)
+            QTest::keyClick(ctrl, key);
+        EXPECT_FALSE(ctrl->inDividerKeyDrag());
+    };
+    ASSERT_TRUE(testsupport::DeliverPostedEvents()); // the layout the amounts in view asked for
+    ASSERT_NE(ctrl->amountColumnWidth(tree::EstTreeModel::EstimateColumn),
+              ctrl->amountColumnWidth(tree::EstTreeModel::CostColumn));
+    const std::vector<int> before = columns();
+
+    byKeys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Escape});
+    EXPECT_EQ(columns(), before);
+    EXPECT_FALSE(view->estDoc()->IsFileModified());
+
+    // Right until the names would take every pixel, then Enter.
+    std::vector<Qt::Key> keys(ctrl->viewport()->width() / 10 + 1, Qt::Key_Right);
+    keys.push_back(Qt::Key_Return);
+    byKeys(keys);
+    for (const int column : {tree::EstTreeModel::EstimateColumn, tree::EstTreeModel::CostColumn})
+        EXPECT_GE(header->sectionSize(column), ctrl->amountColumnWidth(column)) << "column " << column;
+    EXPECT_LE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+              ctrl->viewport()->width());
+    EXPECT_GT(header->sectionSize(0), before[0]);
+    EXPECT_NEAR(view->estDoc()->treeWidthPercent(),
+                100.0 * header->sectionSize(0) / ctrl->viewport()->width(), 0.01);
+    EXPECT_TRUE(view->estDoc()->IsFileModified());
+    // Laid out again (the figures changed, say): the columns stay as they are.
+    const std::vector<int> stored = columns();
+    view->RecalcLayout();
+    EXPECT_EQ(columns(), stored);
+}
+
 TEST_F(TreeWindowTest, MarksFollowCtrlAndAPlainClickClearsThem)
 {
     CEstTreeView* view = open();
