@@ -328,6 +328,11 @@ TEST_F(CoverCommandsEndToEnd, TheFileMenusWindowPrintEntriesDrawWhatTheWindowInF
     cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
     ASSERT_NE(frame, nullptr);
     bringForward(frame);
+    testsupport::FocusField(frame->inputView()->editor());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto* leading = dynamic_cast<const QWidget*>(m_app->router().route().front());
+        return leading && frame->isAncestorOf(leading);
+    })) << "the cover's window leads the menus";
     expectEntries("the cover", "表", "表紙の印刷(&K)...", "表紙の印刷プレビュー(&W)", "表紙の印刷");
 
     closeWindow(frame);
