@@ -822,21 +822,20 @@ TEST_F(CommandEntriesTest, EveryCommandAWindowHandlesHasAnEntryAUserHas)
     readToolbarsList();
     readRibbon();
 
-    // The ledgers' panes, docked.
+    // The ledgers' panes, docked, each with its own menus.
     {
-        Entries ledgers;
+        std::vector<std::pair<QWidget*, Entries>> panes;
         for (QDockWidget* pane : {frame().unitPane(), frame().wordPane()}) {
             const std::string name = pane->windowTitle().toStdString();
-            addBars(pane, name, ledgers);
-            for (QListView* list : pane->findChildren<QListView*>())
-                if (list->isVisible())
-                    addRightClick(list->viewport(), QPoint(5, 5), name + "'s list", ledgers);
-            for (QTreeView* list : pane->findChildren<QTreeView*>())
-                if (list->isVisible())
-                    addRightClick(list->viewport(), QPoint(5, 5), name + "'s list", ledgers);
-            addFieldMenus(pane, name, ledgers);
+            Entries own;
+            addBars(pane, name, own);
+            for (QAbstractItemView* list : pane->findChildren<QAbstractItemView*>())
+                if (list->isVisible() && (qobject_cast<QListView*>(list) || qobject_cast<QTreeView*>(list)))
+                    addRightClick(list->viewport(), QPoint(5, 5), name + "'s list", own);
+            addFieldMenus(pane, name, own);
+            panes.emplace_back(pane, own);
         }
-        record("no file open", &frame(), {{frame().unitPane(), ledgers}, {frame().wordPane(), ledgers}});
+        record("no file open", &frame(), panes);
     }
 
     // A master opened for editing (ファイル > 開く, the kind 原本): its tree in a window of its own, a
