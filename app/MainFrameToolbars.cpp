@@ -1,5 +1,6 @@
 // Toolbar customisation of menu-bar mode: the layout read at start, the dialog of command 126, the
 // customise entry of each toolbar's context menu, and applying a layout to the live toolbars.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameFactory.h"
 #include "app/ToolbarAltDrag.h"
@@ -99,6 +100,7 @@ void CMainFrame::attachCustomizeMenu(QToolBar* bar)
         }
         menu.addSeparator();
         QAction* customize = menu.addAction(QStringLiteral("カスタマイズ(&U)..."));
+        customize->setData(ID_VIEW_CUSTOMIZE); // the command, for this bar
         if (menu.exec(bar->mapToGlobal(pos)) == customize)
             OnViewCustomize(bar);
     });

@@ -41,6 +41,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
@@ -299,16 +300,30 @@ void CEstTreeView::buildToolBar()
     m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolBar, &QToolBar::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowToolBarMenu(m_toolBar->mapToGlobal(pos)); });
-    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this](bool) {
-        for (QAction* action : m_toolBar->actions()) {
-            if (action->isSeparator())
-                continue;
-            framework::CommandUi ui(action->data().toInt());
-            const bool handled = onUpdateCommand(ui);
-            action->setEnabled(handled && ui.enabled() ? *ui.enabled()
-                                                       : hasCommandHandler(action->data().toInt()));
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this](bool shown) {
+        if (shown) {
+            updateToolBarButtons();
+            m_timers.setTimer(ToolBarTimer, 200);
+        } else {
+            m_timers.killTimer(ToolBarTimer);
         }
     });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_toolBar->isVisible())
+            updateToolBarButtons();
+    });
+}
+
+void CEstTreeView::updateToolBarButtons()
+{
+    for (QAction* action : m_toolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        framework::CommandUi ui(action->data().toInt());
+        const bool handled = onUpdateCommand(ui);
+        action->setEnabled(handled && ui.enabled() ? *ui.enabled()
+                                                   : hasCommandHandler(action->data().toInt()));
+    }
 }
 
 QMenu* CEstTreeView::BuildToolBarMenu(QWidget* parent)
@@ -903,6 +918,9 @@ void CEstTreeView::onTimer(unsigned id)
     case WindowLimitTimer:
         m_timers.killTimer(WindowLimitTimer);
         showWindowLimit();
+        break;
+    case ToolBarTimer:
+        updateToolBarButtons();
         break;
     case AutoBackupTimer:
         AutoBackup();

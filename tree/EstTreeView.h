@@ -76,6 +76,7 @@ public:
         ActivateTimer = 2,     // 10 ms: bring an open window forward
         FocusTimer = 3,        // 10 ms: the tree takes the focus back
         WindowLimitTimer = 4,  // 100 ms: the window-limit message
+        ToolBarTimer = 5,      // 200 ms while the bar shows: its buttons follow the window's state
         AutoBackupTimer = 100, // "AutoBackupCnt" minutes; none when 0
     };
     // Commands the view answers.
@@ -315,6 +316,9 @@ private:
     // Every window of the file reads its lines again; the tree is rebuilt.
     void reloadFileWindows();
     void buildToolBar();
+    // The bar's buttons enabled as the update handlers say now: when the bar shows, when the caret
+    // moves, and while it shows, every moment as the main window keeps its own bars.
+    void updateToolBarButtons();
     void onTimer(unsigned id);
     void serveDetailRequest();
     void onExpandChanged(const QModelIndex& index, bool expanded);

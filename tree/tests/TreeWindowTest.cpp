@@ -287,6 +287,43 @@ TEST_F(TreeWindowTest, TheToolBarMenuOffersTheWindowsHelp)
     EXPECT_FALSE(bar->isHidden()); // the help changed nothing
 }
 
+// The window's bar shows its buttons as the tree's update handlers have them where the caret is: as the
+// caret moves from the top work type down into the branch and out to the summary, 下の階層, 上の階層,
+// 細目表示 and 工種の削除 follow it at once (a bar that kept what it showed when it appeared offered greyed
+// buttons for commands the tree runs there).
+TEST_F(TreeWindowTest, TheToolBarsButtonsFollowTheCaret)
+{
+    CEstTreeView* view = open();
+    ASSERT_TRUE(view);
+    m_services.settings.Modify(
+        [](settings::SysSetData&, settings::ProgramWideSettings& g) { g.CWindToolBar |= 0x1; });
+    view->applyToolBarSetting();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->toolBar()->isVisible(); }));
+    const auto runs = [&](int id) {
+        framework::CommandUi ui(id);
+        return view->onUpdateCommand(ui) && ui.enabled() ? *ui.enabled() : view->hasCommandHandler(id);
+    };
+    CEstTreeCtrl* ctrl = view->treeCtrl();
+    ctrl->expandAll();
+    ctrl->setFocus();
+    QTest::keyClick(ctrl, Qt::Key_Home);
+    std::set<std::pair<int, bool>> seen;
+    for (int step = 0; step < 6; ++step) {
+        const std::string at = ctrl->caretNode() ? ctrl->caretNode()->text : "no caret";
+        for (QAction* button : view->toolBar()->actions()) {
+            const int id = button->data().toInt();
+            if (button->isSeparator() || id == 33212)
+                continue; // 新規作成 opens its menu
+            EXPECT_EQ(button->isEnabled(), runs(id)) << button->text().toStdString() << " at " << at;
+            seen.emplace(id, button->isEnabled());
+        }
+        QTest::keyClick(ctrl, Qt::Key_Down);
+    }
+    // The walk met both states of the level buttons.
+    for (const int id : {153, 156})
+        EXPECT_TRUE(seen.count({id, true}) && seen.count({id, false})) << id;
+}
+
 TEST_F(TreeWindowTest, AFileWhoseCompanySettingIsGoneIsSwitchedToTheStandardOneAndTold)
 {
     platform::db::Database::open(m_work)->execute("UPDATE EstData SET Set_CorpName = '消えた社名'");
