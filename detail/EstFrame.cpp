@@ -23,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <memory>
@@ -80,6 +81,19 @@ QToolBar* CEstFrame::toolBar()
                 UpdateToolBar();
             });
         }
+        // While it shows, the buttons follow the list's state every moment, as the main window keeps
+        // its bars: a lower level made or undone from a menu changes what they run on.
+        auto* follow = new QTimer(m_toolBar);
+        follow->setInterval(200);
+        QObject::connect(follow, &QTimer::timeout, m_toolBar, [this] { UpdateToolBar(); });
+        QObject::connect(m_toolBar, &QToolBar::visibilityChanged, follow, [this, follow](bool shown) {
+            if (shown) {
+                UpdateToolBar();
+                follow->start();
+            } else {
+                follow->stop();
+            }
+        });
     }
     return m_toolBar;
 }

@@ -3,7 +3,7 @@
 // opened from that tree shows its lines in a detail window of its own, whose split box splits the list;
 // the main window's commands on the file reach the master's tree; ファイル > 閉じる closes the master
 // with every window of it. A tab click and ウインドウ一覧 leave a list whose cursor is in a code cell;
-// nothing is offered to be made beside the root.
+// nothing is offered to be made beside the root; the list window's bar follows a level made from its menu.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Qvxm4WApp.h"
@@ -11,6 +11,7 @@
 #include "app/dialogs/WindSltDlg.h"
 #include "app/tests/AppTestEnvironment.h"
 #include "data/FixedPrinterCatalog.h"
+#include "detail/DetailCommands.h"
 #include "detail/EditCtrl.h"
 #include "detail/EstFrame.h"
 #include "detail/EstGridArea.h"
@@ -18,12 +19,15 @@
 #include "detail/EstView.h"
 #include "detail/model/EstColumnData.h"
 #include "framework/CommandActions.h"
+#include "framework/MdiWorkspace.h"
 #include "framework/core/ScriptedPrompter.h"
+#include "platform/db/Database.h"
 #include "services/WindowMap.h"
 #include "testsupport/EstimateBuilder.h"
 #include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/Mouse.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Waiting.h"
 #include "tree/EstTreeCtrl.h"
@@ -43,6 +47,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -339,6 +344,59 @@ TEST_F(MasterWindowTest, TheRootOffersToCreateInsideItOnly)
     const std::map<std::string, bool> workTypeExpected = {
         {"上に作成(&A)", true}, {"下に作成(&B)", true}, {"中に作成(&I)", true}};
     EXPECT_EQ(onWorkType, workTypeExpected);
+}
+
+// The bar of a master's list window follows the list without a key or click in it: 養生, made a work
+// type with the list's 下層明細 (its lines opening in a window of their own, as the master's settings
+// say), can be opened from the bar's 下の階層 once its window is in front again.
+TEST_F(MasterWindowTest, TheListWindowsBarFollowsALowerLevelMadeFromItsMenu)
+{
+    const fs::path file = m_dir.file("基本.QM2");
+    const testsupport::BuiltEstimate built =
+        testsupport::BuildEstimate(file, "W 仮設工事\n  L 養生 q=1 p=100\n  L 単管 q=2 p=50\n");
+    platform::db::Database::open(file.string())->execute("UPDATE EstData SET Set_NewWindow = 1");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    openThroughFileOpen(file);
+    Settle([&] { return !windows<CEstTreeFrame>().empty(); });
+    auto* tree = dynamic_cast<CEstTreeView*>(windows<CEstTreeFrame>().front()->view());
+    ASSERT_TRUE(tree);
+    EnterOnWorkType(tree, built.id("仮設工事"));
+    Settle([&] { return windows<CEstFrame>().size() == 1; });
+    ASSERT_EQ(windows<CEstFrame>().size(), 1u);
+    CEstFrame* lines = windows<CEstFrame>().front();
+    auto* view = dynamic_cast<CEstView*>(lines->view());
+    ASSERT_TRUE(view);
+    Settle([&] { return view->lineCount() == 2; });
+    const auto button = [&](int id) {
+        for (QAction* action : lines->toolBar()->actions())
+            if (action->data().toInt() == id)
+                return action;
+        ADD_FAILURE() << "no button " << id;
+        return static_cast<QAction*>(nullptr);
+    };
+    QAction* lower = button(detail::IDM_LOWERWINDOW);
+    QAction* make = button(detail::ID_LOWER_DETAIL);
+    ASSERT_TRUE(lower && make);
+    const auto onName = [&](long line) {
+        const detail::GridRect r = view->geometry().cellRect(view->FindColumn(detail::kColName), line, 0);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    QTest::mouseClick(view->gridArea()->viewport(), Qt::LeftButton, {}, onName(0));
+    Settle([&] { return make->isEnabled(); });
+    ASSERT_FALSE(lower->isEnabled()) << "養生 has no lines of its own yet";
+    ASSERT_TRUE(make->isEnabled());
+
+    m_prompter.answer(framework::IDYES); // "養生の細目入力を新規作成します。…"
+    testsupport::ChooseInNextPopup(QStringLiteral("下層明細(&L)"));
+    testsupport::RightClick(view->gridArea()->viewport(), onName(0));
+    Settle([&] { return windows<CEstFrame>().size() == 2; });
+    ASSERT_EQ(windows<CEstFrame>().size(), 2u) << "養生's lines in a window of their own";
+    m_frame->workspace().activate(lines);
+    Settle([&] { return lower->isEnabled(); });
+    EXPECT_EQ(view->cursor().line, 0);
+    EXPECT_TRUE(lower->isEnabled()) << "養生's lines are there";
+    tree->estDoc()->ClearFileModified();
 }
 
 // A save stores the main window's place on the screen in the file; a master's tree window opened at
