@@ -100,6 +100,14 @@ public:
             document->UpdateAllViews(nullptr, 2 | 1, nullptr);
     }
 
+    bool takeKeyboard() override
+    {
+        if (!m_view.isVisible())
+            return false;
+        m_view.keyboardTarget()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
 private:
     CEstView& m_view;
     services::WindowServices& m_services;

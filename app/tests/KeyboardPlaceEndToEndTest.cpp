@@ -1,0 +1,203 @@
+// Where the keyboard is after the steps that take it away for a while: a tool's dialogs and boxes. The
+// program's boxes are real windows here, as the user meets them, and the keys typed next go where the
+// window system delivers them (to the window that has the keyboard, and there to its focused control):
+// they must act where the user works, the tree's caret or the list's cursor moving.
+#include "app/CommandIds.h"
+#include "app/tests/ListAppFixture.h"
+#include "app/tests/ShownBoxPrompter.h"
+#include "data/FixedPrinterCatalog.h"
+#include "detail/EditCtrl.h"
+#include "detail/EstGridArea.h"
+#include "detail/EstView.h"
+#include "detail/model/EstColumnData.h"
+#include "detail/model/GridGeometry.h"
+#include "ledgers/SysSetPropSheet.h"
+#include "platform/registry/Profile.h"
+#include "testsupport/ModalDialogs.h"
+#include "testsupport/PopupMenus.h"
+#include "testsupport/Typing.h"
+#include "testsupport/Waiting.h"
+#include "tools/KakeCalcDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 仮設工事's list: 足場, 養生, 単管.
+constexpr const char* kEstimate = R"(
+W 仮設工事
+  L 足場 q=1.25 p=22221 p2=20000
+  L 養生 q=2.5 p=570663 p2=500000
+  L 単管 q=5 p=200 p2=150
+W 解体工事
+  L 撤去 q=2 p=100 p2=50
+)";
+
+// Which window has the keyboard, and which control in it, for a failure message.
+std::string keyboardSaid()
+{
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* focus = QApplication::focusWidget();
+    const auto name = [](const QWidget* w) {
+        return w ? std::string(w->metaObject()->className()) + " \"" + w->objectName().toStdString() + "\""
+                 : std::string("none");
+    };
+    return "active window " + name(active) + ", keyboard in " + name(focus);
+}
+
+class KeyboardPlaceTest : public ListAppTest
+{
+protected:
+    KeyboardPlaceTest() : ListAppTest(kEstimate), m_shown(m_prompter) { m_boxes = &m_shown; }
+    // The program ends while the boxes it may show still have their prompter.
+    ~KeyboardPlaceTest() override { endProgram(); }
+
+    // A key typed as the window system delivers it: to the window that has the keyboard (once a window
+    // has it again after a dialog went), there to its focused control.
+    static void typed(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        testsupport::WaitUntil([] { return QGuiApplication::focusWindow() && QApplication::focusWidget(); });
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_TRUE(window && QApplication::focusWidget())
+            << "no control has the keyboard: " << keyboardSaid();
+        QTest::keyClick(window, key, modifiers);
+        ASSERT_TRUE(testsupport::DeliverPostedEvents()); // what the key posted
+    }
+
+    // Down typed where the keyboard is moves the tree's caret one row down.
+    void downMovesTheTreeCaret()
+    {
+        CEstTreeCtrl* ctrl = m_tree->treeCtrl();
+        const QModelIndex before = ctrl->currentIndex();
+        typed(Qt::Key_Down);
+        EXPECT_TRUE(ctrl->currentIndex().isValid() && ctrl->currentIndex() != before)
+            << "Down did not move the tree's caret: " << keyboardSaid();
+    }
+    // Down typed where the keyboard is moves the list's cursor down a row (the lower row of its line, or
+    // the next line).
+    void downMovesTheListCursor(CEstView* view)
+    {
+        const long before = view->cursor().line * 2 + view->cursor().sub;
+        typed(Qt::Key_Down);
+        EXPECT_EQ(view->cursor().line * 2 + view->cursor().sub, before + 1)
+            << "Down did not move the list's cursor: " << keyboardSaid();
+    }
+
+    // The tree in the pane with its caret on the work type and the keyboard in it, as a click there gives.
+    void treeWithKeyboard(const std::string& workType)
+    {
+        m_frame->treePane().router().execute(app::ID_PANE_SHOW_TREE);
+        CEstTreeCtrl* ctrl = m_tree->treeCtrl();
+        tree::EstTreeModel& model = m_tree->model();
+        ctrl->expand(model.indexOf(model.topWorkType()));
+        ctrl->setCurrentIndex(model.indexOf(model.FindTreeMap(id(workType))));
+        testsupport::FocusField(ctrl);
+    }
+    // A list line's name cell clicked, the keyboard in its editor.
+    static void cellWithKeyboard(CEstView* view, long line)
+    {
+        click(view, detail::kColName, line);
+        testsupport::FocusField(view->editor());
+    }
+
+    void endProgram()
+    {
+        if (m_tree)
+            m_tree->estDoc()->ClearFileModified();
+        EndTestApp(m_app.get());
+        m_app.reset();
+        m_frame = nullptr;
+    }
+
+    ShownBoxPrompter m_shown;
+    testsupport::ModalDialogs m_dialogs;
+};
+
+// Esc typed into a dialog where its keyboard is, as the user leaves it.
+void escape(QDialog* dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == dialog ? focus : static_cast<QWidget*>(dialog),
+                    Qt::Key_Escape);
+}
+
+// After every tool, its dialogs and its boxes, the keyboard is back in the window the tool ran from:
+// Down typed next moves the tree's caret or the list's cursor. Each tool is reached by its menu's
+// letters; a run (単価掛率 with 掛率 5, 計算処理 and its question answered OK) and the boxes that end a
+// tool (再計算's, 電卓's when no calculator starts) are as the user meets them.
+TEST_F(KeyboardPlaceTest, AfterEveryToolTheKeyboardIsBackInTheWindowItRanFrom)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // A calculator that cannot start: its box says so.
+    m_app->profile().WriteProfileString("SYSTEMDATA", "CalcCommand", m_dir.file("no-calculator").string());
+
+    const auto leave = [this] { m_dialogs.then<QDialog>([](QDialog* dialog) { escape(dialog); }); };
+    const auto rateRun = [this] {
+        m_dialogs.then<tools::CKakeCalcDlg>([this](tools::CKakeCalcDlg* dialog) {
+            testsupport::TypeInto(dialog->findChild<QLineEdit*>("rate"), QStringLiteral("5"));
+            m_prompter.answer(framework::IDOK); // "掛率計算を実行します。"
+            QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+        });
+    };
+    struct Tool
+    {
+        const char* name;
+        bool inList; // run from 仮設工事's list in the pane, else from the tree
+        Qt::Key menu;
+        Qt::Key entry;
+        std::function<void()> drive; // the dialogs' and boxes' answers
+    };
+    const std::vector<Tool> tools = {
+        {"単価掛率, 計算処理", false, Qt::Key_C, Qt::Key_T, rateRun},
+        {"利益率掛率", false, Qt::Key_C, Qt::Key_R, leave},
+        {"丸め処理", false, Qt::Key_C, Qt::Key_M, leave},
+        {"単価掛率ｼﾐｭﾚｰﾄ", false, Qt::Key_C, Qt::Key_U, leave},
+        {"利益率掛率ｼﾐｭﾚｰﾄ", false, Qt::Key_C, Qt::Key_P, leave},
+        {"再計算", false, Qt::Key_C, Qt::Key_C, [this] { m_prompter.answer(framework::IDOK); }},
+        {"電卓", false, Qt::Key_C, Qt::Key_A, [this] { m_prompter.answer(framework::IDOK); }},
+        {"見積書の設定", false, Qt::Key_O, Qt::Key_E, leave},
+        {"行コピー項目の設定", false, Qt::Key_O, Qt::Key_C, leave},
+        {"行貼り付け項目の設定", false, Qt::Key_O, Qt::Key_P, leave},
+        {"単価掛率, 計算処理", true, Qt::Key_C, Qt::Key_T, rateRun},
+        {"数量掛率", true, Qt::Key_C, Qt::Key_Q, leave},
+        {"再計算", true, Qt::Key_C, Qt::Key_C, [this] { m_prompter.answer(framework::IDOK); }},
+        {"計算式電卓", true, Qt::Key_C, Qt::Key_F, leave},
+        {"検索", true, Qt::Key_E, Qt::Key_Q, leave},
+        {"工種別設定", true, Qt::Key_O, Qt::Key_K, leave},
+        {"行貼り付け項目の設定", true, Qt::Key_O, Qt::Key_P, leave},
+    };
+    CEstView* list = nullptr;
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(std::string(tool.name) + (tool.inList ? " from the list" : " from the tree"));
+        if (tool.inList) {
+            if (!list)
+                list = openList(id("仮設工事"));
+            ASSERT_TRUE(list);
+            cellWithKeyboard(list, 0);
+        } else {
+            treeWithKeyboard("仮設工事");
+        }
+        tool.drive();
+        testsupport::TypeMenuKeys(*QApplication::focusWidget(), tool.menu, {tool.entry});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialogs.done() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(m_prompter.pendingAnswers(), 0u);
+        if (tool.inList)
+            downMovesTheListCursor(list);
+        else
+            downMovesTheTreeCaret();
+    }
+}
+
+} // namespace
