@@ -1,7 +1,8 @@
-// Where the keyboard is after the steps that take it away for a while: a tool's dialogs and boxes. The
-// program's boxes are real windows here, as the user meets them, and the keys typed next go where the
-// window system delivers them (to the window that has the keyboard, and there to its focused control):
-// they must act where the user works, the tree's caret or the list's cursor moving.
+// Where the keyboard is after the steps that take it away for a while: the start-up's boxes, a tool's
+// dialogs and boxes. The program's boxes are real windows here, as the user meets them, and the keys
+// typed next go where the window system delivers them (to the window that has the keyboard, and there to
+// its focused control): they must act where the user works, the tree's caret or the list's cursor
+// moving.
 #include "app/CommandIds.h"
 #include "app/tests/ListAppFixture.h"
 #include "app/tests/ShownBoxPrompter.h"
@@ -111,6 +112,19 @@ protected:
         testsupport::FocusField(view->editor());
     }
 
+    // A start of the program with the test's estimate on its command line, its boxes answered as they
+    // come and nothing else done: the window is left as the start-up leaves it.
+    void startAlone()
+    {
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_shown, m_printers);
+        env.paths.programFolder = testsupport::BuildProgramFolder();
+        m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
+        ASSERT_TRUE(m_app->InitInstance({m_file}));
+        m_frame = m_app->GetMainFrame();
+        ASSERT_TRUE(m_frame);
+        m_tree = dynamic_cast<CEstTreeView*>(m_frame->activeTreeView());
+        ASSERT_TRUE(m_tree);
+    }
     void endProgram()
     {
         if (m_tree)
@@ -197,6 +211,38 @@ TEST_F(KeyboardPlaceTest, AfterEveryToolTheKeyboardIsBackInTheWindowItRanFrom)
             downMovesTheListCursor(list);
         else
             downMovesTheTreeCaret();
+    }
+}
+
+// On a machine without a printer the start-up's note comes at every start; a new user's first start
+// also asks for the settings (初期設定) and opens the system settings, left with Esc. Once the last of
+// them has gone the tree has the keyboard: Down typed next moves its caret, with no click first. The
+// user reads each box for a second, so that the start-up's own steps come while it is open.
+TEST_F(KeyboardPlaceTest, AfterTheStartUpBoxesTheTreeHasTheKeyboard)
+{
+    m_printers.m_installed = false;
+    m_shown.setReadingMs(1000);
+    {
+        SCOPED_TRACE("the first start");
+        m_prompter.answer({framework::IDOK, framework::IDOK}); // the printer note, 初期設定
+        startAlone();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ledgers::FindOpenSheet(*m_frame) != nullptr; }));
+        ledgers::CSysSetPropSheet* sheet = ledgers::FindOpenSheet(*m_frame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; })) << keyboardSaid();
+        typed(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ledgers::FindOpenSheet(*m_frame); }));
+        downMovesTheTreeCaret();
+        ASSERT_EQ(m_prompter.shown().size(), 2u);
+        endProgram();
+    }
+    {
+        SCOPED_TRACE("a later start");
+        m_prompter.answer(framework::IDOK); // the printer note
+        startAlone();
+        ASSERT_FALSE(HasFatalFailure());
+        downMovesTheTreeCaret();
+        ASSERT_EQ(m_prompter.shown().size(), 3u);
     }
 }
 
