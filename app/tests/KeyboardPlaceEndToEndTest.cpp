@@ -1,8 +1,8 @@
 // Where the keyboard is after the steps that take it away for a while: the start-up's boxes, a tool's
-// dialogs and boxes. The program's boxes are real windows here, as the user meets them, and the keys
-// typed next go where the window system delivers them (to the window that has the keyboard, and there to
-// its focused control): they must act where the user works, the tree's caret or the list's cursor
-// moving.
+// dialogs and boxes, a find. The program's boxes are real windows here, as the user meets them, and the
+// keys typed next go where the window system delivers them (to the window that has the keyboard, and
+// there to its focused control): they must act where the user works, the tree's caret or the list's
+// cursor moving.
 #include "app/CommandIds.h"
 #include "app/tests/ListAppFixture.h"
 #include "app/tests/ShownBoxPrompter.h"
@@ -35,15 +35,28 @@
 
 namespace {
 
-// 仮設工事's list: 足場, 養生, 単管.
-constexpr const char* kEstimate = R"(
-W 仮設工事
-  L 足場 q=1.25 p=22221 p2=20000
-  L 養生 q=2.5 p=570663 p2=500000
-  L 単管 q=5 p=200 p2=150
-W 解体工事
-  L 撤去 q=2 p=100 p2=50
-)";
+// 仮設工事's list: 足場, 養生, 単管; 内装工事's: 60 lines 内装01 to 内装60, but for the 10th and the 50th,
+// both named 足場板.
+QString lineName(long n)
+{
+    return QStringLiteral("内装%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+std::string estimateText()
+{
+    std::string text = "W 仮設工事\n"
+                       "  L 足場 q=1.25 p=22221 p2=20000\n"
+                       "  L 養生 q=2.5 p=570663 p2=500000\n"
+                       "  L 単管 q=5 p=200 p2=150\n"
+                       "W 解体工事\n"
+                       "  L 撤去 q=2 p=100 p2=50\n"
+                       "W 内装工事\n";
+    for (int n = 1; n <= 60; ++n)
+        text += "  L " + (n == 10 || n == 50 ? std::string("足場板") : lineName(n).toStdString()) +
+                " q=1 p=100\n";
+    return text;
+}
+const std::string kEstimate = estimateText();
 
 // Which window has the keyboard, and which control in it, for a failure message.
 std::string keyboardSaid()
@@ -60,7 +73,7 @@ std::string keyboardSaid()
 class KeyboardPlaceTest : public ListAppTest
 {
 protected:
-    KeyboardPlaceTest() : ListAppTest(kEstimate), m_shown(m_prompter) { m_boxes = &m_shown; }
+    KeyboardPlaceTest() : ListAppTest(kEstimate.c_str()), m_shown(m_prompter) { m_boxes = &m_shown; }
     // The program ends while the boxes it may show still have their prompter.
     ~KeyboardPlaceTest() override { endProgram(); }
 
@@ -211,6 +224,76 @@ TEST_F(KeyboardPlaceTest, AfterEveryToolTheKeyboardIsBackInTheWindowItRanFrom)
             downMovesTheListCursor(list);
         else
             downMovesTheTreeCaret();
+    }
+}
+
+// 検索 (Alt+F3), 次を検索 (F3) and 前を検索 (Shift+F3) typed in a list longer than its window shows: the
+// line found is scrolled into view, wholly, with the cursor and its editor on it and the keyboard there
+// (Up typed next moves the cursor up a row). A line cut at the bottom edge, a line far below, the next
+// hit below and the one before it above.
+TEST_F(KeyboardPlaceTest, FindShowsTheLineItFoundWithTheCursorOnIt)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* list = openList(id("内装工事"));
+    ASSERT_TRUE(list);
+    const detail::GridGeometry& grid = list->geometry();
+    // The window's height leaves the last line it shows cut at the bottom edge.
+    const auto cut = [&] { return (grid.gridHeight() - grid.rowHeight()) % grid.lineHeight(); };
+    if (cut() == 0) {
+        const int height = grid.gridHeight();
+        m_frame->resize(m_frame->width(), m_frame->height() + grid.rowHeight());
+        testsupport::WaitUntil([&] { return grid.gridHeight() != height; });
+    }
+    ASSERT_NE(cut(), 0);
+    cellWithKeyboard(list, 0);
+    ASSERT_EQ(grid.vPos(), 0);
+    long first = 0;
+    long edge = 0;
+    grid.visibleLines(&first, &edge, true);
+    const int column = list->FindColumn(detail::kColName);
+    ASSERT_GT(grid.cellRect(column, edge, 1).bottom, grid.gridHeight()) << "line " << edge << " is not cut";
+    ASSERT_LT(edge, 40);
+
+    struct Step
+    {
+        const char* what;
+        int command; // the Edit menu's entry the key runs
+        Qt::KeyboardModifiers modifiers;
+        QString text; // typed into 検索's dialog; empty: the search runs at once
+        long line;    // the line found
+    } steps[] = {{"検索, the line cut at the bottom edge", app::ID_FIND_STR, Qt::AltModifier,
+                  lineName(edge + 1), edge},
+                 {"検索, the last line", app::ID_FIND_STR, Qt::AltModifier, QStringLiteral("内装60"), 59},
+                 {"検索 upward from there", app::ID_FIND_STR, Qt::AltModifier, QStringLiteral("足場板"), 49},
+                 {"前を検索", app::ID_FIND_STR_PREV, Qt::ShiftModifier, {}, 9},
+                 {"次を検索", app::ID_FIND_STR_NEXT, Qt::NoModifier, {}, 49}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.text.isEmpty())
+            m_dialogs.then<QDialog>([&](QDialog* dialog) {
+                testsupport::CommitInto(dialog->findChild<QLineEdit*>("text"), step.text);
+                if (step.line < list->cursor().line)
+                    QTest::mouseClick(dialog->findChild<QAbstractButton*>("up"), Qt::LeftButton);
+                QTest::keyClick(dialog->findChild<QLineEdit*>("text"), Qt::Key_Return);
+            });
+        // Once the Edit menu offers the entry (its state follows the list a moment later).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->actions().action(step.command)->isEnabled(); }));
+        typed(Qt::Key_F3, step.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialogs.done() && !QApplication::activeModalWidget(); }));
+        testsupport::WaitUntil([&] { return list->cursor().line == step.line; });
+        ASSERT_EQ(list->cursor().line, step.line);
+        // Both rows of the line between the header row and the bottom edge (the narrow pane may cut the
+        // name column at its right edge).
+        EXPECT_TRUE(grid.cellRect(column, step.line, 0).top >= grid.rowHeight() &&
+                    grid.cellRect(column, step.line, 1).bottom <= grid.gridHeight())
+            << "the found line is not shown whole";
+        EXPECT_TRUE(list->editor()->isVisible()) << "no editor on the found line";
+        const long row = list->cursor().line * 2 + list->cursor().sub;
+        typed(Qt::Key_Up);
+        EXPECT_EQ(list->cursor().line * 2 + list->cursor().sub, row - 1)
+            << "Up did not move the list's cursor: " << keyboardSaid();
+        typed(Qt::Key_Down);
     }
 }
 
