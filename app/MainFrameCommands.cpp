@@ -174,6 +174,9 @@ void CMainFrame::buildCommandMap()
         // A step whose undo would also take back later typing is undone only when the user agrees.
         // Restoring a step of many lines takes a while and cannot be stopped: the user is asked to
         // wait meanwhile.
+        // The question and the please-wait note take the activation with them as they go: the keyboard
+        // comes back to where the user was (the tree, where the list it was in closed with the step).
+        const framework::KeyboardReturn back;
         auto* hosted = dynamic_cast<services::PaneHostedView*>(activeTreeView());
         if (hosted && !hosted->ConfirmUndo())
             return;

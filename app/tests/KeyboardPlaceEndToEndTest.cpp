@@ -1,8 +1,8 @@
 // Where the keyboard is after the steps that take it away for a while: the start-up's boxes, a tool's
-// dialogs and boxes, a find. The program's boxes are real windows here, as the user meets them, and the
-// keys typed next go where the window system delivers them (to the window that has the keyboard, and
-// there to its focused control): they must act where the user works, the tree's caret or the list's
-// cursor moving.
+// dialogs and boxes, a find, the undo of a new lower level. The program's boxes are real windows here,
+// as the user meets them, and the keys typed next go where the window system delivers them (to the
+// window that has the keyboard, and there to its focused control): they must act where the user works,
+// the tree's caret or the list's cursor moving.
 #include "app/CommandIds.h"
 #include "app/tests/ListAppFixture.h"
 #include "app/tests/ShownBoxPrompter.h"
@@ -295,6 +295,36 @@ TEST_F(KeyboardPlaceTest, FindShowsTheLineItFoundWithTheCursorOnIt)
             << "Up did not move the list's cursor: " << keyboardSaid();
         typed(Qt::Key_Down);
     }
+}
+
+// 下層明細 typed in a line's cell of a list in the pane (Ctrl+Enter), はい: the pane shows the new lower
+// level's list with the keyboard. Ctrl+Z typed there takes the step back, the pane shows the tree again,
+// and the tree has the keyboard: Down typed next moves its caret.
+TEST_F(KeyboardPlaceTest, AfterTheUndoOfANewLowerLevelTheTreeHasTheKeyboard)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* list = openList(id("仮設工事"));
+    ASSERT_TRUE(list);
+    cellWithKeyboard(list, 1);
+    m_prompter.answer(framework::IDYES); // 養生の細目入力を新規作成します。
+    typed(Qt::Key_Return, Qt::ControlModifier);
+    testsupport::WaitUntil(
+        [&] { return windowOf(id("養生")) && m_frame->treePane().detailView() == windowOf(id("養生")); });
+    CEstView* lower = windowOf(id("養生"));
+    ASSERT_TRUE(lower);
+    ASSERT_EQ(m_frame->treePane().detailView(), lower);
+    // The window system hands the keyboard back to the list once the question has gone, as a click
+    // there would.
+    testsupport::FocusField(lower->editor());
+
+    // Once the Edit menu offers the step back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->actions().action(app::ID_LINE_UNDO)->isEnabled(); }));
+    typed(Qt::Key_Z, Qt::ControlModifier);
+    testsupport::WaitUntil([&] { return m_frame->treePane().mode() == app::CTreeViewPane::TreeShown; });
+    ASSERT_EQ(m_frame->treePane().mode(), app::CTreeViewPane::TreeShown);
+    EXPECT_EQ(namesOf(id("仮設工事")), "足場,養生,単管");
+    downMovesTheTreeCaret();
 }
 
 // On a machine without a printer the start-up's note comes at every start; a new user's first start
