@@ -74,6 +74,7 @@ public:
     };
 
     static constexpr int kSplashRetryMs = 250;        // the splash waits for an open box this long
+    static constexpr int kFocusRetryMs = 50;          // the start-up's keyboard step waits for a box so long
     static constexpr int kMinimizeRibbonHeight = 200; // pixels of the frame's window height
     static constexpr int kDefaultLook = 217;
     // The program's name as the main window's caption shows it, also the caption of its own boxes.
@@ -340,6 +341,9 @@ private:
     // MainFrameMessages.cpp
     void onTimer(unsigned id);
     void bringForwardAtStart(const QWidget* splash);
+    // The keyboard into the window the user works in (the tree, the list the start-up opened), unless
+    // it is there already; with a box open, once the box has gone and this window is active again.
+    void keyboardToWorkAtStart();
     // The user's keys and clicks while the start-up's focus and foreground steps are pending.
     void watchStartInput();
     void endStartInputWatch();

@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/TreeViewPane.h"
 #include "framework/ChildFrame.h"
+#include "framework/KeyboardReturn.h"
 #include "framework/View.h"
 #include "framework/core/Prompter.h"
 #include "master/MstViewPane.h"
@@ -93,9 +94,20 @@ void CMainFrame::buildCommandMap()
     map.onUpdate(ID_MF_STRDLGSHOW, [](framework::CommandUi&) {});
     provided(ID_TOOLBAR_CUSTOM);
     // Rows 44-47: item settings, calculator, guide book.
-    map.on(ID_LTABCOPYSET, [this] { tools::RunCopySetDialog(m_services, this); });
-    map.on(ID_LTABPASTSET, [this] { tools::RunPastSetDialog(m_services, this); });
-    map.on(ID_CALC, [this] { runCalculator(); });
+    // These tools run in dialogs and boxes of their own: once they have gone, the keyboard is back
+    // where the user was. (A calculator that started keeps the keyboard: no window of ours closed.)
+    map.on(ID_LTABCOPYSET, [this] {
+        const framework::KeyboardReturn back;
+        tools::RunCopySetDialog(m_services, this);
+    });
+    map.on(ID_LTABPASTSET, [this] {
+        const framework::KeyboardReturn back;
+        tools::RunPastSetDialog(m_services, this);
+    });
+    map.on(ID_CALC, [this] {
+        const framework::KeyboardReturn back;
+        runCalculator();
+    });
     map.on(ID_HELP_INDEX, [this] { openHelpFile("ガイドブック-ライト.pdf"); });
     // Rows 49-53: pane check marks, tree pane, open.
     map.onUpdate(ID_ESTMSTSHOW,
@@ -162,6 +174,9 @@ void CMainFrame::buildCommandMap()
         // A step whose undo would also take back later typing is undone only when the user agrees.
         // Restoring a step of many lines takes a while and cannot be stopped: the user is asked to
         // wait meanwhile.
+        // The question and the please-wait note take the activation with them as they go: the keyboard
+        // comes back to where the user was (the tree, where the list it was in closed with the step).
+        const framework::KeyboardReturn back;
         auto* hosted = dynamic_cast<services::PaneHostedView*>(activeTreeView());
         if (hosted && !hosted->ConfirmUndo())
             return;

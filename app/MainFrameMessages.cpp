@@ -95,12 +95,20 @@ void CMainFrame::onTimer(unsigned id)
     m_timers.killTimer(id);
     switch (id) {
     case FocusTimer:
-        // The main window takes the focus once it is up, unless a window the start-up opened inside it
-        // (a list in the pane, an estimate's window) already has it: the user's keys go there.
-        // A key or click of the user's meanwhile has put the keyboard where it is wanted (Alt+S, the word
-        // ledger's own window; Alt+G from there, the master ledger's pane once this window is active).
-        if (!m_userWentIn && !isAncestorOf(QApplication::focusWidget()))
-            setFocus();
+        // The keyboard goes where the user works once the window is up: the tree, or the list the
+        // start-up opened. A key or click of the user's meanwhile has put it where it is wanted (Alt+S,
+        // the word ledger's own window; Alt+G from there, the master ledger's pane once this window is
+        // active).
+        if (!m_userWentIn)
+            keyboardToWorkAtStart();
+        // A box the start-up asks (the no-printer note, the first start's settings) holds the keyboard
+        // while it is open: the window takes it back once the last one has gone.
+        if (QApplication::activeModalWidget()) {
+            m_timers.setSingleShot(FocusTimer, kFocusRetryMs);
+            break;
+        }
+        if (!m_userWentIn && !QApplication::activeWindow())
+            activateWindow();
         endStartInputWatch();
         break;
     case ActivateChildTimer:
@@ -135,6 +143,26 @@ void CMainFrame::onTimer(unsigned id)
     default:
         break;
     }
+}
+
+void CMainFrame::keyboardToWorkAtStart()
+{
+    // The window the user works in: the one the menus' commands reach, else what the tree pane shows.
+    framework::View* view = nullptr;
+    if (framework::ChildFrame* leading = commandFrame(); leading && leading->view())
+        view = leading->view();
+    if ((!view || !view->isVisible()) && m_wndTreePane && m_wndTreePane->isVisible())
+        view = m_wndTreePane->mode() == CTreeViewPane::DetailShown ? m_wndTreePane->detailView()
+                                                                   : m_wndTreePane->treeView();
+    if (view && !view->isVisible())
+        view = nullptr;
+    // The widget this window gives the keyboard to when it is active, as it is now or once a box over it
+    // has gone. Where it already is in that window (or in this one, without a file), it stays.
+    const QWidget* now = focusWidget();
+    QWidget* within = view ? static_cast<QWidget*>(view) : this;
+    if (now && now != this && now->isVisible() && within->isAncestorOf(now))
+        return;
+    (view ? view->keyboardTarget() : this)->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::bringForwardAtStart(const QWidget* splash)

@@ -12,6 +12,7 @@
 #include "widgets/PaneViewHosting.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -253,7 +254,7 @@ int CTreeViewPane::AttachView(framework::View* view)
             m_pLastView = view;
             reparentIntoPane(view);
             // A detail view whose window closes by another road (the estimate's undo, say) leaves the
-            // tree in its place rather than an empty pane.
+            // tree in its place rather than an empty pane, and the keyboard the list had goes to it.
             QObject::connect(view, &QObject::destroyed, this, [this] {
                 QMetaObject::invokeMethod(
                     this,
@@ -261,6 +262,8 @@ int CTreeViewPane::AttachView(framework::View* view)
                         if (m_nMode == DetailShown && !m_pDetailView) {
                             m_nMode = m_pTreeView ? TreeShown : NothingShown;
                             AdjustLayout();
+                            if (m_pTreeView && !QApplication::focusWidget())
+                                giveTreeTheKeyboard();
                         }
                     },
                     Qt::QueuedConnection);
@@ -341,6 +344,14 @@ void CTreeViewPane::setClosing(bool closing)
         m_actions.stopIdleUpdates();
     else
         m_actions.startIdleUpdates(200);
+}
+
+void CTreeViewPane::giveTreeTheKeyboard()
+{
+    m_pTreeView->setFocus(Qt::OtherFocusReason);
+    // A window that showed meanwhile (the undo's please-wait note) may have left none active.
+    if (!QApplication::activeWindow())
+        m_pTreeView->activateWindow();
 }
 
 void CTreeViewPane::focusInEvent(QFocusEvent* event)

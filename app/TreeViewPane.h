@@ -86,6 +86,8 @@ private:
     void reparentIntoPane(framework::View* view);
     void giveBack(framework::View* view);
     void forgetEstimate();
+    // The tree takes the keyboard the list it replaces had, its window active again.
+    void giveTreeTheKeyboard();
     // Offers a command to view (null: the item is disabled).
     static void offer(framework::View* view, int id);
     static void offerUpdate(framework::View* view, framework::CommandUi& ui);

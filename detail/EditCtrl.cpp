@@ -7,6 +7,7 @@
 #include "detail/model/EstColumnData.h"
 #include "widgets/edit/EditModeIndicator.h"
 #include "widgets/edit/QtVirtualKey.h"
+#include "widgets/edit/model/VirtualKeys.h"
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -59,8 +60,12 @@ void EditCtrl::keyPressEvent(QKeyEvent* event)
     }
     m_keyModifiers = ModifierBitsFromQt(event->modifiers());
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Escape cancels the typing: the cell shows its stored value again.
-        m_view.ReloadEditText();
+        // Escape ends a line move, wherever it was started; otherwise it cancels the typing: the cell
+        // shows its stored value again.
+        if (m_view.isMoving())
+            m_view.HandleKey(vk::kEscape, 0);
+        else
+            m_view.ReloadEditText();
         event->accept();
         return;
     }

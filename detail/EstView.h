@@ -121,10 +121,13 @@ public:
     int selectionMode() const { return m_sel.mode(); }
     long selectionFirst() const { return m_sel.first(); }
     long selectionLast() const { return m_sel.last(); }
-    bool isMoving() const { return m_moving; }
+    bool isMoving() const override { return m_moving; }
     // The line before which the drop marker stands (a drag over the grid, a line move); -1: none.
     long dropMarkerLine() const { return m_dropLine; }
     bool isEditorShown() const { return m_editorShown; }
+    // The cursor cell's editor; where it is down (the cell not on screen), the grid, whose keys bring
+    // the cell back.
+    QWidget* keyboardTarget() override;
     EditCtrl* editor() const override { return m_editor; }
     detail::EstGridArea* gridArea() const override { return m_area; }
     CEstViewHeader* scrollingHeader() const override { return m_header; }

@@ -194,6 +194,13 @@ bool CEstView::insertText(const std::string& text)
     return canInsert() && m_editor->ReplaceSelection(services::InsertedText(text));
 }
 
+QWidget* CEstView::keyboardTarget()
+{
+    if (m_editorShown && !m_editor->isHidden())
+        return m_editor;
+    return m_area;
+}
+
 void CEstView::focusEditor()
 {
     if (!m_editorShown || m_editor->isHidden())

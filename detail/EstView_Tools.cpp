@@ -88,9 +88,11 @@ public:
     }
     void storePendingEdit() override { m_view.StorePendingEdit(); }
     long cursorLine() const override { return m_view.cursor().line; }
+    // The found line is scrolled into view with the cursor and its editor on it, also a line the
+    // window shows only in part.
     void moveToLine(long line) override
     {
-        m_view.MoveCursor(m_view.cursor().col, line, m_view.cursor().sub, false);
+        m_view.MoveCursor(m_view.cursor().col, line, m_view.cursor().sub, true);
     }
     void afterChange() override
     {
@@ -98,6 +100,14 @@ public:
             doc->RequeryAll();
         if (framework::Document* document = m_view.GetDocument())
             document->UpdateAllViews(nullptr, 2 | 1, nullptr);
+    }
+
+    bool takeKeyboard() override
+    {
+        if (!m_view.isVisible())
+            return false;
+        m_view.keyboardTarget()->setFocus(Qt::OtherFocusReason);
+        return true;
     }
 
 private:

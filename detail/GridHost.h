@@ -38,8 +38,11 @@ public:
     virtual void MoveCursor(int column, long line, int sub, bool noCheck) = 0;
     // Returns the previous editor-shown flag.
     virtual bool ShowEditor(bool show, bool transfer) = 0;
-    // Escape in the editor: the cell shows its stored value again.
+    // The cell shows its stored value again (Escape in the editor).
     virtual void ReloadEditText() = 0;
+    // While lines are being moved (Ctrl+R): Enter drops them and Escape ends the move, typed in the
+    // editor too (through HandleKey).
+    virtual bool isMoving() const = 0;
     // 0 when the key (a virtual-key number) was consumed, 1 when the field should process it.
     // modifiers: vk::kModShift / kModCtrl / kModAlt bits of the key press.
     virtual int HandleKey(unsigned key, unsigned modifiers) = 0;

@@ -34,6 +34,9 @@ public:
     virtual void OnUpdate(View* sender, std::intptr_t hint, UpdateHint* hintObject);
     // The view became (activate true) or stopped being the active view.
     virtual void OnActivateView(bool activate, View* activateView, View* deactiveView);
+    // The widget that takes the keyboard when the user is to work in the view (a list's cell editor);
+    // by default the view itself, which hands it to its focus proxy where it has one (a tree).
+    virtual QWidget* keyboardTarget() { return this; }
 
 private:
     friend class ChildFrame;

@@ -1,6 +1,7 @@
 #include "ledgers/SettingsCommands.h"
 
 #include "framework/CommandMap.h"
+#include "framework/KeyboardReturn.h"
 #include "ledgers/model/EstSettingsRun.h"
 #include "ledgers/model/PrinterSetRow.h"
 #include "ledgers/model/SystemSettingsRun.h"
@@ -92,6 +93,8 @@ void AttachEstSettingsCommand(QWidget& view, framework::CommandMap& map, int com
                               services::WindowServices& services, std::function<EstSettingsTarget()> target)
 {
     map.on(command, [&view, &services, target = std::move(target)] {
+        // Once the sheet and its boxes have gone, the keyboard is back where the user was.
+        const framework::KeyboardReturn back;
         EstSettingsTarget t = target();
         if (!t.host)
             return;

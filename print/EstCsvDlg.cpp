@@ -52,11 +52,8 @@ void CEstCsvDlg::build()
             m_selectionWindow->hide();
     };
     host.showSelection = [this] {
-        if (m_selectionWindow) {
-            m_selectionWindow->show();
-            m_selectionWindow->raise();
-            m_selectionWindow->activateWindow();
-        }
+        if (m_selectionWindow)
+            bringSelectionForward();
     };
     m_panel = new PrtParamPanel(PanelSpec::OutputDialog(), est, m_window.estimateTotal(), services.prompter,
                                 std::move(host), this);

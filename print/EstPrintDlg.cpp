@@ -58,12 +58,8 @@ void CEstPrintDlg::build()
             m_selectionWindow->setVisible(on);
     };
     host.showSelection = [this] {
-        if (m_selectionWindow) {
-            m_selectionWindow->show();
-            m_selectionWindow->raise();
-            m_selectionWindow->activateWindow();
-            m_selectionWindow->setFocus();
-        }
+        if (m_selectionWindow)
+            bringSelectionForward();
     };
     m_panel = new PrtParamPanel(PanelSpec::PrintDialog(), est, m_window.estimateTotal(), services.prompter,
                                 std::move(host), this);

@@ -67,6 +67,14 @@ void PrtParamDialog::createSelectionWindow(const PrintSelection::Options& option
         m_window.windowServices().settings.Sys().Option.ShowToolTip == 1, this);
 }
 
+void PrtParamDialog::bringSelectionForward()
+{
+    // The window is made active, never given the focus itself: that would take the keys from its list.
+    m_selectionWindow->show();
+    m_selectionWindow->raise();
+    m_selectionWindow->activateWindow();
+}
+
 void PrtParamDialog::offerStartCovers()
 {
     const CoverState covers = m_selectionWindow->startState();

@@ -47,6 +47,9 @@ protected:
     // them; from a detail window (origin 1) only its work type kosyuId is marked.
     PrintSelection::Options selectionOptions(int origin, long kosyuId) const;
     void createSelectionWindow(const PrintSelection::Options& options);
+    // 工種選択ウインドウ: the selection window comes forward with the keyboard where it had it in the
+    // window (its list, unless the user went to its buttons).
+    void bringSelectionForward();
     // The covers the selection window found, offered on the panel with the kind last marked.
     void offerStartCovers();
     // The simple-estimate mode of the estimate on the panel and in the block; true when it is on.

@@ -68,6 +68,9 @@ public:
     virtual void storePendingEdit() {}
     // After a committed run or a recalculation the window shows the file again.
     virtual void afterChange() = 0;
+    // The keyboard goes into the window where its keys act (the tree; a list's cell editor, else its
+    // grid); false when the window is not shown.
+    virtual bool takeKeyboard() { return false; }
 };
 
 } // namespace tools

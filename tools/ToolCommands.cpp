@@ -5,6 +5,7 @@
 #include "data/EstLineEngine.h"
 #include "data/ModifiedFlags.h"
 #include "framework/CommandMap.h"
+#include "framework/KeyboardReturn.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/core/Prompter.h"
@@ -78,51 +79,63 @@ bool ToolCommands::canRun() const
     return m_window.engine() && !m_window.readOnly() && m_window.caretWorkType(&title) != 0;
 }
 
+std::function<void()> ToolCommands::givingKeyboardBack(std::function<void()> run)
+{
+    return [this, run = std::move(run)] {
+        const framework::KeyboardReturn back(m_window.dialogParent(),
+                                             [this] { return m_window.takeKeyboard(); });
+        run();
+    };
+}
+
 void ToolCommands::Register(framework::CommandMap& map)
 {
+    // Every tool runs in dialogs and boxes of its own: once they have gone, the keyboard is back in the
+    // window the tool ran from.
+    const auto on = [this, &map](int id, std::function<void()> run) {
+        map.on(id, givingKeyboardBack(std::move(run)));
+    };
     const auto runnable = [this](framework::CommandUi& ui) { ui.enable(canRun()); };
-    map.on(ID_SP_RIEKICALC, [this] { OpenRateDialog(RateKind::Profit); });
+    on(ID_SP_RIEKICALC, [this] { OpenRateDialog(RateKind::Profit); });
     map.onUpdate(ID_SP_RIEKICALC, runnable);
-    map.on(ID_SP_TANKACALC, [this] { OpenRateDialog(RateKind::UnitPrice); });
+    on(ID_SP_TANKACALC, [this] { OpenRateDialog(RateKind::UnitPrice); });
     map.onUpdate(ID_SP_TANKACALC, runnable);
-    map.on(ID_SP_MARUME, [this] { OpenRateDialog(RateKind::Rounding); });
+    on(ID_SP_MARUME, [this] { OpenRateDialog(RateKind::Rounding); });
     map.onUpdate(ID_SP_MARUME, runnable);
     if (m_window.isDetailView()) {
-        map.on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
+        on(ID_SU_KAKE, [this] { OpenRateDialog(RateKind::Quantity); });
         map.onUpdate(ID_SU_KAKE, runnable);
-        map.on(ID_KOSYUSET, [this] { OpenKosyuSet(); });
+        on(ID_KOSYUSET, [this] { OpenKosyuSet(); });
         // Not while the estimate prints every line: the work types' print settings do not count then.
         map.onUpdate(ID_KOSYUSET, [this](framework::CommandUi& ui) {
             std::string title;
             ui.enable(m_window.engine() && m_window.caretWorkType(&title) != 0 &&
                       m_window.settings().AllPrint != 1);
         });
-        map.on(ID_FIND_STR, [this] { Find(0); });
-        map.on(ID_FIND_STR_NEXT, [this] { Find(1); });
-        map.on(ID_FIND_STR_PREV, [this] { Find(2); });
+        RegisterFind(map);
         const auto searched = [](framework::CommandUi& ui) { ui.enable(FindState().searched == 1); };
         map.onUpdate(ID_FIND_STR_NEXT, searched);
         map.onUpdate(ID_FIND_STR_PREV, searched);
-        map.on(ID_LINE_CALC, [this] { OpenCalculator(); });
+        on(ID_LINE_CALC, [this] { OpenCalculator(); });
         map.onUpdate(ID_LINE_CALC, [this](framework::CommandUi& ui) {
             int column = 0;
             ui.enable(m_window.cellEditor(&column) != nullptr && !m_window.readOnly());
         });
     }
-    map.on(ID_SIM_RIEKICALC, [this] { OpenSimulation(SimulationMode::Profit); });
+    on(ID_SIM_RIEKICALC, [this] { OpenSimulation(SimulationMode::Profit); });
     map.onUpdate(ID_SIM_RIEKICALC, runnable);
-    map.on(ID_SIM_TANKACALC, [this] { OpenSimulation(SimulationMode::UnitPrice); });
+    on(ID_SIM_TANKACALC, [this] { OpenSimulation(SimulationMode::UnitPrice); });
     map.onUpdate(ID_SIM_TANKACALC, runnable);
-    map.on(ID_TREERECALC, [this] { RecalcTree(); });
+    on(ID_TREERECALC, [this] { RecalcTree(); });
     map.onUpdate(ID_TREERECALC,
                  [this](framework::CommandUi& ui) { ui.enable(m_window.engine() && !m_window.readOnly()); });
 }
 
 void ToolCommands::RegisterFind(framework::CommandMap& map)
 {
-    map.on(ID_FIND_STR, [this] { Find(0); });
-    map.on(ID_FIND_STR_NEXT, [this] { Find(1); });
-    map.on(ID_FIND_STR_PREV, [this] { Find(2); });
+    map.on(ID_FIND_STR, givingKeyboardBack([this] { Find(0); }));
+    map.on(ID_FIND_STR_NEXT, givingKeyboardBack([this] { Find(1); }));
+    map.on(ID_FIND_STR_PREV, givingKeyboardBack([this] { Find(2); }));
 }
 
 int ToolCommands::OpenRateDialog(RateKind kind)

@@ -73,6 +73,8 @@ public:
 
 private:
     bool canRun() const;
+    // run, after which the keyboard is back in the window once the tool's dialogs and boxes have gone.
+    std::function<void()> givingKeyboardBack(std::function<void()> run);
 
     EstimateToolWindow& m_window;
 };

@@ -10,6 +10,14 @@ TreeToolHost::TreeToolHost(CEstTreeView& view, services::WindowServices& service
 {
 }
 
+bool TreeToolHost::takeKeyboard()
+{
+    if (!m_view.isVisible())
+        return false;
+    m_view.setFocus(Qt::OtherFocusReason); // the tree itself takes it
+    return true;
+}
+
 QWidget* TreeToolHost::dialogParent()
 {
     return &m_view;

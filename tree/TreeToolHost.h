@@ -22,6 +22,7 @@ public:
     long caretWorkType(std::string* title) const override;
     std::vector<long> markedWorkTypes() const override;
     void afterChange() override;
+    bool takeKeyboard() override;
 
 private:
     CEstTreeView& m_view;

@@ -159,6 +159,9 @@ protected:
         main->workspace().activate(frame);
         ASSERT_TRUE(QTest::qWaitFor([&] { return main->workspace().activeFrame() == frame; }, 5000))
             << "the window in front";
+        // The click puts the keyboard into the frame, also from the tree pane, which had it.
+        if (!frame->isAncestorOf(QApplication::focusWidget()))
+            frame->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(testsupport::DeliverPostedEvents());
     }
 

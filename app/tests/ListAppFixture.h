@@ -53,7 +53,8 @@ protected:
     // the first start is left with Cancel.
     void start()
     {
-        app::CQvxm4WApp::Environment env = AppTestEnvironment(m_dir, m_prompter, m_printers);
+        app::CQvxm4WApp::Environment env = AppTestEnvironment(
+            m_dir, m_boxes ? *m_boxes : static_cast<framework::Prompter&>(m_prompter), m_printers);
         env.paths.programFolder = testsupport::BuildProgramFolder();
         m_app = std::make_unique<app::CQvxm4WApp>(std::move(env));
         m_prompter.answer(framework::IDOK); // the first start's request to check the settings
@@ -113,6 +114,8 @@ protected:
 
     testsupport::TempDir m_dir;
     framework::ScriptedPrompter m_prompter;
+    // The program's boxes, when a test shows them as real windows; their answers come from m_prompter.
+    framework::Prompter* m_boxes = nullptr;
     estdata::FixedPrinterCatalog m_printers;
     std::string m_file;
     testsupport::BuiltEstimate m_built;

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PopupMenus.h"
+#include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tools/DropCntSetDlg.h"
 #include "tools/KosyuSetDlg.h"
@@ -299,6 +300,35 @@ TEST_F(ListCommandsTest, CtrlBPastesIntoSeveralLinesAndCtrlRMovesALine)
     key(view, Qt::Key_Return);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !view->isMoving(); }));
     EXPECT_EQ(namesOf(id("仮設工事")), "単管,足場,養生");
+}
+
+// Ctrl+R typed in a cell starts moving its line and Esc typed there, where the keyboard stays, ends the
+// move: the lines stay as they were and nothing is selected any more. From a name cell and a quantity
+// cell alike.
+TEST_F(ListCommandsTest, EscTypedInTheCellThatStartedAMoveEndsIt)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CEstView* view = listWithKeyboard("仮設工事");
+    ASSERT_TRUE(view);
+    const auto typed = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* keyboard = QApplication::focusWidget();
+        ASSERT_TRUE(keyboard);
+        QTest::keyClick(keyboard, key, modifiers);
+    };
+    for (const int column : {detail::kColName, detail::kColQuantity}) {
+        SCOPED_TRACE(column == detail::kColName ? "名称" : "数量");
+        click(view, column, 2);
+        testsupport::FocusField(view->editor());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return offered(app::ID_LINE_MOVE); }));
+        typed(Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(view->isMoving());
+        typed(Qt::Key_Up, Qt::ControlModifier);
+        typed(Qt::Key_Escape);
+        EXPECT_FALSE(view->isMoving());
+        EXPECT_EQ(view->selectionMode(), 0);
+        EXPECT_EQ(namesOf(id("仮設工事")), "足場,養生,単管");
+    }
 }
 
 // 下層明細 put on 標準 with the toolbars' customisation: on 養生 it asks, makes 養生 a work type with a

@@ -83,13 +83,13 @@ protected:
     }
 };
 
-// ファイル > 印刷 (Alt+F, P) and ファイル > CSV形式で保存 (Alt+F, T). In the dialog, Alt+V (選択した工種)
-// and Alt+X (工種選択ウインドウ) bring the selection window forward with the keyboard. There, Alt+W and
-// Alt+A, letters only the dialog behind holds (表紙を印刷する, 全部), change nothing; Alt+L puts the
-// keyboard in its list; Alt+M, the letter of its 選択/解除 ▼ that the dialog's 見積書 holds too, opens
-// its item menu, where S marks the work type at the caret for printing. Esc or Enter (its OK) hides
-// the window, Esc closes the dialog; the file then holds the work type's new mark and the cover's as
-// it was.
+// ファイル > 印刷 (Alt+F, P), ファイル > 印刷プレビュー (Alt+F, V) and ファイル > CSV形式で保存 (Alt+F, T).
+// In the dialog, Alt+V (選択した工種) and Alt+X (工種選択ウインドウ) bring the selection window forward with
+// the keyboard in its list (Down moves its caret). There, Alt+W and Alt+A, letters only the dialog behind
+// holds (表紙を印刷する, 全部), change nothing; Alt+L puts the keyboard in its list; Alt+M, the letter of its
+// 選択/解除 ▼ that the dialog's 見積書 holds too, opens its item menu, where S marks the work type at the
+// caret for printing. Esc or Enter (its OK) hides the window, Esc closes the dialog; the file then holds the
+// work type's new mark and the cover's as it was.
 TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
 {
     const std::string file = m_dir.file("本社 改修.QV1").string();
@@ -110,6 +110,7 @@ TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
         const char* workType; // the one marked through the window's menu
         Qt::Key closeKey;     // typed in the window's list afterwards
     } cases[] = {{"ファイル > 印刷", Qt::Key_P, "仮設工事", Qt::Key_Escape},
+                 {"ファイル > 印刷プレビュー", Qt::Key_V, "解体工事", Qt::Key_Escape},
                  {"ファイル > CSV形式で保存", Qt::Key_T, "解体工事", Qt::Key_Return}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -130,6 +131,15 @@ TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dlg; }));
             altKey(dlg, Qt::Key_X);
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; })) << "Alt+X";
+            // Its list has the keyboard again: Down typed where the keyboard is moves its caret.
+            print::CKosyuSelectTree* list = window->tree();
+            const QModelIndex caret = list->currentIndex();
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard ? keyboard : window, Qt::Key_Down);
+            EXPECT_TRUE(keyboard == list) << "Alt+X: the keyboard is in "
+                                          << (keyboard ? keyboard->metaObject()->className() : "nothing");
+            EXPECT_NE(list->currentIndex(), caret) << "Down after Alt+X";
+            QTest::keyClick(list, Qt::Key_Up);
 
             const std::string shown = shownBehindAndMarks(dlg);
             for (const Qt::Key letter : {Qt::Key_W, Qt::Key_A}) {
@@ -142,7 +152,6 @@ TEST_F(PrintSelectionWindowEndToEnd, KeysTypedInTheSelectionWindowActInItAlone)
             EXPECT_EQ(QApplication::activeWindow(), window);
 
             altKey(window, Qt::Key_L);
-            print::CKosyuSelectTree* list = window->tree();
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; })) << "Alt+L";
             print::PrintSelectionModel& model = window->model();
             const auto caretOnWorkType = [&] {
