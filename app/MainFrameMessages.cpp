@@ -625,6 +625,12 @@ void CMainFrame::ActivateWindow(QWidget* window)
         m_workspace.activate(frame);
     else if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
         m_workspace.area()->setActiveSubWindow(sub);
+    // The window chosen takes the keyboard also where it was the active one already while a pane had
+    // the keyboard (its activation then moves nothing); the control it had it in last gets it back.
+    if (window && !window->isAncestorOf(focusWidget())) {
+        QWidget* last = window->focusWidget();
+        (last ? last : window)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CMainFrame::CloseWindow(QWidget* window)

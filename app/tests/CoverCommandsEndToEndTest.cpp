@@ -11,6 +11,7 @@
 #include "app/Qvxm4WApp.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "app/TreeViewPane.h"
+#include "app/dialogs/WindSltDlg.h"
 #include "app/tests/CoverAppFixture.h"
 #include "cover/HyosiDoc.h"
 #include "cover/HyosiEdit.h"
@@ -46,6 +47,7 @@
 #include "testsupport/FileDialogs.h"
 #include "testsupport/Images.h"
 #include "testsupport/PdfFiles.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/TitleBars.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
@@ -338,6 +340,43 @@ TEST_F(CoverCommandsEndToEnd, TheFileMenusWindowPrintEntriesDrawWhatTheWindowInF
     closeWindow(frame);
     listLeads();
     expectEntries("the list again", "工", "工種の印刷(&K)...", "工種の印刷プレビュー(&W)", "工種の印刷");
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
+// ウインドウ > ウインドウ... (Alt+W, W: the window list; ウインドウ一覧 waits for a second window) with the
+// keyboard in the tree pane: the cover's window chosen and shown takes
+// the keyboard, though it was the window in front of the area already, and what is typed next goes into
+// its field.
+TEST_F(CoverCommandsEndToEnd, TheWindowListGivesTheKeyboardToTheWindowItShows)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    app::CMainFrame* main = m_app->GetMainFrame();
+    bringForward(frame);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    testsupport::FocusField(tree()->treeCtrl()); // a click in the pane's tree
+    ASSERT_EQ(main->workspace().activeFrame(), frame);
+
+    m_dialogs.then<app::CWindSltDlg>([frame](app::CWindSltDlg* dialog) {
+        const QList<QListWidgetItem*> rows =
+            dialog->list()->findItems(frame->windowTitle(), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
+                          dialog->list()->visualItemRect(rows.front()).center());
+        QTest::mouseClick(dialog->showButton(), Qt::LeftButton);
+    });
+    testsupport::TypeMenuKeys(*main, Qt::Key_W, {Qt::Key_W});
+    waitForDialogs();
+    main->activateWindow(); // the test platform gives the activation back to no window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    testsupport::WaitUntil([&] { return frame->isAncestorOf(QApplication::focusWidget()); });
+    ASSERT_TRUE(frame->isAncestorOf(QApplication::focusWidget()))
+        << "the keyboard is in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_EQ(QApplication::focusWidget(), frame->inputView()->editor());
     m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
 }
 
