@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 namespace framework {
@@ -11,10 +12,37 @@ KeyboardReturn::KeyboardReturn(QWidget* view, std::function<bool()> take)
     : m_view(view), m_focus(QApplication::focusWidget()), m_window(m_focus ? m_focus->window() : nullptr),
       m_take(std::move(take))
 {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            m_shown.append(window);
+}
+
+QWidget* KeyboardReturn::openedWindow() const
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || m_shown.contains(window))
+            continue;
+        const Qt::WindowType type = window->windowType();
+        if (type == Qt::Window || type == Qt::Dialog)
+            return window;
+    }
+    return nullptr;
 }
 
 KeyboardReturn::~KeyboardReturn()
 {
+    if (QCoreApplication::closingDown())
+        return;
+    if (QWidget* opened = openedWindow()) {
+        // The window the command opened (a preview) has the keyboard, or will once the window system
+        // delivers its activation; the keyboard comes back here once it has gone.
+        std::shared_ptr<KeyboardReturn> later(new KeyboardReturn(std::move(*this)));
+        QObject::connect(opened, &QObject::destroyed, [later]() mutable {
+            QMetaObject::invokeMethod(
+                qApp, [later = std::move(later)]() mutable { later.reset(); }, Qt::QueuedConnection);
+        });
+        return;
+    }
     if (QApplication::activeModalWidget() || (QApplication::activeWindow() && QApplication::focusWidget()))
         return;
     const bool wasInView = m_view && (!m_focus || m_view == m_focus || m_view->isAncestorOf(m_focus));
@@ -22,6 +50,14 @@ KeyboardReturn::~KeyboardReturn()
         m_view->activateWindow();
         if (m_take())
             return;
+    }
+    // A command that moved the keyboard on within the window (to the window it showed, to the cell it
+    // found) put it where the window gets it back on its activation.
+    QWidget* moved = m_window ? m_window->focusWidget() : nullptr;
+    if (moved && moved != m_focus && moved->isVisible() && moved->isEnabled()) {
+        m_window->activateWindow();
+        moved->setFocus(Qt::OtherFocusReason);
+        return;
     }
     if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) {
         m_focus->activateWindow();

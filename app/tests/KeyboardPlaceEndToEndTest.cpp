@@ -14,15 +14,23 @@
 #include "detail/model/GridGeometry.h"
 #include "ledgers/SysSetPropSheet.h"
 #include "platform/registry/Profile.h"
+#include "print/EstCsvDlg.h"
+#include "print/EstPrintDlg.h"
+#include "print/PrintChkDlg.h"
+#include "print/PrintCommands.h"
+#include "print/PrtPreview.h"
+#include "testsupport/FileDialogs.h"
 #include "testsupport/ModalDialogs.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/Typing.h"
 #include "testsupport/Waiting.h"
 #include "tools/KakeCalcDlg.h"
+#include "tree/EstTreeView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +232,67 @@ TEST_F(KeyboardPlaceTest, AfterEveryToolTheKeyboardIsBackInTheWindowItRanFrom)
             downMovesTheListCursor(list);
         else
             downMovesTheTreeCaret();
+    }
+}
+
+// After the File menu's outputs, their dialogs, file dialogs and boxes, the keyboard is back in the tree
+// they ran from: Down typed next moves its caret. 印刷プレビュー with its preview closed by Esc, CSV形式で
+// 保存 and PDF形式で保存 with their file named and their closing box, 名前を付けて保存, each by its letters.
+TEST_F(KeyboardPlaceTest, AfterTheFileMenusOutputsTheKeyboardIsBackInTheTree)
+{
+    testsupport::UseNewFilesForm(m_file); // the form a new estimate prints on
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto output = [this](const char* name) {
+        return [this, name] {
+            m_dialogs.then<print::CEstCsvDlg>(
+                [](print::CEstCsvDlg* dlg) { ClickLater(dlg, print::CEstCsvDlg::IDC_OK); });
+            m_dialogs.then<QFileDialog>(
+                [this, name](QFileDialog* dialog) { testsupport::TypeFileName(dialog, m_dir.file(name)); });
+            m_prompter.answer(framework::IDOK); // "…形式保存は正常終了しました"
+        };
+    };
+    struct Output
+    {
+        const char* name;
+        Qt::Key entry; // in the File menu
+        std::function<void()> drive;
+    };
+    const std::vector<Output> outputs = {
+        {"印刷プレビュー", Qt::Key_V,
+         [this] {
+             m_dialogs.then<print::CEstPrintDlg>(
+                 [](print::CEstPrintDlg* dlg) { ClickLater(dlg, print::CEstPrintDlg::IDC_PRINT); });
+             // The stand-in printer's paper is not the form's: the preview asks first.
+             m_dialogs.then<print::CPrintChkDlg>(
+                 [](print::CPrintChkDlg* check) { ClickLater(check, print::CPrintChkDlg::IDC_OK); });
+         }},
+        {"CSV形式で保存", Qt::Key_T, output("本社.csv")},
+        {"PDF形式で保存", Qt::Key_D, output("本社.pdf")},
+        {"名前を付けて保存", Qt::Key_A,
+         [this] {
+             m_dialogs.then<QFileDialog>(
+                 [this](QFileDialog* dialog) { testsupport::TypeFileName(dialog, m_dir.file("別名.QV1")); });
+         }},
+    };
+    for (const Output& out : outputs) {
+        SCOPED_TRACE(out.name);
+        treeWithKeyboard("仮設工事");
+        out.drive();
+        testsupport::TypeMenuKeys(*QApplication::focusWidget(), Qt::Key_F, {out.entry});
+        const auto preview = [this] { return m_tree->printCommands().preview(); };
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return m_dialogs.done() && (!QApplication::activeModalWidget() ||
+                                        (preview() && QApplication::activeModalWidget() == preview()));
+        }));
+        if (out.entry == Qt::Key_V) {
+            ASSERT_TRUE(preview());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preview(); }));
+            typed(Qt::Key_Escape); // the preview closes
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !preview(); }));
+        }
+        EXPECT_EQ(m_prompter.pendingAnswers(), 0u);
+        downMovesTheTreeCaret();
     }
 }
 
