@@ -13,6 +13,7 @@
 #include "data/PrinterState.h"
 #include "files/FileCommands.h"
 #include "framework/ChildFrame.h"
+#include "framework/KeyboardReturn.h"
 #include "ledgers/SettingsCommands.h"
 #include "ledgers/ToolBarCustomDlg.h"
 #include "master/MstViewPane.h"
@@ -138,11 +139,20 @@ void CQvxm4WApp::ConnectMainFrame(CMainFrame& frame)
                          [&commands] { commands.CompactDataFile(framework::FileKind::Estimate, true); });
     frame.ProvideCommand(ID_REPAIR_MST,
                          [&commands] { commands.CompactDataFile(framework::FileKind::Master, true); });
+    // A first save and 名前を付けて保存 ask for the file in a dialog: the keyboard comes back after it.
     frame.ProvideCommand(
-        ID_FILE_SAVE, [&commands] { commands.Save(); },
+        ID_FILE_SAVE,
+        [&commands] {
+            const framework::KeyboardReturn back;
+            commands.Save();
+        },
         [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSave(ui); });
     frame.ProvideCommand(
-        ID_FILE_SAVE_AS, [&commands] { commands.SaveAs(); },
+        ID_FILE_SAVE_AS,
+        [&commands] {
+            const framework::KeyboardReturn back;
+            commands.SaveAs();
+        },
         [&commands](framework::CommandUi& ui) { commands.OnUpdateFileSaveAs(ui); });
 
     // The system settings sheet, modal to the main window without holding up the caller (the first

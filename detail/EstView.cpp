@@ -281,11 +281,16 @@ void CEstView::OnInitialUpdate()
     m_cursorPlaced = true;
     MoveCursor(m_cursor.col, m_cursor.line, m_cursor.sub, true);
     QTimer::singleShot(300, this, [this] {
-        // Unless the user went to another window meanwhile (a tab, the window list): the list's window
-        // would come back in front of it.
+        // Unless the user went to another window meanwhile (a tab, the window list, a window clicked
+        // beside the pane): the list's window would come back in front of it, and a list in a pane
+        // would take the keyboard from the window the user went to.
         const framework::ChildFrame* owner = GetParentFrame();
         const QMdiArea* area = owner ? owner->mdiArea() : nullptr;
-        if (m_editorShown && m_editor->isVisible() && (!area || area->activeSubWindow() == owner))
+        const QMdiArea* windows = window() ? window()->findChild<QMdiArea*>() : nullptr;
+        const QWidget* keyboard = QApplication::focusWidget();
+        const bool stillInFront = area ? area->activeSubWindow() == owner
+                                       : !(windows && keyboard && windows->isAncestorOf(keyboard));
+        if (m_editorShown && m_editor->isVisible() && stillInFront)
             m_editor->setFocus();
     });
 }

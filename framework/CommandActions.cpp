@@ -2,7 +2,6 @@
 #include "framework/CommandActions.h"
 
 #include "framework/CommandRouter.h"
-#include "framework/KeyboardReturn.h"
 
 #include <QAction>
 #include <QIcon>
@@ -49,12 +48,7 @@ QAction* CommandActions::add(const CommandSpec& spec)
     if (isSet(spec.tooltip))
         action->setToolTip(QString::fromUtf8(spec.tooltip));
     const int id = spec.id;
-    // Whatever dialogs and boxes the command shows, the keyboard is back where the user was once they
-    // have gone.
-    QObject::connect(action, &QAction::triggered, m_context.get(), [this, id] {
-        const KeyboardReturn back;
-        m_router.execute(id);
-    });
+    QObject::connect(action, &QAction::triggered, m_context.get(), [this, id] { m_router.execute(id); });
     QObject::connect(action, &QObject::destroyed, m_context.get(), [this, id, action] {
         m_byId.remove(id);
         m_ids.remove(action);

@@ -5,6 +5,7 @@
 #include "data/PrtParamSet.h"
 #include "export/model/ExportRun.h"
 #include "export/model/TestPdf.h"
+#include "framework/KeyboardReturn.h"
 #include "framework/ProgressService.h"
 #include "framework/ProgressWindow.h"
 #include "framework/View.h"
@@ -170,6 +171,7 @@ void PrintCommands::Output(const JobInput& job, bool preview, const Origin& orig
 
 void PrintCommands::Print(const Origin& origin)
 {
+    const framework::KeyboardReturn back; // after the dialog, the boxes and the print
     PrintSelection selection;
     const int result = RunPrintDialog(false, origin, &selection);
     if (result == DialogCancel)
@@ -179,6 +181,7 @@ void PrintCommands::Print(const Origin& origin)
 
 void PrintCommands::Preview(const Origin& origin)
 {
+    const framework::KeyboardReturn back; // once the dialog and the preview have gone
     PrintSelection selection;
     if (RunPrintDialog(true, origin, &selection) != DialogPrint)
         return;
@@ -331,6 +334,7 @@ void PrintCommands::fitStandInToForm()
 
 void PrintCommands::exportFile(bool pdf, const Origin& origin)
 {
+    const framework::KeyboardReturn back; // after the dialog, the file dialog and the closing box
     services::WindowServices& services = m_window.windowServices();
     fitStandInToForm();
     CEstCsvDlg::Options options = m_outputOptions;

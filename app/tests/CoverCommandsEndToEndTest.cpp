@@ -380,6 +380,35 @@ TEST_F(CoverCommandsEndToEnd, TheWindowListGivesTheKeyboardToTheWindowItShows)
     m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
 }
 
+// A work type opened in the tree pane (Return on 仮設工事), and at once a click on the cover window
+// beside the pane: the list's editor, which takes the keyboard a moment after the list opened, leaves it
+// in the cover's field the user went to.
+TEST_F(CoverCommandsEndToEnd, AListJustOpenedInThePaneLeavesTheKeyboardInTheWindowClickedBesideIt)
+{
+    start({estimate()});
+    ASSERT_TRUE(tree());
+    cover::CHyosiFrame* frame = makeCover(QStringLiteral("本社表紙"));
+    ASSERT_NE(frame, nullptr);
+    app::CMainFrame* main = m_app->GetMainFrame();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    tree::EstTreeModel& model = tree()->model();
+    CEstTreeCtrl* ctrl = tree()->treeCtrl();
+    ctrl->expand(model.indexOf(model.topWorkType()));
+    ctrl->setCurrentIndex(model.indexOf(model.topWorkType()->children.front().get()));
+    testsupport::FocusField(ctrl);
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->treePane().detailView() != nullptr; }));
+    bringForward(frame); // the click on the cover, before the list's moment has passed
+    QWidget* field = frame->inputView()->editor();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::qWait(500); // the list's moment passes
+    EXPECT_EQ(QApplication::focusWidget(), field)
+        << "the keyboard is in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    m_prompter.answer(framework::IDNO); // the estimate is not saved at the end
+}
+
 // The cover's print dialog, opened from the File menu for the print and for the preview, is as wide as
 // a window manager's title bar needs for its title, the estimate's code and name in it
 // ("表紙印刷ﾌﾟﾚﾋﾞｭｰ設定 [K-2024-118]:本社改修工事…"): the title reads whole.
