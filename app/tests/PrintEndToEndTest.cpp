@@ -965,32 +965,57 @@ TEST(PrintEndToEnd, TheFileDialogsOfThePdfPrinterAndTheCsvOutputOpenWholeOverThe
     app->ExitInstance();
 }
 
+// An estimate in a folder of its own (現場/倉庫 改修.QV1) on a desktop without printers, where the PDF
+// printer stands in.
+struct EstimateInItsFolder
+{
+    EstimateInItsFolder()
+    {
+        std::filesystem::create_directories(estimates);
+        testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
+        testsupport::UseNewFilesForm(file);
+    }
+
+    // The program's first start on it (the no-default-printer note and the first start's box answered),
+    // its main window shown.
+    void startFirst()
+    {
+        app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        prompter.answer({framework::IDOK, framework::IDOK});
+        ASSERT_TRUE(app->InitInstance({file}));
+        frame = app->GetMainFrame();
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
+    }
+
+    struct NoPrinters
+    {
+        NoPrinters() { ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); }
+    } noPrinters; // before the catalogue reads the printers
+    app::QtPrinterCatalog printers;
+    testsupport::TempDir dir;
+    framework::ScriptedPrompter prompter{[](const std::string& what) { ADD_FAILURE() << what; }};
+    const std::filesystem::path estimates = dir.file("現場");
+    const std::string file = (estimates / "倉庫 改修.QV1").string();
+    std::unique_ptr<app::CQvxm4WApp> app;
+    app::CMainFrame* frame = nullptr;
+};
+
 // On a new home (no folder chosen for a PDF or a CSV file yet, the default estimate folder not made),
 // the first file dialog of the PDF printer (ファイル > 印刷 > 印刷) opens in the folder of the estimate
 // being printed, never in the folder the program was started from; once a PDF is written elsewhere,
 // the PDF printer's and the CSV output's dialogs open in that folder.
 TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLastUsed)
 {
-    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
-    app::QtPrinterCatalog printers;
-    testsupport::TempDir dir;
-    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
-    const std::filesystem::path estimates = dir.file("現場");
-    std::filesystem::create_directories(estimates);
-    const std::string file = (estimates / "倉庫 改修.QV1").string();
-    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
-    testsupport::UseNewFilesForm(file);
-    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
-    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
-    ASSERT_TRUE(app->InitInstance({file}));
-    app::CMainFrame* frame = app->GetMainFrame();
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
-    ASSERT_NE(QDir::currentPath().toStdString(), estimates.string()); // the start folder is another
+    EstimateInItsFolder at;
+    at.startFirst();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    app::CMainFrame* frame = at.frame;
+    ASSERT_NE(QDir::currentPath().toStdString(), at.estimates.string()); // the start folder is another
     const auto folderOf = [](QFileDialog* dialog) {
         return std::filesystem::path(dialog->directory().absolutePath().toStdString());
     };
-    const std::filesystem::path chosen = dir.file("出力");
+    const std::filesystem::path chosen = at.dir.file("出力");
     std::filesystem::create_directories(chosen);
 
     // The first PDF print: its dialog in the estimate's folder; the file is written in another.
@@ -1007,7 +1032,7 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
         frame->actions().action(ID_EST_FILE_PRINT)->trigger();
         ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
     }
-    EXPECT_EQ(first, estimates);
+    EXPECT_EQ(first, at.estimates);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(chosen / "倉庫.pdf"); }));
 
     // The next dialogs, the PDF printer's and the CSV output's, in the folder last used.
@@ -1045,7 +1070,7 @@ TEST(PrintEndToEnd, TheFirstPdfFileDialogOpensInTheEstimatesFolderThenInTheOneLa
     EXPECT_EQ(csv, chosen);
     frame->close();
     QApplication::processEvents();
-    app->ExitInstance();
+    at.app->ExitInstance();
 }
 
 // The folder each output's file dialog opened in, the dialog left with Cancel: the PDF printer's
@@ -1084,27 +1109,19 @@ std::filesystem::path FolderOfOutputDialog(app::CMainFrame* frame, bool csv)
 // stored it with the settings kept (the earlier versions did so too).
 TEST(PrintEndToEnd, UntilAFileIsWrittenTheOutputsOpenInTheEstimatesFolder)
 {
-    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
-    app::QtPrinterCatalog printers;
-    testsupport::TempDir dir;
-    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
-    const std::filesystem::path estimates = dir.file("現場");
-    std::filesystem::create_directories(estimates);
-    const std::string file = (estimates / "倉庫 改修.QV1").string();
-    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
-    testsupport::UseNewFilesForm(file);
-    const std::filesystem::path standard = dir.file("home") / "見積書"; // the default estimate folder
+    EstimateInItsFolder at;
+    const std::filesystem::path standard = at.dir.file("home") / "見積書"; // the default estimate folder
     std::filesystem::create_directories(standard);
 
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "the first start" : "the next start");
-        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
+        auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(at.dir, at.prompter, at.printers));
         if (first)
-            prompter.answer(
+            at.prompter.answer(
                 {framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
         else
-            prompter.answer(framework::IDOK); // the no-default-printer note
-        ASSERT_TRUE(app->InitInstance({file}));
+            at.prompter.answer(framework::IDOK); // the no-default-printer note
+        ASSERT_TRUE(app->InitInstance({at.file}));
         app::CMainFrame* frame = app->GetMainFrame();
         ASSERT_TRUE(frame);
         frame->resize(900, 700);
@@ -1116,11 +1133,11 @@ TEST(PrintEndToEnd, UntilAFileIsWrittenTheOutputsOpenInTheEstimatesFolder)
                               Qt::LeftButton);
             ASSERT_TRUE(WaitFor([&] { return !ledgers::FindOpenSheet(*frame); }));
         }
-        EXPECT_EQ(FolderOfOutputDialog(frame, false), estimates);
-        EXPECT_EQ(FolderOfOutputDialog(frame, true), estimates);
+        EXPECT_EQ(FolderOfOutputDialog(frame, false), at.estimates);
+        EXPECT_EQ(FolderOfOutputDialog(frame, true), at.estimates);
         EndTestApp(app.get());
         if (first) {
-            platform::RegistryStore store(dir.file("config"));
+            platform::RegistryStore store(at.dir.file("config"));
             const platform::Profile profile(store, "Norvane", "Qvx5L");
             ASSERT_EQ(std::filesystem::path(profile.GetProfileString("SYSTEMDATA", "CsvCnvFolder")), standard)
                 << "the folder rule's default, stored at the exit with the settings kept";
@@ -1136,22 +1153,11 @@ TEST(PrintEndToEnd, AFolderThePdfPrinterRefusedIsNeverRemembered)
     testsupport::UnprivilegedRun asUser;
     if (asUser.asRoot())
         return asUser.runChild();
-    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); // no printer: the PDF printer stands in
-    app::QtPrinterCatalog printers;
-    testsupport::TempDir dir;
-    framework::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
-    const std::filesystem::path estimates = dir.file("現場");
-    std::filesystem::create_directories(estimates);
-    const std::string file = (estimates / "倉庫 改修.QV1").string();
-    testsupport::BuildEstimate(file, "W 仮設工事\n" + Lines("足場", 3));
-    testsupport::UseNewFilesForm(file);
-    auto app = std::make_unique<app::CQvxm4WApp>(AppTestEnvironment(dir, prompter, printers));
-    prompter.answer({framework::IDOK, framework::IDOK}); // the no-default-printer note, the first start
-    ASSERT_TRUE(app->InitInstance({file}));
-    app::CMainFrame* frame = app->GetMainFrame();
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(ShowFirstStartFrame(frame, 900, 700));
-    const testsupport::UnwritableFolder shared(dir.file("共有 出力"));
+    EstimateInItsFolder at;
+    at.startFirst();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    app::CMainFrame* frame = at.frame;
+    const testsupport::UnwritableFolder shared(at.dir.file("共有 出力"));
 
     std::filesystem::path opened;
     {
@@ -1161,19 +1167,19 @@ TEST(PrintEndToEnd, AFolderThePdfPrinterRefusedIsNeverRemembered)
             opened = dialog->directory().absolutePath().toStdString();
             testsupport::TypeFileName(dialog, shared.path() / "倉庫.pdf");
         });
-        prompter.answer(framework::IDOK); // the refusal
-        const std::size_t asked = prompter.shown().size();
+        at.prompter.answer(framework::IDOK); // the refusal
+        const std::size_t asked = at.prompter.shown().size();
         testsupport::TypeMenuKeys(*frame, Qt::Key_F, {Qt::Key_P});
         ASSERT_TRUE(WaitFor([&] { return dialogs.done() && !QApplication::activeModalWidget(); }));
-        ASSERT_EQ(prompter.shown().size(), asked + 1);
+        ASSERT_EQ(at.prompter.shown().size(), asked + 1);
     }
-    EXPECT_EQ(prompter.shown().back().text,
+    EXPECT_EQ(at.prompter.shown().back().text,
               "プリンター(PDFファイルに印刷)で印刷を開始できませんでした。\nフォルダー[" +
                   shared.path().string() + "]に書き込めません。");
     EXPECT_FALSE(std::filesystem::exists(shared.path() / "倉庫.pdf"));
-    EXPECT_EQ(opened, estimates);
+    EXPECT_EQ(opened, at.estimates);
     EXPECT_EQ(FolderOfOutputDialog(frame, false), opened) << "the next print's file dialog";
-    EndTestApp(app.get());
+    EndTestApp(at.app.get());
 }
 
 } // namespace
