@@ -135,6 +135,17 @@ protected:
         field->selectAll();
         QTest::keyClicks(field, QString::fromUtf8(rate));
     }
+    // A simulation's rate typed, set on every row (全行設定) and run (計算後終了, its question answered).
+    void runSimulationAt(tools::CKakeSimDlg* dialog, const char* rate)
+    {
+        auto* field = dialog->findChild<QLineEdit*>("rate");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(rate));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
+        m_prompter.answer(framework::IDYES); // "現在の掛率設定で計算処理を行い、…"
+        QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+    }
     // The estimate's own settings: the amount column's decimals and rounding (0 切り捨て, 1 四捨五入).
     void setAmountRounding(int decimals, int rounding)
     {
@@ -597,13 +608,7 @@ W 仮設工事
                      box->setFocus();
                      box->setCurrentIndex(1); // 原価単価
                  }
-                 auto* rate = dialog->findChild<QLineEdit*>("rate");
-                 rate->setFocus();
-                 rate->selectAll();
-                 QTest::keyClicks(rate, QStringLiteral("20"));
-                 QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
-                 m_prompter.answer(framework::IDYES); // "現在の掛率設定で計算処理を行い、…"
-                 QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
+                 runSimulationAt(dialog, "20");
              });
              command(app::ID_SIM_TANKACALC);
              Settle([&] { return dialogs.done() && !QApplication::activeModalWidget(); });
@@ -694,15 +699,8 @@ TEST_F(ListEditsTest, AFigureTypedBeforeASimulationOrARecalculationIsStoredFirst
     const Case cases[] = {
         {"利益率掛率ｼﾐｭﾚｰﾄ", detail::kColUnitPrice, 1, "30000", Qt::Key_P,
          [&](testsupport::ModalDialogs& dialogs) {
-             dialogs.then<tools::CKakeSimDlg>([&](tools::CKakeSimDlg* dialog) {
-                 auto* rate = dialog->findChild<QLineEdit*>("rate");
-                 rate->setFocus();
-                 rate->selectAll();
-                 QTest::keyClicks(rate, QStringLiteral("20"));
-                 QTest::mouseClick(dialog->findChild<QPushButton*>("setAllRows"), Qt::LeftButton);
-                 m_prompter.answer(framework::IDYES); // "現在の掛率設定で計算処理を行い、…"
-                 QTest::mouseClick(dialog->findChild<QPushButton*>("run"), Qt::LeftButton);
-             });
+             dialogs.then<tools::CKakeSimDlg>(
+                 [&](tools::CKakeSimDlg* dialog) { runSimulationAt(dialog, "20"); });
          },
          "Tanka2", "Tanka1", 37500 * kYen},
         {"再計算", detail::kColQuantity, 0, "2", Qt::Key_C,
