@@ -309,12 +309,7 @@ TEST_F(CoverCommandsEndToEnd, TheFileMenusWindowPrintEntriesDrawWhatTheWindowInF
         menu->hide();
     };
     // 仮設工事's list in the pane, the keyboard in its grid.
-    tree::EstTreeModel& model = tree()->model();
-    CEstTreeCtrl* ctrl = tree()->treeCtrl();
-    ctrl->expand(model.indexOf(model.topWorkType()));
-    ctrl->setCurrentIndex(model.indexOf(model.topWorkType()->children.front().get()));
-    ctrl->setFocus();
-    QTest::keyClick(ctrl, Qt::Key_Return);
+    EnterOnWorkType(tree(), tree()->model().topWorkType()->children.front()->id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->treePane().detailView() != nullptr; }));
     auto* list = dynamic_cast<CEstView*>(main->treePane().detailView());
     ASSERT_TRUE(list);
@@ -392,12 +387,7 @@ TEST_F(CoverCommandsEndToEnd, AListJustOpenedInThePaneLeavesTheKeyboardInTheWind
     app::CMainFrame* main = m_app->GetMainFrame();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    tree::EstTreeModel& model = tree()->model();
-    CEstTreeCtrl* ctrl = tree()->treeCtrl();
-    ctrl->expand(model.indexOf(model.topWorkType()));
-    ctrl->setCurrentIndex(model.indexOf(model.topWorkType()->children.front().get()));
-    testsupport::FocusField(ctrl);
-    QTest::keyClick(ctrl, Qt::Key_Return);
+    EnterOnWorkType(tree(), tree()->model().topWorkType()->children.front()->id); // 仮設工事
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->treePane().detailView() != nullptr; }));
     bringForward(frame); // the click on the cover, before the list's moment has passed
     QWidget* field = frame->inputView()->editor();
