@@ -7,21 +7,11 @@
 #include <utility>
 
 namespace framework {
-namespace {
-
-// How many returns are alive one inside another, and whether an inner one placed the keyboard already:
-// that one knew the window best, and the return around it leaves the keyboard where it went.
-int g_depth = 0;
-bool g_placed = false;
-
-} // namespace
 
 KeyboardReturn::KeyboardReturn(QWidget* view, std::function<bool()> take)
     : m_view(view), m_focus(QApplication::focusWidget()), m_window(m_focus ? m_focus->window() : nullptr),
-      m_take(std::move(take)), m_nested(true)
+      m_take(std::move(take))
 {
-    if (g_depth++ == 0)
-        g_placed = false;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
             m_shown.append(window);
@@ -39,27 +29,10 @@ QWidget* KeyboardReturn::openedWindow() const
     return nullptr;
 }
 
-KeyboardReturn::KeyboardReturn(KeyboardReturn&& other) noexcept
-    : m_view(std::move(other.m_view)), m_focus(std::move(other.m_focus)), m_window(std::move(other.m_window)),
-      m_shown(std::move(other.m_shown)), m_take(std::move(other.m_take)), m_nested(false)
-{
-}
-
 KeyboardReturn::~KeyboardReturn()
 {
-    if (m_nested) {
-        --g_depth;
-        if (g_placed)
-            return;
-    }
     if (QCoreApplication::closingDown())
         return;
-    if (giveBack() && m_nested)
-        g_placed = true;
-}
-
-bool KeyboardReturn::giveBack()
-{
     if (QWidget* opened = openedWindow()) {
         // The window the command opened (a preview) has the keyboard, or will once the window system
         // delivers its activation; the keyboard comes back here once it has gone.
@@ -68,23 +41,15 @@ bool KeyboardReturn::giveBack()
             QMetaObject::invokeMethod(
                 qApp, [later = std::move(later)]() mutable { later.reset(); }, Qt::QueuedConnection);
         });
-        return true;
+        return;
     }
     if (QApplication::activeModalWidget() || (QApplication::activeWindow() && QApplication::focusWidget()))
-        return false;
+        return;
     const bool wasInView = m_view && (!m_focus || m_view == m_focus || m_view->isAncestorOf(m_focus));
     if (wasInView && m_view->isVisible() && m_take) {
         m_view->activateWindow();
         if (m_take())
-            return true;
-    }
-    // A command that moved the keyboard on within the window (to the window it showed, to the cell it
-    // found) put it where the window gets it back on its activation.
-    QWidget* moved = m_window ? m_window->focusWidget() : nullptr;
-    if (moved && moved != m_focus && moved->isVisible() && moved->isEnabled()) {
-        m_window->activateWindow();
-        moved->setFocus(Qt::OtherFocusReason);
-        return true;
+            return;
     }
     if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) {
         m_focus->activateWindow();
@@ -95,10 +60,7 @@ bool KeyboardReturn::giveBack()
             m_take();
     } else if (m_window && m_window->isVisible()) {
         m_window->activateWindow();
-    } else {
-        return false;
     }
-    return true;
 }
 
 } // namespace framework

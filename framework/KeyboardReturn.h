@@ -25,23 +25,20 @@ public:
     // it holds it for now. A command that left a window active (one it opened, or none closed) keeps
     // the keyboard where that put it. A command that opened a window of its own (a preview) leaves the
     // keyboard to it, whose activation the window system may have yet to deliver, and gives it back as
-    // above once that window has gone. Of returns made one inside another, the inner one that placed
-    // the keyboard decides: the outer leaves it there.
+    // above once that window has gone.
     ~KeyboardReturn();
     KeyboardReturn(const KeyboardReturn&) = delete;
     KeyboardReturn& operator=(const KeyboardReturn&) = delete;
 
 private:
-    KeyboardReturn(KeyboardReturn&& other) noexcept; // handed on to the window the command opened
-    QWidget* openedWindow() const;                   // a window shown since the command began, or null
-    bool giveBack(); // the steps of the destructor; false when it left the keyboard alone
+    KeyboardReturn(KeyboardReturn&&) = default; // handed on to the window the command opened
+    QWidget* openedWindow() const;              // a window shown since the command began, or null
 
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_focus;
     QPointer<QWidget> m_window;       // the window m_focus is in
     QList<QPointer<QWidget>> m_shown; // the windows shown when the command began
     std::function<bool()> m_take;
-    bool m_nested; // made in a command's scope (not handed on), counted among the returns made there
 };
 
 } // namespace framework
